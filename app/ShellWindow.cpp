@@ -1,0 +1,41 @@
+#include "ShellWindow.h"
+
+#include "LaserEvent.h"
+
+#include <QApplication>
+#include <QLabel>
+
+ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
+{
+    auto* workspace = new QLabel(this);
+    workspace->setAlignment(Qt::AlignCenter);
+    setCentralWidget(workspace);
+    resize(1280, 800);
+    refreshTitle();
+    setLaserEventTarget(this);
+}
+
+ShellWindow::~ShellWindow()
+{
+    if (laserEventTarget() == this)
+        setLaserEventTarget(nullptr);
+}
+
+void ShellWindow::refreshTitle()
+{
+    setWindowTitle(QApplication::applicationDisplayName());
+}
+
+bool ShellWindow::event(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case LE_Repaint:
+        centralWidget()->update();
+        return true;
+    case LE_SettingsChanged:
+        refreshTitle();
+        return true;
+    default:
+        return QMainWindow::event(event);
+    }
+}

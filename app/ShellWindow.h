@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMainWindow>
+
+// The program's top-level window and the receiver of application events.
+// It registers itself as the event target for its lifetime.
+class ShellWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ShellWindow(QWidget* parent = nullptr);
+    ~ShellWindow() override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void refreshTitle();
+};

@@ -1,0 +1,25 @@
+#include "ShellWindow.h"
+
+#include "CorvaneVersion.h"
+#include "LaserEvent.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication::setApplicationName(QStringLiteral(CORVANE_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_STRING));
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("fusion"));
+    QApplication::setApplicationDisplayName(
+        QStringLiteral(CORVANE_PRODUCT_NAME " " CORVANE_VERSION_STRING));
+
+    int result = 0;
+    {
+        ShellWindow window;
+        window.show();
+        result = app.exec();
+    }
+    setLaserEventTarget(nullptr);
+    return result;
+}
