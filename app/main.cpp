@@ -1,5 +1,6 @@
 #include "ShellWindow.h"
 
+#include "AppStartupRecord.h"
 #include "CorvaneVersion.h"
 #include "LaserEvent.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("fusion"));
     QApplication::setApplicationDisplayName(
         QStringLiteral(CORVANE_PRODUCT_NAME " " CORVANE_VERSION_STRING));
+    toolModel().connectSignals();
 
     int result = 0;
     {

@@ -1,6 +1,7 @@
 #include "DebugLogFlag.h"
 #include "EventRecorder.h"
 #include "LaserEvent.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,6 @@
 #include <QStringList>
 
 namespace {
-
-QStringList g_messages;
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& msg)
-{
-    g_messages.append(msg);
-}
-
-struct MessageCapture {
-    QtMessageHandler previous = qInstallMessageHandler(captureMessages);
-    MessageCapture() { g_messages.clear(); }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
 
 struct DebugLogOn {
     DebugLogOn() { setDebugLogFlag(true); }
@@ -38,7 +27,7 @@ TEST(LaserEvent, SendReturnsReceiverResultAndLogsNothingWhileDebugLogOff)
     EXPECT_TRUE(sendLaserEvent(LE_Repaint));
     EXPECT_FALSE(sendLaserEvent(LE_Reserved1018));
     EXPECT_EQ(receiver.codes(), (QVector<int>{LE_Repaint, LE_Reserved1018}));
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(capture.messages().isEmpty());
 }
 
 TEST(LaserEvent, ArgumentOnlyFromArgEvents)
@@ -62,8 +51,9 @@ TEST(LaserEvent, DebugLogTimesEachSentEvent)
     MessageCapture capture;
 
     EXPECT_TRUE(sendLaserEvent(LE_SelectionChanged));
-    ASSERT_EQ(g_messages.size(), 1);
-    EXPECT_TRUE(g_messages[0].contains(QRegularExpression("^EV: 1013 took \\d+ uS$"))) << g_messages[0].toStdString();
+    const QStringList messages = capture.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QRegularExpression("^EV: 1013 took \\d+ uS$"))) << messages[0].toStdString();
 }
 
 TEST(LaserEvent, MicrosecondsRoundToNearest)

@@ -1,0 +1,50 @@
+#include "AppStartupRecord.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+// Created and destroyed on the GUI thread only; device threads read the
+// pointer (to reach the machine head) while it exists.
+std::atomic<AppStartupRecord*> g_record{nullptr};
+
+void destroyRecord()
+{
+    delete g_record.exchange(nullptr);
+}
+} // namespace
+
+AppStartupRecord& appStartupRecord()
+{
+    if (AppStartupRecord* record = g_record.load())
+        return *record;
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        qFatal("The global state record must be created on the GUI thread after the application object");
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine(destroyRecord);
+        return true;
+    }();
+    Q_UNUSED(cleanupRegistered);
+    auto* record = new AppStartupRecord;
+    g_record.store(record);
+    return *record;
+}
+
+ToolModel& toolModel()
+{
+    return appStartupRecord().toolModel;
+}
+
+WorkspaceExtents& workspaceExtents()
+{
+    return appStartupRecord().workspace;
+}
+
+void resetAppStartupRecord()
+{
+    destroyRecord();
+}

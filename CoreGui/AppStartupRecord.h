@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ToolModel.h"
+#include "WorkspaceExtents.h"
+
+// The program's global state. One record, created on first use on the GUI
+// thread after the QApplication exists (its members are QObjects, so it must
+// never be built by a static initialiser) and destroyed with the application.
+// Add further global members here, each with its accessor below.
+struct AppStartupRecord {
+    ToolModel toolModel;
+    WorkspaceExtents workspace;
+};
+
+// The record; creates it on first use. The first use must be on the GUI
+// thread, so that its objects belong to that thread (main does this by
+// connecting the machine-head model at start-up).
+AppStartupRecord& appStartupRecord();
+
+ToolModel& toolModel();
+WorkspaceExtents& workspaceExtents();
+
+// Destroys the record; the next access creates a fresh one. Tests use it to
+// start every case from the state of a new program.
+void resetAppStartupRecord();
