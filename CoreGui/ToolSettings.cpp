@@ -14,7 +14,8 @@ void ToolSettings::reset()
     loadedFromDevice = false;
 }
 
-void ToolSettings::setFloat(float& field, float value, void* sender)
+template <typename T>
+void ToolSettings::assign(T& field, T value, void* sender)
 {
     if (value == field) // a NaN never compares equal: always a change
         return;
@@ -22,70 +23,59 @@ void ToolSettings::setFloat(float& field, float value, void* sender)
     emit updated(sender);
 }
 
-void ToolSettings::setBool(bool& field, bool on, void* sender)
-{
-    if (on == field)
-        return;
-    field = on;
-    emit updated(sender);
-}
-
 void ToolSettings::setJogStepXY(float value, void* sender)
 {
-    setFloat(stepXY, value, sender);
+    assign(stepXY, value, sender);
 }
 
 void ToolSettings::setJogStepZ(float value, void* sender)
 {
-    setFloat(stepZ, value, sender);
+    assign(stepZ, value, sender);
 }
 
 void ToolSettings::setJogSpeedXY(float value, void* sender)
 {
-    setFloat(speedXY, value, sender);
+    assign(speedXY, value, sender);
 }
 
 void ToolSettings::setJogSpeedZ(float value, void* sender)
 {
-    setFloat(speedZ, value, sender);
+    assign(speedZ, value, sender);
 }
 
 void ToolSettings::setToolPower(float value, void* sender)
 {
-    setFloat(power, value, sender);
+    assign(power, value, sender);
 }
 
 void ToolSettings::setContinuousJog(bool on, void* sender)
 {
-    setBool(continuous, on, sender);
+    assign(continuous, on, sender);
 }
 
 void ToolSettings::setUseDefaultSpeed(bool on, void* sender)
 {
-    setBool(defaultSpeed, on, sender);
+    assign(defaultSpeed, on, sender);
 }
 
 void ToolSettings::setGotoFrame(int newFrame, void* sender)
 {
-    if (newFrame == frame)
-        return;
-    frame = newFrame;
-    emit updated(sender);
+    assign(frame, newFrame, sender);
 }
 
 void ToolSettings::setToolEnabled(bool on, void* sender)
 {
-    setBool(enabled, on, sender);
+    assign(enabled, on, sender);
 }
 
 void ToolSettings::setCoolant(bool on, void* sender)
 {
-    setBool(coolantRequest, on, sender);
+    assign(coolantRequest, on, sender);
 }
 
 void ToolSettings::setVacuum(bool on, void* sender)
 {
-    setBool(vacuumRequest, on, sender);
+    assign(vacuumRequest, on, sender);
 }
 
 void ToolSettings::setGotoAxis(int axis, float value, void* sender)

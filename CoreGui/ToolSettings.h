@@ -82,8 +82,8 @@ signals:
     void updated(void* sender);
 
 private:
-    void setFloat(float& field, float value, void* sender);
-    void setBool(bool& field, bool on, void* sender);
+    template <typename T>
+    void assign(T& field, T value, void* sender);
     void setGotoAxis(int axis, float value, void* sender);
 
     ToolPosition gotoPos;
