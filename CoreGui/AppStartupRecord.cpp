@@ -34,6 +34,11 @@ AppStartupRecord& appStartupRecord()
     return *record;
 }
 
+AppStartupRecord* existingAppStartupRecord()
+{
+    return g_record.load();
+}
+
 ToolModel& toolModel()
 {
     return appStartupRecord().toolModel;

@@ -17,6 +17,10 @@ struct AppStartupRecord {
 // connecting the machine-head model at start-up).
 AppStartupRecord& appStartupRecord();
 
+// The record when it exists, without creating it (for code that may run
+// while the application shuts down).
+AppStartupRecord* existingAppStartupRecord();
+
 ToolModel& toolModel();
 WorkspaceExtents& workspaceExtents();
 

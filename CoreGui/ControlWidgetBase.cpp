@@ -9,7 +9,9 @@ ControlWidgetBase::ControlWidgetBase(QWidget* parent) : QWidget(parent)
 
 ControlWidgetBase::~ControlWidgetBase()
 {
-    toolModel().unregisterWidget(this);
+    // A panel destroyed after the global state must not bring it back.
+    if (AppStartupRecord* record = existingAppStartupRecord())
+        record->toolModel.unregisterWidget(this);
 }
 
 void ControlWidgetBase::updateControls(void*) {}

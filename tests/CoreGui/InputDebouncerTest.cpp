@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <vector>
 
 namespace {
@@ -103,8 +105,9 @@ TEST(InputDebouncer, DebugMessagesOnlyWhenDiagnosticsOn)
 TEST(InputDebouncer, RealClockByDefault)
 {
     InputDebouncer stop("Stop");
-    stop.holdTimeMs = -1; // any elapsed time counts as long enough
+    stop.holdTimeMs = 1;
     stop.update(true);
+    QThread::msleep(5);
     stop.update(true);
     EXPECT_TRUE(stop.triggered);
 }

@@ -86,10 +86,10 @@ TEST(MemoryDiagnostic, BackgroundThreadFindsCorruptionAndStopsWhenAsked)
     checker.startChecking();
     ASSERT_TRUE(counter.waitFor([&] { return counter.loops >= 3; }));
     EXPECT_EQ(counter.failures, 1) << "reported on the first pass only";
-    EXPECT_NE(victim->failedAt, 0u);
 
     checker.stop();
     EXPECT_TRUE(checker.isFinished());
+    EXPECT_NE(victim->failedAt, 0u);
     const quint32 passes = checker.passCount();
     QThread::msleep(3 * MemoryDiagnosticThread::CheckIntervalMs);
     EXPECT_EQ(checker.passCount(), passes);

@@ -198,6 +198,14 @@ TEST_F(ToolModelEvents, WidgetsRegisterForTheirLifetime)
     EXPECT_EQ(first->senders.size(), 2);
 }
 
+TEST_F(ToolModelEvents, PanelOutlivingTheGlobalStateDoesNotRecreateIt)
+{
+    auto panel = std::make_unique<Panel>();
+    resetAppStartupRecord();
+    panel.reset();
+    EXPECT_EQ(existingAppStartupRecord(), nullptr);
+}
+
 TEST_F(ToolModelEvents, WidgetClosedWhileNotifyingIsSkipped)
 {
     // Whichever panel runs first closes the other; the other must not be called.
