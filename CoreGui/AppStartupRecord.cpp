@@ -49,6 +49,11 @@ WorkspaceExtents& workspaceExtents()
     return appStartupRecord().workspace;
 }
 
+UndoHistory& undoHistory()
+{
+    return appStartupRecord().undoHistory;
+}
+
 void resetAppStartupRecord()
 {
     destroyRecord();

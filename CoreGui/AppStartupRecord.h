@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ToolModel.h"
+#include "UndoHistory.h"
 #include "WorkspaceExtents.h"
 
 // The program's global state. One record, created on first use on the GUI
@@ -10,6 +11,7 @@
 struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
+    UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 
 // The record; creates it on first use. The first use must be on the GUI
@@ -23,6 +25,7 @@ AppStartupRecord* existingAppStartupRecord();
 
 ToolModel& toolModel();
 WorkspaceExtents& workspaceExtents();
+UndoHistory& undoHistory();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

@@ -1,4 +1,6 @@
+#include "AppStartupRecord.h"
 #include "EventRecorder.h"
+#include "GlobalStateFixture.h"
 #include "LaserEvent.h"
 #include "UndoClock.h"
 #include "UndoGroup.h"
@@ -400,4 +402,17 @@ TEST_F(UndoHistoryTest, ClearDeletesUndoThenRedoEntriesAndKeepsOpenGroups)
     history.push(command("c"));
     history.endGroup();
     EXPECT_EQ(history.undoText(), "c");
+}
+
+using GlobalUndoHistory = GlobalStateFixture;
+
+TEST_F(GlobalUndoHistory, LivesInTheGlobalRecordAndStartsEmptyWithEachProgram)
+{
+    QStringList log;
+    undoHistory().push(new MockCommand(log, "edit"));
+    EXPECT_EQ(&undoHistory(), &appStartupRecord().undoHistory);
+    EXPECT_EQ(undoHistory().undoText(), "edit");
+    resetAppStartupRecord();
+    EXPECT_EQ(log, QStringList{"delete edit"});
+    EXPECT_FALSE(undoHistory().canUndo());
 }
