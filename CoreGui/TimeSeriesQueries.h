@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace statistics {
+
+// A measured quantity over a time span: value is the sum over the span, count
+// the number of measurements; start and end are inclusive epoch milliseconds.
+struct TimeSample {
+    double value = 0;
+    qint64 count = 0;
+    qint64 start = 0;
+    qint64 end = 0;
+};
+
+// Bucket units of the statistics trees.
+enum TimeUnit : int {
+    UnitMillisecond = 0,
+    UnitSecond = 1,
+    UnitMinute = 2,
+    UnitHour = 3,
+    UnitDay = 4,
+    UnitSeries = 5, // the root of a tree: no fixed length
+};
+
+// Length of a bucket in milliseconds; 0 for the whole-series unit.
+qint64 unitLength(int unit);
+
+// One node of a bucket tree: its total, its unit, its children of the next
+// finer unit keyed by start, and the part of its span before the first child.
+struct TimeNode {
+    TimeSample total;
+    int unit = UnitSeries;
+    std::map<qint64, std::unique_ptr<TimeNode>> children;
+    double remainderValue = 0;
+    qint64 remainderCount = 0;
+};
+
+// The bucket of the given unit that holds the time (UTC); unit 5 gives (0, -1).
+std::pair<qint64, qint64> bucketRange(int unit, const QDateTime& time);
+
+// Appends the part of the sample that lies in [from, to], sharing value and
+// count out in proportion to the time kept.
+void clipSample(const TimeSample& sample, qint64 from, qint64 to, QList<TimeSample>& out);
+
+// Appends the samples of the tree under node that cover [from, to], taken at
+// the given unit where the tree is that fine.
+void collectSamples(const TimeNode* node, QList<TimeSample>& out, qint64 from, qint64 to, int unit);
+
+// Spreads the samples (in time order) over uniform buckets of the unit from the
+// bucket of from to the bucket of to. Each (sample, bucket) pair gives its own
+// entry; a bucket without samples gives a zero entry.
+QList<TimeSample> resampleSamples(const QList<TimeSample>& samples, qint64 from, qint64 to, int unit);
+
+} // namespace statistics
