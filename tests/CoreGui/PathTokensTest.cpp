@@ -1,32 +1,13 @@
 #include "PathTokens.h"
 
+#include "MessageCapture.h"
+
 #include <QByteArray>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
-
-// Collects warnings for the duration of a test.
-struct WarningCapture {
-    WarningCapture() { previous = qInstallMessageHandler(&handler); messages().clear(); }
-    ~WarningCapture() { qInstallMessageHandler(previous); }
-    static QStringList& messages()
-    {
-        static QStringList list;
-        return list;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& msg)
-    {
-        if (type == QtWarningMsg)
-            messages().append(msg);
-    }
-    QtMessageHandler previous;
-};
-
-} // namespace
 
 TEST(PathTokens, ParseDecimalFast)
 {
@@ -94,24 +75,30 @@ TEST(PathTokens, ReadFloatStopsAtTerminators)
 
 TEST(PathTokens, MalformedAndOverlongTokensAreRejectedWithAWarning)
 {
-    WarningCapture capture;
+    MessageCapture capture;
     const QByteArray longDigits(200, '7');
     struct Case {
+        bool isInt;
         QByteArray text;
         qsizetype end;
     };
-    const Case intCases[] = {
-        {"x12L", 3},
-        {"", 0},
-        {"-B", 1},
-        {"2147483648", 10},      // one past 32 bits
-        {longDigits + "L", 200}, // far past the old 31-character limit
+    const Case cases[] = {
+        {true, "x12L", 3},
+        {true, "", 0},
+        {true, "-B", 1},
+        {true, "2147483648", 10},      // one past 32 bits
+        {true, longDigits + "L", 200}, // far past the old 31-character limit
+        {false, "1.2.3V", 5},
+        {false, "abc", 2},
+        {false, " V", 1},
+        {false, "1e5e5", 5},
     };
-    for (const Case& c : intCases) {
+    for (const Case& c : cases) {
         qsizetype pos = 0;
-        qint32 v = 99;
-        EXPECT_FALSE(readPathInt(c.text, pos, v)) << c.text.constData();
-        EXPECT_EQ(v, 0);
+        qint32 i = 99;
+        float f = 99;
+        EXPECT_FALSE(c.isInt ? readPathInt(c.text, pos, i) : readPathFloat(c.text, pos, f)) << c.text.constData();
+        EXPECT_EQ(c.isInt ? float(i) : f, 0.0f);
         EXPECT_EQ(pos, c.end);
     }
     qsizetype pos = 0;
@@ -119,20 +106,12 @@ TEST(PathTokens, MalformedAndOverlongTokensAreRejectedWithAWarning)
     EXPECT_TRUE(readPathInt("-2147483648", pos, v));
     EXPECT_EQ(v, -2147483647 - 1);
 
-    const Case floatCases[] = {{"1.2.3V", 5}, {"abc", 2}, {" V", 1}, {"1e5e5", 5}};
-    for (const Case& c : floatCases) {
-        qsizetype p = 0;
-        float f = 99;
-        EXPECT_FALSE(readPathFloat(c.text, p, f)) << c.text.constData();
-        EXPECT_EQ(f, 0.0f);
-        EXPECT_EQ(p, c.end);
-    }
     // A long but well-formed number is fine.
     pos = 0;
     float f = 0;
     EXPECT_TRUE(readPathFloat("0.00000000000000000000000000000000000000000125", pos, f));
     EXPECT_FLOAT_EQ(f, 1.25e-42f);
 
-    EXPECT_EQ(WarningCapture::messages().size(), 9);
-    EXPECT_TRUE(WarningCapture::messages().first().startsWith("Malformed index in path data"));
+    EXPECT_EQ(capture.messages().size(), 9);
+    EXPECT_TRUE(capture.messages().first().startsWith("Malformed index in path data"));
 }
