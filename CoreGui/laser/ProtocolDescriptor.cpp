@@ -89,6 +89,15 @@ const char* const vexlarLogo = ":/res/icons/quorvel-logo-w.png";
 
 // One subclass per kind, in registration order; each only sets its fields.
 
+// The galvo kinds: fixed origin corner, no homing at start-up.
+void setGalvoRules(ProtocolDescriptor& kind)
+{
+    kind.isGalvo = true;
+    kind.originFixed = true;
+    kind.originEditable = false;
+    kind.defaultAutoHome = false;
+}
+
 struct DesignDescriptor : ProtocolDescriptor {
     DesignDescriptor() : ProtocolDescriptor("No Machine", ":/res/icons/ghostie.png", 11, &make<Protocol_Dummy>)
     {
@@ -181,10 +190,7 @@ struct SnapMakerDescriptor : ProtocolDescriptor {
 struct KQWDescriptor : ProtocolDescriptor {
     KQWDescriptor() : ProtocolDescriptor("KQWFiber", ":/res/icons/KQW_logo.png", 11, notYetBuilt)
     {
-        isGalvo = true;
-        originFixed = true;
-        originEditable = false;
-        defaultAutoHome = false;
+        setGalvoRules(*this);
     }
 };
 
@@ -250,11 +256,8 @@ struct Vexlar3Descriptor : ProtocolDescriptor {
 struct EZCad3Descriptor : ProtocolDescriptor {
     EZCad3Descriptor() : ProtocolDescriptor("EZCad 3", ":/res/icons/EZC3_logo.png", 6, notYetBuilt)
     {
-        isGalvo = true;
+        setGalvoRules(*this);
         experimental = true;
-        originFixed = true;
-        originEditable = false;
-        defaultAutoHome = false;
     }
 };
 
@@ -281,10 +284,7 @@ struct TanvikDescriptor : ProtocolDescriptor {
 struct JCZFiberDescriptor : ProtocolDescriptor {
     JCZFiberDescriptor() : ProtocolDescriptor("JCZFiber", ":/res/icons/JCZ_logo.png", 6, notYetBuilt)
     {
-        isGalvo = true;
-        originFixed = true;
-        originEditable = false;
-        defaultAutoHome = false;
+        setGalvoRules(*this);
     }
 };
 

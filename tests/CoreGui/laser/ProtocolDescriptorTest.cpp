@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -115,6 +116,11 @@ struct RuleCase {
     bool expectedHome;
     std::optional<bool> expectedEnableZ;  // unset: "EnableZ" stays untouched
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os)
+{
+    *os << c.kind << (c.userHome ? ", home chosen" : ", no home chosen");
+}
 
 class KindRuleTest : public ::testing::TestWithParam<RuleCase> {};
 

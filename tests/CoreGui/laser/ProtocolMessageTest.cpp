@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,11 @@ struct EscapeCase {
     QByteArray bytes;
     QString text;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << "bytes " << c.bytes.toHex(' ').constData();
+}
 
 class EscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 

@@ -8,6 +8,8 @@
 
 #include <QJsonObject>
 
+#include <ostream>
+
 namespace {
 
 // A driver whose machine answers are set by the test, and which records the
@@ -134,20 +136,33 @@ TEST(Protocol, PositionFormsComeFromGetPosition)
     EXPECT_FALSE(driver.QueryPosition());
 }
 
+// The five values of the cylinder correction, loaded in one call.
+struct Cylinder {
+    bool enabled = false;
+    int axis = 0;
+    float diameter = 0.0f;
+    float focus = 0.0f;
+    bool convex = false;
+
+    bool load(Protocol& driver) { return driver.LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex); }
+    bool operator==(const Cylinder&) const = default;
+};
+
+void PrintTo(const Cylinder& c, std::ostream* os)
+{
+    *os << "{" << c.enabled << ", " << c.axis << ", " << c.diameter << ", " << c.focus << ", " << c.convex << "}";
+}
+
 TEST(Protocol, CylinderCorrectionFailsWithoutADeviceAndLeavesOutputsAlone)
 {
     ScriptedDriver driver;
-    bool enabled = true, convex = false;
-    int axis = 7;
-    float diameter = 1.0f, focus = 2.0f;
-    EXPECT_FALSE(driver.LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex));
-    EXPECT_TRUE(enabled);
-    EXPECT_EQ(axis, 7);
-    EXPECT_EQ(diameter, 1.0f);
-    EXPECT_EQ(focus, 2.0f);
-    EXPECT_FALSE(convex);
+    const Cylinder before{true, 7, 1.0f, 2.0f, false};
+    Cylinder values = before;
+    EXPECT_FALSE(values.load(driver));
+    EXPECT_EQ(values, before);
     EXPECT_FALSE(driver.SaveCylinderCorrection(true, 1, 20, 30, false));
     EXPECT_FALSE(driver.SetCylinderCorrectionEnabled(true));
+    bool enabled = false;
     EXPECT_FALSE(driver.GetCylinderCorrectionEnabled(&enabled));
 }
 
@@ -157,32 +172,22 @@ TEST(Protocol, CylinderCorrectionDefaultsAndRoundTrip)
     UserDevice device;
     driver.ApplySettings(&device);
 
-    bool enabled = true, convex = false;
-    int axis = 7;
-    float diameter = 0, focus = 0;
-    ASSERT_TRUE(driver.LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex));
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(axis, 0);
-    EXPECT_EQ(diameter, 50.0f);
-    EXPECT_EQ(focus, 100.0f);
-    EXPECT_TRUE(convex);
+    Cylinder values{true, 7, 0.0f, 0.0f, false};
+    ASSERT_TRUE(values.load(driver));
+    EXPECT_EQ(values, (Cylinder{false, 0, 50.0f, 100.0f, true}));
 
     ASSERT_TRUE(driver.SaveCylinderCorrection(true, 1, 80.5f, 120.0f, false));
     EXPECT_EQ(device.Settings.value(QStringLiteral("ccAxis")).toInt(), 1);
     EXPECT_EQ(device.Settings.value(QStringLiteral("ccDiameter")).toDouble(), 80.5);
     EXPECT_EQ(device.Settings.value(QStringLiteral("ccFocus")).toDouble(), 120.0);
     EXPECT_FALSE(device.Settings.value(QStringLiteral("ccConvex")).toBool(true));
-
-    ASSERT_TRUE(driver.LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex));
-    EXPECT_TRUE(enabled);
-    EXPECT_EQ(axis, 1);
-    EXPECT_EQ(diameter, 80.5f);
-    EXPECT_EQ(focus, 120.0f);
-    EXPECT_FALSE(convex);
+    ASSERT_TRUE(values.load(driver));
+    EXPECT_EQ(values, (Cylinder{true, 1, 80.5f, 120.0f, false}));
 
     // The switch belongs to the driver, not to the record.
-    EXPECT_FALSE(device.Settings.contains(QStringLiteral("ccEnabled")));
+    EXPECT_EQ(device.Settings.size(), 4);
     ASSERT_TRUE(driver.SetCylinderCorrectionEnabled(false));
+    bool enabled = true;
     ASSERT_TRUE(driver.GetCylinderCorrectionEnabled(&enabled));
     EXPECT_FALSE(enabled);
 }
@@ -193,14 +198,9 @@ TEST(Protocol, CylinderCorrectionKeepsDefaultsForKeysOfTheWrongType)
     UserDevice device;
     device.Settings = QJsonObject{{"ccAxis", "two"}, {"ccDiameter", true}, {"ccFocus", 75.0}, {"ccConvex", 0}};
     driver.ApplySettings(&device);
-    bool enabled = false, convex = false;
-    int axis = -1;
-    float diameter = 0, focus = 0;
-    ASSERT_TRUE(driver.LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex));
-    EXPECT_EQ(axis, 0);
-    EXPECT_EQ(diameter, 50.0f);
-    EXPECT_EQ(focus, 75.0f);
-    EXPECT_TRUE(convex);
+    Cylinder values;
+    ASSERT_TRUE(values.load(driver));
+    EXPECT_EQ(values, (Cylinder{false, 0, 50.0f, 75.0f, true}));
 }
 
 TEST(Protocol, MessagesGoToTheCallbackOnceOneIsSet)
