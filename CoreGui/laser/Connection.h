@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+// Transport kinds as stored in device records. 7, 9 and 10 are unused.
+enum class ConnectionKind : int {
+    Serial = 0,
+    CDM = 1,
+    UDP = 2,
+    TCP = 3,
+    TCP_Relay = 4,
+    TCP_Packet = 5,
+    LibUSB = 6,
+    HTTP = 8,
+    None = 11,
+};
+
+// Registry name (the stored key) and display name of a kind; empty for an unused number.
+QString connectionKindName(int kind);
+QString connectionKindDisplayName(int kind);
+// True for the kinds that reach the machine over the network (2 to 5 and 8).
+bool isNetworkConnectionKind(int kind);
+
+// The byte transport between a device driver and a machine. Operations never
+// throw: failures show as false, 0 or empty results and as debug-log lines.
+// Times are milliseconds. A transport is used by one thread at a time (the GUI
+// thread while configuring, the driver's worker while a job runs).
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    Connection() = default;
+    ~Connection() override = default;
+
+    virtual int GetKind() const = 0;
+    // Releases the port, socket, handle or I/O thread.
+    virtual void ClosePort() {}
+    virtual int FindLocalInterface() { return 0; }
+    virtual bool HasDevice() { return true; }
+    virtual bool IsConnected() = 0;
+    // Opens where needed and waits up to `timeoutMs` for the link.
+    virtual bool Connect(int timeoutMs) = 0;
+    virtual void Open() = 0;
+    // Closes; kinds with rings also empty both rings.
+    virtual void Reset() = 0;
+    // Closes after letting queued data go out where the kind supports it.
+    virtual void Disconnect() { Reset(); }
+    virtual QString GetName() const { return {}; }
+    // Resets the controller through the link (serial kinds pulse DTR).
+    virtual void Interrupt() {}
+    // Returns the number of bytes accepted; kinds with a send ring never wait for room.
+    virtual qint64 Send(const char* bytes, int length) = 0;
+    virtual void WaitForRoom(int /*bytes*/) {}
+    virtual void FlushInput() {}
+    virtual void Drain(int /*timeoutMs*/) {}
+    // Appends what has been received; true when bytes were added.
+    virtual bool Receive(QByteArray& bytes) = 0;
+    // One complete line (the relay: one packet); true only when one was taken.
+    virtual bool ReadLine(QByteArray& line) = 0;
+    virtual int ReplyTimeout() const { return 1000; }
+    virtual int LongReplyTimeout() const { return 3000; }
+    virtual int PollInterval() const { return 200; }
+
+    qint64 Send(const QByteArray& bytes) { return Send(bytes.constData(), static_cast<int>(bytes.size())); }
+
+    // Live scoped holders of this transport; only the scoped lock changes it.
+    std::atomic<int> useCount{0};
+};
+
+// True when the transport reaches its machine over the network (UDP, TCP, relay,
+// packet TCP, HTTP).
+bool isNetworkConnection(const Connection* connection);
+
+// Writes one traffic line to the debug log: the prefix, then the bytes as text
+// or as hexadecimal digits. Callers check the debug-log flag first.
+void traceTraffic(const char* prefix, const QByteArray& bytes, bool asText);
