@@ -41,6 +41,19 @@ void storeLoop(quint8& flags, bool loop)
     flags = quint8((flags & ~(Shape::LoopValue | Shape::LoopStale)) | (loop ? Shape::LoopValue : 0));
 }
 
+// Grows r by a curve, flattening it only when a control point lies outside
+// what r holds so far (the end points are already in).
+void includeCurve(Rect2& r, const Point2& a, const Point2& c0, const Point2& c1, const Point2& b,
+                  QList<Point2>& scratch)
+{
+    if (r.contains(c0) && r.contains(c1))
+        return;
+    scratch.clear();
+    flattenBezier(a, c0, c1, b, outputTolerance(), scratch);
+    for (const Point2& q : std::as_const(scratch))
+        r.include(q);
+}
+
 } // namespace
 
 bool PathShape::IsClosed()
@@ -142,12 +155,7 @@ void PathShape::Update()
         const Point2 c1 = m.map(verts[p.p1].c1());
         controlBounds.include(c0);
         controlBounds.include(c1);
-        if (bounds.contains(c0) && bounds.contains(c1))
-            continue;
-        polyline.clear();
-        flattenBezier(a, c0, c1, b, outputTolerance(), polyline);
-        for (const Point2& q : std::as_const(polyline))
-            bounds.include(q);
+        includeCurve(bounds, a, c0, c1, b, polyline);
     }
 }
 
@@ -177,14 +185,7 @@ void PathShape::AddOutputBoundsWith(const CutSetting* layer, const XForm& extra,
         }
         if (!p.isBezier())
             continue;
-        const Point2 c0 = m.map(verts[p.p0].c0());
-        const Point2 c1 = m.map(verts[p.p1].c1());
-        if (acc.contains(c0) && acc.contains(c1))
-            continue;
-        polyline.clear();
-        flattenBezier(a, c0, c1, b, outputTolerance(), polyline);
-        for (const Point2& q : std::as_const(polyline))
-            acc.include(q);
+        includeCurve(acc, a, m.map(verts[p.p0].c0()), m.map(verts[p.p1].c1()), b, polyline);
     }
 }
 
