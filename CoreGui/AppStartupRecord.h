@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LayerTables.h"
 #include "ToolModel.h"
 #include "UndoHistory.h"
 #include "WorkspaceExtents.h"
@@ -11,6 +12,7 @@
 struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
+    LayerTables layerTables;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 

@@ -2,9 +2,7 @@
 
 #include "CutSetting.h"
 
-#include <QCoreApplication>
-
-#include <memory>
+#include "AppStartupRecord.h"
 
 namespace {
 
@@ -19,23 +17,6 @@ const QRgb kPaletteColors[layerPaletteSize] = {
     qRgb(134, 250, 136), qRgb(255, 219, 102), qRgb(243, 105, 38),  qRgb(12, 150, 217),
 };
 
-struct LayerTables {
-    QList<LayerRecord*> colors;
-    QList<CutSetting*> vector;
-    QList<CutSetting*> image;
-    LayerRecord arrayRecord; // the array layer's own slot, outside the palette
-
-    LayerTables();
-    ~LayerTables()
-    {
-        qDeleteAll(vector);
-        qDeleteAll(image);
-        qDeleteAll(colors);
-    }
-    LayerTables(const LayerTables&) = delete;
-    LayerTables& operator=(const LayerTables&) = delete;
-};
-
 CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
 {
     auto* setting = new CutSetting;
@@ -48,7 +29,14 @@ CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
     return setting;
 }
 
-LayerTables::LayerTables()
+LayerTables& tables()
+{
+    return appStartupRecord().layerTables;
+}
+
+} // namespace
+
+void LayerTables::build()
 {
     for (int slot = 0; slot < layerPaletteSize; ++slot) {
         auto* record = new LayerRecord;
@@ -67,23 +55,6 @@ LayerTables::LayerTables()
     arrayRecord.index = -1;
     vector.append(newTableSetting(QStringLiteral("VirtArray"), &arrayRecord, CutType_Tool));
 }
-
-std::unique_ptr<LayerTables>& tablesHolder()
-{
-    static std::unique_ptr<LayerTables> holder;
-    return holder;
-}
-
-LayerTables& tables()
-{
-    Q_ASSERT_X(QCoreApplication::instance(), "layer tables", "built only once the application object exists");
-    std::unique_ptr<LayerTables>& holder = tablesHolder();
-    if (!holder)
-        holder = std::make_unique<LayerTables>();
-    return *holder;
-}
-
-} // namespace
 
 QColor defaultLayerColor(int index)
 {
@@ -119,7 +90,34 @@ LayerRecord* layerColorAt(unsigned index)
     return index < unsigned(colors.size()) ? colors[int(index)] : colors.first();
 }
 
+LayerTables::LayerTables()
+{
+    build();
+}
+
+LayerTables::~LayerTables()
+{
+    clear();
+}
+
+void LayerTables::clear()
+{
+    qDeleteAll(vector);
+    qDeleteAll(image);
+    qDeleteAll(colors);
+    vector.clear();
+    image.clear();
+    colors.clear();
+}
+
+void LayerTables::reset()
+{
+    clear();
+    arrayRecord = LayerRecord{};
+    build();
+}
+
 void resetLayerTables()
 {
-    tablesHolder().reset();
+    tables().reset();
 }
