@@ -58,3 +58,8 @@ void resetAppStartupRecord()
 {
     destroyRecord();
 }
+
+UserDevice* currentDevice()
+{
+    return appStartupRecord().device;
+}

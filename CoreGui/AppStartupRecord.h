@@ -5,6 +5,8 @@
 #include "UndoHistory.h"
 #include "WorkspaceExtents.h"
 
+struct UserDevice;
+
 // The program's global state. One record, created on first use on the GUI
 // thread after the QApplication exists (its members are QObjects, so it must
 // never be built by a static initialiser) and destroyed with the application.
@@ -13,6 +15,9 @@ struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
     LayerTables layerTables;
+    // The selected machine, null when none. Owned by the preferences' device
+    // list; this only points to it.
+    UserDevice* device = nullptr;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 
@@ -28,6 +33,7 @@ AppStartupRecord* existingAppStartupRecord();
 ToolModel& toolModel();
 WorkspaceExtents& workspaceExtents();
 UndoHistory& undoHistory();
+UserDevice* currentDevice();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.
