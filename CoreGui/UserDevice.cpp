@@ -105,7 +105,8 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
     readText(o, "GUID", GUID);
 
     readScalars(o);
-    // TODO(cut lists) once the cut-setting JSON form exists.
+    // The cut-setting lists ("DefaultCutList", "DefaultToolCutList", "CutList")
+    // are not handled yet: they need the cut-setting JSON form.
 
     const QJsonValue coords = o.value(QLatin1String("UserCoords"));
     if (coords.isArray()) {
@@ -222,7 +223,8 @@ bool UserDevice::WriteJson(QJsonObject& o, bool identityOnly, const ConnectionKi
     if (!type.isEmpty())
         o.insert(QLatin1String("Type"), type);
     writeScalars(o);
-    // TODO(cut lists) once the cut-setting JSON form exists.
+    // The cut-setting lists ("DefaultCutList", "DefaultToolCutList", "CutList")
+    // are not handled yet: they need the cut-setting JSON form.
     writeCameras();
     o.insert(QLatin1String("Settings"), Settings);
     writeMacrosJson(Macros, o);
