@@ -23,10 +23,11 @@ class DebugLogCapture
 public:
     DebugLogCapture() { setDebugLogFlag(true); }
     ~DebugLogCapture() { setDebugLogFlag(false); }
-    bool hasLineStartingWith(const QString& text) const
+    bool hasLineStartingWith(const QString& text) const { return linesStartingWith(text) > 0; }
+    qsizetype linesStartingWith(const QString& text) const
     {
         const QStringList lines = m_capture.messages();
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(text); });
+        return std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(text); });
     }
 
 private:
@@ -110,6 +111,19 @@ TEST_F(SerialAsync, ExchangesLinesWithAScriptedPeer)
     serial.ClosePort();
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("O: $I\n"))) << "traffic is traced as text";
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("  I: [VER:1.1h")));
+}
+
+TEST_F(SerialAsync, InterruptReopensThePortWithoutLosingTheLink)
+{
+    DebugLogCapture log;
+    ASSERT_TRUE(serial.Connect(5000));
+    serial.Interrupt();
+    ASSERT_TRUE(waitUntil([&] { return log.linesStartingWith(QStringLiteral("Port open succeeded")) == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return serial.IsConnected(); }, 5000));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Entering serial port disconnect")));
+    EXPECT_FALSE(serial.linkLost()) << "a requested reset is no loss";
+    ASSERT_EQ(serial.Send(QByteArray("$X\n")), 3);
+    EXPECT_EQ(peer.readLine(), QByteArray("$X\n"));
 }
 
 TEST_F(SerialAsync, SendsOneMegabyteIntactAndInOrder)
