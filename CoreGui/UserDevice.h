@@ -44,6 +44,9 @@ struct UserDevice {
 
     // ProfileVendor and ProfileModel from ProfilePath ("vendor/model").
     void splitProfilePath();
+    // Whether the device talks over the network (UDP, TCP, relay, packet TCP,
+    // HTTP). Defined with the transports (laser/Connection.cpp).
+    bool usesNetworkConnection() const;
 
     QJsonObject Settings;        // the driver's own keys
     QString Name;                // device kind: a driver name of the kind registry

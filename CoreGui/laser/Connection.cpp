@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "UserDevice.h"
+
 #include <QDebug>
 
 namespace {
@@ -45,6 +47,11 @@ QString connectionKindDisplayName(int kind)
 bool isNetworkConnectionKind(int kind)
 {
     return (kind >= 2 && kind <= 5) || kind == 8;
+}
+
+bool UserDevice::usesNetworkConnection() const
+{
+    return isNetworkConnectionKind(ConnectionKind);
 }
 
 bool isNetworkConnection(const Connection* connection)

@@ -3,6 +3,7 @@
 #include "Connection_Serial_Sync.h"
 #include "Protocol_Dummy.h"
 #include "SerialPortList.h"
+#include "UserDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,10 @@ TEST(ConnectionKind, NamesAndNetworkKinds)
         {6, "LibUSB", "USB", false},               {7, "", "", false},
         {8, "HTTP", "Ethernet or Wifi/HTTP", true}, {11, "None", "None", false},
     };
+    UserDevice device;
     for (const auto& c : cases) {
+        device.ConnectionKind = c.kind;
+        EXPECT_EQ(device.usesNetworkConnection(), c.network) << c.kind;
         EXPECT_EQ(connectionKindName(c.kind), QString::fromLatin1(c.name)) << c.kind;
         EXPECT_EQ(connectionKindDisplayName(c.kind), QString::fromLatin1(c.display)) << c.kind;
         EXPECT_EQ(isNetworkConnectionKind(c.kind), c.network) << c.kind;
