@@ -27,36 +27,33 @@ PathGeometry wavePolyline()
     return g;
 }
 
-void BM_ReduceLineSegments(benchmark::State& state)
+// Runs op on a fresh copy of the wave per iteration.
+template <typename Op>
+void onWave(benchmark::State& state, Op op)
 {
     const PathGeometry source = wavePolyline();
     for (auto _ : state) {
         PathGeometry g = source;
-        benchmark::DoNotOptimize(pathops::reduceLineSegments(g, 0.0025f));
+        benchmark::DoNotOptimize(op(g));
     }
     state.SetItemsProcessed(state.iterations() * kSegments);
+}
+
+void BM_ReduceLineSegments(benchmark::State& state)
+{
+    onWave(state, [](PathGeometry& g) { return pathops::reduceLineSegments(g, 0.0025f); });
 }
 BENCHMARK(BM_ReduceLineSegments)->Unit(benchmark::kMillisecond);
 
 void BM_FitArcs(benchmark::State& state)
 {
-    const PathGeometry source = wavePolyline();
-    for (auto _ : state) {
-        PathGeometry g = source;
-        benchmark::DoNotOptimize(pathops::fitArcs(g, 0.01f, false));
-    }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    onWave(state, [](PathGeometry& g) { return pathops::fitArcs(g, 0.01f, false); });
 }
 BENCHMARK(BM_FitArcs)->Unit(benchmark::kMillisecond);
 
 void BM_MergeStraightRuns(benchmark::State& state)
 {
-    const PathGeometry source = wavePolyline();
-    for (auto _ : state) {
-        PathGeometry g = source;
-        benchmark::DoNotOptimize(pathops::mergeStraightRuns(g, 0.01f, false));
-    }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    onWave(state, [](PathGeometry& g) { return pathops::mergeStraightRuns(g, 0.01f, false); });
 }
 BENCHMARK(BM_MergeStraightRuns)->Unit(benchmark::kMillisecond);
 
