@@ -2,6 +2,7 @@
 
 #include "CubicBezier.h"
 #include "Measures.h"
+#include "PathShape.h"
 
 #include <QDebug>
 
@@ -359,3 +360,28 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
 }
 
 } // namespace pathops
+
+bool PathShape::LineFit(float tol)
+{
+    PathGeometry g = geometry();
+    const bool straightened = pathops::straightenFlatBeziers(g, transform, tol);
+    if (straightened) {
+        setGeometry(g, false);
+        invalidate();
+    }
+    if (!pathops::mergeStraightRuns(g, tol, IsClosed()))
+        return straightened;
+    setGeometry(std::move(g), true);
+    invalidate();
+    return true;
+}
+
+bool PathShape::Simplify(float tol)
+{
+    PathGeometry g = geometry();
+    if (!pathops::fitArcs(g, tol, IsClosed()))
+        return false;
+    setGeometry(std::move(g), true);
+    invalidate();
+    return true;
+}

@@ -1,5 +1,7 @@
 #include "PathCompare.h"
 
+#include "PathShape.h"
+
 namespace pathops {
 
 namespace {
@@ -87,3 +89,8 @@ bool matchesPath(const PathGeometry& a, const XForm& wa, const PathGeometry& b, 
 }
 
 } // namespace pathops
+
+bool PathShape::MatchesPath(PathShape& other, float tol)
+{
+    return pathops::matchesPath(geometry(), GetWorldTransform(), other.geometry(), other.GetWorldTransform(), tol);
+}

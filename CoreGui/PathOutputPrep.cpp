@@ -2,6 +2,7 @@
 
 #include "CubicBezier.h"
 #include "PathRestructure.h"
+#include "PathShape.h"
 
 #include <cmath>
 
@@ -127,3 +128,15 @@ bool splitLongPrims(PathGeometry& g, float maxLength)
 }
 
 } // namespace pathops
+
+int PathShape::NearestPrimStart(const Point2& p) const
+{
+    return pathops::nearestPrimStart(geometry(), GetWorldTransform(), p);
+}
+
+void PathShape::SplitLongPrims(float maxLength)
+{
+    PathGeometry g = geometry();
+    if (pathops::splitLongPrims(g, maxLength))
+        setGeometry(std::move(g), true);
+}

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "PathGeometry.h"
 #include "PooledList.h"
 #include "Shape.h"
 
 #include <QPainterPath>
 
+#include <memory>
+#include <vector>
+
 struct CubicBezier;
 class GeometryPool;
+namespace pathops {
+class PathCutter;
+}
 
 // The general drawing object: lines and cubic Beziers (primitives) joining
 // vertices by index. Primitive i continues primitive i-1 when it starts at the
@@ -79,6 +86,59 @@ public:
     // Whether Bezier primitive index is a circular arc (world coordinates); the
     // run of neighbouring Beziers on the same circle gives first and count.
     bool FindArcRun(int index, int& first, int& count, Point2& centre, float& radius) const;
+
+    // Editing operations (PathRestructure.cpp, ReduceLineSegments.cpp,
+    // LineFit.cpp, PathJoin.cpp, PathCompare.cpp, PathSplit.cpp,
+    // PathOutputPrep.cpp): the pathops:: functions of the same names on this
+    // path's lists. None invalidates unless its comment says so.
+    PathGeometry geometry() const;
+    void AppendPath(const PathShape& other);
+    // New paths, one per chain, with this path's layer, order, power and transform.
+    void SplitSubpaths(QList<Shape*>& out) const;
+    // Empty unless the path has several subpaths.
+    std::vector<std::unique_ptr<PathShape>> SubpathVector() const;
+    void Reverse();
+    void RotatePrims(int k, QList<int>* companion = nullptr);
+    void CompactVertices(QList<int>* companion = nullptr);
+    // Mode 1 keeps a pure translation in the transform. Invalidates.
+    void BakeTransform(int mode);
+    // Invalidates when a lead was asked for.
+    void AddLeads(bool leadIn, bool leadOut, float length, float angle, int style);
+    void InsertVertex(const PathVert& v, int k);
+    // Both invalidate.
+    bool RemoveVertex(int a, int& incoming, int& outgoing, PathVert& removed, QList<PathPrim>& saved);
+    void RestoreVertex(int a, int incoming, int outgoing, const PathVert& removed, const QList<PathPrim>& saved,
+                       int startV);
+    void AddLine(const Point2& from, const Point2& to);
+    void AddBezier(const Point2& from, const Point2& c0, const Point2& c1, const Point2& to);
+    void AddArc(const Point2& from, const Point2& to, const Point2& centre, float radius, float startAngle,
+                float endAngle, bool clockwise);
+    void AddArcByHeight(const Point2& from, const Point2& to, float h);
+    bool ReduceLineSegments(float minLength, QList<int>* companion = nullptr);
+    // Both invalidate when they changed anything.
+    bool LineFit(float tol);
+    bool Simplify(float tol);
+    bool CloseOpenEnds(float distance, bool forceMerge);
+    // A new path owned by the caller, or none.
+    PathShape* JoinOpenPaths(PathShape* other, float tol, float closeDistance);
+    PathShape* BuildJoined(PathShape& other, int prim, bool atEnd, int otherPrim, bool otherAtEnd, float closeDistance);
+    bool MatchesPath(PathShape& other, float tol);
+    // Results are none, this path itself, or new paths owned by the caller.
+    bool SplitByShape(const pathops::PathCutter& cutter, PathShape** inside, PathShape** outside);
+    int NearestPrimStart(const Point2& p) const;
+    void SplitLongPrims(float maxLength);
+    // Stores g's lists and StartV: rebuilt lists replace the old ones (which
+    // are released to their pool), edited lists keep their pool links. Marks
+    // the bounds stale.
+    void setGeometry(PathGeometry g, bool rebuilt);
+    // Runs op on this path's geometry and stores the result.
+    template <typename Op>
+    void editGeometry(bool rebuilt, Op op)
+    {
+        PathGeometry g = geometry();
+        op(g);
+        setGeometry(std::move(g), rebuilt);
+    }
 
     PooledPrimList prims;
     PooledVertList verts;

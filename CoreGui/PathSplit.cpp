@@ -2,6 +2,7 @@
 
 #include "CubicBezier.h"
 #include "Intersections.h"
+#include "PathShape.h"
 
 #include <algorithm>
 
@@ -207,3 +208,31 @@ SplitResult splitByCutter(const PathGeometry& g, const XForm& world, const Rect2
 }
 
 } // namespace pathops
+
+bool PathShape::SplitByShape(const pathops::PathCutter& cutter, PathShape** inside, PathShape** outside)
+{
+    *inside = nullptr;
+    *outside = nullptr;
+    pathops::SplitResult r = pathops::splitByCutter(geometry(), GetWorldTransform(), Bounds(), cutter);
+    const auto piece = [this](PathGeometry& g) {
+        auto* p = new PathShape;
+        p->CopyBase(*this);
+        p->setGeometry(std::move(g), true);
+        return p;
+    };
+    switch (r.outcome) {
+    case pathops::SplitResult::Nothing:
+        break;
+    case pathops::SplitResult::WholeInside:
+        *inside = this;
+        break;
+    case pathops::SplitResult::WholeOutside:
+        *outside = this;
+        break;
+    case pathops::SplitResult::Both:
+        *inside = piece(r.inside);
+        *outside = piece(r.outside);
+        break;
+    }
+    return r.split;
+}

@@ -2,6 +2,7 @@
 
 #include "DebugLogFlag.h"
 #include "PathRestructure.h"
+#include "PathShape.h"
 
 #include <QDebug>
 
@@ -113,3 +114,12 @@ bool reduceLineSegments(PathGeometry& g, float minLength, QList<int>* companion)
 }
 
 } // namespace pathops
+
+bool PathShape::ReduceLineSegments(float minLength, QList<int>* companion)
+{
+    PathGeometry g = geometry();
+    if (!pathops::reduceLineSegments(g, minLength, companion))
+        return false;
+    setGeometry(std::move(g), true);
+    return true;
+}
