@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PathGeometry.h"
+#include "PathSplit.h"
 
 #include <QList>
 
@@ -38,5 +39,31 @@ inline QList<Point2> arcPoints(const Point2& c, float r, float a0, float turn, i
     }
     return pts;
 }
+
+// An axis-aligned rectangle as cutter: its outline and an exact inside test.
+class RectCutter : public pathops::PathCutter
+{
+public:
+    RectCutter(float x, float y, float w, float h)
+        : rect(x, y, w, h), outline(polyline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true))
+    {
+    }
+    const PathGeometry& worldOutline() const override { return outline; }
+    Rect2 worldBounds() const override { return rect; }
+    bool containsPoint(const Point2& p, bool& onEdge) const override
+    {
+        constexpr float eps = 1e-5f;
+        const bool in = p.x >= rect.x - eps && p.x <= rect.x + rect.w + eps && p.y >= rect.y - eps
+            && p.y <= rect.y + rect.h + eps;
+        onEdge = in
+            && (std::abs(p.x - rect.x) <= eps || std::abs(p.x - rect.x - rect.w) <= eps || std::abs(p.y - rect.y) <= eps
+                || std::abs(p.y - rect.y - rect.h) <= eps);
+        return in;
+    }
+
+private:
+    Rect2 rect;
+    PathGeometry outline;
+};
 
 } // namespace pathfixtures

@@ -141,3 +141,32 @@ TEST(PathJoin, OtherPathIsMappedToWorld)
     const PathGeometry r = buildJoined(a, XForm(), ends->first, b, wb, ends->second, 0.0025f);
     EXPECT_EQ(r.endPos(r.prims.size() - 1), Point2(15, 0));
 }
+
+TEST(PathJoin, JoinToleranceAndClosingDistanceThresholds)
+{
+    const PathGeometry a = polyline({{0, 0}, {10, 0}, {10, 10}});
+    struct Case {
+        float gap;    // between a's end and b's start: the join
+        float farGap; // between b's end and a's start: the closing
+        bool joins;
+        bool closes;
+    };
+    const Case cases[] = {
+        {0.001f, 0.002f, true, true},
+        {0.001f, 0.003f, true, false},
+        {0.0049f, 0.0051f, true, false},
+        {0.0051f, 0.0052f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        SCOPED_TRACE(c.farGap);
+        const PathGeometry b = polyline({{10, 10 + c.gap}, {0, 10}, {-c.farGap, 0}});
+        const auto ends = findJoinEnds(a, XForm(), b, XForm(), 0.005f);
+        ASSERT_EQ(bool(ends), c.joins);
+        if (!ends)
+            continue;
+        const PathGeometry r = buildJoined(a, XForm(), ends->first, b, XForm(), ends->second, 0.0025f);
+        EXPECT_EQ(r.prims.size(), 4);
+        EXPECT_EQ(isOneClosedChain(r), c.closes);
+    }
+}

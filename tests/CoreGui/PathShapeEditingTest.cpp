@@ -107,3 +107,23 @@ TEST(PathShapeEditing, MatchesPathAndNearestStartUseTheWorldTransform)
     EXPECT_TRUE(a->MatchesPath(*b, 0.0125f));
     EXPECT_EQ(a->NearestPrimStart({15, 10}), 2);
 }
+
+TEST(PathShapeEditing, SplitByShapeHandsOutThePathOrNewPieces)
+{
+    const RectCutter cutter(0, 0, 10, 10);
+    auto whole = pathOf(square(2, 2, 3));
+    PathShape* in = nullptr;
+    PathShape* out = nullptr;
+    EXPECT_FALSE(whole->SplitByShape(cutter, &in, &out));
+    EXPECT_EQ(in, whole.get());
+    EXPECT_EQ(out, nullptr);
+
+    auto line = pathOf(polyline({{-5, 0}, {15, 0}}), XForm(Point2(0, 5)));
+    line->cutOrder = 3;
+    ASSERT_TRUE(line->SplitByShape(cutter, &in, &out));
+    std::unique_ptr<PathShape> inside(in), outside(out);
+    ASSERT_TRUE(inside && outside);
+    EXPECT_EQ(inside->cutOrder, 3);
+    EXPECT_EQ(inside->Bounds(), Rect2(0, 5, 10, 0));
+    EXPECT_EQ(outside->prims.size(), 2);
+}

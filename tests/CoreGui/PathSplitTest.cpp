@@ -12,32 +12,6 @@ using namespace pathfixtures;
 
 namespace {
 
-// An axis-aligned rectangle as cutter: its outline and an exact inside test.
-class RectCutter : public PathCutter
-{
-public:
-    RectCutter(float x, float y, float w, float h)
-        : rect(x, y, w, h), outline(polyline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true))
-    {
-    }
-    const PathGeometry& worldOutline() const override { return outline; }
-    Rect2 worldBounds() const override { return rect; }
-    bool containsPoint(const Point2& p, bool& onEdge) const override
-    {
-        constexpr float eps = 1e-5f;
-        const bool in = p.x >= rect.x - eps && p.x <= rect.x + rect.w + eps && p.y >= rect.y - eps
-            && p.y <= rect.y + rect.h + eps;
-        onEdge = in
-            && (std::abs(p.x - rect.x) <= eps || std::abs(p.x - rect.x - rect.w) <= eps || std::abs(p.y - rect.y) <= eps
-                || std::abs(p.y - rect.y - rect.h) <= eps);
-        return in;
-    }
-
-private:
-    Rect2 rect;
-    PathGeometry outline;
-};
-
 Rect2 boundsOf(const PathGeometry& g)
 {
     Rect2 r(g.verts.first().pos());
