@@ -1,34 +1,9 @@
 #include "Protocol.h"
 
+#include "DeviceSettingReads.h"
 #include "ProtocolSettingItem.h"
 #include "ToolPosition.h"
 #include "UserDevice.h"
-
-#include <QJsonValue>
-
-namespace {
-
-// Typed reads of a device key: the default stays when the key is missing or
-// holds another JSON type.
-int readInt(const QJsonObject& settings, const QString& key, int fallback)
-{
-    const QJsonValue v = settings.value(key);
-    return v.isDouble() ? v.toInt(fallback) : fallback;
-}
-
-float readFloat(const QJsonObject& settings, const QString& key, float fallback)
-{
-    const QJsonValue v = settings.value(key);
-    return v.isDouble() ? static_cast<float>(v.toDouble()) : fallback;
-}
-
-bool readBool(const QJsonObject& settings, const QString& key, bool fallback)
-{
-    const QJsonValue v = settings.value(key);
-    return v.isBool() ? v.toBool() : fallback;
-}
-
-} // namespace
 
 Protocol::Protocol() = default;
 Protocol::~Protocol() = default;
@@ -197,13 +172,13 @@ bool Protocol::LoadCylinderCorrection(bool* enabled, int* axis, float* diameter,
     if (enabled)
         *enabled = cylinderCorrectionEnabled.load();
     if (axis)
-        *axis = readInt(settings, QStringLiteral("ccAxis"), 0);
+        *axis = readSettingInt(settings, QStringLiteral("ccAxis"), 0);
     if (diameter)
-        *diameter = readFloat(settings, QStringLiteral("ccDiameter"), 50.0f);
+        *diameter = readSettingFloat(settings, QStringLiteral("ccDiameter"), 50.0f);
     if (focus)
-        *focus = readFloat(settings, QStringLiteral("ccFocus"), 100.0f);
+        *focus = readSettingFloat(settings, QStringLiteral("ccFocus"), 100.0f);
     if (convex)
-        *convex = readBool(settings, QStringLiteral("ccConvex"), true);
+        *convex = readSettingBool(settings, QStringLiteral("ccConvex"), true);
     return true;
 }
 

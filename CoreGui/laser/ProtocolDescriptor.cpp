@@ -1,6 +1,10 @@
 #include "ProtocolDescriptor.h"
 
+#include "Protocol_CanCam.h"
 #include "Protocol_Dummy.h"
+#include "Protocol_GRBL.h"
+#include "Protocol_Marlin.h"
+#include "Protocol_Smoothie.h"
 
 #include <QCoreApplication>
 
@@ -109,7 +113,7 @@ struct DesignDescriptor : ProtocolDescriptor {
 };
 
 struct CanCamDescriptor : ProtocolDescriptor {
-    CanCamDescriptor() : ProtocolDescriptor("CanCam", ":/res/graphics/cancam_logo.png", 0, notYetBuilt)
+    CanCamDescriptor() : ProtocolDescriptor("CanCam", ":/res/graphics/cancam_logo.png", 0, &make<Protocol_CanCam>)
     {
         autoHomeChoice = true;
     }
@@ -125,14 +129,14 @@ struct GCodeCustomDescriptor : ProtocolDescriptor {
 };
 
 struct GerbilDescriptor : ProtocolDescriptor {
-    GerbilDescriptor() : ProtocolDescriptor("Gerbil-STM", ":/res/icons/gerbil_logo.png", 0, notYetBuilt)
+    GerbilDescriptor() : ProtocolDescriptor("Gerbil-STM", ":/res/icons/gerbil_logo.png", 0, &make<Protocol_Gerbil_STM>)
     {
         autoHomeChoice = true;
     }
 };
 
 struct GrblDescriptor : ProtocolDescriptor {
-    GrblDescriptor() : ProtocolDescriptor("GRBL", grblLogo, 0, 3, notYetBuilt)
+    GrblDescriptor() : ProtocolDescriptor("GRBL", grblLogo, 0, 3, &make<Protocol_GRBL>)
     {
         description = QT_TRANSLATE_NOOP("Protocol", "Use this for GRBL 1.1f or higher, using variable power mode (M4)");
         autoHomeChoice = true;
@@ -140,7 +144,7 @@ struct GrblDescriptor : ProtocolDescriptor {
 };
 
 struct GrblLPCDescriptor : ProtocolDescriptor {
-    GrblLPCDescriptor() : ProtocolDescriptor("GRBL-LPC", grblLogo, 0, 3, notYetBuilt)
+    GrblLPCDescriptor() : ProtocolDescriptor("GRBL-LPC", grblLogo, 0, 3, &make<Protocol_GRBL_LPC>)
     {
         defaultWidth = 300.0f;
         defaultHeight = 200.0f;
@@ -149,7 +153,7 @@ struct GrblLPCDescriptor : ProtocolDescriptor {
 };
 
 struct GrblM3Descriptor : ProtocolDescriptor {
-    GrblM3Descriptor() : ProtocolDescriptor("GRBL-M3 (1.1e or earlier)", grblLogo, 0, notYetBuilt)
+    GrblM3Descriptor() : ProtocolDescriptor("GRBL-M3 (1.1e or earlier)", grblLogo, 0, &make<Protocol_GRBL_M3>)
     {
         description = QT_TRANSLATE_NOOP("Protocol", "Use this for GRBL 1.1e or earlier, using constant power mode (M3) "
                                                     "- EleksMaker, X-Carve, Shapeoko, etc");
@@ -158,21 +162,21 @@ struct GrblM3Descriptor : ProtocolDescriptor {
 };
 
 struct LinuxCNCDescriptor : ProtocolDescriptor {
-    LinuxCNCDescriptor() : ProtocolDescriptor("LinuxCNC", ":/res/icons/linuxcnc_logo.png", 11, notYetBuilt)
+    LinuxCNCDescriptor() : ProtocolDescriptor("LinuxCNC", ":/res/icons/linuxcnc_logo.png", 11, &make<Protocol_LinuxCNC>)
     {
         defaultAutoHome = false;
     }
 };
 
 struct MarlinDescriptor : ProtocolDescriptor {
-    MarlinDescriptor() : ProtocolDescriptor("Marlin", ":/res/icons/marlin_logo.png", 0, notYetBuilt)
+    MarlinDescriptor() : ProtocolDescriptor("Marlin", ":/res/icons/marlin_logo.png", 0, &make<Protocol_Marlin>)
     {
         defaultAutoHome = false;
     }
 };
 
 struct SmoothieDescriptor : ProtocolDescriptor {
-    SmoothieDescriptor() : ProtocolDescriptor("Smoothieware", ":/res/icons/smoothie-icon.png", 0, notYetBuilt)
+    SmoothieDescriptor() : ProtocolDescriptor("Smoothieware", ":/res/icons/smoothie-icon.png", 0, &make<Protocol_Smoothie>)
     {
         defaultWidth = 300.0f;
         defaultHeight = 200.0f;
@@ -181,7 +185,7 @@ struct SmoothieDescriptor : ProtocolDescriptor {
 };
 
 struct SnapMakerDescriptor : ProtocolDescriptor {
-    SnapMakerDescriptor() : ProtocolDescriptor("SnapMaker", ":/res/icons/marlin_logo.png", 0, notYetBuilt)
+    SnapMakerDescriptor() : ProtocolDescriptor("SnapMaker", ":/res/icons/marlin_logo.png", 0, &make<Protocol_SnapMaker>)
     {
         defaultAutoHome = false;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Protocol_GCode.h"
+
+// CanCam controllers: GRBL-like replies, constant power and no homing command.
+class Protocol_CanCam : public Protocol_GCode
+{
+public:
+    Protocol_CanCam();
+
+    void LoadConnectionSettings(Connection* connection) override;
+    QString GetDeviceName() override;
+    std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
+
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
+
+    bool SupportsBaudRate() override;
+    bool SupportsFocus() override;
+};

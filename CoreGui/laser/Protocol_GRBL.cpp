@@ -1,0 +1,155 @@
+#include "Protocol_GRBL.h"
+
+#include "Connection_Serial.h"
+#include "DeviceSettingReads.h"
+#include "Protocol_GCode_Thread_Grbl.h"
+#include "UserDevice.h"
+
+Protocol_GRBL::Protocol_GRBL()
+{
+    sScale = 1000.0f;
+    baudRate = 115200;
+    targetBufferSize.store(127);
+    g53 = true;
+}
+
+void Protocol_GRBL::LoadConnectionSettings(Connection* transport)
+{
+    Connection_Serial* serial = keepConnection(transport);
+    if (!transport)
+        return;
+    if (const QJsonObject* s = deviceSettings()) {
+        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
+        enableDtr = readSettingBool(*s, QStringLiteral("EnableDTR"), enableDtr);
+        allowSettingsFetch = readSettingBool(*s, QStringLiteral("AllowSettingsFetch"), allowSettingsFetch);
+        showG54Warning = readSettingBool(*s, QStringLiteral("ShowG54Warning"), showG54Warning);
+    }
+    if (serial) {
+        serial->setBaudRate(baudRate);
+        serial->setEnableDtr(enableDtr);
+        serial->setTextBased(true);
+    }
+    transport->Open();
+}
+
+QString Protocol_GRBL::GetDeviceName() { return QStringLiteral("GRBL"); }
+
+std::unique_ptr<Protocol_GCode_Thread> Protocol_GRBL::CreateStreamThread()
+{
+    return std::make_unique<Protocol_GCode_Thread_Grbl>(this);
+}
+
+QByteArray Protocol_GRBL::HomeCommand() { return QByteArrayLiteral("$H\n"); }
+QByteArray Protocol_GRBL::AbortCommand() { return QByteArray(1, '\x18'); }
+
+QByteArray Protocol_GRBL::LaserOnOffCommand(bool on, bool variablePowerWanted)
+{
+    if (!on)
+        return QByteArrayLiteral("M5\n");
+    const bool dynamic = variablePower.load() == 1 && !constantPowerLayer && variablePowerWanted;
+    return dynamic ? QByteArrayLiteral("M4\n") : QByteArrayLiteral("M3\n");
+}
+
+QByteArray Protocol_GRBL::PowerModeWord()
+{
+    return constantPowerLayer ? QByteArrayLiteral("M3") : QByteArrayLiteral("M4");
+}
+
+QByteArray Protocol_GRBL::AirAssistCommand(bool on) { return coolantAirAssist(on); }
+QByteArray Protocol_GRBL::PauseCommand() { return variablePower.load() == 1 ? QByteArrayLiteral("!") : QByteArray(); }
+QByteArray Protocol_GRBL::ResumeCommand() { return variablePower.load() == 1 ? QByteArrayLiteral("~") : QByteArray(); }
+
+QByteArray Protocol_GRBL::LaserOnCommand(float powerPercent)
+{
+    return "M3\nG1 F100 S" + powerValue(powerPercent) + '\n';
+}
+
+QByteArray Protocol_GRBL::LaserOffCommand() { return QByteArrayLiteral("S0\nG0\nM5\n"); }
+bool Protocol_GRBL::SupportsJogCommand() { return true; }
+bool Protocol_GRBL::AppendsProgramEnd() { return true; }
+bool Protocol_GRBL::DwellInMilliseconds() { return false; }
+bool Protocol_GRBL::SupportsSettingsFetch() { return true; }
+bool Protocol_GRBL::HasMachineSettings() { return true; }
+bool Protocol_GRBL::SupportsBaudRate() { return true; }
+bool Protocol_GRBL::SupportsGCodeClustering() { return true; }
+bool Protocol_GRBL::SupportsFocus() { return false; }
+bool Protocol_GRBL::IsGrblDialect() { return true; }
+bool Protocol_GRBL::SupportsCutThrough() { return true; }
+bool Protocol_GRBL::CanWriteAxisCalibration() { return true; }
+
+QMap<QString, int> Protocol_GRBL::GetStepsSettingIds()
+{
+    QMap<QString, int> ids;
+    const Protocol_GCode_Thread* t = streamThread();
+    if (!t)
+        return ids;
+    const QMap<int, float> settings = t->controllerSettings();
+    const std::pair<const char*, int> axes[] = {{"X", 100}, {"Y", 101}, {"Z", 102}, {"A", 103}};
+    for (const auto& [axis, number] : axes) {
+        if (settings.contains(number))
+            ids.insert(QString::fromLatin1(axis), number);
+    }
+    return ids;
+}
+
+bool Protocol_GRBL::SupportsLaserFire() { return true; }
+bool Protocol_GRBL::SupportsAirAssist() { return true; }
+bool Protocol_GRBL::SupportsContinuousJog() { return true; }
+bool Protocol_GRBL::CanZeroAxis(int axis) { return axis >= 0 && axis <= 2; }
+bool Protocol_GRBL::IsJogLimitError(const QString& reply) { return reply.startsWith(QLatin1String("error:15")); }
+
+Protocol_GRBL_LPC::Protocol_GRBL_LPC()
+{
+    targetBufferSize.store(512);
+    omitLeadingZero = true;
+    compactMotionWords = true;
+}
+
+QString Protocol_GRBL_LPC::GetDeviceName() { return QStringLiteral("GRBL-LPC"); }
+bool Protocol_GRBL_LPC::SupportsBaudRate() { return false; }
+bool Protocol_GRBL_LPC::AllowsAutoPort() { return true; }
+bool Protocol_GRBL_LPC::SupportsGCodeClustering() { return false; }
+bool Protocol_GRBL_LPC::IsGrblDialect() { return false; }
+
+Protocol_GRBL_M3::Protocol_GRBL_M3()
+{
+    sScale = 255.0f;
+    variablePower.store(0);
+    skipWhite = false;
+    skipWhiteSpeed = 0.0f;
+}
+
+QString Protocol_GRBL_M3::GetDeviceName() { return QStringLiteral("GRBL-M3 (1.1e or earlier)"); }
+bool Protocol_GRBL_M3::SupportsJogCommand() { return false; }
+bool Protocol_GRBL_M3::SupportsContinuousJog() { return false; }
+bool Protocol_GRBL_M3::SupportsGCodeClustering() { return false; }
+bool Protocol_GRBL_M3::IsGrblDialect() { return false; }
+
+Protocol_Gerbil_STM::Protocol_Gerbil_STM()
+{
+    baudRate = 230400;
+    targetBufferSize.store(250);
+}
+
+void Protocol_Gerbil_STM::LoadConnectionSettings(Connection* transport)
+{
+    Connection_Serial* serial = keepConnection(transport);
+    if (!transport)
+        return;
+    if (serial) {
+        serial->setEnableDtr(true);
+        serial->setTextBased(true);
+        serial->setBaudRate(230400);
+        if (serial->settings().portName.isEmpty())
+            serial->setPortSpec(QStringLiteral("22336:1155")); // USB 0483:5740
+    }
+    transport->Open();
+}
+
+QString Protocol_Gerbil_STM::GetDeviceName() { return QStringLiteral("Gerbil-STM"); }
+bool Protocol_Gerbil_STM::DwellInMilliseconds() { return true; }
+bool Protocol_Gerbil_STM::SupportsDTR() { return false; }
+bool Protocol_Gerbil_STM::SupportsBaudRate() { return false; }
+bool Protocol_Gerbil_STM::AllowsAutoPort() { return true; }
+bool Protocol_Gerbil_STM::SupportsGCodeClustering() { return false; }
+bool Protocol_Gerbil_STM::IsGrblDialect() { return false; }

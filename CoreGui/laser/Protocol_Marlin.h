@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Protocol_GCode.h"
+
+// Marlin firmware and its relatives: no realtime bytes, "M114" position
+// queries, and laser control through the fan (M106) or spindle (M3) commands.
+class Protocol_Marlin : public Protocol_GCode
+{
+public:
+    Protocol_Marlin();
+
+    void LoadConnectionSettings(Connection* connection) override;
+    void LoadDeviceSettings() override;
+    QString GetDeviceName() override;
+    std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
+
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
+    QByteArray AirAssistCommand(bool on) override;
+    QByteArray PositionQueryCommand() override;
+    QByteArray StatusQueryCommand() override;
+    QByteArray LaserOnCommand(float powerPercent) override;
+    QByteArray LaserOffCommand() override;
+    QByteArray ToolOnCommand(float powerPercent) override;
+    QByteArray ToolOffCommand() override;
+    bool AppendsProgramEnd() override;
+
+    bool HasMachineSettings() override;
+    bool SupportsBaudRate() override;
+    bool SupportsG0Overscan() override;
+    bool SupportsToolIndex() override;
+    bool SupportsM3LaserMode() override;
+    bool SupportsInlinePower() override;
+    bool SupportsLaserFire() override;
+    bool SupportsAirAssist() override;
+
+protected:
+    bool useM3 = false;
+    bool inlinePower = false;
+    int toolIndex = 0;
+};
+
+// LinuxCNC: the laser is an analogue output (M67); no comms of our own.
+class Protocol_LinuxCNC : public Protocol_Marlin
+{
+public:
+    Protocol_LinuxCNC();
+    QString GetDeviceName() override;
+    QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
+    QByteArray LaserOnCommand(float powerPercent) override;
+    bool HasUserOrigin() override;
+    bool AllowsComms() override;
+    bool SupportsToolIndex() override;
+    bool SupportsM3LaserMode() override;
+    bool SupportsInlinePower() override;
+};
+
+// SnapMaker machines: Marlin with their own laser and fan command forms.
+class Protocol_SnapMaker : public Protocol_Marlin
+{
+public:
+    Protocol_SnapMaker();
+    QString GetDeviceName() override;
+    bool SupportsToolIndex() override;
+    bool SupportsSupportHeight() override;
+    bool RotaryAxisAllowed(int axis) override;
+    int RotaryAxisUnits(int axis) override;
+};

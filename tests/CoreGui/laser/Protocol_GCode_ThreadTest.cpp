@@ -1,0 +1,256 @@
+#include "Connection_Serial_Async.h"
+#include "FakeGcodeController.h"
+#include "ProtocolMessageQueue.h"
+#include "Protocol_GCode_Thread.h"
+#include "Protocol_GRBL.h"
+#include "Protocol_Marlin.h"
+#include "UserDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A driver of one flavour connected through the serial transport to a fake
+// controller. The driver is destroyed before the transport it uses.
+template <class Driver>
+class ConnectedDriver : public ::testing::Test
+{
+protected:
+    explicit ConnectedDriver(FakeGcodeController::Firmware firmware = FakeGcodeController::Firmware::Grbl)
+        : fake(firmware)
+    {
+    }
+
+    void SetUp() override { ASSERT_TRUE(fake.start()); }
+
+    void TearDown() override
+    {
+        driver.reset();
+        serial.ClosePort();
+    }
+
+    // Connects with short command waits; status polling as given.
+    void connect(bool statusPolling)
+    {
+        record.PositionTimerEnable = statusPolling;
+        record.Settings.insert("EnableDTR", true); // no settling pause after opening
+        driver = std::make_unique<Driver>();
+        GCodeTiming timing;
+        timing.commandPollMs = 20;
+        driver->setTiming(timing);
+        driver->setMsgCallback(&messages);
+        driver->ApplySettings(&record);
+        serial.setPortSpec(fake.devicePath());
+        driver->LoadConnectionSettings(&serial);
+        ASSERT_TRUE(driver->Connect());
+    }
+
+    bool waitForIdle(int timeoutMs = 5000)
+    {
+        return waitUntil([&] { return driver->IsIdle(); }, timeoutMs);
+    }
+
+    QStringList messagesAt(int level)
+    {
+        while (auto message = messages.takeNext())
+            received << *message;
+        QStringList texts;
+        for (const QueuedProtocolMessage& m : received) {
+            if (m.level == level)
+                texts << m.text;
+        }
+        return texts;
+    }
+
+    FakeGcodeController fake;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    QList<QueuedProtocolMessage> received;
+    std::unique_ptr<Driver> driver;
+};
+
+using GrblStream = ConnectedDriver<Protocol_GRBL>;
+
+class MarlinStream : public ConnectedDriver<Protocol_Marlin>
+{
+protected:
+    MarlinStream() : ConnectedDriver(FakeGcodeController::Firmware::Marlin) {}
+};
+} // namespace
+
+TEST_F(GrblStream, IdentifiesTheControllerAndSendsTheStartUpQueries)
+{
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(driver->firmwareName(), "Grbl 1.1h");
+    // Wake-up lines until the welcome, then buffer check, settings, offsets and homing, in order.
+    QList<QByteArray> afterWakeUp = fake.lines();
+    afterWakeUp.removeAll("G0");
+    EXPECT_EQ(afterWakeUp, (QList<QByteArray>{"$I", "$$", "$#", "$H"}));
+    EXPECT_EQ(driver->streamThread()->bufferSize(), 255);
+    const QMap<int, float> settings = driver->streamThread()->controllerSettings();
+    EXPECT_FLOAT_EQ(settings.value(32), 1.0f);
+    EXPECT_FLOAT_EQ(settings.value(110), 5000.0f);
+    EXPECT_EQ(driver->GetStepsSettingIds(), (QMap<QString, int>{{"X", 100}}));
+    EXPECT_TRUE(messagesAt(MsgError).isEmpty()) << "1.1h has the dynamic laser mode";
+    EXPECT_TRUE(messagesAt(MsgInfo).contains("Target buffer size found"));
+    EXPECT_TRUE(messagesAt(MsgInfo).contains("Homing"));
+}
+
+TEST_F(GrblStream, WarnsAboutOldFirmwareAndSkipsTheSettingsFetchWhenTheDeviceSaysSo)
+{
+    fake.setWelcome("Grbl 0.9j ['$' for help]");
+    record.Settings.insert("AllowSettingsFetch", false);
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(messagesAt(MsgError), (QStringList{"Your Grbl may not support Variable Power mode (M4)",
+                                                 "If your laser does not turn off between cuts,",
+                                                 "switch to the GRBL-M3 device"}));
+    EXPECT_EQ(fake.count("$$"), 0);
+    EXPECT_EQ(fake.count("$#"), 1);
+    EXPECT_EQ(fake.count("$H"), 0);
+}
+
+TEST_F(GrblStream, PollsTheStatusAtItsInterval)
+{
+    record.HomeOnStartup = false;
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    // "?" is not a realtime command of this driver: it goes out as a line,
+    // which the controller sees as the status byte and an empty line.
+    ASSERT_TRUE(fake.waitForLine("", 3000, 3));
+    const QList<qint64> polls = fake.arrivalTimes("");
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        EXPECT_GE(polls.at(i) - polls.at(i - 1), 450) << "poll " << i;
+    EXPECT_TRUE(fake.realtimeBytes().startsWith('?'));
+}
+
+TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
+{
+    record.HomeOnStartup = false;
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    driver->streamThread()->statusPollSuspended.store(true);
+    QThread::msleep(100); // a poll already under way finishes
+    fake.clearRecord();
+    EXPECT_FALSE(fake.waitForLine("", 1200));
+    driver->streamThread()->statusPollSuspended.store(false);
+    EXPECT_TRUE(fake.waitForLine("", 1500));
+}
+
+TEST_F(GrblStream, RealtimeBytesGoOutOfBandAndActAtOnce)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(driver->SendCommandLine("!", true));
+    EXPECT_LT(clock.elapsed(), 100) << "a realtime byte never waits";
+    ASSERT_TRUE(fake.waitForRealtime('!', 2000));
+    EXPECT_TRUE(waitUntil([&] { return driver->IsPaused(); }));
+    EXPECT_TRUE(driver->SendCommandLine("~\n", false));
+    ASSERT_TRUE(fake.waitForRealtime('~', 2000));
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsPaused(); }));
+    // Console text: realtime bytes are taken out, the rest goes as a line.
+    EXPECT_TRUE(driver->SendCommand(QByteArray("G0 X5\n") + char(0x85), true));
+    EXPECT_TRUE(fake.waitForLine("G0 X5", 2000));
+    EXPECT_TRUE(fake.waitForRealtime(char(0x85), 2000));
+    for (const QByteArray& line : fake.lines())
+        EXPECT_FALSE(line.contains('!') || line.contains('~') || line.contains(char(0x85))) << line.constData();
+}
+
+TEST_F(GrblStream, CommandsWaitForTheirAcknowledgementAndTimeOut)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
+    EXPECT_TRUE(driver->lastReplyOk.load());
+
+    fake.setReply("G0 X2", {"error:20"});
+    EXPECT_FALSE(driver->SendCommandLine("G0 X2\n", true)) << "an error acknowledges with failure";
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:20"); }));
+
+    fake.setReply("G4 P9", {}); // never answered
+    EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
+    EXPECT_TRUE(driver->IsBusy());
+    EXPECT_FALSE(driver->SendCommandLine("G0 X3\n", false)) << "refused while the earlier command runs";
+    fake.sendLines({"ok"});
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
+    EXPECT_TRUE(driver->SendCommandLine("G0 X3\n", true));
+}
+
+TEST_F(GrblStream, QueryReplyCollectsTheReplyAndReportsATimeOut)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.setReply("$G", {"[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]", "ok"});
+    QByteArray reply;
+    EXPECT_TRUE(driver->QueryReply("$G\n", reply, 2000));
+    EXPECT_EQ(reply, "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\n");
+
+    fake.setReply("$N", {"$N0="}); // the reply never ends
+    EXPECT_FALSE(driver->QueryReply("$N\n", reply, 300));
+    EXPECT_EQ(reply, "$N0=\n");
+}
+
+TEST_F(GrblStream, UnlocksAlarmsAndResetsWhenTheControllerAsks)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.sendLines({"ALARM:Abort during cycle"});
+    EXPECT_TRUE(fake.waitForLine("$X", 2000));
+    EXPECT_TRUE(waitForIdle());
+    fake.sendLines({"[MSG:Reset to continue]"});
+    EXPECT_TRUE(fake.waitForRealtime('\x18', 2000));
+    EXPECT_TRUE(waitForIdle());
+    EXPECT_FALSE(driver->streamThread()->resetRequired.load());
+}
+
+TEST_F(GrblStream, ReconnectsAndRepeatsTheStartUpAfterTheDeviceReturns)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.unplug();
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
+    ASSERT_TRUE(fake.replug());
+    EXPECT_TRUE(fake.waitForLine("$I", 10000, 2));
+    EXPECT_TRUE(waitForIdle(10000));
+}
+
+TEST_F(MarlinStream, WakesTheControllerAndPollsItsPosition)
+{
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(fake.count("$I"), 0);
+    EXPECT_EQ(fake.count("G28"), 0) << "Marlin never homes on connecting";
+    EXPECT_TRUE(fake.waitForLine("M114", 3000, 2));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty());
+    EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
+    fake.setReply("G4 P9", {});
+    EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PtyPair.h"
+#include "PtyPeer.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// A scripted G-code controller on the far end of a pty pair, for driver tests.
+// The code under test opens devicePath(); the fake answers every line it reads
+// as the firmware would, and records lines and realtime bytes with their
+// arrival times (milliseconds since start).
+//
+// GRBL: announces itself with its welcome line before answering the first
+// line, treats 0x18, "!", "~", "?" and bytes from 0x80 as realtime bytes (taken
+// out of the line stream wherever they arrive), answers "?" with a status
+// report and a soft reset with the welcome line. Marlin: "start" before the
+// first answer, "M114" answered with a position line; no realtime bytes.
+// Every other line gets "ok" unless the test scripts another answer; an empty
+// scripted answer means the controller stays silent.
+class FakeGcodeController
+{
+public:
+    enum class Firmware { Grbl, Marlin };
+
+    explicit FakeGcodeController(Firmware firmware = Firmware::Grbl);
+    ~FakeGcodeController();
+    FakeGcodeController(const FakeGcodeController&) = delete;
+    FakeGcodeController& operator=(const FakeGcodeController&) = delete;
+
+    // Starts the pty pair and the answering thread.
+    bool start();
+    void stop();
+    // Unplugs (the port vanishes) and plugs back in; the next line is
+    // answered after a fresh welcome line.
+    void unplug();
+    bool replug();
+    QString devicePath() const { return pty.devicePath(); }
+
+    // Script. Lines are given without their line end; answers are written
+    // with "\r\n" after each line, as the firmwares do.
+    void setWelcome(const QByteArray& line);
+    void setStatusReport(const QByteArray& line);
+    void setReply(const QByteArray& command, const QList<QByteArray>& lines);
+    // Writes unsolicited lines (alarms, messages) at once.
+    void sendLines(const QList<QByteArray>& lines);
+
+    // Recorded traffic.
+    QList<QByteArray> lines() const;
+    int count(const QByteArray& line) const;
+    QList<qint64> arrivalTimes(const QByteArray& line) const;
+    QByteArray realtimeBytes() const;
+    bool waitForLine(const QByteArray& line, int timeoutMs, int occurrences = 1);
+    bool waitForRealtime(char byte, int timeoutMs);
+    void clearRecord();
+
+private:
+    void serve();
+    void handleByte(char byte);
+    void handleLine(const QByteArray& line);
+    QList<QByteArray> answerFor(const QByteArray& line) const;
+    void write(const QList<QByteArray>& lines);
+    bool isRealtime(char byte) const;
+
+    const Firmware firmware;
+    PtyPair pty;
+    PtyPeer peer;
+    std::thread server;
+    std::atomic<bool> stopping{false};
+    QElapsedTimer clock;
+    std::mutex writeMutex; // the answering thread and the test both write
+
+    mutable std::mutex mutex; // guards everything below
+    std::condition_variable changed;
+    QByteArray welcome;
+    QByteArray statusReport;
+    QMap<QByteArray, QList<QByteArray>> replies;
+    bool welcomed = false;
+    QByteArray partial;
+    QList<QByteArray> received;
+    QList<qint64> receivedAt;
+    QByteArray realtime;
+};
