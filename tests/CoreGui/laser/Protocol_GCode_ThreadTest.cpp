@@ -254,3 +254,54 @@ TEST_F(MarlinStream, WakesTheControllerAndPollsItsPosition)
     fake.setReply("G4 P9", {});
     EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
 }
+
+TEST_F(GrblStream, SendCommandAndWaitGivesUpWhenTheThreadShowsNoProgress)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(driver->SendCommandAndWait("G0 X1\n", 10));
+    fake.setReply("G4 P9", {});
+    EXPECT_FALSE(driver->SendCommandAndWait("G4 P9\n", 1));
+    fake.sendLines({"ok"});
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
+}
+
+TEST_F(GrblStream, EchoesTrafficAndShortensLongCommands)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    driver->setVerboseEcho(true);
+    const QByteArray comment = "(" + QByteArray(2997, 'a') + ")";
+    const QByteArray command = comment + '\n';
+    ASSERT_EQ(command.size(), 3000);
+    EXPECT_TRUE(driver->SendCommandLine(command, true));
+    EXPECT_EQ(fake.count(comment), 1) << "written whole, in chunks";
+    const QStringList sent = messagesAt(MsgEchoSent);
+    ASSERT_FALSE(sent.isEmpty());
+    // The message queue drops the trailing line feed.
+    EXPECT_EQ(sent.last().toLatin1(), command.left(256) + "\n...\n" + comment.right(255));
+    EXPECT_TRUE(messagesAt(MsgEchoAck).contains("ok"));
+}
+
+TEST_F(MarlinStream, ResetRequestOfAnotherFirmwareKeepsTheDriverBusy)
+{
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.sendLines({"[MSG:Reset to continue]"});
+    EXPECT_TRUE(waitUntil([&] { return driver->IsBusy(); }));
+    EXPECT_FALSE(driver->SendCommandLine("G0 X1\n", false));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty());
+}
+
+TEST_F(GrblStream, ErrorNineWhileConnectingIsSilent)
+{
+    fake.setReply("G0", {"error:9"}); // locked by an alarm: the wake-up line is refused
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty());
+    EXPECT_TRUE(driver->SendCommandLine("G0\n", false));
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:9"); }));
+}
