@@ -131,13 +131,22 @@ public:
     // are released to their pool), edited lists keep their pool links. Marks
     // the bounds stale.
     void setGeometry(PathGeometry g, bool rebuilt);
-    // Runs op on this path's geometry and stores the result.
+    // Runs op on this path's geometry and stores the result. An edit works on
+    // the lists in place (one detach at most), so that appending segment by
+    // segment stays linear; a rebuild works on a copy, since the old lists are
+    // released to their pool by content.
     template <typename Op>
     void editGeometry(bool rebuilt, Op op)
     {
-        PathGeometry g = geometry();
+        if (rebuilt) {
+            PathGeometry g = geometry();
+            op(g);
+            setGeometry(std::move(g), true);
+            return;
+        }
+        PathGeometry g{std::move(verts.edit()), std::move(prims.edit()), StartV};
         op(g);
-        setGeometry(std::move(g), rebuilt);
+        setGeometry(std::move(g), false);
     }
 
     PooledPrimList prims;

@@ -1,4 +1,5 @@
 #include "LineFit.h"
+#include "PathShape.h"
 #include "ReduceLineSegments.h"
 
 #include <benchmark/benchmark.h>
@@ -56,5 +57,22 @@ void BM_MergeStraightRuns(benchmark::State& state)
     onWave(state, [](PathGeometry& g) { return pathops::mergeStraightRuns(g, 0.01f, false); });
 }
 BENCHMARK(BM_MergeStraightRuns)->Unit(benchmark::kMillisecond);
+
+// Building a path segment by segment, as font and import code does.
+void BM_AddLine(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PathShape path;
+        Point2 at;
+        for (int i = 0; i < kSegments; ++i) {
+            const Point2 next(at.x + 0.05f, i % 2 ? 0.0f : 1.0f);
+            path.AddLine(at, next);
+            at = next;
+        }
+        benchmark::DoNotOptimize(path.prims.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kSegments);
+}
+BENCHMARK(BM_AddLine)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GeometryPool.h"
 #include "PathShape.h"
 #include "PathRestructure.h"
 
@@ -126,4 +127,22 @@ TEST(PathShapeEditing, SplitByShapeHandsOutThePathOrNewPieces)
     EXPECT_EQ(inside->cutOrder, 3);
     EXPECT_EQ(inside->Bounds(), Rect2(0, 5, 10, 0));
     EXPECT_EQ(outside->prims.size(), 2);
+}
+
+TEST(PathShapeEditing, EditsKeepPoolLinksAndRebuildsReleaseThem)
+{
+    GeometryPool primPool, vertPool;
+    auto path = pathOf(polyline({{0, 0}, {5, 0}, {5, 5}, {9, 9}}));
+    path->prims.edit().removeLast(); // vertex 3 unused: compaction drops it
+    path->registerGeometry(primPool, vertPool);
+    path->Reverse();
+    EXPECT_TRUE(path->verts.pool == &vertPool) << "an edit keeps the link";
+
+    auto other = pathOf(polyline({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    other->registerGeometry(primPool, vertPool);
+    const QByteArray key = other->verts.contentKey();
+    ASSERT_TRUE(vertPool.contains(key));
+    other->CompactVertices();
+    EXPECT_FALSE(other->verts.pool) << "rebuilt lists carry no link";
+    EXPECT_FALSE(vertPool.contains(key)) << "the pool forgets a list only it held";
 }
