@@ -153,19 +153,23 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
         return false;
     Rebuild out(g);
     QList<bool> consumed(g.verts.size(), false);
+    // The walk ends at the first primitive already handled. (Ending at a
+    // consumed start vertex instead would drop the rest of a path whose
+    // chains share a vertex, such as a figure eight after compaction.)
+    QList<bool> visited(n, false);
     bool merged = false;
     bool firstVisit = true;
     for (int m = 0;;) {
         const PathPrim& pm = g.prims[m];
+        int first = m;
         int last = m;
         bool handled = false;
         if (pm.type == PathPrim::Line) {
             QList<Point2> poly = {g.startPos(m), g.endPos(m)};
-            int first = m;
             int end = pm.p1;
             for (int i = closed ? (m + 1) % n : m + 1; i != n && i != m; i = closed ? (i + 1) % n : i + 1) {
                 const PathPrim& q = g.prims[i];
-                if (q.type != PathPrim::Line || q.p0 != end)
+                if (visited[i] || q.type != PathPrim::Line || q.p0 != end)
                     break;
                 poly.append(g.verts[q.p1].pos());
                 if (consumed[q.p1] || runDeviation(poly) > tol) {
@@ -214,13 +218,18 @@ bool mergeStraightRuns(PathGeometry& g, float tol, bool closed)
             }
         }
         if (!handled) {
-            last = m;
+            first = last = m;
             if (out.copyPrim(pm))
                 consumed[pm.p0] = true;
         }
+        for (int k = first;; k = (k + 1) % n) {
+            visited[k] = true;
+            if (k == last)
+                break;
+        }
         firstVisit = false;
         m = (last + 1) % n;
-        if (consumed[g.prims[m].p0])
+        if (visited[m])
             break;
     }
     if (!merged)

@@ -148,3 +148,14 @@ TEST(LineFit, OpenArcRunAndItsLimits)
     PathGeometry two = polyline(arcPoints({0, 0}, 20, 0, kPi / 3, 2));
     EXPECT_FALSE(fitArcs(two, 0.05f, false)) << "fewer than three primitives";
 }
+
+TEST(LineFit, ChainsSharingAVertexAreAllKept)
+{
+    // Two loops through the vertex at the origin; the first has a straight run.
+    PathGeometry g = polyline({{0, 0}, {5, 0}, {10, 0}, {10, 5}, {0, -5}, {-5, -5}});
+    g.prims = {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 0}, {0, 0, 4}, {0, 4, 5}, {0, 5, 0}};
+    ASSERT_TRUE(mergeStraightRuns(g, 0.001f, true));
+    ASSERT_EQ(g.prims.size(), 6);
+    EXPECT_EQ(g.endPos(0), Point2(10, 0));
+    EXPECT_EQ(g.endPos(4), Point2(-5, -5)) << "the second loop is still there";
+}
