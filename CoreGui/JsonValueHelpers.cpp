@@ -54,6 +54,15 @@ bool readJsonFloat(const QJsonObject& object, QLatin1StringView key, float& valu
     return true;
 }
 
+bool readJsonDouble(const QJsonObject& object, QLatin1StringView key, double& value)
+{
+    const QJsonValue stored = object.value(key);
+    if (!stored.isDouble() || !std::isfinite(stored.toDouble()))
+        return false;
+    value = stored.toDouble();
+    return true;
+}
+
 bool readJsonString(const QJsonObject& object, QLatin1StringView key, QString& value)
 {
     const QJsonValue stored = object.value(key);

@@ -17,6 +17,8 @@ class QSize;
 bool readJsonInt(const QJsonObject& object, QLatin1StringView key, int& value);
 // A number narrowed to float; a number that has no finite float value is refused.
 bool readJsonFloat(const QJsonObject& object, QLatin1StringView key, float& value);
+// A finite number.
+bool readJsonDouble(const QJsonObject& object, QLatin1StringView key, double& value);
 bool readJsonString(const QJsonObject& object, QLatin1StringView key, QString& value);
 // A JSON bool only; numbers are not accepted.
 bool readJsonBool(const QJsonObject& object, QLatin1StringView key, bool& value);

@@ -1,37 +1,59 @@
 #include "UserDevice.h"
 
+#include "CutSetting.h"
+#include "CutSettingJson.h"
+#include "JsonValueHelpers.h"
 #include "UserDeviceCamera.h"
 
 #include <QJsonArray>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 const QString JCZFiber = QStringLiteral("JCZFiber");
 
-// The readers keep the field when the value has another JSON type.
-void readText(const QJsonObject& o, const char* key, QString& field)
+// A value of another JSON type, or a number with no finite float, counts as
+// missing: the fallback stays.
+float floatOr(const QJsonObject& o, QLatin1StringView key, float fallback)
 {
-    field = o.value(QLatin1String(key)).toString(field);
+    readJsonFloat(o, key, fallback);
+    return fallback;
 }
 
-void readBool(const QJsonObject& o, const char* key, bool& field)
+// Cleared, then filled from an object.
+void readCodeMap(const QJsonObject& o, QLatin1StringView key, QVariantMap& map)
 {
-    field = o.value(QLatin1String(key)).toBool(field);
+    map.clear();
+    readJsonVariantMap(o, key, map);
 }
 
-void readFloat(const QJsonObject& o, const char* key, float& field)
+// Appends each object element of the array as a new setting, image settings
+// to images and all others to vectors; the lists are not cleared first.
+void readCutSettings(const QJsonObject& o, QLatin1StringView key, CutSettingList& vectors, CutSettingList& images)
 {
-    field = float(o.value(QLatin1String(key)).toDouble(double(field)));
+    const QJsonValue stored = o.value(key);
+    if (!stored.isArray())
+        return;
+    for (const QJsonValue& element : stored.toArray()) {
+        if (!element.isObject())
+            continue;
+        auto setting = std::make_shared<CutSetting>();
+        readCutSettingJson(element.toObject(), setting.get());
+        (setting->IsImage() ? images : vectors).append(setting);
+    }
 }
 
-float floatOr(const QJsonObject& o, const char* key, float fallback)
+// Appends the non-null settings of list, tool settings to tools (or nowhere
+// when tools is null) and all others to others. Hidden state is not kept.
+void appendCutSettings(const CutSettingList& list, QJsonArray& others, QJsonArray* tools)
 {
-    return float(o.value(QLatin1String(key)).toDouble(double(fallback)));
-}
-
-// Cleared, then filled from a non-empty object.
-void readCodeMap(const QJsonObject& o, const char* key, QVariantMap& map)
-{
-    map = o.value(QLatin1String(key)).toObject().toVariantMap();
+    for (const auto& setting : list) {
+        if (!setting || (setting->IsTool() && !tools))
+            continue;
+        QJsonObject object;
+        setting->WriteJson(object, false);
+        (setting->IsTool() ? *tools : others).append(object);
+    }
 }
 } // namespace
 
@@ -53,26 +75,62 @@ void UserDevice::splitProfilePath()
 
 void UserDevice::readScalars(const QJsonObject& o)
 {
-    readBool(o, "MirrorX", MirrorX);
-    readBool(o, "MirrorY", MirrorY);
-    readBool(o, "HomeOnStartup", HomeOnStartup);
-    readText(o, "LastCamera", LastCamera);
-    readText(o, "LastCameraName", LastCameraName);
-    readText(o, "LastDevLibraryPath", LastDevLibraryPath);
-    readBool(o, "EnableProcessOffset", EnableProcessOffset);
-    readBool(o, "EnableLaser2Offset", EnableLaser2Offset);
-    readBool(o, "ReverseIntervalCompensation", ReverseIntervalCompensation);
-    readText(o, "Checklist", Checklist);
+    readJsonBool(o, "MirrorX"_L1, MirrorX);
+    readJsonBool(o, "MirrorY"_L1, MirrorY);
+    readJsonBool(o, "HomeOnStartup"_L1, HomeOnStartup);
+    readJsonString(o, "LastCamera"_L1, LastCamera);
+    readJsonString(o, "LastCameraName"_L1, LastCameraName);
+    readJsonString(o, "LastDevLibraryPath"_L1, LastDevLibraryPath);
+    readJsonBool(o, "EnableProcessOffset"_L1, EnableProcessOffset);
+    readJsonBool(o, "EnableLaser2Offset"_L1, EnableLaser2Offset);
+    readJsonBool(o, "ReverseIntervalCompensation"_L1, ReverseIntervalCompensation);
+    readJsonString(o, "Checklist"_L1, Checklist);
     readScanOffsetTable(o, QStringLiteral("ReverseIntervals"), ReverseIntervals);
     readScanOffsetTable(o, QStringLiteral("ReverseIntervals2"), ReverseIntervals2);
-    readFloat(o, "MoveJogDistance", MoveJogDistance);
-    readFloat(o, "MoveJogSpeed", MoveJogSpeed);
-    readFloat(o, "MoveJogZDistance", MoveJogZDistance);
-    readFloat(o, "MoveJogZSpeed", MoveJogZSpeed);
-    readFloat(o, "ToolPower", ToolPower);
-    readBool(o, "MoveJogFromOrigin", MoveJogFromOrigin);
-    readBool(o, "JogContinuous", JogContinuous);
-    readBool(o, "PositionTimerEnable", PositionTimerEnable);
+    readJsonFloat(o, "MoveJogDistance"_L1, MoveJogDistance);
+    readJsonFloat(o, "MoveJogSpeed"_L1, MoveJogSpeed);
+    readJsonFloat(o, "MoveJogZDistance"_L1, MoveJogZDistance);
+    readJsonFloat(o, "MoveJogZSpeed"_L1, MoveJogZSpeed);
+    readJsonFloat(o, "ToolPower"_L1, ToolPower);
+    readJsonBool(o, "MoveJogFromOrigin"_L1, MoveJogFromOrigin);
+    readJsonBool(o, "JogContinuous"_L1, JogContinuous);
+    readJsonBool(o, "PositionTimerEnable"_L1, PositionTimerEnable);
+}
+
+void UserDevice::readCutLists(const QJsonObject& o)
+{
+    readCutSettings(o, "DefaultCutList"_L1, DefaultCutList, DefaultImageCutList);
+    // The tool layers are written apart; reading them back keeps a round trip
+    // from losing them.
+    readCutSettings(o, "DefaultToolCutList"_L1, DefaultCutList, DefaultImageCutList);
+    if (Name == JCZFiber)
+        readCutSettings(o, "CutList"_L1, CutList, ImageCutList);
+}
+
+void UserDevice::writeCutLists(QJsonObject& o) const
+{
+    QJsonArray defaults;
+    QJsonArray tools;
+    appendCutSettings(DefaultCutList, defaults, &tools);
+    appendCutSettings(DefaultImageCutList, defaults, nullptr);
+    o.insert("DefaultCutList"_L1, defaults);
+    o.insert("DefaultToolCutList"_L1, tools);
+    if (Name != JCZFiber)
+        return;
+    QJsonArray own;
+    appendCutSettings(CutList, own, nullptr);
+    appendCutSettings(ImageCutList, own, nullptr);
+    o.insert("CutList"_L1, own);
+}
+
+void UserDevice::setLayerTables(const QList<CutSetting*>& settings, bool image)
+{
+    CutSettingList& table = image ? ImageCutList : CutList;
+    table.clear(); // copies of the record that still hold the old settings keep them
+    for (const CutSetting* setting : settings) {
+        if (setting)
+            table.append(std::make_shared<CutSetting>(*setting));
+    }
 }
 
 void UserDevice::readCameras()
@@ -91,22 +149,22 @@ void UserDevice::readCameras()
 
 bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds)
 {
-    readText(o, "Name", Name);
-    readText(o, "ProfilePath", ProfilePath);
+    readJsonString(o, "Name"_L1, Name);
+    readJsonString(o, "ProfilePath"_L1, ProfilePath);
     if (ProfilePath.isEmpty())
         ProfilePath = Name;
     splitProfilePath();
 
-    const QString type = o.value(QLatin1String("Type")).toString();
-    readText(o, "Info", Info);
+    QString type;
+    readJsonString(o, "Type"_L1, type);
+    readJsonString(o, "Info"_L1, Info);
     DisplayName = type.isEmpty() ? Name : Name + QStringLiteral(" - ") + type;
     MirrorX = MirrorY = false;
-    readText(o, "DisplayName", DisplayName);
-    readText(o, "GUID", GUID);
+    readJsonString(o, "DisplayName"_L1, DisplayName);
+    readJsonString(o, "GUID"_L1, GUID);
 
     readScalars(o);
-    // The cut-setting lists ("DefaultCutList", "DefaultToolCutList", "CutList")
-    // are not handled yet: they need the cut-setting JSON form.
+    readCutLists(o);
 
     const QJsonValue coords = o.value(QLatin1String("UserCoords"));
     if (coords.isArray()) {
@@ -118,15 +176,15 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
         UserCoords = positions;
     }
     // A second template read into the same record resets these to the defaults.
-    Width = floatOr(o, "Width", 300.0f);
-    Height = floatOr(o, "Height", 200.0f);
-    ProcessOffsetX = floatOr(o, "ProcessOffsetX", 0.0f);
-    ProcessOffsetY = floatOr(o, "ProcessOffsetY", 0.0f);
-    Laser2OffsetX = floatOr(o, "Laser2OffsetX", 0.0f);
-    Laser2OffsetY = floatOr(o, "Laser2OffsetY", 0.0f);
+    Width = floatOr(o, "Width"_L1, 300.0f);
+    Height = floatOr(o, "Height"_L1, 200.0f);
+    ProcessOffsetX = floatOr(o, "ProcessOffsetX"_L1, 0.0f);
+    ProcessOffsetY = floatOr(o, "ProcessOffsetY"_L1, 0.0f);
+    Laser2OffsetX = floatOr(o, "Laser2OffsetX"_L1, 0.0f);
+    Laser2OffsetY = floatOr(o, "Laser2OffsetY"_L1, 0.0f);
 
-    readCodeMap(o, "CustomErrorCodes", CustomErrorCodes);
-    readCodeMap(o, "CustomAlarmCodes", CustomAlarmCodes);
+    readCodeMap(o, "CustomErrorCodes"_L1, CustomErrorCodes);
+    readCodeMap(o, "CustomAlarmCodes"_L1, CustomAlarmCodes);
     const QJsonValue settings = o.value(QLatin1String("Settings"));
     if (settings.isObject())
         Settings = settings.toObject();
@@ -151,9 +209,9 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
 
 void UserDevice::writeScalars(QJsonObject& o) const
 {
-    const auto number = [&o](const char* key, float value) { o.insert(QLatin1String(key), double(value)); };
-    const auto flag = [&o](const char* key, bool value) { o.insert(QLatin1String(key), value); };
-    const auto text = [&o](const char* key, const QString& value) { o.insert(QLatin1String(key), value); };
+    const auto number = [&o](const char* key, float value) { writeJsonFloat(o, QLatin1StringView(key), value); };
+    const auto flag = [&o](const char* key, bool value) { writeJsonBool(o, QLatin1StringView(key), value); };
+    const auto text = [&o](const char* key, const QString& value) { writeJsonString(o, QLatin1StringView(key), value); };
     text("DisplayName", DisplayName);
     text("Info", Info);
     text("GUID", GUID);
@@ -176,8 +234,8 @@ void UserDevice::writeScalars(QJsonObject& o) const
     flag("MoveJogFromOrigin", MoveJogFromOrigin);
     flag("JogContinuous", JogContinuous);
     flag("PositionTimerEnable", PositionTimerEnable);
-    o.insert(QLatin1String("CustomErrorCodes"), QJsonObject::fromVariantMap(CustomErrorCodes));
-    o.insert(QLatin1String("CustomAlarmCodes"), QJsonObject::fromVariantMap(CustomAlarmCodes));
+    writeJsonVariantMap(o, "CustomErrorCodes"_L1, CustomErrorCodes);
+    writeJsonVariantMap(o, "CustomAlarmCodes"_L1, CustomAlarmCodes);
     if (!UserCoords.isEmpty()) {
         QJsonArray coords;
         for (const StoredPosition& position : UserCoords)
@@ -223,8 +281,7 @@ bool UserDevice::WriteJson(QJsonObject& o, bool identityOnly, const ConnectionKi
     if (!type.isEmpty())
         o.insert(QLatin1String("Type"), type);
     writeScalars(o);
-    // The cut-setting lists ("DefaultCutList", "DefaultToolCutList", "CutList")
-    // are not handled yet: they need the cut-setting JSON form.
+    writeCutLists(o);
     writeCameras();
     o.insert(QLatin1String("Settings"), Settings);
     writeMacrosJson(Macros, o);

@@ -47,6 +47,9 @@ struct UserDevice {
     // Whether the device talks over the network (UDP, TCP, relay, packet TCP,
     // HTTP). Defined with the transports (laser/Connection.cpp).
     bool usesNetworkConnection() const;
+    // Replaces the machine's own vector table (image: the image table) with
+    // new copies of the given settings, in order; null entries are skipped.
+    void setLayerTables(const QList<CutSetting*>& settings, bool image);
 
     QJsonObject Settings;        // the driver's own keys
     QString Name;                // device kind: a driver name of the kind registry
@@ -101,6 +104,8 @@ struct UserDevice {
 private:
     void readScalars(const QJsonObject& object);
     void writeScalars(QJsonObject& object) const;
+    void readCutLists(const QJsonObject& object);
+    void writeCutLists(QJsonObject& object) const;
     void readCameras();
     void writeCameras();
 };

@@ -1,9 +1,16 @@
 #include "UserDeviceCamera.h"
 
+#include "JsonValueHelpers.h"
+
 #include <QImage>
 #include <QJsonArray>
 #include <QPixmap>
 #include <QUrl>
+
+#include <climits>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 UserDeviceCamera::UserDeviceCamera()
     : DisplayName(QStringLiteral("unnamed"))
@@ -35,7 +42,7 @@ void UserDeviceCamera::setOptionalNumber(const char* key, std::optional<float>& 
 {
     field = value;
     if (value)
-        json.insert(QLatin1String(key), double(*value));
+        writeJsonFloat(json, QLatin1StringView(key), *value);
     else
         json.remove(QLatin1String(key));
 }
@@ -106,14 +113,14 @@ void UserDeviceCamera::resolveSelectedCalibration()
     }
 }
 
-bool UserDeviceCamera::readJsonOptionalFloat(const QString& key, std::optional<float>& out) const
+bool UserDeviceCamera::readJsonOptionalFloat(QLatin1StringView key, std::optional<float>& out) const
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isDouble()) {
+    float value = 0.0f;
+    if (!readJsonFloat(json, key, value)) {
         out.reset();
         return false;
     }
-    out = float(value.toDouble());
+    out = value;
     return true;
 }
 
@@ -127,24 +134,19 @@ QIcon UserDeviceCamera::icon() const
 }
 
 namespace {
-void readText(const QJsonObject& object, const char* key, QString& field)
+bool fitsInt(double number)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isString())
-        field = value.toString();
+    return std::trunc(number) >= double(INT_MIN) && std::trunc(number) <= double(INT_MAX);
 }
 
+// All elements numbers, the first two width and height (further ones ignored).
 void readResolution(const QJsonObject& object, std::optional<QSize>& resolution)
 {
-    const QJsonValue value = object.value(QLatin1String("CaptureResolution"));
-    const QJsonArray array = value.toArray();
-    if (!value.isArray() || array.size() < 2)
+    QList<double> numbers;
+    if (!readJsonDoubleList(object, "CaptureResolution"_L1, numbers) || numbers.size() < 2)
         return;
-    for (const QJsonValue& element : array) {
-        if (!element.isDouble())
-            return;
-    }
-    resolution = QSize(int(array[0].toDouble()), int(array[1].toDouble()));
+    if (fitsInt(numbers[0]) && fitsInt(numbers[1]))
+        resolution = QSize(int(numbers[0]), int(numbers[1]));
 }
 
 template <typename Record, typename Read>
@@ -172,23 +174,25 @@ void setArrayOrRemove(QJsonObject& object, const char* key, const QJsonArray& ar
 
 bool readCameraSettingsJson(UserDeviceCamera& camera, const QJsonObject& object)
 {
-    camera.CameraType = cameraTypeFromName(object.value(QLatin1String("CameraType")).toString());
+    QString type;
+    readJsonString(object, "CameraType"_L1, type);
+    camera.CameraType = cameraTypeFromName(type);
     camera.json = object;
-    const QJsonValue mount = object.value(QLatin1String("MountType"));
-    if (mount.isString())
-        camera.MountType = mountTypeFromName(mount.toString());
-    readText(object, "DisplayName", camera.DisplayName);
-    readText(object, "GUID", camera.GUID);
-    readText(object, "LastCamera", camera.LastCamera);
-    readText(object, "LastCameraName", camera.LastCameraName);
+    QString mount;
+    if (readJsonString(object, "MountType"_L1, mount))
+        camera.MountType = mountTypeFromName(mount);
+    readJsonString(object, "DisplayName"_L1, camera.DisplayName);
+    readJsonString(object, "GUID"_L1, camera.GUID);
+    readJsonString(object, "LastCamera"_L1, camera.LastCamera);
+    readJsonString(object, "LastCameraName"_L1, camera.LastCameraName);
     readResolution(object, camera.CaptureResolution);
-    const QJsonValue format = object.value(QLatin1String("CaptureFormat"));
-    camera.CaptureFormat = format.isString() ? std::optional<QString>(format.toString()) : std::nullopt;
-    camera.readJsonOptionalFloat(QStringLiteral("CaptureFPS"), camera.CaptureFPS);
-    camera.readJsonOptionalFloat(QStringLiteral("PreviewFPS"), camera.PreviewFPS);
-    camera.readJsonOptionalFloat(QStringLiteral("ScanZ"), camera.ScanZ);
-    readText(object, "SelectedCalibrationName", camera.SelectedCalibrationName);
-    readText(object, "SelectedAlignmentName", camera.SelectedAlignmentName);
+    QString format;
+    camera.CaptureFormat = readJsonString(object, "CaptureFormat"_L1, format) ? std::optional<QString>(format) : std::nullopt;
+    camera.readJsonOptionalFloat("CaptureFPS"_L1, camera.CaptureFPS);
+    camera.readJsonOptionalFloat("PreviewFPS"_L1, camera.PreviewFPS);
+    camera.readJsonOptionalFloat("ScanZ"_L1, camera.ScanZ);
+    readJsonString(object, "SelectedCalibrationName"_L1, camera.SelectedCalibrationName);
+    readJsonString(object, "SelectedAlignmentName"_L1, camera.SelectedAlignmentName);
 
     camera.json.remove(QLatin1String("ImageSettings"));
     camera.AlignmentLayout.reset();
@@ -233,15 +237,6 @@ bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object)
     setArrayOrRemove(kept, "ImageAlignments", alignments);
     kept.remove(QLatin1String("ImageSettings"));
     return copyJsonObjectKeys(kept, object);
-}
-
-bool readJsonDouble(const QJsonObject& object, const QString& key, double& out)
-{
-    const QJsonValue value = object.value(key);
-    if (!value.isDouble())
-        return false;
-    out = value.toDouble();
-    return true;
 }
 
 QString cameraUrlForLog(const QString& url)

@@ -39,9 +39,9 @@ public:
     void resolveSelectedAlignment();
     void resolveSelectedCalibration();
 
-    // A number under key goes into out (as float) and gives true; anything
-    // else empties out and gives false.
-    bool readJsonOptionalFloat(const QString& key, std::optional<float>& out) const;
+    // A number with a finite float value under key goes into out and gives
+    // true; anything else empties out and gives false.
+    bool readJsonOptionalFloat(QLatin1StringView key, std::optional<float>& out) const;
 
     // The stored "DeviceIcon" image (Base64), an empty icon when that does
     // not load, or the camera type's default icon.
@@ -76,9 +76,6 @@ private:
 bool readCameraSettingsJson(UserDeviceCamera& camera, const QJsonObject& object);
 // Brings the kept object up to date and copies its keys into object.
 bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object);
-
-// A number under key: its value and true; otherwise false, out untouched.
-bool readJsonDouble(const QJsonObject& object, const QString& key, double& out);
 
 // A camera address may carry a login ("http://user:secret@host/"): these
 // keep it out of logs and exported files.

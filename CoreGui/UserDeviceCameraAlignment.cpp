@@ -1,8 +1,11 @@
 #include "UserDeviceCameraAlignment.h"
 
 #include "CameraTypes.h"
+#include "JsonValueHelpers.h"
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 QString coordinate(double v)
@@ -74,10 +77,15 @@ FeaturePointMap readFeatureMap(const QJsonObject& object, const QString& key)
 bool readCameraAlignmentJson(UserDeviceCameraAlignment& a, const QJsonObject& object)
 {
     a.json = object;
-    a.MountType = mountTypeFromName(object.value(QLatin1String("MountType")).toString());
-    a.MaterialHeight = object.value(QLatin1String("MaterialHeight")).toDouble(0.0);
-    a.AlignmentName = object.value(QLatin1String("AlignmentName")).toString();
-    a.CalibrationName = object.value(QLatin1String("CalibrationName")).toString();
+    QString mount;
+    readJsonString(object, "MountType"_L1, mount);
+    a.MountType = mountTypeFromName(mount);
+    a.MaterialHeight = 0.0;
+    readJsonDouble(object, "MaterialHeight"_L1, a.MaterialHeight);
+    a.AlignmentName.clear();
+    readJsonString(object, "AlignmentName"_L1, a.AlignmentName);
+    a.CalibrationName.clear();
+    readJsonString(object, "CalibrationName"_L1, a.CalibrationName);
     a.AlignmentFeatures = readFeatureMap(object, QStringLiteral("AlignmentFeatures"));
     a.RegisteredFeatures = readFeatureMap(object, QStringLiteral("RegisteredFeatures"));
     a.DetectedFeatures = readFeatureMap(object, QStringLiteral("DetectedFeatures"));

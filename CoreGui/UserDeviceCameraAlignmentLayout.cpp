@@ -1,18 +1,21 @@
 #include "UserDeviceCameraAlignmentLayout.h"
 
 #include "CameraTypes.h"
+#include "JsonValueHelpers.h"
 
 #include <QJsonArray>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
-// An array of exactly two numbers, else false.
-bool readPair(const QJsonObject& object, const char* key, double& a, double& b)
+// An array of exactly two numbers, else false and a and b untouched.
+bool readPair(const QJsonObject& object, QLatin1StringView key, double& a, double& b)
 {
-    const QJsonArray array = object.value(QLatin1String(key)).toArray();
-    if (array.size() != 2 || !array[0].isDouble() || !array[1].isDouble())
+    QList<double> numbers;
+    if (!readJsonDoubleList(object, key, numbers) || numbers.size() != 2)
         return false;
-    a = array[0].toDouble();
-    b = array[1].toDouble();
+    a = numbers[0];
+    b = numbers[1];
     return true;
 }
 } // namespace
@@ -42,7 +45,7 @@ void UserDeviceCameraAlignmentLayout::setMountType(int mount)
 void UserDeviceCameraAlignmentLayout::setTagSize(float size)
 {
     TagSize = size;
-    json.insert(QLatin1String("TagSize"), double(size));
+    writeJsonFloat(json, "TagSize"_L1, size);
 }
 
 void UserDeviceCameraAlignmentLayout::setZoneSize(double width, double height)
@@ -66,20 +69,21 @@ void UserDeviceCameraAlignmentLayout::setReason(int reason)
 bool readAlignmentLayoutJson(UserDeviceCameraAlignmentLayout& layout, const QJsonObject& object)
 {
     layout.json = object;
-    const QJsonValue type = object.value(QLatin1String("LayoutType"));
-    if (type.isDouble())
-        layout.LayoutType = int(type.toDouble());
+    readJsonInt(object, "LayoutType"_L1, layout.LayoutType);
     layout.MountType = MountOverhead;
-    const QJsonValue mount = object.value(QLatin1String("MountType"));
-    if (mount.isString())
-        layout.MountType = mountTypeFromName(mount.toString());
+    QString mount;
+    if (readJsonString(object, "MountType"_L1, mount))
+        layout.MountType = mountTypeFromName(mount);
     double width = 200.0, height = 200.0, x = 0.0, y = 0.0;
-    readPair(object, "ZoneSize", width, height);
-    readPair(object, "ZoneOffset", x, y);
+    readPair(object, "ZoneSize"_L1, width, height);
+    readPair(object, "ZoneOffset"_L1, x, y);
     layout.ZoneSize = {width, height};
     layout.ZoneOffset = {x, y};
-    layout.TagSize = float(object.value(QLatin1String("TagSize")).toDouble(30.0));
-    layout.TextSize = float(object.value(QLatin1String("TextSize")).toDouble(20.0));
-    layout.Reason = int(object.value(QLatin1String("Reason")).toDouble(0.0));
+    layout.TagSize = 30.0f;
+    readJsonFloat(object, "TagSize"_L1, layout.TagSize);
+    layout.TextSize = 20.0f;
+    readJsonFloat(object, "TextSize"_L1, layout.TextSize);
+    layout.Reason = 0;
+    readJsonInt(object, "Reason"_L1, layout.Reason);
     return true;
 }

@@ -1,31 +1,24 @@
 #include "UserDeviceCameraCalibration.h"
 
+#include "JsonValueHelpers.h"
+
 #include <QJsonArray>
 
-namespace {
-// The array's numbers up to the first element that is not one; an empty
-// list when the key is missing or not an array.
-QList<double> leadingNumbers(const QJsonObject& object, const char* key)
-{
-    QList<double> numbers;
-    for (const QJsonValue& element : object.value(QLatin1String(key)).toArray()) {
-        if (!element.isDouble())
-            break;
-        numbers.append(element.toDouble());
-    }
-    return numbers;
-}
+using namespace Qt::Literals::StringLiterals;
 
+namespace {
 QMap<int, SavedCameraControl> readSavedControls(const QJsonValue& value)
 {
     QMap<int, SavedCameraControl> controls;
     for (const QJsonValue& element : value.toArray()) {
         const QJsonObject entry = element.toObject();
         SavedCameraControl control;
-        control.hasValue = entry.contains(QLatin1String("value"));
-        control.value = int(entry.value(QLatin1String("value")).toDouble(0.0));
-        control.automatic = entry.value(QLatin1String("auto")).toBool(false);
-        controls.insert(int(entry.value(QLatin1String("id")).toDouble(0.0)), control);
+        control.hasValue = entry.contains("value"_L1);
+        readJsonInt(entry, "value"_L1, control.value);
+        readJsonBool(entry, "auto"_L1, control.automatic);
+        int id = 0;
+        readJsonInt(entry, "id"_L1, id);
+        controls.insert(id, control);
     }
     return controls;
 }
@@ -48,33 +41,37 @@ void UserDeviceCameraCalibration::setDistortionFOV(std::optional<double> fov)
 void UserDeviceCameraCalibration::setDistortionMatrix(const QList<double>& values)
 {
     distortion = values;
-    QJsonArray array;
-    for (double v : values)
-        array.append(v);
-    json.insert(QLatin1String("DistortionMatrix"), array);
+    writeJsonDoubleList(json, "DistortionMatrix"_L1, values);
 }
 
 void UserDeviceCameraCalibration::setIsFisheye(bool on)
 {
     fisheye = on;
-    json.insert(QLatin1String("IsFisheye"), on);
+    writeJsonBool(json, "IsFisheye"_L1, on);
 }
 
 bool readLensCalibrationJson(UserDeviceCameraCalibration& c, const QJsonObject& object)
 {
     c.json = object;
-    const QJsonValue sizeX = object.value(QLatin1String("CameraSizeX"));
-    const QJsonValue sizeY = object.value(QLatin1String("CameraSizeY"));
-    const bool hasSize = sizeX.isDouble() && sizeY.isDouble();
-    c.width = hasSize ? int(sizeX.toDouble()) : 0;
-    c.height = hasSize ? int(sizeY.toDouble()) : 0;
-    c.fisheye = object.value(QLatin1String("IsFisheye")).toBool(false);
-    c.cameraMatrix = leadingNumbers(object, "CameraMatrix");
-    c.distortion = leadingNumbers(object, "DistortionMatrix");
-    const QJsonValue fov = object.value(QLatin1String("DistortionFOV"));
-    c.distortionFov = fov.isDouble() ? std::optional<double>(fov.toDouble()) : std::nullopt;
-    c.name = object.value(QLatin1String("CalibrationName")).toString();
-    c.cameraName = object.value(QLatin1String("CameraName")).toString();
+    // Both sizes or neither; a size beyond the int range counts as missing.
+    int width = 0;
+    int height = 0;
+    const bool hasSize = readJsonInt(object, "CameraSizeX"_L1, width) && readJsonInt(object, "CameraSizeY"_L1, height);
+    c.width = hasSize ? width : 0;
+    c.height = hasSize ? height : 0;
+    c.fisheye = false;
+    readJsonBool(object, "IsFisheye"_L1, c.fisheye);
+    // A missing matrix reads as empty; a broken one keeps the numbers before the break.
+    c.cameraMatrix.clear();
+    readJsonDoubleList(object, "CameraMatrix"_L1, c.cameraMatrix);
+    c.distortion.clear();
+    readJsonDoubleList(object, "DistortionMatrix"_L1, c.distortion);
+    double fov = 0.0;
+    c.distortionFov = readJsonDouble(object, "DistortionFOV"_L1, fov) ? std::optional<double>(fov) : std::nullopt;
+    c.name.clear();
+    readJsonString(object, "CalibrationName"_L1, c.name);
+    c.cameraName.clear();
+    readJsonString(object, "CameraName"_L1, c.cameraName);
     c.savedControls.clear();
     if (object.contains(QLatin1String("SavedCameraControls")))
         c.savedControls = readSavedControls(object.value(QLatin1String("SavedCameraControls")));

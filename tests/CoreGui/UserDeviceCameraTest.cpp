@@ -1,4 +1,5 @@
 #include "CompactUuid.h"
+#include "JsonValueHelpers.h"
 #include "UserDeviceCamera.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,26 @@ TEST(UserDeviceCamera, TypesMountsAndResolution)
     EXPECT_EQ(camera.CaptureFPS, 30.0f);
     EXPECT_FALSE(camera.PreviewFPS.has_value());
     EXPECT_EQ(camera.CaptureFormat, "MJPG");
+}
+
+TEST(UserDeviceCamera, NumbersBeyondTheirTypeCountAsMissing)
+{
+    const UserDeviceCamera camera = readCamera({{"CaptureFPS", 1e300}, {"CaptureResolution", QJsonArray{1e20, 1080}},
+                                                {"AlignmentLayout", QJsonObject{{"TagSize", -1e40}, {"Reason", 3e9}}}});
+    EXPECT_FALSE(camera.CaptureFPS.has_value());
+    EXPECT_FALSE(camera.CaptureResolution.has_value());
+    EXPECT_EQ(camera.AlignmentLayout.TagSize, 30.0f);
+    EXPECT_EQ(camera.AlignmentLayout.Reason, 0);
+
+    QJsonObject object = calibrationObject(9, 5, false);
+    object["CameraSizeX"] = 1e20;
+    object["CameraSizeY"] = 480;
+    object["SavedCameraControls"] = QJsonArray{QJsonObject{{"id", 1e20}, {"value", -1e20}}};
+    UserDeviceCameraCalibration calibration;
+    readLensCalibrationJson(calibration, object);
+    EXPECT_EQ(calibration.width, 0);
+    EXPECT_EQ(calibration.height, 0);
+    EXPECT_EQ(calibration.savedControls.value(0), (SavedCameraControl{0, true, false}));
 }
 
 TEST(UserDeviceCamera, AlignmentLayoutDefaults)
@@ -253,9 +274,11 @@ TEST(UserDeviceCamera, CameraLoginStaysOutOfLogsAndExports)
 TEST(UserDeviceCamera, JsonDoubleReader)
 {
     double value = 4.0;
-    EXPECT_FALSE(readJsonDouble({{"k", "1"}}, "k", value));
+    EXPECT_FALSE(readJsonDouble({{"k", "1"}}, QLatin1StringView("k"), value));
     EXPECT_EQ(value, 4.0);
-    EXPECT_TRUE(readJsonDouble({{"k", 1.25}}, "k", value));
+    EXPECT_TRUE(readJsonDouble({{"k", 1.25}}, QLatin1StringView("k"), value));
+    EXPECT_EQ(value, 1.25);
+    EXPECT_FALSE(readJsonDouble({{"k", qInf()}}, QLatin1StringView("k"), value));
     EXPECT_EQ(value, 1.25);
 }
 

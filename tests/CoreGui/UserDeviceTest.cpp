@@ -1,6 +1,10 @@
+#include "CutSetting.h"
+#include "CutSettingJson.h"
+#include "LayerTablesFixture.h"
 #include "ToolSettings.h"
 #include "UserDevice.h"
 #include "UserDeviceCamera.h"
+#include "laser/ConnectionKindNames.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,24 @@ QJsonObject written(UserDevice device, bool identityOnly = false)
 QJsonObject firstCamera(const QJsonObject& device)
 {
     return device["Settings"]["Cameras"][0].toObject();
+}
+
+// A setting as the cut-setting reader makes it (palette slot = index).
+std::shared_ptr<CutSetting> cutSetting(const QString& type, int index, double speed = 100.0)
+{
+    auto setting = std::make_shared<CutSetting>();
+    readCutSettingJson({{"type", type}, {"index", index}, {"name", QString("L%1").arg(index)}, {"speed", speed}},
+                       setting.get());
+    return setting;
+}
+
+// "type:index:speed" of each setting, to compare lists read back.
+QStringList describe(const CutSettingList& list)
+{
+    QStringList out;
+    for (const auto& s : list)
+        out << QString("%1:%2:%3").arg(s->TypeName()).arg(s->layer->index).arg(s->ConstParams().speed);
+    return out;
 }
 
 // Runs jq on the object's text in a file, as another program reads it.
@@ -299,4 +321,107 @@ TEST(UserDevice, FitsTheToolSettings)
     EXPECT_EQ(stored.MoveJogZDistance, 2.0f);
     EXPECT_EQ(stored.MoveJogDistance, 5.0f);
     EXPECT_TRUE(stored.MoveJogFromOrigin);
+}
+
+using UserDeviceCutLists = LayerTablesFixture;
+
+TEST_F(UserDeviceCutLists, CopiesShareSettingsAndTheLastHolderFreesThem)
+{
+    auto d = std::make_unique<UserDevice>();
+    d->DefaultCutList.append(cutSetting("Cut", 1));
+    d->CutList.append(cutSetting("Cut", 2));
+    UserDevice copy = *d;
+    copy.DefaultCutList[0]->Params().speed = 42.0f;
+    EXPECT_EQ(d->DefaultCutList[0]->ConstParams().speed, 42.0f);
+
+    // Replacing the machine's table leaves the copy its old settings.
+    const std::weak_ptr<CutSetting> old = d->CutList[0];
+    d->setLayerTables({layerSettingAt(5, false), nullptr, layerSettingAt(7, false)}, false);
+    EXPECT_EQ(describe(d->CutList), (QStringList{"Cut:5:100", "Cut:7:100"}));
+    EXPECT_NE(d->CutList[0].get(), layerSettingAt(5, false)); // a copy, not the table's own
+    EXPECT_EQ(copy.CutList[0].get(), old.lock().get());
+    d->setLayerTables({}, true);
+    EXPECT_TRUE(d->ImageCutList.isEmpty());
+
+    const std::weak_ptr<CutSetting> shared = d->DefaultCutList[0];
+    d.reset();
+    EXPECT_FALSE(shared.expired());
+    copy = UserDevice();
+    EXPECT_TRUE(shared.expired());
+    EXPECT_TRUE(old.expired());
+}
+
+TEST_F(UserDeviceCutLists, AllListsRoundTripThroughAJsonFile)
+{
+    UserDevice d = readDevice({{"Name", "JCZFiber"}, {"Type", "Serial"}});
+    d.DefaultCutList = {cutSetting("Cut", 0, 10), cutSetting("Tool", 30), cutSetting("Scan", 4, 300)};
+    d.DefaultImageCutList = {cutSetting("Image", 2, 250), nullptr, cutSetting("Tool", 31)};
+    d.CutList = {cutSetting("Cut", 6, 15), cutSetting("Tool", 31)};
+    d.ImageCutList = {cutSetting("Image", 9, 400)};
+    d.DefaultCutList[2]->hide = true; // the hidden state stays with the project
+
+    const QJsonObject object = written(d);
+    EXPECT_EQ(jq(object, "[.DefaultCutList[].index, .DefaultToolCutList[].index, .CutList[].index] | map(tostring) | join(\" \")"),
+              "0 4 2 30 6 9");
+    EXPECT_EQ(jq(object, ".DefaultCutList[1] | has(\"hide\")"), "false");
+    EXPECT_EQ(jq(object, ".CutList[1].type + \" \" + (.CutList[1].speed|tostring)"), "Image 400");
+
+    UserDevice back = readDevice(object);
+    EXPECT_EQ(describe(back.DefaultCutList), (QStringList{"Cut:0:10", "Scan:4:300", "Tool:30:100"}));
+    EXPECT_EQ(describe(back.DefaultImageCutList), QStringList{"Image:2:250"});
+    EXPECT_EQ(describe(back.CutList), QStringList{"Cut:6:15"});
+    EXPECT_EQ(describe(back.ImageCutList), QStringList{"Image:9:400"});
+    EXPECT_EQ(written(back), object);
+
+    // Reading into a record appends to what it holds.
+    back.ReadJson(object, kinds);
+    EXPECT_EQ(back.DefaultCutList.size(), 6);
+}
+
+TEST_F(UserDeviceCutLists, OnlyTheFiberKindKeepsItsOwnTables)
+{
+    const QJsonObject cutList{{"CutList", QJsonArray{QJsonObject{{"type", "Cut"}, {"index", 3}}, 7}}};
+    QJsonObject fiber = cutList;
+    fiber["Name"] = "JCZFiber";
+    QJsonObject other = cutList;
+    other["Name"] = "jczfiber";
+    EXPECT_EQ(readDevice(fiber).CutList.size(), 1); // the non-object element is skipped
+    UserDevice d = readDevice(other);
+    EXPECT_TRUE(d.CutList.isEmpty());
+    d.CutList.append(cutSetting("Cut", 3));
+    d.ConnectionKind = 0;
+    const QJsonObject object = written(d);
+    EXPECT_FALSE(object.contains("CutList"));
+    EXPECT_EQ(object["DefaultCutList"], QJsonArray{}); // always written, also empty
+    EXPECT_EQ(object["DefaultToolCutList"], QJsonArray{});
+    EXPECT_FALSE(written(d, true).contains("DefaultCutList"));
+}
+
+TEST(UserDevice, NumbersWithoutAFiniteFloatCountAsMissing)
+{
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(R"({"Name": "GRBL", "Width": 1e300, "Height": -1e39,
+        "MoveJogSpeed": 1e300, "ToolPower": "5", "ProcessOffsetX": 2.5})", &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const UserDevice d = readDevice(object);
+    EXPECT_EQ(d.Width, 300.0f);
+    EXPECT_EQ(d.Height, 200.0f);
+    EXPECT_EQ(d.MoveJogSpeed, UserDevice().MoveJogSpeed);
+    EXPECT_EQ(d.ToolPower, 0.0f);
+    EXPECT_EQ(d.ProcessOffsetX, 2.5f);
+}
+
+TEST(UserDevice, TransportNamesOfTheProgram)
+{
+    const ConnectionKindNames names = connectionKindNames();
+    UserDevice d;
+    EXPECT_TRUE(d.ReadJson({{"Name", "Ruida"}, {"Type", "TCP_PK"}}, names));
+    EXPECT_EQ(d.ConnectionKind, 5);
+    EXPECT_FALSE(d.ReadJson({{"Name", "Ruida"}, {"Type", "tcp"}}, names));
+    EXPECT_FALSE(names.kindOfName("").has_value());
+    EXPECT_FALSE(names.kindOfName("Quantum").has_value());
+    d.ConnectionKind = 11;
+    QJsonObject object;
+    d.WriteJson(object, false, names);
+    EXPECT_EQ(object["Type"], "None");
 }
