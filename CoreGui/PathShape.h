@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <vector>
+#include <array>
+#include <optional>
 
 struct CubicBezier;
 class GeometryPool;
@@ -148,6 +150,34 @@ public:
         op(g);
         setGeometry(std::move(g), false);
     }
+    // Containment and structure (see PathContainment.cpp). World coordinates.
+    // Whether the other path lies wholly inside this one.
+    bool ContainsShape(PathShape& other);
+    // The same for line-only paths in a common frame, transforms ignored;
+    // quick tests vertices only.
+    bool ContainsPolygon(PathShape& other, bool quick);
+    // Fast acceptance for convex containers: true only when this path is
+    // convex and every point of the other lies on its inner side.
+    bool ContainsConvex(PathShape& other, bool checkBounds);
+    // Whether the region just beside the middle of primitive i is inside.
+    bool InsideAbove(int i);
+    bool InsideBelow(int i);
+    bool InsideRight(int i);
+    bool InsideLeft(int i);
+    // The world corners of a path that is exactly a rectangle of four lines.
+    std::optional<std::array<Point2, 4>> AsRectangle();
+    bool SortPrimitivesIntoChains();
+    bool FindChainBreak(int& index, int& previous) const;
+    int VertexUseCount(int vertex) const;
+    bool IsOpenEnd(int vertex, int& prim) const;
+
+    // Tab gaps and dashes of flattened output paths (see PathTabGaps.cpp).
+    QList<float> TabCutLengths(float width);
+    QList<PathShape*> SplitAtTabs(float width, float powerPercent, float pulse);
+    PathShape* WithTabGaps(float width, float powerPercent, float pulse);
+    PathShape* WithTabGapsDashed(float width, float powerPercent, float pulse, float on, float off, float firstOn);
+    PathShape* Dashed(float on, float off, float firstOn);
+    bool LengthAtLeast(float length) const;
 
     PooledPrimList prims;
     PooledVertList verts;

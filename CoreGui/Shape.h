@@ -8,11 +8,15 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 class CutSetting;
 class PathShape;
 class Shape;
 struct LayerRecord;
+struct ShapePropertyInfo;
 
 // The kind of a shape; the names are those of TypeName and of project files.
 enum class ShapeKind : int {
@@ -155,6 +159,41 @@ public:
     void setActiveTabsManual(bool manual);
     // Replaces the active set; its manual bit takes the argument.
     void SetTabs(const QList<Point2>& points, bool manual);
+
+    // Property rows of the shape-properties dock. The base rows are 0 cut-order
+    // priority, 1 power scale (percent), 2 locked; classes append theirs.
+    virtual int PropertyCount() const { return 3; }
+    virtual bool PropertyInfo(int row, ShapePropertyInfo& info) const;
+    virtual bool GetPropertyFloat(int row, float& value) const;
+    virtual bool GetPropertyInt(int row, int& value) const;
+    virtual bool SetPropertyFloat(int row, float value);
+    virtual bool SetPropertyInt(int row, int value);
+    // Whether every listed shape (groups walked into for the base rows) holds
+    // the value of the given kind in the row.
+    static bool ListSharesProperty(int row, int kind, const QVariant& value, const QList<Shape*>& shapes);
+    // The marking that ends every accepted property change.
+    void invalidateProperty();
+
+    // Tabs: two point sets in local coordinates (see ShapeTabs.cpp).
+    QList<Point2> CurrentTabs(bool useSetA, bool keepWhenDisabled);
+    void AddTab(const Point2& point, bool markManual);
+    void RemoveTab(const Point2& point, bool markManual);
+    void ClearTabs();
+    void SetTabType(bool automatic);
+    void SelectTabSet(bool useSetB, bool copy);
+    void GenerateAutoTabs();
+    void ResnapManualTabs(bool exact, float maxDistance);
+    bool SnapToOutline(Point2& point, float maxDistance);
+
+    // Queries and conversion to output paths (see ShapeQueries.cpp).
+    // Even-odd containment in world coordinates; a point on the outline is inside.
+    bool ContainsPoint(const Point2& point, bool* onBoundary = nullptr);
+    // A line-only copy of the outline in world * extra coordinates, owned by the caller.
+    PathShape* ToFlattenedPath(float tolerance, const XForm& extra);
+    PathShape* ToFlattenedOutline(float tolerance);
+    // Appends one flattened copy per connected subpath (groups recurse).
+    void CollectPaths(QList<PathShape*>& out, float tolerance, const XForm& extra);
+    std::vector<PathShape*> CollectPathsToVector(float tolerance);
 
     CutSetting* cutSetting = nullptr; // the layer; not owned
     qint32 loadSerial = -1;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+class CutSetting;
+class PathShape;
+class QProgressDialog;
+class Shape;
+
+// One shape of a containment tree.
+struct PathTreeNode {
+    Shape* shape = nullptr;
+    PathShape* path = nullptr;
+    PathTreeNode* parent = nullptr; // the smallest enclosing node
+    float area = 0.0f;              // signed area of path
+    int index = 0;                  // position in the input list
+    int depth = 0;
+    bool closed = false;
+    bool simple = false; // lines only, identity world transform, not an image
+    QList<PathTreeNode*> children;
+};
+
+// Which outline lies inside which: every path gets as parent the smallest
+// other path that encloses it. Writes each path's tree index and, with
+// markShapes, its depth-parity and reverse-side flags.
+class PathTree
+{
+public:
+    PathTree() = default;
+    ~PathTree();
+    PathTree(const PathTree&) = delete;
+    PathTree& operator=(const PathTree&) = delete;
+
+    // The tree must be empty. A cancelled progress dialog ends the build at
+    // once, keeping the parents found so far but no depths or marks.
+    void build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
+               QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+    void clear();
+    bool removeNode(PathTreeNode* node);
+    void assignDepths(PathTreeNode* node);
+    PathTreeNode* nodeOf(const Shape* shape) const { return index.value(shape); }
+
+    bool skipNesting = false;
+    bool logTiming = true;
+    bool markShapes = true;
+    bool includeOpen = true;
+    bool vertexOnlyTest = false;
+    // The cut settings whose shapes may nest inside shapes of the same
+    // setting without allowSameSetting (set by the job builder).
+    QSet<const CutSetting*> nestingSettings;
+
+    QList<PathTreeNode*> nodes; // owned, in input order
+
+private:
+    bool acceptsContainer(const PathTreeNode& candidate, const PathTreeNode& inner, const PathTreeNode* best,
+                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
+    QHash<const Shape*, PathTreeNode*> index;
+};
