@@ -78,12 +78,8 @@ void EllipseShape::Update()
 void EllipseShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
                                    bool ignoreFrameFlag)
 {
-    if (!countsForOutput(ignoreOutputFlag, ignoreFrameFlag))
-        return;
-    const XForm m = GetWorldTransform() * extra;
-    if (!started)
-        grow(acc, started, m.map({0.0f, 0.0f}));
-    forEachSample(m, [&](const Point2& p) { acc.include(p); });
+    addCentredOutputBounds(extra, acc, started, ignoreOutputFlag, ignoreFrameFlag,
+                           [this](const XForm& m, auto add) { forEachSample(m, add); });
 }
 
 void EllipseShape::keyPoints(const XForm& world, QList<SnapPoint>& points, int options)

@@ -65,6 +65,19 @@ protected:
     // Whether the layer lets the shape count for the job frame.
     bool countsForOutput(bool ignoreOutputFlag, bool ignoreFrameFlag) const;
     static void grow(Rect2& acc, bool& started, const Point2& p);
+    // Output bounds of the kinds that start at their centre: the layer check,
+    // then the centre and the kind's points under world * extra.
+    template <typename EachPoint>
+    void addCentredOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
+                                bool ignoreFrameFlag, EachPoint eachPoint) const
+    {
+        if (!countsForOutput(ignoreOutputFlag, ignoreFrameFlag))
+            return;
+        const XForm m = GetWorldTransform() * extra;
+        if (!started)
+            grow(acc, started, m.map({0.0f, 0.0f}));
+        eachPoint(m, [&](const Point2& p) { acc.include(p); });
+    }
 
 private:
     // Ends every accepted row change; rows from 3 on give the outline the

@@ -99,6 +99,19 @@ void PathWalker::noteJump(int previous)
         jumped = true;
 }
 
+bool PathWalker::stepOnLine(float len, float& d)
+{
+    if (len > primDistance + d) {
+        primDistance += d;
+        walked += d;
+        t = primDistance / len;
+        return true;
+    }
+    walked += len - primDistance;
+    d -= len - primDistance;
+    return false;
+}
+
 bool PathWalker::Step(float d, bool allowNegative)
 {
     if (d < 0.0f && !allowNegative)
@@ -111,14 +124,8 @@ bool PathWalker::Step(float d, bool allowNegative)
     while (d > 1e-9f && primIndex < n) {
         const PathPrim& prim = path->prims[primIndex];
         const float len = distance(path->verts[prim.p0].pos(), path->verts[prim.p1].pos());
-        if (len > primDistance + d) {
-            primDistance += d;
-            walked += d;
-            t = primDistance / len;
+        if (stepOnLine(len, d))
             break;
-        }
-        walked += len - primDistance;
-        d -= len - primDistance;
         primDistance = 0.0f;
         t = 0.0f;
         const int previous = primIndex++;
@@ -171,15 +178,8 @@ bool PathWalker::StepTransformed(float d, bool allowNegative)
             d -= advanceAlongBezier(curve, t, d);
             moveOn = t == 1.0f;
         } else {
-            const float len = distance(mapped(a.pos()), mapped(b.pos()));
-            if (len > primDistance + d) {
-                primDistance += d;
-                walked += d;
-                t = primDistance / len;
+            if (stepOnLine(distance(mapped(a.pos()), mapped(b.pos())), d))
                 break;
-            }
-            walked += len - primDistance;
-            d -= len - primDistance;
             moveOn = true;
         }
         if (!moveOn)

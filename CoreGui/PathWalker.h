@@ -47,5 +47,8 @@ private:
     Point2 mapped(const Point2& p) const;
     // Sets jumped when primitive primIndex does not start where `previous` ends.
     void noteJump(int previous);
+    // Moves d along a line of length len from primDistance: true when the step
+    // ends on it; otherwise finishes it and leaves the rest in d.
+    bool stepOnLine(float len, float& d);
     void directionAt(int index, float at, Point2& point, Point2& direction) const;
 };

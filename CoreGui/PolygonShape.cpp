@@ -55,13 +55,10 @@ void PolygonShape::Update()
 void PolygonShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
                                    bool ignoreFrameFlag)
 {
-    if (!countsForOutput(ignoreOutputFlag, ignoreFrameFlag))
-        return;
-    const XForm m = GetWorldTransform() * extra;
-    if (!started)
-        grow(acc, started, m.map({0.0f, 0.0f}));
-    for (int i = 0; i < sides; ++i)
-        acc.include(m.map(corner(i)));
+    addCentredOutputBounds(extra, acc, started, ignoreOutputFlag, ignoreFrameFlag, [this](const XForm& m, auto add) {
+        for (int i = 0; i < sides; ++i)
+            add(m.map(corner(i)));
+    });
 }
 
 bool PolygonShape::kindRowInfo(int row, ShapePropertyInfo& info) const

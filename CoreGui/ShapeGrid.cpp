@@ -144,7 +144,8 @@ void ShapeGrid::walkRect(const Rect2& rect, QSet<Shape*>& result) const
                  int(std::trunc((rect.y + rect.h - originY) / cellHeight)), result);
 }
 
-void ShapeGrid::queryContaining(const Rect2& rect, QSet<Shape*>& result) const
+template <typename Accept>
+void ShapeGrid::queryRect(const Rect2& rect, QSet<Shape*>& result, Accept acceptFloater) const
 {
     result.clear();
     if (columns == 0)
@@ -152,22 +153,18 @@ void ShapeGrid::queryContaining(const Rect2& rect, QSet<Shape*>& result) const
     walkRect(rect, result);
     if (mode == ShapeGridMode::Bounds) {
         for (Shape* s : floaters) {
-            if (s->Bounds().contains(rect))
+            if (acceptFloater(s->Bounds()))
                 result.insert(s);
         }
     }
 }
 
+void ShapeGrid::queryContaining(const Rect2& rect, QSet<Shape*>& result) const
+{
+    queryRect(rect, result, [&](const Rect2& b) { return b.contains(rect); });
+}
+
 void ShapeGrid::queryIntersecting(const Rect2& rect, QSet<Shape*>& result) const
 {
-    result.clear();
-    if (columns == 0)
-        return;
-    walkRect(rect, result);
-    if (mode == ShapeGridMode::Bounds) {
-        for (Shape* s : floaters) {
-            if (s->Bounds().intersects(rect))
-                result.insert(s);
-        }
-    }
+    queryRect(rect, result, [&](const Rect2& b) { return b.intersects(rect); });
 }

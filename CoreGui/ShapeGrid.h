@@ -53,4 +53,7 @@ private:
     // The cells of columns c0..c1 and rows r0..r1 that exist.
     void collectCells(int c0, int c1, int r0, int r1, QSet<Shape*>& result) const;
     void walkRect(const Rect2& rect, QSet<Shape*>& result) const;
+    // The cells under rect, plus (in bounds mode) the floaters whose bounds pass.
+    template <typename Accept>
+    void queryRect(const Rect2& rect, QSet<Shape*>& result, Accept acceptFloater) const;
 };
