@@ -6,10 +6,10 @@
 
 #include <QPainterPath>
 
-#include <memory>
-#include <vector>
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 struct CubicBezier;
 class GeometryPool;
