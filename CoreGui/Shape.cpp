@@ -1,7 +1,9 @@
 #include "Shape.h"
 
+#include "ArrayShape.h"
 #include "CubicBezier.h"
 #include "CutSetting.h"
+#include "GroupShape.h"
 #include "LayerRecord.h"
 #include "PathShape.h"
 

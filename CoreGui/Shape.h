@@ -12,7 +12,9 @@
 
 #include <vector>
 
+class ArrayShape;
 class CutSetting;
+class GroupShape;
 class PathShape;
 class Shape;
 struct LayerRecord;
@@ -208,12 +210,18 @@ public:
     Rect2 controlBounds;
     XForm transform;
     XForm inverseTransform;
-    // The group that contains the shape. Typed as the base until groups exist.
-    Shape* parent = nullptr;
+    GroupShape* parent = nullptr; // the group that contains the shape
     // On a temporary output copy: the parent group of the shape it came from.
-    Shape* sourceGroup = nullptr;
+    GroupShape* sourceGroup = nullptr;
     Shape* attachedOwner = nullptr; // the text or image this shape is attached to
-    Shape* arrayUser = nullptr;     // the virtual array that uses this shape as a source
+    ArrayShape* arrayUser = nullptr; // the virtual array that uses this shape as a source
+    // The text path of a text or the crop outline of an image (kinds that have
+    // one override both); none for every other kind.
+    virtual Shape* AttachedShape() const { return nullptr; }
+    virtual void SetAttachedShape(Shape*) {}
+    // Moves the counters of variable texts and barcodes on by n (copies in
+    // arrays and duplicates); nothing for kinds without one.
+    virtual void AdvanceSerials(int) {}
 
 protected:
     // The child list of a group, for the walks of the base (use counts,

@@ -22,6 +22,7 @@ struct SnapPoint {
         NoControlPoints = 0x08,
         NoNearest = 0x40,
         NoMidpoints = 0x80,
+        NotInsideGroups = 0x2000,
         SkipLocked = 0x4000,
     };
 

@@ -1,4 +1,6 @@
+#include "ArrayShape.h"
 #include "CutSetting.h"
+#include "GroupShape.h"
 #include "PathFixtures.h"
 #include "Shape.h"
 
@@ -13,28 +15,6 @@ using pathfix::polyline;
 using pathfix::square;
 
 namespace {
-
-// A minimal group for the walks of the base: it owns its children.
-class TestGroup : public Shape
-{
-public:
-    MinList children{true};
-    ShapeKind GetType() const override { return ShapeKind::Group; }
-    PathShape* GetPath() override { return nullptr; }
-    bool IsClosed() override { return false; }
-    Shape* Clone(CloneObserver*) const override { return nullptr; }
-    void Update() override {}
-    void AddOutputBounds(const XForm&, Rect2&, bool&, bool, bool) override {}
-    void FindSnap(const Point2&, float, QList<SnapPoint>&, int) override {}
-    void add(Shape* child)
-    {
-        children.insertAfter(children.tail, child);
-        child->parent = this;
-    }
-
-protected:
-    const MinList* childShapes() const override { return &children; }
-};
 
 // Records the change protocol's calls, in order, and how often Update ran.
 class RecordingPath : public PathShape
@@ -128,11 +108,11 @@ TEST(Shape, TransformChangesInvalidateAndTranslateMovesCachedBounds)
 
 TEST(Shape, WorldTransformComposesParents)
 {
-    TestGroup outer;
-    auto* inner = new TestGroup;
-    outer.add(inner);
+    GroupShape outer;
+    auto* inner = new GroupShape;
+    outer.AddChild(inner, false);
     auto* leaf = polyline(square(0, 0, 1), true).release();
-    inner->add(leaf);
+    inner->AddChild(leaf, false);
     outer.transform = XForm(2.0f);
     inner->transform = XForm(Point2(10, 0));
     leaf->transform = XForm(Point2(0, 1));
@@ -149,7 +129,7 @@ TEST(Shape, WorldTransformComposesParents)
 TEST(Shape, DependentsAreNotifiedOnce)
 {
     auto source = polyline(square(0, 0, 1), true);
-    auto array = recordingSquare();
+    auto array = std::make_unique<ArrayShape>();
     source->arrayUser = array.get();
     array->cacheFlags = 0;
     source->invalidate();
@@ -180,14 +160,14 @@ TEST(Shape, UseCountsOverNestedGroups)
     MessageCapture capture;
     CutSetting red, blue;
     red.priority = 4;
-    TestGroup top;
-    auto* nested = new TestGroup;
-    top.add(polyline(square(0, 0, 1), true).release());
-    top.add(nested);
-    nested->add(polyline(square(0, 0, 1), true).release());
-    nested->add(polyline(square(0, 0, 1), true).release());
+    GroupShape top;
+    auto* nested = new GroupShape;
+    top.AddChild(polyline(square(0, 0, 1), true).release(), false);
+    top.AddChild(nested, false);
+    nested->AddChild(polyline(square(0, 0, 1), true).release(), false);
+    nested->AddChild(polyline(square(0, 0, 1), true).release(), false);
     auto* noLayer = polyline(square(0, 0, 1), true).release(); // a shape without a layer counts nothing
-    nested->add(noLayer);
+    nested->AddChild(noLayer, false);
     int i = 0;
     for (MinNode* n = nested->children.head; n != noLayer; n = n->next)
         static_cast<Shape*>(n)->cutSetting = (i++ == 0) ? &red : &blue;
@@ -229,9 +209,9 @@ TEST(Shape, CopyBaseTakesSharedStateOnly)
     src->cutOrder = 3;
     src->powerScale = 0.5f;
     src->countFlags = Shape::OutputCopy;
-    TestGroup group;
+    GroupShape group;
     auto* child = polyline(square(0, 0, 1), true).release();
-    group.add(child);
+    group.AddChild(child, false);
 
     auto copy = polyline({}, false);
     copy->CopyBase(*src);
@@ -274,5 +254,5 @@ TEST(Shape, LayerFlagsAndNames)
     EXPECT_EQ(Shape::TypeName(ShapeKind::VirtualArray), "VirtualArray");
     EXPECT_EQ(Shape::TypeName(ShapeKind(12)), "");
     EXPECT_TRUE(p->IsBasicKind());
-    EXPECT_FALSE(TestGroup().IsBasicKind());
+    EXPECT_FALSE(GroupShape().IsBasicKind());
 }
