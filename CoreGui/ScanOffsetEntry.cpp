@@ -1,11 +1,15 @@
 #include "ScanOffsetEntry.h"
 
+#include "JsonValueHelpers.h"
+
 #include <QJsonArray>
 
 namespace {
 float number(const QJsonObject& object, const char* key)
 {
-    return static_cast<float>(object.value(QLatin1String(key)).toDouble(0.0));
+    float value = 0.0f; // missing, mistyped or out-of-range values read as 0
+    readJsonFloat(object, QLatin1StringView(key), value);
+    return value;
 }
 } // namespace
 

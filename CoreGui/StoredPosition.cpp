@@ -1,14 +1,17 @@
 #include "StoredPosition.h"
 
+#include "JsonValueHelpers.h"
+
 StoredPosition readStoredPositionJson(const QJsonObject& object)
 {
     StoredPosition p;
-    p.Name = object.value(QLatin1String("Name")).toString();
-    p.XPos = static_cast<float>(object.value(QLatin1String("XPos")).toDouble(0.0));
-    p.YPos = static_cast<float>(object.value(QLatin1String("YPos")).toDouble(0.0));
-    p.ZPos = static_cast<float>(object.value(QLatin1String("ZPos")).toDouble(0.0));
-    p.IncludeZ = object.value(QLatin1String("IncludeZ")).toBool(false);
-    p.WorkpieceCoord = object.value(QLatin1String("WorkpieceCoord")).toBool(false);
+    // Missing, mistyped or out-of-range values keep the defaults.
+    readJsonString(object, QLatin1StringView("Name"), p.Name);
+    readJsonFloat(object, QLatin1StringView("XPos"), p.XPos);
+    readJsonFloat(object, QLatin1StringView("YPos"), p.YPos);
+    readJsonFloat(object, QLatin1StringView("ZPos"), p.ZPos);
+    readJsonBool(object, QLatin1StringView("IncludeZ"), p.IncludeZ);
+    readJsonBool(object, QLatin1StringView("WorkpieceCoord"), p.WorkpieceCoord);
     return p;
 }
 

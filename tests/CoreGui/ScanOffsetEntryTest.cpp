@@ -7,7 +7,7 @@
 TEST(ScanOffsetTable, ReadsObjectsInFileOrder)
 {
     const QJsonObject device{{"ReverseIntervals", QJsonArray{QJsonObject{{"Speed", 300}, {"LineShift", 0.1}, {"StartAdjust", -0.5}}, 4,
-                                                            QJsonObject{{"Speed", 100}, {"LineShift", "x"}}}}};
+                                                            QJsonObject{{"Speed", 100}, {"LineShift", "x"}, {"StartAdjust", 1e300}}}}};
     ScanOffsetTable table;
     readScanOffsetTable(device, "ReverseIntervals", table);
     EXPECT_EQ(table, (ScanOffsetTable{{300.0f, 0.1f, -0.5f}, {100.0f, 0.0f, 0.0f}}));
