@@ -465,11 +465,13 @@ void PathShape::SplitSubpaths(QList<Shape*>& out) const
         p->powerScale = powerScale;
         p->transform = transform;
         p->setGeometry(piece, true);
-        if (manualTabs)
+        if (manualTabs) {
+            // Each piece keeps only the source's tabs that lie on its own outline.
             p->SetTabs(tabsA, true);
-        // Stale tabs are rebuilt on their next read; manual ones are then
-        // re-snapped onto the piece's own outline.
-        p->MarkDirty();
+            p->ResnapManualTabs(false, 0.0f);
+        } else {
+            p->MarkDirty(); // automatic tabs are rebuilt on their next read
+        }
         out.append(p);
     }
 }

@@ -127,6 +127,9 @@ public:
     bool MatchesPath(PathShape& other, float tol);
     // Results are none, this path itself, or new paths owned by the caller.
     bool SplitByShape(const pathops::PathCutter& cutter, PathShape** inside, PathShape** outside);
+    // The same with any shape that has an outline as the cutter (false, both
+    // results none, for one without: a group or an array).
+    bool SplitByShape(Shape& cutter, PathShape** inside, PathShape** outside);
     int NearestPrimStart(const Point2& p) const;
     void SplitLongPrims(float maxLength);
     // Stores g's lists and StartV: rebuilt lists replace the old ones (which

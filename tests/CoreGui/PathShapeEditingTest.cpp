@@ -1,4 +1,6 @@
+#include "CutSetting.h"
 #include "GeometryPool.h"
+#include "RectShape.h"
 #include "PathShape.h"
 #include "PathRestructure.h"
 
@@ -84,6 +86,24 @@ TEST(PathShapeEditing, SplitSubpathsAndSubpathVectorKeepTheBaseFields)
     EXPECT_TRUE(pathOf(square(0, 0, 1))->SubpathVector().empty());
 }
 
+TEST(PathShapeEditing, SplitSubpathsResnapsManualTabsOntoEachPiece)
+{
+    CutSetting layer;
+    layer.tabs.tabSize = 1.0f; // tabs further than 4 mm from a piece's outline are dropped
+    PathGeometry two = square(0, 0, 10);
+    pathops::appendPath(two, square(20, 0, 5));
+    auto path = pathOf(two);
+    path->cutSetting = &layer;
+    path->SetTabs({{5, 0.5f}, {22, 5}}, true);
+
+    QList<Shape*> pieces;
+    path->SplitSubpaths(pieces);
+    ASSERT_EQ(pieces.size(), 2);
+    std::unique_ptr<Shape> first(pieces[0]), second(pieces[1]);
+    EXPECT_EQ(first->tabsA, (QList<Point2>{{5, 0}})) << "snapped onto the bottom edge; the far tab dropped";
+    EXPECT_EQ(second->tabsA, (QList<Point2>{{22, 5}}));
+}
+
 TEST(PathShapeEditing, JoinOpenPathsMakesANewClosedPath)
 {
     auto a = pathOf(polyline({{0, 0}, {10, 0}, {10, 10}}), XForm(Point2(3, 0)));
@@ -127,6 +147,35 @@ TEST(PathShapeEditing, SplitByShapeHandsOutThePathOrNewPieces)
     EXPECT_EQ(inside->cutOrder, 3);
     EXPECT_EQ(inside->Bounds(), Rect2(0, 5, 10, 0));
     EXPECT_EQ(outside->prims.size(), 2);
+}
+
+TEST(PathShapeEditing, SplitByShapeUsesTheCutterShapesWorldOutline)
+{
+    // A 10 x 10 rectangle centred on (20, 0), turned by 45 degrees: its
+    // corners lie on the x axis at 20 -/+ 7.07.
+    RectShape cutter;
+    cutter.SetSize({5, 5});
+    XForm placement;
+    placement.setRotation(std::numbers::pi_v<float> / 4);
+    placement.setTranslation({20, 0});
+    cutter.SetTransform(placement);
+
+    auto line = pathOf(polyline({{0, 0}, {40, 0}}));
+    PathShape* in = nullptr;
+    PathShape* out = nullptr;
+    ASSERT_TRUE(line->SplitByShape(cutter, &in, &out));
+    std::unique_ptr<PathShape> inside(in), outside(out);
+    ASSERT_TRUE(inside && outside);
+    const float half = 5.0f * std::numbers::sqrt2_v<float>;
+    EXPECT_NEAR(inside->Bounds().x, 20 - half, 1e-3);
+    EXPECT_NEAR(inside->Bounds().w, 2 * half, 1e-3);
+    EXPECT_EQ(outside->prims.size(), 2);
+
+    // Away from the cutter the path itself is the outside result.
+    auto far = pathOf(polyline({{0, 30}, {40, 30}}));
+    EXPECT_FALSE(far->SplitByShape(cutter, &in, &out));
+    EXPECT_EQ(in, nullptr);
+    EXPECT_EQ(out, far.get());
 }
 
 TEST(PathShapeEditing, EditsKeepPoolLinksAndRebuildsReleaseThem)
