@@ -1,5 +1,8 @@
 #include "GroupShape.h"
 
+#include "ArrayShape.h"
+#include "PathShape.h"
+
 #include <QList>
 
 namespace {
@@ -238,5 +241,48 @@ void GroupShape::OrderChildrenNearestFirst(float xSide, float ySide)
         children.insertAfter(children.tail, chosen);
         chosen->parent = this;
         current = bestCentre;
+    }
+}
+
+namespace {
+
+// The temporary group of a conversion; its children already carry the
+// world placement, so it keeps the identity transform.
+GroupShape* newOutputGroup(const Shape& source)
+{
+    auto* g = new GroupShape;
+    g->sourceGroup = source.parent;
+    g->countFlags |= Shape::OutputCopy;
+    return g;
+}
+
+void addConverted(GroupShape* g, Shape* child, float tolerance, const XForm& extra)
+{
+    if (Shape* converted = makePathCopy(child, tolerance, extra))
+        g->AddChild(converted, true);
+}
+
+} // namespace
+
+Shape* makePathCopy(Shape* shape, float tolerance, const XForm& extra)
+{
+    switch (shape->GetType()) {
+    case ShapeKind::Group: {
+        GroupShape* g = newOutputGroup(*shape);
+        forEachChild(static_cast<GroupShape*>(shape)->children,
+                     [&](Shape* c) { addConverted(g, c, tolerance, extra); });
+        return g;
+    }
+    case ShapeKind::VirtualArray: {
+        // The copies only: the sources are converted where they stand.
+        GroupShape* g = newOutputGroup(*shape);
+        for (Shape* copy : static_cast<ArrayShape*>(shape)->MakeCopies()) {
+            addConverted(g, copy, tolerance, extra);
+            delete copy;
+        }
+        return g;
+    }
+    default:
+        return shape->ToFlattenedPath(tolerance, extra);
     }
 }

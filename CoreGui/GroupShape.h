@@ -52,3 +52,10 @@ public:
 protected:
     const MinList* childShapes() const override { return &children; }
 };
+
+// Converts a shape into new line-only path shapes in world * extra
+// coordinates: a group becomes a temporary group (OutputCopy) of its
+// converted children, a virtual array a temporary group of its converted
+// copies; any other shape its flattened path. Owned by the caller; none for
+// a shape without an outline.
+Shape* makePathCopy(Shape* shape, float tolerance, const XForm& extra = XForm::identity);

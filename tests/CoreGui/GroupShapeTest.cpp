@@ -1,3 +1,4 @@
+#include "ArrayShape.h"
 #include "CutSetting.h"
 #include "GroupFixtures.h"
 
@@ -223,4 +224,42 @@ TEST(GroupShape, NearestFirstOrder)
     EXPECT_EQ(tie.children.head, c);
     EXPECT_EQ(c->next, a);
     EXPECT_EQ(tie.children.tail, b);
+}
+
+TEST(GroupShape, PathCopiesInWorldCoordinates)
+{
+    const int live = Shape::liveCount();
+    GroupShape outer;
+    outer.transform = XForm(Point2(100, 0));
+    auto* g = new GroupShape;
+    g->AddChild(square(0, 0, 10), false);
+    g->AddChild(pathfix::bezierCircle({30, 5}, 5).release(), false);
+    outer.AddChild(g, false);
+    {
+        std::unique_ptr<Shape> copy(makePathCopy(g, 0.01f));
+        ASSERT_EQ(copy->GetType(), ShapeKind::Group);
+        auto* cg = static_cast<GroupShape*>(copy.get());
+        EXPECT_TRUE(cg->countFlags & Shape::OutputCopy);
+        EXPECT_EQ(cg->sourceGroup, &outer);
+        EXPECT_TRUE(cg->transform.isIdentity());
+        ASSERT_EQ(cg->children.count, 2u);
+        auto* circle = static_cast<PathShape*>(cg->children.tail);
+        EXPECT_TRUE(circle->IsAllLines());
+        EXPECT_NEAR(circle->Bounds().x, 125.0f, 0.01f); // the placement is baked in
+        EXPECT_EQ(static_cast<Shape*>(cg->children.head)->Bounds(), Rect2(100, 0, 10, 10));
+    }
+    EXPECT_EQ(g->children.count, 2u); // the source is untouched
+    EXPECT_EQ(Shape::liveCount(), live + 4); // outer, g and its two children
+
+    // A virtual array converts to its copies only.
+    std::unique_ptr<PathShape> source(square(0, 0, 10));
+    ArrayShape array;
+    array.params.numCols = 3;
+    array.AddSources({source.get()});
+    std::unique_ptr<Shape> arrayCopy(makePathCopy(&array, 0.01f, XForm(Point2(0, 1))));
+    auto* ag = static_cast<GroupShape*>(arrayCopy.get());
+    ASSERT_EQ(ag->children.count, 2u);
+    EXPECT_EQ(static_cast<Shape*>(ag->children.tail)->Bounds(), Rect2(30, 1, 10, 10));
+    EXPECT_EQ(Shape::liveCount(), live + 4 + 2 + 3); // source, array, the converted group: no copy left behind
+    array.DetachSources();
 }
