@@ -121,11 +121,19 @@ void ArrayParams::copyParameters(const ArrayParams& other)
     placements = keptPlacements;
 }
 
-bool ArrayParams::rebuild()
+void currentDeviceMirror(bool& mirrorX, bool& mirrorY)
 {
     const AppStartupRecord* record = existingAppStartupRecord();
     const UserDevice* device = record ? record->device : nullptr;
-    return rebuild(device && device->MirrorX, device && device->MirrorY);
+    mirrorX = device && device->MirrorX;
+    mirrorY = device && device->MirrorY;
+}
+
+bool ArrayParams::rebuild()
+{
+    bool mirrorX, mirrorY;
+    currentDeviceMirror(mirrorX, mirrorY);
+    return rebuild(mirrorX, mirrorY);
 }
 
 bool ArrayParams::rebuild(bool deviceMirrorX, bool deviceMirrorY)

@@ -78,6 +78,9 @@ struct ArrayParams {
     void clearCopies(ShapeLinkTarget* document = nullptr);
 };
 
+// The current device's mirror flags (both false without a device).
+void currentDeviceMirror(bool& mirrorX, bool& mirrorY);
+
 // The angle of the next copy under random rotation, from a generator seeded
 // for one row (see ArrayParams.cpp).
 class ArrayAngleGenerator
