@@ -1,0 +1,134 @@
+#pragma once
+
+#include "GeometryPool.h"
+#include "MinList.h"
+#include "PooledList.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class CutSetting;
+class PathShape;
+class Shape;
+struct LayerRecord;
+struct Point2;
+struct Rect2;
+
+// The open project: the drawing's top-level shapes in drawing order (owned),
+// the attributes stored beside them in the project file, and the bookkeeping
+// that reading and writing need (id maps, the links between attached shapes,
+// the pools in which path shapes share equal geometry). Layer settings are not
+// owned: shapes point into the global layer tables and the document keeps
+// their use counts as shapes come and go. GUI thread only.
+class ProjectDocument
+{
+public:
+    ProjectDocument();
+    // Deletes every shape (without touching use counts), then empties the pools.
+    ~ProjectDocument();
+    ProjectDocument(const ProjectDocument&) = delete;
+    ProjectDocument& operator=(const ProjectDocument&) = delete;
+
+    // Shape list; each sets `modified` and marks the shape's layer changed.
+    // With addReferences/takeReferences the layer use counts follow.
+    void AddShape(Shape* shape, bool addReferences);
+    // Inserts after `after` (a top-level shape), or at the head for none.
+    void InsertShape(Shape* shape, bool addReferences, Shape* after);
+    // Unlinks without deleting; returns the shape's layer setting (or none).
+    CutSetting* RemoveShape(Shape* shape, bool takeReferences);
+
+    // Top-level shapes plus every shape inside their groups.
+    int ShapeCount() const;
+    // No shapes, no unsaved change and no file name.
+    bool IsPristine() const;
+    Shape* LastShape() const;
+    bool ContainsShape(const Shape* shape) const;
+    // Every shape at every depth, depth first, a group before its children;
+    // groups themselves only when asked.
+    QList<Shape*> AllShapes(bool includeGroups) const;
+    // Non-group shapes at any depth with an outline on the palette record.
+    QList<Shape*> ShapesOnLayer(const LayerRecord* layer) const;
+    // The shapes to delete with a layer: a group whose every outlined
+    // descendant is on the layer is taken whole. `insideGroups` receives the
+    // taken shapes that have a parent group.
+    QList<Shape*> ShapesForLayerDeletion(const LayerRecord* layer, QList<Shape*>* insideGroups = nullptr) const;
+    // The same selection by layer setting instead of palette record.
+    QList<Shape*> ShapesForCutSetting(const CutSetting* setting, QList<Shape*>* insideGroups = nullptr) const;
+    void MarkLayerShapesDirty(const LayerRecord* layer) const;
+
+    // Region queries over the top-level shapes; hidden layers are passed over
+    // unless includeHidden. Each appends to `out` and answers whether `out`
+    // holds anything afterwards.
+    bool ShapesInsideRect(const Rect2& rect, QList<Shape*>& out, bool includeHidden) const;
+    bool ShapesTouchingRect(const Rect2& rect, QList<Shape*>& out, bool includeHidden) const;
+    bool ShapesInOrTouchingRect(const Rect2& rect, QList<Shape*>& out, bool includeHidden) const;
+    // Topmost first; with firstOnly stops at (and answers true for) the first hit.
+    bool ShapesAtPoint(const Point2& point, float tolerance, QList<Shape*>& out, bool includeHidden,
+                       bool firstOnly) const;
+
+    // Links between attached shapes, held in both directions.
+    void linkReplacedShapes(Shape* a, Shape* b);
+    Shape* LinkedShape(Shape* shape) const;
+    void UnlinkShape(Shape* shape);
+    // UnlinkShape for an attached shape; a group also for its whole subtree.
+    void UnlinkShapeTree(Shape* shape);
+
+    // Ids used while a project is read or written.
+    void SetUsedShapeId(Shape* shape, qint32 id);
+    // Numbers the linked shapes (attached or using another) from 0, depth first.
+    void AssignShapeIds();
+    // Numbers the virtual arrays from 0, depth first.
+    void AssignArrayIds();
+    void ClearShapeIds();
+    void ClearArrayIds();
+
+    // Geometry sharing: on registers every path's lists in the pools, off empties them.
+    void setGeometrySharing(bool on);
+    void RegisterPathGeometry(PathShape* path);
+    void RegisterSharedGeometry();
+
+    void SetNotes(const QString& notes) { Notes = notes; }
+    void SetShowNotesOnLoad(qint32 value) { ShowOnLoad = value; }
+
+    qint32 FormatVersion = 0; // path geometry encoding in the file: 0 or 1
+    bool modified = false;
+    QString fileName;
+    QByteArray sendName; // job name in a controller's memory; not saved
+    bool AskForSendName = true;
+    bool hasFileMirror = false; // the file read last carried mirror attributes
+    bool MirrorX = false;       // device mirroring the loaded shapes were laid out for
+    bool MirrorY = false;
+    float MaterialHeight = 0.0f; // mm
+    bool writeAllLayers = false; // write every layer setting (templates)
+    GeometryPool primPool;
+    GeometryPool vertPool;
+    QMap<qint32, PooledPrimList> primsById; // lists read by id while sharing is off
+    QMap<qint32, PooledVertList> vertsById;
+    QList<PathShape*> backupPaths; // backup outlines of texts from the last read; not owned
+    bool sharingEnabled = false;
+    MinList shapes{true}; // top-level shapes in drawing order
+    QHash<Shape*, Shape*> linkMap;
+    QMap<Shape*, qint32> shapeIds;
+    QMap<qint32, Shape*> shapesById;
+    QMap<Shape*, qint32> usedShapeIds;
+    QMap<Shape*, qint32> arrayIds;
+    QMap<qint32, QList<Shape*>> arraySources;
+    QByteArray Thumbnail; // PNG
+    QString Notes;
+    QString AppVersion; // version of the program that wrote the loaded file
+    QString DeviceName;
+    qint32 ShowOnLoad = 0;
+    bool loadingWithImageCache = false;
+    qint32 loadSerial = 0;
+    bool rotaryChanged = false;
+
+private:
+    void markChanged(Shape* shape);
+    template <typename Match>
+    QList<Shape*> shapesForDeletion(Match onLayer, QList<Shape*>* insideGroups) const;
+    template <typename Test>
+    bool collectTopLevel(QList<Shape*>& out, bool includeHidden, Test test) const;
+};
