@@ -190,34 +190,37 @@ bool UIPrefs::equals(const UIPrefs& other) const
     return Optimize_OverlapDist == other.Optimize_OverlapDist;
 }
 
+// Into the record and the preference of the same key.
+template <typename T>
+static void store(T& field, const char* name, T value)
+{
+    field = value;
+    projectPreferences().setValue(key(name), value);
+}
+
 void UIPrefs::setCutOrigin(int mode)
 {
-    CutOrigin = mode;
-    projectPreferences().setValue(QStringLiteral("CutOrigin"), mode);
+    store(CutOrigin, "CutOrigin", mode);
 }
 
 void UIPrefs::setAlignH(int value)
 {
-    AlignH = value;
-    projectPreferences().setValue(QStringLiteral("AlignH"), value);
+    store(AlignH, "AlignH", value);
 }
 
 void UIPrefs::setAlignV(int value)
 {
-    AlignV = value;
-    projectPreferences().setValue(QStringLiteral("AlignV"), value);
+    store(AlignV, "AlignV", value);
 }
 
 void UIPrefs::setCutSelected(bool on)
 {
-    Optimize_CutSelected = on;
-    projectPreferences().setValue(QStringLiteral("Optimize_CutSelected"), on);
+    store(Optimize_CutSelected, "Optimize_CutSelected", on);
 }
 
 void UIPrefs::setUseSelectedOrigin(bool on)
 {
-    Optimize_UseSelectedOrigin = on;
-    projectPreferences().setValue(QStringLiteral("Optimize_UseSelectedOrigin"), on);
+    store(Optimize_UseSelectedOrigin, "Optimize_UseSelectedOrigin", on);
 }
 
 bool UIPrefs::cutSelected() const
