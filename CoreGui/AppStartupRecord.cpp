@@ -54,6 +54,26 @@ UndoHistory& undoHistory()
     return appStartupRecord().undoHistory;
 }
 
+DisplayUnits& designUnits()
+{
+    return appStartupRecord().designUnits;
+}
+
+DisplayUnits& controlUnits()
+{
+    return appStartupRecord().controlUnits;
+}
+
+DisplayUnits& defaultUnits()
+{
+    return appStartupRecord().defaultUnits;
+}
+
+VariableText& variableText()
+{
+    return appStartupRecord().variableText;
+}
+
 void resetAppStartupRecord()
 {
     destroyRecord();

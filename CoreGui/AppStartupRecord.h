@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DisplayUnits.h"
 #include "LayerTables.h"
 #include "ToolModel.h"
 #include "UndoHistory.h"
+#include "VariableText.h"
 #include "WorkspaceExtents.h"
 
 struct UserDevice;
@@ -15,6 +17,15 @@ struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
     LayerTables layerTables;
+    // Units of the design views, of the machine-control panels, and the
+    // preferences' default (which templates and job comments use).
+    DisplayUnits designUnits;
+    DisplayUnits controlUnits;
+    DisplayUnits defaultUnits;
+    VariableText variableText;
+    // Set while output, framing, conversion or the test button needs text
+    // templates evaluated; text shapes show them as typed otherwise.
+    bool evaluateVariableText = false;
     // The selected machine, null when none. Owned by the preferences' device
     // list; this only points to it.
     UserDevice* device = nullptr;
@@ -34,6 +45,10 @@ ToolModel& toolModel();
 WorkspaceExtents& workspaceExtents();
 UndoHistory& undoHistory();
 UserDevice* currentDevice();
+DisplayUnits& designUnits();
+DisplayUnits& controlUnits();
+DisplayUnits& defaultUnits();
+VariableText& variableText();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.
