@@ -15,6 +15,19 @@ qsizetype closingQuote(const QString& s, qsizetype open)
     return close < 0 ? s.size() : close;
 }
 
+// Outputs the quoted section opened at open without its quotes ("''" gives
+// one quote); returns the index of its last character.
+qsizetype appendQuoted(const QString& s, qsizetype open, QString& out)
+{
+    if (open + 1 < s.size() && s.at(open + 1) == u'\'') {
+        out += u'\'';
+        return open + 1;
+    }
+    const qsizetype close = closingQuote(s, open);
+    out += s.mid(open + 1, close - open - 1);
+    return close;
+}
+
 qsizetype digitRunEnd(const QString& s, qsizetype i)
 {
     while (i < s.size() && s.at(i).isDigit())
@@ -103,14 +116,7 @@ QString evalSerialTemplate(const QString& pattern, int number)
             if (zero)
                 out += u'0';
             zero = false;
-            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-                out += u'\'';
-                ++i;
-                continue;
-            }
-            const qsizetype close = closingQuote(pattern, i);
-            out += pattern.mid(i + 1, close - i - 1);
-            i = close;
+            i = appendQuoted(pattern, i, out);
         } else if (c == u'0') {
             if (zero)
                 out += u'0';
@@ -194,14 +200,7 @@ QString evalCutSettingTemplate(const QString& pattern, const CutSetting* own)
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == u'\'') {
-            if (i + 1 < pattern.size() && pattern.at(i + 1) == u'\'') {
-                out += u'\'';
-                ++i;
-                continue;
-            }
-            const qsizetype close = closingQuote(pattern, i);
-            out += pattern.mid(i + 1, close - i - 1);
-            i = close;
+            i = appendQuoted(pattern, i, out);
         } else if (c == u'C') {
             const bool image = i + 1 < pattern.size() && pattern.at(i + 1) == u'I';
             const qsizetype digits = i + (image ? 2 : 1);
