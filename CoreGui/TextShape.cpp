@@ -1,0 +1,510 @@
+#include "TextShape.h"
+
+#include "AppStartupRecord.h"
+#include "CutSetting.h"
+#include "PathShape.h"
+#include "ShapePropertyInfo.h"
+#include "TextOutline.h"
+#include "UserDevice.h"
+#include "VariableTextEval.h"
+
+#include <QCoreApplication>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+// The selected device's mirror settings decide how font coordinates map
+// onto the document; with none selected, neither is set.
+struct Mirror {
+    bool x = false;
+    bool y = false;
+};
+
+Mirror mirrorFlags()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    const UserDevice* device = record ? record->device : nullptr;
+    return device ? Mirror{device->MirrorX, device->MirrorY} : Mirror{};
+}
+
+float sign(bool negative)
+{
+    return negative ? -1.0f : 1.0f;
+}
+
+QPainterPath glyphsOf(const TextFont& font, const QString& str)
+{
+    QPainterPath path;
+    path.addText(0, 0, font.font, str);
+    return path;
+}
+} // namespace
+
+TextShape::TextShape() = default;
+TextShape::~TextShape() = default;
+
+PathShape* TextShape::GetPath()
+{
+    if (!outline || (cacheFlags & OutlineStale)) {
+        BuildOutline();
+        cacheFlags &= quint8(~OutlineStale);
+    }
+    return outline.get();
+}
+
+void TextShape::CopyFrom(const TextShape& s)
+{
+    CopyBase(s);
+    font = s.font;
+    height = s.height;
+    letterSpacing = s.letterSpacing;
+    lineSpacing = s.lineSpacing;
+    alignH = s.alignH;
+    alignV = s.alignV;
+    evalMode = s.evalMode;
+    italic = s.italic;
+    bold = s.bold;
+    weld = s.weld;
+    bendDistort = s.bendDistort;
+    rightToLeft = s.rightToLeft;
+    oldWidth = s.oldWidth;
+    oldCentering = s.oldCentering;
+    forceUpperCase = s.forceUpperCase;
+    maxWidth = s.maxWidth;
+    squeeze = s.squeeze;
+    ignoreEmptyVars = s.ignoreEmptyVars;
+    bendHandleValid = s.bendHandleValid;
+    bendEnabled = s.bendEnabled;
+    bendActive = s.bendActive;
+    bendPX = s.bendPX;
+    bendPY = s.bendPY;
+    variableOffset = s.variableOffset;
+    referenceSize = s.referenceSize;
+    fitScale = s.fitScale;
+    fitScaleStale = s.fitScaleStale;
+    useBackupPath = s.useBackupPath;
+    missingFontName = s.missingFontName;
+    missingFontFlags = s.missingFontFlags;
+    text = s.text;
+    lineCount = s.lineCount;
+    backupPath.reset(s.backupPath ? static_cast<PathShape*>(s.backupPath->Clone()) : nullptr);
+    outline.reset(s.outline ? static_cast<PathShape*>(s.outline->Clone()) : nullptr);
+    cacheFlags = quint8((cacheFlags & ~OutlineStale) | (s.cacheFlags & OutlineStale));
+}
+
+Shape* TextShape::Clone(CloneObserver* observer) const
+{
+    auto* copy = new TextShape;
+    copy->CopyFrom(*this);
+    if (observer)
+        observer->cloned(copy, this);
+    return copy;
+}
+
+void TextShape::Update()
+{
+    PathShape* path = GetPath();
+    const XForm world = GetWorldTransform();
+    path->transform = world;
+    if (!path->prims.isEmpty()) {
+        path->Update();
+        bounds = path->bounds;
+        controlBounds = path->controlBounds;
+    } else {
+        const Point2 at{world.dx, world.dy};
+        bounds = Rect2::fromCorners(at, at);
+        controlBounds = bounds;
+    }
+}
+
+void TextShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
+                                bool ignoreFrameFlag)
+{
+    PathShape* path = GetPath();
+    if (path->prims.isEmpty())
+        return;
+    path->transform = GetWorldTransform();
+    path->AddOutputBoundsWith(cutSetting, extra, acc, started, ignoreOutputFlag, ignoreFrameFlag);
+}
+
+void TextShape::FindSnap(const Point2& pt, float radius, QList<SnapPoint>& snaps, int options)
+{
+    if ((stateFlags & Locked) && (options & 0x4000))
+        return;
+    PathShape* path = GetPath();
+    if (!path)
+        return;
+    if (attachedPath)
+        path->transform = GetWorldTransform();
+    path->controlBounds = controlBounds;
+    path->FindSnap(pt, radius, snaps, options);
+}
+
+void TextShape::SetTransform(const XForm& xf)
+{
+    transform = xf;
+    if (attachedPath) {
+        transform.dx = 0.0f; // a text on a path takes its position from the path
+        transform.dy = 0.0f;
+    }
+    if (backupPath)
+        backupPath->transform = transform;
+    invalidate();
+}
+
+void TextShape::Translate(const Point2& offset)
+{
+    if (attachedPath)
+        return;
+    transform.dx += offset.x;
+    transform.dy += offset.y;
+    bounds.x += offset.x;
+    bounds.y += offset.y;
+    if (backupPath)
+        backupPath->Translate(offset);
+    invalidate();
+}
+
+void TextShape::NotifyDependents()
+{
+    if (outline)
+        outline->transform = GetWorldTransform();
+    fitScaleStale = true;
+    Shape::NotifyDependents();
+}
+
+namespace {
+enum TextRow { RowMaxWidth = 3, RowSqueeze = 4, RowIgnoreEmptyVars = 5 };
+} // namespace
+
+bool TextShape::PropertyInfo(int row, ShapePropertyInfo& info) const
+{
+    if (row < RowMaxWidth)
+        return Shape::PropertyInfo(row, info);
+    info.index = row;
+    info.flag = false;
+    auto tr = [](const char* s) { return QCoreApplication::translate("TextShape", s); };
+    switch (row) {
+    case RowMaxWidth:
+        info.name = tr("Max Width");
+        info.toolTip = tr("Text will begin scaling if the length exceeds this, use zero for no limit.");
+        info.kind = PropertyLength;
+        info.minimum = 0.0f;
+        info.maximum = FLT_MAX;
+        info.step = 1.0f;
+        return true;
+    case RowSqueeze:
+        info.name = tr("Squeeze");
+        info.toolTip = tr("When scaling, squeeze the text (horizontal only) or scale in both directions.");
+        break;
+    case RowIgnoreEmptyVars:
+        info.name = tr("Ignore Empty Vars");
+        info.toolTip = tr("If a variable text field is blank, remove the previous or following newline, if present.");
+        break;
+    default:
+        return false;
+    }
+    info.kind = PropertyBool;
+    info.minimum = 0;
+    info.maximum = 1;
+    info.step = 1;
+    return true;
+}
+
+bool TextShape::GetPropertyFloat(int row, float& value) const
+{
+    if (row != RowMaxWidth)
+        return Shape::GetPropertyFloat(row, value);
+    value = maxWidth;
+    return true;
+}
+
+bool TextShape::GetPropertyInt(int row, int& value) const
+{
+    if (row == RowSqueeze)
+        value = squeeze ? 1 : 0;
+    else if (row == RowIgnoreEmptyVars)
+        value = ignoreEmptyVars ? 1 : 0;
+    else
+        return Shape::GetPropertyInt(row, value);
+    return true;
+}
+
+bool TextShape::SetPropertyFloat(int row, float value)
+{
+    if (row != RowMaxWidth)
+        return Shape::SetPropertyFloat(row, value);
+    maxWidth = value;
+    invalidate();
+    invalidateOwner();
+    return true;
+}
+
+bool TextShape::SetPropertyInt(int row, int value)
+{
+    if (row == RowSqueeze)
+        squeeze = value != 0;
+    else if (row == RowIgnoreEmptyVars)
+        ignoreEmptyVars = value != 0;
+    else
+        return Shape::SetPropertyInt(row, value);
+    invalidate();
+    invalidateOwner();
+    return true;
+}
+
+void TextShape::SetText(const QString& str)
+{
+    text = str;
+    text.replace(u'\t', u' ');
+    lineCount = 1 + int(text.count(u'\n'));
+    cacheFlags |= OutlineStale;
+    NotifyDependents();
+}
+
+QString TextShape::DisplayText() const
+{
+    QString shown = text;
+    const AppStartupRecord* record = existingAppStartupRecord();
+    if (record && record->evaluateVariableText) {
+        const int value = variableOffset + record->variableText.current;
+        switch (evalMode) {
+        case VariableTextDateTime: shown = evalDateTimeTemplate(text, QDateTime::currentDateTime()); break;
+        case VariableTextMerge: shown = evalMergeTemplate(text, value, ignoreEmptyVars); break;
+        case VariableTextSerial: shown = evalSerialTemplate(text, value); break;
+        case VariableTextCutSetting: shown = evalCutSettingTemplate(text, cutSetting); break;
+        default: break;
+        }
+    }
+    return forceUpperCase ? shown.toUpper() : shown;
+}
+
+void TextShape::setUpFont()
+{
+    font.setPixelSize(int(referenceSize));
+    font.setLetterSpacing(letterSpacing / 100.0 * referenceSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+}
+
+float TextShape::FitScale()
+{
+    if (!fitScaleStale)
+        return fitScale;
+    fitScale = 1.0f;
+    if (maxWidth != 0.0f && !squeeze) {
+        setUpFont();
+        for (const QString& line : DisplayText().split(u'\n')) {
+            const float w = height / referenceSize * float(textPrefixWidth(font, line, -1));
+            if (maxWidth > 0 && w > maxWidth)
+                fitScale = std::min(fitScale, maxWidth / w);
+        }
+    }
+    fitScaleStale = false;
+    return fitScale;
+}
+
+void TextShape::LineOrigin(const QString& line, int i, Point2& origin, float& squeezeOut)
+{
+    setUpFont();
+    const Mirror m = mirrorFlags();
+    const double s = FitScale() * height / referenceSize;
+    const double pitch = (1.0 + lineSpacing / 100.0) * font.lineSpacing();
+    double w = 0.0;
+    double k = 0.0;
+    if (oldWidth || font.isShx()) {
+        w = font.textWidth(line, -1);
+    } else {
+        double left = 0.0;
+        w = font.tightWidth(line, left);
+        k = oldCentering ? 0.0 : -left;
+    }
+    squeezeOut = 1.0f;
+    if (maxWidth > 0 && maxWidth < w * s) {
+        squeezeOut = float(maxWidth / (w * s));
+        w *= squeezeOut;
+        k *= squeezeOut;
+    }
+    double x = alignH == 1 ? -w / 2 : alignH == 2 ? -w : 0.0;
+    x = (k + x) * s * sign(m.x);
+    const int n = lineCount;
+    const double b = alignV == 0 ? n * pitch : alignV == 1 ? n * pitch / 2 : 0.0;
+    const double y = (b - (n - 1 - i) * pitch) * s * (m.y ? 1.0 : -1.0);
+    origin = {float(x), float(y)};
+}
+
+float TextShape::CharWidth(const QString& str, int index)
+{
+    if (index < 0 || index >= str.size())
+        return 0.0f;
+    return height / referenceSize * FitScale()
+        * (letterSpacing / 100.0f * referenceSize + float(font.charAdvance(str.at(index))));
+}
+
+void TextShape::AppendOutline(const QPainterPath& path, const Point2& scale, const XForm& xf)
+{
+    appendOutline(*outline, path, scale, xf, font.flags & TextFont::SingleLine);
+}
+
+void TextShape::AppendBentOutline(const QPainterPath& path, const Point2& scale, const XForm& xf,
+                                  float baselineOffset, const Point2& centre)
+{
+    appendBentOutline(*outline, path, scale, xf, baselineOffset, centre);
+}
+
+void TextShape::AppendBentPath(const PathShape& source, const Point2& scale, const XForm& xf, float baselineOffset,
+                               const Point2& centre)
+{
+    appendBentPath(*outline, source, scale, xf, baselineOffset, centre);
+}
+
+void TextShape::BuildOutline()
+{
+    outline.reset();
+    if (useBackupPath && backupPath) {
+        outline.reset(static_cast<PathShape*>(backupPath->Clone()));
+        return;
+    }
+    setUpFont();
+    caretSegments.clear();
+    outline = std::make_unique<PathShape>();
+    outline->cutSetting = cutSetting;
+
+    // Bend: the circle through the chord's ends and the handle.
+    bendActive = false;
+    bendHandleValid = true;
+    Point2 centre;
+    if (bendEnabled && bendPY != 0.0f) {
+        const float r = (bendPX * bendPX + bendPY * bendPY) / (2.0f * bendPY);
+        if (std::fabs(r) > 0.001f && std::fabs(r) < 10000000.0f) {
+            bendActive = true;
+            centre = {0.0f, r};
+        }
+    } else if (!bendEnabled && bounds.w > 0) {
+        bendPX = 0.45f * bounds.w;
+        bendPY = 0.0f;
+    }
+
+    const Mirror m = mirrorFlags();
+    const float s = FitScale() * height / referenceSize;
+    const Point2 scale{s * sign(m.x), s * (m.y ? 1.0f : -1.0f)};
+    const QStringList lines = DisplayText().split(u'\n');
+    lineCount = int(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        Point2 origin;
+        float squeezeFactor = 1.0f;
+        LineOrigin(lines[i], i, origin, squeezeFactor);
+        if (bendActive && !bendDistort) {
+            placeUprightLine(lines[i], origin, squeezeFactor, centre);
+            continue;
+        }
+        // Stroke fonts have no glyph set here yet: they draw nothing.
+        if (font.isShx())
+            continue;
+        const XForm lineXf(squeezeFactor, 0.0f, 0.0f, 1.0f, origin.x, origin.y);
+        const QPainterPath glyphs = glyphsOf(font, lines[i]);
+        if (bendActive)
+            AppendBentOutline(glyphs, scale, lineXf, origin.y, centre);
+        else
+            AppendOutline(glyphs, scale, lineXf);
+    }
+
+    weldOutline();
+
+    outline->cutOrder = cutOrder;
+    outline->powerScale = powerScale;
+    outline->cacheFlags &= quint8(~OutlineStale);
+    outline->transform = transform;
+    outline->cacheFlags |= BoundsStale;
+    outline->updateBounds();
+    bounds = outline->bounds;
+    if (!attachedPath && bounds.w > 0) {
+        bendHandleValid = true;
+        if (!bendEnabled) {
+            bendPX = 0.45f * bounds.w;
+            bendPY = 0.0f;
+        }
+    } else {
+        bendHandleValid = false;
+    }
+}
+
+void TextShape::placeUprightLine(const QString& line, const Point2& origin, float squeezeIn, const Point2& c)
+{
+    const Mirror m = mirrorFlags();
+    const double s = FitScale() * height / referenceSize;
+    double w = 0.0;
+    double k = 0.0;
+    if (oldWidth || font.isShx()) {
+        w = font.textWidth(line, -1) * s;
+    } else {
+        double left = 0.0;
+        w = font.tightWidth(line, left) * s;
+        k = oldCentering ? 0.0 : -left * s;
+    }
+    const double g = (maxWidth > 0 && w > maxWidth) ? maxWidth / w : squeezeIn;
+    const double a = alignH == 0 ? -w : alignH == 1 ? -w / 2 : 0.0;
+    const double t = alignV == 0 ? -font.capHeight() * s : alignV == 1 ? -font.strikeOutPos() * s : 0.0;
+    const double r0 = std::fabs(c.y - origin.y);
+    const double radius = std::fabs(origin.y - t - c.y);
+    if (r0 == 0.0 || font.isShx())
+        return; // no arc to follow (and no stroke glyphs yet)
+    const double d = rightToLeft ? -1.0 : 1.0;
+    const int n = int(line.size());
+    for (int step = 0; step < n; ++step) {
+        const int idx = rightToLeft ? n - 1 - step : step;
+        const double f = font.textWidth(line, idx + 1);
+        const double advance = (font.charAdvanceF(line.at(idx)) + letterSpacing / 100.0 * referenceSize) * s * g;
+        double angle = (f * s * g * d - advance * 0.5 * d + (a + k) * d) * sign(m.x) / r0;
+        const double x = std::sin(angle) * radius + c.x;
+        double y = 0.0;
+        if (c.y < 0) {
+            y = std::cos(angle) * radius + c.y;
+        } else {
+            y = c.y - std::cos(angle) * radius;
+            angle = -angle;
+        }
+        // Pre-translation, flip to y up, rotation (counter-clockwise by the
+        // angle: XForm's rotation turns the other way), placement.
+        XForm rotation;
+        rotation.setRotation(-float(angle * (m.x ? 1.0 : -1.0)));
+        const XForm glyphXf = XForm(Point2{float(-advance / 2), float(-t)}) * XForm(sign(m.x), 0, 0, -1, 0, 0)
+            * rotation * XForm(Point2{float(x), float(y)});
+        AppendOutline(glyphsOf(font, line.mid(idx, 1)), {float(s), float(s) * sign(m.y)}, glyphXf);
+    }
+}
+
+void TextShape::weldOutline()
+{
+    if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
+        return;
+    // Overlapping glyphs are united through the painter path's union of
+    // its non-zero-winding area.
+    QPainterPath unwelded = outline->ToPainterPath();
+    unwelded.setFillRule(Qt::WindingFill);
+    auto welded = std::make_unique<PathShape>();
+    appendOutline(*welded, unwelded.simplified(), {1.0f, 1.0f}, XForm(), false);
+    outline->updateBounds();
+    welded->updateBounds();
+    if (!acceptWeld(outline->bounds, welded->bounds))
+        return;
+    welded->cutSetting = cutSetting;
+    outline = std::move(welded);
+}
+
+double textPrefixWidth(const TextFont& font, const QString& str, int n)
+{
+    const QString part = n <= 0 ? str : str.left(n);
+    if (font.isShx())
+        return font.textWidth(part, -1);
+    double left = 0.0;
+    return font.tightWidth(part, left);
+}
+
+bool acceptWeld(const Rect2& unwelded, const Rect2& welded)
+{
+    return !(0.75f * unwelded.w > welded.w) && !(0.75f * unwelded.h > welded.h);
+}
