@@ -116,6 +116,13 @@ void BarCodeShape::NotifyDependents()
     Shape::NotifyDependents();
 }
 
+void BarCodeShape::AdvanceSerials(int n)
+{
+    variableOffset += n;
+    invalidateOwner();
+    invalidate();
+}
+
 void BarCodeShape::SetSize(const Point2& size)
 {
     halfWidth = size.x / 2;

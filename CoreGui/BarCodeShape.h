@@ -44,6 +44,8 @@ public:
     bool IsVector() const override { return false; }
     bool IsFillable() override { return true; }
     void NotifyDependents() override;
+    // A copy in an array or duplicate encodes the value n further on.
+    void AdvanceSerials(int n) override;
 
     // Width and height in local millimetres; the height gives way to the
     // symbol's proportions on the next rebuild.

@@ -3,6 +3,7 @@
 #include "AppStartupRecord.h"
 #include "CutSetting.h"
 #include "PathShape.h"
+#include "PathWalker.h"
 #include "ShapePropertyInfo.h"
 #include "TextOutline.h"
 #include "UserDevice.h"
@@ -388,6 +389,13 @@ void TextShape::BuildOutline()
         bendPY = 0.0f;
     }
 
+    if (attachedPath) {
+        layOutAlongPath();
+        weldOutline();
+        finishOutline();
+        return;
+    }
+
     const Mirror m = mirrorFlags();
     const float s = FitScale() * height / referenceSize;
     const Point2 scale{s * sign(m.x), s * (m.y ? 1.0f : -1.0f)};
@@ -413,7 +421,11 @@ void TextShape::BuildOutline()
     }
 
     weldOutline();
+    finishOutline();
+}
 
+void TextShape::finishOutline()
+{
     outline->cutOrder = cutOrder;
     outline->powerScale = powerScale;
     outline->cacheFlags &= quint8(~OutlineStale);
@@ -430,6 +442,87 @@ void TextShape::BuildOutline()
     } else {
         bendHandleValid = false;
     }
+}
+
+void TextShape::layOutAlongPath()
+{
+    constexpr double pi = 3.14159265358979323846;
+    const Mirror m = mirrorFlags();
+    const float s = FitScale() * height / referenceSize;
+    float ex = sign(m.x);
+    float ey = sign(m.y);
+    const float ox = sign(m.x);
+    float oy = m.y ? 1.0f : -1.0f;
+    const bool turned = m.x != m.y;
+    if (turned) {
+        oy = -oy;
+        ex = -ex;
+        ey = -ey;
+    }
+
+    PathWalker walker;
+    walker.setPath(attachedPath);
+    if (!walker.path)
+        return;
+    const float length = float(walker.path->PathLength(walker.path->transform));
+    QString str = DisplayText();
+    if (rightToLeft)
+        std::reverse(str.begin(), str.end());
+    const float w = float(font.advance(str, 0));
+    const float q = (maxWidth > 0 && w * s > maxWidth) ? maxWidth / (w * s) : 1.0f;
+    const float u = alignH == 2 ? length - w * s : alignH == 1 ? (length - w * s) / 2 : 0.0f;
+    const float v = alignV == 0 ? -float(font.capHeight()) * s
+                  : alignV == 1 ? -float(font.strikeOutPosInt()) * s
+                                : 0.0f;
+
+    // The transform of a glyph cell at p along the direction: scale, turn, place.
+    auto cellTransform = [&](const Point2& p, const Point2& direction) {
+        XForm rotation;
+        rotation.setRotation(-float(std::atan2(direction.y, direction.x) + (turned ? pi : 0.0)));
+        return XForm(ox, 0, 0, oy, 0, 0) * rotation * XForm(p);
+    };
+    auto addCaret = [&](const XForm& cell) {
+        caretSegments.append({cell.map({0, v * oy}), cell.map({0, (v + height) * oy})});
+    };
+
+    if (str.isEmpty()) {
+        walker.StepTransformed(u);
+        Point2 p;
+        Point2 direction;
+        walker.GetDirection(p, direction);
+        addCaret(cellTransform(p, direction));
+        return;
+    }
+    float last = 0.0f;
+    for (int k = 0; k < str.size(); ++k) {
+        const float end = float(font.advance(str, k + 1)) * s * q + u;
+        const float half = (letterSpacing / 100.0f * referenceSize + float(font.charAdvance(str.at(k)))) * s * q * 0.5f;
+        if (!walker.StepTransformed(end - half - last))
+            break;
+        Point2 p;
+        Point2 direction;
+        walker.GetDirection(p, direction);
+        const bool fits = walker.StepTransformed(half);
+        last = end;
+        const XForm cell = cellTransform(p, direction);
+        addCaret(cell);
+        if (!font.isShx()) {
+            const XForm glyph = XForm(Point2{half * (m.y ? 1.0f : -1.0f), v * oy}) * cellTransform(p - Point2{transform.dx, transform.dy}, direction);
+            AppendOutline(glyphsOf(font, str.mid(k, 1)), {ex * s, ey * s}, glyph);
+        }
+        if (!fits)
+            break;
+    }
+}
+
+QPair<Point2, Point2> TextShape::CaretSegment(int index) const
+{
+    int i = index < 0 ? 0 : index >= text.size() ? int(text.size()) - 1 : index;
+    if (i >= caretSegments.size())
+        i = int(caretSegments.size()) - 1;
+    if (i < 0)
+        return caretSegments.size() == 1 ? caretSegments.first() : QPair<Point2, Point2>{};
+    return caretSegments.at(i);
 }
 
 void TextShape::placeUprightLine(const QString& line, const Point2& origin, float squeezeIn, const Point2& c)

@@ -36,6 +36,10 @@ public:
     void Translate(const Point2& offset) override;
     bool IsFillable() override { return !font.isShx(); }
     void NotifyDependents() override;
+    Shape* AttachedShape() const override { return attachedPath; }
+    void SetAttachedShape(Shape* shape) override { attachedPath = shape; }
+    // A copy in an array or duplicate shows the value n further on.
+    void AdvanceSerials(int n) override { variableOffset += n; }
 
     // Rows 3 to 5: "Max Width" (length), "Squeeze", "Ignore Empty Vars".
     int PropertyCount() const override { return 6; }
@@ -62,6 +66,9 @@ public:
     void BuildOutline();
     // Advance of the character at index in millimetres; 0 past the end.
     float CharWidth(const QString& str, int index);
+    // The caret segment of a text on a path for the character at index
+    // (clamped); the zero segment when there is none.
+    QPair<Point2, Point2> CaretSegment(int index) const;
 
     // Glyph outlines into the generated outline (straight, or bent around the
     // circle at centre for a baseline at baselineOffset).
@@ -112,6 +119,10 @@ private:
     // Upright glyphs along the arc of centre c for one line.
     void placeUprightLine(const QString& line, const Point2& origin, float squeezeIn, const Point2& c);
     void weldOutline();
+    // Glyphs centred on the attached shape's outline, one caret segment each.
+    void layOutAlongPath();
+    // Layer, order, power, transform and bounds of the new outline; the bend handle.
+    void finishOutline();
 
     std::unique_ptr<PathShape> outline;
 };

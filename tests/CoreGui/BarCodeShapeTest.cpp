@@ -195,6 +195,9 @@ TEST_F(BarCodeShapeTest, ControlCharacterNamesAndVariableContent)
     s->variableOffset = 2;
     s->setVariableMode(VariableTextSerial);
     EXPECT_EQ(s->ResolveContent(), QByteArray("SN0042"));
+    s->AdvanceSerials(3); // the copy of an array cell
+    EXPECT_EQ(s->ResolveContent(), QByteArray("SN0045"));
+    s->variableOffset = 2;
     variableText().rows = {{"a"}, {"b"}};
     variableText().current = 0;
     s->variableOffset = 1;

@@ -296,3 +296,47 @@ TEST_F(TextShapeTest, PropertyRowsRebuildTheOutline)
     EXPECT_TRUE(t->SetPropertyFloat(3, 0)); // no limit
     EXPECT_NEAR(t->Bounds().w, full, 0.05f);
 }
+
+TEST_F(TextShapeTest, TextAlongAPath)
+{
+    PathShape line;
+    line.verts.edit() = {PathVert({0, 0}), PathVert({100, 0})};
+    line.prims.edit() = {PathPrim(PathPrim::Line, 0, 1)};
+    auto t = make(QStringLiteral("HHHHHH"));
+    const float s = t->height / t->referenceSize;
+    QFont f = t->font.font;
+    f.setPixelSize(int(t->referenceSize));
+    const QFontMetrics fm(f);
+    const float width = float(fm.horizontalAdvance(t->text)) * s;
+    const float half = float(fm.horizontalAdvance(u'H')) * s / 2;
+    t->attachedPath = &line;
+    t->alignH = 1;
+    t->alignV = 2;
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_FALSE(t->GetPath()->prims.isEmpty());
+    ASSERT_EQ(t->caretSegments.size(), 6);
+    EXPECT_NEAR(t->CaretSegment(0).first.x, (100 - width) / 2 + half, 0.01f);
+    EXPECT_NEAR(t->CaretSegment(0).first.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(t->CaretSegment(0).second.y, t->height, 1e-3f); // upright on the line
+    EXPECT_EQ(t->CaretSegment(99).first, t->caretSegments.last().first);
+    EXPECT_FALSE(t->bendHandleValid);
+
+    // A path shorter than the text ends with the last character that fits.
+    line.verts.edit()[1] = PathVert({width / 2, 0});
+    t->alignH = 0;
+    t->cacheFlags |= Shape::OutlineStale;
+    t->GetPath();
+    EXPECT_LT(t->caretSegments.size(), 6);
+    EXPECT_GE(t->caretSegments.size(), 2);
+
+    // An empty text on a path keeps one caret segment, given for any index.
+    t->SetText(QString());
+    t->GetPath();
+    ASSERT_EQ(t->caretSegments.size(), 1);
+    EXPECT_EQ(t->CaretSegment(5), t->caretSegments.first());
+    t->attachedPath = nullptr;
+
+    auto plain = make(QStringLiteral("x"));
+    plain->GetPath();
+    EXPECT_EQ(plain->CaretSegment(0), (QPair<Point2, Point2>{}));
+}
