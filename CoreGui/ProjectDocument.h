@@ -3,6 +3,7 @@
 #include "GeometryPool.h"
 #include "MinList.h"
 #include "PooledList.h"
+#include "UIPrefs.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +12,10 @@
 #include <QString>
 
 class CutSetting;
+class GroupShape;
+class QIODevice;
+class QXmlStreamReader;
+class QXmlStreamWriter;
 class PathShape;
 class Shape;
 struct LayerRecord;
@@ -93,6 +98,19 @@ public:
     void SetNotes(const QString& notes) { Notes = notes; }
     void SetShowNotesOnLoad(qint32 value) { ShowOnLoad = value; }
 
+    // The project file (ProjectFile.cpp). SaveProject numbers shared
+    // geometry, linked shapes and arrays, then writes; LoadProject checks the
+    // root and reads. A read that stops at damage in the file keeps what it
+    // read and sets loadIncomplete.
+    bool SaveProject(QIODevice& out, qint32 formatVersion, const QString& deviceName);
+    bool WriteProject(QIODevice& out);
+    bool LoadProject(QIODevice& in);
+    bool ReadProject(QXmlStreamReader& reader);
+    // One shape element (see ShapeElementReader, ShapeElementWriter).
+    Shape* ReadShape(QXmlStreamReader& reader, GroupShape* parent);
+    void WriteShape(Shape& shape, qint32 formatVersion, QXmlStreamWriter& writer, const QString& elementName,
+                    bool usePools);
+
     qint32 FormatVersion = 0; // path geometry encoding in the file: 0 or 1
     bool modified = false;
     QString fileName;
@@ -102,6 +120,7 @@ public:
     bool MirrorX = false;       // device mirroring the loaded shapes were laid out for
     bool MirrorY = false;
     float MaterialHeight = 0.0f; // mm
+    UIPrefs uiPrefs; // optimisation and job-origin settings of the project
     bool writeAllLayers = false; // write every layer setting (templates)
     GeometryPool primPool;
     GeometryPool vertPool;
@@ -124,6 +143,9 @@ public:
     bool loadingWithImageCache = false;
     qint32 loadSerial = 0;
     bool rotaryChanged = false;
+    // The last read stopped at damage in the file: saving over it would lose
+    // the rest, so the next save must go to a new name.
+    bool loadIncomplete = false;
 
 private:
     void markChanged(Shape* shape);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class ProjectDocument;
+class QXmlStreamWriter;
+class Shape;
+
+// Writes shapes as shape elements for a document: the common attributes and
+// children here, the rest through the kind's ShapeElementKind entry. Ids come
+// from the document's maps (filled before a save); paths may refer to the
+// document's geometry pools when the caller allows it.
+class ShapeElementWriter
+{
+public:
+    ShapeElementWriter(ProjectDocument& document, QXmlStreamWriter& writer, qint32 formatVersion, bool usePools);
+
+    // One element of the given name, or nothing when the shape is left out.
+    void writeShape(Shape& shape, const QString& elementName = QStringLiteral("Shape"));
+    // A shape list as "Shape" elements: also leaves out paths without
+    // primitives and virtual arrays without sources.
+    void writeShapeListEntry(Shape& shape);
+
+    ProjectDocument& document;
+    QXmlStreamWriter& xml;
+    const qint32 formatVersion;
+    const bool usePools;
+
+private:
+    void writeCommonAttributes(Shape& shape);
+};
