@@ -4,20 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include "BenchApplication.h"
 
 #include <thread>
 
-namespace {
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "CorvaneBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives for the whole run
-}
-} // namespace
 
 // Bytes per second from Send on the streaming serial transport to a reader on
 // the far end of a pseudo-terminal pair.
