@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+
+// Which cuts of one block must wait for which: the passes of a layer's
+// sub-layers run in order (through a barrier node per layer copy) and an
+// outline waits for what lies inside it. The final ordering pass takes only
+// ready nodes and completes each one as it is cut.
+class DependencyGraph
+{
+public:
+    enum Kind : int { Cut = 0, Barrier = 1 };
+
+    struct Node {
+        const void* key = nullptr; // the path or layer copy; not owned
+        int kind = Cut;
+        QSet<Node*> prerequisites;
+        QSet<Node*> dependents;
+    };
+
+    DependencyGraph() = default;
+    ~DependencyGraph();
+    DependencyGraph(const DependencyGraph&) = delete;
+    DependencyGraph& operator=(const DependencyGraph&) = delete;
+
+    // Files a new node under key; callers test for an existing one first.
+    Node* addNode(const void* key, int kind);
+    // after waits for before; either node is made on first mention.
+    void addEdge(const void* after, int afterKind, const void* before, int beforeKind);
+    // ready = every node without prerequisites.
+    void collectRoots();
+    // Takes the key's node out of the graph; dependents left without
+    // prerequisites join ready and newlyReady.
+    void complete(const void* key, QSet<Node*>& newlyReady);
+    void clear();
+
+    // Rasterising edits: from's edges move to into's node (made when missing)
+    // and from's node goes; remove drops a node and its edges; rekey files a
+    // node under a new key.
+    void mergeInto(const void* from, const void* into);
+    void remove(const void* key);
+    void rekey(const void* oldKey, const void* newKey);
+
+    Node* node(const void* key) const { return nodes.value(key); }
+    bool isEmpty() const { return nodes.isEmpty(); }
+    qsizetype size() const { return nodes.size(); }
+
+    // Nodes alive in every graph, for leak diagnostics.
+    static int liveNodes() { return liveCount; }
+
+    QSet<Node*> ready;
+    QHash<const void*, Node*> nodes; // owned
+
+private:
+    Node* findOrAdd(const void* key, int kind);
+    void destroy(Node* node);
+    static inline int liveCount = 0;
+};
