@@ -344,7 +344,7 @@ void CutBuilder::orderBlock()
         PathShape* p = ordered[i]->GetType() == ShapeKind::Path ? static_cast<PathShape*>(ordered[i]) : nullptr;
         if (!p || p->prims.isEmpty())
             continue;
-        const PathPrim& last = p->prims.constLast();
+        const PathPrim& last = p->prims.items().constLast();
         const Point2 end = p->verts[last.p1].pos();
         const Point2 d = end - p->verts[last.p0].pos();
         const float len = std::sqrt(d.x * d.x + d.y * d.y);

@@ -133,7 +133,7 @@ private:
     void adaptCopy(CutSetting* copy, Protocol* driver);
     void computeTabUse();
     LayerGroup* groupFor(CutSetting* copy, bool isLast);
-    void orderBlock(PathTree& tree);
+    void orderBlock();
     void forgetShape(Shape* shape);
 
     bool treeNeeded = false;

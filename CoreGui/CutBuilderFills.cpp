@@ -131,6 +131,16 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
 
         const bool flood = main.floodFill && main.type == CutType_Scan;
         QList<Shape*> grouped; // went into flood-fill groups
+        // A further path joins the first one's flood-fill group, or its path.
+        auto join = [&](Shape* first, GroupShape* group, Shape* p) {
+            if (group) {
+                group->AddChild(p, false);
+                grouped.append(p);
+            } else {
+                appendInto(first, p);
+                doomed.append(p);
+            }
+        };
         if (main.scanOpt == 2) {
             Shape* first = nullptr;
             GroupShape* group = nullptr;
@@ -149,13 +159,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                     continue;
                 }
                 g->paths[i] = nullptr;
-                if (flood) {
-                    group->AddChild(p, false);
-                    grouped.append(p);
-                } else {
-                    appendInto(first, p);
-                    doomed.append(p);
-                }
+                join(first, group, p);
             }
             g->paths.removeAll(nullptr);
         } else if (main.scanOpt == 1) {
@@ -178,13 +182,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                     if (!xr || x->cutSetting != copy || !fillTypeRule(x) || topGroup(xr) != w)
                         continue;
                     g->paths[k] = nullptr;
-                    if (flood) {
-                        group->AddChild(x, false);
-                        grouped.append(x);
-                    } else {
-                        appendInto(p, x);
-                        doomed.append(x);
-                    }
+                    join(p, group, x);
                 }
             }
             g->paths.removeAll(nullptr);

@@ -30,7 +30,8 @@ class PathTree
 public:
     PathTree() = default;
     ~PathTree();
-    PathTree(const PathTree&) = delete;
+    // A deep copy with its own nodes, linked as the source's are.
+    PathTree(const PathTree& other);
     PathTree& operator=(const PathTree&) = delete;
 
     // The tree must be empty. A cancelled progress dialog ends the build at
@@ -39,6 +40,11 @@ public:
                QProgressDialog* progress = nullptr, int from = 0, int to = 0);
     void clear();
     bool removeNode(PathTreeNode* node);
+    // The node of shape goes; its children move to its parent. False when
+    // shape has no node.
+    bool removeShape(const Shape* shape);
+    // The node of oldShape stands for newShape (and its path) from now on.
+    bool replaceShape(const Shape* oldShape, Shape* newShape);
     void assignDepths(PathTreeNode* node);
     PathTreeNode* nodeOf(const Shape* shape) const { return index.value(shape); }
 

@@ -1,0 +1,392 @@
+#include "CutBuilder.h"
+
+#include "CutSetting.h"
+#include "GroupShape.h"
+#include "PathFixtures.h"
+#include "PathShape.h"
+#include "PathTree.h"
+#include "Protocol_Dummy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A driver whose capabilities a test chooses.
+class TestDriver : public Protocol_Dummy
+{
+public:
+    bool galvo = false;
+    bool minPower = false;
+    bool IsGalvo() override { return galvo; }
+    bool SupportsMinPower() override { return minPower; }
+};
+
+// One layer: a setting on its own palette record.
+struct Layer {
+    LayerRecord record;
+    CutSetting setting;
+
+    Layer(int index, int priority, const QList<int>& types)
+    {
+        record.index = index;
+        record.name = QString("C%1").arg(index, 2, 10, QChar('0'));
+        setting.setLayer(&record);
+        setting.name = record.name;
+        setting.priority = priority;
+        setting.subLayers.clear();
+        for (int t : types) {
+            SubLayer s;
+            s.type = t;
+            setting.subLayers.append(s);
+        }
+    }
+    SubLayer& sub(int i) { return setting.subLayers[i]; }
+};
+
+PathShape* square(Layer& layer, float x, float y, float size)
+{
+    PathShape* p = pathfix::polyline(pathfix::square(x, y, size), true).release();
+    p->cutSetting = &layer.setting;
+    return p;
+}
+
+// Several closed squares in one path, as a text's letters come.
+PathShape* squares(Layer& layer, const QList<Rect2>& boxes)
+{
+    auto* p = new PathShape;
+    for (const Rect2& b : boxes)
+        p->AppendPath(*pathfix::polyline(pathfix::square(b.x, b.y, b.w), true));
+    p->cutSetting = &layer.setting;
+    return p;
+}
+
+PathShape* asPath(Shape* s)
+{
+    return s && s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
+}
+
+float widthOf(Shape* s)
+{
+    return s->Bounds().w;
+}
+
+// Owns the document's top-level shapes of a test.
+struct Document {
+    QList<Shape*> shapes;
+    ~Document() { qDeleteAll(shapes); }
+    template <typename T> T* add(T* s)
+    {
+        shapes.append(s);
+        return s;
+    }
+};
+
+qsizetype indexOfWidth(const QList<Shape*>& plan, float w, const CutSetting* copyOfType = nullptr)
+{
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (std::abs(widthOf(plan[i]) - w) < 0.01f && (!copyOfType || plan[i]->cutSetting == copyOfType))
+            return i;
+    }
+    return -1;
+}
+
+TEST(CutBuilderTest, TestDocumentBuildsIntoTheDescribedPlan)
+{
+    Layer cut(0, 0, {CutType_Cut});
+    Layer fill(1, 1, {CutType_Scan, CutType_Cut});
+    fill.sub(0).scanOpt = 0; // individual: each outline takes the paths inside it
+
+    Document doc;
+    // Nested squares of 30, 20 and 10 mm on the cut layer.
+    for (float s : {30.0f, 20.0f, 10.0f})
+        doc.add(square(cut, -s / 2, -s / 2, s));
+    // A group of three small squares.
+    GroupShape* group = doc.add(new GroupShape);
+    for (int i = 0; i < 3; ++i)
+        group->AddChild(square(cut, 100.0f + 10.0f * i, 0.0f, 5.0f), false);
+    // Letters on the fill layer: an "O" (outline and counter) and an "I".
+    doc.add(squares(fill, {Rect2(200, 0, 20, 20), Rect2(205, 5, 10, 10), Rect2(230, 0, 5, 5)}));
+
+    CutBuilder builder;
+    builder.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
+    builder.build(doc.shapes, Point2(0, 0), nullptr, XForm());
+    ASSERT_FALSE(builder.canceled);
+    const QList<Shape*>& plan = builder.output;
+
+    // Copies: cut layer, fill layer's scan pass and cut pass; one set each.
+    ASSERT_EQ(builder.layerCopies.size(), 3);
+    CutSetting* cutCopy = builder.layerCopies[0];
+    CutSetting* scanCopy = builder.layerCopies[1];
+    CutSetting* fillCutCopy = builder.layerCopies[2];
+    EXPECT_EQ(scanCopy->ConstParams().type, CutType_Scan);
+    EXPECT_EQ(fillCutCopy->ConstParams().type, CutType_Cut);
+    for (const CutSetting* c : builder.layerCopies)
+        EXPECT_EQ(c->subLayers.size(), 1);
+    EXPECT_EQ(cutCopy->priority, 0);
+    EXPECT_EQ(scanCopy->priority, 1);
+    EXPECT_EQ(fillCutCopy->priority, 1);
+    EXPECT_EQ(scanCopy->layer->index, 1);
+    EXPECT_NE(scanCopy->layer, &fill.record);
+
+    // 3 nested + 3 grouped + scan (the O with its counter, the I) + 3 fill cut lines.
+    ASSERT_EQ(plan.size(), 11);
+    QList<int> serials;
+    for (Shape* s : plan) {
+        ASSERT_TRUE(builder.layerCopies.contains(s->cutSetting));
+        serials.append(s->loadSerial);
+    }
+    std::sort(serials.begin(), serials.end());
+    for (int i = 0; i < serials.size(); ++i)
+        EXPECT_EQ(serials[i], i);
+
+    // Group references.
+    int grouped = 0;
+    for (Shape* s : plan) {
+        if (builder.groupReference(s) == group)
+            ++grouped;
+    }
+    EXPECT_EQ(grouped, 3);
+    EXPECT_EQ(builder.groupReference(plan[indexOfWidth(plan, 30.0f)]), nullptr);
+
+    // Depth and inner-for-cutting flags of the nested squares.
+    const PathShape* outer = asPath(plan[indexOfWidth(plan, 30.0f)]);
+    const PathShape* middle = asPath(plan[indexOfWidth(plan, 20.0f, cutCopy)]);
+    const PathShape* inner = asPath(plan[indexOfWidth(plan, 10.0f, cutCopy)]);
+    EXPECT_EQ(outer->outputFlags & (PathShape::DepthParity | PathShape::ReverseSide), 0);
+    EXPECT_EQ(middle->outputFlags & (PathShape::DepthParity | PathShape::ReverseSide),
+              PathShape::DepthParity | PathShape::ReverseSide);
+    EXPECT_EQ(inner->outputFlags & (PathShape::DepthParity | PathShape::ReverseSide), 0);
+
+    // Holes before outlines.
+    EXPECT_LT(plan.indexOf(inner), plan.indexOf(middle));
+    EXPECT_LT(plan.indexOf(middle), plan.indexOf(outer));
+
+    // Scan before cut within the fill layer; the O's counter merged into its outline.
+    qsizetype lastScan = -1, firstFillCut = plan.size();
+    int scanPaths = 0;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (plan[i]->cutSetting == scanCopy) {
+            lastScan = i;
+            ++scanPaths;
+            EXPECT_TRUE(asPath(plan[i])->outputFlags & PathShape::ScanOutput);
+        } else if (plan[i]->cutSetting == fillCutCopy) {
+            firstFillCut = std::min(firstFillCut, i);
+            EXPECT_FALSE(asPath(plan[i])->outputFlags & PathShape::ScanOutput);
+        }
+    }
+    EXPECT_EQ(scanPaths, 2);
+    EXPECT_LT(lastScan, firstFillCut);
+    const PathShape* ring = asPath(plan[indexOfWidth(plan, 20.0f, scanCopy)]);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->prims.size(), 8);
+
+    // The document is untouched.
+    EXPECT_EQ(static_cast<PathShape*>(doc.shapes[0])->cutSetting, &cut.setting);
+    EXPECT_EQ(fill.setting.subLayers.size(), 2);
+    EXPECT_EQ(static_cast<PathShape*>(doc.shapes.last())->prims.size(), 12);
+}
+
+TEST(CutBuilderTest, WithoutOptimisationTheLayerGroupsKeepGatheringOrder)
+{
+    Layer cut(0, 0, {CutType_Cut});
+    Document doc;
+    for (float s : {30.0f, 20.0f, 10.0f})
+        doc.add(square(cut, -s / 2, -s / 2, s));
+    CutBuilder builder;
+    builder.setOption(CutBuilder::InnerToOuter, true);
+    builder.build(doc.shapes, Point2(), nullptr, XForm());
+    ASSERT_EQ(builder.output.size(), 3);
+    EXPECT_FLOAT_EQ(widthOf(builder.output[0]), 30.0f);
+    EXPECT_FLOAT_EQ(widthOf(builder.output[2]), 10.0f);
+}
+
+struct FillCase {
+    const char* name;
+    int scanOpt;
+    bool floodFill;
+    bool galvo;
+    int entries;        // plan entries of the fill layer
+    int groups;         // of which flood-fill groups
+    int largestPrims;   // primitives of the largest path (or group children)
+};
+
+class FillGroupingTest : public ::testing::TestWithParam<FillCase>
+{
+};
+
+// Three nested squares (30, 20, 10), two groups of two squares each and a
+// loose square, all on one fill layer.
+TEST_P(FillGroupingTest, GroupsTheLayersPathsByMode)
+{
+    const FillCase& c = GetParam();
+    Layer fill(1, 0, {CutType_Scan});
+    fill.sub(0).scanOpt = c.scanOpt;
+    fill.sub(0).floodFill = c.floodFill;
+
+    Document doc;
+    for (float s : {30.0f, 20.0f, 10.0f})
+        doc.add(square(fill, -s / 2, -s / 2, s));
+    for (int gi = 0; gi < 2; ++gi) {
+        GroupShape* g = doc.add(new GroupShape);
+        for (int k = 0; k < 2; ++k)
+            g->AddChild(square(fill, 100.0f + 20.0f * gi, 10.0f * k, 5.0f), false);
+    }
+    doc.add(square(fill, 200, 0, 5));
+
+    TestDriver driver;
+    driver.galvo = c.galvo;
+    CutBuilder builder;
+    builder.setOption(CutBuilder::OptimizeCuts, true);
+    builder.build(doc.shapes, Point2(), &driver, XForm());
+    ASSERT_FALSE(builder.canceled);
+
+    int groups = 0;
+    int largest = 0;
+    for (Shape* s : builder.output) {
+        int prims = 0;
+        if (s->GetType() == ShapeKind::Group) {
+            ++groups;
+            for (MinNode* x = static_cast<GroupShape*>(s)->children.head; x; x = x->next)
+                prims += int(static_cast<PathShape*>(x)->prims.size());
+        } else {
+            prims = int(asPath(s)->prims.size());
+        }
+        largest = std::max(largest, prims);
+    }
+    EXPECT_EQ(builder.output.size(), c.entries);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(largest, c.largestPrims);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FillGroupingTest,
+    ::testing::Values(
+        // Each outline absorbs what is inside it: the nest is one path.
+        FillCase{"individual", 0, false, false, 6, 0, 12},
+        // One path for the whole layer.
+        FillCase{"mergeAll", 2, false, false, 1, 0, 32},
+        // One path per top-level group; loose squares stay alone (the nest
+        // still merges, as each outline takes what is inside it).
+        FillCase{"byGroup", 1, false, false, 4, 0, 12},
+        // Flood fill: the 20 mm hole joins the 30 mm outline, the 10 mm island stays.
+        FillCase{"flood", 0, true, false, 7, 0, 8},
+        // Flood fill kept on a galvo: one group of every path.
+        FillCase{"floodMergeAll", 2, true, true, 1, 1, 32},
+        // Flood fill by group on a galvo: a group per top-level group and per loose path.
+        FillCase{"floodByGroup", 1, true, true, 5, 2, 8}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+TEST(CutBuilderTest, SubLayersSplitIntoPassesAndOpenPathsTakeNoFill)
+{
+    Layer layer(2, 0, {CutType_Scan, CutType_Cut});
+    Document doc;
+    PathShape* closed = doc.add(square(layer, 0, 0, 10));
+    PathShape* open = doc.add(pathfix::polyline({{20, 0}, {30, 0}, {30, 10}}, false).release());
+    open->cutSetting = &layer.setting;
+
+    CutBuilder builder;
+    builder.build(doc.shapes, Point2(), nullptr, XForm());
+    ASSERT_EQ(builder.output.size(), 3);
+    int scans = 0, cuts = 0;
+    for (Shape* s : builder.output) {
+        const int type = s->cutSetting->ConstParams().type;
+        const bool flagged = asPath(s)->outputFlags & PathShape::ScanOutput;
+        EXPECT_EQ(flagged, type == CutType_Scan);
+        (type == CutType_Scan ? scans : cuts)++;
+        if (type == CutType_Scan) {
+            EXPECT_EQ(builder.sourceOf.value(s), closed);
+        }
+    }
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(cuts, 2);
+}
+
+TEST(CutBuilderTest, LayerCopiesAreAdaptedAndRenumbered)
+{
+    Layer a(3, 3, {CutType_Cut});
+    Layer b(7, 7, {CutType_Scan, CutType_Cut});
+    a.sub(0).minPower = 15.0f;
+    b.sub(0).minPower = 12.0f;
+    Layer off(9, 9, {CutType_Cut});
+    off.sub(0).suboutput = false; // a single set is always output
+
+    Document doc;
+    doc.add(square(a, 0, 0, 10));
+    doc.add(square(b, 20, 0, 10));
+    doc.add(square(off, 40, 0, 10));
+
+    for (bool dsp : {false, true}) {
+        TestDriver driver;
+        driver.minPower = dsp;
+        CutBuilder builder;
+        builder.build(doc.shapes, Point2(), &driver, XForm());
+        ASSERT_EQ(builder.layerCopies.size(), 4);
+        QList<int> priorities;
+        for (const CutSetting* c : builder.layerCopies)
+            priorities.append(c->priority);
+        EXPECT_EQ(priorities, QList<int>({0, 1, 1, 2}));
+        EXPECT_EQ(builder.layerCopies[0]->ConstParams().minPower, dsp ? 15.0f : 0.0f);
+        EXPECT_EQ(builder.output.size(), 4);
+    }
+    EXPECT_EQ(a.sub(0).minPower, 15.0f);
+}
+
+TEST(CutBuilderTest, CopiesMadeAfterTheAdaptationAreAdaptedToo)
+{
+    Layer early(0, 0, {CutType_Cut});
+    Layer late(1, 1, {CutType_Scan, CutType_Cut});
+    late.sub(1).minPower = 30.0f;
+    Document doc;
+    doc.add(square(early, 0, 0, 10));
+    PathShape* later = square(late, 20, 0, 10);
+
+    TestDriver driver; // no minimum power
+    CutBuilder builder;
+    builder.addShape(doc.shapes[0], XForm());
+    PathTree tree;
+    builder.splitSubLayers(tree);
+    builder.adaptLayersToDevice(&driver);
+    // A later block: its layer's copies are made now.
+    builder.clearLayerGroups();
+    builder.ordered.append(builder.output);
+    builder.output.clear();
+    builder.addFlattenedPath(later, later);
+    builder.splitSubLayers(tree);
+    ASSERT_EQ(builder.layerCopies.size(), 3);
+    for (const CutSetting* c : builder.layerCopies)
+        EXPECT_EQ(c->ConstParams().minPower, 0.0f) << c->ConstParams().type;
+    // The clones live in the layer groups until the block refills its output.
+    for (const LayerGroup* g : builder.layerGroups) {
+        for (Shape* p : g->paths) {
+            if (!builder.output.contains(p))
+                builder.ordered.append(p);
+        }
+    }
+}
+
+TEST(CutBuilderTest, ScanPassesRepeatOnlyWhileTheAnglesDiffer)
+{
+    struct Case {
+        int passes;
+        float angle;
+        int expected;
+    };
+    for (const Case& c : {Case{8, 90, 2}, Case{6, 60, 1}, Case{5, 45, 1}, Case{4, 0, 4}, Case{2, 720, 1}}) {
+        CutBuilder builder;
+        auto* copy = new CutSetting;
+        copy->Params().type = CutType_Scan;
+        copy->Params().numPasses = c.passes;
+        copy->Params().anglePerPass = c.angle;
+        builder.layerCopies.append(copy);
+        builder.normalizeScanPasses();
+        EXPECT_EQ(copy->ConstParams().numPasses, c.expected) << c.passes << " x " << c.angle;
+    }
+    EXPECT_EQ(fullTurnFactor(0.0f), 1);
+    EXPECT_EQ(fullTurnFactor(-720.0f), 2);
+    EXPECT_EQ(fullTurnFactor(360.0f * 12), 12);
+    EXPECT_EQ(fullTurnFactor(360.0f * 22), 2);
+}
+
+} // namespace
