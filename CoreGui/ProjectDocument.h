@@ -3,6 +3,7 @@
 #include "GeometryPool.h"
 #include "MinList.h"
 #include "PooledList.h"
+#include "AutoFeedPrefs.h"
 #include "UIPrefs.h"
 
 #include <QByteArray>
@@ -121,6 +122,7 @@ public:
     bool MirrorY = false;
     float MaterialHeight = 0.0f; // mm
     UIPrefs uiPrefs; // optimisation and job-origin settings of the project
+    AutoFeedPrefs autoFeed;
     bool writeAllLayers = false; // write every layer setting (templates)
     GeometryPool primPool;
     GeometryPool vertPool;

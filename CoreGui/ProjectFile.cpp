@@ -125,6 +125,11 @@ bool ProjectDocument::WriteProject(QIODevice& out)
     xml.writeStartElement(QStringLiteral("UIPrefs"));
     uiPrefs.WriteXml(xml);
     xml.writeEndElement();
+    if (!(autoFeed == AutoFeedPrefs{})) {
+        xml.writeStartElement(QStringLiteral("AutoFeedPrefs"));
+        writeAutoFeedPrefs(autoFeed, xml);
+        xml.writeEndElement();
+    }
     if (xml.hasError())
         return false;
     const bool allLayers = writeAllLayers || shapes.count == 0;
@@ -175,6 +180,8 @@ bool ProjectDocument::ReadProject(QXmlStreamReader& xml)
         const QStringView name = xml.name();
         if (name == u"UIPrefs") {
             uiPrefs.ReadXml(xml);
+        } else if (name == u"AutoFeedPrefs") {
+            readAutoFeedPrefs(autoFeed, xml);
         } else if (name == u"CutSetting" || name == u"CutSetting_Img") {
             readCutSettingXml(xml);
         } else if (name == u"Shape") {

@@ -274,9 +274,16 @@ TEST_F(ProjectFileTest, RootAttributesAndLayers)
     EXPECT_EQ(bytes.count("<CutSetting_Img "), 30);
     EXPECT_TRUE(bytes.contains("AppVersion=\"" CORVANE_VERSION_STRING "\""));
 
+    EXPECT_FALSE(bytes.contains("AutoFeedPrefs")); // at its defaults
+
     ProjectDocument used;
     used.AddShape(triangle(), true);
-    EXPECT_EQ(save(used, 1).count("<CutSetting "), 1);
+    used.autoFeed.Feeder_RepeatCount = 2;
+    const QByteArray usedBytes = save(used, 1);
+    EXPECT_EQ(usedBytes.count("<CutSetting "), 1);
+    ProjectDocument usedBack;
+    ASSERT_TRUE(load(usedBack, usedBytes));
+    EXPECT_EQ(usedBack.autoFeed.Feeder_RepeatCount, 2);
 
     ProjectDocument doc;
     ASSERT_TRUE(load(doc, R"(<CorvaneProject MirrorX="TRUE" MirrorY="1" MaterialHeight="abc"/>)"));
