@@ -83,3 +83,13 @@ UserDevice* currentDevice()
 {
     return appStartupRecord().device;
 }
+
+ProjectDocument* currentDocument()
+{
+    return appStartupRecord().document;
+}
+
+void setCurrentDocument(ProjectDocument* document)
+{
+    appStartupRecord().document = document;
+}

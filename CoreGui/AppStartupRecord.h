@@ -7,6 +7,7 @@
 #include "VariableText.h"
 #include "WorkspaceExtents.h"
 
+class ProjectDocument;
 struct UserDevice;
 
 // The program's global state. One record, created on first use on the GUI
@@ -29,6 +30,9 @@ struct AppStartupRecord {
     // The selected machine, null when none. Owned by the preferences' device
     // list; this only points to it.
     UserDevice* device = nullptr;
+    // The open project, null while none is open. The main window creates and
+    // owns it; this only points to it.
+    ProjectDocument* document = nullptr;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 
@@ -49,6 +53,8 @@ DisplayUnits& designUnits();
 DisplayUnits& controlUnits();
 DisplayUnits& defaultUnits();
 VariableText& variableText();
+ProjectDocument* currentDocument();
+void setCurrentDocument(ProjectDocument* document);
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

@@ -1,0 +1,14 @@
+#include "UndoShapeLEEvents.h"
+
+#include "LaserEvent.h"
+
+UndoShapeLEEvents::UndoShapeLEEvents()
+{
+    announce();
+}
+
+void UndoShapeLEEvents::announce()
+{
+    sendLaserEvent(LE_ShapePropertiesChanged);
+    sendLaserEvent(LE_ShapesAddedRemoved);
+}

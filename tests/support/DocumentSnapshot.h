@@ -1,0 +1,55 @@
+#pragma once
+
+#include "XForm.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <iosfwd>
+
+class ProjectDocument;
+class Shape;
+class UndoSelection;
+
+// Everything an undo command must put back, taken from the document in one
+// go: the drawing order and nesting, per shape its transform, flags,
+// attachment partners and virtual array (for an array, its sources in
+// order and its grid parameters), the layers' use counts and priorities, the document's link map and
+// the selection. Two snapshots compare equal when an undo or redo restored
+// the state exactly; on failure the test prints both.
+struct DocumentSnapshot {
+    struct ShapeState {
+        const Shape* shape = nullptr;
+        const Shape* parent = nullptr;
+        int depth = 0;
+        quint8 flags = 0; // selected, locked, attached, has-attached
+        XForm transform;
+        const Shape* owner = nullptr;
+        const Shape* attached = nullptr;
+        const Shape* array = nullptr;
+        QList<const Shape*> sources;
+        QString parameters; // of an array: its stored grid attributes
+        bool operator==(const ShapeState&) const = default;
+    };
+    struct LayerState {
+        const void* layer = nullptr; // cut setting or palette record
+        int useCount = 0;
+        int priority = 0;
+        bool operator==(const LayerState&) const = default;
+    };
+
+    // The selection is read from `selection` when given.
+    static DocumentSnapshot take(const ProjectDocument& document, const UndoSelection* selection);
+
+    QList<ShapeState> shapes; // depth first, a group before its children
+    QList<LayerState> layers; // vector table, image table, palette
+    QList<QPair<const Shape*, const Shape*>> links; // sorted
+    QList<const Shape*> selection; // sorted: which shapes, not in which order
+
+    bool operator==(const DocumentSnapshot&) const = default;
+    QString describe() const;
+};
+
+// For GoogleTest's messages.
+void PrintTo(const DocumentSnapshot& snapshot, std::ostream* os);
