@@ -170,4 +170,5 @@ void Connection_Serial_Async::reportLinkLost(const QString& reason)
     // have restarted in between.
     m_sendRing.clear();
     m_linkLost = true;
+    ++m_linkLosses;
 }

@@ -44,6 +44,9 @@ public:
     // running job must end. Cleared by the next Open after a close.
     bool linkLost() const { return m_linkLost.load(); }
     QString linkError() const;
+    // Hard link failures since this transport was made; a stream compares it
+    // with its value at the start, as the link may have come back since.
+    int linkLossCount() const { return m_linkLosses.load(); }
 
     // Called by the I/O thread.
     void reportLinkLost(const QString& reason);
@@ -55,6 +58,7 @@ private:
     ByteRing m_sendRing{kSendRingSize};
     std::unique_ptr<SerialThread> m_thread;
     std::atomic<bool> m_linkLost{false};
+    std::atomic<int> m_linkLosses{0};
     mutable QMutex m_errorMutex;
     QString m_linkError;
 };

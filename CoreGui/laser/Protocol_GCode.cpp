@@ -53,7 +53,68 @@ void Protocol_GCode::SetBaudRate(int rate)
 bool Protocol_GCode::GetPosition(float*, float*, float*, float*) { return false; }
 bool Protocol_GCode::JogXY(float, float, float, float, int) { return false; }
 bool Protocol_GCode::JogZ(float, float, float, int) { return false; }
-int Protocol_GCode::SendJob(const QByteArray&, int, bool) { return TransferFailed; }
+int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
+{
+    if (IsBusy() || !IsConnected())
+        return TransferFailed;
+    isUserJob.store(!isMachineControl);
+    if (!done.load() && !waitForPreviousCommand())
+        return TransferFailed;
+    setPendingText({});
+    setJobParts({data});
+    pendingIsJob.store(true);
+    done.store(false);
+    commandPending.store(true);
+    return TransferOk;
+}
+
+bool Protocol_GCode::Pause()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t || !connection.load())
+        return false;
+    if (const QByteArray hold = PauseCommand(); IsRealtimeCommand(t, hold)) {
+        t->QueueRealtimeByte(quint8(hold.at(0)));
+        return true;
+    }
+    if (!t->busy.load())
+        return false;
+    t->paused.store(true); // the stream holds itself
+    return true;
+}
+
+bool Protocol_GCode::Resume()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t || !connection.load())
+        return false;
+    const QByteArray resume = ResumeCommand();
+    if (IsRealtimeCommand(t, resume))
+        t->QueueRealtimeByte(quint8(resume.at(0)));
+    else if (IsPaused())
+        t->paused.store(false);
+    else if (!resume.isEmpty())
+        SendCommandLine(resume, false);
+    return true;
+}
+
+bool Protocol_GCode::Stop()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t)
+        return true;
+    if (t->busy.load()) {
+        t->userAbort.store(true); // the thread ends the stream and sends the abort itself
+        return true;
+    }
+    QByteArray abort = AbortCommand();
+    if (abort.isEmpty())
+        return true;
+    if (abort.at(0) != '\x18')
+        abort += '\n';
+    SendCommandLine(abort, true);
+    return true;
+}
 bool Protocol_GCode::GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) { return false; }
 bool Protocol_GCode::AppendsProgramEnd() { return true; }
 bool Protocol_GCode::DwellInMilliseconds() { return true; }

@@ -25,12 +25,16 @@ public:
     int GetBaudRate() override;
     void SetBaudRate(int rate) override;
 
-    // Machine control and the job writer build on the command channel; until
-    // they are part of the driver these requests are refused.
+    // Moves and the job writer build on the command channel; until they are
+    // part of the driver these requests are refused.
     bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) override;
     bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
     bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
+    // Hands the whole text to the stream thread as a one-part job.
     int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
 
     // Machine-control moves and frames end with "M2".

@@ -1,5 +1,6 @@
 #include "Protocol_GCode_Base.h"
 
+#include "AppStartupRecord.h"
 #include "DebugLogFlag.h"
 #include "DeviceSettingReads.h"
 #include "Protocol_GCode_Thread.h"
@@ -87,6 +88,7 @@ bool Protocol_GCode_Base::IsTextProtocol() { return true; }
 
 int Protocol_GCode_Base::SetAxisMapping(int swap, bool negative)
 {
+    QMutexLocker lock(&sharedMutex); // the stream thread maps reports with these
     swapXY = swap != 0;
     xLetter = char('X' + (swapXY ? 1 : 0));
     yLetter = char('X' + (swapXY ? 0 : 1));
@@ -195,6 +197,17 @@ void Protocol_GCode_Base::setPositionReport(const ProtocolPositionReport& report
     positions = report;
 }
 
+ReportAxisMapping Protocol_GCode_Base::reportMapping() const
+{
+    QMutexLocker lock(&sharedMutex);
+    return {axisSign, swapXY};
+}
+
+ToolState* Protocol_GCode_Base::toolState() const
+{
+    return positionState ? positionState : &toolModel().state();
+}
+
 QByteArray Protocol_GCode_Base::pendingText() const
 {
     QMutexLocker lock(&sharedMutex);
@@ -205,6 +218,18 @@ void Protocol_GCode_Base::setPendingText(const QByteArray& text)
 {
     QMutexLocker lock(&sharedMutex);
     pending = text;
+}
+
+void Protocol_GCode_Base::setJobParts(const QList<QByteArray>& parts)
+{
+    QMutexLocker lock(&sharedMutex);
+    jobParts = parts;
+}
+
+QList<QByteArray> Protocol_GCode_Base::takeJobParts()
+{
+    QMutexLocker lock(&sharedMutex);
+    return std::exchange(jobParts, {});
 }
 
 QByteArray Protocol_GCode_Base::firmwareName() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GCodeStatusReports.h"
 #include "Protocol.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class Protocol_GCode_Thread;
+class ToolState;
 
 // The waits of the command channel and the stream thread's status poll. The
 // defaults are the controllers' real rhythm; tests shorten them.
@@ -140,6 +142,9 @@ public:
     // the item has finished.
     QByteArray pendingText() const;
     void setPendingText(const QByteArray& text);
+    // The job handed over with the pending flags; the thread takes it.
+    void setJobParts(const QList<QByteArray>& parts);
+    QList<QByteArray> takeJobParts();
     std::atomic<bool> commandPending{false};
     std::atomic<bool> pendingIsJob{false};
     std::atomic<bool> done{true};
@@ -150,6 +155,13 @@ public:
 
     // Positions as the controller last reported them (written by the thread).
     void setPositionReport(const ProtocolPositionReport& report);
+    // How the thread maps reported X and Y into the program's axes.
+    ReportAxisMapping reportMapping() const;
+    // Where the thread publishes reported positions: the program's machine
+    // head unless another state is set (tests). Read on the GUI thread when
+    // the stream thread is made.
+    void setToolState(ToolState* state) { positionState = state; }
+    ToolState* toolState() const;
 
     // Settings the stream thread reads while it runs.
     std::atomic<bool> verboseEcho{false};
@@ -207,8 +219,10 @@ protected:
 
 private:
     std::unique_ptr<Protocol_GCode_Thread> thread;
-    mutable QMutex sharedMutex; // guards the three fields below
+    ToolState* positionState = nullptr;
+    mutable QMutex sharedMutex; // guards the fields below and the axis mapping
     QByteArray pending;
+    QList<QByteArray> jobParts;
     QByteArray firmware;
     ProtocolPositionReport positions;
 };

@@ -3,9 +3,11 @@
 #include "Connection_Serial.h"
 #include "DebugLogFlag.h"
 #include "GCodeReplies.h"
+#include "GrblErrorTexts.h"
 #include "Protocol_GCode_Base.h"
 #include "Protocol_GRBL.h"
 #include "ProtocolMsgCallback.h"
+#include "UserDevice.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,7 +35,7 @@ void trimRight(QByteArray& line)
 } // namespace
 
 Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
-    : owner(driver), metricCommand(driver->MetricModeCommand()), imperialCommand(driver->ImperialModeCommand()),
+    : owner(driver), tools(driver->toolState()), metricCommand(driver->MetricModeCommand()), imperialCommand(driver->ImperialModeCommand()),
       realtimeTable(baseRealtimeTable())
 {
     grblDialect = driver->SupportsSettingsFetch();
@@ -42,6 +44,11 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
     marlin = name == QLatin1String("Marlin");
     snapMaker = name == QLatin1String("SnapMaker");
     smoothie = name == QLatin1String("Smoothieware") || vexlarPro;
+    // Copied here, on the GUI thread, which owns the record.
+    if (const UserDevice* record = driver->attachedDevice()) {
+        customErrorCodes = record->CustomErrorCodes;
+        customAlarmCodes = record->CustomAlarmCodes;
+    }
 }
 
 Protocol_GCode_Thread::~Protocol_GCode_Thread()
@@ -136,16 +143,22 @@ void Protocol_GCode_Thread::HandleProbeReport(const QByteArray&) {}
 void Protocol_GCode_Thread::HandleToolLengthReport(const QByteArray&) {}
 bool Protocol_GCode_Thread::IsProbeReport(const QByteArray&) { return false; }
 bool Protocol_GCode_Thread::IsToolLengthReport(const QByteArray&) { return false; }
-void Protocol_GCode_Thread::ExplainErrorReply(const QByteArray&) {}
-
-void Protocol_GCode_Thread::StreamJob()
+void Protocol_GCode_Thread::ExplainErrorReply(const QByteArray& line)
 {
-    // No streaming here: the job is refused as a whole, so the driver's wait
-    // ends with a failure instead of hanging.
-    owner->commandPending.store(false);
-    owner->lastReplyOk.store(false);
-    owner->done.store(true);
-    debugLog(QStringLiteral("Job refused: this driver does not stream jobs"));
+    if (!grblDialect)
+        return;
+    const bool error = line.startsWith("error:");
+    if (!error && !line.startsWith("ALARM:"))
+        return;
+    bool ok = false;
+    const int number = line.mid(6).toInt(&ok);
+    if (!ok)
+        return;
+    QString text = error ? grblErrorText(number) : grblAlarmText(number);
+    if (text.isEmpty()) // the device may name the codes of its own firmware
+        text = (error ? customErrorCodes : customAlarmCodes).value(QString::number(number)).toString();
+    if (!text.isEmpty())
+        report(MsgError, text);
 }
 
 // --- Main loop ---

@@ -8,11 +8,14 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 
 class Connection;
 class Protocol_GCode_Base;
+class ToolState;
 
 // States of the stream thread. The numbers are part of the interface: the
 // driver's idle test compares with Ready.
@@ -105,6 +108,23 @@ protected:
     // Streams the job the driver handed over; ends with the driver's done set.
     virtual void StreamJob();
 
+    // Accounting of one buffered stream: the bytes of every line that awaits
+    // its acknowledgement, oldest first.
+    struct StreamCounters {
+        QList<int> inFlight;
+        int bytesInFlight = 0;
+        int linesSent = 0;
+        int acknowledgements = 0;
+        int okCount = 0;
+    };
+    // Character counting: keeps the controller's receive buffer filled up to
+    // the target size, never beyond.
+    void StreamBuffered(const QByteArray& text);
+    // One line at a time, each after the previous one's acknowledgement.
+    void StreamSynchronous(const QByteArray& text);
+    void ProcessStreamReplies(StreamCounters& counters);
+    void AwaitLineAck(int lineIndex);
+
     // Handles one received line; true for an acknowledgement.
     bool HandleReplyLine(QByteArray& line, bool okEcho, bool echo);
     void ReadReplies();
@@ -119,6 +139,7 @@ protected:
     void setState(StreamState value) { streamState.store(value); }
 
     Protocol_GCode_Base* const owner;
+    ToolState* const tools; // where reported positions go
     Connection* connection = nullptr;
     std::atomic<bool> stopRequest{false};
     std::atomic<int> synchronousMode{0};
@@ -138,8 +159,26 @@ protected:
     bool weCreat = false;
     int customFlavour = -1;
     int statusPollMs = 500;
+    QVariantMap customErrorCodes; // the device's texts of firmware-specific numbers
+    QVariantMap customAlarmCodes;
 
 private:
+    struct PauseCommands;
+    struct PauseState;
+    PauseCommands pauseCommands() const;
+    // Writes the pause or resume sequence when paused changed; writeCounted
+    // writes a line that the controller acknowledges.
+    void applyPause(const PauseCommands& commands, PauseState& pause, bool roomForPause,
+                    const std::function<void(const QByteArray&)>& writeCounted);
+    void beginStream();
+    // Connected, and no hard link failure since the stream began.
+    bool linkUp() const;
+    bool streamStopped() const;
+    void updateStreamTimes(const QElapsedTimer& timer, float pauseOffset, bool alwaysRemaining);
+    void writeStreamLine(const QByteArray& line);
+    void logStreamRate(qint64 bytes, int lines, float seconds) const;
+    // The end of a stream: report what ended it, then hand the result over.
+    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk);
     void turnDisconnected();
     void turnConnecting(const QByteArray& wakeUp);
     void turnReady(bool statusPolling);
@@ -174,4 +213,7 @@ private:
     std::atomic<int> targetBuffer{128};
     QElapsedTimer statusPollTimer;
     StatusWaiter waiter;
+    qint64 totalBytes = 0;  // of the job being streamed
+    qint64 bytesBefore = 0; // of its parts already streamed
+    int linkLossesAtStart = 0;
 };

@@ -9,4 +9,7 @@ class Protocol_GCode_Thread_Smoothie : public Protocol_GCode_Thread
 
 public:
     using Protocol_GCode_Thread::Protocol_GCode_Thread;
+
+protected:
+    void ParseStatusReport(const QByteArray& line) override;
 };

@@ -1,5 +1,6 @@
 #include "FakeGcodeController.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -12,7 +13,7 @@ FakeGcodeController::FakeGcodeController(Firmware kind) : firmware(kind)
         welcome = grblWelcome;
         statusReport = "<Idle|MPos:0.000,0.000,0.000|FS:0,0>";
         replies.insert("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,255]", "ok"});
-        replies.insert("$$", {"$0=10", "$32=1", "$100=80.000", "$110=5000.000 (x max rate, mm/min)", "ok"});
+        grblSettings = {{0, "10"}, {32, "1"}, {100, "80.000"}, {110, "5000.000 (x max rate, mm/min)"}};
         replies.insert("$#", {"[G54:0.000,0.000,0.000]", "[G28:0.000,0.000,0.000]", "[TLO:0.000]",
                               "[PRB:0.000,0.000,0.000:0]", "ok"});
         replies.insert("$X", {"[MSG:Caution: Unlocked]", "ok"});
@@ -20,6 +21,14 @@ FakeGcodeController::FakeGcodeController(Firmware kind) : firmware(kind)
         welcome = "start";
         statusReport = "X:0.00 Y:0.00 Z:0.00 E:0.00 Count X:0 Y:0 Z:0";
         replies.insert("M114", {statusReport, "ok"});
+        replies.insert("M503 S0", {"echo:; Linear Units:", "echo:  G21 ; (mm)", "echo:; Steps per unit:",
+                                   "echo: M92 X80.00 Y80.00 Z400.00 E93.00", "echo:; Maximum feedrates (units/s):",
+                                   "echo:  M203 X300.00 Y300.00 Z5.00 E25.00",
+                                   "echo:; Maximum Acceleration (units/s2):",
+                                   "echo:  M201 X3000.00 Y3000.00 Z100.00 E10000.00",
+                                   "echo:; Acceleration (units/s2): P<print_accel> R<retract_accel> T<travel_accel>",
+                                   "echo:  M204 P3000.00 R3000.00 T3000.00", "echo:; Home offset:",
+                                   "echo:  M206 X0.00 Y0.00 Z0.00", "ok"});
     }
 }
 
@@ -85,6 +94,44 @@ void FakeGcodeController::setReply(const QByteArray& command, const QList<QByteA
 
 void FakeGcodeController::sendLines(const QList<QByteArray>& lines) { write(lines); }
 
+void FakeGcodeController::setReceiveBuffer(int capacity, int intervalMs)
+{
+    std::lock_guard lock(mutex);
+    bufferCapacity = capacity;
+    lineIntervalMs = intervalMs;
+    nextTakeAt = 0;
+}
+
+void FakeGcodeController::setGrblSetting(int number, const QByteArray& value)
+{
+    std::lock_guard lock(mutex);
+    grblSettings.insert(number, value);
+}
+
+QByteArray FakeGcodeController::grblSetting(int number) const
+{
+    std::lock_guard lock(mutex);
+    return grblSettings.value(number);
+}
+
+int FakeGcodeController::overflowBytes() const
+{
+    std::lock_guard lock(mutex);
+    return overflow;
+}
+
+int FakeGcodeController::maxBuffered() const
+{
+    std::lock_guard lock(mutex);
+    return maxFill;
+}
+
+int FakeGcodeController::bufferedLines() const
+{
+    std::lock_guard lock(mutex);
+    return int(buffered.size());
+}
+
 QList<QByteArray> FakeGcodeController::lines() const
 {
     std::lock_guard lock(mutex);
@@ -133,6 +180,8 @@ void FakeGcodeController::clearRecord()
     received.clear();
     receivedAt.clear();
     realtime.clear();
+    overflow = 0;
+    maxFill = 0;
 }
 
 bool FakeGcodeController::isRealtime(char byte) const
@@ -145,9 +194,15 @@ bool FakeGcodeController::isRealtime(char byte) const
 void FakeGcodeController::serve()
 {
     while (!stopping.load()) {
-        const QByteArray bytes = peer.readFor(10);
+        bool waiting = false;
+        {
+            std::lock_guard lock(mutex);
+            waiting = !buffered.isEmpty();
+        }
+        const QByteArray bytes = peer.readFor(waiting ? 1 : 10);
         for (const char byte : bytes)
             handleByte(byte);
+        takeBufferedLines();
     }
 }
 
@@ -160,28 +215,72 @@ void FakeGcodeController::handleByte(char byte)
         }
         changed.notify_all();
         if (byte == '?') {
-            write({statusReport});
+            QByteArray report;
+            {
+                std::lock_guard lock(mutex);
+                report = statusReport;
+            }
+            write({report});
         } else if (byte == '\x18') {
+            {
+                std::lock_guard lock(mutex);
+                buffered.clear();
+                bufferedBytes = 0;
+                held = false;
+            }
             write({QByteArray(), welcome});
+        } else if (byte == '!' || byte == '~') {
+            std::lock_guard lock(mutex);
+            held = byte == '!';
         }
         return;
     }
     if (byte == '\r')
         return;
-    if (byte != '\n') {
-        std::lock_guard lock(mutex);
-        partial.append(byte);
-        return;
-    }
+    bool answerNow = true;
     QByteArray line;
     {
         std::lock_guard lock(mutex);
+        if (bufferCapacity > 0) {
+            const int fill = bufferedBytes + int(partial.size()) + 1;
+            if (bufferedBytes > 0 && fill > bufferCapacity)
+                ++overflow;
+            maxFill = std::max(maxFill, bufferedBytes > 0 ? fill : std::min(fill, bufferCapacity));
+        }
+        if (byte != '\n') {
+            partial.append(byte);
+            return;
+        }
         line = std::exchange(partial, QByteArray());
         received << line;
         receivedAt << clock.elapsed();
+        if (bufferCapacity > 0) {
+            answerNow = false;
+            if (buffered.isEmpty())
+                nextTakeAt = std::max(nextTakeAt, clock.elapsed());
+            buffered << line;
+            bufferedBytes += int(line.size()) + 1;
+        }
     }
     changed.notify_all();
-    handleLine(line);
+    if (answerNow)
+        handleLine(line);
+}
+
+void FakeGcodeController::takeBufferedLines()
+{
+    for (;;) {
+        QByteArray line;
+        {
+            std::lock_guard lock(mutex);
+            if (buffered.isEmpty() || held || clock.elapsed() < nextTakeAt)
+                return;
+            line = buffered.takeFirst();
+            bufferedBytes -= int(line.size()) + 1;
+            nextTakeAt = clock.elapsed() + lineIntervalMs;
+        }
+        handleLine(line);
+    }
 }
 
 void FakeGcodeController::handleLine(const QByteArray& line)
@@ -198,13 +297,38 @@ void FakeGcodeController::handleLine(const QByteArray& line)
     write(answer);
 }
 
-QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line) const
+QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
 {
     std::lock_guard lock(mutex);
     const auto scripted = replies.constFind(line);
     if (scripted != replies.constEnd())
         return *scripted;
+    if (firmware == Firmware::Grbl && line == "$$")
+        return grblSettingsDump();
+    if (firmware == Firmware::Grbl)
+        writesGrblSetting(line);
     return {"ok"};
+}
+
+bool FakeGcodeController::writesGrblSetting(const QByteArray& line)
+{
+    const qsizetype equals = line.indexOf('=');
+    if (!line.startsWith('$') || equals < 2)
+        return false;
+    bool ok = false;
+    const int number = line.mid(1, equals - 1).toInt(&ok);
+    if (ok)
+        grblSettings.insert(number, line.mid(equals + 1));
+    return ok;
+}
+
+QList<QByteArray> FakeGcodeController::grblSettingsDump() const
+{
+    QList<QByteArray> lines;
+    for (auto it = grblSettings.constBegin(); it != grblSettings.constEnd(); ++it)
+        lines << "$" + QByteArray::number(it.key()) + "=" + it.value();
+    lines << "ok";
+    return lines;
 }
 
 void FakeGcodeController::write(const QList<QByteArray>& lines)

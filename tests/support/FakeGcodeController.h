@@ -26,6 +26,17 @@
 // first answer, "M114" answered with a position line; no realtime bytes.
 // Every other line gets "ok" unless the test scripts another answer; an empty
 // scripted answer means the controller stays silent.
+//
+// Settings: GRBL keeps a table that "$$" lists and "$<n>=<value>" changes;
+// Marlin answers "M503 S0" with a settings dump.
+//
+// Receive buffer (optional, setReceiveBuffer): lines wait in a buffer of the
+// given size and are taken out one per interval, each answered as it is
+// taken, as GRBL answers a line once its parser has it. A feed hold stops
+// taking lines until the cycle resumes; a soft reset empties the buffer. The
+// fake counts every byte that arrives while the buffer is full (an overflow a
+// real controller would lose). A single line longer than the buffer counts
+// only when other lines wait before it: the parser reads it out as it comes.
 class FakeGcodeController
 {
 public:
@@ -52,6 +63,9 @@ public:
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
     // Writes unsolicited lines (alarms, messages) at once.
     void sendLines(const QList<QByteArray>& lines);
+    void setReceiveBuffer(int capacity, int lineIntervalMs = 0);
+    void setGrblSetting(int number, const QByteArray& value);
+    QByteArray grblSetting(int number) const;
 
     // Recorded traffic.
     QList<QByteArray> lines() const;
@@ -61,12 +75,19 @@ public:
     bool waitForLine(const QByteArray& line, int timeoutMs, int occurrences = 1);
     bool waitForRealtime(char byte, int timeoutMs);
     void clearRecord();
+    // Receive-buffer accounting since start or the last clearRecord.
+    int overflowBytes() const;
+    int maxBuffered() const;
+    int bufferedLines() const;
 
 private:
     void serve();
     void handleByte(char byte);
     void handleLine(const QByteArray& line);
-    QList<QByteArray> answerFor(const QByteArray& line) const;
+    void takeBufferedLines();
+    bool writesGrblSetting(const QByteArray& line);
+    QList<QByteArray> grblSettingsDump() const;
+    QList<QByteArray> answerFor(const QByteArray& line);
     void write(const QList<QByteArray>& lines);
     bool isRealtime(char byte) const;
 
@@ -88,4 +109,13 @@ private:
     QList<QByteArray> received;
     QList<qint64> receivedAt;
     QByteArray realtime;
+    QMap<int, QByteArray> grblSettings;
+    int bufferCapacity = 0; // 0: every line is answered as it arrives
+    int lineIntervalMs = 0;
+    QList<QByteArray> buffered;
+    int bufferedBytes = 0;
+    qint64 nextTakeAt = 0;
+    bool held = false;
+    int overflow = 0;
+    int maxFill = 0;
 };

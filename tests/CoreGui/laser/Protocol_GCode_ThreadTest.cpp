@@ -1,92 +1,11 @@
-#include "Connection_Serial_Async.h"
-#include "FakeGcodeController.h"
-#include "ProtocolMessageQueue.h"
-#include "Protocol_GCode_Thread.h"
+#include "ConnectedDriverFixture.h"
 #include "Protocol_GRBL.h"
 #include "Protocol_Marlin.h"
 #include "UserDevice.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <functional>
-#include <memory>
-
 namespace {
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-// A driver of one flavour connected through the serial transport to a fake
-// controller. The driver is destroyed before the transport it uses.
-template <class Driver>
-class ConnectedDriver : public ::testing::Test
-{
-protected:
-    explicit ConnectedDriver(FakeGcodeController::Firmware firmware = FakeGcodeController::Firmware::Grbl)
-        : fake(firmware)
-    {
-    }
-
-    void SetUp() override { ASSERT_TRUE(fake.start()); }
-
-    void TearDown() override
-    {
-        driver.reset();
-        serial.ClosePort();
-    }
-
-    // Connects with short command waits; status polling as given.
-    void connect(bool statusPolling)
-    {
-        record.PositionTimerEnable = statusPolling;
-        record.Settings.insert("EnableDTR", true); // no settling pause after opening
-        driver = std::make_unique<Driver>();
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        driver->setTiming(timing);
-        driver->setMsgCallback(&messages);
-        driver->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        driver->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(driver->Connect());
-    }
-
-    bool waitForIdle(int timeoutMs = 5000)
-    {
-        return waitUntil([&] { return driver->IsIdle(); }, timeoutMs);
-    }
-
-    QStringList messagesAt(int level)
-    {
-        while (auto message = messages.takeNext())
-            received << *message;
-        QStringList texts;
-        for (const QueuedProtocolMessage& m : received) {
-            if (m.level == level)
-                texts << m.text;
-        }
-        return texts;
-    }
-
-    FakeGcodeController fake;
-    UserDevice record;
-    Connection_Serial_Async serial;
-    ProtocolMessageQueue messages;
-    QList<QueuedProtocolMessage> received;
-    std::unique_ptr<Driver> driver;
-};
-
 using GrblStream = ConnectedDriver<Protocol_GRBL>;
 
 class MarlinStream : public ConnectedDriver<Protocol_Marlin>
@@ -304,4 +223,34 @@ TEST_F(GrblStream, ErrorNineWhileConnectingIsSilent)
     EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty());
     EXPECT_TRUE(driver->SendCommandLine("G0\n", false));
     EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:9"); }));
+}
+
+TEST_F(GrblStream, StatusReportsReachTheMachineHeadAndErrorsAreExplained)
+{
+    record.HomeOnStartup = false;
+    record.CustomErrorCodes.insert("99", "Laser head too hot");
+    fake.setStatusReport("<Idle|MPos:10.000,20.000,0.000|FS:0,0|WCO:5.000,5.000,0.000>");
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(waitUntil([&] { return tools.position(OriginWork) == ToolPosition(5, 15, 0, 0); }));
+    EXPECT_EQ(tools.position(OriginMachine), ToolPosition(10, 20, 0, 0));
+    EXPECT_EQ(tools.workOffset(), ToolPosition(5, 5, 0, 0));
+    EXPECT_TRUE(driver->HasWorkOffset());
+    EXPECT_EQ(driver->streamThread()->controllerState.load(), 1);
+
+    for (const char* code : {"error:22", "error:99", "error:98"}) {
+        fake.setReply("G1 X1", {code});
+        EXPECT_FALSE(driver->SendCommandLine("G1 X1\n", true)) << code;
+    }
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:98"); }));
+    EXPECT_EQ(messagesAt(MsgError), (QStringList{"Feed rate has not yet been set or is undefined.", "Laser head too hot"}));
+}
+
+TEST_F(MarlinStream, PositionRepliesSetBothFrames)
+{
+    fake.setReply("M114", {"X:10.00 Y:20.00 Z:5.00 E:0.00 Count X:800 Y:1600 Z:2000", "ok"});
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(waitUntil([&] { return tools.position(OriginMachine) == ToolPosition(10, 20, 5, 0); }));
+    EXPECT_EQ(tools.position(OriginWork), ToolPosition(10, 20, 5, 0));
 }
