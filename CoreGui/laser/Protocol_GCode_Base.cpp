@@ -330,6 +330,12 @@ bool Protocol_GCode_Base::IsRealtimeCommand(const Protocol_GCode_Thread* t, cons
     return t->isRealtimeByte(quint8(text.at(0)));
 }
 
+void Protocol_GCode_Base::waitWhileBusy()
+{
+    for (int poll = 0; poll < 10 && IsBusy(); ++poll)
+        QThread::msleep(50);
+}
+
 bool Protocol_GCode_Base::waitForPreviousCommand()
 {
     for (int poll = 0; poll < timing.commandPolls; ++poll) {

@@ -177,6 +177,8 @@ protected:
     void startStreamThread(std::unique_ptr<Protocol_GCode_Thread> newThread);
     // Stops and joins the stream thread; safe without one.
     void stopStreamThread();
+    // Gives a running command up to 500 ms to end before a settings exchange.
+    void waitWhileBusy();
     // Waits while an earlier command runs; false when it did not finish in time.
     bool waitForPreviousCommand();
     // Waits while the thread's progress moves; false on a time-out of idleSteps polls.

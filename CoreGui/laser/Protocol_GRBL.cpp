@@ -1,9 +1,17 @@
 #include "Protocol_GRBL.h"
 
 #include "Connection_Serial.h"
+#include "DebugLogFlag.h"
 #include "DeviceSettingReads.h"
+#include "GCodeMachineSettings.h"
 #include "Protocol_GCode_Thread_Grbl.h"
+#include "ProtocolMsgCallback.h"
 #include "UserDevice.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <functional>
 
 Protocol_GRBL::Protocol_GRBL()
 {
@@ -11,6 +19,16 @@ Protocol_GRBL::Protocol_GRBL()
     baudRate = 115200;
     targetBufferSize.store(127);
     g53 = true;
+}
+
+void Protocol_GRBL::LoadDeviceSettings()
+{
+    Protocol_GCode::LoadDeviceSettings();
+    if (const UserDevice* record = device.load()) {
+        workWidth.store(record->Width);
+        workHeight.store(record->Height);
+        workSwapXY.store(readSettingBool(record->Settings, QStringLiteral("SwapXYOutput"), false));
+    }
 }
 
 void Protocol_GRBL::LoadConnectionSettings(Connection* transport)
@@ -71,6 +89,63 @@ bool Protocol_GRBL::DwellInMilliseconds() { return false; }
 bool Protocol_GRBL::SupportsSettingsFetch() { return true; }
 bool Protocol_GRBL::HasMachineSettings() { return true; }
 bool Protocol_GRBL::SupportsBaudRate() { return true; }
+
+void Protocol_GRBL::GetMachineSettingsList(QList<MachineSettingRow>& rows) { rows = grblSettingRows(); }
+
+bool Protocol_GRBL::ReadMachineSettings(QMap<int, QVariant>& values)
+{
+    waitWhileBusy();
+    if (!streamThread() || !SendCommandLine("$$\n", true))
+        return false;
+    values = grblSettingValues(streamThread()->controllerSettings());
+    return true;
+}
+
+bool Protocol_GRBL::WriteMachineSettings(const QMap<int, QVariant>& changed)
+{
+    if (!streamThread())
+        return false;
+    for (const QByteArray& line : grblSettingLines(changed)) {
+        if (debugLogFlag())
+            qDebug().noquote() << "Writing setting" << line.trimmed();
+        if (!SendCommandLine(line, true))
+            return false; // lines sent so far stay applied in the controller
+    }
+    return true;
+}
+
+void Protocol_GRBL::ApplyControllerSettings()
+{
+    const Protocol_GCode_Thread* t = streamThread();
+    if (!t) {
+        if (debugLogFlag())
+            qDebug() << "Can't Parse Machine Configuration: No Protocol";
+        return;
+    }
+    const QMap<int, float> table = t->controllerSettings();
+    // Runs on the stream thread: the device record belongs to the GUI thread,
+    // so its fields are set there.
+    const auto onGuiThread = [this](std::function<void(UserDevice&)> change) {
+        QMetaObject::invokeMethod(this, [this, change] {
+            if (UserDevice* record = device.load())
+                change(*record);
+        }, Qt::QueuedConnection);
+    };
+    if (table.contains(130) && table.contains(131) && table.contains(132)) {
+        const bool mismatch = grblTravelMismatch(table.value(130), table.value(131), workWidth.load(),
+                                                 workHeight.load(), workSwapXY.load());
+        travelMismatch.store(mismatch);
+        if (mismatch && messageCallback())
+            messageCallback()->message(MsgWorkAreaMismatch,
+                                       QCoreApplication::translate("grbl_thread", "Machine size mismatch"));
+        const float zTravel = table.value(132);
+        onGuiThread([zTravel](UserDevice& record) { record.ZTravel = zTravel; });
+    }
+    if (table.contains(22)) {
+        const bool homing = table.value(22) > 0.0f;
+        onGuiThread([homing](UserDevice& record) { record.ControllerHoming = homing; });
+    }
+}
 bool Protocol_GRBL::SupportsGCodeClustering() { return true; }
 bool Protocol_GRBL::SupportsFocus() { return false; }
 bool Protocol_GRBL::IsGrblDialect() { return true; }

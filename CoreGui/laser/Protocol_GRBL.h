@@ -10,6 +10,8 @@ public:
     Protocol_GRBL();
 
     void LoadConnectionSettings(Connection* connection) override;
+    // Also keeps the work area for the connect-time check of the stream thread.
+    void LoadDeviceSettings() override;
     QString GetDeviceName() override;
     std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
 
@@ -28,6 +30,13 @@ public:
 
     bool SupportsSettingsFetch() override;
     bool HasMachineSettings() override;
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // "$$" and its reply; false when it could not be sent or was not acknowledged.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // One "$n=value" line per changed value; stops at the first refused line.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+    // Compares the controller's travel with the device's work area.
+    void ApplyControllerSettings() override;
     bool SupportsBaudRate() override;
     bool SupportsGCodeClustering() override;
     bool SupportsFocus() override;
@@ -44,12 +53,18 @@ public:
     // Whether the stream thread fetches the controller settings ("$$") on connecting.
     bool allowsSettingsFetch() const { return allowSettingsFetch; }
     bool showsG54Warning() const { return showG54Warning; }
+    // The controller's travel is smaller than the device's work area.
+    bool sizeMismatch() const { return travelMismatch.load(); }
 
 protected:
     // Both default on: the settings dialog calls the first "Fetch configuration
     // on connect", normally on, and a missing G54 key means the warning shows.
     bool allowSettingsFetch = true;
     bool showG54Warning = true;
+    std::atomic<bool> travelMismatch{false};
+    std::atomic<float> workWidth{0.0f};
+    std::atomic<float> workHeight{0.0f};
+    std::atomic<bool> workSwapXY{false};
 };
 
 // GRBL on LPC boards: a larger receive buffer and the shortest number forms.

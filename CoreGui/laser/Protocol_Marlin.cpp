@@ -2,8 +2,13 @@
 
 #include "Connection_Serial.h"
 #include "DeviceSettingReads.h"
+#include "GCodeMachineSettings.h"
 #include "Protocol_GCode_Thread_Marlin.h"
 #include "UserDevice.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QThread>
 
 Protocol_Marlin::Protocol_Marlin()
 {
@@ -95,6 +100,45 @@ QByteArray Protocol_Marlin::ToolOffCommand() { return LaserOffCommand(); }
 bool Protocol_Marlin::AppendsProgramEnd() { return false; }
 bool Protocol_Marlin::HasMachineSettings() { return true; }
 bool Protocol_Marlin::SupportsBaudRate() { return true; }
+
+void Protocol_Marlin::GetMachineSettingsList(QList<MachineSettingRow>& rows) { rows = marlinSettingRows(); }
+
+bool Protocol_Marlin::ReadMachineSettings(QMap<int, QVariant>& values)
+{
+    waitWhileBusy();
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t)
+        return false;
+    t->startCapture();
+    const bool sent = SendCommandLine("M503 S0\n", true);
+    QThread::msleep(50);
+    // The capture ends here either way, so later replies are not collected.
+    t->stopCapture();
+    const QByteArray listing = t->takeCapture();
+    if (!sent)
+        return false;
+    if (!settingsFolder.isEmpty()) {
+        QSaveFile file(QDir(settingsFolder).filePath(QStringLiteral("Marlin_M503_name.gcode")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(listing);
+            file.commit();
+        }
+    }
+    values = marlinSettingValues(listing);
+    return true;
+}
+
+bool Protocol_Marlin::WriteMachineSettings(const QMap<int, QVariant>& changed)
+{
+    if (!streamThread())
+        return false;
+    const auto number = [this](float value, QByteArray& out) { AppendNumber(value, coordinateDecimals, out); };
+    for (const QByteArray& line : marlinSettingLines(changed, number)) {
+        if (!SendCommandLine(line, true))
+            return false; // "M500" comes last, so a refused change is never stored
+    }
+    return true;
+}
 bool Protocol_Marlin::SupportsG0Overscan() { return false; }
 bool Protocol_Marlin::SupportsToolIndex() { return true; }
 bool Protocol_Marlin::SupportsM3LaserMode() { return true; }

@@ -27,6 +27,14 @@ public:
     bool AppendsProgramEnd() override;
 
     bool HasMachineSettings() override;
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // "M503 S0" and its listing, also kept as "Marlin_M503_name.gcode" in the
+    // settings folder when one is set.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // The changed values as M92 ... M206 lines, then "M500" to store them;
+    // false, and nothing stored, once a line is refused.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+    void setSettingsFolder(const QString& folder) { settingsFolder = folder; }
     bool SupportsBaudRate() override;
     bool SupportsG0Overscan() override;
     bool SupportsToolIndex() override;
@@ -39,6 +47,7 @@ protected:
     bool useM3 = false;
     bool inlinePower = false;
     int toolIndex = 0;
+    QString settingsFolder;
 };
 
 // LinuxCNC: the laser is an analogue output (M67); no comms of our own.

@@ -114,6 +114,12 @@ QByteArray FakeGcodeController::grblSetting(int number) const
     return grblSettings.value(number);
 }
 
+void FakeGcodeController::setLinkRate(int bytesPerSecond)
+{
+    std::lock_guard lock(mutex);
+    linkRate = bytesPerSecond;
+}
+
 int FakeGcodeController::overflowBytes() const
 {
     std::lock_guard lock(mutex);
@@ -225,6 +231,7 @@ void FakeGcodeController::handleByte(char byte)
             {
                 std::lock_guard lock(mutex);
                 buffered.clear();
+                bufferedDueUs.clear();
                 bufferedBytes = 0;
                 held = false;
             }
@@ -241,6 +248,8 @@ void FakeGcodeController::handleByte(char byte)
     QByteArray line;
     {
         std::lock_guard lock(mutex);
+        if (linkRate > 0) // the byte is on the wire for its share of a second
+            linkClockUs = std::max(linkClockUs, clock.nsecsElapsed() / 1000) + 1000000 / linkRate;
         if (bufferCapacity > 0) {
             const int fill = bufferedBytes + int(partial.size()) + 1;
             if (bufferedBytes > 0 && fill > bufferCapacity)
@@ -259,6 +268,7 @@ void FakeGcodeController::handleByte(char byte)
             if (buffered.isEmpty())
                 nextTakeAt = std::max(nextTakeAt, clock.elapsed());
             buffered << line;
+            bufferedDueUs << linkClockUs;
             bufferedBytes += int(line.size()) + 1;
         }
     }
@@ -273,9 +283,11 @@ void FakeGcodeController::takeBufferedLines()
         QByteArray line;
         {
             std::lock_guard lock(mutex);
-            if (buffered.isEmpty() || held || clock.elapsed() < nextTakeAt)
+            if (buffered.isEmpty() || held || clock.elapsed() < nextTakeAt ||
+                clock.nsecsElapsed() / 1000 < bufferedDueUs.first())
                 return;
             line = buffered.takeFirst();
+            bufferedDueUs.removeFirst();
             bufferedBytes -= int(line.size()) + 1;
             nextTakeAt = clock.elapsed() + lineIntervalMs;
         }

@@ -64,6 +64,9 @@ public:
     // Writes unsolicited lines (alarms, messages) at once.
     void sendLines(const QList<QByteArray>& lines);
     void setReceiveBuffer(int capacity, int lineIntervalMs = 0);
+    // With a receive buffer: bytes count as arrived no faster than a serial
+    // link of this many bytes per second would carry them (0: at once).
+    void setLinkRate(int bytesPerSecond);
     void setGrblSetting(int number, const QByteArray& value);
     QByteArray grblSetting(int number) const;
 
@@ -113,6 +116,9 @@ private:
     int bufferCapacity = 0; // 0: every line is answered as it arrives
     int lineIntervalMs = 0;
     QList<QByteArray> buffered;
+    QList<qint64> bufferedDueUs; // when each buffered line has come over the link
+    int linkRate = 0;
+    qint64 linkClockUs = 0;
     int bufferedBytes = 0;
     qint64 nextTakeAt = 0;
     bool held = false;

@@ -1,0 +1,105 @@
+#include "Connection_Serial_Async.h"
+#include "FakeGcodeController.h"
+#include "Protocol_GCode_Thread.h"
+#include "Protocol_GRBL.h"
+#include "ToolState.h"
+#include "UserDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int kBaud = 115200;
+constexpr int kLinkBytesPerSecond = kBaud / 10; // 8 data bits, start and stop bit
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "CorvaneBench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv); // lives for the whole run
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QByteArray engravingJob(int lines)
+{
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "G1 X" + QByteArray::number(i % 400) + "." + QByteArray::number(i % 10) + " S" +
+                QByteArray::number(i % 1000) + "\n";
+    return text;
+}
+} // namespace
+
+// Character-counting stream of a GRBL job to a fake controller whose 128-byte
+// receive buffer fills no faster than a 115200-baud link carries bytes. The
+// achieved rate of job characters, as a fraction of what the link can carry,
+// shows how well the buffer is kept full.
+static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
+{
+    ensureApplication();
+    FakeGcodeController fake;
+    if (!fake.start()) {
+        state.SkipWithError("socat pty pair not available");
+        return;
+    }
+    fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
+    fake.setReceiveBuffer(128);
+    fake.setLinkRate(kLinkBytesPerSecond);
+
+    UserDevice record;
+    record.HomeOnStartup = false;
+    record.Settings.insert("EnableDTR", true);
+    ToolState tools;
+    Connection_Serial_Async serial;
+    auto driver = std::make_unique<Protocol_GRBL>();
+    driver->setToolState(&tools);
+    driver->ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver->LoadConnectionSettings(&serial);
+    if (!driver->Connect() || !waitFor([&] { return driver->IsIdle(); }, 10000)) {
+        state.SkipWithError("driver did not connect");
+        return;
+    }
+
+    const QByteArray job = engravingJob(int(state.range(0)));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (driver->SendJob(job, 0, false) != TransferOk ||
+            !waitFor([&] { return driver->done.load() && !driver->IsBusy(); }, 600000)) {
+            state.SkipWithError("job did not finish");
+            break;
+        }
+        seconds += double(clock.nsecsElapsed()) / 1e9;
+    }
+    const double rate = double(job.size()) * double(state.iterations()) / seconds;
+    state.counters["chars_per_s"] = rate;
+    state.counters["link_fraction"] = rate / kLinkBytesPerSecond;
+    state.counters["overflow_bytes"] = fake.overflowBytes();
+    std::printf("G-code stream at %d baud: %.0f characters/s, %.1f %% of the link's %d characters/s\n", kBaud,
+                rate, 100.0 * rate / kLinkBytesPerSecond, kLinkBytesPerSecond);
+    driver.reset();
+    serial.ClosePort();
+}
+BENCHMARK(BM_GrblBufferedStreamAt115200)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
