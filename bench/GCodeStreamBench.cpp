@@ -1,44 +1,22 @@
+#include "BenchApplication.h"
 #include "Connection_Serial_Async.h"
 #include "FakeGcodeController.h"
 #include "Protocol_GCode_Thread.h"
 #include "Protocol_GRBL.h"
 #include "ToolState.h"
 #include "UserDevice.h"
+#include "WaitUntil.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 namespace {
 constexpr int kBaud = 115200;
 constexpr int kLinkBytesPerSecond = kBaud / 10; // 8 data bits, start and stop bit
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "CorvaneBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives for the whole run
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 QByteArray engravingJob(int lines)
 {
@@ -76,7 +54,7 @@ static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
     driver->ApplySettings(&record);
     serial.setPortSpec(fake.devicePath());
     driver->LoadConnectionSettings(&serial);
-    if (!driver->Connect() || !waitFor([&] { return driver->IsIdle(); }, 10000)) {
+    if (!driver->Connect() || !waitUntil([&] { return driver->IsIdle(); }, 10000)) {
         state.SkipWithError("driver did not connect");
         return;
     }
@@ -87,7 +65,7 @@ static void BM_GrblBufferedStreamAt115200(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         if (driver->SendJob(job, 0, false) != TransferOk ||
-            !waitFor([&] { return driver->done.load() && !driver->IsBusy(); }, 600000)) {
+            !waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, 600000)) {
             state.SkipWithError("job did not finish");
             break;
         }

@@ -431,8 +431,8 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
         if (verboseEcho)
             echo(MsgEchoRealtime, text);
         progress.store(1.0f);
-        owner->done.store(true);
         busy.store(false);
+        owner->done.store(true);
         return;
     }
     if (verboseEcho && !text.isEmpty()) {
@@ -441,8 +441,8 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
     }
     writeAll(text);
     if (text.size() <= 2 && text.startsWith('\x18')) { // a soft reset has no reply
-        owner->done.store(true);
         busy.store(false);
+        owner->done.store(true);
         return;
     }
     progress.store(1.0f);
@@ -586,8 +586,9 @@ void Protocol_GCode_Thread::ReadReplies()
         if (!identified)
             identify(line);
         if (isResponseLine(line, m100Device)) {
-            owner->done.store(true);
+            // Not busy before done: a caller that sees done may hand over at once.
             busy.store(false);
+            owner->done.store(true);
             responded = true;
         }
         if (controllerState.load() == 3 && line.startsWith('<') && line.endsWith('>')) {

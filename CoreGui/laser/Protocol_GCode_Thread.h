@@ -123,7 +123,8 @@ protected:
     // One line at a time, each after the previous one's acknowledgement.
     void StreamSynchronous(const QByteArray& text);
     void ProcessStreamReplies(StreamCounters& counters);
-    void AwaitLineAck(int lineIndex);
+    // True when the line was acknowledged ("ok", error or alarm).
+    bool AwaitLineAck(int lineIndex);
 
     // Handles one received line; true for an acknowledgement.
     bool HandleReplyLine(QByteArray& line, bool okEcho, bool echo);

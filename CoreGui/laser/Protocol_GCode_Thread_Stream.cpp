@@ -198,11 +198,11 @@ void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float 
     paused.store(false);
     progress.store(1.0f);
     owner->lastReplyOk.store(lastOk && !lost);
-    owner->done.store(true);
     elapsedTime.store(-1.0f);
     remainingTime.store(-1.0f);
     estimatedTime.store(0.0f);
     busy.store(false);
+    owner->done.store(true);
 }
 
 // --- Buffered streaming ---
@@ -361,9 +361,10 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
     qsizetype pos = 0;
     int lineIndex = 0;
     int linesSent = 0;
+    bool acknowledged = true;
     const auto writeCounted = [&](const QByteArray& line) {
         writeStreamLine(line);
-        AwaitLineAck(lineIndex);
+        acknowledged = AwaitLineAck(lineIndex);
     };
 
     while (!streamStopped() && pos < text.size() && linkUp()) {
@@ -382,7 +383,7 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
                     ++linesSent;
                     if (totalBytes > 0)
                         progress.store(float(bytesBefore + end) / float(totalBytes));
-                    AwaitLineAck(lineIndex);
+                    acknowledged = AwaitLineAck(lineIndex);
                 }
                 ++lineIndex;
             }
@@ -396,12 +397,10 @@ void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
     const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     logStreamRate(pos, linesSent, elapsed);
-    // The line in hand was acknowledged (or the stream stopped) before the
-    // loop ended, so only unsent text can be left.
-    endStream(pos < text.size(), false, elapsed, !errorHalt.load() && !userAbort.load());
+    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load());
 }
 
-void Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
+bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
 {
     QByteArray line;
     while (linkUp() && !streamStopped()) {
@@ -419,6 +418,7 @@ void Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
         if (errorHalt.load())
             report(MsgError, QString::asprintf("On or near line %d:", lineIndex));
         if (failed || line.startsWith("ok"))
-            return;
+            return true;
     }
+    return false;
 }

@@ -7,29 +7,14 @@
 #include "Protocol_GCode_Thread.h"
 #include "ToolState.h"
 #include "UserDevice.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <functional>
 #include <memory>
 
 // A G-code driver of one flavour connected through the serial transport to a
 // fake controller on a pty pair, publishing positions into its own ToolState.
-
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The driver is destroyed before the transport it uses.
 template <class Driver>

@@ -238,9 +238,12 @@ TEST_F(GrblStream, StatusReportsReachTheMachineHeadAndErrorsAreExplained)
     EXPECT_TRUE(driver->HasWorkOffset());
     EXPECT_EQ(driver->streamThread()->controllerState.load(), 1);
 
-    for (const char* code : {"error:22", "error:99", "error:98"}) {
-        fake.setReply("G1 X1", {code});
-        EXPECT_FALSE(driver->SendCommandLine("G1 X1\n", true)) << code;
+    const QList<std::pair<QByteArray, QByteArray>> commands = {
+        {"G1 X1", "error:22"}, {"G1 X2", "error:99"}, {"G1 X3", "error:98"}};
+    for (const auto& [command, reply] : commands) {
+        fake.setReply(command, {reply});
+        EXPECT_FALSE(driver->SendCommandLine(command + '\n', true)) << reply.constData();
+        EXPECT_EQ(fake.count(command), 1) << "handed over once the previous one ended";
     }
     EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:98"); }));
     EXPECT_EQ(messagesAt(MsgError), (QStringList{"Feed rate has not yet been set or is undefined.", "Laser head too hot"}));
