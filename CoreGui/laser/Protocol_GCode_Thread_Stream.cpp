@@ -59,7 +59,15 @@ QString streamDuration(float seconds)
 
 struct Protocol_GCode_Thread::PauseCommands {
     QByteArray hold, resume, laserOff, laserOn;
-    int reserve() const { return int(hold.size() + resume.size() + laserOff.size() + laserOn.size()); }
+    // Receive-buffer room the pause and resume lines take. Hold and resume
+    // are realtime bytes, which never enter the buffer: a controller that
+    // holds and so stops acknowledging lines must not keep them waiting.
+    int roomNeeded(bool laserIsOn) const
+    {
+        if (!laserIsOn)
+            return 0;
+        return int((hold.isEmpty() ? laserOff.size() : 0) + (resume.isEmpty() ? laserOn.size() : 0));
+    }
 };
 
 struct Protocol_GCode_Thread::PauseState {
@@ -286,7 +294,8 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
         if (!sent)
             QThread::msleep(1);
 
-        applyPause(commands, pause, commands.reserve() + counters.bytesInFlight < limit, writeCounted);
+        applyPause(commands, pause, counters.bytesInFlight + commands.roomNeeded(pause.laserOn) < limit,
+                   writeCounted);
         ProcessStreamReplies(counters);
         if (counters.acknowledgements > counters.linesSent)
             break; // the counts no longer agree
