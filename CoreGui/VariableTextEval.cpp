@@ -153,13 +153,13 @@ QString evalSerialTemplate(const QString& pattern, int number)
 
 namespace {
 // The device's display name, or a part "start,count" of it.
-QString deviceNamePart(const QString& spec)
+QString deviceNamePart(const QString& range)
 {
     const UserDevice* device = currentDevice();
     if (!device)
         return {};
     const QString& name = device->DisplayName;
-    const QStringList parts = spec.split(u',');
+    const QStringList parts = range.split(u',');
     int start = parts.value(0).toInt();
     if (start < 0 || start >= name.size())
         start = 0;

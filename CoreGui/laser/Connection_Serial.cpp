@@ -19,9 +19,9 @@ bool Connection_Serial::HasDevice()
     return false;
 }
 
-void Connection_Serial::setPortSpec(const QString& spec)
+void Connection_Serial::setPortSpec(const QString& portText)
 {
-    const PortSpec parsed = parsePortSpec(spec, PortSpecStyle::Serial);
+    const PortSpec parsed = parsePortSpec(portText, PortSpecStyle::Serial);
     edit([&](SerialSettings& settings) {
         settings.allowedIds = parsed.allowedIds;
         if (parsed.isName)

@@ -36,7 +36,7 @@ public:
 
     // A port name, or "product:vendor" id pairs separated by ","; a name leaves
     // the id list empty, pairs leave the name as it was.
-    void setPortSpec(const QString& spec);
+    void setPortSpec(const QString& portText);
     void setTextBased(bool on);
     void setBaudRate(int baud);
     void setHardwareFlow(bool on);

@@ -22,11 +22,11 @@ std::optional<quint16> readId(QString text, PortSpecStyle style)
 
 PortSpec parsePortSpec(const QString& text, PortSpecStyle style)
 {
-    PortSpec spec;
+    PortSpec parsed;
     if (!text.contains(QLatin1Char(':'))) {
-        spec.isName = true;
-        spec.name = text;
-        return spec;
+        parsed.isName = true;
+        parsed.name = text;
+        return parsed;
     }
     const QStringList pieces = text.split(QLatin1Char(','));
     for (const QString& piece : pieces) {
@@ -37,9 +37,9 @@ PortSpec parsePortSpec(const QString& text, PortSpecStyle style)
         const auto productId = readId(parts[0], style);
         const auto vendorId = readId(parts[1], style);
         if (productId && vendorId)
-            spec.allowedIds.append(usbIdFilter(*productId, *vendorId));
+            parsed.allowedIds.append(usbIdFilter(*productId, *vendorId));
     }
-    return spec;
+    return parsed;
 }
 
 QString normalizeDottedAddress(const QString& text)

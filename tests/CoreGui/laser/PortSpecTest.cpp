@@ -20,19 +20,19 @@ TEST(PortSpec, PairsGiveTheAllowedIdsInOrder)
         {"1:2:3,4:5", PortSpecStyle::LibUsb, {usbIdFilter(1, 2), usbIdFilter(4, 5)}},
     };
     for (const auto& c : cases) {
-        const PortSpec spec = parsePortSpec(QString::fromLatin1(c.text), c.style);
-        EXPECT_FALSE(spec.isName) << c.text;
-        EXPECT_EQ(spec.allowedIds, c.ids) << c.text << " style " << static_cast<int>(c.style);
+        const PortSpec parsed = parsePortSpec(QString::fromLatin1(c.text), c.style);
+        EXPECT_FALSE(parsed.isName) << c.text;
+        EXPECT_EQ(parsed.allowedIds, c.ids) << c.text << " style " << static_cast<int>(c.style);
     }
 }
 
 TEST(PortSpec, TextWithoutColonIsAPortName)
 {
     for (const char* name : {"COM7", "ttyUSB0", "/dev/serial/by-id/usb-1a86_USB2.0-Ser_-if00-port0"}) {
-        const PortSpec spec = parsePortSpec(QString::fromLatin1(name), PortSpecStyle::Serial);
-        EXPECT_TRUE(spec.isName);
-        EXPECT_EQ(spec.name, QString::fromLatin1(name));
-        EXPECT_TRUE(spec.allowedIds.isEmpty());
+        const PortSpec parsed = parsePortSpec(QString::fromLatin1(name), PortSpecStyle::Serial);
+        EXPECT_TRUE(parsed.isName);
+        EXPECT_EQ(parsed.name, QString::fromLatin1(name));
+        EXPECT_TRUE(parsed.allowedIds.isEmpty());
     }
 }
 
