@@ -231,7 +231,9 @@ bool BitmapShape::LoadFile(const QString& path, ImageDocument* document)
             document = currentImageDocument();
         if (document && !document->filePath().isEmpty()) {
             const QDir folder = QFileInfo(document->filePath()).absoluteDir();
-            actual = folder.absoluteFilePath(QFileInfo(path).fileName());
+            // Paths written on Windows separate with backslashes.
+            const QString name = path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+            actual = folder.absoluteFilePath(name);
             fileName = actual;
         }
     }

@@ -1,9 +1,9 @@
 #include "ProjectDocument.h"
 
-#include "CorvaneVersion.h"
 #include "CutSetting.h"
 #include "GroupShape.h"
 #include "PathShape.h"
+#include "ProjectFile.h"
 #include "Shape.h"
 
 #include <QDebug>
@@ -49,10 +49,13 @@ bool isLinked(const Shape* shape)
 
 } // namespace
 
-ProjectDocument::ProjectDocument() : AppVersion(QStringLiteral(CORVANE_VERSION_STRING)) {}
+// A new document counts as written by this program (see projectFileAppVersion).
+ProjectDocument::ProjectDocument() : AppVersion(projectFileAppVersion()) {}
 
 ProjectDocument::~ProjectDocument()
 {
+    if (currentImageDocument() == this)
+        setCurrentImageDocument(nullptr);
     while (shapes.head)
         delete shapes.remove(shapes.head);
     primPool.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "GeometryPool.h"
+#include "ImageCache.h"
+#include "ImageDocument.h"
 #include "MinList.h"
 #include "PooledList.h"
 #include "AutoFeedPrefs.h"
@@ -29,12 +31,12 @@ struct Rect2;
 // the pools in which path shapes share equal geometry). Layer settings are not
 // owned: shapes point into the global layer tables and the document keeps
 // their use counts as shapes come and go. GUI thread only.
-class ProjectDocument
+class ProjectDocument : public ImageDocument
 {
 public:
     ProjectDocument();
     // Deletes every shape (without touching use counts), then empties the pools.
-    ~ProjectDocument();
+    ~ProjectDocument() override;
     ProjectDocument(const ProjectDocument&) = delete;
     ProjectDocument& operator=(const ProjectDocument&) = delete;
 
@@ -96,6 +98,10 @@ public:
     void RegisterPathGeometry(PathShape* path);
     void RegisterSharedGeometry();
 
+    // Image shapes of this document share their images here (ImageDocument).
+    ImageCache& imageCache() override { return images; }
+    QString filePath() const override { return fileName; }
+
     void SetNotes(const QString& notes) { Notes = notes; }
     void SetShowNotesOnLoad(qint32 value) { ShowOnLoad = value; }
 
@@ -107,6 +113,11 @@ public:
     bool WriteProject(QIODevice& out);
     bool LoadProject(QIODevice& in);
     bool ReadProject(QXmlStreamReader& reader);
+    // The shapes block of the clipboard and the art library (ShapesBlock.cpp):
+    // the listed shapes without layers or side blocks; the reader appends to
+    // this document and also takes the top-level shapes of a project file.
+    void WriteShapes(QIODevice& out, const QList<Shape*>& list);
+    bool ReadShapes(QIODevice& in, bool addReferences);
     // One shape element (see ShapeElementReader, ShapeElementWriter).
     Shape* ReadShape(QXmlStreamReader& reader, GroupShape* parent);
     void WriteShape(Shape& shape, qint32 formatVersion, QXmlStreamWriter& writer, const QString& elementName,
@@ -142,7 +153,8 @@ public:
     QString AppVersion; // version of the program that wrote the loaded file
     QString DeviceName;
     qint32 ShowOnLoad = 0;
-    bool loadingWithImageCache = false;
+    ImageCache images;
+    bool loadingWithImageCache = false; // a read forced the image cache on
     qint32 loadSerial = 0;
     bool rotaryChanged = false;
     // The last read stopped at damage in the file: saving over it would lose

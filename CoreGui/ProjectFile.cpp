@@ -4,11 +4,13 @@
 #include "CutSetting.h"
 #include "CutSettingXml.h"
 #include "DebugLogFlag.h"
+#include "ImageCacheReadScope.h"
 #include "LayerRecord.h"
 #include "LayerTables.h"
 #include "LegacyLinkTable.h"
 #include "ProjectDocument.h"
 #include "ProjectLoadWarnings.h"
+#include "ProjectMachineBlocks.h"
 #include "ProjectRecordUtils.h"
 #include "Shape.h"
 #include "ShapeElementReader.h"
@@ -16,6 +18,7 @@
 #include "ShapeLinkResolution.h"
 #include "ShapeXmlNumbers.h"
 #include "UserDevice.h"
+#include "VariableText.h"
 #include "AppStartupRecord.h"
 
 #include <QCoreApplication>
@@ -75,17 +78,30 @@ void readRootAttributes(ProjectDocument& doc, const QXmlStreamAttributes& a)
             ProjectLoadWarnings::add(QStringLiteral("Project MaterialHeight ")
                                      + QCoreApplication::translate("ProjectDocument", "is non-numeric"));
     }
-    for (const auto& [name, field] : {std::pair{"MirrorX", &ProjectDocument::MirrorX}, std::pair{"MirrorY", &ProjectDocument::MirrorY}}) {
-        if (a.hasAttribute(QLatin1String(name))) {
-            doc.hasFileMirror = true;
-            doc.*field = attributeIsTrue(a.value(QLatin1String(name)));
-        }
-    }
+    readFileMirrorAttributes(doc, a);
     if (a.hasAttribute(QLatin1String("AskForSendName")))
         doc.AskForSendName = attributeIsTrue(a.value(QLatin1String("AskForSendName")));
 }
 
 } // namespace
+
+void readFileMirrorAttributes(ProjectDocument& doc, const QXmlStreamAttributes& a)
+{
+    for (const auto& [name, field] : {std::pair{"MirrorX", &ProjectDocument::MirrorX},
+                                      std::pair{"MirrorY", &ProjectDocument::MirrorY}}) {
+        if (a.hasAttribute(QLatin1String(name))) {
+            doc.hasFileMirror = true;
+            doc.*field = attributeIsTrue(a.value(QLatin1String(name)));
+        }
+    }
+}
+
+void writeDeviceMirrorAttributes(QXmlStreamWriter& xml)
+{
+    const UserDevice* device = currentDevice();
+    xml.writeAttribute(QStringLiteral("MirrorX"), boolText(device && device->MirrorX));
+    xml.writeAttribute(QStringLiteral("MirrorY"), boolText(device && device->MirrorY));
+}
 
 bool ProjectDocument::SaveProject(QIODevice& out, qint32 formatVersion, const QString& deviceName)
 {
@@ -94,6 +110,7 @@ bool ProjectDocument::SaveProject(QIODevice& out, qint32 formatVersion, const QS
     primPool.prepareForSave();
     LegacyLinkTable::clear();
     AssignShapeIds();
+    images.NumberForSave();
     AssignArrayIds();
     FormatVersion = formatVersion;
     DeviceName = deviceName;
@@ -108,20 +125,21 @@ bool ProjectDocument::WriteProject(QIODevice& out)
     xml.writeStartDocument();
     if (xml.hasError())
         return false;
-    const UserDevice* device = currentDevice();
     xml.writeStartElement(rootName);
-    xml.writeAttribute(QStringLiteral("AppVersion"), QStringLiteral(CORVANE_VERSION_STRING));
+    xml.writeAttribute(QStringLiteral("AppVersion"), projectFileAppVersion());
     xml.writeAttribute(QStringLiteral("DeviceName"), DeviceName);
     xml.writeAttribute(QStringLiteral("FormatVersion"), QString::number(FormatVersion));
     xml.writeAttribute(QStringLiteral("MaterialHeight"), shapeFloatText(MaterialHeight));
-    xml.writeAttribute(QStringLiteral("MirrorX"), boolText(device && device->MirrorX));
-    xml.writeAttribute(QStringLiteral("MirrorY"), boolText(device && device->MirrorY));
+    writeDeviceMirrorAttributes(xml);
     xml.writeAttribute(QStringLiteral("AskForSendName"), boolText(AskForSendName));
     if (!Thumbnail.isEmpty()) {
         xml.writeStartElement(QStringLiteral("Thumbnail"));
         xml.writeAttribute(QStringLiteral("Source"), QString::fromLatin1(Thumbnail.toBase64()));
         xml.writeEndElement();
     }
+    xml.writeStartElement(QStringLiteral("VariableText"));
+    variableText().writeXml(xml);
+    xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("UIPrefs"));
     uiPrefs.WriteXml(xml);
     xml.writeEndElement();
@@ -130,6 +148,7 @@ bool ProjectDocument::WriteProject(QIODevice& out)
         writeAutoFeedPrefs(autoFeed, xml);
         xml.writeEndElement();
     }
+    writeMachineBlocks(xml);
     if (xml.hasError())
         return false;
     const bool allLayers = writeAllLayers || shapes.count == 0;
@@ -169,16 +188,25 @@ bool ProjectDocument::ReadProject(QXmlStreamReader& xml)
 {
     backupPaths.clear();
     loadSerial = 0;
+    rotaryChanged = false;
     QElapsedTimer timer;
     timer.start();
     readRootAttributes(*this, xml.attributes());
     ClearShapeIds();
+    ImageCacheReadScope imageScope(*this);
     ClearArrayIds();
     LegacyLinkTable::clear();
     ShapeElementReader reader(*this, xml);
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
-        if (name == u"UIPrefs") {
+        if (name == u"VariableText") {
+            VariableText& variables = variableText();
+            if (!variables.readXml(xml))
+                ProjectLoadWarnings::add(QCoreApplication::translate("ProjectDocument", "Could not load CSV file %1")
+                                             .arg(variables.fileName));
+        } else if (readMachineBlock(xml, *this)) {
+            // applied as far as the machine and the user allow
+        } else if (name == u"UIPrefs") {
             uiPrefs.ReadXml(xml);
         } else if (name == u"AutoFeedPrefs") {
             readAutoFeedPrefs(autoFeed, xml);
@@ -203,6 +231,7 @@ bool ProjectDocument::ReadProject(QXmlStreamReader& xml)
                                "to keep the original."));
     }
     resolveShapeLinks(*this);
+    imageScope.finish();
     mirrorSharedGeometry(*this);
     resolveLegacyLinks(*this);
     LegacyLinkTable::clear();
@@ -225,6 +254,13 @@ void ProjectDocument::WriteShape(Shape& shape, qint32 formatVersion, QXmlStreamW
 {
     ShapeElementWriter writer(*this, xml, formatVersion, usePools);
     writer.writeShape(shape, elementName);
+}
+
+QString projectFileAppVersion()
+{
+    const QString own = QStringLiteral(CORVANE_VERSION_STRING);
+    const QString newestRule = QStringLiteral("2.0.00");
+    return isVersionAtLeast(own, newestRule) ? own : newestRule;
 }
 
 qint32 projectFormatVersionFor(const QString& path)

@@ -3,6 +3,8 @@
 #include <QString>
 
 class ProjectDocument;
+class QXmlStreamAttributes;
+class QXmlStreamWriter;
 
 // Project files on disk. The document's SaveProject/LoadProject do the
 // format; these add the file handling: a save replaces the file only once
@@ -13,6 +15,17 @@ struct ProjectFileResult {
     bool ok = false;
     QString error; // for the user when not ok
 };
+
+// The "AppVersion" projects are written with: this program's version, but
+// never below the newest version that the readers' compatibility rules test
+// for ("2.0.00"), so that a file written here reads back exactly as written.
+QString projectFileAppVersion();
+
+// The root attributes "MirrorX" and "MirrorY" of projects and shapes blocks:
+// a file states the device mirroring its shapes were laid out for ("True"
+// in any case is true), and a writer states the current device's.
+void readFileMirrorAttributes(ProjectDocument& document, const QXmlStreamAttributes& attributes);
+void writeDeviceMirrorAttributes(QXmlStreamWriter& writer);
 
 // Format version 1 for the ".qvpj2" extension, 0 otherwise.
 qint32 projectFormatVersionFor(const QString& path);

@@ -31,6 +31,7 @@ const QHash<QString, QVariant>& defaults()
         {QStringLiteral("AlignH"), 2},
         {QStringLiteral("AlignV"), 0},
         {QStringLiteral("UseImageCache"), true},
+        {QStringLiteral("DefaultFontName"), QStringLiteral("Arial")},
     };
     return table;
 }

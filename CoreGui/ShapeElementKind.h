@@ -25,7 +25,8 @@ public:
     virtual bool readChild(ShapeElementReader&, Shape&) const { return false; }
     // After the children, before the shape is marked changed.
     virtual void complete(ShapeElementReader&, Shape&) const {}
-    // False discards the shape (a path without geometry, say).
+    // False discards the shape (a path without geometry, say). A kind that
+    // decides while reading sets the reader's element.discard instead.
     virtual bool keep(Shape&) const { return true; }
 
     // True when the shape writes nothing (an empty group, say).

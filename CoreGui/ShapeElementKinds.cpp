@@ -2,8 +2,11 @@
 
 #include "AppStartupRecord.h"
 #include "ArrayShape.h"
+#include "BarCodeElementKind.h"
+#include "BitmapElementKind.h"
 #include "EllipseShape.h"
 #include "GroupShape.h"
+#include "ModelElementKind.h"
 #include "PathGeometryXml.h"
 #include "PolygonShape.h"
 #include "ProjectDocument.h"
@@ -13,6 +16,7 @@
 #include "ShapeElementWriter.h"
 #include "ShapeXmlNumbers.h"
 #include "StarShape.h"
+#include "TextElementKind.h"
 #include "UserDevice.h"
 
 #include <QXmlStreamReader>
@@ -20,20 +24,10 @@
 
 #include <array>
 
-// One entry per kind with element support. The kinds without one (text,
-// bitmap, barcode, model) are read as unknown types until they get theirs.
+// One entry per kind. Text, bitmap, barcode and model entries live in files
+// of their own (TextElementKind.cpp and the like).
 
 namespace {
-
-void writeFloat(ShapeElementWriter& w, const char* name, float value)
-{
-    w.xml.writeAttribute(QLatin1String(name), shapeFloatText(value));
-}
-
-void writeInt(ShapeElementWriter& w, const char* name, qint32 value)
-{
-    w.xml.writeAttribute(QLatin1String(name), QString::number(value));
-}
 
 // ---- paths
 
@@ -109,9 +103,9 @@ public:
         const qint32 vertId = poolId(w.document.vertPool, path.verts.contentKey());
         const qint32 primId = poolId(w.document.primPool, path.prims.contentKey());
         if (vertId >= 0)
-            writeInt(w, "VertID", vertId);
+            w.writeInt("VertID", vertId);
         if (primId >= 0)
-            writeInt(w, "PrimID", primId);
+            w.writeInt("PrimID", primId);
     }
 
     void writeChildren(ShapeElementWriter& w, Shape& s) const override
@@ -215,8 +209,8 @@ void readRadii(ShapeElementReader& r, OutlineShape& s)
 
 void writeRadii(ShapeElementWriter& w, const OutlineShape& s)
 {
-    writeFloat(w, "Rx", s.halfSize.x);
-    writeFloat(w, "Ry", s.halfSize.y);
+    w.writeFloat("Rx", s.halfSize.x);
+    w.writeFloat("Ry", s.halfSize.y);
 }
 
 class EllipseKind : public ShapeElementKind
@@ -246,9 +240,9 @@ public:
     void writeAttributes(ShapeElementWriter& w, Shape& s) const override
     {
         const auto& rect = static_cast<RectShape&>(s);
-        writeFloat(w, "W", rect.halfSize.x * 2.0f);
-        writeFloat(w, "H", rect.halfSize.y * 2.0f);
-        writeFloat(w, "Cr", rect.cornerRadius);
+        w.writeFloat("W", rect.halfSize.x * 2.0f);
+        w.writeFloat("H", rect.halfSize.y * 2.0f);
+        w.writeFloat("Cr", rect.cornerRadius);
     }
 };
 
@@ -266,7 +260,7 @@ public:
     {
         const auto& polygon = static_cast<PolygonShape&>(s);
         writeRadii(w, polygon);
-        writeInt(w, "N", polygon.sides);
+        w.writeInt("N", polygon.sides);
     }
 };
 
@@ -286,9 +280,9 @@ public:
     {
         const auto& star = static_cast<StarShape&>(s);
         writeRadii(w, star);
-        writeInt(w, "N", star.points);
-        writeFloat(w, "Bu", star.bulge);
-        writeFloat(w, "Ra", star.ratio);
+        w.writeInt("N", star.points);
+        w.writeFloat("Bu", star.bulge);
+        w.writeFloat("Ra", star.ratio);
     }
 };
 
@@ -304,7 +298,7 @@ public:
     void writeAttributes(ShapeElementWriter& w, Shape& s) const override
     {
         StarKind::writeAttributes(w, s);
-        writeFloat(w, "Ra2", static_cast<DualStarShape&>(s).ratio2);
+        w.writeFloat("Ra2", static_cast<DualStarShape&>(s).ratio2);
     }
 };
 
@@ -352,7 +346,7 @@ public:
         auto& array = static_cast<ArrayShape&>(s);
         const qint32 id = w.document.arrayIds.value(&array, -1);
         if (id >= 0)
-            writeInt(w, "VArrayID", id);
+            w.writeInt("VArrayID", id);
         array.params.writeXml(w.xml);
     }
 };
@@ -377,14 +371,14 @@ const std::array<KindEntry, 13> kinds{{
     {ShapeKind::Path, "Path", &pathKind},
     {ShapeKind::Ellipse, "Ellipse", &ellipseKind},
     {ShapeKind::Rect, "Rect", &rectKind},
-    {ShapeKind::Text, "Text", nullptr},
+    {ShapeKind::Text, "Text", &textElementKind()},
     {ShapeKind::Polygon, "Polygon", &polygonKind},
     {ShapeKind::Star, "Star", &starKind},
     {ShapeKind::DualStar, "DualStar", &dualStarKind},
-    {ShapeKind::Bitmap, "Bitmap", nullptr},
-    {ShapeKind::BarCode, "BarCode", nullptr},
-    {ShapeKind::BarCode, "QrCode", nullptr},
-    {ShapeKind::Model, "Model", nullptr},
+    {ShapeKind::Bitmap, "Bitmap", &bitmapElementKind()},
+    {ShapeKind::BarCode, "BarCode", &barCodeElementKind()},
+    {ShapeKind::BarCode, "QrCode", &barCodeElementKind()},
+    {ShapeKind::Model, "Model", &modelElementKind()},
     {ShapeKind::Group, "Group", &groupKind},
     {ShapeKind::VirtualArray, "VirtualArray", &arrayKind},
 }};

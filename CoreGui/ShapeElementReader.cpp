@@ -73,6 +73,17 @@ bool ShapeElementReader::hasAttribute(const char* name) const
     return element.attributes.hasAttribute(QLatin1String(name));
 }
 
+QString ShapeElementReader::stringAttribute(const char* name) const
+{
+    return element.attributes.value(QLatin1String(name)).toString();
+}
+
+void ShapeElementReader::readFlag(const char* name, bool& flag) const
+{
+    if (hasAttribute(name))
+        flag = intAttribute(name) != 0;
+}
+
 void ShapeElementReader::warnAtLine(const QString& pattern) const
 {
     ProjectLoadWarnings::add(pattern.arg(xml.lineNumber()));
@@ -119,7 +130,7 @@ Shape* ShapeElementReader::readShape(GroupShape* parent)
     shape->OnChanged();
     shape->NotifyDependents();
     applyPathStart(*shape);
-    if (!entry->keep(*shape)) {
+    if (element.discard || !entry->keep(*shape)) {
         forget(*shape);
         delete shape;
         shape = nullptr;

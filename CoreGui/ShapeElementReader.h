@@ -43,6 +43,7 @@ public:
         bool hasDirection = false;
         qint32 startV = -1;
         qint32 direction = 0;
+        bool discard = false; // the kind refused the shape while reading it
     };
     ElementState element;
 
@@ -50,6 +51,9 @@ public:
     qint32 intAttribute(const char* name) const;
     float floatAttribute(const char* name) const;
     bool hasAttribute(const char* name) const;
+    QString stringAttribute(const char* name) const;
+    // Flags read only when present: a non-zero integer sets, anything else clears.
+    void readFlag(const char* name, bool& flag) const;
     // Adds "text (line N)" style warnings: %1 takes the reader's line.
     void warnAtLine(const QString& pattern) const;
 

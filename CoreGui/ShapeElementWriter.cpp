@@ -37,6 +37,22 @@ ShapeElementWriter::ShapeElementWriter(ProjectDocument& doc, QXmlStreamWriter& w
 {
 }
 
+void ShapeElementWriter::writeFloat(const char* name, float value, int precision)
+{
+    xml.writeAttribute(QLatin1String(name), shapeFloatText(value, precision));
+}
+
+void ShapeElementWriter::writeInt(const char* name, qint32 value)
+{
+    xml.writeAttribute(QLatin1String(name), QString::number(value));
+}
+
+void ShapeElementWriter::writeFlagIfSet(const char* name, bool value)
+{
+    if (value)
+        xml.writeAttribute(QLatin1String(name), QStringLiteral("1"));
+}
+
 void ShapeElementWriter::writeShapeListEntry(Shape& shape)
 {
     if (shape.GetType() == ShapeKind::Path && static_cast<PathShape&>(shape).prims.isEmpty())

@@ -21,6 +21,12 @@ public:
     // primitives and virtual arrays without sources.
     void writeShapeListEntry(Shape& shape);
 
+    // Attribute helpers: floats in the short general form (8 significant
+    // digits unless given), flags as "1" only when set.
+    void writeFloat(const char* name, float value, int precision = 8);
+    void writeInt(const char* name, qint32 value);
+    void writeFlagIfSet(const char* name, bool value);
+
     ProjectDocument& document;
     QXmlStreamWriter& xml;
     const qint32 formatVersion;

@@ -10,6 +10,7 @@
 #include "PathShape.h"
 #include "PolygonShape.h"
 #include "ProjectDocument.h"
+#include "ProjectFileFixtures.h"
 #include "ProjectLoadWarnings.h"
 #include "ProjectPreferences.h"
 #include "ShapeLinkResolution.h"
@@ -104,29 +105,11 @@ std::string describe(const ProjectDocument& doc)
 
 QByteArray save(ProjectDocument& doc, int version)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(doc.SaveProject(buffer, version, "Test device"));
-    return buffer.data();
+    return projectfix::save(doc, version, "Test device");
 }
 
-bool load(ProjectDocument& doc, const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return doc.LoadProject(buffer);
-}
-
-bool wellFormed(const QByteArray& bytes)
-{
-    QTemporaryDir dir;
-    QFile f(dir.filePath("p.xml"));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
-    return QProcess::execute("xmllint", {"--noout", f.fileName()}) == 0;
-}
+using projectfix::load;
+using projectfix::wellFormed;
 
 class ProjectFileTest : public GlobalStateFixture
 {
@@ -272,7 +255,7 @@ TEST_F(ProjectFileTest, RootAttributesAndLayers)
     const QByteArray bytes = save(empty, 1);
     EXPECT_EQ(bytes.count("<CutSetting "), 32); // every slot of an empty project
     EXPECT_EQ(bytes.count("<CutSetting_Img "), 30);
-    EXPECT_TRUE(bytes.contains("AppVersion=\"" CORVANE_VERSION_STRING "\""));
+    EXPECT_TRUE(bytes.contains("AppVersion=\"" + projectFileAppVersion().toLatin1() + "\""));
 
     EXPECT_FALSE(bytes.contains("AutoFeedPrefs")); // at its defaults
 

@@ -1,0 +1,32 @@
+#include "ImageCacheReadScope.h"
+
+#include "ImageCache.h"
+#include "ProjectDocument.h"
+
+ImageCacheReadScope::ImageCacheReadScope(ProjectDocument& doc)
+    : document(doc)
+    , previous(currentImageDocument())
+    , switchWasOn(imageSharingEnabled())
+{
+    setCurrentImageDocument(&document);
+    document.loadingWithImageCache = !switchWasOn;
+    setImageSharingEnabled(true);
+    document.images.clearLoadedHashes();
+}
+
+ImageCacheReadScope::~ImageCacheReadScope()
+{
+    finish();
+}
+
+void ImageCacheReadScope::finish()
+{
+    if (finished)
+        return;
+    finished = true;
+    setImageSharingEnabled(switchWasOn);
+    document.loadingWithImageCache = false;
+    if (!switchWasOn)
+        document.images.Clear();
+    setCurrentImageDocument(previous);
+}
