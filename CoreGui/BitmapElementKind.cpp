@@ -73,7 +73,7 @@ public:
         w.writeInt("EnhanceDenoise", bitmap.enhanceDenoise);
         w.xml.writeAttribute(QStringLiteral("File"), bitmap.fileName);
 
-        ImageCache& cache = w.document.images;
+        ImageCache& cache = w.document.imageCache;
         const bool cacheOn = imageSharingEnabled();
         const QString number = bitmap.sourceHash.isEmpty() ? QString() : cache.SaveNumber(bitmap.sourceHash);
         if (w.formatVersion >= 1 && cacheOn && !number.isEmpty()) {
@@ -119,7 +119,7 @@ private:
     // "SourceHash" earlier in the file.
     static void takeSharedImage(ShapeElementReader& r, BitmapShape& bitmap, bool loaded)
     {
-        ImageCache& cache = r.document.images;
+        ImageCache& cache = r.document.imageCache;
         const QString stored = r.stringAttribute("SourceHash");
         if (loaded) {
             if (!bitmap.sourceHash.isEmpty())

@@ -182,7 +182,7 @@ void BitmapShape::installSource(const QImage& image, bool compensateResolution)
         sourceImage = image;
         return;
     }
-    ImageCache& cache = document->imageCache();
+    ImageCache& cache = document->documentImageCache();
     QString hash;
     sourceImage = cache.Add(image, hash, false);
     if (!hash.isEmpty()) {
@@ -263,12 +263,12 @@ bool BitmapShape::LoadFromCache(const QString& hash)
     ImageDocument* document = currentImageDocument();
     if (!document)
         return false;
-    const QImage image = document->imageCache().Get(hash);
+    const QImage image = document->documentImageCache().Get(hash);
     if (image.isNull())
         return false;
     sourceImage = image;
     sourceHash = hash;
-    sourceCache = &document->imageCache();
+    sourceCache = &document->documentImageCache();
     FitToImage();
     return true;
 }
@@ -279,10 +279,10 @@ void BitmapShape::ShareSourceImage()
     if (!document || !sourceHash.isEmpty() || sourceImage.isNull())
         return;
     QString hash;
-    sourceImage = document->imageCache().Add(sourceImage, hash, false);
+    sourceImage = document->documentImageCache().Add(sourceImage, hash, false);
     if (!hash.isEmpty()) {
         sourceHash = hash;
-        sourceCache = &document->imageCache();
+        sourceCache = &document->documentImageCache();
     }
 }
 

@@ -11,7 +11,7 @@ ImageCacheReadScope::ImageCacheReadScope(ProjectDocument& doc)
     setCurrentImageDocument(&document);
     document.loadingWithImageCache = !switchWasOn;
     setImageSharingEnabled(true);
-    document.images.clearLoadedHashes();
+    document.imageCache.clearLoadedHashes();
 }
 
 ImageCacheReadScope::~ImageCacheReadScope()
@@ -27,6 +27,6 @@ void ImageCacheReadScope::finish()
     setImageSharingEnabled(switchWasOn);
     document.loadingWithImageCache = false;
     if (!switchWasOn)
-        document.images.Clear();
+        document.imageCache.Clear();
     setCurrentImageDocument(previous);
 }

@@ -11,7 +11,7 @@ class ImageDocument
 {
 public:
     virtual ~ImageDocument() = default;
-    virtual ImageCache& imageCache() = 0;
+    virtual ImageCache& documentImageCache() = 0;
     virtual QString filePath() const = 0;
 };
 

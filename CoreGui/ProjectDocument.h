@@ -99,7 +99,7 @@ public:
     void RegisterSharedGeometry();
 
     // Image shapes of this document share their images here (ImageDocument).
-    ImageCache& imageCache() override { return images; }
+    ImageCache& documentImageCache() override { return imageCache; }
     QString filePath() const override { return fileName; }
 
     void SetNotes(const QString& notes) { Notes = notes; }
@@ -153,7 +153,7 @@ public:
     QString AppVersion; // version of the program that wrote the loaded file
     QString DeviceName;
     qint32 ShowOnLoad = 0;
-    ImageCache images;
+    ImageCache imageCache; // source images of the image shapes, by content
     bool loadingWithImageCache = false; // a read forced the image cache on
     qint32 loadSerial = 0;
     bool rotaryChanged = false;

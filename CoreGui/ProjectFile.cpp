@@ -110,7 +110,7 @@ bool ProjectDocument::SaveProject(QIODevice& out, qint32 formatVersion, const QS
     primPool.prepareForSave();
     LegacyLinkTable::clear();
     AssignShapeIds();
-    images.NumberForSave();
+    imageCache.NumberForSave();
     AssignArrayIds();
     FormatVersion = formatVersion;
     DeviceName = deviceName;

@@ -51,7 +51,7 @@ void ProjectDocument::WriteShapes(QIODevice& out, const QList<Shape*>& list)
     writeDeviceMirrorAttributes(xml);
     LegacyLinkTable::clear();
     AssignShapeIds();
-    images.NumberForSave();
+    imageCache.NumberForSave();
     AssignArrayIds();
     ShapeElementWriter writer(*this, xml, FormatVersion, true);
     for (Shape* shape : list)

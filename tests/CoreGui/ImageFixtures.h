@@ -25,7 +25,7 @@ public:
     CurrentDocument(const CurrentDocument&) = delete;
     CurrentDocument& operator=(const CurrentDocument&) = delete;
 
-    ImageCache& imageCache() override { return cache; }
+    ImageCache& documentImageCache() override { return cache; }
     QString filePath() const override { return path; }
 
     ImageCache cache;

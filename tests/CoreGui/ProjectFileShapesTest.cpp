@@ -399,7 +399,7 @@ TEST_F(ProjectFileShapesTest, EqualBitmapsShareOneDataBlock)
         if (c.cacheOn) {
             EXPECT_EQ(b2->sourceImage.constBits(), b3->sourceImage.constBits());
         }
-        EXPECT_EQ(back.images.size(), c.cacheOn ? 2 : 0);
+        EXPECT_EQ(back.imageCache.size(), c.cacheOn ? 2 : 0);
         setCurrentImageDocument(nullptr);
     }
 }
