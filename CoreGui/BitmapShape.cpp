@@ -348,6 +348,15 @@ void BitmapShape::FitToImage()
     blurStale = true;
 }
 
+void BitmapShape::SetAttachedShape(Shape* shape)
+{
+    cropShape = shape;
+    adjustStale = true;
+    maskStale = true;
+    blurStale = true;
+    previewsStale = true;
+}
+
 void BitmapShape::ClearCrop()
 {
     stateFlags &= quint8(~HasAttachment);

@@ -46,6 +46,9 @@ public:
     bool IsVector() const override { return false; }
     bool IsFillable() override { return false; }
     void NotifyDependents() override;
+    // The crop outline is the image's attached shape.
+    Shape* AttachedShape() const override { return cropShape; }
+    void SetAttachedShape(Shape* shape) override;
 
     // The base rows, then the adjustments (3 to 8); other rows are refused.
     int PropertyCount() const override { return 9; }

@@ -17,6 +17,7 @@
 #include "ProjectPreferences.h"
 #include "ShapesBlock.h"
 #include "TextShape.h"
+#include "UndoAttachment.h"
 #include "UserDevice.h"
 
 #include <QBuffer>
@@ -597,4 +598,38 @@ TEST_F(ProjectFileShapesTest, DamagedFilesNeverCrash)
         load(part, damaged);
     }
     ProjectLoadWarnings::clear();
+}
+
+TEST_F(ProjectFileShapesTest, AttachedPathsAndCropsKeepTheirLinks)
+{
+    ProjectDocument doc;
+    setCurrentImageDocument(&doc);
+    auto* path = new PathShape;
+    path->verts = PooledVertList({PathVert(Point2{0, 0}), PathVert(Point2{50, 0}), PathVert(Point2{25, 30})});
+    path->prims = PooledPrimList({{0, 0, 1}, {0, 1, 2}, {0, 2, 0}});
+    path->cutSetting = layerSettingAt(1, false);
+    auto* crop = new PathShape;
+    crop->verts = path->verts;
+    crop->prims = path->prims;
+    crop->cutSetting = layerSettingAt(1, false);
+    TextShape* follower = text(QStringLiteral("along"));
+    BitmapShape* image = bitmap(png(4));
+    for (Shape* s : {static_cast<Shape*>(path), static_cast<Shape*>(follower), static_cast<Shape*>(crop),
+                     static_cast<Shape*>(image)})
+        doc.AddShape(s, true);
+    attachShape(&doc, follower, path);
+    attachShape(&doc, image, crop);
+    const QByteArray bytes = save(doc, 1);
+    EXPECT_TRUE(bytes.contains(" PathID=\"") && bytes.contains(" MaskID=\""));
+
+    ProjectDocument back;
+    ASSERT_TRUE(load(back, bytes));
+    EXPECT_TRUE(ProjectLoadWarnings::lines().isEmpty()) << ProjectLoadWarnings::lines().join('\n').toStdString();
+    const QList<Shape*> shapes = topLevel(back);
+    ASSERT_EQ(shapes.size(), 4);
+    EXPECT_EQ(shapes[1]->AttachedShape(), shapes[0]);
+    EXPECT_EQ(shapes[3]->AttachedShape(), shapes[2]);
+    EXPECT_EQ(shapes[0]->attachedOwner, shapes[1]);
+    EXPECT_TRUE(shapes[2]->stateFlags & Shape::Attached);
+    setCurrentImageDocument(nullptr);
 }
