@@ -27,6 +27,9 @@ struct AppStartupRecord {
     // Set while output, framing, conversion or the test button needs text
     // templates evaluated; text shapes show them as typed otherwise.
     bool evaluateVariableText = false;
+    // Set by the canvas tools while the user drags shapes or nodes; text
+    // shapes skip their (slow) weld while it is set.
+    bool interactiveDragActive = false;
     // The selected machine, null when none. Owned by the preferences' device
     // list; this only points to it.
     UserDevice* device = nullptr;

@@ -5,6 +5,7 @@
 #include "PathShape.h"
 #include "ProjectFile.h"
 #include "Shape.h"
+#include "TextShape.h"
 
 #include <QDebug>
 
@@ -337,5 +338,7 @@ void ProjectDocument::RegisterSharedGeometry()
     for (Shape* s : AllShapes(false)) {
         if (s->GetType() == ShapeKind::Path)
             RegisterPathGeometry(static_cast<PathShape*>(s));
+        else if (s->GetType() == ShapeKind::Text)
+            static_cast<TextShape*>(s)->RegisterGeometry(primPool, vertPool);
     }
 }

@@ -283,6 +283,12 @@ QString TextShape::DisplayText() const
     return forceUpperCase ? shown.toUpper() : shown;
 }
 
+void TextShape::RegisterGeometry(GeometryPool& primPool, GeometryPool& vertPool)
+{
+    if (useBackupPath && backupPath)
+        backupPath->registerGeometry(primPool, vertPool);
+}
+
 void TextShape::setUpFont()
 {
     font.setPixelSize(int(referenceSize));
@@ -572,6 +578,9 @@ void TextShape::placeUprightLine(const QString& line, const Point2& origin, floa
 
 void TextShape::weldOutline()
 {
+    const AppStartupRecord* record = existingAppStartupRecord();
+    if (record && record->interactiveDragActive)
+        return; // too slow for every step of a drag
     if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
         return;
     // Overlapping glyphs are united through the painter path's union of

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QPainterPath;
+class GeometryPool;
 
 // Lines of text drawn as glyph outlines: laid out by alignment and spacing,
 // optionally limited to a width (squeezed or scaled), bent along an arc
@@ -59,6 +60,10 @@ public:
     // The text as drawn: evaluated by evalMode while evaluation is on, upper
     // case when forced.
     QString DisplayText() const;
+    // Enters the backup outline's lists in the document's geometry pools
+    // while the text shows it (its font is missing). The document calls this
+    // while geometry sharing is on.
+    void RegisterGeometry(GeometryPool& primPool, GeometryPool& vertPool);
     // The uniform scale that fits every line into maxWidth (squeeze off).
     float FitScale();
     // Origin of line i in local millimetres and its horizontal squeeze.

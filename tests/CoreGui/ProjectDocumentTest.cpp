@@ -3,6 +3,7 @@
 #include "PathShape.h"
 #include "ProjectDocument.h"
 #include "Rect2.h"
+#include "TextShape.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,24 @@ TEST_F(ProjectDocumentTest, SharingPoolsEqualGeometryAndOffEmptiesThePools)
     doc.setGeometrySharing(false);
     EXPECT_EQ(doc.primPool.entryCount() + doc.vertPool.entryCount(), 0);
     EXPECT_FALSE(doc.sharingEnabled);
+}
+
+TEST_F(ProjectDocumentTest, SharingTakesTheBackupOutlineOfATextWithoutItsFont)
+{
+    auto* path = square(0, 0, 10, nullptr);
+    auto* missingFont = new TextShape;
+    missingFont->backupPath.reset(square(0, 0, 10, nullptr));
+    missingFont->useBackupPath = true;
+    auto* fontFound = new TextShape; // keeps its backup outline only for writing
+    fontFound->backupPath.reset(square(0, 0, 10, nullptr));
+    doc.AddShape(path, false);
+    doc.AddShape(makeGroup({missingFont}), false);
+    doc.AddShape(fontFound, false);
+
+    doc.setGeometrySharing(true);
+    EXPECT_TRUE(missingFont->backupPath->verts.sharesItemsWith(path->verts));
+    EXPECT_TRUE(missingFont->backupPath->prims.sharesItemsWith(path->prims));
+    EXPECT_FALSE(fontFound->backupPath->verts.sharesItemsWith(path->verts));
 }
 
 TEST(ProjectDocument, DestructionDeletesEveryShape)

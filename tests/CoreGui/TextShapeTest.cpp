@@ -216,6 +216,14 @@ TEST_F(TextShapeTest, WeldUnitesOverlapsAndIsRejectedWhenItShrinks)
     EXPECT_TRUE(welded->IsClosed());
     EXPECT_NEAR(welded->Bounds().w, plain->GetPath()->Bounds().w, 1e-3);
 
+    // While the user drags, the outline is rebuilt without the weld.
+    appStartupRecord().interactiveDragActive = true;
+    t->invalidate();
+    EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 2);
+    appStartupRecord().interactiveDragActive = false;
+    t->invalidate();
+    EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 1);
+
     struct Case {
         Rect2 before, after;
         bool accepted;

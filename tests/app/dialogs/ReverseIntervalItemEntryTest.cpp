@@ -1,5 +1,7 @@
 #include "dialogs/ReverseIntervalItemEntry.h"
 
+#include "GlobalStateFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
@@ -8,8 +10,7 @@
 #include <QPushButton>
 
 namespace {
-const EntryDisplayUnits millimetres{};
-const EntryDisplayUnits inchesPerMinute{1.0f / 25.4f, 60.0f / 25.4f, "in", "in/m"};
+constexpr int inchesPerMinute = 3;
 
 struct Boxes {
     QDoubleSpinBox* speed;
@@ -29,9 +30,13 @@ void press(ReverseIntervalItemEntry& dialog, QDialogButtonBox::StandardButton wh
 }
 } // namespace
 
-TEST(ReverseIntervalItemEntry, NewEntryInMillimetres)
+// The dialog reads the control units of the global state.
+using ReverseIntervalItemEntryTest = GlobalStateFixture;
+
+TEST_F(ReverseIntervalItemEntryTest, NewEntryInMillimetres)
 {
-    ReverseIntervalItemEntry dialog(millimetres);
+    designUnits().setMode(inchesPerMinute); // not the units of the machine panels
+    ReverseIntervalItemEntry dialog;
     dialog.show();
     const Boxes b = boxes(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Scan Offset Entry");
@@ -44,9 +49,10 @@ TEST(ReverseIntervalItemEntry, NewEntryInMillimetres)
     EXPECT_EQ(dialog.findChild<QLabel*>("lblShiftUnits")->text(), "mm");
 }
 
-TEST(ReverseIntervalItemEntry, ShowsAndTakesDisplayUnits)
+TEST_F(ReverseIntervalItemEntryTest, ShowsAndTakesDisplayUnits)
 {
-    ReverseIntervalItemEntry dialog(inchesPerMinute);
+    controlUnits().setMode(inchesPerMinute);
+    ReverseIntervalItemEntry dialog;
     dialog.entry = {100.0f, 0.254f, -2.54f};
     dialog.show();
     const Boxes b = boxes(dialog);
@@ -65,9 +71,10 @@ TEST(ReverseIntervalItemEntry, ShowsAndTakesDisplayUnits)
     EXPECT_NEAR(dialog.entry.StartAdjust, -2.54f, 1e-4f);
 }
 
-TEST(ReverseIntervalItemEntry, LimitsInStoredUnits)
+TEST_F(ReverseIntervalItemEntryTest, LimitsInStoredUnits)
 {
-    ReverseIntervalItemEntry dialog(inchesPerMinute);
+    controlUnits().setMode(inchesPerMinute);
+    ReverseIntervalItemEntry dialog;
     dialog.show();
     const Boxes b = boxes(dialog);
     b.speed->setValue(1e9);
@@ -79,9 +86,9 @@ TEST(ReverseIntervalItemEntry, LimitsInStoredUnits)
     EXPECT_NEAR(dialog.entry.StartAdjust, -50.0f, 1e-3f);
 }
 
-TEST(ReverseIntervalItemEntry, CancelKeepsEntry)
+TEST_F(ReverseIntervalItemEntryTest, CancelKeepsEntry)
 {
-    ReverseIntervalItemEntry dialog(millimetres);
+    ReverseIntervalItemEntry dialog;
     dialog.entry = {300.0f, 0.1f, 0.2f};
     dialog.show();
     boxes(dialog).speed->setValue(50.0);
