@@ -66,6 +66,16 @@ public:
     QPainterPath ToPainterPath() const;
     // Empties both lists and frees their storage; the pool links stay.
     void ClearGeometry();
+    // Drawing by pen (stroke fonts): a segment continues the path when its
+    // start is the last vertex; nothing is added for a zero-length one. An arc
+    // runs from start to end angle (radians) about centre, turning clockwise
+    // or counter-clockwise the short or long way as needed, as Beziers whose
+    // ends are exactly from and to. A bulge arc is the arc over the chord whose
+    // height is |sagitta|, clockwise for a negative sagitta; 0 draws a line.
+    void addLine(const Point2& from, const Point2& to);
+    void addArc(const Point2& from, const Point2& to, const Point2& centre, float radius, float startAngle,
+                float endAngle, bool clockwise);
+    void addBulgeArc(const Point2& from, const Point2& to, float sagitta);
     // Links both lists to the pools and enters them there, so that equal lists
     // are stored once. The document calls this while geometry sharing is on.
     void registerGeometry(GeometryPool& primPool, GeometryPool& vertPool);

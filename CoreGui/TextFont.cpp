@@ -13,15 +13,27 @@ TextFont TextFont::systemFont(const QString& fam)
     return f;
 }
 
+TextFont TextFont::shxFont(const QString& baseName, const ShxFont& glyphs)
+{
+    TextFont f;
+    f.flags = Shx;
+    f.family = baseName;
+    f.description = glyphs.fontName.isEmpty() ? baseName : glyphs.fontName;
+    f.shx = glyphs;
+    return f;
+}
+
 void TextFont::setPixelSize(int size)
 {
     font.setPixelSize(size);
+    shx.setHeight(size);
     cached.reset();
 }
 
 void TextFont::setLetterSpacing(double spacing)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    shx.setLetterSpacing(float(spacing));
     cached.reset();
 }
 
@@ -34,6 +46,7 @@ void TextFont::setBold(bool on)
 void TextFont::setItalic(bool on)
 {
     font.setItalic(on);
+    shx.setItalic(on);
     cached.reset();
 }
 
@@ -44,27 +57,45 @@ const QFontMetricsF& TextFont::metrics() const
     return *cached;
 }
 
+namespace {
+// Half away from zero, in single precision.
+int roundShx(double value)
+{
+    const float x = float(value);
+    return int(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
+} // namespace
+
+double TextFont::shxWidth(const QString& text, int n) const
+{
+    ShxFont copy = shx;
+    return copy.textWidth(n <= 0 ? text : text.left(n));
+}
+
 int TextFont::advance(const QString& text, int n) const
 {
     if (isShx())
-        return 0;
+        return roundShx(shxWidth(text, n));
     return qRound(metrics().horizontalAdvance(n <= 0 ? text : text.left(n)));
 }
 
 int TextFont::charAdvance(QChar c) const
 {
-    return isShx() ? 0 : qRound(metrics().horizontalAdvance(c));
+    return isShx() ? roundShx(charAdvanceF(c)) : qRound(metrics().horizontalAdvance(c));
 }
 
 double TextFont::charAdvanceF(QChar c) const
 {
-    return isShx() ? 0.0 : metrics().horizontalAdvance(c);
+    if (!isShx())
+        return metrics().horizontalAdvance(c);
+    ShxFont copy = shx;
+    return copy.charWidth(c);
 }
 
 double TextFont::textWidth(const QString& text, int n) const
 {
     if (isShx())
-        return 0.0;
+        return n == 0 ? 0.0 : shxWidth(text, n);
     return metrics().horizontalAdvance(n == -1 ? text : text.left(n));
 }
 
@@ -81,22 +112,24 @@ double TextFont::tightWidth(const QString& text, double& left) const
 
 double TextFont::capHeight() const
 {
-    return isShx() ? 0.0 : metrics().capHeight();
+    return isShx() ? shx.capHeight * shx.scale : metrics().capHeight();
 }
 
+// A stroke font's lines are its cap height and descent apart; its strike-out
+// line runs at half the cap height.
 double TextFont::lineSpacing() const
 {
-    return isShx() ? 0.0 : metrics().lineSpacing();
+    return isShx() ? (shx.capHeight + shx.descent) * shx.scale : metrics().lineSpacing();
 }
 
 double TextFont::strikeOutPos() const
 {
-    return isShx() ? 0.0 : metrics().strikeOutPos();
+    return isShx() ? capHeight() / 2 : metrics().strikeOutPos();
 }
 
 int TextFont::strikeOutPosInt() const
 {
-    return isShx() ? 0 : QFontMetrics(font).strikeOutPos();
+    return isShx() ? roundShx(strikeOutPos()) : QFontMetrics(font).strikeOutPos();
 }
 
 FontRegistry& FontRegistry::instance()

@@ -5,11 +5,13 @@
 #include <QMap>
 #include <QString>
 
+#include "ShxFont.h"
+
 #include <optional>
 
 // The font of a text: an outline font of the system (through the toolkit's
-// font database). Stroke (SHX) fonts carry the SHX bit; their glyph set is
-// not held here yet, so they measure as empty.
+// font database) or a stroke (SHX) font, which carries the SHX bit and its
+// glyph set. Both measure in font units of the current set-up.
 class TextFont
 {
 public:
@@ -29,8 +31,12 @@ public:
     bool isShx() const { return flags & Shx; }
     bool isNull() const { return family.isNull(); }
 
+    // A stroke font of a loaded glyph set, named after its file.
+    static TextFont shxFont(const QString& baseName, const ShxFont& glyphs);
+
     // Set-up before measuring: size in pixels (font units), absolute letter
-    // spacing in font units, style.
+    // spacing in font units, style. A stroke font scales its glyphs so that a
+    // capital X is the pixel size high.
     void setPixelSize(int size);
     void setLetterSpacing(double spacing);
     void setBold(bool on);
@@ -51,8 +57,12 @@ public:
     QString description;
     QString family;
     QFont font;
+    ShxFont shx;
 
 private:
+    // Stroke-font measures run on a copy: measuring moves the glyph set's pen.
+    double shxWidth(const QString& text, int n) const;
+
     // Metrics of the current set-up, made on first use after a change.
     const QFontMetricsF& metrics() const;
     mutable std::optional<QFontMetricsF> cached;

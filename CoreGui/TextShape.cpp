@@ -415,9 +415,16 @@ void TextShape::BuildOutline()
             placeUprightLine(lines[i], origin, squeezeFactor, centre);
             continue;
         }
-        // Stroke fonts have no glyph set here yet: they draw nothing.
-        if (font.isShx())
+        if (font.isShx()) {
+            // Stroke glyphs are drawn with y up already.
+            const XForm shxXf(squeezeFactor * scale.x, 0.0f, 0.0f, -scale.y, origin.x, origin.y);
+            const std::unique_ptr<PathShape> strokes = shxGlyphs(lines[i], shxXf);
+            if (bendActive)
+                AppendBentPath(*strokes, {1.0f, 1.0f}, XForm(), origin.y, centre);
+            else
+                outline->AppendPath(*strokes);
             continue;
+        }
         const XForm lineXf(squeezeFactor, 0.0f, 0.0f, 1.0f, origin.x, origin.y);
         const QPainterPath glyphs = glyphsOf(font, lines[i]);
         if (bendActive)
@@ -512,10 +519,11 @@ void TextShape::layOutAlongPath()
         last = end;
         const XForm cell = cellTransform(p, direction);
         addCaret(cell);
-        if (!font.isShx()) {
-            const XForm glyph = XForm(Point2{half * (m.y ? 1.0f : -1.0f), v * oy}) * cellTransform(p - Point2{transform.dx, transform.dy}, direction);
+        const XForm glyph = XForm(Point2{half * (m.y ? 1.0f : -1.0f), v * oy}) * cellTransform(p - Point2{transform.dx, transform.dy}, direction);
+        if (font.isShx())
+            outline->AppendPath(*shxGlyphs(str.mid(k, 1), XForm(ex * s, 0, 0, -ey * s, 0, 0) * glyph));
+        else
             AppendOutline(glyphsOf(font, str.mid(k, 1)), {ex * s, ey * s}, glyph);
-        }
         if (!fits)
             break;
     }
@@ -529,6 +537,122 @@ QPair<Point2, Point2> TextShape::CaretSegment(int index) const
     if (i < 0)
         return caretSegments.size() == 1 ? caretSegments.first() : QPair<Point2, Point2>{};
     return caretSegments.at(i);
+}
+
+float TextShape::linePitch()
+{
+    setUpFont();
+    return float((1.0 + lineSpacing / 100.0) * font.lineSpacing()) * height / referenceSize * FitScale();
+}
+
+float TextShape::bendRadius() const
+{
+    return bendActive ? (bendPX * bendPX + bendPY * bendPY) / (2.0f * bendPY) : 0.0f;
+}
+
+Point2 TextShape::CaretPosition(int index, bool toWorld)
+{
+    const QStringList lines = text.split(u'\n');
+    int line = 0;
+    while (line + 1 < lines.size() && index > lines[line].size()) {
+        index -= int(lines[line].size()) + 1;
+        ++line;
+    }
+    Point2 origin;
+    float squeezeFactor = 1.0f;
+    LineOrigin(lines[line], line, origin, squeezeFactor);
+    const Mirror m = mirrorFlags();
+    const double w = font.textWidth(lines[line], std::max(index, 0));
+    const float x = origin.x + float(w) * height / referenceSize * FitScale() * squeezeFactor * sign(m.x);
+    const float y = origin.y - 0.5f * linePitch() * (m.y ? 1.0f : -1.0f);
+    const Point2 local{x, y};
+    return toWorld ? transform.map(local) : local;
+}
+
+int TextShape::indexOnPath(const Point2& world) const
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int k = 0; k < caretSegments.size(); ++k) {
+        const float d = pointSegmentDistance(world, caretSegments[k].first, caretSegments[k].second);
+        if (best < 0 || d < bestDistance) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    if (best < 0)
+        return -1;
+    const Point2 along = caretSegments[best].second - caretSegments[best].first;
+    const Point2 toPoint = world - caretSegments[best].first;
+    int index = best + (toPoint.x * along.x + toPoint.y * along.y > 0 ? 1 : 0);
+    if (rightToLeft)
+        index = std::clamp(int(text.size()) - index, 0, std::max(int(text.size()) - 1, 0));
+    return index;
+}
+
+int TextShape::IndexAtPoint(const Point2& world)
+{
+    GetPath(); // the layout (caret segments, bend) must be current
+    if (attachedPath)
+        return indexOnPath(world);
+    const Point2 unbent = InverseTransform().map(world);
+    Point2 local = unbent;
+    const float r = bendRadius();
+    if (bendActive)
+        local.y = (unbent - Point2{0.0f, r}).length();
+
+    const QStringList lines = text.split(u'\n');
+    const Mirror m = mirrorFlags();
+    const int n = int(lines.size());
+    const float pitch = linePitch() / (height / referenceSize); // in font units, fit scale applied
+    const float b = alignV == 0 ? n * pitch : alignV == 1 ? n * pitch / 2 : 0.0f;
+    const float f = (m.y ? 1.0f : -1.0f) * height / referenceSize;
+    int line = 0;
+    for (int i = 0; i < n; ++i) {
+        float y1 = (b - float(n - 1 - i) * pitch) * f;
+        float y2 = (b - float(n - i) * pitch) * f;
+        if (bendActive) {
+            y1 = std::fabs(r - y1);
+            y2 = std::fabs(r - y2);
+        }
+        if (local.y >= std::min(y1, y2) && local.y < std::max(y1, y2))
+            line = i;
+    }
+
+    int index = 0;
+    for (int i = 0; i < line; ++i)
+        index += int(lines[i].size()) + 1;
+    Point2 origin;
+    float squeezeFactor = 1.0f;
+    LineOrigin(lines[line], line, origin, squeezeFactor);
+    float x = local.x;
+    if (bendActive) {
+        const float angle = std::atan2(unbent.x, r < 0 ? unbent.y - r : r - unbent.y);
+        x = angle * std::fabs(r - origin.y);
+    }
+    const QString& str = lines[line];
+    const float scale = squeezeFactor * sign(m.x) * height / referenceSize * FitScale();
+    int nearest = 0;
+    float nearestDistance = 0.0f;
+    for (int j = 0; j <= str.size(); ++j) {
+        const float d = std::fabs(origin.x + float(font.textWidth(str, j)) * scale - x);
+        if (j == 0 || d < nearestDistance) {
+            nearest = j;
+            nearestDistance = d;
+        }
+    }
+    if (rightToLeft)
+        nearest = std::clamp(int(str.size()) - nearest, 0, std::max(int(str.size()) - 1, 0));
+    return index + nearest;
+}
+
+int TextShape::IndexOnAdjacentLine(int index, int direction)
+{
+    const Mirror m = mirrorFlags();
+    Point2 caret = CaretPosition(index, false);
+    caret.y += float(direction) * linePitch() * (m.y ? 1.0f : -1.0f);
+    const int found = IndexAtPoint(transform.map(caret));
+    return found == -1 ? index : found;
 }
 
 void TextShape::placeUprightLine(const QString& line, const Point2& origin, float squeezeIn, const Point2& c)
@@ -549,8 +673,8 @@ void TextShape::placeUprightLine(const QString& line, const Point2& origin, floa
     const double t = alignV == 0 ? -font.capHeight() * s : alignV == 1 ? -font.strikeOutPos() * s : 0.0;
     const double r0 = std::fabs(c.y - origin.y);
     const double radius = std::fabs(origin.y - t - c.y);
-    if (r0 == 0.0 || font.isShx())
-        return; // no arc to follow (and no stroke glyphs yet)
+    if (r0 == 0.0)
+        return; // no arc to follow
     const double d = rightToLeft ? -1.0 : 1.0;
     const int n = int(line.size());
     for (int step = 0; step < n; ++step) {
@@ -572,8 +696,19 @@ void TextShape::placeUprightLine(const QString& line, const Point2& origin, floa
         rotation.setRotation(-float(angle * (m.x ? 1.0 : -1.0)));
         const XForm glyphXf = XForm(Point2{float(-advance / 2), float(-t)}) * XForm(sign(m.x), 0, 0, -1, 0, 0)
             * rotation * XForm(Point2{float(x), float(y)});
-        AppendOutline(glyphsOf(font, line.mid(idx, 1)), {float(s), float(s) * sign(m.y)}, glyphXf);
+        if (font.isShx())
+            outline->AppendPath(*shxGlyphs(line.mid(idx, 1), XForm(float(s), 0, 0, -float(s) * sign(m.y), 0, 0) * glyphXf));
+        else
+            AppendOutline(glyphsOf(font, line.mid(idx, 1)), {float(s), float(s) * sign(m.y)}, glyphXf);
     }
+}
+
+std::unique_ptr<PathShape> TextShape::shxGlyphs(const QString& str, const XForm& xf)
+{
+    std::unique_ptr<PathShape> strokes(font.shx.textToPath(str));
+    strokes->SetTransform(xf);
+    strokes->BakeTransform(0);
+    return strokes;
 }
 
 void TextShape::weldOutline()

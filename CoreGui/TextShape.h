@@ -71,6 +71,16 @@ public:
     void BuildOutline();
     // Advance of the character at index in millimetres; 0 past the end.
     float CharWidth(const QString& str, int index);
+    // Caret support for the text tool. The caret before character index (of
+    // the text as typed), half a line pitch above its baseline; local
+    // coordinates unless toWorld.
+    Point2 CaretPosition(int index, bool toWorld);
+    // The caret index nearest to a world point: the line whose band holds it,
+    // then the nearest character boundary; -1 for a text on a path without
+    // caret segments.
+    int IndexAtPoint(const Point2& world);
+    // The index one line up (direction -1) or down (+1) from index.
+    int IndexOnAdjacentLine(int index, int direction);
     // The caret segment of a text on a path for the character at index
     // (clamped); the zero segment when there is none.
     QPair<Point2, Point2> CaretSegment(int index) const;
@@ -121,6 +131,13 @@ public:
 
 private:
     void setUpFont();
+    // The stroke-font glyphs of str with xf baked in.
+    std::unique_ptr<PathShape> shxGlyphs(const QString& str, const XForm& xf);
+    // One line pitch in millimetres (fit scale applied).
+    float linePitch();
+    // The bend centre's y while the text is bent (0 otherwise).
+    float bendRadius() const;
+    int indexOnPath(const Point2& world) const;
     // Upright glyphs along the arc of centre c for one line.
     void placeUprightLine(const QString& line, const Point2& origin, float squeezeIn, const Point2& c);
     void weldOutline();

@@ -4,6 +4,8 @@
 #include "GlobalStateFixture.h"
 #include "PathShape.h"
 #include "ShapePropertyInfo.h"
+#include "ShxFixtures.h"
+#include "TextOutline.h"
 #include "VariableTextEval.h"
 
 #include <QFontDatabase>
@@ -218,10 +220,10 @@ TEST_F(TextShapeTest, WeldUnitesOverlapsAndIsRejectedWhenItShrinks)
 
     // While the user drags, the outline is rebuilt without the weld.
     appStartupRecord().interactiveDragActive = true;
-    t->invalidate();
+    t->cacheFlags |= Shape::OutlineStale;
     EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 2);
     appStartupRecord().interactiveDragActive = false;
-    t->invalidate();
+    t->cacheFlags |= Shape::OutlineStale;
     EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 1);
 
     struct Case {
@@ -347,4 +349,118 @@ TEST_F(TextShapeTest, TextAlongAPath)
     auto plain = make(QStringLiteral("x"));
     plain->GetPath();
     EXPECT_EQ(plain->CaretSegment(0), (QPair<Point2, Point2>{}));
+}
+
+TEST_F(TextShapeTest, CaretPositionsAndIndicesRoundTrip)
+{
+    auto t = make(QStringLiteral("AB\nCDE"));
+    t->SetTransform(XForm(2, 0, 0, 2, 30, 40)); // scaled and moved
+    t->GetPath();
+    const QFontMetricsF fm = metrics(*t);
+    const float s = t->height / t->referenceSize;
+    const float pitch = float(fm.lineSpacing()) * s;
+
+    // Line 0: baseline one pitch below the origin, caret half a pitch above it.
+    Point2 origin;
+    float squeeze = 0;
+    t->LineOrigin(QStringLiteral("AB"), 0, origin, squeeze);
+    const Point2 c1 = t->CaretPosition(1, false);
+    EXPECT_NEAR(c1.x, origin.x + float(fm.horizontalAdvance(QStringLiteral("A"))) * s, 1e-3f);
+    EXPECT_NEAR(c1.y, -pitch + 0.5f * pitch, 1e-3f);
+    // Index 4 is line 1 after "C".
+    const Point2 c4 = t->CaretPosition(4, false);
+    EXPECT_NEAR(c4.y, c1.y - pitch, 1e-3f);
+    EXPECT_EQ(t->CaretPosition(4, true), t->transform.map(c4));
+
+    for (int index = 0; index <= int(t->text.size()); ++index)
+        EXPECT_EQ(t->IndexAtPoint(t->CaretPosition(index, true)), index);
+    // Past the end of a line: its last boundary.
+    EXPECT_EQ(t->IndexAtPoint(t->transform.map(c1 + Point2{50, 0})), 2);
+
+    // Up and down keep the horizontal place; the first line has nothing above.
+    EXPECT_EQ(t->IndexOnAdjacentLine(1, +1), 4);
+    EXPECT_EQ(t->IndexOnAdjacentLine(6, -1), 2);
+    EXPECT_EQ(t->IndexOnAdjacentLine(1, -1), 1);
+
+    t->rightToLeft = true; // indices run from the other end of the line
+    EXPECT_EQ(t->IndexAtPoint(t->CaretPosition(1, true)), 1);
+    EXPECT_EQ(t->IndexAtPoint(t->CaretPosition(0, true)), 1);
+}
+
+TEST_F(TextShapeTest, IndexAtPointOnABentText)
+{
+    auto t = make(QStringLiteral("WIDE TEXT"));
+    t->bendEnabled = true;
+    t->bendDistort = true;
+    t->bendPX = 30;
+    t->bendPY = 8;
+    t->cacheFlags |= Shape::OutlineStale;
+    t->GetPath();
+    ASSERT_TRUE(t->bendActive);
+    const float r = (30.0f * 30.0f + 8.0f * 8.0f) / 16.0f;
+    Point2 origin;
+    float squeeze = 0;
+    t->LineOrigin(t->text, 0, origin, squeeze);
+    for (int index : {0, 3, 7, 9}) {
+        Point2 bent;
+        bendPoint(t->CaretPosition(index, false), {0, r}, std::fabs(r - origin.y), bent);
+        EXPECT_EQ(t->IndexAtPoint(bent), index);
+    }
+}
+
+TEST_F(TextShapeTest, IndexAtPointAlongAPath)
+{
+    PathShape line;
+    line.verts.edit() = {PathVert({0, 0}), PathVert({100, 0})};
+    line.prims.edit() = {PathPrim(PathPrim::Line, 0, 1)};
+    auto t = make(QStringLiteral("HHHH"));
+    t->attachedPath = &line;
+    t->alignV = 2;
+    t->cacheFlags |= Shape::OutlineStale;
+    t->GetPath();
+    ASSERT_EQ(t->caretSegments.size(), 4);
+    const Point2 belowThird = t->CaretSegment(2).first - Point2{0, 0.5f};
+    EXPECT_EQ(t->IndexAtPoint(belowThird), 2);
+    t->rightToLeft = true;
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_EQ(t->IndexAtPoint(belowThird), 2); // four characters: 4 - 2
+
+    line.verts.edit()[1] = PathVert({0, 0}); // no length: no character fits
+    t->text.clear();
+    t->cacheFlags |= Shape::OutlineStale;
+    t->GetPath();
+    t->caretSegments.clear();
+    EXPECT_EQ(t->IndexAtPoint({0, 0}), -1);
+    EXPECT_EQ(t->IndexOnAdjacentLine(0, 1), 0);
+}
+
+TEST_F(TextShapeTest, StrokeFontGlyphsAreDrawnAsOpenLines)
+{
+    ShxFont glyphs;
+    ASSERT_TRUE(glyphs.load(shxfix::shapesFile()));
+    auto t = make(QStringLiteral("X"));
+    t->font = TextFont::shxFont(QStringLiteral("test"), glyphs);
+    t->weld = true; // never welded
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_FALSE(t->IsFillable());
+    EXPECT_EQ(t->font.description, "TEST");
+    // Cap height 10 mm; the line pitch is cap height plus descent (13 mm),
+    // so a top-aligned X stands on y = -13.
+    const Rect2 b = t->Bounds();
+    EXPECT_NEAR(b.x, 0, 1e-3);
+    EXPECT_NEAR(b.y, -13, 1e-3);
+    EXPECT_NEAR(b.w, 4, 1e-3);
+    EXPECT_NEAR(b.h, 10, 1e-3);
+    EXPECT_EQ(t->GetPath()->prims.size(), 2);
+    EXPECT_NEAR(t->CharWidth(t->text, 0), 6, 1e-2); // the advance of X (whole font units)
+
+    // Bent, the strokes follow the arc.
+    t->bendEnabled = true;
+    t->bendDistort = true;
+    t->bendPX = 20;
+    t->bendPY = 5;
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_FALSE(t->GetPath()->prims.isEmpty());
+    EXPECT_TRUE(t->bendActive);
+    EXPECT_NE(t->Bounds().y, b.y);
 }

@@ -1,0 +1,11 @@
+#include "ShapeJoiner.h"
+
+#include "Shape.h"
+
+#include <QProgressDialog>
+
+ShapeJoiner::~ShapeJoiner()
+{
+    delete progress;
+    qDeleteAll(created);
+}
