@@ -6,6 +6,8 @@
 #include "PathShape.h"
 #include "PathTree.h"
 #include "Protocol.h"
+#include "RenderPreferences.h"
+#include "SplitShapesByBand.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -54,6 +55,8 @@ void CutBuilder::deleteTemporaries()
 void CutBuilder::clear()
 {
     deleteTemporaries();
+    qDeleteAll(linkedCopies);
+    linkedCopies.clear();
     for (QList<Shape*>* list : {&output, &ordered, &staging}) {
         qDeleteAll(*list); // none slots delete nothing
         list->clear();
@@ -79,6 +82,11 @@ void CutBuilder::clearLayerGroups()
     qDeleteAll(layerGroups);
     layerGroups.clear();
     layerGroupIndex.clear();
+}
+
+void CutBuilder::splitByBand(float low, float high, bool alongX, QList<Shape*>& result)
+{
+    splitShapesByBand(output, low, high, alongX, result);
 }
 
 Rect2 CutBuilder::bounds()
@@ -126,7 +134,7 @@ void CutBuilder::computeLayerFlags(Protocol* driver)
     treeNeeded = false;
     const bool galvo = driver && driver->IsGalvo();
     for (CutSetting* c : std::as_const(layerCopies)) {
-        if (!(galvo && !c->IsImage() && optimizeByLayer != -1))
+        if (!(galvo && !c->IsImage() && orderSettings.byLayer != -1))
             c->globalRepeat = 1;
         if (c->subLayers.size() == 1)
             c->subLayers[0].suboutput = true;
@@ -166,15 +174,13 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag
         addShape(s, transform);
     }
+    if (!checkDuplicates())
+        return stop();
     computeLayerFlags(driver);
-    setOption(ByLayerTree, optimizeByLayer >= 0);
+    setOption(ByLayerTree, orderSettings.byLayer >= 0);
 
-    // The group pass: without ordering keys every path has the same order
-    // value, so the whole job is one block.
-    staging = output;
-    output.clear();
-    QList<qsizetype> blockStarts{0};
-    const int blockCount = int(blockStarts.size());
+    const QList<qsizetype> starts = groupPass(driver, start);
+    const int blockCount = int(starts.size());
 
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         progress = std::make_unique<QProgressDialog>(progressParent);
@@ -190,8 +196,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
 
     for (int b = 0; b < blockCount; ++b) {
         const int base = b * blockSpan;
-        const qsizetype from = blockStarts[b];
-        const qsizetype to = b + 1 < blockCount ? blockStarts[b + 1] : staging.size();
+        const qsizetype from = starts[b];
+        const qsizetype to = b + 1 < blockCount ? starts[b + 1] : staging.size();
         for (qsizetype i = from; i < to; ++i)
             output.append(std::exchange(staging[i], nullptr));
         const QString treeLabel = output.size() > labelledBlockSize ? tr("Computing Inner/Outer shapes...") : QString();
@@ -243,7 +249,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             }
         }
         setProgress(base + 4000, tr("Optimizing cut plan..."));
-        orderBlock();
+        finalPass(driver, tree, base);
         if (progressCanceled())
             return stop();
         clearLayerGroups();
@@ -253,8 +259,11 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         if (c->subLayers.size() > 1)
             c->subLayers.resize(1);
     }
+    staging.clear();
     output = ordered;
     ordered.clear();
+    if (!checkLayers(driver, progress.get()))
+        return stop();
     normalizeScanPasses();
     renumberPriorities();
     setProgress(blockCount * blockSpan);
@@ -264,93 +273,70 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     progress.reset();
 }
 
-// Orders the block's output into ordered. Without OptimizeCuts the layer
-// groups' order stands; with it every entry waits for its prerequisites in
-// the dependency graph (a flood-fill group for all its children) and, among
-// the ready ones, the earliest in the list goes first.
-void CutBuilder::orderBlock()
+// Sorts the gathered paths by the user's ordering keys into staging; each
+// run of equal order value becomes a block of its own. The block starts.
+QList<qsizetype> CutBuilder::groupPass(Protocol* driver, const Point2& start)
 {
-    if (!hasOption(OptimizeCuts)) {
-        ordered.append(output);
-        output.clear();
-        return;
+    CutOptimizer opt;
+    opt.items = output;
+    opt.setGalvo(driver && driver->IsGalvo());
+    if (hasOption(OptimizeCuts)) {
+        for (int key : orderSettings.groupKeys())
+            opt.addOrderKey(key);
+        opt.flags = orderSettings.groupFlags();
+        opt.preferredDirection = orderSettings.preferredDirection();
     }
-    QHash<const void*, qsizetype> entryOfKey;
-    QList<int> waiting(output.size(), 0); // keys of an entry that are not ready
-    auto keysOf = [](Shape* s) {
-        QList<Shape*> keys;
-        if (s->GetType() == ShapeKind::Group) {
-            for (MinNode* c = static_cast<GroupShape*>(s)->children.head; c; c = c->next)
-                keys.append(static_cast<Shape*>(c));
-        } else {
-            keys.append(s);
-        }
-        return keys;
-    };
-    graph.collectRoots();
-    std::set<qsizetype> readyEntries;
-    for (qsizetype i = 0; i < output.size(); ++i) {
-        for (Shape* k : keysOf(output[i])) {
-            entryOfKey.insert(k, i);
-            const DependencyGraph::Node* n = graph.node(k);
-            if (n && !graph.ready.contains(const_cast<DependencyGraph::Node*>(n)))
-                ++waiting[i];
-        }
-        if (waiting[i] == 0)
-            readyEntries.insert(i);
-    }
-    // Completing a node releases its dependents: barriers are passed at once,
-    // cuts count down their entry.
-    QSet<DependencyGraph::Node*> released;
-    auto drain = [&] {
-        while (!released.isEmpty()) {
-            DependencyGraph::Node* n = *released.begin();
-            released.erase(released.begin());
-            if (n->kind == DependencyGraph::Barrier) {
-                graph.complete(n->key, released);
-                continue;
-            }
-            const auto it = entryOfKey.constFind(n->key);
-            if (it != entryOfKey.constEnd() && --waiting[it.value()] == 0)
-                readyEntries.insert(it.value());
-        }
-    };
-    for (DependencyGraph::Node* n : QSet<DependencyGraph::Node*>(graph.ready)) {
-        if (n->kind == DependencyGraph::Barrier)
-            released.insert(n);
-    }
-    drain();
-
-    QList<bool> taken(output.size(), false);
-    qsizetype takenCount = 0;
-    while (!readyEntries.empty()) {
-        const qsizetype i = *readyEntries.begin();
-        readyEntries.erase(readyEntries.begin());
-        taken[i] = true;
-        ++takenCount;
-        ordered.append(output[i]);
-        for (Shape* k : keysOf(output[i]))
-            graph.complete(k, released);
-        drain();
-    }
-    if (takenCount < output.size()) {
-        qDebug() << "Nothing removed - this is bad (broken dependency graph)";
-        for (qsizetype i = 0; i < output.size(); ++i) {
-            if (!taken[i])
-                ordered.append(output[i]);
-        }
-    }
-    for (qsizetype i = ordered.size() - 1; i >= 0 && i >= ordered.size() - output.size(); --i) {
-        PathShape* p = ordered[i]->GetType() == ShapeKind::Path ? static_cast<PathShape*>(ordered[i]) : nullptr;
-        if (!p || p->prims.isEmpty())
-            continue;
-        const PathPrim& last = p->prims.items().constLast();
-        const Point2 end = p->verts[last.p1].pos();
-        const Point2 d = end - p->verts[last.p0].pos();
-        const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        position = end;
-        lastDirection = len > 0.0f ? Point2(d.x / len, d.y / len) : Point2();
-        break;
-    }
+    opt.position = start;
+    opt.workArea = workArea;
+    opt.mirrorX = deviceMirrorX();
+    opt.mirrorY = deviceMirrorY();
+    opt.topLevelOf = [this](Shape* path) { return topLevelObject(path); };
+    opt.run();
+    staging = opt.items;
     output.clear();
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 1; i < staging.size(); ++i) {
+        if (opt.orderValue(staging[i]) != opt.orderValue(staging[i - 1]))
+            starts.append(i);
+    }
+    return starts;
+}
+
+// The document shape a path came from, climbed to its outermost group.
+Shape* CutBuilder::topLevelObject(Shape* path) const
+{
+    Shape* s = sourceOf.value(path);
+    while (s && s->parent)
+        s = s->parent;
+    return s;
+}
+
+// Orders the block's output by score into ordered, honouring the block's
+// dependency graph; without OptimizeCuts the layer groups' order stands.
+void CutBuilder::finalPass(Protocol* driver, PathTree& tree, int base)
+{
+    graph.collectRoots();
+    CutOptimizer opt;
+    opt.items = output;
+    opt.setGalvo(driver && driver->IsGalvo());
+    opt.graph = &graph;
+    opt.tree = &tree;
+    if (hasOption(OptimizeCuts)) {
+        opt.addOrderKey(CutOptimizer::ByScore);
+        opt.flags = orderSettings.finalFlags();
+        opt.preferredDirection = orderSettings.preferredDirection();
+    }
+    opt.position = position;
+    opt.lastDirection = lastDirection;
+    opt.workArea = workArea;
+    opt.mirrorX = deviceMirrorX();
+    opt.mirrorY = deviceMirrorY();
+    opt.progress = progress.get();
+    opt.progressBase = base + 4000;
+    opt.progressRange = 1000;
+    opt.run();
+    ordered.append(opt.items);
+    output.clear();
+    position = opt.position;
+    lastDirection = opt.lastDirection;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CutOptimizer.h"
 #include "DependencyGraph.h"
 #include "Point2.h"
 #include "Rect2.h"
@@ -57,7 +58,7 @@ public:
     enum Option : quint32 {
         OptimizeCuts = 0x001,
         InnerToOuter = 0x002,
-        ByLayerTree = 0x004, // set by build itself from optimizeByLayer
+        ByLayerTree = 0x004, // set by build itself from orderSettings.byLayer
         RemoveOverlaps = 0x080,
         NoReverseInterval = 0x400,
     };
@@ -95,9 +96,15 @@ public:
     void normalizeScanPasses();
     void renumberPriorities();
     void clearLayerGroups();
+    // Pre-flight questions; false abandons the build.
+    bool checkDuplicates();
+    bool checkLayers(Protocol* driver, QProgressDialog* dialog);
+    // The plan's paths cut down to a band (new shapes owned by the caller).
+    void splitByBand(float low, float high, bool alongX, QList<Shape*>& result);
 
     // Inputs the caller copies in before build.
-    int optimizeByLayer = -1;       // the current document's "Optimize_ByLayer"
+    CutOrderSettings orderSettings; // the current document's optimisation settings
+    Point2 workArea;                 // the device's work area size (direction order)
     std::optional<bool> simpleMode; // the "SimpleMode" preference; none without preferences
     Shape* documentShapes = nullptr; // first shape of the current document, for tab use
     QWidget* progressParent = nullptr; // the main window
@@ -120,6 +127,9 @@ public:
     QHash<const Shape*, Shape*> sourceOf;
     QStringList warnings;
     QList<Shape*> temporaries; // owned
+    // Linked shapes of image copies moved with the build's transform: the
+    // plan's images point at them, so they live until the plan is cleared.
+    QList<Shape*> linkedCopies; // owned
     Point2 position;
     Point2 lastDirection;
 
@@ -133,8 +143,11 @@ private:
     void adaptCopy(CutSetting* copy, Protocol* driver);
     void computeTabUse();
     LayerGroup* groupFor(CutSetting* copy, bool isLast);
-    void orderBlock();
+    QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
+    void finalPass(Protocol* driver, PathTree& tree, int base);
+    Shape* topLevelObject(Shape* path) const;
     void forgetShape(Shape* shape);
+    void showCulprits(QList<Shape*> culprits, const QString& undoName);
 
     bool treeNeeded = false;
     bool layersAdapted = false;

@@ -3,6 +3,7 @@
 #include "CutBuilder.h"
 
 #include "ArrayShape.h"
+#include "BitmapShape.h"
 #include "CutSetting.h"
 #include "GroupShape.h"
 #include "OutputTolerance.h"
@@ -27,9 +28,16 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
 {
     switch (shape->GetType()) {
     case ShapeKind::Bitmap: {
-        Shape* clone = shape->Clone();
+        auto* clone = static_cast<BitmapShape*>(shape->Clone());
         groupRefs.insert(clone, shape->parent);
         clone->SetTransform(shape->GetWorldTransform() * transform);
+        // The crop outline moves with the image.
+        if (clone->cropShape && !transform.isIdentity()) {
+            Shape* crop = clone->cropShape->Clone();
+            crop->SetTransform(clone->cropShape->GetWorldTransform() * transform);
+            linkedCopies.append(crop);
+            clone->cropShape = crop;
+        }
         addFlattenedPath(clone, shape);
         return;
     }
