@@ -6,6 +6,7 @@
 #include "PathShape.h"
 #include "PathTree.h"
 #include "Protocol_Dummy.h"
+#include "UserQuestions.h"
 
 #include <gtest/gtest.h>
 
@@ -286,8 +287,16 @@ TEST(CutBuilderTest, SubLayersSplitIntoPassesAndOpenPathsTakeNoFill)
     PathShape* open = doc.add(pathfix::polyline({{20, 0}, {30, 0}, {30, 10}}, false).release());
     open->cutSetting = &layer.setting;
 
+    // The open path on a fill layer is questioned; the user goes on.
+    QStringList asked;
+    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
+        asked.append(title);
+        return 0;
+    });
     CutBuilder builder;
     builder.build(doc.shapes, Point2(), nullptr, XForm());
+    setThreeWayQuestionHandler(nullptr);
+    EXPECT_EQ(asked, QStringList{"Open shapes skipped"});
     ASSERT_EQ(builder.output.size(), 3);
     int scans = 0, cuts = 0;
     for (Shape* s : builder.output) {
