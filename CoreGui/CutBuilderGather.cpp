@@ -3,7 +3,6 @@
 #include "CutBuilder.h"
 
 #include "ArrayShape.h"
-#include "BitmapShape.h"
 #include "CutSetting.h"
 #include "GroupShape.h"
 #include "OutputTolerance.h"
@@ -28,15 +27,15 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
 {
     switch (shape->GetType()) {
     case ShapeKind::Bitmap: {
-        auto* clone = static_cast<BitmapShape*>(shape->Clone());
+        Shape* clone = shape->Clone();
         groupRefs.insert(clone, shape->parent);
         clone->SetTransform(shape->GetWorldTransform() * transform);
         // The crop outline moves with the image.
-        if (clone->cropShape && !transform.isIdentity()) {
-            Shape* crop = clone->cropShape->Clone();
-            crop->SetTransform(clone->cropShape->GetWorldTransform() * transform);
+        if (Shape* linked = clone->AttachedShape(); linked && !transform.isIdentity()) {
+            Shape* crop = linked->Clone();
+            crop->SetTransform(linked->GetWorldTransform() * transform);
             linkedCopies.append(crop);
-            clone->cropShape = crop;
+            clone->SetAttachedShape(crop);
         }
         addFlattenedPath(clone, shape);
         return;
