@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class BitmapShape;
 class CutSetting;
 class GroupShape;
 class PathShape;
@@ -101,6 +102,12 @@ public:
     bool checkLayers(Protocol* driver, QProgressDialog* dialog);
     // The plan's paths cut down to a band (new shapes owned by the caller).
     void splitByBand(float low, float high, bool alongX, QList<Shape*>& result);
+    // The 3-D slices of an image item on a slice-mode layer (CutBuilderSlices.cpp):
+    // the item's slot takes the first slice item, further slice and clean-up
+    // items are inserted behind it and ordered after it. Returns the items
+    // placed, which the rasterising stage must not scan again; the item itself
+    // stays with the caller. A cancel sets canceled and cancels buildDialog.
+    QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, QProgressDialog* buildDialog);
 
     // Inputs the caller copies in before build.
     CutOrderSettings orderSettings; // the current document's optimisation settings
@@ -163,3 +170,6 @@ private:
 // The part of n = round(|totalAngle| / 360) made of the primes 2, 3, 5 and 7
 // (1 for n = 0): how many full turns a multi-pass scan repeats.
 int fullTurnFactor(float totalAngle);
+// The 16-bit grey level of 3-D slice i of n (integer steps from white down,
+// or from black up for a negative image).
+int imageSliceLevel(int slice, int sliceCount, bool negative);

@@ -1,8 +1,7 @@
 // The image adjustments on a 4000 x 3000 photograph: what a change of the
 // tone or sharpening settings costs before the canvas and the job see it.
+#include "BenchApplication.h"
 #include "BitmapShape.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -17,18 +16,6 @@ QImage photo(QImage::Format format)
             row[x] = uchar((x * 7 + y * 3 + (x * y) % 13) & 0xFF);
     }
     return image.convertToFormat(format);
-}
-
-// Image shapes keep pixmaps, which need the GUI application object.
-void ensureGuiApplication()
-{
-    static int argc = 1;
-    static char name[] = "CorvaneBench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv); // lives until the process ends
-    }
 }
 
 // The shape holds the source privately; no document or workspace is needed.

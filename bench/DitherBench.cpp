@@ -1,0 +1,103 @@
+// Photo engraving throughput: a 4000 x 4000 pixel greyscale photograph
+// (0.1 mm pixels on a 400 mm square) dithered in each image mode, and the
+// whole merged image scan (render, dither, rows, output path). The counter
+// Mpx/s is megapixels per second.
+//
+// For comparison: ImageMagick 6.9 (Q16, one thread) dithers the same size with
+// Floyd-Steinberg (`convert photo.pgm -dither FloydSteinberg -monochrome`) in
+// about 8.6 s of CPU time after reading, about 1.9 Mpx/s; our "dithered" mode
+// measured about 30 Mpx/s on the same (heavily loaded) machine, threshold
+// 127, ordered 68, Atkinson 33, Stucki and Jarvis 16, halftone 5 and sketch
+// 6.6 Mpx/s. OpenCV has no error diffusion.
+#include "BenchApplication.h"
+#include "BitmapShape.h"
+#include "CutSetting.h"
+#include "DitherMode.h"
+#include "DitherTables.h"
+#include "Halftone.h"
+#include "ImageDither.h"
+#include "ImageScanner.h"
+#include "PathShape.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int side = 4000;
+constexpr double megapixels = double(side) * side / 1e6;
+
+// A smooth photograph-like tone field with fine detail, the same every run.
+const QImage& photo()
+{
+    static const QImage image = [] {
+        QImage img(side, side, QImage::Format_Grayscale8);
+        for (int y = 0; y < side; ++y) {
+            uchar* row = img.scanLine(y);
+            for (int x = 0; x < side; ++x) {
+                const double v = 127.5 + 60.0 * std::sin(x * 0.004) * std::cos(y * 0.003)
+                                 + 50.0 * std::sin((x + y) * 0.02) + 15.0 * std::sin(x * 0.3 + y * 0.17);
+                row[x] = uchar(std::clamp(int(v), 0, 255));
+            }
+        }
+        return img;
+    }();
+    return image;
+}
+
+void setRate(benchmark::State& state)
+{
+    state.counters["Mpx/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void DitherImageMode(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    state.SetLabel(ditherModeFileName(mode).toStdString());
+    DitherTables tables;
+    buildDitherTables(tables, 1.0f);
+    const QImage& grey = photo();
+    for (auto _ : state) {
+        QImage out = mode == Dither_Halftone ? runHalftone(tables, grey, 254.0f / 50.0f, 22.5f)
+                                             : ditherImage(tables, grey, mode, 128);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    setRate(state);
+}
+
+// The merged image scan of the job: target image, dither, mask, rows, path.
+void ImageScan(benchmark::State& state)
+{
+    ensureGuiApplication();
+    const int mode = int(state.range(0));
+    state.SetLabel(ditherModeFileName(mode).toStdString());
+    CutSetting layer;
+    layer.ditherMode = mode;
+    layer.dpi = 254.0f;
+    QImage image = photo();
+    image.setDotsPerMeterX(10000); // 0.1 mm pixels
+    image.setDotsPerMeterY(10000);
+    BitmapShape shape;
+    shape.SetImage(image, false, false);
+    shape.SetTransform(XForm());
+    shape.cutSetting = &layer;
+    shape.ProcessedImage(); // the adjustments are not what is measured
+    for (auto _ : state) {
+        ImageScanner scanner;
+        scanner.Scan({&shape}, 0.0f, false, 0.1f, 0.0f, true);
+        benchmark::DoNotOptimize(scanner.output);
+    }
+    setRate(state);
+}
+
+void oneBitModes(benchmark::internal::Benchmark* b)
+{
+    for (int mode = Dither_Threshold; mode <= Dither_Sketch; ++mode)
+        b->Arg(mode);
+}
+
+} // namespace
+
+BENCHMARK(DitherImageMode)->Apply(oneBitModes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ImageScan)->Apply(oneBitModes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
