@@ -1,0 +1,13 @@
+#include "UndoGenerateTangentCircle.h"
+
+#include "UndoWindowHooks.h"
+
+void UndoGenerateTangentCircle::undo()
+{
+    selectToolForUndo(SelectionTool);
+}
+
+void UndoGenerateTangentCircle::redo()
+{
+    selectToolForUndo(TangentCircleTool);
+}
