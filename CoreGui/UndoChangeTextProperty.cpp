@@ -5,6 +5,8 @@
 #include "UndoTextRenew.h"
 #include "UndoWindowHooks.h"
 
+#include <iterator>
+
 void assignTextFont(TextFont& target, const TextFont& source)
 {
     target.flags = source.flags;

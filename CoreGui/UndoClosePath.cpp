@@ -44,7 +44,8 @@ void UndoClosePath::scan()
                 targetIndex = t;
                 removedVertex = g.verts.at(e);
                 targetVertex = g.verts.at(t);
-                join(g.verts, g.prims);
+                savedStart = g.startV;
+                join(g);
                 return;
             }
             if (toNext <= tolerance || toOwn <= tolerance) {
@@ -62,21 +63,26 @@ void UndoClosePath::scan()
         sendLaserEvent(LE_ShapesChanged);
 }
 
-void UndoClosePath::join(QList<PathVert>& verts, QList<PathPrim>& prims) const
+void UndoClosePath::join(PathGeometry& g) const
 {
-    prims[primIndex] = primAfter;
-    verts[targetIndex].c1x = removedVertex.c1x;
-    verts[targetIndex].c1y = removedVertex.c1y;
-    shiftPrimVertices(prims, removedIndex + 1, -1);
-    verts.removeAt(removedIndex);
+    g.prims[primIndex] = primAfter;
+    g.verts[targetIndex].c1x = removedVertex.c1x;
+    g.verts[targetIndex].c1y = removedVertex.c1y;
+    shiftPrimVertices(g.prims, removedIndex + 1, -1);
+    g.verts.removeAt(removedIndex);
+    if (g.startV == removedIndex)
+        g.startV = targetIndex > removedIndex ? targetIndex - 1 : targetIndex;
+    else if (g.startV > removedIndex)
+        --g.startV;
 }
 
-void UndoClosePath::unjoin(QList<PathVert>& verts, QList<PathPrim>& prims) const
+void UndoClosePath::unjoin(PathGeometry& g) const
 {
-    shiftPrimVertices(prims, removedIndex, 1);
-    verts.insert(removedIndex, removedVertex);
-    prims[primIndex] = primBefore;
-    verts[targetIndex] = targetVertex;
+    shiftPrimVertices(g.prims, removedIndex, 1);
+    g.verts.insert(removedIndex, removedVertex);
+    g.prims[primIndex] = primBefore;
+    g.verts[targetIndex] = targetVertex;
+    g.startV = savedStart;
 }
 
 void UndoClosePath::redo()
@@ -85,7 +91,7 @@ void UndoClosePath::redo()
         for (const InsertedLine& l : std::as_const(lines))
             g.prims.insert(l.position, PathPrim(PathPrim::Line, l.start, l.end));
         if (merged)
-            join(g.verts, g.prims);
+            join(g);
     });
     refreshPathOutline(path);
     sendLaserEvent(LE_ShapesChanged);
@@ -95,7 +101,7 @@ void UndoClosePath::undo()
 {
     path->editGeometry(false, [&](PathGeometry& g) {
         if (merged)
-            unjoin(g.verts, g.prims);
+            unjoin(g);
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
             g.prims.removeAt(lines[i].position);
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PathVert.h"
+#include "PathGeometry.h"
 #include "UndoNode.h"
 
 #include <QList>
@@ -31,8 +31,9 @@ private:
         qint32 position;
     };
     void scan();
-    void join(QList<PathVert>& verts, QList<PathPrim>& prims) const;
-    void unjoin(QList<PathVert>& verts, QList<PathPrim>& prims) const;
+    // The start vertex follows the renumbering; undo gives back its value.
+    void join(PathGeometry& g) const;
+    void unjoin(PathGeometry& g) const;
 
     PathShape* path;
     float tolerance;
@@ -44,5 +45,6 @@ private:
     qint32 targetIndex = -1;
     qint32 removedIndex = -1;
     qint32 primIndex = -1;
+    qint32 savedStart = -1;
     QList<InsertedLine> lines;
 };

@@ -12,6 +12,8 @@
 #include "UndoSelection.h"
 #include "UndoTextRenew.h"
 
+#include <QtAlgorithms>
+
 UndoConvertToPath::UndoConvertToPath(Shape* source)
     : document(currentDocument()),
       source(source),

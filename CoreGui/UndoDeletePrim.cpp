@@ -3,6 +3,8 @@
 #include "LaserEvent.h"
 #include "PathShape.h"
 
+#include <algorithm>
+
 namespace {
 // Vertex i moves to (i + shift) mod m, and the primitives with it.
 void renumberCyclically(PathGeometry& g, int shift)

@@ -21,7 +21,7 @@ UndoRemoveFillet::UndoRemoveFillet(PathShape* path, int lineBefore, int lineAfte
             g.prims[lineAfter].p0 = i.p1;
             const int n = int(g.prims.size());
             QList<bool> drop(n, false);
-            for (int k = (lineBefore + 1) % n; k != lineAfter; k = (k + 1) % n)
+            for (int k = (lineBefore + 1) % n, steps = 0; k != lineAfter && steps < n; k = (k + 1) % n, ++steps)
                 drop[k] = true;
             QList<PathPrim> kept;
             for (int k = 0; k < n; ++k) {

@@ -25,7 +25,7 @@ inline void PrintTo(const PathState& s, std::ostream* os)
     QStringList out;
     for (const PathVert& v : s.verts)
         out << QStringLiteral("(%1,%2 c0 %3,%4 c1 %5,%6%7)")
-                   .arg(v.vx).arg(v.vy).arg(v.c0x).arg(v.c0y).arg(v.c1x).arg(v.c1y).arg(v.sm ? " s" : "");
+                   .arg(v.vx).arg(v.vy).arg(v.c0x).arg(v.c0y).arg(v.c1x).arg(v.c1y).arg(QLatin1String(v.sm ? " s" : ""));
     for (const PathPrim& p : s.prims)
         out << QStringLiteral("%1:%2-%3").arg(p.type).arg(p.p0).arg(p.p1);
     *os << out.join(' ').toStdString() << " start " << s.startV << " dir " << s.direction;

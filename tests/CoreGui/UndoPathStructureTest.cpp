@@ -35,9 +35,11 @@ void expectRoundTrip(PathShape* p, Command& cmd, const PathState& before)
 TEST_F(UndoPathStructureTest, CloseJoinsANearEndAndStopsTheScan)
 {
     PathShape* p = piecesPath(*this, {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10.0005f}, {0, 10}, {0, 0.2f}}});
+    p->StartV = 4;
     const PathState before = PathState::of(*p);
     UndoClosePath cmd(p, 0.5f);
     EXPECT_TRUE(cmd.changed());
+    EXPECT_EQ(p->StartV, 3); // still the same vertex after the renumbering
     ASSERT_EQ(p->verts.size(), 5);
     EXPECT_EQ(p->prims.size(), 4);
     EXPECT_EQ(p->prims.at(1), PathPrim(PathPrim::Line, 1, 2)); // now ends at the second piece's start

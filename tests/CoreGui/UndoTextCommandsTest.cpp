@@ -188,7 +188,7 @@ TEST_F(UndoTextCommandsTest, ConvertToTextDropsTheStoredOutlineUntilUndone)
     {
         UndoRemoveBackupPath cmd(t);
         EXPECT_FALSE(t->useBackupPath);
-        EXPECT_EQ(t->backupPath, nullptr);
+        EXPECT_FALSE(t->backupPath);
         EXPECT_TRUE(t->missingFontName.isEmpty());
         cmd.undo();
         EXPECT_EQ(t->backupPath.get(), stored);
@@ -197,7 +197,7 @@ TEST_F(UndoTextCommandsTest, ConvertToTextDropsTheStoredOutlineUntilUndone)
         EXPECT_EQ(t->missingFontFlags, 4);
         cmd.redo();
     } // destroyed applied: frees the outline (the sanitizer sees a leak otherwise)
-    EXPECT_EQ(t->backupPath, nullptr);
+    EXPECT_FALSE(t->backupPath);
 }
 
 TEST_F(UndoTextCommandsTest, EditTextShapeSwapsWholeStates)
