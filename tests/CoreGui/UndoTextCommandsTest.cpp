@@ -80,8 +80,12 @@ TEST_F(UndoTextCommandsTest, FontChangeOffersTheFontAndMergesWithTheNextFont)
     const QString family = a->font.family;
     QStringList offered;
     setUndoRecentFontSink([&](const TextFont& f) { offered.append(f.family); });
-    undoHistory().push(new UndoChangeTextProperty({a}, TextFont::systemFont(QStringLiteral("Serif A"))));
-    undoHistory().push(new UndoChangeTextProperty({a}, TextFont::systemFont(QStringLiteral("Serif B"))));
+    TextFont first = a->font;
+    first.family = QStringLiteral("Serif A");
+    TextFont second = a->font;
+    second.family = QStringLiteral("Serif B");
+    undoHistory().push(new UndoChangeTextProperty({a}, first));
+    undoHistory().push(new UndoChangeTextProperty({a}, second));
     setUndoRecentFontSink({});
     EXPECT_EQ(offered, (QStringList{"Serif A", "Serif B"}));
     EXPECT_EQ(entries(), 1u);
