@@ -13,6 +13,7 @@ void assignTextFont(TextFont& target, const TextFont& source)
     target.description = source.description;
     target.family = source.family;
     target.font = source.font;
+    target.shx = source.shx;
 }
 
 UndoChangeTextProperty::UndoChangeTextProperty(const QList<TextShape*>& texts, int kind) : kind(kind), texts(texts)

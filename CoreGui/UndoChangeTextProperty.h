@@ -68,6 +68,6 @@ private:
     qint32 newInt = 0; // a flag as 0 or 1
 };
 
-// The part of a text's font that a font change copies: flags, names and the
-// toolkit font; the cached metrics are the text's own.
+// The part of a text's font that a font change copies: flags, names, the
+// toolkit font and the stroke glyph set; the cached metrics are the text's own.
 void assignTextFont(TextFont& target, const TextFont& source);
