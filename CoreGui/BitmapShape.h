@@ -81,6 +81,11 @@ public:
                       bool applyFitScale, bool restoreScale);
     // Size from the source (kept when an image is replaced), placed at the
     // centre of the workspace.
+    // Replaces (fitToOldSize) or refreshes the image from a file as an undo
+    // step "Replace Image" or "Refresh Image" on the history; false (nothing
+    // pushed, the shape unchanged) when the file cannot be read or decoded.
+    // Defined with the undo command it records (UndoReplaceBitmap.cpp).
+    bool ReplaceImageFromFile(const QString& path, bool fitToOldSize, bool applyFitScale);
     void FitToImage();
     void ClearCrop();
     bool IsSixteenBit();

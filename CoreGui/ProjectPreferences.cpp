@@ -32,6 +32,10 @@ const QHash<QString, QVariant>& defaults()
         {QStringLiteral("AlignV"), 0},
         {QStringLiteral("UseImageCache"), true},
         {QStringLiteral("DefaultFontName"), QStringLiteral("Arial")},
+        {QStringLiteral("AdjustImgPosX"), -1.0f},
+        {QStringLiteral("AdjustImgPosY"), -1.0f},
+        {QStringLiteral("AdjustImgSizeX"), -1.0f},
+        {QStringLiteral("AdjustImgSizeY"), -1.0f},
     };
     return table;
 }

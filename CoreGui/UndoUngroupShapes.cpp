@@ -6,6 +6,7 @@
 #include "LaserEvent.h"
 #include "ParametricShape.h"
 #include "ProjectDocument.h"
+#include "TextShape.h"
 #include "UndoArraySource.h"
 #include "UndoAttachment.h"
 #include "UndoSelection.h"
@@ -22,6 +23,12 @@ Point2 absoluteScale(const XForm& xf)
     Point2 scale;
     xf.decompose(angle, translation, scale, shear);
     return {std::fabs(scale.x), std::fabs(scale.y)};
+}
+
+TextShape* bentText(Shape* s)
+{
+    auto* t = dynamic_cast<TextShape*>(s);
+    return t && t->bendEnabled ? t : nullptr;
 }
 
 // A new size needs a new outline, not just new bounds.
@@ -51,6 +58,10 @@ UndoUngroupShapes::UndoUngroupShapes(const QList<Shape*>& shapes, bool select)
             if (auto* p = dynamic_cast<ParametricShape*>(c.shape)) {
                 c.sized = true;
                 c.size = p->GetSize();
+            }
+            if (auto* t = bentText(c.shape)) {
+                c.bent = true;
+                c.bend = {t->bendPX, t->bendPY};
             }
             c.array = g->arrayUser;
             children.append(c);
@@ -94,8 +105,15 @@ void UndoUngroupShapes::redo()
             markResized(s);
         } else {
             XForm composed = c.transform * groupXf;
-            if (auto* p = dynamic_cast<ParametricShape*>(s))
-                p->AbsorbScale(composed);
+            auto* p = dynamic_cast<ParametricShape*>(s);
+            if (p && p->AbsorbScale(composed)) {
+                // The bend point is in the text's own frame: it grows with the size.
+                if (TextShape* t = bentText(s)) {
+                    const Point2 k = absoluteScale(groupXf);
+                    t->bendPX *= k.x;
+                    t->bendPY *= k.y;
+                }
+            }
             markResized(s);
             s->SetTransform(composed);
         }
@@ -127,6 +145,11 @@ void UndoUngroupShapes::undo()
         if (c.sized) {
             dynamic_cast<ParametricShape*>(s)->SetSize(c.size);
             markResized(s);
+        }
+        if (c.bent) {
+            auto* t = dynamic_cast<TextShape*>(s);
+            t->bendPX = c.bend.x;
+            t->bendPY = c.bend.y;
         }
         c.group->AddChild(s, false);
         if (c.array)

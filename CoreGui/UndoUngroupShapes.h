@@ -36,6 +36,8 @@ private:
         GroupShape* group = nullptr;
         bool sized = false;
         Point2 size;
+        bool bent = false; // a text whose bend is on, and its bend point
+        Point2 bend;
         ArrayShape* array = nullptr; // the group's
     };
     struct Group {

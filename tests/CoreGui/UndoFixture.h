@@ -10,8 +10,13 @@
 #include "LaserEvent.h"
 #include "LayerTables.h"
 #include "ProjectDocument.h"
+#include "TextShape.h"
+#include "UndoHistory.h"
 #include "UndoSelection.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 
 // A current document with an installed selection and an event recorder, and
@@ -65,6 +70,19 @@ public:
             document->AddShape(t, true);
         return t;
     }
+    // A real text, "Arc" in DejaVu Sans, with its bend on at (30, -4).
+    TextShape* bentText(int id, int layer, bool inDocument = true)
+    {
+        auto* t = tagged(new TextShape, id, layer);
+        t->font = TextFont::systemFont(QStringLiteral("DejaVu Sans"));
+        t->SetText(QStringLiteral("Arc"));
+        t->bendEnabled = true;
+        t->bendPX = 30.0f;
+        t->bendPY = -4.0f;
+        if (inDocument)
+            document->AddShape(t, true);
+        return t;
+    }
     // A three-column virtual array over the shapes, in the document.
     ArrayShape* array(int id, const QList<Shape*>& sources)
     {
@@ -89,7 +107,65 @@ public:
     }
     void select(const QList<Shape*>& shapes) { selection.list.assign(shapes); }
 
+    // Pushes the command, then undoes and redoes it twice: the document must
+    // alternate between exactly the states before and after. The command is
+    // destroyed applied or undone, and must free exactly what it holds (the
+    // sanitizers report leaks and double frees).
+    void expectRoundTrip(const std::function<UndoNode*()>& make, bool changesState, bool destroyUndone)
+    {
+        const DocumentSnapshot before = snap();
+        undoHistory().push(make());
+        const DocumentSnapshot after = snap();
+        if (changesState) {
+            EXPECT_NE(before, after);
+        }
+        for (int round = 0; round < 2; ++round) {
+            undoHistory().undo();
+            EXPECT_EQ(snap(), before) << "undo, round " << round;
+            undoHistory().redo();
+            EXPECT_EQ(snap(), after) << "redo, round " << round;
+        }
+        if (destroyUndone)
+            undoHistory().undo();
+        const int shapesInDocument = doc().ShapeCount();
+        undoHistory().clear();
+        EXPECT_EQ(doc().ShapeCount(), shapesInDocument);
+    }
+
     std::unique_ptr<ProjectDocument> document;
     ShapeListSelection selection;
     EventRecorder events;
 };
+
+// One row of a command table: arranges the document and answers how to make
+// the command.
+struct UndoCommandCase {
+    using Make = std::function<UndoNode*()>;
+    const char* name;
+    std::function<Make(UndoFixture&)> arrange;
+    bool changesState = true;
+};
+
+inline void PrintTo(const UndoCommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A table's test: every row, destroyed applied and destroyed undone.
+class UndoRoundTripCase : public UndoFixture, public ::testing::WithParamInterface<std::tuple<UndoCommandCase, bool>>
+{
+protected:
+    void run()
+    {
+        const auto& [command, destroyUndone] = GetParam();
+        expectRoundTrip(command.arrange(*this), command.changesState, destroyUndone);
+    }
+
+public:
+    static std::string caseName(const ::testing::TestParamInfo<std::tuple<UndoCommandCase, bool>>& info)
+    {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_DestroyedUndone" : "_DestroyedApplied");
+    }
+};
+

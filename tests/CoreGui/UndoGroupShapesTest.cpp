@@ -3,7 +3,11 @@
 
 #include "UndoFixture.h"
 
+#include "BitmapShape.h"
+#include "ImageFixtures.h"
 #include "RectShape.h"
+#include "TextShape.h"
+#include "UndoAttachment.h"
 #include "UndoGroupShapes.h"
 #include "UndoHistory.h"
 #include "UndoUngroupShapes.h"
@@ -90,14 +94,40 @@ TEST_F(UndoGroupShapesTest, UngroupBakesTheGroupScaleIntoARectangleSize)
 
 TEST_F(UndoGroupShapesTest, UngroupDetachesAGroupUsedAsCrop)
 {
+    imagefix::CurrentDocument images;
+    auto* image = tagged(new BitmapShape, 3, -1);
+    image->SetImage(imagefix::grey(20, 20, [](int x, int) { return x * 10; }), false, false);
+    doc().AddShape(image, true);
     GroupShape* crop = group(1, {path(2)});
-    auto* owner = textOn(crop, 3); // stands for an image cropped by the group
+    attachShape(&doc(), image, crop);
+    image->ProcessedImage();
+    ASSERT_FALSE(image->maskStale);
+
     undoHistory().push(new UndoUngroupShapes({crop}, false));
-    EXPECT_FALSE(owner->path);
-    EXPECT_FALSE(doc().LinkedShape(owner));
+    EXPECT_EQ(image->cropShape, nullptr);
+    EXPECT_FALSE(image->stateFlags & Shape::HasAttachment);
+    EXPECT_TRUE(image->maskStale) << "the image shows uncropped again";
+    EXPECT_FALSE(doc().LinkedShape(image));
     undoHistory().undo();
-    EXPECT_EQ(owner->path, crop);
-    EXPECT_EQ(doc().LinkedShape(owner), crop);
+    EXPECT_EQ(image->cropShape, crop);
+    EXPECT_EQ(crop->attachedOwner, image);
+    EXPECT_EQ(doc().LinkedShape(image), crop);
+}
+
+TEST_F(UndoGroupShapesTest, UngroupScalesABendPointWithTheText)
+{
+    TextShape* text = bentText(1, 0);
+    GroupShape* g = group(2, {text});
+    g->transform.scale(2.0f);
+
+    undoHistory().push(new UndoUngroupShapes({g}, false));
+    EXPECT_EQ(text->height, 20.0f);
+    EXPECT_EQ(text->bendPX, 60.0f);
+    EXPECT_EQ(text->bendPY, -8.0f);
+    undoHistory().undo();
+    EXPECT_EQ(text->height, 10.0f);
+    EXPECT_EQ(text->bendPX, 30.0f);
+    EXPECT_EQ(text->bendPY, -4.0f);
 }
 
 TEST_F(UndoGroupShapesTest, LiftingTheOnlyChildRemovesItsGroup)

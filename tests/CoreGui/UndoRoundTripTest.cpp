@@ -27,22 +27,14 @@
 
 namespace {
 
-using MakeCommand = std::function<UndoNode*()>;
-// Arranges the document and answers how to make the command.
-using Arrange = std::function<MakeCommand(UndoFixture&)>;
-
-struct CommandCase {
-    const char* name;
-    Arrange arrange;
-    bool changesState = true;
-};
+using MakeCommand = UndoCommandCase::Make;
 
 const LayerRecord& palette(int index)
 {
     return *layerColorAt(unsigned(index));
 }
 
-const CommandCase cases[] = {
+const UndoCommandCase cases[] = {
     {"AddNewShapes",
      [](UndoFixture& f) -> MakeCommand {
          f.path(1);
@@ -260,43 +252,16 @@ const CommandCase cases[] = {
      }},
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class UndoRoundTripTest : public UndoFixture, public ::testing::WithParamInterface<std::tuple<CommandCase, bool>>
+class UndoRoundTripTest : public UndoRoundTripCase
 {
 };
 
 TEST_P(UndoRoundTripTest, UndoAndRedoAlternateBetweenTwoStates)
 {
-    const auto& [command, destroyUndone] = GetParam();
-    const MakeCommand make = command.arrange(*this);
-    const DocumentSnapshot before = snap();
-    undoHistory().push(make());
-    const DocumentSnapshot after = snap();
-    if (command.changesState) {
-        EXPECT_NE(before, after);
-    }
-
-    for (int round = 0; round < 2; ++round) {
-        undoHistory().undo();
-        EXPECT_EQ(snap(), before) << "undo, round " << round;
-        undoHistory().redo();
-        EXPECT_EQ(snap(), after) << "redo, round " << round;
-    }
-    if (destroyUndone)
-        undoHistory().undo();
-    const int shapesInDocument = doc().ShapeCount();
-    undoHistory().clear(); // the command frees exactly what it holds
-    EXPECT_EQ(doc().ShapeCount(), shapesInDocument);
+    run();
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UndoRoundTripTest, ::testing::Combine(::testing::ValuesIn(cases), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_DestroyedUndone" : "_DestroyedApplied");
-                         });
+                         UndoRoundTripCase::caseName);
 
 } // namespace

@@ -15,7 +15,9 @@ class UndoSelection;
 // Everything an undo command must put back, taken from the document in one
 // go: the drawing order and nesting, per shape its transform, flags,
 // attachment partners and virtual array (for an array, its sources in
-// order and its grid parameters), the layers' use counts and priorities, the document's link map and
+// order and its grid parameters), its layer and what its kind keeps of its
+// own (sizes, tabs, properties, image, bend), the layers' use counts,
+// priorities and settings, the material height, the document's link map and
 // the selection. Two snapshots compare equal when an undo or redo restored
 // the state exactly; on failure the test prints both.
 struct DocumentSnapshot {
@@ -23,7 +25,9 @@ struct DocumentSnapshot {
         const Shape* shape = nullptr;
         const Shape* parent = nullptr;
         int depth = 0;
-        quint8 flags = 0; // selected, locked, attached, has-attached
+        quint8 flags = 0; // selected, locked, attached, has-attached, the tab-set bits
+        const void* layer = nullptr; // its cut setting
+        QString detail;              // kind-specific values, tabs, properties
         XForm transform;
         const Shape* owner = nullptr;
         const Shape* attached = nullptr;
@@ -36,6 +40,7 @@ struct DocumentSnapshot {
         const void* layer = nullptr; // cut setting or palette record
         int useCount = 0;
         int priority = 0;
+        QString settings; // of a cut setting: its XML form
         bool operator==(const LayerState&) const = default;
     };
 
@@ -46,6 +51,7 @@ struct DocumentSnapshot {
     QList<LayerState> layers; // vector table, image table, palette
     QList<QPair<const Shape*, const Shape*>> links; // sorted
     QList<const Shape*> selection; // sorted: which shapes, not in which order
+    float materialHeight = 0.0f;
 
     bool operator==(const DocumentSnapshot&) const = default;
     QString describe() const;

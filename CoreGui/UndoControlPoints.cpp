@@ -1,0 +1,8 @@
+#include "UndoControlPoints.h"
+
+#include "LaserEvent.h"
+
+void repaintAfterControlPointMove()
+{
+    sendLaserEvent(LE_Repaint);
+}

@@ -1,0 +1,18 @@
+#include "UndoEditMaterialHeight.h"
+
+#include "AppStartupRecord.h"
+#include "LaserEvent.h"
+#include "ProjectDocument.h"
+
+UndoEditMaterialHeight::UndoEditMaterialHeight(float newHeight, float oldHeight)
+    : oldHeight(oldHeight), newHeight(newHeight)
+{
+    redo();
+}
+
+void UndoEditMaterialHeight::apply(float height)
+{
+    if (ProjectDocument* document = currentDocument())
+        document->MaterialHeight = height;
+    sendLaserEvent(LE_MaterialHeightChanged);
+}
