@@ -1,5 +1,7 @@
 #include "AppStartupRecord.h"
 
+#include "ProjectDocument.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -12,7 +14,10 @@ std::atomic<AppStartupRecord*> g_record{nullptr};
 
 void destroyRecord()
 {
-    delete g_record.exchange(nullptr);
+    AppStartupRecord* record = g_record.exchange(nullptr);
+    if (record && record->document && currentImageDocument() == record->document)
+        setCurrentImageDocument(nullptr);
+    delete record;
 }
 } // namespace
 
@@ -92,4 +97,6 @@ ProjectDocument* currentDocument()
 void setCurrentDocument(ProjectDocument* document)
 {
     appStartupRecord().document = document;
+    // Image shapes enter their images in the open project's cache.
+    setCurrentImageDocument(document);
 }

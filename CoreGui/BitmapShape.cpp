@@ -5,6 +5,7 @@
 #include "CutSetting.h"
 #include "ImageDocument.h"
 #include "ImageResolution.h"
+#include "MonochromeBmp.h"
 #include "PathShape.h"
 #include "RenderPreferences.h"
 #include "ShapePropertyInfo.h"
@@ -59,6 +60,10 @@ QImage mirroredForDevice(const QImage& image)
 QImage decodeImage(const QByteArray& data)
 {
     QImage image = QImage::fromData(data);
+    // One-bit BMPs that the toolkit's reader refuses (odd header fields) are
+    // still read when their pixels are plain.
+    if (image.isNull() && data.size() > 2 && data.startsWith("BM") && readMonochromeBmp(data, image) != 0)
+        image = QImage();
     if (image.isNull())
         return image;
     float dpiX = 0.0f;

@@ -92,6 +92,9 @@ public:
 
     // Derived images (see BitmapShapeImaging.cpp).
     QImage ProcessedImage();
+    // The processed image once one was made, else the source: what the
+    // shape shows without rebuilding anything.
+    QImage displayImage() const { return processedImage.isNull() ? sourceImage : processedImage; }
     void RebuildPreview();
     void RebuildFullPreview();
     void RefreshMaskedPreview();

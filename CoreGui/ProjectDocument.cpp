@@ -1,11 +1,17 @@
 #include "ProjectDocument.h"
 
+#include "AppStartupRecord.h"
+#include "ArrayShape.h"
+#include "BarCodeShape.h"
 #include "CutSetting.h"
 #include "GroupShape.h"
 #include "PathShape.h"
 #include "ProjectFile.h"
 #include "Shape.h"
+#include "ShapeLinkResolution.h"
 #include "TextShape.h"
+#include "UndoDeleteListOfShapes.h"
+#include "UserDevice.h"
 
 #include <QDebug>
 
@@ -48,6 +54,25 @@ bool isLinked(const Shape* shape)
     return shape->stateFlags & (Shape::Attached | Shape::HasAttachment);
 }
 
+// A text or barcode that fills itself from variable data.
+bool isVariable(const Shape* shape)
+{
+    if (const auto* text = dynamic_cast<const TextShape*>(shape))
+        return text->evalMode != 0;
+    if (const auto* code = dynamic_cast<const BarCodeShape*>(shape))
+        return code->textEval != 0;
+    return false;
+}
+
+// A visible (or any, with includeHidden) shape whose filled outline holds
+// the point at a priority above `priority`.
+bool fillHolds(Shape* shape, const Point2& point, qint32 priority, bool includeHidden)
+{
+    return (includeHidden || !shape->IsLayerHidden()) && shape->Bounds().contains(point) && shape->cutSetting
+        && shape->cutSetting->HasFill() && shape->CutPriority() > priority && shape->IsClosed()
+        && shape->ContainsPoint(point);
+}
+
 } // namespace
 
 // A new document counts as written by this program (see projectFileAppVersion).
@@ -61,6 +86,8 @@ ProjectDocument::~ProjectDocument()
         delete shapes.remove(shapes.head);
     primPool.clear();
     vertPool.clear();
+    if (AppStartupRecord* record = existingAppStartupRecord(); record && record->document == this)
+        record->document = nullptr;
 }
 
 void ProjectDocument::markChanged(Shape* shape)
@@ -114,6 +141,11 @@ int ProjectDocument::ShapeCount() const
 bool ProjectDocument::IsPristine() const
 {
     return ShapeCount() == 0 && !modified && fileName.isEmpty();
+}
+
+Shape* ProjectDocument::FirstShape() const
+{
+    return asShape(shapes.head);
 }
 
 Shape* ProjectDocument::LastShape() const
@@ -196,6 +228,25 @@ void ProjectDocument::MarkLayerShapesDirty(const LayerRecord* layer) const
         s->MarkDirty();
 }
 
+bool ProjectDocument::HasActiveVariableShapes() const
+{
+    bool found = false;
+    forEachDepthFirst(shapes, [&](Shape* s) {
+        found = found || (isVariable(s) && s->cutSetting && s->cutSetting->doOutput);
+    });
+    return found;
+}
+
+void ProjectDocument::UpdateVariableShapes()
+{
+    forEachDepthFirst(shapes, [](Shape* s) {
+        if (isVariable(s)) {
+            s->invalidateOwner();
+            s->invalidate();
+        }
+    });
+}
+
 template <typename Test>
 bool ProjectDocument::collectTopLevel(QList<Shape*>& out, bool includeHidden, Test test) const
 {
@@ -242,6 +293,29 @@ bool ProjectDocument::ShapesAtPoint(const Point2& point, float tolerance, QList<
             return true;
     }
     return !out.isEmpty();
+}
+
+Shape* ProjectDocument::TopFilledShapeAt(const Point2& point, qint32& priority, bool includeHidden) const
+{
+    Shape* result = nullptr;
+    for (MinNode* n = shapes.head; n; n = n->next) {
+        Shape* s = asShape(n);
+        if (s->GetType() == ShapeKind::VirtualArray || (!includeHidden && s->IsLayerHidden())
+            || !s->Bounds().contains(point))
+            continue;
+        if (const MinList* children = childrenOf(s)) {
+            forEachDepthFirst(*children, [&](Shape* d) {
+                if (!isGroup(d) && fillHolds(d, point, priority, includeHidden)) {
+                    priority = d->CutPriority();
+                    result = s;
+                }
+            });
+        } else if (fillHolds(s, point, priority, includeHidden)) {
+            priority = s->CutPriority();
+            result = s;
+        }
+    }
+    return result;
 }
 
 void ProjectDocument::linkReplacedShapes(Shape* a, Shape* b)
@@ -312,6 +386,103 @@ void ProjectDocument::ClearArrayIds()
 {
     arrayIds.clear();
     arraySources.clear();
+}
+
+void ProjectDocument::ResolveShapeLinks()
+{
+    resolveShapeLinks(*this);
+}
+
+void ProjectDocument::ResolveLegacyLinks()
+{
+    resolveLegacyLinks(*this);
+}
+
+void ProjectDocument::ResolveArraySources()
+{
+    resolveArraySources(*this);
+}
+
+void ProjectDocument::MirrorSharedGeometry()
+{
+    mirrorSharedGeometry(*this);
+}
+
+void ProjectDocument::EnableLegacyTabs()
+{
+    enableLegacyTabs(*this);
+}
+
+void ProjectDocument::clearLegacyLinkTable()
+{
+    LegacyLinkTable::clear();
+}
+
+bool ProjectDocument::findPendingLink(qint32 id, LegacyLinkTable::Entry& entry)
+{
+    return LegacyLinkTable::findPendingLink(id, entry);
+}
+
+void ProjectDocument::ApplyDeviceMirror()
+{
+    if (!hasFileMirror)
+        return;
+    // The device the writer takes the mirror attributes from.
+    const UserDevice* device = currentDevice();
+    const bool deviceX = device && device->MirrorX;
+    const bool deviceY = device && device->MirrorY;
+    const bool flipX = MirrorX != deviceX;
+    const bool flipY = MirrorY != deviceY;
+    if (!flipX && !flipY)
+        return;
+    Rect2 all;
+    for (MinNode* n = shapes.head; n; n = n->next) {
+        if (n == shapes.head)
+            all = asShape(n)->Bounds();
+        else
+            all.unite(asShape(n)->Bounds());
+    }
+    const Point2 c(all.x + all.w / 2.0f, all.y + all.h / 2.0f);
+    const XForm mirror = XForm(-c) * XForm(flipX ? -1.0f : 1.0f, 0.0f, 0.0f, flipY ? -1.0f : 1.0f, 0.0f, 0.0f)
+        * XForm(c);
+    QList<ArrayShape*> arrays;
+    for (MinNode* n = shapes.head; n; n = n->next) {
+        Shape* s = asShape(n);
+        if (s->GetType() == ShapeKind::Text && (s->stateFlags & Shape::HasAttachment))
+            continue; // it follows its path
+        s->SetTransform(s->transform * mirror);
+        if (s->arrayUser && !arrays.contains(s->arrayUser))
+            arrays.append(s->arrayUser);
+    }
+    for (ArrayShape* array : std::as_const(arrays)) {
+        ArrayParams& p = array->params;
+        if (flipX) {
+            p.colReverseDir = !p.colReverseDir;
+            p.rowShift = -p.rowShift;
+        }
+        if (flipY) {
+            p.rowReverseDir = !p.rowReverseDir;
+            p.colShift = -p.colShift;
+        }
+        array->needsRegenerate = true;
+        array->invalidate();
+    }
+    MirrorX = deviceX;
+    MirrorY = deviceY;
+    modified = true;
+}
+
+void ProjectDocument::DeleteLayer(const LayerRecord* layer)
+{
+    if (currentDocument() != this) {
+        qWarning() << "ProjectDocument: a layer can be deleted only from the open project";
+        return;
+    }
+    UndoHistory& history = undoHistory();
+    history.beginGroup();
+    history.setGroupName(QStringLiteral("Delete Layer"));
+    history.push(new UndoDeleteListOfShapes(ShapesForLayerDeletion(layer)));
+    history.endGroup();
 }
 
 void ProjectDocument::setGeometrySharing(bool on)

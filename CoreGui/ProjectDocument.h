@@ -3,6 +3,7 @@
 #include "GeometryPool.h"
 #include "ImageCache.h"
 #include "ImageDocument.h"
+#include "LegacyLinkTable.h"
 #include "MinList.h"
 #include "PooledList.h"
 #include "AutoFeedPrefs.h"
@@ -52,6 +53,7 @@ public:
     int ShapeCount() const;
     // No shapes, no unsaved change and no file name.
     bool IsPristine() const;
+    Shape* FirstShape() const;
     Shape* LastShape() const;
     bool ContainsShape(const Shape* shape) const;
     // Every shape at every depth, depth first, a group before its children;
@@ -66,6 +68,12 @@ public:
     // The same selection by layer setting instead of palette record.
     QList<Shape*> ShapesForCutSetting(const CutSetting* setting, QList<Shape*>* insideGroups = nullptr) const;
     void MarkLayerShapesDirty(const LayerRecord* layer) const;
+    // Some text or barcode at any depth fills itself from variable data and
+    // is on a layer that is output.
+    bool HasActiveVariableShapes() const;
+    // Marks every variable text and barcode changed, so each evaluates its
+    // template again when next drawn or output.
+    void UpdateVariableShapes();
 
     // Region queries over the top-level shapes; hidden layers are passed over
     // unless includeHidden. Each appends to `out` and answers whether `out`
@@ -76,6 +84,11 @@ public:
     // Topmost first; with firstOnly stops at (and answers true for) the first hit.
     bool ShapesAtPoint(const Point2& point, float tolerance, QList<Shape*>& out, bool includeHidden,
                        bool firstOnly) const;
+    // The top-level shape (a group for a member) whose filled, closed outline
+    // holds the point with the highest cut priority above `priority`, which
+    // then holds that priority; none when no fill is there. Ties keep the
+    // earlier shape; virtual arrays are passed over.
+    Shape* TopFilledShapeAt(const Point2& point, qint32& priority, bool includeHidden) const;
 
     // Links between attached shapes, held in both directions.
     void linkReplacedShapes(Shape* a, Shape* b);
@@ -92,6 +105,27 @@ public:
     void AssignArrayIds();
     void ClearShapeIds();
     void ClearArrayIds();
+    // After a read: links by id, links of older files, array members, and the
+    // fix-ups of files laid out for other mirroring or older tab rules
+    // (see ShapeLinkResolution.h).
+    void ResolveShapeLinks();
+    void ResolveLegacyLinks();
+    void ResolveArraySources();
+    void MirrorSharedGeometry();
+    void EnableLegacyTabs();
+    // The pairing table of older files' links (one for the program).
+    static void clearLegacyLinkTable();
+    static bool findPendingLink(qint32 id, LegacyLinkTable::Entry& entry);
+
+    // Lays the shapes of a file written for other device mirroring out for
+    // the current device: each top-level shape is mirrored about the centre
+    // of the drawing (a text that follows its path goes with the path) and
+    // the virtual arrays they belong to reverse their grid. Nothing unless
+    // the file carried mirror attributes that differ from the device's.
+    void ApplyDeviceMirror();
+    // Deletes the layer's shapes as one undoable step "Delete Layer". The
+    // document must be the current one (the undo commands act on it).
+    void DeleteLayer(const LayerRecord* layer);
 
     // Geometry sharing: on registers every path's lists in the pools, off empties them.
     void setGeometrySharing(bool on);

@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -144,6 +146,38 @@ void UserDevice::readCameras()
         auto camera = std::make_shared<UserDeviceCamera>();
         readCameraSettingsJson(*camera, element.toObject());
         Cameras.append(camera);
+    }
+}
+
+void UserDevice::reverseIntervalAt(float speed, ScanOffsetEntry& result, bool second) const
+{
+    result = {speed, 0.0f, 0.0f};
+    ScanOffsetTable table = second ? ReverseIntervals2 : ReverseIntervals;
+    if (!ReverseIntervalCompensation || table.isEmpty())
+        return;
+    if (table.size() == 1) {
+        result.LineShift = table.first().LineShift;
+        result.StartAdjust = table.first().StartAdjust;
+        return;
+    }
+    // Tables are kept in the order the user entered them.
+    std::stable_sort(table.begin(), table.end(),
+                     [](const ScanOffsetEntry& a, const ScanOffsetEntry& b) { return a.Speed < b.Speed; });
+    qsizetype upper = 1;
+    while (upper < table.size() - 1 && speed >= table.at(upper).Speed)
+        ++upper;
+    const ScanOffsetEntry& a = table.at(upper - 1);
+    const ScanOffsetEntry& b = table.at(upper);
+    // Two rows at one speed give no slope: the later row holds.
+    const float t = b.Speed == a.Speed ? 1.0f : (speed - a.Speed) / (b.Speed - a.Speed);
+    result.LineShift = a.LineShift + (b.LineShift - a.LineShift) * t;
+    result.StartAdjust = a.StartAdjust + (b.StartAdjust - a.StartAdjust) * t;
+    const ScanOffsetEntry& first = table.first();
+    if (speed <= first.Speed) {
+        if (first.LineShift == 0.0f)
+            result.LineShift = 0.0f;
+        if (first.StartAdjust == 0.0f)
+            result.StartAdjust = 0.0f;
     }
 }
 

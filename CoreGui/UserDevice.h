@@ -42,6 +42,13 @@ struct UserDevice {
     // identityOnly, only "Name" and "ProfilePath" (the catalogue index entry).
     bool WriteJson(QJsonObject& object, bool identityOnly, const ConnectionKindNames& kinds);
 
+    // The scanning offsets of bidirectional raster lines at a speed: result
+    // holds the speed and the two values, interpolated along the table
+    // ("ReverseIntervals2" when second) and extended past its ends; zeros
+    // when compensation is off or the table is empty. Below the first speed a
+    // value that is 0 there stays 0.
+    void reverseIntervalAt(float speed, ScanOffsetEntry& result, bool second) const;
+
     // ProfileVendor and ProfileModel from ProfilePath ("vendor/model").
     void splitProfilePath();
     // Whether the device talks over the network (UDP, TCP, relay, packet TCP,

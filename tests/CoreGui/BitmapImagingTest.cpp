@@ -226,3 +226,13 @@ TEST_F(BitmapImagingTest, InkExtentMaskMarksTheContentBox)
     const QImage inverted = shape->InkExtentMask(224, true);
     EXPECT_EQ(inverted.constScanLine(0)[0], 0);
 }
+
+TEST_F(BitmapImagingTest, DisplayImageIsTheProcessedOneOnceMade)
+{
+    auto shape = shapeOf(ramp());
+    EXPECT_EQ(shape->displayImage(), shape->sourceImage); // nothing processed yet
+    shape->brightness = 0.5f;
+    const QImage processed = shape->ProcessedImage();
+    ASSERT_NE(processed, shape->sourceImage);
+    EXPECT_EQ(shape->displayImage(), processed);
+}

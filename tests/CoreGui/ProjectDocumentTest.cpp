@@ -1,3 +1,4 @@
+#include "BarCodeShape.h"
 #include "CutSetting.h"
 #include "GroupShape.h"
 #include "PathShape.h"
@@ -294,4 +295,89 @@ TEST(ProjectDocument, DestructionDeletesEveryShape)
         EXPECT_EQ(Shape::liveCount(), before + 3);
     }
     EXPECT_EQ(Shape::liveCount(), before);
+}
+
+namespace {
+
+// A layer with a fill (scan) at a cut priority.
+struct FillLayer : Layer {
+    FillLayer(int index, int priority, int type = CutType_Scan) : Layer(index)
+    {
+        setting.priority = priority;
+        setting.subLayers[0].type = type;
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectDocumentTest, TopFilledShapeIsTheHighestPriorityFillUnderThePoint)
+{
+    FillLayer low{3, 1}, high{4, 3}, line{5, 7, CutType_Cut}, hidden{6, 9};
+    hidden.setting.hide = true;
+    Shape* sheet = square(0, 0, 100, &low.setting);
+    Shape* badge = square(10, 10, 10, &high.setting);
+    Shape* outlineOnly = square(10, 10, 10, &line.setting);
+    Shape* ghost = square(10, 10, 10, &hidden.setting);
+    Shape* twin = square(50, 50, 10, &high.setting);
+    Shape* laterTwin = square(50, 50, 10, &high.setting);
+    Shape* grouped = makeGroup({square(80, 80, 10, &low.setting), square(85, 85, 10, &high.setting)});
+    auto* open = square(30, 30, 10, &hidden.setting);
+    open->prims.edit().removeLast(); // an open outline encloses nothing
+    for (Shape* s : {sheet, badge, outlineOnly, ghost, twin, laterTwin, grouped, static_cast<Shape*>(open)})
+        doc.AddShape(s, false);
+    EXPECT_EQ(doc.FirstShape(), sheet);
+
+    struct Case {
+        Point2 point;
+        qint32 startPriority;
+        bool includeHidden;
+        Shape* expected;
+        qint32 priority;
+    };
+    const Case cases[] = {
+        {{15, 15}, -1, false, badge, 3},   // the line layer's higher priority has no fill
+        {{15, 15}, -1, true, ghost, 9},    // hidden layers count when asked
+        {{15, 15}, 3, false, nullptr, 3},  // only priorities above the one given
+        {{40, 40}, -1, false, sheet, 1},
+        {{35, 35}, -1, true, sheet, 1},    // inside the open outline's box
+        {{55, 55}, -1, false, twin, 3},    // a tie keeps the earlier shape
+        {{87, 87}, -1, false, grouped, 3}, // a member makes its group the result
+        {{150, 150}, -1, true, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        qint32 priority = c.startPriority;
+        EXPECT_EQ(doc.TopFilledShapeAt(c.point, priority, c.includeHidden), c.expected)
+            << c.point.x << "," << c.point.y << " from " << c.startPriority;
+        EXPECT_EQ(priority, c.priority) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(ProjectDocumentTest, VariableTextsAndBarcodesOnOutputLayers)
+{
+    auto* plain = new TextShape;
+    plain->cutSetting = &red.setting;
+    auto* serial = new TextShape;
+    serial->evalMode = 1;
+    auto* code = new BarCodeShape;
+    code->textEval = 2;
+    code->cutSetting = &blue.setting;
+    doc.AddShape(plain, false);
+    doc.AddShape(makeGroup({serial}), false);
+    EXPECT_FALSE(doc.HasActiveVariableShapes()); // the variable text has no layer
+    serial->cutSetting = &red.setting;
+    red.setting.doOutput = false;
+    EXPECT_FALSE(doc.HasActiveVariableShapes());
+    doc.AddShape(code, false);
+    EXPECT_TRUE(doc.HasActiveVariableShapes());
+    blue.setting.doOutput = false;
+    red.setting.doOutput = true;
+    EXPECT_TRUE(doc.HasActiveVariableShapes());
+
+    for (Shape* s : {static_cast<Shape*>(plain), static_cast<Shape*>(serial), static_cast<Shape*>(code)})
+        s->cacheFlags = 0;
+    doc.UpdateVariableShapes();
+    EXPECT_EQ(plain->cacheFlags, 0);
+    EXPECT_TRUE(serial->cacheFlags & Shape::OutlineStale);
+    EXPECT_TRUE(serial->cacheFlags & Shape::BoundsStale);
+    EXPECT_TRUE(code->cacheFlags & Shape::OutlineStale);
 }

@@ -425,3 +425,52 @@ TEST(UserDevice, TransportNamesOfTheProgram)
     d.WriteJson(object, false, names);
     EXPECT_EQ(object["Type"], "None");
 }
+
+TEST(UserDevice, ReverseIntervalsFollowTheTableAtAnySpeed)
+{
+    UserDevice device;
+    device.ReverseIntervalCompensation = true;
+    // Out of order, as a user may enter them.
+    device.ReverseIntervals = {{2000.0f, 0.4f, 0.3f}, {1000.0f, 0.2f, 0.1f}};
+    device.ReverseIntervals2 = {{1000.0f, 0.0f, 0.5f}, {2000.0f, 0.4f, 0.5f}, {3000.0f, 1.0f, 0.5f}};
+    struct Case {
+        float speed;
+        bool second;
+        float shift;
+        float adjust;
+    };
+    const Case cases[] = {
+        {1500.0f, false, 0.3f, 0.2f},
+        {3000.0f, false, 0.6f, 0.5f}, // the line goes on past the last row
+        {500.0f, false, 0.1f, 0.0f},  // and before the first
+        {2500.0f, true, 0.7f, 0.5f},  // between the second pair
+        {500.0f, true, 0.0f, 0.5f},   // a value that starts at 0 stays 0 below the table
+        {2000.0f, true, 0.4f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        ScanOffsetEntry result;
+        device.reverseIntervalAt(c.speed, result, c.second);
+        EXPECT_FLOAT_EQ(result.Speed, c.speed);
+        EXPECT_NEAR(result.LineShift, c.shift, 1e-5f) << c.speed << " second " << c.second;
+        EXPECT_NEAR(result.StartAdjust, c.adjust, 1e-5f) << c.speed << " second " << c.second;
+    }
+}
+
+TEST(UserDevice, ReverseIntervalsWithoutASlope)
+{
+    UserDevice device;
+    device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}, {2000.0f, 0.4f, 0.3f}};
+    ScanOffsetEntry result;
+    device.reverseIntervalAt(1500.0f, result, false); // compensation off
+    EXPECT_EQ(result, (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
+    device.ReverseIntervalCompensation = true;
+    device.reverseIntervalAt(1500.0f, result, true); // empty second table
+    EXPECT_EQ(result, (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
+    device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}};
+    device.reverseIntervalAt(5000.0f, result, false);
+    EXPECT_EQ(result, (ScanOffsetEntry{5000.0f, 0.2f, 0.1f}));
+    // Two rows at one speed: the later row, never an infinite offset.
+    device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}, {1000.0f, 0.3f, 0.2f}};
+    device.reverseIntervalAt(1200.0f, result, false);
+    EXPECT_EQ(result, (ScanOffsetEntry{1200.0f, 0.3f, 0.2f}));
+}
