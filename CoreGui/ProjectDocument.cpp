@@ -10,6 +10,7 @@
 #include "Shape.h"
 #include "ShapeLinkResolution.h"
 #include "TextShape.h"
+#include "UndoChangeCutPriority.h"
 #include "UndoDeleteListOfShapes.h"
 #include "UserDevice.h"
 
@@ -481,6 +482,11 @@ void ProjectDocument::DeleteLayer(const LayerRecord* layer)
     UndoHistory& history = undoHistory();
     history.beginGroup();
     history.setGroupName(QStringLiteral("Delete Layer"));
+    // The emptied layer moves to the end of the cut order first.
+    const QList<CutSetting*>& table = layerSettings();
+    const qsizetype index = layerColors().indexOf(const_cast<LayerRecord*>(layer));
+    if (index >= 0 && index < table.size())
+        history.push(new UndoChangeCutPriority(table.at(index), int(table.size())));
     history.push(new UndoDeleteListOfShapes(ShapesForLayerDeletion(layer)));
     history.endGroup();
 }
