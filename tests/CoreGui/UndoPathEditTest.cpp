@@ -18,7 +18,7 @@ namespace {
 
 using UndoPathEditTest = UndoFixture;
 
-void expectRoundTrip(PathShape* p, UndoNode& cmd, const PathState& before)
+void expectPathRoundTrip(PathShape* p, UndoNode& cmd, const PathState& before)
 {
     const PathState after = PathState::of(*p);
     cmd.undo();
@@ -80,7 +80,7 @@ TEST_F(UndoPathEditTest, SplittingALineInsertsItsMidpoint)
     EXPECT_EQ(p->prims.at(0), PathPrim(PathPrim::Line, 0, 1));
     EXPECT_EQ(p->prims.at(1), PathPrim(PathPrim::Line, 1, 2));
     EXPECT_EQ(p->prims.at(4), PathPrim(PathPrim::Bezier, 4, 0));
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, SplittingABezierKeepsItsCurve)
@@ -104,7 +104,7 @@ TEST_F(UndoPathEditTest, SplittingABezierKeepsItsCurve)
         EXPECT_NEAR(c.x, d.x, 1e-4);
         EXPECT_NEAR(c.y, d.y, 1e-4);
     }
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, DeletingPrimitivesOfAnOpenChain)
@@ -128,7 +128,7 @@ TEST_F(UndoPathEditTest, DeletingPrimitivesOfAnOpenChain)
         EXPECT_EQ(p->verts.size(), c.verts);
         EXPECT_EQ(p->prims.items(), c.prims);
         EXPECT_EQ(p->StartV, -1);
-        expectRoundTrip(p, cmd, before);
+        expectPathRoundTrip(p, cmd, before);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(UndoPathEditTest, DeletingAPrimitiveOfARingOpensItAtTheGap)
     ASSERT_EQ(p->verts.size(), 4);
     EXPECT_EQ(p->verts.at(0), before.verts[2]); // the removed primitive's end
     EXPECT_EQ(p->prims.items(), (QList<PathPrim>{{0, 0, 1}, {1, 1, 2}, {0, 2, 3}}));
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, DeletingAVertexJoinsItsPrimitives)
@@ -152,7 +152,7 @@ TEST_F(UndoPathEditTest, DeletingAVertexJoinsItsPrimitives)
     EXPECT_EQ(p->verts.size(), 3);
     EXPECT_EQ(p->prims.size(), 3);
     EXPECT_EQ(p->StartV, 2);
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, BreakingARingAtAVertex)
@@ -164,7 +164,7 @@ TEST_F(UndoPathEditTest, BreakingARingAtAVertex)
     EXPECT_EQ(p->verts.items(), expected);
     EXPECT_EQ(p->prims.items(), (QList<PathPrim>{{0, 0, 1}, {1, 1, 2}, {0, 2, 3}, {1, 3, 4}}));
     EXPECT_FALSE(p->IsClosed());
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, BreakingOtherPathsGivesTheFirstUserACopy)
@@ -176,7 +176,7 @@ TEST_F(UndoPathEditTest, BreakingOtherPathsGivesTheFirstUserACopy)
     EXPECT_EQ(p->verts.size(), 7);
     EXPECT_NE(p->prims.at(0).p1, p->prims.at(1).p0);
     EXPECT_EQ(p->verts.at(p->prims.at(0).p1).pos(), p->verts.at(p->prims.at(1).p0).pos());
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathEditTest, ReversingTwiceRestoresThePath)
@@ -191,13 +191,13 @@ TEST_F(UndoPathEditTest, ReversingTwiceRestoresThePath)
     EXPECT_EQ(p->verts.at(1).pos(), before.verts[3].pos());
     EXPECT_EQ(p->StartV, 3);
     EXPECT_EQ(p->Direction, -1);
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 
     PathShape* open = piecesPath(*this, {{{0, 0}, {10, 0}, {10, 10}}});
     const PathState openBefore = PathState::of(*open);
     UndoReversePath reverseOpen(open);
     EXPECT_EQ(open->verts.at(0).pos(), Point2(10, 10));
-    expectRoundTrip(open, reverseOpen, openBefore);
+    expectPathRoundTrip(open, reverseOpen, openBefore);
 }
 
 TEST_F(UndoPathEditTest, AddingALinePointAppendsAPrimitive)
@@ -206,7 +206,7 @@ TEST_F(UndoPathEditTest, AddingALinePointAppendsAPrimitive)
     const PathState before = PathState::of(*p);
     UndoAddLinePoint cmd(p, PathVert(Point2(10, 10)), PathPrim::Bezier);
     EXPECT_EQ(p->prims.items().last(), PathPrim(PathPrim::Bezier, 1, 2));
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 } // namespace

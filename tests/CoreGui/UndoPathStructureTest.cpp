@@ -21,7 +21,7 @@ using UndoPathStructureTest = TextUndoFixture;
 // Applies through the maker, then checks that undo and redo alternate
 // exactly between the states before and after.
 template <typename Command>
-void expectRoundTrip(PathShape* p, Command& cmd, const PathState& before)
+void expectPathRoundTrip(PathShape* p, Command& cmd, const PathState& before)
 {
     const PathState after = PathState::of(*p);
     cmd.undo();
@@ -45,7 +45,7 @@ TEST_F(UndoPathStructureTest, CloseJoinsANearEndAndStopsTheScan)
     EXPECT_EQ(p->prims.at(1), PathPrim(PathPrim::Line, 1, 2)); // now ends at the second piece's start
     EXPECT_EQ(p->verts.at(2).pos(), Point2(10, 10.0005f));
     EXPECT_EQ(p->verts.at(4).pos(), Point2(0, 0.2f)); // the second gap stays open
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathStructureTest, CloseBridgesAGapThenJoinsAtTheWrap)
@@ -58,7 +58,7 @@ TEST_F(UndoPathStructureTest, CloseBridgesAGapThenJoinsAtTheWrap)
     EXPECT_EQ(p->verts.size(), 5);
     EXPECT_EQ(p->prims.at(4), PathPrim(PathPrim::Line, 4, 0)); // joined into the first start
     EXPECT_TRUE(p->IsClosed());
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 }
 
 TEST_F(UndoPathStructureTest, CloseMeasuresEachChainAgainstItsOwnStart)
@@ -70,7 +70,7 @@ TEST_F(UndoPathStructureTest, CloseMeasuresEachChainAgainstItsOwnStart)
     UndoClosePath cmd(p, 0.5f);
     ASSERT_EQ(p->prims.size(), 8);
     EXPECT_EQ(p->prims.at(7), PathPrim(PathPrim::Line, 7, 4));
-    expectRoundTrip(p, cmd, before);
+    expectPathRoundTrip(p, cmd, before);
 
     // Far-apart ends followed by a square starting near the open piece's start.
     PathShape* q = piecesPath(*this, {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0.3f}, {-10, 0.3f}, {-10, 10}, {0, 0.3f}}});
@@ -94,7 +94,7 @@ TEST_F(UndoPathStructureTest, FilletAddsASmoothArcAndRemovingItRestoresTheCorner
     EXPECT_EQ(p->verts.at(1), PathVert(Point2(8, 0), Point2(9, 0), Point2(1, 0)));
     EXPECT_EQ(p->verts.at(2), PathVert(Point2(9.6f, 0.4f), Point2(9.8f, 0.5f), Point2(9.5f, 0.2f), true));
     EXPECT_EQ(p->verts.at(3), PathVert(Point2(10, 2), Point2(1, 0), Point2(10, 1)));
-    expectRoundTrip(p, fillet, square);
+    expectPathRoundTrip(p, fillet, square);
     fillet.redo();
 
     const PathState rounded = PathState::of(*p);
@@ -103,7 +103,7 @@ TEST_F(UndoPathStructureTest, FilletAddsASmoothArcAndRemovingItRestoresTheCorner
     ASSERT_EQ(p->verts.size(), 4);
     EXPECT_EQ(p->verts.at(p->prims.at(0).p1).pos(), Point2(10, 0));
     EXPECT_EQ(p->prims.at(1).p0, p->prims.at(0).p1);
-    expectRoundTrip(p, unfillet, rounded);
+    expectPathRoundTrip(p, unfillet, rounded);
 
     unfillet.undo();
     UndoRemoveFillet parallel(p, 0, 4); // the bottom and top lines
