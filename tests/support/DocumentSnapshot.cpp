@@ -75,13 +75,12 @@ QString detailOf(const Shape* s)
         break;
     case ShapeKind::Text:
         // Tests also stand in texts by other classes of this kind.
-        if (const auto* t = dynamic_cast<const TextShape*>(s))
-            d << QStringLiteral("text '%1' height %2 bend %3 %4,%5")
-                     .arg(t->text)
-                     .arg(t->height)
-                     .arg(t->bendEnabled)
-                     .arg(t->bendPX)
-                     .arg(t->bendPY);
+        // With bending off the handle only follows the laid-out width.
+        if (const auto* t = dynamic_cast<const TextShape*>(s)) {
+            d << QStringLiteral("text '%1' height %2 bend %3").arg(t->text).arg(t->height).arg(t->bendEnabled);
+            if (t->bendEnabled)
+                d << QStringLiteral("%1,%2").arg(t->bendPX).arg(t->bendPY);
+        }
         break;
     case ShapeKind::Bitmap: {
         const auto* b = static_cast<const BitmapShape*>(s);
