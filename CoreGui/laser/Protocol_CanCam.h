@@ -16,6 +16,10 @@ public:
     QByteArray AbortCommand() override;
     QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
 
+    // Moves switch the beam with M03/M05 and carry no S words.
+    double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
+    double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid) override;
+
     bool SupportsBaudRate() override;
     bool SupportsFocus() override;
 };

@@ -50,9 +50,6 @@ void Protocol_GCode::SetBaudRate(int rate)
         record->Settings.insert(QStringLiteral("BaudRate"), rate);
 }
 
-bool Protocol_GCode::GetPosition(float*, float*, float*, float*) { return false; }
-bool Protocol_GCode::JogXY(float, float, float, float, int) { return false; }
-bool Protocol_GCode::JogZ(float, float, float, int) { return false; }
 int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
 {
     if (IsBusy() || !IsConnected())
@@ -115,7 +112,6 @@ bool Protocol_GCode::Stop()
     SendCommandLine(abort, true);
     return true;
 }
-bool Protocol_GCode::GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) { return false; }
 bool Protocol_GCode::AppendsProgramEnd() { return true; }
 bool Protocol_GCode::DwellInMilliseconds() { return true; }
 

@@ -314,7 +314,7 @@ QByteArray Protocol_GCode_Base::PositionQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::StatusQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::PauseCommand() { return {}; }
 QByteArray Protocol_GCode_Base::ResumeCommand() { return {}; }
-QByteArray Protocol_GCode_Base::JobEndCommands() { return {}; }
+QByteArray Protocol_GCode_Base::JobEndCommands(int) { return {}; }
 QByteArray Protocol_GCode_Base::ImperialModeCommand() { return QByteArrayLiteral("G20"); }
 QByteArray Protocol_GCode_Base::MetricModeCommand() { return QByteArrayLiteral("G21"); }
 bool Protocol_GCode_Base::SupportsJogCommand() { return false; }
@@ -442,30 +442,39 @@ float Protocol_GCode_Base::AppendNumber(float value, int decimals, QByteArray& o
         value = 0.0f;
     value = std::clamp(value, -1.0e9f, 1.0e9f);
     const qint64 p = powerOfTen(decimals);
-    qint64 whole = qint64(std::trunc(double(value)));
+    const qint64 whole = qint64(std::trunc(double(value)));
     qint64 fraction = std::llround(std::fabs(double(value) - double(whole)) * double(p));
     qint64 magnitude = std::llabs(whole);
     if (fraction == p) {
         fraction = 0;
         ++magnitude;
     }
-    QByteArray text;
-    if (value < 0.0f)
-        text += '-';
-    text += QByteArray::number(magnitude);
+    // Built backwards in a small buffer: this runs for every word of a job.
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
     if (decimals != 0 && fraction != 0) {
-        QByteArray digits = QByteArray::number(fraction).rightJustified(decimals, '0');
-        while (digits.endsWith('0'))
-            digits.chop(1);
-        text += '.' + digits;
+        int digits = decimals;
+        while (fraction % 10 == 0) { // trailing zeros are never written
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits) {
+            *--at = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--at = '.';
     }
-    if (omitLeadingZero) {
-        if (text.startsWith("-0."))
-            text.remove(1, 1);
-        else if (text.size() >= 3 && text.startsWith("0."))
-            text.remove(0, 1);
+    const bool fractional = at != end;
+    if (!(omitLeadingZero && fractional && magnitude == 0)) {
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
     }
-    out += text;
+    if (value < 0.0f)
+        *--at = '-';
+    out.append(at, end - at);
     const float scale = float(p);
     return std::round(value * scale) / scale;
 }

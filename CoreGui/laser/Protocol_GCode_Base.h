@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GCodeStatusReports.h"
+#include "Point2.h"
 #include "Protocol.h"
 
 #include <QByteArray>
@@ -11,6 +12,37 @@
 
 class Protocol_GCode_Thread;
 class ToolState;
+
+// The job writer's view of what it has written so far; reset for every job
+// and by the frame tracer. Positions are job coordinates (workspace minus the
+// job origin) in millimetres, as actually written after rounding.
+struct GCodeWriterState {
+    double lastX = 0.0;
+    double lastY = 0.0;
+    double lastZ = 100.0; // -10000 makes the next absolute Z move differ
+    float zReference = 0.0f;
+    float lastS = -1.0f; // percent of the last S word; -1 before the first
+    float lastF = 1.0f;  // mm/s of the last F word; -1 before the first
+    int motionMode = -1; // 0 after G0, 1 after G1
+    bool relative = false;
+    bool relativeZOnly = true;
+    float originX = 0.0f;
+    float originY = 0.0f;
+    float currentPower = 0.0f; // percent the next cut carries
+    float currentSpeed = 0.0f; // mm/s the next cut carries
+    float zSign = 1.0f;
+    bool enableZ = false;
+    int unitsMode = 0;           // design units: 2 to 5 are inches
+    float distanceFactor = 1.0f; // 1/25.4 in inches
+};
+
+// Power cells gathered for one clustered raster move ("S10:20:30").
+struct GCodeCluster {
+    int count = 0;
+    QList<float> cells; // percent, in the order of travel; sized to the maximum
+    double baseX = 0.0; // the move one cell covers, mm
+    double baseY = 0.0;
+};
 
 // The waits of the command channel and the stream thread's status poll. The
 // defaults are the controllers' real rhythm; tests shorten them.
@@ -106,7 +138,8 @@ public:
     virtual QByteArray StatusQueryCommand();
     virtual QByteArray PauseCommand();
     virtual QByteArray ResumeCommand();
-    virtual QByteArray JobEndCommands();
+    // The end-of-job text for the origin mode (see the job writer).
+    virtual QByteArray JobEndCommands(int originMode);
     virtual QByteArray ImperialModeCommand();
     virtual QByteArray MetricModeCommand();
     virtual bool SupportsJogCommand();
@@ -127,6 +160,27 @@ public:
     float AppendNumber(float value, int decimals, QByteArray& out) const;
     // The text is one realtime byte of the thread, alone or with a line feed.
     static bool IsRealtimeCommand(const Protocol_GCode_Thread* thread, const QByteArray& text);
+
+    // --- Clustered raster output ---
+    // Takes the step from previous to point at the power into the cluster;
+    // false when the cluster must be written first.
+    bool TryAddToCluster(GCodeCluster& cluster, const Point2& point, const Point2& previous, float power) const;
+    // Appends one relative move to point carrying the cluster's powers.
+    void WriteClusteredMove(bool firing, const Point2& point, const GCodeCluster& cluster, QByteArray& out,
+                            bool rapidWhenIdle);
+    // A speed in mm/s as the F value of the design units (per minute).
+    float FeedPerMinute(float speed) const;
+    // The letter that carries Y: the Y letter, or the rotary letter in rotary mode.
+    char SecondLetter() const { return rotaryLetter == 'Y' ? yLetter : rotaryLetter; }
+    // Writes a Y-axis value (Y letter or rotary axis) and returns it converted
+    // back to millimetres as written.
+    double AppendSecondAxis(double y, QByteArray& out) const;
+    // Writes an X value and returns it converted back to millimetres.
+    double AppendFirstAxis(double x, QByteArray& out) const;
+    // The writer state, for the emitters, the frame tracer and tests.
+    GCodeWriterState& writerState() { return ws; }
+    int coordinateDecimalsInUse() const { return coordinateDecimals; }
+    int maximumClusterSize() const { return maxClusterSize; }
 
     // The stream thread, or null while not connected.
     Protocol_GCode_Thread* streamThread() const { return thread.get(); }
@@ -218,6 +272,7 @@ protected:
     int powerDecimals = 1;
     int maxClusterSize = 8;
     GCodeTiming timing;
+    GCodeWriterState ws;
 
 private:
     std::unique_ptr<Protocol_GCode_Thread> thread;

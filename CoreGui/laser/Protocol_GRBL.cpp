@@ -228,3 +228,57 @@ bool Protocol_Gerbil_STM::SupportsBaudRate() { return false; }
 bool Protocol_Gerbil_STM::AllowsAutoPort() { return true; }
 bool Protocol_Gerbil_STM::SupportsGCodeClustering() { return false; }
 bool Protocol_Gerbil_STM::IsGrblDialect() { return false; }
+
+bool Protocol_GRBL::JogXY(float x, float y, float speed, float powerPercent, int origin)
+{
+    if (!usesJogCommand())
+        return Protocol_GCode::JogXY(x, y, speed, powerPercent, origin);
+    if (IsBusy() || !IsConnected())
+        return false;
+    QByteArray t = jogStart(origin, origin == 1);
+    t += unitsWord();
+    appendJogXY(x, y, t);
+    t += " F";
+    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(110) : speed), coordinateDecimals - 1, t);
+    return SendJob(t, 0, true) == TransferOk;
+}
+
+bool Protocol_GRBL::JogZ(float z, float speed, float powerPercent, int origin)
+{
+    if (!usesJogCommand())
+        return Protocol_GCode::JogZ(z, speed, powerPercent, origin);
+    return jogOneAxis('Z', z, speed, origin);
+}
+
+bool Protocol_GRBL::MoveA(float a, float speed, float powerPercent, int origin)
+{
+    if (!usesJogCommand())
+        return Protocol_GCode::MoveA(a, speed, powerPercent, origin);
+    return jogOneAxis('A', a, speed, origin);
+}
+
+bool Protocol_GRBL::jogOneAxis(char axis, float value, float speed, int origin)
+{
+    if (IsBusy() || !IsConnected())
+        return false;
+    QByteArray t = jogStart(origin, true);
+    t += unitsWord();
+    t += ' ';
+    t += axis;
+    AppendNumber(value * ws.distanceFactor, coordinateDecimals, t);
+    t += " F";
+    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(112) : speed), coordinateDecimals - 1, t);
+    if (debugLogFlag())
+        qDebug().noquote() << t;
+    return SendJob(t, 0, true) == TransferOk;
+}
+
+QByteArray Protocol_GRBL::jogStart(int origin, bool machineFrame)
+{
+    QByteArray t = "$J=";
+    if (origin == 0)
+        return t + "G91";
+    if (machineFrame && CanUseG53())
+        t += "G53";
+    return t + "G90";
+}

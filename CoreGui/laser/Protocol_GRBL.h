@@ -26,6 +26,10 @@ public:
     QByteArray LaserOffCommand() override;
     bool SupportsJogCommand() override;
     bool AppendsProgramEnd() override;
+    // "$J=" jogs where the controller takes them, else the generic moves.
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
+    bool MoveA(float a, float speed, float powerPercent, int coordinateMode) override;
     bool DwellInMilliseconds() override;
 
     bool SupportsSettingsFetch() override;
@@ -57,6 +61,14 @@ public:
     bool sizeMismatch() const { return travelMismatch.load(); }
 
 protected:
+    bool usesJogCommand() { return SupportsJogCommand() && useJogCommand; }
+    // One "$J=" jog of a single axis (Z or A): only that axis is named, so an
+    // absolute target never moves the other.
+    bool jogOneAxis(char axis, float value, float speed, int origin);
+    // "$J=" and the frame words: relative, or absolute (in machine
+    // coordinates when asked and the controller takes G53).
+    QByteArray jogStart(int origin, bool machineFrame);
+
     // Both default on: the settings dialog calls the first "Fetch configuration
     // on connect", normally on, and a missing G54 key means the warning shows.
     bool allowSettingsFetch = true;

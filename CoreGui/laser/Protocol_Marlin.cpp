@@ -7,6 +7,8 @@
 #include "UserDevice.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QSaveFile>
 #include <QThread>
 
@@ -43,7 +45,8 @@ void Protocol_Marlin::LoadDeviceSettings()
     const QJsonObject* s = deviceSettings();
     if (!s)
         return;
-    toolIndex = readSettingInt(*s, QStringLiteral("MarlinToolIndex"), 0);
+    // The index is written as one digit.
+    toolIndex = std::clamp(readSettingInt(*s, QStringLiteral("MarlinToolIndex"), 0), 0, 9);
     useM3 = readSettingBool(*s, QStringLiteral("MarlinUseM3"), false);
     inlinePower = readSettingBool(*s, QStringLiteral("MarlinUseInlinePower"), false);
     homeOnConnect.store(false);

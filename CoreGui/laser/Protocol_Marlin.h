@@ -26,6 +26,13 @@ public:
     QByteArray ToolOffCommand() override;
     bool AppendsProgramEnd() override;
 
+    // The Marlin forms of the job writer and its emitters.
+    void PreambleCommands(CutBuilder& cuts, int originMode, QByteArray& out) override;
+    QByteArray JobEndCommands(int originMode) override;
+    double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
+    double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid) override;
+    void PowerCommand(int kind, QByteArray& out, bool force) override;
+
     bool HasMachineSettings() override;
     void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
     // "M503 S0" and its listing, also kept as "Marlin_M503_name.gcode" in the
@@ -44,6 +51,13 @@ public:
     bool SupportsAirAssist() override;
 
 protected:
+    void zMoveBeamOff(QByteArray& out) override;
+    bool absoluteZUnchanged(double difference) const override;
+    // The Y word of a Marlin move: the rotary letter (Y without rotary) and the value.
+    double appendMarlinSecondAxis(double y, QByteArray& out) const;
+    // " F" and the skip-white feed, as travels and the return move write it.
+    void appendSkipWhiteFeed(QByteArray& out);
+
     bool useM3 = false;
     bool inlinePower = false;
     int toolIndex = 0;
@@ -63,6 +77,7 @@ public:
     bool SupportsToolIndex() override;
     bool SupportsM3LaserMode() override;
     bool SupportsInlinePower() override;
+    void PowerCommand(int kind, QByteArray& out, bool force) override;
 };
 
 // SnapMaker machines: Marlin with their own laser and fan command forms.

@@ -80,3 +80,29 @@ bool Protocol_Smoothie::HasInstantPause() { return false; }
 bool Protocol_Smoothie::SupportsSScale() { return false; }
 float Protocol_Smoothie::GetSScale() { return 1.0f; }
 bool Protocol_Smoothie::SupportsLaserFire() { return true; }
+
+void Protocol_Smoothie::OutputDwellPulse(float power, float timeMs, QByteArray& out)
+{
+    out += "G91\n";
+    float feed = dwellNudge / (timeMs / 1000.0f * 0.5f) * 60.0f;
+    const bool inches = ws.unitsMode >= 2 && ws.unitsMode <= 5;
+    if (inches)
+        feed /= 25.4f;
+    for (const char* direction : {"G1 Z", "G1 Z-"}) {
+        out += direction;
+        AppendNumber(dwellNudge, 2, out);
+        out += " F";
+        AppendNumber(feed, 2, out);
+        out += " S";
+        AppendPower(power, out);
+        out += '\n';
+    }
+    out += "G1 S0\nG0\n";
+    ws.lastF = -1.0f;
+    ws.motionMode = 0;
+    ws.lastS = 0.0f;
+    if (!ws.relative)
+        out += "G90\n";
+    if (inches)
+        out += "G20 \n";
+}

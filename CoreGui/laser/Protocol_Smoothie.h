@@ -25,6 +25,8 @@ public:
     QByteArray LaserOnCommand(float powerPercent) override;
     QByteArray LaserOffCommand() override;
     bool DwellInMilliseconds() override;
+    // A pulse is a tiny Z step up and down at the feed that takes its time.
+    void OutputDwellPulse(float power, float timeMs, QByteArray& out) override;
 
     bool SupportsDTR() override;
     bool AllowsAutoPort() override;

@@ -1,0 +1,92 @@
+// Writing the G-code of a 1M-segment job: 10k closed outlines of 100 segments,
+// and raster rows of 1M short cuts whose power varies along each row (an
+// image layer in grey levels).
+#include "AppStartupRecord.h"
+#include "BenchApplication.h"
+#include "CutBuilder.h"
+#include "CutSetting.h"
+#include "JobSettings.h"
+#include "PathShape.h"
+#include "Protocol_GRBL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int segmentCount = 1000000;
+
+void vectorJob(CutBuilder& cuts, CutSetting* layer)
+{
+    constexpr int perShape = 100;
+    for (int s = 0; s < segmentCount / perShape; ++s) {
+        auto* p = new PathShape;
+        QList<PathVert>& verts = p->verts.edit();
+        QList<PathPrim>& prims = p->prims.edit();
+        const Point2 centre(10.0f * float(s % 100), 10.0f * float(s / 100));
+        for (int i = 0; i < perShape; ++i) {
+            const double a = 2.0 * M_PI * i / perShape;
+            verts.append(PathVert(centre + Point2(4.0f * float(std::cos(a)), 4.0f * float(std::sin(a)))));
+            prims.append(PathPrim(PathPrim::Line, i, (i + 1) % perShape));
+        }
+        p->cutSetting = layer;
+        cuts.output.append(p);
+    }
+}
+
+void rasterJob(CutBuilder& cuts, CutSetting* layer)
+{
+    constexpr int perRow = 1000;
+    auto* p = new PathShape;
+    QList<PathVert>& verts = p->verts.edit();
+    QList<PathPrim>& prims = p->prims.edit();
+    for (int row = 0; row < segmentCount / perRow; ++row) {
+        const float y = 0.1f * float(row);
+        const bool forward = row % 2 == 0;
+        for (int i = 0; i <= perRow; ++i) {
+            const float x = 0.1f * float(forward ? i : perRow - i);
+            PathVert v{Point2(x, y)};
+            v.c0x = float((i * 7 + row) % 256) / 255.0f; // the grey level as the power fraction
+            verts.append(v);
+            if (i > 0)
+                prims.append(PathPrim(PathPrim::Line, int(verts.size()) - 2, int(verts.size()) - 1));
+        }
+    }
+    p->cutSetting = layer;
+    cuts.output.append(p);
+}
+
+void writeJob(benchmark::State& state, bool raster)
+{
+    ensureApplication();
+    CutSetting layer;
+    layer.name = "C00";
+    layer.Params().type = raster ? CutType_Image : CutType_Cut;
+    layer.ditherMode = 9; // grey levels: power between the minimum and maximum
+    layer.Params().minPower = 5.0f;
+    CutBuilder cuts;
+    raster ? rasterJob(cuts, &layer) : vectorJob(cuts, &layer);
+    JobSettings job;
+    job.originMode = JobSettings::CurrentPosition;
+    Protocol_GRBL grbl;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray out;
+        grbl.GenerateCuts(cuts, job, out, true);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["segments/s"] =
+        benchmark::Counter(double(segmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_GCodeWriteVector1M(benchmark::State& state) { writeJob(state, false); }
+void BM_GCodeWriteRaster1M(benchmark::State& state) { writeJob(state, true); }
+
+} // namespace
+
+BENCHMARK(BM_GCodeWriteVector1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GCodeWriteRaster1M)->Unit(benchmark::kMillisecond);
