@@ -4,6 +4,7 @@
 #include "DebugLogFlag.h"
 #include "DeviceSettingReads.h"
 #include "GCodeMachineSettings.h"
+#include "MotionSimSettings.h"
 #include "Protocol_GCode_Thread_Grbl.h"
 #include "ProtocolMsgCallback.h"
 #include "UserDevice.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <functional>
 
 Protocol_GRBL::Protocol_GRBL()
@@ -98,6 +100,31 @@ bool Protocol_GRBL::ReadMachineSettings(QMap<int, QVariant>& values)
     if (!streamThread() || !SendCommandLine("$$\n", true))
         return false;
     values = grblSettingValues(streamThread()->controllerSettings());
+    return true;
+}
+
+bool Protocol_GRBL::CanReadMotionParams() { return true; }
+
+bool Protocol_GRBL::ReadMotionParams(MotionSimSettings& params)
+{
+    params = MotionSimSettings();
+    QMap<int, QVariant> values;
+    if (!ReadMachineSettings(values))
+        return false;
+    if (!values.contains(110) || !values.contains(111))
+        return false;
+    // Rates are mm/min in the controller, mm/s in the model.
+    params.maxSpeed.x = values.value(110).toFloat() / 60.0f;
+    params.maxSpeed.y = values.value(111).toFloat() / 60.0f;
+    params.rapidSpeed = (params.maxSpeed.x + params.maxSpeed.y) / 2.0f;
+    params.maxSpeed.z = values.contains(112) ? values.value(112).toFloat() / 60.0f : params.maxSpeed.y;
+    if (!values.contains(120) || !values.contains(121))
+        return false;
+    params.maxAccel.x = params.scanAccel.x = values.value(120).toFloat();
+    params.maxAccel.y = params.scanAccel.y = values.value(121).toFloat();
+    params.maxAccel.z = params.scanAccel.z = values.contains(122) ? values.value(122).toFloat() : params.maxAccel.y;
+    params.fastWhiteScan = skipWhite;
+    params.fastWhiteScanSpeed = std::min(params.maxSpeed.x, skipWhiteSpeed);
     return true;
 }
 

@@ -39,6 +39,10 @@ public:
     bool ReadMachineSettings(QMap<int, QVariant>& values) override;
     // One "$n=value" line per changed value; stops at the first refused line.
     bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+    bool CanReadMotionParams() override;
+    // The time estimate's motion model from the controller's rates ($110..)
+    // and accelerations ($120..); false when the controller lacks them.
+    bool ReadMotionParams(MotionSimSettings& params) override;
     // Compares the controller's travel with the device's work area.
     void ApplyControllerSettings() override;
     bool SupportsBaudRate() override;

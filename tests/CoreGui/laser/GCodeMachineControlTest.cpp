@@ -1,6 +1,7 @@
 #include "ConnectedDriverFixture.h"
 #include "GlobalStateFixture.h"
 #include "JobSettings.h"
+#include "MotionSimSettings.h"
 #include "Protocol_GRBL.h"
 #include "Protocol_Marlin.h"
 #include "WarningQuestion.h"
@@ -162,4 +163,28 @@ TEST_F(MarlinControl, JogTextAndIdleStop)
     ASSERT_TRUE(driver->JogXY(10.0f, -2.5f, 20.0f, 0.0f, 0));
     waitUntil([&] { return fake.lines().size() >= 3; }, 3000);
     EXPECT_EQ(fake.lines().mid(0, 3), (QList<QByteArray>{"G21 ", "G91", "G1  X10 Y-2.5 F1200 S0"}));
+}
+
+TEST_F(GrblControl, MotionModelFromTheControllerRates)
+{
+    record.Settings.insert("SkipWhiteFlag", true);
+    record.Settings.insert("SkipWhiteSpeed", 150.0);
+    connectIdle();
+    MotionSimSettings model;
+    model.rapidSpeed = 1.0f;
+    EXPECT_FALSE(driver->ReadMotionParams(model)); // no $111 yet
+    EXPECT_EQ(model.rapidSpeed, 400.0f);           // back to the defaults
+    fake.setGrblSetting(111, "3000.000");
+    fake.setGrblSetting(120, "1200.000");
+    fake.setGrblSetting(121, "900.000");
+    ASSERT_TRUE(driver->ReadMotionParams(model));
+    EXPECT_FLOAT_EQ(model.maxSpeed.x, 5000.0f / 60.0f);
+    EXPECT_FLOAT_EQ(model.maxSpeed.y, 50.0f);
+    EXPECT_FLOAT_EQ(model.maxSpeed.z, 50.0f); // no $112: the Y rate
+    EXPECT_FLOAT_EQ(model.rapidSpeed, (5000.0f / 60.0f + 50.0f) / 2.0f);
+    EXPECT_EQ(model.maxAccel.x, 1200.0f);
+    EXPECT_EQ(model.scanAccel.y, 900.0f);
+    EXPECT_EQ(model.maxAccel.z, 900.0f);
+    EXPECT_TRUE(model.fastWhiteScan);
+    EXPECT_FLOAT_EQ(model.fastWhiteScanSpeed, 5000.0f / 60.0f);
 }
