@@ -7,7 +7,8 @@
 #include "LayerRecord.h"
 #include "PathShape.h"
 #include "RenderPreferences.h"
-#include "StuckiDither.h"
+#include "DitherTables.h"
+#include "ImageDither.h"
 
 #include <QHash>
 #include <QPainter>
@@ -154,7 +155,8 @@ void ThumbnailRenderer::scaleImage(int w, int h)
 
 void ThumbnailRenderer::ditherToMono()
 {
-    image = stuckiDither(image.convertToFormat(QImage::Format_Grayscale8), 128);
+    DitherTables tables;
+    image = stuckiDither(buildDitherTables(tables, 1.0f), image.convertToFormat(QImage::Format_Grayscale8), 128);
 }
 
 int ThumbnailRenderer::reduceColors(int reservedIndex)

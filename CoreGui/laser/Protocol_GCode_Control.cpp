@@ -11,7 +11,7 @@
 #include "Protocol_GCode_Thread.h"
 #include "ToolState.h"
 #include "UserDevice.h"
-#include "WarningQuestion.h"
+#include "UserQuestions.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -297,8 +297,8 @@ bool Protocol_GCode::SetUserFinish()
                                                          "workspace.  Are you sure?")
                                  .arg(x)
                                  .arg(y);
-        if (!askWarningQuestion(QCoreApplication::translate("Protocol_GCode", "Coordinate out of bounds"), text,
-                                false))
+        if (!showWarningMessage(QCoreApplication::translate("Protocol_GCode", "Coordinate out of bounds"), text,
+                                true, false))
             return false;
     }
     userFinish[0] = x;

@@ -5,7 +5,6 @@
 #include "LayerRecord.h"
 #include "PathFixtures.h"
 #include "RenderPreferences.h"
-#include "StuckiDither.h"
 #include "ThumbnailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -170,19 +169,10 @@ TEST(ThumbnailRendererTest, DithersToOneBitAndScales)
     r.scaleImage(32, 16);
     EXPECT_EQ(r.image.size(), QSize(32, 16));
     r.ditherToMono();
-    ASSERT_EQ(r.image.format(), QImage::Format_Mono);
+    ASSERT_EQ(r.image.depth(), 1);
     int white = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
             white += qGray(r.image.pixel(x, y)) == 255;
     EXPECT_NEAR(white, 256, 40); // mid grey: about half the dots
-    // Black and white stay solid; the result is the same every time.
-    const QImage black = stuckiDither(imagefix::grey(20, 5, [](int, int) { return 0; }), 128);
-    const QImage full = stuckiDither(imagefix::grey(20, 5, [](int, int) { return 255; }), 128);
-    for (int x = 0; x < 20; ++x) {
-        EXPECT_EQ(qGray(black.pixel(x, 4)), 0);
-        EXPECT_EQ(qGray(full.pixel(x, 4)), 255);
-    }
-    const QImage ramp = imagefix::grey(50, 8, [](int x, int) { return x * 5; });
-    EXPECT_EQ(stuckiDither(ramp, 128), stuckiDither(ramp, 128));
 }

@@ -4,7 +4,7 @@
 #include "MotionSimSettings.h"
 #include "Protocol_GRBL.h"
 #include "Protocol_Marlin.h"
-#include "WarningQuestion.h"
+#include "UserQuestions.h"
 
 #include <QThread>
 
@@ -24,7 +24,7 @@ protected:
     void TearDown() override
     {
         ConnectedDriver::TearDown();
-        setWarningQuestionHandler({});
+        setWarningMessageHandler({});
         resetAppStartupRecord();
     }
 
@@ -141,7 +141,8 @@ TEST_F(GrblControl, FinishOutsideTheBedAsksFirst)
     fake.setStatusReport("<Idle|MPos:150.000,5.000,0.000|FS:0,0>");
     connectIdle();
     QString asked;
-    setWarningQuestionHandler([&](const QString& title, const QString&, bool defaultYes) {
+    setWarningMessageHandler([&](const QString& title, const QString&, bool askYesNo, bool defaultYes) {
+        EXPECT_TRUE(askYesNo);
         asked = title;
         EXPECT_FALSE(defaultYes);
         return false;
@@ -149,7 +150,7 @@ TEST_F(GrblControl, FinishOutsideTheBedAsksFirst)
     EXPECT_FALSE(driver->SetUserFinish());
     EXPECT_EQ(asked, "Coordinate out of bounds");
     EXPECT_FALSE(record.Settings.contains("UserFinishX"));
-    setWarningQuestionHandler([](const QString&, const QString&, bool) { return true; });
+    setWarningMessageHandler([](const QString&, const QString&, bool, bool) { return true; });
     ASSERT_TRUE(driver->SetUserFinish());
     EXPECT_EQ(record.Settings.value("UserFinishX").toDouble(), 150.0);
     EXPECT_TRUE(record.Settings.value("EnableUserFinish").toBool());
