@@ -10,10 +10,12 @@
 #include "Shape.h"
 #include "ShapeLinkResolution.h"
 #include "TextShape.h"
+#include "ThumbnailRenderer.h"
 #include "UndoChangeCutPriority.h"
 #include "UndoDeleteListOfShapes.h"
 #include "UserDevice.h"
 
+#include <QBuffer>
 #include <QDebug>
 
 namespace {
@@ -246,6 +248,21 @@ void ProjectDocument::UpdateVariableShapes()
             s->invalidate();
         }
     });
+}
+
+void ProjectDocument::UpdateThumbnail()
+{
+    Thumbnail.clear();
+    QList<Shape*> topLevel;
+    for (MinNode* n = shapes.head; n; n = n->next)
+        topLevel.append(asShape(n));
+    ThumbnailRenderer renderer;
+    renderer.setSize(256, 256);
+    renderer.setShapes(topLevel);
+    renderer.render(true, true);
+    QBuffer png(&Thumbnail);
+    png.open(QIODevice::WriteOnly);
+    renderer.image.save(&png, "PNG");
 }
 
 template <typename Test>

@@ -74,6 +74,9 @@ public:
     // Marks every variable text and barcode changed, so each evaluates its
     // template again when next drawn or output.
     void UpdateVariableShapes();
+    // Renders the top-level shapes into a 256 x 256 anti-aliased picture and
+    // keeps it as PNG bytes in `Thumbnail` (a white picture without shapes).
+    void UpdateThumbnail();
 
     // Region queries over the top-level shapes; hidden layers are passed over
     // unless includeHidden. Each appends to `out` and answers whether `out`

@@ -26,6 +26,7 @@ ProjectFileResult saveProjectCommand(ProjectDocument& doc, const QString& path, 
     const bool isTemplate = QFileInfo(target).suffix().compare(u"qvt", Qt::CaseInsensitive) == 0;
     const bool wasWritingAll = doc.writeAllLayers;
     doc.writeAllLayers = wasWritingAll || isTemplate;
+    doc.UpdateThumbnail();
     const ProjectFileResult result = saveProjectFile(doc, target, deviceName);
     doc.writeAllLayers = wasWritingAll;
     if (result.ok) {

@@ -3,6 +3,7 @@
 #include "ProjectFile.h"
 #include "ProjectLoadWarnings.h"
 #include "ProjectPreferences.h"
+#include "ProjectSaveCommand.h"
 #include "RenderPreferences.h"
 #include "UndoFixture.h"
 #include "UserDevice.h"
@@ -201,3 +202,27 @@ TEST_F(ProjectDocumentStateTest, OnlyTheOpenProjectDeletesLayers)
 }
 
 } // namespace
+
+TEST_F(ProjectDocumentStateTest, ThumbnailIsAPngOfTheDrawingThatTheFileKeeps)
+{
+    doc().UpdateThumbnail();
+    const QImage empty = QImage::fromData(doc().Thumbnail, "PNG");
+    ASSERT_EQ(empty.size(), QSize(256, 256));
+    EXPECT_EQ(empty.pixel(128, 128), qRgb(255, 255, 255));
+
+    // Saving makes the picture anew and writes it into the file.
+    path(1, 4);
+    const QString file = dir.filePath(QStringLiteral("t.qvpj2"));
+    ASSERT_TRUE(saveProjectCommand(doc(), file, QString(), {}).ok);
+    const QImage drawn = QImage::fromData(doc().Thumbnail, "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), QSize(256, 256));
+    int inked = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            inked += drawn.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 100); // the outline fills most of the picture's width
+
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<Thumbnail Source=\"" + doc().Thumbnail.toBase64() + '"'));
+}
