@@ -240,6 +240,11 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         if (progressCanceled())
             return stop();
 
+        output.clear();
+        rasterize(driver, floodGroups, tree, base);
+        if (canceled || progressCanceled())
+            return stop();
+
         // The layer groups list the block's entries in plan order.
         output.clear();
         for (LayerGroup* g : std::as_const(layerGroups)) {
@@ -265,6 +270,9 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     if (!checkLayers(driver, progress.get()))
         return stop();
     normalizeScanPasses();
+    finishPaths(driver, blockCount);
+    if (canceled)
+        return;
     renumberPriorities();
     setProgress(blockCount * blockSpan);
     deleteTemporaries();

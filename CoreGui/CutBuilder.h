@@ -20,6 +20,7 @@
 class BitmapShape;
 class CutSetting;
 class GroupShape;
+class RasterScanner;
 class PathShape;
 class PathTree;
 class Protocol;
@@ -95,6 +96,16 @@ public:
     void buildBlockGraph();
     void addContainmentEdges(PathTree& tree, int base);
     void normalizeScanPasses();
+    // Replaces the block's fill, offset-fill and image items by their scan
+    // paths and rings (CutBuilderRasterize.cpp).
+    void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
+    // One scan of the image layer's bitmaps merged; none when they cannot be
+    // scanned (CutBuilderImages.cpp).
+    PathShape* scanMergedImages(const QList<BitmapShape*>& images, CutSetting* setting, float overscan, int base,
+                                int total, int step, int& counter, QSet<Shape*>& done, Protocol* driver);
+    void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
+    // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
+    void finishPaths(Protocol* driver, int blockCount);
     void renumberPriorities();
     void clearLayerGroups();
     // Pre-flight questions; false abandons the build.
@@ -112,6 +123,7 @@ public:
     // Inputs the caller copies in before build.
     CutOrderSettings orderSettings; // the current document's optimisation settings
     Point2 workArea;                 // the device's work area size (direction order)
+    float overlapDistance = 0.025f; // the current document's "Optimize_OverlapDist"
     std::optional<bool> simpleMode; // the "SimpleMode" preference; none without preferences
     Shape* documentShapes = nullptr; // first shape of the current document, for tab use
     QWidget* progressParent = nullptr; // the main window
@@ -155,6 +167,24 @@ private:
     Shape* topLevelObject(Shape* path) const;
     void forgetShape(Shape* shape);
     void showCulprits(QList<Shape*> culprits, const QString& undoName);
+    // Rasterising (CutBuilderRasterize.cpp).
+    struct ScanItem;
+    ScanItem scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver, RasterScanner& scanner);
+    void scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
+                        RasterScanner& scanner, PathTree& tree);
+    void scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner);
+    void offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver);
+    bool sliceImage(BitmapShape* item, LayerGroup* group, qsizetype slot, RasterScanner& scanner);
+    void adoptShape(const Shape* from, Shape* to);
+    void reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory);
+    void mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
+                     QSet<Shape*>& done, QSet<Shape*>& consumed);
+    // Finishing (CutBuilderFinish.cpp).
+    void applyKerf(PathShape* path, const SubLayer& params);
+    void removeOverlaps();
+    bool applyTabsAndDots(Protocol* driver);
+    void repeatGalvoLayers();
+    void subdividePauses();
 
     bool treeNeeded = false;
     bool layersAdapted = false;

@@ -20,8 +20,20 @@ class OverlapRemover
 public:
     // Changes nothing; fills hits, comparing in world coordinates. The
     // progress dialog (optional) moves from `from` to `to` over the shapes.
-    void find(float tol, QProgressDialog* progress, int from, int to);
+    void find(float tol, QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+    // Removes duplicates and trims overlapping segments in place, on vertex
+    // positions as stored (the paths must carry no transform). Primitives are
+    // taken as straight segments; of a duplicate pair the higher-ranked shape
+    // loses its copy.
+    void run(float tolerance, QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+    // Deletes the hit's primitives from its path; a remaining single run
+    // starts just after the gap.
+    static void deletePrims(const OverlapHit& hit);
 
     QList<Shape*> shapes; // groups already replaced by their leaves; borrowed
     QList<OverlapHit> hits;
+
+private:
+    template <typename Visit>
+    void forEachNeighbourhood(float tolerance, QProgressDialog* progress, int from, int to, Visit visit);
 };

@@ -338,3 +338,10 @@ void removeCameraLogins(QJsonObject& device)
     settings.insert(QLatin1String("Cameras"), stripped);
     device.insert(QLatin1String("Settings"), settings);
 }
+
+ScanOffsetEntry UserDevice::reverseIntervalAt(float speed, bool second) const
+{
+    if (!ReverseIntervalCompensation)
+        return {speed, 0.0f, 0.0f};
+    return scanOffsetAt(second ? ReverseIntervals2 : ReverseIntervals, speed);
+}

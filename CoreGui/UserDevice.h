@@ -90,6 +90,9 @@ struct UserDevice {
     bool ReverseIntervalCompensation = false;
     ScanOffsetTable ReverseIntervals;
     ScanOffsetTable ReverseIntervals2;
+    // The scan offsets of bidirectional raster lines at speed, from the first
+    // or second laser's table; (speed, 0, 0) when compensation is off.
+    ScanOffsetEntry reverseIntervalAt(float speed, bool second) const;
     QList<StoredPosition> UserCoords;
     CutSettingList DefaultCutList;
     CutSettingList DefaultImageCutList;

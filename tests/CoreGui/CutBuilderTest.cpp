@@ -2,6 +2,7 @@
 
 #include "CutSetting.h"
 #include "GroupShape.h"
+#include "CutPlanFixtures.h"
 #include "PathFixtures.h"
 #include "PathShape.h"
 #include "PathTree.h"
@@ -13,76 +14,6 @@
 #include <memory>
 
 namespace {
-
-// A driver whose capabilities a test chooses.
-class TestDriver : public Protocol_Dummy
-{
-public:
-    bool galvo = false;
-    bool minPower = false;
-    bool IsGalvo() override { return galvo; }
-    bool SupportsMinPower() override { return minPower; }
-};
-
-// One layer: a setting on its own palette record.
-struct Layer {
-    LayerRecord record;
-    CutSetting setting;
-
-    Layer(int index, int priority, const QList<int>& types)
-    {
-        record.index = index;
-        record.name = QString("C%1").arg(index, 2, 10, QChar('0'));
-        setting.setLayer(&record);
-        setting.name = record.name;
-        setting.priority = priority;
-        setting.subLayers.clear();
-        for (int t : types) {
-            SubLayer s;
-            s.type = t;
-            setting.subLayers.append(s);
-        }
-    }
-    SubLayer& sub(int i) { return setting.subLayers[i]; }
-};
-
-PathShape* square(Layer& layer, float x, float y, float size)
-{
-    PathShape* p = pathfix::polyline(pathfix::square(x, y, size), true).release();
-    p->cutSetting = &layer.setting;
-    return p;
-}
-
-// Several closed squares in one path, as a text's letters come.
-PathShape* squares(Layer& layer, const QList<Rect2>& boxes)
-{
-    auto* p = new PathShape;
-    for (const Rect2& b : boxes)
-        p->AppendPath(*pathfix::polyline(pathfix::square(b.x, b.y, b.w), true));
-    p->cutSetting = &layer.setting;
-    return p;
-}
-
-PathShape* asPath(Shape* s)
-{
-    return s && s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
-}
-
-float widthOf(Shape* s)
-{
-    return s->Bounds().w;
-}
-
-// Owns the document's top-level shapes of a test.
-struct Document {
-    QList<Shape*> shapes;
-    ~Document() { qDeleteAll(shapes); }
-    template <typename T> T* add(T* s)
-    {
-        shapes.append(s);
-        return s;
-    }
-};
 
 qsizetype indexOfWidth(const QList<Shape*>& plan, float w, const CutSetting* copyOfType = nullptr)
 {
@@ -181,7 +112,12 @@ TEST(CutBuilderTest, TestDocumentBuildsIntoTheDescribedPlan)
     EXPECT_LT(lastScan, firstFillCut);
     const PathShape* ring = asPath(plan[indexOfWidth(plan, 20.0f, scanCopy)]);
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->prims.size(), 8);
+    // Scanned as one region: no line burns inside the counter.
+    ASSERT_FALSE(ring->prims.isEmpty());
+    for (const PathPrim& prim : ring->prims) {
+        const Point2 mid = (ring->verts.at(prim.p0).pos() + ring->verts.at(prim.p1).pos()) * 0.5f;
+        EXPECT_FALSE(mid.x > 205.0f && mid.x < 215.0f && mid.y > 5.0f && mid.y < 15.0f);
+    }
 
     // The document is untouched.
     EXPECT_EQ(static_cast<PathShape*>(doc.shapes[0])->cutSetting, &cut.setting);
@@ -208,9 +144,8 @@ struct FillCase {
     int scanOpt;
     bool floodFill;
     bool galvo;
-    int entries;        // plan entries of the fill layer
-    int groups;         // of which flood-fill groups
-    int largestPrims;   // primitives of the largest path (or group children)
+    int entries;  // plan entries of the fill layer, each one scan path
+    float widest; // width of the widest entry: which squares were scanned together
 };
 
 class FillGroupingTest : public ::testing::TestWithParam<FillCase>
@@ -243,40 +178,32 @@ TEST_P(FillGroupingTest, GroupsTheLayersPathsByMode)
     builder.build(doc.shapes, Point2(), &driver, XForm());
     ASSERT_FALSE(builder.canceled);
 
-    int groups = 0;
-    int largest = 0;
+    float widest = 0.0f;
     for (Shape* s : builder.output) {
-        int prims = 0;
-        if (s->GetType() == ShapeKind::Group) {
-            ++groups;
-            for (MinNode* x = static_cast<GroupShape*>(s)->children.head; x; x = x->next)
-                prims += int(static_cast<PathShape*>(x)->prims.size());
-        } else {
-            prims = int(asPath(s)->prims.size());
-        }
-        largest = std::max(largest, prims);
+        ASSERT_EQ(s->GetType(), ShapeKind::Path); // flood-fill groups are scanned into one path
+        EXPECT_TRUE(asPath(s)->outputFlags & PathShape::ScanOutput);
+        widest = std::max(widest, widthOf(s));
     }
     EXPECT_EQ(builder.output.size(), c.entries);
-    EXPECT_EQ(groups, c.groups);
-    EXPECT_EQ(largest, c.largestPrims);
+    EXPECT_NEAR(widest, c.widest, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FillGroupingTest,
     ::testing::Values(
         // Each outline absorbs what is inside it: the nest is one path.
-        FillCase{"individual", 0, false, false, 6, 0, 12},
+        FillCase{"individual", 0, false, false, 6, 30.0f},
         // One path for the whole layer.
-        FillCase{"mergeAll", 2, false, false, 1, 0, 32},
+        FillCase{"mergeAll", 2, false, false, 1, 220.0f},
         // One path per top-level group; loose squares stay alone (the nest
         // still merges, as each outline takes what is inside it).
-        FillCase{"byGroup", 1, false, false, 4, 0, 12},
+        FillCase{"byGroup", 1, false, false, 4, 30.0f},
         // Flood fill: the 20 mm hole joins the 30 mm outline, the 10 mm island stays.
-        FillCase{"flood", 0, true, false, 7, 0, 8},
-        // Flood fill kept on a galvo: one group of every path.
-        FillCase{"floodMergeAll", 2, true, true, 1, 1, 32},
-        // Flood fill by group on a galvo: a group per top-level group and per loose path.
-        FillCase{"floodByGroup", 1, true, true, 5, 2, 8}),
+        FillCase{"flood", 0, true, false, 7, 30.0f},
+        // Flood fill kept on a galvo: one snake over every path.
+        FillCase{"floodMergeAll", 2, true, true, 1, 220.0f},
+        // Flood fill by group on a galvo: one per top-level group and per loose path.
+        FillCase{"floodByGroup", 1, true, true, 5, 30.0f}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(CutBuilderTest, SubLayersSplitIntoPassesAndOpenPathsTakeNoFill)

@@ -1,0 +1,335 @@
+#include "RasterScanner.h"
+
+#include "BitmapShape.h"
+#include "CutSetting.h"
+#include "DebugLogFlag.h"
+#include "GroupShape.h"
+#include "PathShape.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+constexpr float degToRad = float(M_PI / 180.0);
+// More lines than this cannot be held; such a run fails as out of memory.
+constexpr double maxLines = 5.0e7;
+
+bool isImageLayer(const Shape* s)
+{
+    return s && s->cutSetting && s->cutSetting->IsImage();
+}
+
+} // namespace
+
+RasterScanner::RasterScanner() = default;
+
+RasterScanner::~RasterScanner()
+{
+    delete output;
+}
+
+void RasterScanner::run(const QList<Shape*>& shapeList, float angle, float lineInterval, float overscanLength,
+                        bool bidirectional, bool floodFill, float gap)
+{
+    lines.clear();
+    lineY.clear();
+    if (shapeList.isEmpty())
+        return;
+    const float absAngle = std::abs(angle);
+    vertical = absAngle == 90.0f || absAngle == 270.0f;
+    horizontal = angle == 0.0f || absAngle == 180.0f;
+    angleRad = angle * degToRad;
+    interval = lineInterval;
+    overscan = overscanLength;
+    mergeGap = gap;
+    shapes = shapeList;
+    imageFailed = false;
+
+    Rect2 box;
+    bool started = false;
+    for (Shape* s : shapeList) {
+        const Rect2& b = s->Bounds();
+        if (started) {
+            box.unite(b);
+        } else {
+            box = b;
+            started = true;
+        }
+    }
+    centre = Point2(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
+    toScan = XForm(Point2(-centre.x, -centre.y));
+    toScan.rotate(angleRad);
+    std::array<Point2, 4> corners;
+    box.corners(corners);
+    scanBounds = Rect2(toScan.map(corners[0]));
+    for (const Point2& c : corners)
+        scanBounds.include(toScan.map(c));
+
+    // An interval that is not a positive length, or one that would need more
+    // lines than memory holds, scans nothing; the caller reports the null output.
+    const double lineEstimate = double(scanBounds.h) / double(interval);
+    if (!(interval > 0.0f) || !std::isfinite(lineEstimate) || lineEstimate > maxLines) {
+        delete std::exchange(output, nullptr);
+        qDebug() << "Bad alloc in RasterScanner";
+        return;
+    }
+    minY = scanBounds.y;
+    maxY = minY + scanBounds.h + interval;
+    firstLine = int(std::floor(minY / interval));
+    lastLine = int(std::ceil(maxY / interval));
+    lineCount = lastLine - firstLine + 1;
+    const float gridStart = std::floor(minY / interval) * interval + 0.5f * interval;
+    lines.resize(lineCount);
+    lineY.resize(lineCount);
+    for (int i = 0; i < lineCount; ++i)
+        lineY[i] = gridStart + float(i) * interval;
+
+    QElapsedTimer timer;
+    timer.start();
+    for (Shape* s : shapeList) {
+        edges.clear();
+        collectEdges(s);
+        addShapeCrossings();
+    }
+    edges.clear();
+    const qint64 crossingMs = timer.restart();
+    if (!imageOnly)
+        writeOutput(floodFill, bidirectional);
+    const qint64 outputMs = timer.elapsed();
+    lines = QList<ScanLine>();
+    lineY = QList<float>();
+    if (debugLogFlag() && (crossingMs > 0 || outputMs > 0))
+        qDebug() << "Crossing time:" << crossingMs << "Output time:" << outputMs;
+}
+
+void RasterScanner::writeOutput(bool floodFill, bool bidirectional)
+{
+    toWorld = toScan.inverted();
+    if (isImageLayer(shapes.first())) {
+        toWorld = XForm();
+        toWorld.rotate(-angleRad);
+        toWorld.translate(centre);
+    }
+    try {
+        delete std::exchange(output, nullptr);
+        output = new PathShape;
+        output->cutSetting = shapes.first()->cutSetting;
+        output->outputFlags |= PathShape::ScanOutput;
+        output->scanAngle = angleRad / degToRad;
+        output->powerScale = 1.0f;
+        qsizetype vertexCount = 0;
+        for (const ScanLine& l : std::as_const(lines))
+            vertexCount += l.size() + 2;
+        output->verts.reserve(vertexCount);
+        output->prims.reserve(vertexCount / 2);
+
+        const float lineOffset = isImageLayer(shapes.first()) ? -imageRowOffset : 0.0f;
+        const bool dots = shapes.size() == 1 && shapes.first()->GetType() == ShapeKind::Bitmap
+            && shapes.first()->cutSetting && shapes.first()->cutSetting->ditherMode == 11;
+        if (dots) {
+            emitDots(*output, lineOffset, bidirectional);
+        } else {
+            dropShortSegments();
+            if (!floodFill)
+                emitLines(*output, lineOffset, bidirectional);
+            else if (snake)
+                snakeFill(lineOffset, true);
+            else
+                emitIslands(lineOffset, bidirectional);
+        }
+        output->invalidate();
+    } catch (const std::bad_alloc&) {
+        delete std::exchange(output, nullptr);
+        qDebug() << "Bad alloc in RasterScanner";
+    } catch (...) {
+        delete std::exchange(output, nullptr);
+        qDebug() << "Unhandled exception in RasterScanner";
+    }
+}
+
+void RasterScanner::collectEdges(Shape* shape)
+{
+    if (shape->GetType() == ShapeKind::Group) {
+        for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next)
+            collectEdges(static_cast<Shape*>(c));
+        return;
+    }
+    if (shape->GetType() == ShapeKind::Bitmap) {
+        sampleImage(*static_cast<BitmapShape*>(shape));
+        return;
+    }
+    if (shape->GetType() != ShapeKind::Path)
+        return;
+    auto* path = static_cast<PathShape*>(shape);
+    if (path->prims.size() < 2)
+        return;
+    for (const PathPrim& prim : path->prims) {
+        if (prim.isBezier())
+            continue;
+        const PathVert& a = path->verts.at(prim.p0);
+        const Point2 p = toScan.map(a.pos());
+        const Point2 q = toScan.map(path->verts.at(prim.p1).pos());
+        if (std::abs(double(p.y) - double(q.y)) < 1e-10)
+            continue;
+        ScanEdge e;
+        e.shape = shape;
+        e.power = a.c0x;
+        if (p.y < q.y) {
+            e.x0 = p.x, e.y0 = p.y, e.x1 = q.x, e.y1 = q.y, e.winding = 1;
+        } else {
+            e.x0 = q.x, e.y0 = q.y, e.x1 = p.x, e.y1 = p.y, e.winding = -1;
+        }
+        edges.append(e);
+    }
+}
+
+// A sweep down the lines over the edges sorted by their lower end: each line
+// looks only at the edges that can reach it. The lower end point of an edge
+// does not count, so a vertex shared by two edges crosses once.
+void RasterScanner::addShapeCrossings()
+{
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& a, const ScanEdge& b) {
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    qsizetype startEdge = 0;
+    for (int j = 0; j < lineCount; ++j) {
+        const float y = lineY[j];
+        while (startEdge < edges.size() && edges[startEdge].y1 < y)
+            ++startEdge;
+        for (qsizetype k = startEdge; k < edges.size(); ++k) {
+            const ScanEdge& e = edges[k];
+            if (e.y0 > y)
+                break;
+            if (e.y1 < y || !(double(y) - double(e.y0) >= 1e-10))
+                continue;
+            const float t = (y - e.y0) / (e.y1 - e.y0);
+            if (t < 0.0f || t > 1.0f)
+                continue;
+            addCrossing(e.x0 + t * (e.x1 - e.x0), e.winding, e.power, j);
+        }
+    }
+}
+
+void RasterScanner::addCrossing(float x, int winding, float power, int line)
+{
+    if (line < 0 || line >= lineCount) {
+        if (debugLogFlag())
+            qDebug() << "boom";
+        return;
+    }
+    ScanLine& l = lines[line];
+    const auto at = std::lower_bound(l.begin(), l.end(), x, [](const ScanCrossing& c, float v) { return c.x < v; });
+    l.insert(at, ScanCrossing{x, winding, power});
+}
+
+// Pairs narrower than minSegment are dropped, from the last to the first.
+void RasterScanner::dropShortSegments()
+{
+    for (ScanLine& l : lines) {
+        for (qsizetype k = (l.size() / 2) * 2 - 2; k >= 0; k -= 2) {
+            if (l[k + 1].x - l[k].x < minSegment)
+                l.remove(k, 2);
+        }
+    }
+}
+
+Point2 RasterScanner::worldPoint(float sx, float y) const
+{
+    Point2 p = toWorld.map(Point2(sx, y));
+    // Horizontal and vertical lines keep one exact world coordinate per line.
+    if (horizontal)
+        p.y = toWorld.map(Point2(0.0f, y)).y;
+    else if (vertical)
+        p.x = toWorld.map(Point2(0.0f, y)).x;
+    return p;
+}
+
+int RasterScanner::addVertex(PathShape& path, float sx, float y, float power, bool lineStart)
+{
+    const Point2 p = worldPoint(sx, y);
+    PathVert v(p, Point2(power, 0.0f), Point2(power, 0.0f), lineStart);
+    QList<PathVert>& verts = path.verts.edit();
+    verts.append(v);
+    return int(verts.size()) - 1;
+}
+
+void RasterScanner::setProgressLine(int line)
+{
+    if (progress && line % 128 == 127 && lineCount > 0)
+        progress->setValue(progressBase + int(qint64(line) * progressSpan / lineCount));
+}
+
+void RasterScanner::emitLines(PathShape& path, float lineOffset, bool bidirectional)
+{
+    float shift = bidirectional ? lineShift : 0.0f;
+    bool forward = true;
+    QList<PathPrim>& prims = path.prims.edit();
+    auto point = [&](int v) { prims.append(PathPrim(PathPrim::Line, v, v)); };
+    for (int i = 0; i < lines.size(); ++i) {
+        const ScanLine& l = lines[i];
+        setProgressLine(i);
+        if (l.size() < 2)
+            continue;
+        const float y = lineY[i] + lineOffset;
+        const float m = startAdjust + shift;
+        const qsizetype pairs = l.size() / 2;
+        bool marked = false;
+        if (overscan > 0.0f) {
+            const float leadX = forward ? l.first().x + m - overscan : l[pairs * 2 - 1].x + m + overscan;
+            if (axisAlignedStep && horizontal && !path.verts.items().isEmpty()) {
+                const float previousY = path.verts.items().constLast().vy;
+                const int v = addVertex(path, leadX, y, 1.0f, false);
+                path.verts.edit()[v].vy = previousY;
+                point(v);
+            }
+            point(addVertex(path, leadX, y, 1.0f, true));
+            marked = true;
+        }
+        for (qsizetype n = 0; n < pairs; ++n) {
+            const qsizetype k = forward ? n * 2 : (pairs - 1 - n) * 2;
+            const float start = l[k].x + m + dotCorrection;
+            const float end = l[k + 1].x + m - dotCorrection;
+            if (start >= end)
+                continue;
+            const float power = l[k].power;
+            const int a = addVertex(path, forward ? start : end, y, power, !marked);
+            marked = true;
+            const int b = addVertex(path, forward ? end : start, y, power, false);
+            prims.append(PathPrim(PathPrim::Line, a, b));
+        }
+        if (overscan > 0.0f) {
+            const float leadX = forward ? l[pairs * 2 - 1].x + m + overscan : l.first().x + m - overscan;
+            point(addVertex(path, leadX, y, 1.0f, false));
+        }
+        if (bidirectional) {
+            forward = !forward;
+            shift = -shift;
+        }
+    }
+}
+
+void RasterScanner::emitDots(PathShape& path, float lineOffset, bool bidirectional)
+{
+    bool forward = true;
+    QList<PathPrim>& prims = path.prims.edit();
+    for (int i = 0; i < lines.size(); ++i) {
+        const ScanLine& l = lines[i];
+        setProgressLine(i);
+        if (l.isEmpty())
+            continue;
+        const float y = lineY[i] + lineOffset;
+        for (qsizetype n = 0; n < l.size(); ++n) {
+            const ScanCrossing& c = l[forward ? n : l.size() - 1 - n];
+            const int v = addVertex(path, c.x, y, c.power, n == 0);
+            prims.append(PathPrim(PathPrim::Line, v, v));
+        }
+        if (bidirectional)
+            forward = !forward;
+    }
+}
