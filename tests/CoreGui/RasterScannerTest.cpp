@@ -224,10 +224,13 @@ TEST(RasterScannerTest, SnakeLinksNeighbouringSegmentsOnly)
         } else {
             ++links;
             EXPECT_LT(std::abs(a.x - b.x), 10.0f);
+            EXPECT_NEAR(std::abs(a.y - b.y), 1.0f, 1e-4f);
         }
     }
     EXPECT_EQ(burns, 10);
-    EXPECT_EQ(links, 8);
+    // The near square is linked throughout; the far one is entered on the line
+    // below the last, so its top line comes last and unlinked.
+    EXPECT_EQ(links, 4 + 3);
 
     auto single = box(0, 0, 10, 1);
     Scan one;
