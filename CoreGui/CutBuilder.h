@@ -176,6 +176,7 @@ private:
     void offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver);
     bool sliceImage(BitmapShape* item, LayerGroup* group, qsizetype slot, RasterScanner& scanner);
     void adoptShape(const Shape* from, Shape* to);
+    void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append);
     void reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory);
     void mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
                      QSet<Shape*>& done, QSet<Shape*>& consumed);

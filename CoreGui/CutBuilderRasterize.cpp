@@ -168,6 +168,22 @@ void CutBuilder::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* p
     set->laterPasses.append(path);
 }
 
+// Cross-hatch lines join their pass's path, or follow it as an item of their own.
+void CutBuilder::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot,
+                                 bool append)
+{
+    if (cross->prims.isEmpty()) {
+        delete cross;
+    } else if (append) {
+        passPath->AppendPath(*cross);
+        delete cross;
+    } else {
+        group->paths.insert(slot + 1, cross);
+        graph.addEdge(cross, DependencyGraph::Cut, passPath, DependencyGraph::Cut);
+        graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
+    }
+}
+
 void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
                                 RasterScanner& scanner, PathTree& tree)
 {
@@ -215,16 +231,7 @@ void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype s
                     break;
                 }
                 adoptShape(firstChild, cross);
-                if (cross->prims.isEmpty()) {
-                    delete cross;
-                } else if (appendCross || n > 0) {
-                    q->AppendPath(*cross);
-                    delete cross;
-                } else {
-                    group->paths.insert(slot + 1, cross);
-                    graph.addEdge(cross, DependencyGraph::Cut, q, DependencyGraph::Cut);
-                    graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
-                }
+                placeCrossHatch(cross, q, group, slot, appendCross || n > 0);
             }
         }
         if (!q)
@@ -360,14 +367,7 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
                 delete cross;
                 break;
             }
-            if (appendCross || n > 0) {
-                passPath->AppendPath(*cross);
-                delete cross;
-            } else {
-                group->paths.insert(slot + 1, cross);
-                graph.addEdge(cross, DependencyGraph::Cut, passPath, DependencyGraph::Cut);
-                graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
-            }
+            placeCrossHatch(cross, passPath, group, slot, appendCross || n > 0);
         }
         if (!passPath)
             break;
