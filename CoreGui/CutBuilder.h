@@ -99,8 +99,9 @@ public:
     // Replaces the block's fill, offset-fill and image items by their scan
     // paths and rings (CutBuilderRasterize.cpp).
     void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
-    // One scan of the image layer's bitmaps merged; none when they cannot be
-    // scanned (CutBuilderImages.cpp).
+    // One scan of the image layer's bitmaps merged, which takes over the first
+    // bitmap's graph node; none, with the build stopped and the user told,
+    // when they cannot be scanned (CutBuilderImages.cpp).
     PathShape* scanMergedImages(const QList<BitmapShape*>& images, CutSetting* setting, float overscan, int base,
                                 int total, int step, int& counter, QSet<Shape*>& done, Protocol* driver);
     void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
@@ -170,16 +171,31 @@ private:
     // Rasterising (CutBuilderRasterize.cpp).
     struct ScanItem;
     ScanItem scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver, RasterScanner& scanner);
+    // Items inserted behind the slot go into done: they are not scanned again.
     void scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
-                        RasterScanner& scanner, PathTree& tree);
-    void scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner);
+                        RasterScanner& scanner, PathTree& tree, QSet<Shape*>& done);
+    void scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner,
+                  QSet<Shape*>& done);
     void offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver);
-    bool sliceImage(BitmapShape* item, LayerGroup* group, qsizetype slot, RasterScanner& scanner);
     void adoptShape(const Shape* from, Shape* to);
-    void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append);
+    void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append,
+                         QSet<Shape*>& done);
     void reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory);
+    // Image merging (CutBuilderImages.cpp).
+    static bool mergesImages(const CutSetting* layer);
     void mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
                      QSet<Shape*>& done, QSet<Shape*>& consumed);
+    // The lead-in and lead-out length of the layer's scan lines (mm); none
+    // when the driver does not use the layer's overscan setting.
+    static std::optional<float> overscanFor(const SubLayer& params, Protocol* driver);
+    // The scan line offsets of the layer: reverse-interval compensation of
+    // the device at the layer's speed and the dot correction.
+    struct LineOffsets {
+        float lineShift = 0.0f;
+        float startAdjust = 0.0f;
+        float dotCorrection = 0.0f;
+    };
+    LineOffsets lineOffsetsFor(const SubLayer& params, Protocol* driver) const;
     // Finishing (CutBuilderFinish.cpp).
     void applyKerf(PathShape* path, const SubLayer& params);
     void removeOverlaps();

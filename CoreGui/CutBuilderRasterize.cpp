@@ -7,6 +7,7 @@
 #include "BitmapShape.h"
 #include "CriticalMessage.h"
 #include "CutSetting.h"
+#include "DitherMode.h"
 #include "GroupShape.h"
 #include "PathOffsetter.h"
 #include "PathShape.h"
@@ -29,7 +30,6 @@ QString tr(const char* text)
 
 constexpr int rasterFrom = 1000;
 constexpr int rasterSpan = 2000;
-constexpr int sliceMode = 10;
 
 bool isBitmap(const Shape* s)
 {
@@ -100,12 +100,9 @@ CutBuilder::ScanItem CutBuilder::scanSettingsFor(Shape* item, LayerGroup* group,
         if (s.angle > 180.0f)
             s.angle -= 360.0f;
     }
-    if (p.overscan && driver && driver->SupportsOverscanPercent()) {
-        s.overscan = p.overscanPercent / 100.0f * p.speed;
-        s.mergeGap = s.overscan;
-    } else {
-        s.mergeGap = galvo ? p.speed / 500.0f : p.speed * 0.04f;
-    }
+    const std::optional<float> overscan = overscanFor(p, driver);
+    s.overscan = overscan.value_or(0.0f);
+    s.mergeGap = overscan ? *overscan : galvo ? p.speed / 500.0f : p.speed * 0.04f;
     s.bidir = p.bidir;
     s.floodFill = p.floodFill && (!driver || driver->SupportsFloodFill());
     s.crossHatch = p.crossHatch;
@@ -113,14 +110,10 @@ CutBuilder::ScanItem CutBuilder::scanSettingsFor(Shape* item, LayerGroup* group,
     s.anglePerPass = p.anglePerPass;
     s.passes = std::max(1, c->globalRepeat);
 
-    scanner.dotCorrection = p.useDotCorrection ? p.dotWidth * 0.5f : 0.0f;
-    scanner.lineShift = 0.0f;
-    scanner.startAdjust = 0.0f;
-    if (device && !hasOption(NoReverseInterval)) {
-        const ScanOffsetEntry e = device->reverseIntervalAt(p.speed, !p.enableLaser1 && p.enableLaser2);
-        scanner.lineShift = e.LineShift;
-        scanner.startAdjust = e.StartAdjust;
-    }
+    const LineOffsets offsets = lineOffsetsFor(p, driver);
+    scanner.lineShift = offsets.lineShift;
+    scanner.startAdjust = offsets.startAdjust;
+    scanner.dotCorrection = offsets.dotCorrection;
     if (galvo && s.floodFill)
         scanner.snake = true;
     scanner.threshold = 128;
@@ -170,7 +163,7 @@ void CutBuilder::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* p
 
 // Cross-hatch lines join their pass's path, or follow it as an item of their own.
 void CutBuilder::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot,
-                                 bool append)
+                                 bool append, QSet<Shape*>& done)
 {
     if (cross->prims.isEmpty()) {
         delete cross;
@@ -179,13 +172,14 @@ void CutBuilder::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGro
         delete cross;
     } else {
         group->paths.insert(slot + 1, cross);
+        done.insert(cross);
         graph.addEdge(cross, DependencyGraph::Cut, passPath, DependencyGraph::Cut);
         graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
     }
 }
 
 void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
-                                RasterScanner& scanner, PathTree& tree)
+                                RasterScanner& scanner, PathTree& tree, QSet<Shape*>& done)
 {
     const ScanItem s = scanSettingsFor(item, group, driver, scanner);
     const bool appendCross = driver && (driver->IsGalvo() || driver->IsGCodeDevice());
@@ -231,7 +225,7 @@ void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype s
                     break;
                 }
                 adoptShape(firstChild, cross);
-                placeCrossHatch(cross, q, group, slot, appendCross || n > 0);
+                placeCrossHatch(cross, q, group, slot, appendCross || n > 0, done);
             }
         }
         if (!q)
@@ -321,32 +315,36 @@ void CutBuilder::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, 
 }
 
 // Scan lines of one item, one path per global pass holding all its angle steps.
-void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner)
+void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner,
+                          QSet<Shape*>& done)
 {
     setProgress(progress ? progress->value() : 0, tr("Rasterizing vectors / images..."));
     const ScanItem s = scanSettingsFor(item, group, driver, scanner);
     const bool appendCross = driver && (driver->IsGalvo() || driver->IsGCodeDevice());
     group->paths[slot] = nullptr;
     PathShape* firstPass = nullptr;
-    bool failed = false;
-    for (int n = 0; n < s.passes && !failed && !canceled; ++n) {
+    bool outOfMemory = false;
+    bool unscannable = false; // an image the samplers could not take
+    auto scan = [&](float angle, float interval) -> PathShape* {
+        scanner.run({item}, angle, interval, s.overscan, s.bidir, s.floodFill, s.mergeGap);
+        PathShape* out = takeOutput(scanner);
+        if (scanner.imageFailed) {
+            delete std::exchange(out, nullptr);
+            unscannable = true;
+        } else if (!out) {
+            outOfMemory = true;
+        } else {
+            adoptShape(item, out);
+        }
+        return out;
+    };
+    for (int n = 0; n < s.passes && !outOfMemory && !unscannable && !canceled; ++n) {
         PathShape* passPath = nullptr;
         float angle = s.angle;
         for (int k = 0; k < s.steps; ++k, angle += s.anglePerPass) {
-            scanner.run({item}, angle, s.interval, s.overscan, s.bidir, s.floodFill, s.mergeGap);
-            PathShape* out = takeOutput(scanner);
-            if (scanner.imageFailed) {
-                // No job may run without one of its images.
-                delete out;
-                reportScanFailure(item, group->setting, false);
-                canceled = true;
+            PathShape* out = scan(angle, s.interval);
+            if (!out)
                 break;
-            }
-            if (!out) {
-                failed = true;
-                break;
-            }
-            adoptShape(item, out);
             if (!passPath) {
                 passPath = out;
             } else {
@@ -355,19 +353,14 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
             }
             if (!s.crossHatch)
                 continue;
-            scanner.run({item}, angle + 90.0f, s.crossInterval, s.overscan, s.bidir, s.floodFill, s.mergeGap);
-            PathShape* cross = takeOutput(scanner);
-            if (!cross) {
-                failed = !scanner.imageFailed;
-                canceled = canceled || scanner.imageFailed;
+            PathShape* cross = scan(angle + 90.0f, s.crossInterval);
+            if (!cross)
                 break;
-            }
-            adoptShape(item, cross);
             if (cross->prims.isEmpty()) {
                 delete cross;
                 break;
             }
-            placeCrossHatch(cross, passPath, group, slot, appendCross || n > 0);
+            placeCrossHatch(cross, passPath, group, slot, appendCross || n > 0, done);
         }
         if (!passPath)
             break;
@@ -380,57 +373,14 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
             addRepeatPass(firstPass, group->setting, passPath);
         }
     }
-    if (failed)
-        reportScanFailure(item, group->setting, true);
+    if (unscannable || outOfMemory) {
+        reportScanFailure(item, group->setting, outOfMemory);
+        // No job may run without one of its images.
+        if (unscannable || isBitmap(item))
+            canceled = true;
+    }
     if (!firstPass)
         graph.remove(item);
-}
-
-void CutBuilder::mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
-                             QSet<Shape*>& done, QSet<Shape*>& consumed)
-{
-    const CutSetting* c = group->setting;
-    const SubLayer& p = c->ConstParams();
-    const float overscan = p.overscan && driver && driver->SupportsOverscanPercent()
-        ? p.overscanPercent / 100.0f * p.speed
-        : 0.0f;
-    auto topOf = [&](Shape* s) {
-        Shape* w = sourceOf.value(s);
-        while (w && w->parent)
-            w = w->parent;
-        return w;
-    };
-    while (!canceled) {
-        QList<BitmapShape*> taken;
-        Shape* top = nullptr;
-        for (qsizetype i = 0; i < group->paths.size(); ++i) {
-            Shape* s = group->paths[i];
-            if (!isBitmap(s) || s->cutSetting != c || done.contains(s))
-                continue;
-            if (p.scanOpt == 1) {
-                Shape* t = topOf(s);
-                if (!t || (top && t != top))
-                    continue;
-                top = t;
-            }
-            taken.append(static_cast<BitmapShape*>(s));
-            done.insert(s);
-            consumed.insert(s);
-            group->paths[i] = nullptr;
-        }
-        if (taken.isEmpty())
-            break;
-        PathShape* merged = scanMergedImages(taken, group->setting, overscan, base, total, step, counter, done, driver);
-        if (!merged) {
-            reportScanFailure(taken.first(), group->setting, false);
-            canceled = true;
-            break;
-        }
-        group->paths.append(merged);
-        if (p.scanOpt != 1)
-            break;
-    }
-    group->paths.removeAll(nullptr);
 }
 
 void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base)
@@ -458,11 +408,7 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
     auto progressValue = [&] { return base + rasterFrom + int(qint64(counter) * rasterSpan / std::max(1, total)); };
 
     for (LayerGroup* g : std::as_const(layerGroups)) {
-        const CutSetting* c = g->setting;
-        const SubLayer& p = c->ConstParams();
-        if (mainType(c) != CutType_Image || p.scanOpt == 0 || c->passThrough
-            || !(p.angle == 0.0f || p.angle == 180.0f) || c->ditherMode == 9 || c->ditherMode == sliceMode
-            || c->ditherMode == 11)
+        if (!mergesImages(g->setting))
             continue;
         if (progressCanceled() || canceled)
             return;
@@ -493,7 +439,7 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
                 delete fg;
                 continue;
             }
-            scanFloodGroup(fg, g, i, driver, scanner, tree);
+            scanFloodGroup(fg, g, i, driver, scanner, tree, done);
             if (Shape* q = g->paths[i])
                 done.insert(q);
             counter += std::max(1, g->setting->globalRepeat);
@@ -525,13 +471,11 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
                 graph.remove(item);
             } else if (type == CutType_Offset) {
                 offsetFillItem(item, g, i, driver);
-            } else if (bitmap && c->ditherMode == sliceMode && c->ConstParams().numPasses > 0) {
-                if (!sliceImage(static_cast<BitmapShape*>(item), g, i, scanner)) {
-                    reportScanFailure(item, c, false);
-                    canceled = true;
-                }
+            } else if (bitmap && c->ditherMode == Dither_3DSlice && c->ConstParams().numPasses > 0) {
+                for (Shape* placed : sliceImage(*g, i, static_cast<BitmapShape*>(item), progress.get()))
+                    done.insert(placed);
             } else {
-                scanItem(item, g, i, driver, scanner);
+                scanItem(item, g, i, driver, scanner, done);
             }
             counter += std::max(1, c->globalRepeat);
             if (g->paths[i] != item) {

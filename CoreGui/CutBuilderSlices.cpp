@@ -114,7 +114,9 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         try {
             return scanImageSlice(item, angle, step, bidir, level);
         } catch (const std::bad_alloc&) {
+            // No job runs with part of its image missing.
             reportOutOfMemory(item, layer);
+            canceled = true;
             return nullptr;
         }
     };

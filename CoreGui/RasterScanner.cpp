@@ -5,6 +5,7 @@
 #include "DebugLogFlag.h"
 #include "GroupShape.h"
 #include "PathShape.h"
+#include "RasterImageSampling.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -213,6 +214,43 @@ void RasterScanner::addShapeCrossings()
                 continue;
             addCrossing(e.x0 + t * (e.x1 - e.x0), e.winding, e.power, j);
         }
+    }
+}
+
+// A bitmap is resampled onto the scan grid: row i of the sample feeds line i.
+// An image that cannot be sampled (too large, out of memory) is flagged, not
+// silently left out, so that no job runs without it.
+void RasterScanner::sampleImage(BitmapShape& bitmap)
+{
+    ImageSampleGrid grid;
+    grid.angleRad = angleRad;
+    grid.interval = interval;
+    grid.scanBounds = scanBounds;
+    grid.threshold = threshold;
+    grid.imageOnly = imageOnly;
+    grid.progress = progress;
+    grid.progressBase = progressBase;
+    grid.progressSpan = progressSpan;
+    ImageSample sample;
+    try {
+        sample = sampleBitmap(&bitmap, grid);
+    } catch (const std::bad_alloc&) {
+        qDebug() << "Bad alloc in RasterScanner";
+        imageFailed = true;
+        return;
+    }
+    if (sample.oversized) {
+        imageFailed = true;
+        return;
+    }
+    imageRowOffset = sample.imageRowOffset;
+    if (imageOnly) {
+        processedImage = sample.processedImage;
+        return;
+    }
+    for (qsizetype row = 0; row < sample.lines.size(); ++row) {
+        for (const ImageCrossing& c : std::as_const(sample.lines[row]))
+            addCrossing(c.x, c.winding, c.power, int(row));
     }
 }
 

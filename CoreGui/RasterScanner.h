@@ -92,7 +92,7 @@ public:
     QList<ScanLine> lines;
     QList<float> lineY;
     Rect2 scanBounds;
-    // Set when an image could not be scanned (no sampler, too large); the
+    // Set when an image could not be sampled (too large, out of memory); the
     // rasterising stage reports it and stops.
     bool imageFailed = false;
     QImage processedImage; // left by the samplers when imageOnly is set
@@ -107,7 +107,7 @@ public:
     int nextLineWithSegments(int start, int step) const;
     int nearestSegmentLine(int start, int step, float x, float lineInterval) const;
 
-    // Bitmaps are handed to the image samplers (RasterScannerImages.cpp).
+    // Bitmaps are handed to the image samplers (the crossings of their rows).
     void sampleImage(BitmapShape& bitmap);
 
     // The burn segments of a line that lie closer than this (mm) are dropped.

@@ -4,8 +4,6 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
-
 namespace {
 float number(const QJsonObject& object, const char* key)
 {
@@ -40,32 +38,4 @@ void writeScanOffsetTable(const ScanOffsetTable& table, QJsonObject& object, con
                                  {"LineShift", double(entry.LineShift)},
                                  {"StartAdjust", double(entry.StartAdjust)}});
     object.insert(key, array);
-}
-
-ScanOffsetEntry scanOffsetAt(const ScanOffsetTable& table, float speed)
-{
-    ScanOffsetEntry result{speed, 0.0f, 0.0f};
-    if (table.isEmpty())
-        return result;
-    if (table.size() == 1)
-        return {speed, table.first().LineShift, table.first().StartAdjust};
-    ScanOffsetTable sorted = table;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ScanOffsetEntry& a, const ScanOffsetEntry& b) { return a.Speed < b.Speed; });
-    qsizetype hi = 1;
-    while (hi < sorted.size() - 1 && sorted[hi].Speed <= speed)
-        ++hi;
-    const ScanOffsetEntry& a = sorted[hi - 1];
-    const ScanOffsetEntry& b = sorted[hi];
-    const float span = b.Speed - a.Speed;
-    const float t = span != 0.0f ? (speed - a.Speed) / span : 0.0f;
-    result.LineShift = a.LineShift + t * (b.LineShift - a.LineShift);
-    result.StartAdjust = a.StartAdjust + t * (b.StartAdjust - a.StartAdjust);
-    if (speed <= sorted.first().Speed) {
-        if (sorted.first().LineShift == 0.0f)
-            result.LineShift = 0.0f;
-        if (sorted.first().StartAdjust == 0.0f)
-            result.StartAdjust = 0.0f;
-    }
-    return result;
 }

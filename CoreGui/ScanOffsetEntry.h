@@ -15,12 +15,6 @@ struct ScanOffsetEntry {
 
 using ScanOffsetTable = QList<ScanOffsetEntry>;
 
-// The line shift and start adjustment at speed, interpolated linearly between
-// the entries around it (extended beyond the ends); at or below the slowest
-// entry a value that entry has as exactly 0 stays 0. An empty table gives
-// (speed, 0, 0).
-ScanOffsetEntry scanOffsetAt(const ScanOffsetTable& table, float speed);
-
 // Reads the array under key in file order (no sorting); elements that are not
 // objects are skipped and a missing or mistyped number is 0. A missing key or
 // a value that is not an array leaves the table as it was.

@@ -149,16 +149,16 @@ void UserDevice::readCameras()
     }
 }
 
-void UserDevice::reverseIntervalAt(float speed, ScanOffsetEntry& result, bool second) const
+ScanOffsetEntry UserDevice::reverseIntervalAt(float speed, bool second) const
 {
-    result = {speed, 0.0f, 0.0f};
+    ScanOffsetEntry result{speed, 0.0f, 0.0f};
     ScanOffsetTable table = second ? ReverseIntervals2 : ReverseIntervals;
     if (!ReverseIntervalCompensation || table.isEmpty())
-        return;
+        return result;
     if (table.size() == 1) {
         result.LineShift = table.first().LineShift;
         result.StartAdjust = table.first().StartAdjust;
-        return;
+        return result;
     }
     // Tables are kept in the order the user entered them.
     std::stable_sort(table.begin(), table.end(),
@@ -179,6 +179,7 @@ void UserDevice::reverseIntervalAt(float speed, ScanOffsetEntry& result, bool se
         if (first.StartAdjust == 0.0f)
             result.StartAdjust = 0.0f;
     }
+    return result;
 }
 
 bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds)
@@ -337,11 +338,4 @@ void removeCameraLogins(QJsonObject& device)
     }
     settings.insert(QLatin1String("Cameras"), stripped);
     device.insert(QLatin1String("Settings"), settings);
-}
-
-ScanOffsetEntry UserDevice::reverseIntervalAt(float speed, bool second) const
-{
-    if (!ReverseIntervalCompensation)
-        return {speed, 0.0f, 0.0f};
-    return scanOffsetAt(second ? ReverseIntervals2 : ReverseIntervals, speed);
 }

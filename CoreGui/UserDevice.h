@@ -42,12 +42,12 @@ struct UserDevice {
     // identityOnly, only "Name" and "ProfilePath" (the catalogue index entry).
     bool WriteJson(QJsonObject& object, bool identityOnly, const ConnectionKindNames& kinds);
 
-    // The scanning offsets of bidirectional raster lines at a speed: result
-    // holds the speed and the two values, interpolated along the table
+    // The scanning offsets of bidirectional raster lines at a speed: the
+    // speed and the two values, interpolated along the table
     // ("ReverseIntervals2" when second) and extended past its ends; zeros
     // when compensation is off or the table is empty. Below the first speed a
     // value that is 0 there stays 0.
-    void reverseIntervalAt(float speed, ScanOffsetEntry& result, bool second) const;
+    ScanOffsetEntry reverseIntervalAt(float speed, bool second) const;
 
     // ProfileVendor and ProfileModel from ProfilePath ("vendor/model").
     void splitProfilePath();
@@ -90,9 +90,6 @@ struct UserDevice {
     bool ReverseIntervalCompensation = false;
     ScanOffsetTable ReverseIntervals;
     ScanOffsetTable ReverseIntervals2;
-    // The scan offsets of bidirectional raster lines at speed, from the first
-    // or second laser's table; (speed, 0, 0) when compensation is off.
-    ScanOffsetEntry reverseIntervalAt(float speed, bool second) const;
     QList<StoredPosition> UserCoords;
     CutSettingList DefaultCutList;
     CutSettingList DefaultImageCutList;

@@ -1,79 +1,8 @@
 #include "CutBuilder.h"
 
-#include "CutSetting.h"
-#include "PathFixtures.h"
-#include "PathShape.h"
-#include "Protocol_Dummy.h"
-#include "UserDevice.h"
-#include "UserQuestions.h"
+#include "CutPlanFixtures.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class TestDriver : public Protocol_Dummy
-{
-public:
-    bool gcode = false;
-    bool minPower = false;
-    bool IsGCodeDevice() override { return gcode; }
-    bool SupportsMinPower() override { return minPower; }
-    void attach(UserDevice* record) { device = record; }
-};
-
-struct Layer {
-    LayerRecord record;
-    CutSetting setting;
-    Layer(int index, int type)
-    {
-        record.index = index;
-        record.name = QString("C%1").arg(index, 2, 10, QChar('0'));
-        setting.setLayer(&record);
-        setting.name = record.name;
-        setting.priority = index;
-        setting.Params().type = type;
-    }
-};
-
-// Records the questions of a build and gives the answers a test chose.
-struct Questions {
-    QStringList titles;
-    QStringList texts;
-    int threeWayAnswer = 0;
-    bool yes = true;
-    Questions()
-    {
-        setThreeWayQuestionHandler([this](const QString& title, const QString& text, const QStringList&, int) {
-            titles.append(title);
-            texts.append(text);
-            return threeWayAnswer;
-        });
-        setWarningMessageHandler([this](const QString& title, const QString& text, bool, bool) {
-            titles.append(title);
-            texts.append(text);
-            return yes;
-        });
-    }
-    ~Questions()
-    {
-        setThreeWayQuestionHandler(nullptr);
-        setWarningMessageHandler(nullptr);
-    }
-};
-
-struct Document {
-    QList<Shape*> shapes;
-    ~Document() { qDeleteAll(shapes); }
-    PathShape* add(const QList<Point2>& points, bool closed, Layer& layer)
-    {
-        PathShape* p = pathfix::polyline(points, closed).release();
-        p->cutSetting = &layer.setting;
-        shapes.append(p);
-        return p;
-    }
-};
-
-} // namespace
 
 TEST(CutBuilderChecks, DuplicatesOnOneLayer)
 {
@@ -90,7 +19,7 @@ TEST(CutBuilderChecks, DuplicatesOnOneLayer)
                             {"same bounds, other outline", 1, 0, true, 0}};
     const QList<Point2> circle = pathfix::regularPolygon(32, Point2(5, 5), 5);
     for (const Case& c : cases) {
-        Layer a(0, CutType_Cut), b(1, CutType_Cut);
+        Layer a(0, 0, {CutType_Cut}), b(1, 1, {CutType_Cut});
         Document doc;
         for (int i = 0; i < c.copiesOnA; ++i)
             doc.add(circle, true, a);
@@ -119,7 +48,7 @@ TEST(CutBuilderChecks, DuplicatesOnOneLayer)
 TEST(CutBuilderChecks, OpenShapesOnFillLayersAndShowMe)
 {
     for (int type : {CutType_Cut, CutType_Scan}) {
-        Layer layer(0, type);
+        Layer layer(0, 0, {type});
         Document doc;
         doc.add({{0, 0}, {10, 0}, {10, 10}}, false, layer);
         Questions q;
@@ -156,7 +85,7 @@ TEST(CutBuilderChecks, LayerSettingsAreQuestioned)
         {"lead of zero length", false, false, false, 0, true, {"Layer 3 (C03) has Lead In/Out enabled"}},
     };
     for (const Case& c : cases) {
-        Layer layer(3, CutType_Cut);
+        Layer layer(3, 3, {CutType_Cut});
         layer.setting.Params().minPower = 0.0f;
         layer.setting.Params().kerf = c.kerf;
         layer.setting.Params().leadIn = c.lead;

@@ -35,8 +35,10 @@ QList<Segment> segmentsOf(const PathShape* p)
     return out;
 }
 
+// Pre-flight doubts (a kerf on an open path, duplicates) are answered "Continue".
 void buildPlan(CutBuilder& builder, Document& doc, Protocol* driver = nullptr)
 {
+    Questions answers;
     builder.build(doc.shapes, Point2(), driver, XForm());
     ASSERT_FALSE(builder.canceled);
 }

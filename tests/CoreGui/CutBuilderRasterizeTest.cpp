@@ -3,6 +3,7 @@
 #include "BitmapShape.h"
 #include "CriticalMessage.h"
 #include "CutPlanFixtures.h"
+#include "DitherMode.h"
 #include "GlobalStateFixture.h"
 #include "ImageFixtures.h"
 
@@ -224,23 +225,115 @@ TEST(CutBuilderRasterizeTest, AFillWithoutALineIntervalIsLeftOutWithAMessage)
 
 class CutBuilderImageTest : public GlobalStateFixture
 {
+protected:
+    CutBuilderImageTest()
+    {
+        layer.setting.dpi = 254.0f; // lines 0.1 mm apart
+        layer.setting.ditherMode = Dither_Threshold;
+    }
+
+    // A bitmap of 20 x 20 pixels of mm each, centred at (x, 0), dark in its
+    // left darkColumns columns.
+    BitmapShape* bitmap(float x, int darkColumns, float mm = 0.5f)
+    {
+        QImage image = imagefix::grey(20, 20, [=](int column, int) { return column < darkColumns ? 0 : 255; });
+        const int dpm = int(std::lround(1000.0 / mm));
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        auto* b = new BitmapShape;
+        EXPECT_TRUE(b->SetImage(image, false, true));
+        b->SetTransform(XForm(Point2(x, 0)));
+        b->fileName = "photo.png";
+        b->cutSetting = &layer.setting;
+        return doc.add(b);
+    }
+
+    imagefix::CurrentDocument current;
+    Layer layer{2, 0, {CutType_Image}};
+    Document doc;
 };
+
+TEST_F(CutBuilderImageTest, ImagesAreScannedOneByOneOrMergedByLayer)
+{
+    // Two 10 mm bitmaps, dark in their left 4 mm: at x -5..-1 and 15..19.
+    bitmap(0.0f, 8);
+    bitmap(20.0f, 8);
+    for (int scanOpt : {0, 2}) {
+        SCOPED_TRACE(scanOpt);
+        layer.sub(0).scanOpt = scanOpt;
+        Build b(nullptr, doc);
+        ASSERT_FALSE(b.builder.canceled);
+        EXPECT_TRUE(b.messages.isEmpty());
+        const bool merged = scanOpt == 2;
+        ASSERT_EQ(b.plan().size(), merged ? 1 : 2);
+        QList<Burns> scans;
+        for (Shape* s : b.plan()) {
+            EXPECT_TRUE(static_cast<PathShape*>(s)->outputFlags & PathShape::ScanOutput);
+            scans.append(burnsOf(s));
+        }
+        std::sort(scans.begin(), scans.end(), [](const Burns& x, const Burns& y) { return x.minX < y.minX; });
+        for (qsizetype i = 0; i < scans.size(); ++i) {
+            const Burns& burns = scans[i];
+            EXPECT_EQ(burns.other + burns.vertical, 0);
+            // One burn per 0.1 mm row of each 10 mm bitmap.
+            EXPECT_NEAR(burns.horizontal, merged ? 200 : 100, 2);
+            EXPECT_NEAR(burns.minX, i == 0 ? -5.0f : 15.0f, 0.1f);
+            EXPECT_NEAR(burns.maxX, i == 0 && !merged ? -1.0f : 19.0f, 0.1f);
+        }
+    }
+}
+
+TEST_F(CutBuilderImageTest, ThreeDSlicesReplaceTheImageAndAreNotScannedAgain)
+{
+    bitmap(0.0f, 8);
+    layer.setting.ditherMode = Dither_3DSlice;
+    layer.sub(0).numPasses = 3;
+    Build b(nullptr, doc);
+    ASSERT_FALSE(b.builder.canceled);
+    ASSERT_EQ(b.plan().size(), 1);
+    const Burns burns = burnsOf(b.plan()[0]);
+    // The dark part lies below every slice level: burned once per slice.
+    EXPECT_NEAR(burns.horizontal, 3 * 100, 6);
+    EXPECT_NEAR(burns.minX, -5.0f, 0.15f);
+    EXPECT_NEAR(burns.maxX, -1.0f, 0.15f);
+}
 
 TEST_F(CutBuilderImageTest, AnImageThatCannotBeScannedStopsTheJob)
 {
-    imagefix::CurrentDocument current;
-    Layer image(2, 0, {CutType_Image});
-    auto* bitmap = new BitmapShape;
-    ASSERT_TRUE(bitmap->LoadImageData(imagefix::encode(imagefix::grey(20, 20, [](int x, int) { return x * 10; }), "PNG"),
-                                      false));
-    bitmap->fileName = "photo.png";
-    bitmap->cutSetting = &image.setting;
+    // 100 mm at 0.001 mm per line: far more pixels than a raster may hold.
+    bitmap(0.0f, 8, 5.0f);
+    layer.setting.dpi = 25400.0f;
+    for (int scanOpt : {0, 2}) {
+        SCOPED_TRACE(scanOpt);
+        layer.sub(0).scanOpt = scanOpt;
+        Build b(nullptr, doc);
+        EXPECT_TRUE(b.builder.canceled);
+        ASSERT_EQ(b.messages.size(), 1);
+        EXPECT_TRUE(b.messages[0].contains("photo.png"));
+    }
+}
+
+TEST(CutBuilderRasterizeTest, GantryCrossHatchFollowsAsAnItemOfItsOwn)
+{
+    Layer fill = fillLayer();
+    fill.sub(0).crossHatch = true;
     Document doc;
-    doc.add(bitmap);
-    Build b(nullptr, doc);
-    EXPECT_TRUE(b.builder.canceled);
-    ASSERT_EQ(b.messages.size(), 1);
-    EXPECT_TRUE(b.messages[0].contains("photo.png"));
+    doc.add(square(fill, 0, 0, 10));
+    TestDriver gcode;
+    gcode.gcode = true;
+    for (Protocol* driver : {static_cast<Protocol*>(nullptr), static_cast<Protocol*>(&gcode)}) {
+        Build b(driver, doc);
+        Burns all;
+        for (Shape* s : b.plan()) {
+            const Burns one = burnsOf(s);
+            all.horizontal += one.horizontal;
+            all.vertical += one.vertical;
+        }
+        // Both directions, each scanned once.
+        EXPECT_EQ(b.plan().size(), driver ? 1 : 2);
+        EXPECT_EQ(all.horizontal, 10);
+        EXPECT_EQ(all.vertical, 10);
+    }
 }
 
 } // namespace

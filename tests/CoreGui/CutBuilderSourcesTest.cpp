@@ -67,7 +67,8 @@ TEST_F(CutBuilderSourcesTest, AnImagesCropOutlineMovesWithIt)
     imagefix::CurrentDocument doc;
     layer.Params().type = CutType_Image;
     BitmapShape image;
-    ASSERT_TRUE(image.SetImage(imagefix::grey(20, 10, [](int x, int) { return x * 10; }), false, false));
+    // Dark all over: what is engraved is what the crop outline lets through.
+    ASSERT_TRUE(image.SetImage(imagefix::grey(200, 200, [](int, int) { return 0; }), false, false));
     image.cutSetting = &layer;
     auto crop = pathfix::polyline(pathfix::square(2, 2, 5), true);
     image.cropShape = crop.get();
@@ -78,17 +79,16 @@ TEST_F(CutBuilderSourcesTest, AnImagesCropOutlineMovesWithIt)
             shift.translate(Point2(100, 0));
         CutBuilder builder;
         builder.build({&image}, Point2(), nullptr, shift);
+        ASSERT_FALSE(builder.canceled);
         ASSERT_EQ(builder.output.size(), 1);
-        ASSERT_EQ(builder.output.first()->GetType(), ShapeKind::Bitmap);
-        const Shape* planCrop = static_cast<BitmapShape*>(builder.output.first())->cropShape;
-        ASSERT_NE(planCrop, nullptr);
-        if (!moved) {
-            EXPECT_EQ(planCrop, crop.get());
-            continue;
-        }
-        EXPECT_NE(planCrop, crop.get());
-        // Still alive after the build, placed with the image.
-        EXPECT_FLOAT_EQ(const_cast<Shape*>(planCrop)->Bounds().x, 102.0f);
+        const Rect2 burnt = builder.output.first()->Bounds();
+        const float left = moved ? 102.0f : 2.0f;
+        EXPECT_GT(burnt.w, 4.0f) << moved;
+        EXPECT_GE(burnt.x, left - 0.15f) << moved;
+        EXPECT_LE(burnt.x + burnt.w, left + 5.15f) << moved;
+        EXPECT_GE(burnt.y, 2.0f - 0.15f) << moved;
+        EXPECT_LE(burnt.y + burnt.h, 7.15f) << moved;
+        // The document's crop outline stays where it was.
         EXPECT_FLOAT_EQ(crop->Bounds().x, 2.0f);
     }
     image.cropShape = nullptr;

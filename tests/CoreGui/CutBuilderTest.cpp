@@ -7,7 +7,6 @@
 #include "PathShape.h"
 #include "PathTree.h"
 #include "Protocol_Dummy.h"
-#include "UserQuestions.h"
 
 #include <gtest/gtest.h>
 
@@ -215,15 +214,10 @@ TEST(CutBuilderTest, SubLayersSplitIntoPassesAndOpenPathsTakeNoFill)
     open->cutSetting = &layer.setting;
 
     // The open path on a fill layer is questioned; the user goes on.
-    QStringList asked;
-    setThreeWayQuestionHandler([&](const QString& title, const QString&, const QStringList&, int) {
-        asked.append(title);
-        return 0;
-    });
+    Questions asked;
     CutBuilder builder;
     builder.build(doc.shapes, Point2(), nullptr, XForm());
-    setThreeWayQuestionHandler(nullptr);
-    EXPECT_EQ(asked, QStringList{"Open shapes skipped"});
+    EXPECT_EQ(asked.titles, QStringList{"Open shapes skipped"});
     ASSERT_EQ(builder.output.size(), 3);
     int scans = 0, cuts = 0;
     for (Shape* s : builder.output) {

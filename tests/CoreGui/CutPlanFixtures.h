@@ -6,6 +6,7 @@
 #include "PathShape.h"
 #include "Protocol_Dummy.h"
 #include "UserDevice.h"
+#include "UserQuestions.h"
 
 // Layers, drivers and documents for the cut plan tests.
 namespace {
@@ -83,6 +84,41 @@ struct Document {
         shapes.append(s);
         return s;
     }
+    PathShape* add(const QList<Point2>& points, bool closed, Layer& layer)
+    {
+        PathShape* p = pathfix::polyline(points, closed).release();
+        p->cutSetting = &layer.setting;
+        return add(p);
+    }
+};
+
+// Records the questions of a build and gives the answers a test chose: by
+// default "Continue" and "Yes".
+struct Questions {
+    QStringList titles;
+    QStringList texts;
+    int threeWayAnswer = 0;
+    bool yes = true;
+    Questions()
+    {
+        setThreeWayQuestionHandler([this](const QString& title, const QString& text, const QStringList&, int) {
+            titles.append(title);
+            texts.append(text);
+            return threeWayAnswer;
+        });
+        setWarningMessageHandler([this](const QString& title, const QString& text, bool, bool) {
+            titles.append(title);
+            texts.append(text);
+            return yes;
+        });
+    }
+    ~Questions()
+    {
+        setThreeWayQuestionHandler(nullptr);
+        setWarningMessageHandler(nullptr);
+    }
+    Questions(const Questions&) = delete;
+    Questions& operator=(const Questions&) = delete;
 };
 
 } // namespace

@@ -52,6 +52,12 @@ struct Scan {
         output.reset(std::exchange(scanner.output, nullptr));
         return *this;
     }
+    // A galvo flood fill at 1 mm: one snake through the shapes.
+    Scan& snake(const QList<Shape*>& shapes)
+    {
+        scanner.snake = true;
+        return run(shapes, 0.0f, 1.0f, 0.0f, true, true, 0.0f);
+    }
 };
 
 TEST(RasterScannerTest, LinesFallHalfAnIntervalOffTheGridAndSpanTheShape)
@@ -210,9 +216,7 @@ TEST(RasterScannerTest, SnakeLinksNeighbouringSegmentsOnly)
     auto near = box(0, 0, 10, 5);
     auto far = box(40, 0, 10, 5);
     Scan s;
-    s.scanner.snake = true;
-    s.run({near.get(), far.get()}, 0.0f, 1.0f, 0.0f, true, true, 0.0f);
-    const PathShape& p = *s.output;
+    const PathShape& p = *s.snake({near.get(), far.get()}).output;
     // Ten burn segments; links join the segments of one square, never the squares.
     int links = 0;
     int burns = 0;
@@ -234,9 +238,7 @@ TEST(RasterScannerTest, SnakeLinksNeighbouringSegmentsOnly)
 
     auto single = box(0, 0, 10, 1);
     Scan one;
-    one.scanner.snake = true;
-    one.run({single.get()}, 0.0f, 1.0f, 0.0f, true, true, 0.0f);
-    EXPECT_EQ(one.output->prims.size(), 1);
+    EXPECT_EQ(one.snake({single.get()}).output->prims.size(), 1);
 }
 
 TEST(RasterScannerTest, SnakeReachesSegmentsLeftOnItsOwnLine)
@@ -245,9 +247,7 @@ TEST(RasterScannerTest, SnakeReachesSegmentsLeftOnItsOwnLine)
     auto a = box(0, 0, 2, 1);
     auto b = box(100, 0, 2, 1);
     Scan s;
-    s.scanner.snake = true;
-    s.run({a.get(), b.get()}, 0.0f, 1.0f, 0.0f, true, true, 0.0f);
-    EXPECT_EQ(segments(*s.output).size(), 2);
+    EXPECT_EQ(segments(*s.snake({a.get(), b.get()}).output).size(), 2);
 }
 
 } // namespace

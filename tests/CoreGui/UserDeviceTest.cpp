@@ -448,8 +448,7 @@ TEST(UserDevice, ReverseIntervalsFollowTheTableAtAnySpeed)
         {2000.0f, true, 0.4f, 0.5f},
     };
     for (const Case& c : cases) {
-        ScanOffsetEntry result;
-        device.reverseIntervalAt(c.speed, result, c.second);
+        const ScanOffsetEntry result = device.reverseIntervalAt(c.speed, c.second);
         EXPECT_FLOAT_EQ(result.Speed, c.speed);
         EXPECT_NEAR(result.LineShift, c.shift, 1e-5f) << c.speed << " second " << c.second;
         EXPECT_NEAR(result.StartAdjust, c.adjust, 1e-5f) << c.speed << " second " << c.second;
@@ -460,17 +459,14 @@ TEST(UserDevice, ReverseIntervalsWithoutASlope)
 {
     UserDevice device;
     device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}, {2000.0f, 0.4f, 0.3f}};
-    ScanOffsetEntry result;
-    device.reverseIntervalAt(1500.0f, result, false); // compensation off
-    EXPECT_EQ(result, (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
+    // compensation off
+    EXPECT_EQ(device.reverseIntervalAt(1500.0f, false), (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
     device.ReverseIntervalCompensation = true;
-    device.reverseIntervalAt(1500.0f, result, true); // empty second table
-    EXPECT_EQ(result, (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
+    // empty second table
+    EXPECT_EQ(device.reverseIntervalAt(1500.0f, true), (ScanOffsetEntry{1500.0f, 0.0f, 0.0f}));
     device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}};
-    device.reverseIntervalAt(5000.0f, result, false);
-    EXPECT_EQ(result, (ScanOffsetEntry{5000.0f, 0.2f, 0.1f}));
+    EXPECT_EQ(device.reverseIntervalAt(5000.0f, false), (ScanOffsetEntry{5000.0f, 0.2f, 0.1f}));
     // Two rows at one speed: the later row, never an infinite offset.
     device.ReverseIntervals = {{1000.0f, 0.2f, 0.1f}, {1000.0f, 0.3f, 0.2f}};
-    device.reverseIntervalAt(1200.0f, result, false);
-    EXPECT_EQ(result, (ScanOffsetEntry{1200.0f, 0.3f, 0.2f}));
+    EXPECT_EQ(device.reverseIntervalAt(1200.0f, false), (ScanOffsetEntry{1200.0f, 0.3f, 0.2f}));
 }
