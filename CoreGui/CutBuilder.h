@@ -200,6 +200,7 @@ private:
     void applyKerf(PathShape* path, const SubLayer& params);
     void removeOverlaps();
     bool applyTabsAndDots(Protocol* driver);
+    bool applyCylinderCorrection(Protocol* driver, int blockCount);
     void repeatGalvoLayers();
     void subdividePauses();
 

@@ -1,10 +1,12 @@
 // The finishing of the ordered plan, path by path: kerf and start points,
-// leads, overlap removal, tabs, perforation and dots, the galvo layer repeat
-// and pause segments.
+// leads, overlap removal, tabs, perforation and dots, the cylinder correction,
+// the galvo layer repeat and pause segments.
 #include "CutBuilder.h"
 
+#include "CriticalMessage.h"
 #include "CubicBezier.h"
 #include "CutSetting.h"
+#include "CylinderWarp.h"
 #include "GroupShape.h"
 #include "JsonValueHelpers.h"
 #include "OutputTolerance.h"
@@ -268,6 +270,55 @@ bool CutBuilder::applyTabsAndDots(Protocol* driver)
     return true;
 }
 
+// Bends the plan onto the cylinder the device marks; a design wider than the
+// visible arc keeps only what lies on it. False stops the build: settings the
+// warp cannot use would run the job flat.
+bool CutBuilder::applyCylinderCorrection(Protocol* driver, int blockCount)
+{
+    bool enabled = false;
+    int axis = 0;
+    float diameter = 50.0f;
+    float focus = 100.0f;
+    bool convex = true;
+    driver->LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex);
+    if (!enabled)
+        return true;
+    setProgress(blockCount * 5000 - 500, tr("Calculating cylinder correction warp..."));
+    const bool galvo = driver->IsGalvo();
+    const UserDevice* device = driver->attachedDevice();
+    const float field = galvo && device ? std::max(device->Width, device->Height) : 0.0f;
+    CylinderWarp warp(galvo, axis, diameter, convex, focus, field);
+    if (!warp.isUsable()) {
+        showCriticalMessage(tr("Cylinder correction"), warp.settingsError());
+        return false;
+    }
+    float low = 0.0f;
+    float high = 0.0f;
+    if (!warp.checkShapes(output, low, high)) {
+        QList<Shape*> clipped;
+        splitByBand(low, high, axis == 0, clipped);
+        for (Shape* s : std::as_const(output)) {
+            forgetShape(s);
+            delete s;
+        }
+        output = clipped;
+        // Later scan passes reach beyond the band: the clipped first passes repeat instead.
+        qDeleteAll(scanPassSets);
+        scanPassSets.clear();
+    }
+    QList<PathShape*> paths;
+    for (Shape* s : std::as_const(output)) {
+        if (PathShape* p = asPath(s))
+            paths.append(p);
+    }
+    // Later scan passes are output in place of their first: they bend alike.
+    QList<PathShape*> laterPasses;
+    for (const ScanPassSet* set : std::as_const(scanPassSets))
+        laterPasses += set->laterPasses;
+    warp.warpPaths(paths, laterPasses);
+    return true;
+}
+
 // Galvo jobs ordered by layer run each layer's paths globalRepeat times in a
 // row; scan layers repeat with their later-pass scans.
 void CutBuilder::repeatGalvoLayers()
@@ -333,8 +384,8 @@ void CutBuilder::finishPaths(Protocol* driver, int blockCount)
         removeOverlaps();
     if (!applyTabsAndDots(driver))
         return stop();
-    // The cylinder correction of the plan runs here, before layers repeat.
-    Q_UNUSED(blockCount);
+    if (driver && !applyCylinderCorrection(driver, blockCount))
+        return stop();
     if (driver && driver->IsGalvo() && orderSettings.byLayer != -1 && !output.isEmpty())
         repeatGalvoLayers();
     if (pauseSegmentTime > 0.0f)

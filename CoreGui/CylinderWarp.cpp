@@ -169,7 +169,7 @@ void CylinderWarp::subdividePath(PathShape& path) const
     path.CompactVertices();
 }
 
-void CylinderWarp::warpPaths(const QList<PathShape*>& paths)
+void CylinderWarp::warpPaths(const QList<PathShape*>& paths, const QList<PathShape*>& alongside)
 {
     if (paths.isEmpty())
         return;
@@ -178,7 +178,7 @@ void CylinderWarp::warpPaths(const QList<PathShape*>& paths)
         return;
     }
     computeRange(QList<Shape*>(paths.begin(), paths.end()));
-    for (PathShape* path : paths) {
+    for (PathShape* path : paths + alongside) {
         if (!path || path->GetType() != ShapeKind::Path)
             continue;
         subdividePath(*path);

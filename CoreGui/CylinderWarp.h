@@ -33,7 +33,9 @@ public:
     void computeRange(const QList<Shape*>& shapes);
     // The usable band across a bed of width x height mm, as the last range.
     Rect2 rangeRect(int width, int height) const;
-    void warpPaths(const QList<PathShape*>& paths);
+    // Warps the paths about their own range; the alongside paths (not counted
+    // in the range) bend with them.
+    void warpPaths(const QList<PathShape*>& paths, const QList<PathShape*>& alongside = {});
     Point2 warpPoint(const Point2& p) const;
     // Replaces the primitives by short segments along the curved axis.
     void subdividePath(PathShape& path) const;

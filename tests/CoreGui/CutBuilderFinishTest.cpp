@@ -1,5 +1,6 @@
 #include "CutBuilder.h"
 
+#include "CriticalMessage.h"
 #include "CutPlanFixtures.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,77 @@ TEST(CutBuilderFinishTest, GalvoLayersRepeatTheirRunOnlyWhenOrderedByLayer)
         for (qsizetype i = 2; i < builder.output.size(); ++i)
             EXPECT_EQ(builder.output[i]->Bounds().x, builder.output[i % 2]->Bounds().x);
     }
+}
+
+TEST(CutBuilderFinishTest, CylinderCorrectionBendsThePlanOntoWhatTheCylinderShows)
+{
+    Layer cut(0, 0, {CutType_Cut});
+    UserDevice device;
+    device.Settings.insert("ccDiameter", 50.0);
+    device.Settings.insert("ccFocus", 100.0);
+    TestDriver driver;
+    driver.attach(&device);
+    // With the lens over the design's centre, a point at arc distance s lands at
+    // r sin(s/r) f / (f + r - r cos(s/r)): 10 mm becomes 9.547 mm here. The
+    // visible arc reaches 34.2 mm either way; no point lands beyond 21 mm.
+    const struct {
+        const char* name;
+        bool enabled;
+        float half;       // the square's half width
+        float landedHalf; // the plan's half width
+    } cases[] = {{"off", false, 10.0f, 10.0f}, {"fits", true, 10.0f, 9.547f}, {"too wide", true, 50.0f, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver.SetCylinderCorrectionEnabled(c.enabled));
+        Document doc;
+        doc.add(square(cut, -c.half, -c.half, 2.0f * c.half));
+        CutBuilder builder;
+        buildPlan(builder, doc, &driver);
+        ASSERT_FALSE(builder.output.isEmpty());
+        const Rect2 r = builder.bounds();
+        if (c.landedHalf > 0.0f) {
+            EXPECT_NEAR(r.x, -c.landedHalf, 2e-3f);
+            EXPECT_NEAR(r.x + r.w, c.landedHalf, 2e-3f);
+            // Bent, not just scaled: the edges across the axis are cut into short steps.
+            EXPECT_EQ(pathAt(builder, 0)->prims.size() > 4, c.enabled);
+        } else {
+            // Only the visible band is kept: the square's sides at +-50 mm are gone.
+            EXPECT_GT(r.x, -21.0f);
+            EXPECT_LT(r.x + r.w, 21.0f);
+        }
+    }
+
+    // A galvo job repeats a scan layer with its later passes: they bend alike.
+    {
+        Layer fill(1, 1, {CutType_Scan});
+        fill.sub(0).interval = 1.0f;
+        fill.setting.globalRepeat = 2;
+        Document doc;
+        doc.add(square(fill, -10, -10, 20));
+        driver.galvo = true;
+        CutBuilder builder;
+        builder.orderSettings.byLayer = 0;
+        buildPlan(builder, doc, &driver);
+        driver.galvo = false;
+        ASSERT_EQ(builder.output.size(), 2);
+        for (Shape* pass : builder.output)
+            EXPECT_NEAR(pass->Bounds().w, 2 * 9.547f, 2e-3f);
+    }
+
+    // Settings the warp cannot use stop the build rather than run it flat.
+    device.Settings.insert("ccDiameter", 0.0);
+    QStringList messages;
+    setCriticalMessageHandler([&](const QString& title, const QString& text) { messages << title + "|" + text; });
+    Document doc;
+    doc.add(square(cut, 0, 0, 10));
+    CutBuilder builder;
+    Questions answers;
+    builder.build(doc.shapes, Point2(), &driver, XForm());
+    setCriticalMessageHandler({});
+    EXPECT_TRUE(builder.canceled);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("diameter"));
+    driver.attach(nullptr);
 }
 
 } // namespace
