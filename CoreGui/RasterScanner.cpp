@@ -6,6 +6,7 @@
 #include "GroupShape.h"
 #include "PathShape.h"
 #include "RasterImageSampling.h"
+#include "TargetImage.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -42,6 +43,8 @@ void RasterScanner::run(const QList<Shape*>& shapeList, float angle, float lineI
     lineY.clear();
     if (shapeList.isEmpty())
         return;
+    if (shapeList.size() == 1 && shapeList.first()->GetType() == ShapeKind::Bitmap)
+        alignToPixelRows(*static_cast<BitmapShape*>(shapeList.first()), angle, lineInterval);
     const float absAngle = std::abs(angle);
     vertical = absAngle == 90.0f || absAngle == 270.0f;
     horizontal = angle == 0.0f || absAngle == 180.0f;
@@ -107,6 +110,26 @@ void RasterScanner::run(const QList<Shape*>& shapeList, float angle, float lineI
     lineY = QList<float>();
     if (debugLogFlag() && (crossingMs > 0 || outputMs > 0))
         qDebug() << "Crossing time:" << crossingMs << "Output time:" << outputMs;
+}
+
+// A pass-through bitmap is engraved as it stands: the lines turn to the
+// nearest right angle and one falls on every pixel row of the image.
+void RasterScanner::alignToPixelRows(BitmapShape& bitmap, float& angle, float& lineInterval)
+{
+    if (!bitmap.cutSetting || !bitmap.cutSetting->passThrough)
+        return;
+    angle = std::round(angle / 90.0f) * 90.0f;
+    XForm map = bitmap.GetWorldTransform();
+    map.rotate(angle * degToRad);
+    float rotation = 0.0f;
+    float shear = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    map.decompose(rotation, translation, scale, shear);
+    const bool across = std::abs(std::abs(rotation / degToRad) - 90.0f) < 1e-4f;
+    const int rows = across ? bitmap.sourceImage.width() : bitmap.sourceImage.height();
+    if (rows > 0)
+        lineInterval = outlineBoundsIn(&bitmap, map).h / float(rows);
 }
 
 void RasterScanner::writeOutput(bool floodFill, bool bidirectional)

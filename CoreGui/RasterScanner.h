@@ -116,6 +116,7 @@ public:
 private:
     QList<ScanEdge> edges;
 
+    static void alignToPixelRows(BitmapShape& bitmap, float& angle, float& lineInterval);
     void collectEdges(Shape* shape);
     void addShapeCrossings();
     void writeOutput(bool floodFill, bool bidirectional);

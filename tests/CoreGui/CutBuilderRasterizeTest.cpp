@@ -283,6 +283,36 @@ TEST_F(CutBuilderImageTest, ImagesAreScannedOneByOneOrMergedByLayer)
     }
 }
 
+TEST_F(CutBuilderImageTest, PassThroughImagesAreScannedOneLinePerPixelRow)
+{
+    // 20 rows of 0.5 mm, the left 8 columns dark; the layer asks for 0.1 mm lines.
+    bitmap(0.0f, 8);
+    layer.setting.passThrough = true;
+    const struct {
+        float angle;
+        float scanned;
+        int horizontal, vertical;
+        // Vertical lines run along the dark columns' centres; rows are sampled
+        // half a pixel off the image's edge, against the scan direction.
+        float minX, maxX;
+    } cases[] = {{30.0f, 0.0f, 20, 0, -5.25f, -1.25f},
+                 {60.0f, 90.0f, 0, 8, -4.75f, -1.25f},
+                 {-135.0f, -180.0f, 20, 0, -4.75f, -0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        layer.sub(0).angle = c.angle;
+        Build b(nullptr, doc);
+        ASSERT_EQ(b.plan().size(), 1);
+        auto* scan = static_cast<PathShape*>(b.plan()[0]);
+        EXPECT_FLOAT_EQ(scan->scanAngle, c.scanned);
+        const Burns burns = burnsOf(scan);
+        EXPECT_EQ(burns.horizontal, c.horizontal);
+        EXPECT_EQ(burns.vertical, c.vertical);
+        EXPECT_NEAR(burns.minX, c.minX, 0.1f);
+        EXPECT_NEAR(burns.maxX, c.maxX, 0.1f);
+    }
+}
+
 TEST_F(CutBuilderImageTest, ThreeDSlicesReplaceTheImageAndAreNotScannedAgain)
 {
     bitmap(0.0f, 8);
