@@ -6,8 +6,10 @@
 #include "GroupShape.h"
 #include "PathShape.h"
 #include "RasterImageSampling.h"
+#include "RasterRamp.h"
 #include "TargetImage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -153,6 +155,7 @@ void RasterScanner::writeOutput(bool floodFill, bool bidirectional)
         output->verts.reserve(vertexCount);
         output->prims.reserve(vertexCount / 2);
 
+        prepareRamp();
         const float lineOffset = isImageLayer(shapes.first()) ? -imageRowOffset : 0.0f;
         const bool dots = shapes.size() == 1 && shapes.first()->GetType() == ShapeKind::Bitmap
             && shapes.first()->cutSetting && shapes.first()->cutSetting->ditherMode == 11;
@@ -168,12 +171,51 @@ void RasterScanner::writeOutput(bool floodFill, bool bidirectional)
                 emitIslands(lineOffset, bidirectional);
         }
         output->invalidate();
+        ramp.reset();
     } catch (const std::bad_alloc&) {
+        ramp.reset();
         delete std::exchange(output, nullptr);
         qDebug() << "Bad alloc in RasterScanner";
     } catch (...) {
+        ramp.reset();
         delete std::exchange(output, nullptr);
         qDebug() << "Unhandled exception in RasterScanner";
+    }
+}
+
+// Images ramp in their sampler; vector layers measure their outlines here.
+void RasterScanner::prepareRamp()
+{
+    ramp.reset();
+    const CutSetting* layer = shapes.first()->cutSetting;
+    if (!layer || isImageLayer(shapes.first()) || !(layer->ConstParams().rampLength > 0.0f))
+        return;
+    if (progress)
+        progress->setLabelText(QCoreApplication::translate("CutBuilder", "Rasterizing 'ramp mode' output..."));
+    ramp = std::make_unique<RasterRamp>(shapes, layer->ConstParams().rampLength, layer->ConstParams().rampOuter);
+}
+
+void RasterScanner::emitRampSegment(PathShape& path, float from, float to, float y, float shift, float power)
+{
+    QList<PathPrim>& prims = path.prims.edit();
+    const int n = std::max(1, int(std::ceil(std::abs(to - from) / interval)));
+    auto xAt = [&](int samples) { return samples == n ? to : from + (to - from) * float(samples) / float(n); };
+    auto factorOf = [&](int k) {
+        // Measured on the geometry as drawn, before the line shift.
+        const float x = from + (to - from) * (float(k) + 0.5f) / float(n) - shift;
+        return ramp->factorAt(worldPoint(x, y));
+    };
+    int runStart = 0;
+    float runFactor = factorOf(0);
+    for (int k = 1; k <= n; ++k) {
+        const float f = k < n ? factorOf(k) : 0.0f;
+        if (k < n && std::abs(f - runFactor) < 1e-4f)
+            continue;
+        const int a = addVertex(path, xAt(runStart), y, power * runFactor, false);
+        const int b = addVertex(path, xAt(k), y, power * runFactor, false);
+        prims.append(PathPrim(PathPrim::Line, a, b));
+        runStart = k;
+        runFactor = f;
     }
 }
 
@@ -359,6 +401,10 @@ void RasterScanner::emitLines(PathShape& path, float lineOffset, bool bidirectio
             if (start >= end)
                 continue;
             const float power = l[k].power;
+            if (ramp) {
+                emitRampSegment(path, forward ? start : end, forward ? end : start, y, shift, power);
+                continue;
+            }
             const int a = addVertex(path, forward ? start : end, y, power, !marked);
             marked = true;
             const int b = addVertex(path, forward ? end : start, y, power, false);

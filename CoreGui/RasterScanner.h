@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QList>
 
+#include <memory>
+
 class BitmapShape;
 class PathShape;
 class QProgressDialog;
+class RasterRamp;
 class Shape;
 
 // One straight outline edge in scan space, lower end first.
@@ -115,6 +118,12 @@ public:
 
 private:
     QList<ScanEdge> edges;
+    std::unique_ptr<RasterRamp> ramp; // set for the output of a ramp-mode layer
+
+    void prepareRamp();
+    // One burn segment from scan x `from` to `to` (travel order) as pieces of
+    // constant ramp factor; `shift` is the line shift already added to x.
+    void emitRampSegment(PathShape& path, float from, float to, float y, float shift, float power);
 
     static void alignToPixelRows(BitmapShape& bitmap, float& angle, float& lineInterval);
     void collectEdges(Shape* shape);

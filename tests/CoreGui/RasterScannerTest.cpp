@@ -1,10 +1,12 @@
 #include "RasterScanner.h"
 
+#include "CutSetting.h"
 #include "PathFixtures.h"
 #include "PathShape.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -251,3 +253,69 @@ TEST(RasterScannerTest, SnakeReachesSegmentsLeftOnItsOwnLine)
 }
 
 } // namespace
+
+// Burn pieces of the scan line at height y: x range and power factor.
+struct Piece {
+    float from;
+    float to;
+    float power;
+};
+QList<Piece> piecesAt(const PathShape& p, float y)
+{
+    QList<Piece> out;
+    for (const PathPrim& prim : p.prims) {
+        const PathVert& a = p.verts.at(prim.p0);
+        if (prim.p0 != prim.p1 && std::abs(a.vy - y) < 1e-4f)
+            out.append({a.vx, p.verts.at(prim.p1).vx, a.c0x});
+    }
+    return out;
+}
+
+void expectPieces(const QList<Piece>& got, const QList<Piece>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].from, want[i].from, 1e-4f) << i;
+        EXPECT_NEAR(got[i].to, want[i].to, 1e-4f) << i;
+        EXPECT_NEAR(got[i].power, want[i].power, 1e-4f) << i;
+    }
+}
+
+TEST(RasterScannerTest, RampModeFadesThePowerTowardsTheOutline)
+{
+    CutSetting layer;
+    layer.Params().rampLength = 2.0f;
+    layer.Params().rampOuter = true;
+    auto sq = box(0, 0, 10, 10);
+    sq->cutSetting = &layer;
+    Scan s;
+    s.run({sq.get()}, 0.0f, 1.0f);
+    ASSERT_NE(s.output, nullptr);
+    // Samples every interval, each measured at its middle; equal factors merge.
+    expectPieces(piecesAt(*s.output, 5.5f),
+                 {{0, 1, 0.25f}, {1, 2, 0.75f}, {2, 8, 1.0f}, {8, 9, 0.75f}, {9, 10, 0.25f}});
+    expectPieces(piecesAt(*s.output, 0.5f), {{0, 10, 0.25f}});
+
+    // A ramp longer than half the width never reaches full power.
+    layer.Params().rampLength = 6.0f;
+    s.run({sq.get()}, 0.0f, 1.0f);
+    for (const PathVert& v : s.output->verts)
+        EXPECT_LT(v.c0x, 1.0f);
+}
+
+TEST(RasterScannerTest, RampModeMeasuresOnlyInnerOutlinesUnlessAskedForTheOuter)
+{
+    CutSetting layer;
+    layer.Params().rampLength = 2.0f;
+    auto ring = box(0, 0, 20, 20);
+    ring->AppendPath(*box(8, 8, 4, 4));
+    ring->cutSetting = &layer;
+    Scan s;
+    s.run({ring.get()}, 0.0f, 1.0f, 0.0f, true);
+    ASSERT_NE(s.output, nullptr);
+    // The line at y 11.5 runs backward; the hole's edges fade, the outer ones do not.
+    expectPieces(piecesAt(*s.output, 11.5f),
+                 {{20, 14, 1.0f}, {14, 13, 0.75f}, {13, 12, 0.25f}, {8, 7, 0.25f}, {7, 6, 0.75f}, {6, 0, 1.0f}});
+    // The job's own path is left as it was.
+    EXPECT_EQ(ring->prims.size(), 8);
+}
