@@ -1,6 +1,7 @@
 #include "UndoReversePath.h"
 
 #include "LaserEvent.h"
+#include "PathRestructure.h"
 #include "PathShape.h"
 #include "UndoPathLists.h"
 
@@ -23,13 +24,7 @@ void UndoReversePath::reverse()
     path->editGeometry(false, [&](PathGeometry& g) {
         const int m = int(g.verts.size());
         const bool closed = g.prims.size() >= 2 && g.prims.last().p1 == g.prims.first().p0;
-        for (PathVert& v : g.verts) {
-            std::swap(v.c0x, v.c1x);
-            std::swap(v.c0y, v.c1y);
-        }
-        std::reverse(g.prims.begin(), g.prims.end());
-        for (PathPrim& p : g.prims)
-            std::swap(p.p0, p.p1);
+        pathops::reverse(g);
         // Closed paths keep vertex 0 where it is, open ones run from the other end.
         const auto mapped = [&](int h) { return closed ? (h == 0 ? 0 : m - h) : m - 1 - h; };
         if (closed && m > 1)

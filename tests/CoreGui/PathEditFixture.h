@@ -2,8 +2,11 @@
 
 #include "PathShape.h"
 #include "UndoFixture.h"
+#include "UndoNode.h"
 
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <ostream>
@@ -29,6 +32,19 @@ inline void PrintTo(const PathState& s, std::ostream* os)
     for (const PathPrim& p : s.prims)
         out << QStringLiteral("%1:%2-%3").arg(p.type).arg(p.p0).arg(p.p1);
     *os << out.join(' ').toStdString() << " start " << s.startV << " dir " << s.direction;
+}
+
+// Undo and redo alternate exactly between the state before the command and
+// the state it left.
+inline void expectPathRoundTrip(PathShape* p, UndoNode& cmd, const PathState& before)
+{
+    const PathState after = PathState::of(*p);
+    cmd.undo();
+    EXPECT_EQ(PathState::of(*p), before);
+    cmd.redo();
+    EXPECT_EQ(PathState::of(*p), after);
+    cmd.undo();
+    EXPECT_EQ(PathState::of(*p), before);
 }
 
 // A path in the document made of open pieces of lines through the points (a

@@ -18,17 +18,6 @@ namespace {
 
 using UndoPathEditTest = UndoFixture;
 
-void expectPathRoundTrip(PathShape* p, UndoNode& cmd, const PathState& before)
-{
-    const PathState after = PathState::of(*p);
-    cmd.undo();
-    EXPECT_EQ(PathState::of(*p), before);
-    cmd.redo();
-    EXPECT_EQ(PathState::of(*p), after);
-    cmd.undo();
-    EXPECT_EQ(PathState::of(*p), before);
-}
-
 // A ring of four lines and types 0, 1, 0, 1 (Beziers with control points).
 PathShape* mixedRing(UndoFixture& f)
 {

@@ -18,20 +18,6 @@ namespace {
 
 using UndoPathStructureTest = TextUndoFixture;
 
-// Applies through the maker, then checks that undo and redo alternate
-// exactly between the states before and after.
-template <typename Command>
-void expectPathRoundTrip(PathShape* p, Command& cmd, const PathState& before)
-{
-    const PathState after = PathState::of(*p);
-    cmd.undo();
-    EXPECT_EQ(PathState::of(*p), before);
-    cmd.redo();
-    EXPECT_EQ(PathState::of(*p), after);
-    cmd.undo();
-    EXPECT_EQ(PathState::of(*p), before);
-}
-
 TEST_F(UndoPathStructureTest, CloseJoinsANearEndAndStopsTheScan)
 {
     PathShape* p = piecesPath(*this, {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10.0005f}, {0, 10}, {0, 0.2f}}});
