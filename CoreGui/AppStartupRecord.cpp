@@ -1,6 +1,6 @@
 #include "AppStartupRecord.h"
 
-#include "ProjectDocument.h"
+#include "document/ProjectDocument.h"
 
 #include <QCoreApplication>
 #include <QThread>

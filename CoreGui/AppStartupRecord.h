@@ -1,11 +1,11 @@
 #pragma once
 
-#include "DisplayUnits.h"
-#include "LayerTables.h"
-#include "ToolModel.h"
-#include "UndoHistory.h"
-#include "VariableText.h"
-#include "WorkspaceExtents.h"
+#include "base/DisplayUnits.h"
+#include "cutsettings/LayerTables.h"
+#include "machinehead/ToolModel.h"
+#include "undo/UndoHistory.h"
+#include "shapes/text/VariableText.h"
+#include "device/WorkspaceExtents.h"
 
 class ProjectDocument;
 struct UserDevice;

@@ -1,6 +1,6 @@
 #include "ShellWindow.h"
 
-#include "LaserEvent.h"
+#include "base/LaserEvent.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "AppStartupRecord.h"
 #include "CorvaneVersion.h"
-#include "LaserEvent.h"
+#include "base/LaserEvent.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // Ordering a large job: 10k closed paths scattered over a 600 x 400 mm bed,
 // toured by the cut order optimiser's scored pass. The travel of a plain
 // nearest-neighbour order of the same paths is printed beside it.
-#include "CutOptimizer.h"
+#include "job/CutOptimizer.h"
 
-#include "PathShape.h"
+#include "shapes/path/PathShape.h"
 
 #include <benchmark/benchmark.h>
 

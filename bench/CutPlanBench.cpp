@@ -1,10 +1,10 @@
 // Planning a large job: 10k closed shapes of 100 segments each (1M segments),
 // pairs of nested rings on a cut layer cut inner first, so the containment
 // tree, the dependency graph and the ordering all run.
-#include "CutBuilder.h"
+#include "job/CutBuilder.h"
 
-#include "CutSetting.h"
-#include "PathShape.h"
+#include "cutsettings/CutSetting.h"
+#include "shapes/path/PathShape.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,14 +10,14 @@
 // 127, ordered 68, Atkinson 33, Stucki and Jarvis 16, halftone 5 and sketch
 // 6.6 Mpx/s. OpenCV has no error diffusion.
 #include "BenchApplication.h"
-#include "BitmapShape.h"
-#include "CutSetting.h"
-#include "DitherMode.h"
-#include "DitherTables.h"
-#include "Halftone.h"
-#include "ImageDither.h"
-#include "ImageScanner.h"
-#include "PathShape.h"
+#include "shapes/BitmapShape.h"
+#include "cutsettings/CutSetting.h"
+#include "image/DitherMode.h"
+#include "image/DitherTables.h"
+#include "image/Halftone.h"
+#include "image/ImageDither.h"
+#include "job/ImageScanner.h"
+#include "shapes/path/PathShape.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "BenchApplication.h"
-#include "Connection_Serial_Async.h"
+#include "laser/transport/Connection_Serial_Async.h"
 #include "FakeGcodeController.h"
-#include "Protocol_GCode_Thread.h"
-#include "Protocol_GRBL.h"
-#include "ToolState.h"
-#include "UserDevice.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "machinehead/ToolState.h"
+#include "device/UserDevice.h"
 #include "WaitUntil.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 // image layer in grey levels).
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
-#include "CutBuilder.h"
-#include "CutSetting.h"
-#include "JobSettings.h"
-#include "PathShape.h"
-#include "Protocol_GRBL.h"
+#include "job/CutBuilder.h"
+#include "cutsettings/CutSetting.h"
+#include "job/JobSettings.h"
+#include "shapes/path/PathShape.h"
+#include "laser/gcode/Protocol_GRBL.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Throughput of the curve routines that run on every redraw and outline rebuild.
-#include "CubicBezier.h"
-#include "Intersections.h"
+#include "geometry/CubicBezier.h"
+#include "geometry/Intersections.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The image adjustments on a 4000 x 3000 photograph: what a change of the
 // tone or sharpening settings costs before the canvas and the job see it.
 #include "BenchApplication.h"
-#include "BitmapShape.h"
+#include "shapes/BitmapShape.h"
 
 #include <benchmark/benchmark.h>
 

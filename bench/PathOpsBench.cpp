@@ -1,6 +1,6 @@
-#include "LineFit.h"
-#include "PathShape.h"
-#include "ReduceLineSegments.h"
+#include "shapes/path/LineFit.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/path/ReduceLineSegments.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Saving and opening a project of 10 000 shapes: paths (many sharing their
 // geometry), parametric shapes and groups, in the compact format.
 #include "BenchApplication.h"
-#include "GroupShape.h"
-#include "LayerTables.h"
-#include "PathShape.h"
-#include "ProjectDocument.h"
-#include "ProjectLoadWarnings.h"
-#include "RectShape.h"
+#include "shapes/GroupShape.h"
+#include "cutsettings/LayerTables.h"
+#include "shapes/path/PathShape.h"
+#include "document/ProjectDocument.h"
+#include "base/ProjectLoadWarnings.h"
+#include "shapes/RectShape.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // across some thirty lines of glyph outlines, flattened as the job builder
 // hands them to the scanner.
 #include "BenchApplication.h"
-#include "PathShape.h"
-#include "RasterScanner.h"
-#include "TextOutline.h"
+#include "shapes/path/PathShape.h"
+#include "job/RasterScanner.h"
+#include "shapes/text/TextOutline.h"
 
 #include <QFont>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Connection_Serial_Async.h"
+#include "laser/transport/Connection_Serial_Async.h"
 #include "PtyPair.h"
 #include "PtyPeer.h"
 

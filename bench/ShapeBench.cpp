@@ -1,6 +1,6 @@
 // Bounds, area and hit test over one large path: the costs a pointer move or a
 // job build pays for a big imported outline.
-#include "PathShape.h"
+#include "shapes/path/PathShape.h"
 
 #include <benchmark/benchmark.h>
 

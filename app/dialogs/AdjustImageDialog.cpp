@@ -1,9 +1,9 @@
 #include "AdjustImageDialog.h"
 
-#include "BitmapShape.h"
-#include "CutSetting.h"
-#include "DitherMode.h"
-#include "ProjectPreferences.h"
+#include "shapes/BitmapShape.h"
+#include "cutsettings/CutSetting.h"
+#include "image/DitherMode.h"
+#include "document/ProjectPreferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 
 #include "ui_OptimizationSettingsDialog2.h"
 
-#include "Core_Docs.h"
-#include "LaserEvent.h"
-#include "ProjectPreferences.h"
-#include "UIPrefs.h"
+#include "base/Core_Docs.h"
+#include "base/LaserEvent.h"
+#include "document/ProjectPreferences.h"
+#include "document/UIPrefs.h"
 
 #include <QApplication>
 #include <QKeyEvent>

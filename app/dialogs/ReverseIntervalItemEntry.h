@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DisplayUnits.h"
-#include "ScanOffsetEntry.h"
+#include "base/DisplayUnits.h"
+#include "device/ScanOffsetEntry.h"
 
 #include <QDialog>
 #include <QString>

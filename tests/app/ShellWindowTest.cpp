@@ -1,4 +1,4 @@
-#include "LaserEvent.h"
+#include "base/LaserEvent.h"
 #include "ShellWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XForm.h"
+#include "geometry/XForm.h"
 
 #include <QList>
 #include <QPair>

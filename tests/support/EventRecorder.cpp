@@ -1,6 +1,6 @@
 #include "EventRecorder.h"
 
-#include "LaserEvent.h"
+#include "base/LaserEvent.h"
 
 EventRecorder::EventRecorder()
 {

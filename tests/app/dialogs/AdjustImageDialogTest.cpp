@@ -1,11 +1,11 @@
 #include "dialogs/AdjustImageDialog.h"
 
-#include "BitmapShape.h"
-#include "CutLibraryLink.h"
-#include "CutSetting.h"
+#include "shapes/BitmapShape.h"
+#include "cutsettings/CutLibraryLink.h"
+#include "cutsettings/CutSetting.h"
 #include "GlobalStateFixture.h"
-#include "LayerTables.h"
-#include "ProjectPreferences.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectPreferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>

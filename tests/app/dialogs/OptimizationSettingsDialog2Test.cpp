@@ -1,9 +1,9 @@
 #include "dialogs/OptimizationSettingsDialog2.h"
 
 #include "EventRecorder.h"
-#include "LaserEvent.h"
-#include "ProjectPreferences.h"
-#include "UIPrefs.h"
+#include "base/LaserEvent.h"
+#include "document/ProjectPreferences.h"
+#include "document/UIPrefs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

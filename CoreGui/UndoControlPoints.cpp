@@ -1,8 +1,0 @@
-#include "UndoControlPoints.h"
-
-#include "LaserEvent.h"
-
-void repaintAfterControlPointMove()
-{
-    sendLaserEvent(LE_Repaint);
-}

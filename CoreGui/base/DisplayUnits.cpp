@@ -1,0 +1,95 @@
+#include "base/DisplayUnits.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The disambiguation comments are part of the translation keys: keep them as they are.
+QString unitText(const char* source, const char* comment)
+{
+    return QCoreApplication::translate("QObject", source, comment);
+}
+
+QString mmAbbrev() { return unitText("mm", "abbreviation for millimeters"); }
+QString mmName() { return unitText("millimeters", "metric unit of measurement"); }
+QString inAbbrev() { return unitText("in", "abbreviation for inches"); }
+QString inName() { return unitText("inches", "imperial unit of measurement"); }
+QString mmPerSec() { return unitText("mm/sec", "abbreviation for millmeters per second"); }
+QString mmPerSecShort() { return unitText("mm/s", "abbreviation for millimeters per second, but shorter than mm/sec"); }
+QString mmPerMin() { return unitText("mm/min", "abbreviation for millmeters per minute"); }
+QString mmPerMinShort() { return unitText("mm/m", "abbreviation for millmeters per minute, but shorter than mm/min"); }
+QString inPerSec() { return unitText("in/sec", "abbreviation for inches per second"); }
+QString inPerSecShort() { return unitText("in/s", "abbreviation for inches per second, but shorter than in/sec"); }
+QString inPerMin() { return unitText("in/min", "abbreviation for inches per minute"); }
+QString inPerMinShort() { return unitText("in/m", "abbreviation for inches per minute, but shorter than in/min"); }
+
+constexpr float perInch = 1.0f / 25.4f;
+
+int decimalsFor(int precision, float factor)
+{
+    return int(std::ceil(std::log10(std::pow(10.0f, float(precision)) / factor)));
+}
+} // namespace
+
+DisplayUnits::DisplayUnits()
+{
+    setMode(0);
+}
+
+void DisplayUnits::setMode(int newMode)
+{
+    mode = newMode;
+    const bool inchDistances = newMode >= 2;
+    switch (newMode) {
+    case 0: speedFactor = 1.0f; speedUnit = mmPerSec(); speedUnitShort = mmPerSecShort(); break;
+    case 1: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMinShort(); break;
+    case 2: speedFactor = perInch; speedUnit = inPerSec(); speedUnitShort = inPerSecShort(); break;
+    case 3: speedFactor = 60.0f / 25.4f; speedUnit = inPerMin(); speedUnitShort = inPerMinShort(); break;
+    case 4: speedFactor = 1.0f; speedUnit = mmPerSec(); speedUnitShort = mmPerSecShort(); break;
+    case 5: speedFactor = 60.0f; speedUnit = mmPerMin(); speedUnitShort = mmPerMinShort(); break;
+    default: return; // unknown modes keep the previous factors and texts
+    }
+    distanceFactor = inchDistances ? perInch : 1.0f;
+    unitAbbrev = inchDistances ? inAbbrev() : mmAbbrev();
+    unitName = inchDistances ? inName() : mmName();
+}
+
+void DisplayUnits::setupDistanceSpinBox(QDoubleSpinBox* box, double min, double max, double step,
+                                        int precision) const
+{
+    const float f = distanceFactor;
+    setupSpinBox(box, box->value() * f, min * f, max * f, step * f, decimalsFor(precision, f));
+}
+
+void DisplayUnits::setupSpeedSpinBox(QDoubleSpinBox* box, double min, double max, double step,
+                                     int precision) const
+{
+    const float f = speedFactor;
+    setupSpinBox(box, box->value() * f, min * f, max * f, step * f, decimalsFor(precision, f));
+}
+
+QString DisplayUnits::speedLabel() const
+{
+    if (mode == 4 || mode == 5)
+        return QStringLiteral("%1 / %2").arg(unitAbbrev, speedUnit);
+    return speedUnit;
+}
+
+void setupSpinBox(QDoubleSpinBox* box, double value, double min, double max, double step, int decimals)
+{
+    const bool wasBlocked = box->blockSignals(true);
+    // Decimals first: the box rounds its range and value to them.
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    box->setValue(std::clamp(value, min, std::max(min, max)));
+    box->blockSignals(wasBlocked);
+}
+
+void setSpinBoxRange(QDoubleSpinBox* box, double min, double max, double step, int decimals)
+{
+    setupSpinBox(box, box->value(), min, max, step, decimals);
+}

@@ -1,0 +1,123 @@
+#include "cutsettings/LayerTables.h"
+
+#include "cutsettings/CutSetting.h"
+
+#include "AppStartupRecord.h"
+
+namespace {
+
+const QRgb kPaletteColors[layerPaletteSize] = {
+    qRgb(0, 0, 0),       qRgb(0, 0, 255),     qRgb(255, 0, 0),     qRgb(0, 224, 0),
+    qRgb(208, 208, 0),   qRgb(255, 128, 0),   qRgb(0, 224, 224),   qRgb(255, 0, 255),
+    qRgb(180, 180, 180), qRgb(0, 0, 160),     qRgb(160, 0, 0),     qRgb(0, 160, 0),
+    qRgb(160, 160, 0),   qRgb(192, 128, 0),   qRgb(0, 160, 255),   qRgb(160, 0, 160),
+    qRgb(128, 128, 128), qRgb(125, 135, 185), qRgb(187, 119, 132), qRgb(74, 111, 227),
+    qRgb(211, 63, 106),  qRgb(140, 215, 140), qRgb(240, 185, 141), qRgb(246, 196, 225),
+    qRgb(250, 158, 212), qRgb(80, 10, 120),   qRgb(180, 90, 0),    qRgb(0, 71, 84),
+    qRgb(134, 250, 136), qRgb(255, 219, 102), qRgb(243, 105, 38),  qRgb(12, 150, 217),
+};
+
+CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
+{
+    auto* setting = new CutSetting;
+    setting->name = name;
+    setting->setLayer(record);
+    setting->Params().type = type;
+    setting->priority = -1;
+    if (type == CutType_Tool)
+        setting->doOutput = false;
+    return setting;
+}
+
+LayerTables& tables()
+{
+    return appStartupRecord().layerTables;
+}
+
+} // namespace
+
+void LayerTables::build()
+{
+    for (int slot = 0; slot < layerPaletteSize; ++slot) {
+        auto* record = new LayerRecord;
+        record->index = slot;
+        record->color = defaultLayerColor(slot);
+        record->kind = slot < colourLayerCount ? LayerRecord::ColourSlot : LayerRecord::ToolSlot;
+        colors.append(record);
+    }
+    for (int slot = 0; slot < colourLayerCount; ++slot) {
+        const QString name = QStringLiteral("C%1").arg(slot, 2, 10, QLatin1Char('0'));
+        vector.append(newTableSetting(name, colors[slot], CutType_Cut));
+        image.append(newTableSetting(name, colors[slot], CutType_Image));
+    }
+    for (int slot = colourLayerCount; slot < layerPaletteSize; ++slot)
+        vector.append(newTableSetting(QStringLiteral("T%1").arg(slot - 29), colors[slot], CutType_Tool));
+    arrayRecord.index = -1;
+    vector.append(newTableSetting(QStringLiteral("VirtArray"), &arrayRecord, CutType_Tool));
+}
+
+QColor defaultLayerColor(int index)
+{
+    if (index < 0 || index >= layerPaletteSize)
+        index = 0;
+    return QColor::fromRgb(kPaletteColors[index]);
+}
+
+const QList<LayerRecord*>& layerColors()
+{
+    return tables().colors;
+}
+
+const QList<CutSetting*>& layerSettings()
+{
+    return tables().vector;
+}
+
+const QList<CutSetting*>& imageLayerSettings()
+{
+    return tables().image;
+}
+
+CutSetting* layerSettingAt(int index, bool image)
+{
+    const QList<CutSetting*>& table = image ? imageLayerSettings() : layerSettings();
+    return table.value(index, table.first());
+}
+
+LayerRecord* layerColorAt(unsigned index)
+{
+    const QList<LayerRecord*>& colors = layerColors();
+    return index < unsigned(colors.size()) ? colors[int(index)] : colors.first();
+}
+
+LayerTables::LayerTables()
+{
+    build();
+}
+
+LayerTables::~LayerTables()
+{
+    clear();
+}
+
+void LayerTables::clear()
+{
+    qDeleteAll(vector);
+    qDeleteAll(image);
+    qDeleteAll(colors);
+    vector.clear();
+    image.clear();
+    colors.clear();
+}
+
+void LayerTables::reset()
+{
+    clear();
+    arrayRecord = LayerRecord{};
+    build();
+}
+
+void resetLayerTables()
+{
+    tables().reset();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "cutsettings/LayerRecord.h"
+
+#include <QColor>
+#include <QList>
+
+class CutSetting;
+
+// The global layer tables that the shapes of the open project point to:
+// - the palette: 32 records, slots 0 to 29 colours, 30 and 31 the tool slots;
+// - the vector table: "C00" to "C29", the tool layers "T1" and "T2", then the
+//   array layer "VirtArray" (33 settings; index = palette slot for the first 32);
+// - the image table: "C00" to "C29" of type Image (30 settings).
+// The vector and image setting of one colour share that colour's record.
+// They live in the global state record (AppStartupRecord::layerTables), built
+// with it after the application object exists. GUI thread only.
+
+constexpr int layerPaletteSize = 32;
+constexpr int colourLayerCount = 30;
+
+// Owns the palette records and the settings of both tables.
+class LayerTables
+{
+public:
+    LayerTables();
+    ~LayerTables();
+    LayerTables(const LayerTables&) = delete;
+    LayerTables& operator=(const LayerTables&) = delete;
+
+    // Rebuilds every table in its default state; pointers handed out before
+    // are invalid afterwards.
+    void reset();
+
+    QList<LayerRecord*> colors;
+    QList<CutSetting*> vector;
+    QList<CutSetting*> image;
+    LayerRecord arrayRecord; // the array layer's own slot, outside the palette
+
+private:
+    void build();
+    void clear();
+};
+
+// The built-in colour of a palette slot (slot 0 for an index out of range).
+QColor defaultLayerColor(int index);
+
+const QList<LayerRecord*>& layerColors();
+const QList<CutSetting*>& layerSettings();
+const QList<CutSetting*>& imageLayerSettings();
+
+// The setting at the index of the vector table, or of the image table with
+// image set; an index outside the table gives entry 0.
+CutSetting* layerSettingAt(int index, bool image);
+// The palette record at the index; 32 and above give record 0.
+LayerRecord* layerColorAt(unsigned index);
+
+// Drops the tables and their settings; the next access builds them afresh.
+// For tests and for shutdown; every pointer handed out before is invalid.
+void resetLayerTables();

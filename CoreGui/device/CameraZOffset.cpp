@@ -1,0 +1,22 @@
+#include "device/CameraZOffset.h"
+
+namespace {
+const SurfaceHeightSource* g_source = nullptr;
+}
+
+void setSurfaceHeightSource(const SurfaceHeightSource* source)
+{
+    g_source = source;
+}
+
+float currentCameraZOffset()
+{
+    if (!g_source)
+        return 0;
+    float offset = 0;
+    if (g_source->isSupportHeightShown())
+        offset += g_source->supportHeight();
+    if (g_source->isMaterialHeightShown())
+        offset += g_source->materialHeight();
+    return offset;
+}

@@ -1,0 +1,444 @@
+#include "document/ArtLibrary.h"
+
+#include "base/NaturalCompare.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr qint64 copyChunk = 1024 * 1024;
+constexpr qint64 maxOffset = std::numeric_limits<qint32>::max();
+// deflate never shrinks data by more than about 1032:1, so a stored length
+// beyond that is a lie and must not decide how much memory is allocated.
+constexpr qint64 maxDeflateRatio = 1032;
+
+template <class List>
+int binarySearchByName(const List& list, const QString& name)
+{
+    int lo = 0, hi = int(list.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = naturalCompare(list[mid].name, name);
+        if (c == 0)
+            return mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return ~lo;
+}
+
+QDateTime modificationTime(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+bool readIndexRecord(QDataStream& in, ArtLibraryEntry& entry)
+{
+    QString name;
+    bool ended = false;
+    for (int k = 0; k < ArtLibrary::nameUnits; ++k) {
+        quint16 unit = 0;
+        in >> unit;
+        ended = ended || unit == 0;
+        if (!ended)
+            name.append(QChar(unit));
+    }
+    double width = 0, height = 0;
+    in >> entry.previewOffset >> entry.previewSize >> entry.dataOffset >> entry.dataSize >> width >> height;
+    entry.name = name;
+    entry.width = float(width);
+    entry.height = float(height);
+    return in.status() == QDataStream::Ok;
+}
+
+void writeIndexRecord(QDataStream& out, const ArtLibraryEntry& entry)
+{
+    for (int k = 0; k < ArtLibrary::nameUnits; ++k)
+        out << quint16(k < entry.name.size() ? entry.name[k].unicode() : 0);
+    out << entry.previewOffset << entry.previewSize << entry.dataOffset << entry.dataSize
+        << double(entry.width) << double(entry.height);
+}
+
+bool rangeInside(qint64 offset, qint64 size, qint64 fileSize)
+{
+    return offset >= 0 && size >= 0 && offset <= fileSize && size <= fileSize - offset;
+}
+
+// Why an index record cannot be trusted, or empty when its blobs lie between
+// the header and the index.
+QString checkRecord(const ArtLibraryEntry& e, qint64 indexOffset)
+{
+    auto blobOk = [indexOffset](qint64 offset, qint64 size) {
+        return rangeInside(offset, size, indexOffset) && (size == 0 || offset >= ArtLibrary::headerSize);
+    };
+    if (!blobOk(e.previewOffset, e.previewSize))
+        return QStringLiteral("preview of \"%1\" lies outside the blobs").arg(e.name);
+    if (!blobOk(e.dataOffset, e.dataSize))
+        return QStringLiteral("data of \"%1\" lies outside the blobs").arg(e.name);
+    return QString();
+}
+
+// Copies size bytes from the source's offset to the output in chunks; false
+// when any chunk cannot be read or written in full.
+bool copyRange(QFile& source, qint64 offset, qint64 size, QIODevice& out)
+{
+    if (!source.seek(offset))
+        return false;
+    while (size > 0) {
+        const QByteArray chunk = source.read(std::min(size, copyChunk));
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return false;
+        size -= chunk.size();
+    }
+    return true;
+}
+
+std::vector<std::unique_ptr<ArtLibrary>>& libraries()
+{
+    static std::vector<std::unique_ptr<ArtLibrary>> list;
+    return list;
+}
+
+} // namespace
+
+QString ArtLibrary::storedName(const QString& name)
+{
+    QString cut = name;
+    if (const qsizetype zero = cut.indexOf(QChar(0)); zero >= 0)
+        cut.truncate(zero);
+    if (cut.size() > nameUnits) {
+        cut.truncate(nameUnits);
+        if (cut.back().isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut;
+}
+
+bool ArtLibrary::load(const QString& newPath)
+{
+    entries.clear();
+    path = newPath;
+    name = QFileInfo(newPath).completeBaseName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    auto damaged = [this](const QString& why) {
+        qWarning().noquote() << QStringLiteral("Art library %1 is damaged: %2").arg(path, why);
+        entries.clear();
+        return false;
+    };
+    const qint64 fileSize = file.size();
+    QDataStream in(&file);
+    qint32 indexOffset = 0, entryCount = 0;
+    in >> indexOffset >> entryCount;
+    if (in.status() != QDataStream::Ok)
+        return damaged(QStringLiteral("the header is incomplete"));
+    if (indexOffset < headerSize || entryCount < 0
+        || !rangeInside(indexOffset, qint64(entryCount) * indexRecordSize, fileSize))
+        return damaged(QStringLiteral("the index (%1 entries at offset %2) does not fit the file")
+                           .arg(entryCount).arg(indexOffset));
+    file.seek(indexOffset);
+    QList<ArtLibraryEntry> loaded;
+    for (qint32 k = 0; k < entryCount; ++k) {
+        ArtLibraryEntry entry;
+        if (!readIndexRecord(in, entry))
+            return damaged(QStringLiteral("the index is incomplete"));
+        if (const QString why = checkRecord(entry, indexOffset); !why.isEmpty())
+            return damaged(why);
+        const int at = binarySearchByName(loaded, entry.name);
+        if (at >= 0)
+            qDebug().noquote() << "Duplicate ArtLib entry?  This shouldn't happen - " + path;
+        else
+            loaded.insert(~at, entry);
+    }
+    entries = loaded;
+    fileTime = modificationTime(path);
+    return true;
+}
+
+bool ArtLibrary::saveAs(const QString& newPath)
+{
+    if (!writeTo(newPath))
+        return false;
+    path = newPath;
+    name = QFileInfo(newPath).completeBaseName();
+    return true;
+}
+
+bool ArtLibrary::rewrite()
+{
+    return !path.isEmpty() && writeTo(path);
+}
+
+bool ArtLibrary::writeTo(const QString& target)
+{
+    // Lay out the new file: kept entries in name order, blobs contiguous from
+    // the header on, the index after the last blob.
+    struct Source {
+        const ArtLibraryPending* added = nullptr; // else copy from the current file
+        qint64 previewOffset = 0;
+        qint64 dataOffset = 0;
+    };
+    QList<ArtLibraryEntry> written;
+    std::vector<Source> sources;
+    qint64 pos = headerSize;
+    bool needSource = false;
+    for (ArtLibraryEntry entry : entries) {
+        if (dropNames.contains(entry.name))
+            continue;
+        Source source;
+        if (const int p = findPendingIndex(entry.name); p >= 0) {
+            source.added = &pending[p];
+            entry.previewSize = qint32(source.added->preview.size());
+            entry.dataSize = qint32(source.added->data.size());
+        } else {
+            source.previewOffset = entry.previewOffset;
+            source.dataOffset = entry.dataOffset;
+            needSource = true;
+        }
+        entry.previewOffset = qint32(pos);
+        entry.dataOffset = qint32(pos + entry.previewSize);
+        pos += qint64(entry.previewSize) + entry.dataSize;
+        if (pos > maxOffset) {
+            qWarning().noquote() << "Art library too large to write:" << target;
+            return false;
+        }
+        written.append(entry);
+        sources.push_back(source);
+    }
+    const qint64 indexOffset = pos;
+
+    QFile current(path);
+    if (needSource && !current.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream stream(&out);
+    stream << qint32(indexOffset) << qint32(written.size());
+    for (qsizetype k = 0; k < written.size(); ++k) {
+        const ArtLibraryEntry& entry = written[k];
+        const Source& source = sources[size_t(k)];
+        bool ok;
+        if (source.added) {
+            ok = out.write(source.added->preview) == source.added->preview.size()
+                 && out.write(source.added->data) == source.added->data.size();
+        } else {
+            ok = rangeInside(source.previewOffset, entry.previewSize, current.size())
+                 && rangeInside(source.dataOffset, entry.dataSize, current.size())
+                 && copyRange(current, source.previewOffset, entry.previewSize, out)
+                 && copyRange(current, source.dataOffset, entry.dataSize, out);
+        }
+        if (!ok) {
+            qWarning().noquote() << "Unable to copy art library entry" << entry.name << "to" << target;
+            out.cancelWriting();
+            return false;
+        }
+    }
+    for (const ArtLibraryEntry& entry : written)
+        writeIndexRecord(stream, entry);
+    // Verify the layout before the new file replaces the old one.
+    const qint64 expectedSize = indexOffset + qint64(written.size()) * indexRecordSize;
+    if (stream.status() != QDataStream::Ok || out.pos() != expectedSize || !out.commit()) {
+        qWarning().noquote() << "Unable to write art library" << target << out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    fileTime = modificationTime(target);
+    entries = written;
+    pending.clear();
+    dropNames.clear();
+    modified = 0;
+    return true;
+}
+
+bool ArtLibrary::isWritable() const
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+int ArtLibrary::findEntryIndex(const QString& entryName) const
+{
+    return binarySearchByName(entries, entryName);
+}
+
+int ArtLibrary::findPendingIndex(const QString& entryName) const
+{
+    return binarySearchByName(pending, entryName);
+}
+
+bool ArtLibrary::removeEntry(int index)
+{
+    if (index < 0 || index >= entries.size() || !isWritable())
+        return false;
+    // An addition not yet written goes with its entry.
+    if (const int p = findPendingIndex(entries[index].name); p >= 0)
+        pending.removeAt(p);
+    entries.removeAt(index);
+    modified = 1;
+    return true;
+}
+
+bool ArtLibrary::addEntry(const ArtEntryContent& content, const QString& entryName)
+{
+    // Names are compared as the index stores them, so two names that differ
+    // only beyond the stored length cannot both enter the file.
+    const QString stored = storedName(entryName);
+    if (content.shapesXml.isEmpty() || stored.isEmpty() || findEntryIndex(stored) >= 0 || !isWritable())
+        return false;
+    ArtLibraryPending added{stored, content.previewPng, qCompress(content.shapesXml)};
+    if (added.preview.size() + qint64(added.data.size()) > maxOffset)
+        return false;
+    ArtLibraryEntry entry{stored, 0, qint32(added.preview.size()), 0, qint32(added.data.size()),
+                          content.width, content.height};
+    entries.insert(~findEntryIndex(stored), entry);
+    const int p = findPendingIndex(stored);
+    if (p >= 0)
+        pending[p] = added;
+    else
+        pending.insert(~p, added);
+    dropNames.remove(stored); // a stale drop must not take the new entry with it
+    modified = 1;
+    return true;
+}
+
+bool ArtLibrary::readRange(qint64 offset, qint64 size, QByteArray& out) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !rangeInside(offset, size, file.size()) || !file.seek(offset))
+        return false;
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        return false;
+    out = bytes;
+    return true;
+}
+
+bool ArtLibrary::readEntryData(int index, bool uncompress, QByteArray& out) const
+{
+    if (index < 0 || index >= entries.size())
+        return false;
+    const ArtLibraryEntry& entry = entries[index];
+    QByteArray bytes;
+    if (!readRange(entry.dataOffset, entry.dataSize, bytes))
+        return false;
+    if (uncompress) {
+        if (bytes.size() < 4)
+            return false;
+        const quint32 claimed = qFromBigEndian<quint32>(bytes.constData());
+        if (qint64(claimed) > (bytes.size() - 4) * maxDeflateRatio + 1024)
+            return false;
+        QByteArray plain = qUncompress(bytes);
+        if (plain.isEmpty() && claimed != 0)
+            return false;
+        bytes = plain;
+    }
+    out = bytes;
+    return true;
+}
+
+bool ArtLibrary::readEntryPreview(int index, QByteArray& out) const
+{
+    if (index < 0 || index >= entries.size())
+        return false;
+    return readRange(entries[index].previewOffset, entries[index].previewSize, out);
+}
+
+int ArtLibrary::listIndex() const
+{
+    return findArtLibraryIndex(path);
+}
+
+int artLibraryCount()
+{
+    return int(libraries().size());
+}
+
+ArtLibrary* artLibraryAt(int index)
+{
+    if (index < 0 || index >= artLibraryCount())
+        return nullptr;
+    return libraries()[size_t(index)].get();
+}
+
+int findArtLibraryIndex(const QString& path)
+{
+    for (int k = 0; k < artLibraryCount(); ++k) {
+        if (libraries()[size_t(k)]->path == path)
+            return k;
+    }
+    return -1;
+}
+
+ArtLibrary* findArtLibraryByPath(const QString& path)
+{
+    if (ArtLibrary* exact = artLibraryAt(findArtLibraryIndex(path)))
+        return exact;
+    const QString baseName = QFileInfo(path).completeBaseName();
+    for (const auto& library : libraries()) {
+        if (library->name == baseName)
+            return library.get();
+    }
+    return nullptr;
+}
+
+bool insertArtLibrarySorted(std::unique_ptr<ArtLibrary>& library)
+{
+    if (!library || findArtLibraryIndex(library->path) >= 0)
+        return false;
+    auto& list = libraries();
+    int lo = 0, hi = int(list.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = naturalCompare(list[size_t(mid)]->name, library->name);
+        if (c == 0) {
+            lo = mid;
+            break;
+        }
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    list.insert(list.begin() + lo, std::move(library));
+    return true;
+}
+
+bool loadArtLibrary(const QString& path)
+{
+    if (findArtLibraryIndex(path) >= 0)
+        return false;
+    auto library = std::make_unique<ArtLibrary>();
+    return library->load(path) && insertArtLibrarySorted(library);
+}
+
+bool reloadChangedArtLibraries()
+{
+    bool any = false;
+    for (const auto& library : libraries()) {
+        if (library->fileTime < modificationTime(library->path)) {
+            library->load(library->path);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void clearArtLibraries()
+{
+    libraries().clear();
+}

@@ -1,0 +1,171 @@
+// The 3-D slices of image layers: a bitmap engraved for depth as a stack of
+// threshold slices, with an optional clean-up pass every few slices.
+#include "shapes/BitmapShape.h"
+#include "base/CriticalMessage.h"
+#include "job/CutBuilder.h"
+#include "cutsettings/CutSetting.h"
+#include "base/DebugLogFlag.h"
+#include "shapes/path/PathShape.h"
+#include "job/SLH_Threshold_ToPath.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("CutBuilder", text);
+}
+
+void reportOutOfMemory(const BitmapShape* item, const CutSetting* layer)
+{
+    const QString layerName = layer ? layer->name : QString();
+    showCriticalMessage(tr("Out of memory error"),
+                        item->fileName.isEmpty()
+                            ? tr("Out of memory attempting to rasterize output for layer '%1'").arg(layerName)
+                            : tr("Out of memory attempting to rasterize image '%1' on layer '%2'")
+                                  .arg(item->fileName, layerName));
+}
+
+} // namespace
+
+int imageSliceLevel(int slice, int sliceCount, bool negative)
+{
+    const int step = int(qint64(slice) * 65535 / sliceCount);
+    return negative ? step : 65535 - step;
+}
+
+QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, QProgressDialog* buildDialog)
+{
+    QList<Shape*> placed;
+    CutSetting* layer = item->cutSetting;
+    if (!layer || slot < 0 || slot >= group.paths.size())
+        return placed;
+    const SubLayer main = layer->ConstParams();
+    const int n = main.numPasses;
+    if (n <= 0)
+        return placed;
+    group.paths[slot] = nullptr;
+    const float interval = layer->dpi > 0.0f ? 25.4f / layer->dpi : 0.0f;
+
+    // The clean-up pass: every C slices, with its own sub-layer's settings.
+    CutSetting* cleanupSetting = nullptr;
+    SubLayer cleanup;
+    if (layer->subLayers.size() >= 2) {
+        if (debugLogFlag())
+            qDebug("Clean!");
+        cleanup = layer->subLayers.at(1);
+        std::unique_ptr<CutSetting> made = layer->Clone(1);
+        made->Params().numPasses = 1;
+        made->dpi = cleanup.interval > 0.0f ? 25.4f / cleanup.interval : layer->dpi;
+        cleanupSetting = made.release();
+        layerCopies.append(cleanupSetting);
+    }
+    const int cleanEvery = cleanupSetting ? cleanup.numPasses : 0;
+    float cleanupAngle = cleanup.angle;
+
+    std::unique_ptr<QProgressDialog> sliceProgress;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        sliceProgress = std::make_unique<QProgressDialog>(buildDialog);
+        sliceProgress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        sliceProgress->setRange(0, n);
+        sliceProgress->setMinimumWidth(300);
+        sliceProgress->setMinimumDuration(500);
+        sliceProgress->setWindowModality(Qt::WindowModal);
+        sliceProgress->setLabelText(tr("Generating 3D slices..."));
+    }
+
+    PathShape* current = nullptr; // the item slices are appended to
+    Shape* previousItem = nullptr; // what a new item is ordered after
+    qsizetype insertAt = slot + 1;
+    auto takeOver = [&](PathShape* out) {
+        out->cutOrder = item->cutOrder;
+        out->loadSerial = item->loadSerial;
+        if (Shape* source = sourceOf.value(item))
+            sourceOf.insert(out, source);
+    };
+    // Places a slice output: appended to the current item, else the first
+    // output takes the item's slot and node, later ones start a new item.
+    auto placeSlice = [&](PathShape* out) {
+        takeOver(out);
+        if (current) {
+            current->AppendPath(*out);
+            delete out;
+            return;
+        }
+        current = out;
+        placed.append(out);
+        if (!group.paths[slot]) {
+            group.paths[slot] = out;
+            graph.rekey(item, out);
+        } else {
+            group.paths.insert(insertAt++, out);
+            graph.addEdge(out, DependencyGraph::Cut, previousItem, DependencyGraph::Cut);
+            graph.addEdge(group.setting, DependencyGraph::Barrier, out, DependencyGraph::Cut);
+        }
+        previousItem = out;
+    };
+    auto scan = [&](float angle, float step, bool bidir, int level) -> PathShape* {
+        try {
+            return scanImageSlice(item, angle, step, bidir, level);
+        } catch (const std::bad_alloc&) {
+            // No job runs with part of its image missing.
+            reportOutOfMemory(item, layer);
+            canceled = true;
+            return nullptr;
+        }
+    };
+
+    for (int i = 0; i < n; ++i) {
+        if (sliceProgress)
+            sliceProgress->setValue(i);
+        if ((sliceProgress && sliceProgress->wasCanceled()) || (buildDialog && buildDialog->wasCanceled())) {
+            if (buildDialog)
+                buildDialog->cancel();
+            canceled = true;
+            break;
+        }
+        const int level = imageSliceLevel(i, n, layer->negative);
+        const float angle = main.angle + float(i) * main.anglePerPass;
+        PathShape* out = scan(angle, interval, main.bidir, level);
+        if (!out)
+            break;
+        placeSlice(out);
+        if (main.crossHatch) {
+            PathShape* hatch = scan(angle + 90.0f, interval, main.bidir, level);
+            if (!hatch)
+                break;
+            if (hatch->prims.isEmpty()) {
+                delete hatch;
+                break;
+            }
+            placeSlice(hatch);
+        }
+        if (cleanEvery > 0 && (i % cleanEvery) + 1 == cleanEvery && current) {
+            const int cleanLevel = cleanup.floodFill ? 65535 : imageSliceLevel(i - cleanEvery + 1, n, layer->negative);
+            // The scan reads the layer of the item: the clean-up settings for this pass.
+            item->cutSetting = cleanupSetting;
+            PathShape* pass = scan(cleanupAngle, cleanup.interval, cleanup.bidir, cleanLevel);
+            item->cutSetting = layer;
+            cleanupAngle += cleanup.anglePerPass;
+            if (!pass)
+                break;
+            takeOver(pass);
+            pass->cutSetting = cleanupSetting;
+            group.paths.insert(insertAt++, pass);
+            placed.append(pass);
+            graph.addEdge(pass, DependencyGraph::Cut, current, DependencyGraph::Cut);
+            graph.addEdge(group.setting, DependencyGraph::Barrier, pass, DependencyGraph::Cut);
+            previousItem = pass;
+            current = nullptr; // the next slice starts a new item
+        }
+    }
+    if (!group.paths[slot])
+        graph.remove(item);
+    return placed;
+}

@@ -1,0 +1,541 @@
+// The scored tour of the cut order optimiser (key 3): paths near the head
+// are taken from a spatial index in clumps and scored by travel, backlash,
+// entry point, direction changes and preferred direction, each only once
+// the dependency graph has released it.
+#include "job/CutOptimizer.h"
+
+#include "job/DependencyGraph.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/path/PathTree.h"
+#include "shapes/SpatialQuery.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float clumpStep = 15.0f;        // mm
+constexpr float backlashPenalty = 1500.0f;
+constexpr float straightStartPenalty = 500.0f;
+constexpr float turningStartPenalty = 250.0f;
+constexpr float alignedStartPenalty = 50.0f;
+constexpr float backlashSignDistance = 2.0f; // mm on both axes
+constexpr qint64 progressIntervalMs = 250;
+
+int sign(float v)
+{
+    return (v > 0.0f) - (v < 0.0f);
+}
+
+Point2 unit(const Point2& v)
+{
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 0.0f ? Point2(v.x / len, v.y / len) : v;
+}
+
+struct Signs {
+    int x = 0;
+    int y = 0;
+    Signs operator-() const { return {-x, -y}; }
+};
+
+// How many axes the approach from pos to s arrives against the expected signs.
+int mismatchedAxes(const Point2& s, const Point2& pos, const Signs& expected)
+{
+    return (sign(s.x - pos.x) != expected.x) + (sign(s.y - pos.y) != expected.y);
+}
+
+// Raster scan lines and raster paths are cut as they were made.
+bool isFixed(const PathShape* p)
+{
+    return (p->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)) != 0;
+}
+
+struct Candidate {
+    qsizetype index = 0;
+    Shape* shape = nullptr;
+    PathShape* path = nullptr; // none for entries that are not paths
+    PathTreeNode* node = nullptr;
+    bool available = false;
+    bool picked = false;
+};
+
+struct Choice {
+    Candidate* candidate = nullptr;
+    int k = 0;
+    bool reversed = false;
+    float score = 0.0f;
+};
+
+} // namespace
+
+// One run of key 3 over items [first, end).
+class ScoreTour
+{
+public:
+    ScoreTour(CutOptimizer& o, qsizetype first, qsizetype end) : opt(o), first(first), end(end) {}
+    void run();
+
+private:
+    Point2 p0(int k) const { return verts->at((*prims)[wrap(k)].p0).pos(); }
+    Point2 p1(int k) const { return verts->at((*prims)[wrap(k)].p1).pos(); }
+    int wrap(int k) const { return ((k % n) + n) % n; }
+    Signs leavingSigns(int k) const;
+    Signs arrivingSigns(int k) const;
+    bool evaluate(Candidate& c, float best, Choice& out);
+    bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
+    void apply(const Choice& choice);
+    void release(Candidate& c);
+    bool query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out);
+    bool coversIndex(const Point2& centre, float r, const Rect2& bandRect) const;
+    void grow(float& r, Rect2& bandRect) const;
+    bool has(int flag) const { return (opt.flags & flag) != 0; }
+
+    CutOptimizer& opt;
+    qsizetype first;
+    qsizetype end;
+    QList<Candidate> candidates;
+    QHash<const Shape*, Candidate*> candidateOf;
+    SpatialQuery index{64};
+    SpatialEntrySet found;
+    int picks = 0;
+    qint64 searchNs = 0;
+    qint64 lookupNs = 0;
+    qint64 applyNs = 0;
+    // The path being scored.
+    const QList<PathPrim>* prims = nullptr;
+    const QList<PathVert>* verts = nullptr;
+    int n = 0;
+};
+
+Signs ScoreTour::leavingSigns(int k) const
+{
+    const Point2 from = p0(k);
+    Point2 d;
+    for (int i = 0; i < n; ++i) {
+        d = p1(k + i) - from;
+        if (std::abs(d.x) >= backlashSignDistance && std::abs(d.y) >= backlashSignDistance)
+            break;
+    }
+    return {sign(d.x), sign(d.y)};
+}
+
+Signs ScoreTour::arrivingSigns(int k) const
+{
+    const Point2 at = p0(k);
+    Point2 d;
+    for (int i = 1; i <= n; ++i) {
+        d = at - p0(k - i);
+        if (std::abs(d.x) >= backlashSignDistance && std::abs(d.y) >= backlashSignDistance)
+            break;
+    }
+    return {sign(d.x), sign(d.y)};
+}
+
+bool ScoreTour::chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed)
+{
+    const Point2& pos = opt.position;
+    if (verts->size() > 10) {
+        const Point2 q = c.shape->Bounds().clampPoint(pos);
+        float bound = opt.weightedDistance(pos, q);
+        if (has(CutOptimizer::ByDirection))
+            bound += opt.directionTerm(q);
+        if (best < bound)
+            return false;
+    }
+    float pathBest = 1e26f;
+    bool hasCorner = false;
+    for (int k = 0; k < n; ++k) {
+        const Point2 s0 = p0(k), next = p1(k), prev = p0(k - 1);
+        float s = opt.weightedDistance(pos, s0);
+        bool reversed = false;
+        if (has(CutOptimizer::ChooseCorners) && s < pathBest) {
+            const Point2 in = unit(s0 - prev), outDir = unit(next - s0);
+            if (outDir.x * in.x + outDir.y * in.y < 0.9f)
+                hasCorner = true;
+            else if (sign(in.x) != sign(outDir.x) || sign(in.y) != sign(outDir.y))
+                s += turningStartPenalty;
+            else
+                s += straightStartPenalty;
+        }
+        if (has(CutOptimizer::ReduceDirChanges)) {
+            float cost = opt.dirChangeCost(s0, next);
+            if (has(CutOptimizer::AllowReverse)) {
+                const float back = opt.dirChangeCost(s0, prev);
+                if (cost > back) {
+                    reversed = true;
+                    cost = back;
+                }
+            }
+            s += cost;
+        }
+        if (has(CutOptimizer::HideBacklash) && !fixed && closedLoop) {
+            if (!(s < pathBest))
+                continue;
+            if (std::abs(s0.x - pos.x) < 2.0f || std::abs(s0.y - pos.y) < 2.0f)
+                s += alignedStartPenalty;
+            const float forward = s + backlashPenalty * float(mismatchedAxes(s0, pos, arrivingSigns(k)));
+            const float backward = s + backlashPenalty * float(mismatchedAxes(s0, pos, -leavingSigns(k)));
+            if (forward > backward) {
+                reversed = true;
+                s = backward;
+            } else {
+                s = forward;
+            }
+        }
+        if (s < pathBest) {
+            pathBest = s;
+            out.k = k;
+            out.reversed = reversed;
+        }
+    }
+    if (has(CutOptimizer::ChooseCorners) && !hasCorner)
+        pathBest -= straightStartPenalty;
+    out.score = pathBest;
+    return true;
+}
+
+bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
+{
+    if (!c.available || !c.path)
+        return false;
+    PathShape* path = c.path;
+    const bool fixed = isFixed(path);
+    if (has(CutOptimizer::InnerFirst) && !fixed && c.node) {
+        for (const PathTreeNode* child : std::as_const(c.node->children)) {
+            const Candidate* inner = candidateOf.value(child->shape);
+            if (inner && inner->available)
+                return false; // waits for what lies inside it
+        }
+    }
+    out = Choice{&c, 0, false, 0.0f};
+    prims = &path->prims.items();
+    verts = &path->verts.items();
+    n = int(prims->size());
+    if (n == 0)
+        return true;
+    const Point2& pos = opt.position;
+    if (has(CutOptimizer::ByDirection)) {
+        const Point2 q = c.shape->Bounds().clampPoint(pos);
+        const Point2 toTarget = opt.target - q;
+        if (best < toTarget.x * opt.mirroredDirection.x + toTarget.y * opt.mirroredDirection.y - 1.5f * opt.band)
+            return false;
+    }
+    const bool treeClosed = c.node && c.node->closed;
+    const bool closedLoop = treeClosed && path->IsClosed();
+    // Rotating an open path would cut it from a vertex in its middle with a
+    // jump back to its start, so only closed loops are rotated.
+    const bool rotatable = closedLoop && !fixed;
+
+    int k = 0;
+    Point2 s = p0(0);
+    bool reversed = false;
+    const bool hasStart = path->StartV >= 0 && path->StartV < verts->size();
+    if (hasStart && !fixed) {
+        for (int i = 0; i < n; ++i) {
+            if ((*prims)[i].p0 == path->StartV) {
+                k = rotatable ? i : 0;
+                break;
+            }
+        }
+        s = rotatable ? verts->at(path->StartV).pos() : p0(0);
+        reversed = path->Direction != 0 && rotatable;
+        if (!treeClosed && c.node && path->StartV == prims->constLast().p1) {
+            s = verts->at(path->StartV).pos();
+            k = 0;
+            reversed = true;
+        }
+    }
+    if (opt.flags == 0) {
+        out.k = k;
+        out.reversed = reversed;
+        return true;
+    }
+    float d = has(CutOptimizer::ReduceTravel) ? opt.weightedDistance(pos, s) : 0.0f;
+    if (has(CutOptimizer::HideBacklash) && !fixed && closedLoop)
+        d += backlashPenalty
+            * float(mismatchedAxes(s, pos, reversed ? -leavingSigns(k) : arrivingSigns(k)));
+
+    if (has(CutOptimizer::ReduceTravel) && !hasStart) {
+        if (has(CutOptimizer::OptimalEntryPoint) && !fixed && closedLoop) {
+            Choice entry;
+            if (!chooseEntryPoint(c, best, entry, closedLoop, fixed))
+                return false;
+            k = entry.k;
+            reversed = entry.reversed;
+            s = p0(k);
+            d = entry.score;
+        } else {
+            d = opt.weightedDistance(pos, s);
+            if (has(CutOptimizer::HideBacklash) && !fixed && closedLoop)
+                d += backlashPenalty * float(mismatchedAxes(s, pos, arrivingSigns(k)));
+            if (has(CutOptimizer::AllowReverse | CutOptimizer::HideBacklash) && !fixed) {
+                const Point2 e = p1(n - 1);
+                float de = opt.weightedDistance(pos, e);
+                if (has(CutOptimizer::HideBacklash) && closedLoop)
+                    de += backlashPenalty * float(mismatchedAxes(e, pos, -leavingSigns(k)));
+                if (d > de) {
+                    s = e;
+                    k = 0;
+                    reversed = true;
+                    d = de;
+                }
+            }
+        }
+    }
+    // A reversal is a choice of start only on a closed loop; an open path
+    // cut backwards would start at its other end.
+    if (has(CutOptimizer::AllowReverse) && rotatable && !hasStart)
+        reversed = opt.dirChangeCost(s, p1(k)) > opt.dirChangeCost(s, p0(k - 1));
+    if (has(CutOptimizer::ReduceDirChanges) && !has(CutOptimizer::HideBacklash) && !fixed && treeClosed) {
+        float cost = opt.dirChangeCost(s, p1(k));
+        if (has(CutOptimizer::AllowReverse) && !hasStart && rotatable) {
+            const float back = opt.dirChangeCost(s, p0(k - 1));
+            if (cost > back) {
+                reversed = true;
+                cost = back;
+            }
+        }
+        d += cost;
+    }
+    if (has(CutOptimizer::ByDirection))
+        d += opt.directionTerm(s);
+    out.k = k;
+    out.reversed = reversed;
+    out.score = d;
+    return true;
+}
+
+void ScoreTour::release(Candidate& c)
+{
+    if (!opt.graph)
+        return;
+    QSet<DependencyGraph::Node*> newlyReady;
+    opt.graph->complete(c.shape, newlyReady);
+    while (!newlyReady.isEmpty()) {
+        DependencyGraph::Node* node = *newlyReady.begin();
+        newlyReady.erase(newlyReady.begin());
+        if (node->kind == DependencyGraph::Barrier) {
+            opt.graph->complete(node->key, newlyReady);
+            continue;
+        }
+        if (Candidate* other = candidateOf.value(static_cast<const Shape*>(node->key)); other && !other->picked)
+            other->available = true;
+    }
+}
+
+void ScoreTour::apply(const Choice& choice)
+{
+    Candidate& c = *choice.candidate;
+    index.remove(c.shape); // before the path changes, so its entries are found
+    PathShape* path = c.path;
+    if (choice.k > 0)
+        path->RotatePrims(choice.k);
+    if (choice.reversed)
+        path->Reverse();
+    if (choice.k > 0 || choice.reversed)
+        path->invalidate();
+    if (has(CutOptimizer::InnerFirst) && opt.tree)
+        opt.tree->removeShape(path);
+    if (!path->prims.isEmpty()) {
+        const PathPrim& last = path->prims.items().constLast();
+        const Point2 endPoint = path->verts.at(last.p1).pos();
+        opt.position = endPoint;
+        opt.lastDirection = unit(endPoint - path->verts.at(last.p0).pos());
+    }
+    opt.orderValues[path] = int(first) + picks++;
+    c.available = false;
+    c.picked = true;
+    release(c);
+}
+
+bool ScoreTour::coversIndex(const Point2& centre, float r, const Rect2& bandRect) const
+{
+    const Rect2& b = index.bounds();
+    if (has(CutOptimizer::ByDirection))
+        return bandRect.contains(b);
+    const float half = clumpStep / 2 * r;
+    return Rect2(centre.x - half, centre.y - half, 2 * half, 2 * half).contains(b);
+}
+
+void ScoreTour::grow(float& r, Rect2& bandRect) const
+{
+    if (!has(CutOptimizer::ByDirection)) {
+        r *= 1.5f;
+        return;
+    }
+    const Point2& d = opt.preferredDirection;
+    bandRect.w += clumpStep * std::abs(d.x);
+    bandRect.h += clumpStep * std::abs(d.y);
+    if (d.x < 0.0f || d.y < 0.0f) {
+        bandRect.x += clumpStep * d.x;
+        bandRect.y += clumpStep * d.y;
+    }
+}
+
+// The clump's candidates in item order (a stable order for ties); with
+// entry points indexed, one entry per path.
+bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out)
+{
+    QElapsedTimer t;
+    t.start();
+    if (has(CutOptimizer::ByDirection))
+        index.queryRect(bandRect, found);
+    else
+        index.queryRadius(centre, clumpStep / 2 * r, found);
+    searchNs += t.nsecsElapsed();
+    t.restart();
+    out.clear();
+    for (const SpatialEntry& e : std::as_const(found)) {
+        Candidate* c = candidateOf.value(e.path);
+        if (c && !c->picked && !out.contains(c))
+            out.append(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
+    lookupNs += t.nsecsElapsed();
+    return !out.isEmpty();
+}
+
+void ScoreTour::run()
+{
+    QList<Shape*>& items = opt.items;
+    candidates.reserve(end - first);
+    QList<Shape*> indexed;
+    for (qsizetype i = first; i < end; ++i) {
+        Shape* s = items[i];
+        PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
+        if (path && path->prims.isEmpty())
+            path = nullptr; // nothing to cut: it follows the tour
+        candidates.append(Candidate{i, s, path, opt.tree ? opt.tree->nodeOf(s) : nullptr, false, false});
+        if (path)
+            indexed.append(s);
+    }
+    for (Candidate& c : candidates)
+        candidateOf.insert(c.shape, &c);
+    if (opt.graph) {
+        // Barriers without prerequisites (a sub-layer with no paths in the
+        // block) are passed at once.
+        QSet<DependencyGraph::Node*> ready = opt.graph->ready;
+        while (!ready.isEmpty()) {
+            DependencyGraph::Node* node = *ready.begin();
+            ready.erase(ready.begin());
+            if (node->kind == DependencyGraph::Barrier) {
+                opt.graph->complete(node->key, ready);
+            } else if (Candidate* c = candidateOf.value(static_cast<const Shape*>(node->key))) {
+                c->available = true;
+            }
+        }
+    } else {
+        for (Candidate& c : candidates)
+            c.available = true;
+    }
+
+    QElapsedTimer total;
+    total.start();
+    const int mode = has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices
+        : has(CutOptimizer::AllowReverse)                  ? SpatialStartAndEnd
+                                                           : SpatialStartPoint;
+    index.build(indexed, mode, has(CutOptimizer::OptimalEntryPoint));
+
+    const Rect2 b = index.bounds();
+    const Point2& d = opt.preferredDirection;
+    Rect2 bandRect;
+    if (d.x > 0.01f)
+        bandRect = Rect2(b.x, b.y, clumpStep, b.h);
+    else if (d.x < -0.01f)
+        bandRect = Rect2(b.x + b.w - clumpStep, b.y, clumpStep, b.h);
+    else if (d.y > 0.01f)
+        bandRect = Rect2(b.x, b.y, b.w, clumpStep);
+    else
+        bandRect = Rect2(b.x, b.y + b.h - clumpStep, b.w, clumpStep);
+    Point2 centre = b.clampPoint(opt.position);
+    float r = 1.0f;
+    qsizetype remaining = indexed.size();
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QList<Candidate*> clump;
+    bool broken = false;
+
+    while (remaining > 0 && !broken) {
+        if (opt.progress && sinceProgress.elapsed() >= progressIntervalMs) {
+            sinceProgress.restart();
+            opt.progress->setValue(int(double(end - first - remaining) / double(items.size()) * opt.progressRange)
+                                   + opt.progressBase);
+            if (opt.progress->wasCanceled()) {
+                opt.canceled = true;
+                break;
+            }
+        }
+        while (!query(centre, r, bandRect, clump)) {
+            if (coversIndex(centre, r, bandRect)) {
+                broken = true;
+                break;
+            }
+            grow(r, bandRect);
+        }
+        if (broken)
+            break;
+        const qsizetype allowed = has(CutOptimizer::ByDirection) ? clump.size() : std::max<qsizetype>(1, clump.size() / 2);
+        qsizetype clumpPicks = 0;
+        float clumpScoreSum = 0.0f;
+        while (clumpPicks < allowed && remaining > 0) {
+            Choice best;
+            float bestScore = 1e30f;
+            for (Candidate* c : std::as_const(clump)) {
+                Choice choice;
+                if (!evaluate(*c, bestScore, choice) || !(choice.score < bestScore))
+                    continue;
+                best = choice;
+                bestScore = choice.score;
+                if (bestScore == 0.0f)
+                    break;
+            }
+            if (!best.candidate) {
+                if (clumpPicks == 0) {
+                    if (coversIndex(centre, r, bandRect))
+                        broken = true;
+                    else
+                        grow(r, bandRect);
+                }
+                break;
+            }
+            if (clumpPicks > 0 && bestScore > 1.25f * clumpScoreSum / float(clumpPicks))
+                break; // the clump turned poor: look again around the head
+            QElapsedTimer t;
+            t.start();
+            apply(best);
+            applyNs += t.nsecsElapsed();
+            clump.removeOne(best.candidate);
+            --remaining;
+            ++clumpPicks;
+            clumpScoreSum += bestScore;
+            r = 1.0f;
+            centre = opt.position;
+        }
+        if (clumpPicks >= allowed)
+            r = 1.0f;
+    }
+    if (broken)
+        qDebug() << "Nothing removed - this is bad (broken dependency graph)";
+    // What was not picked follows the picked paths in its list order, with
+    // values of its own, so it is never cut in between them.
+    int next = int(first) + picks;
+    for (Candidate& c : candidates) {
+        if (!c.picked)
+            opt.orderValues[c.shape] = next++;
+    }
+    qDebug() << "search:" << searchNs / 1000000 << "ms  hashTime:" << lookupNs / 1000000
+             << "ms  finalize:" << applyNs / 1000000 << "ms";
+    if (total.elapsed() >= 1)
+        qDebug() << "Optimize by score:" << total.elapsed() << "ms";
+}
+
+void CutOptimizer::optimizeByScore(qsizetype first, qsizetype end)
+{
+    ScoreTour(*this, first, end).run();
+}

@@ -1,0 +1,384 @@
+#pragma once
+
+#include "laser/framework/ProtocolMsgCallback.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <atomic>
+
+class Connection;
+class CutBuilder;
+class CutSetting;
+class JobSettings;
+class ToolPosition;
+struct ControllerFileEntry;
+struct ExternalAxisSettings;
+struct GalvoRotaryConfig;
+struct MachineSettingRow;
+struct MotionSimSettings;
+struct Point2;
+struct ProtocolSettingItem;
+struct ScanOffsetEntry;
+struct UserDevice;
+
+// Results of SendJob and UploadFile.
+enum ProtocolTransferResult : int {
+    TransferOk = 0,
+    TransferNothingDone = 1, // cancelled or refused
+    TransferFailed = 2,
+};
+
+// The last position report of a G-code controller: X, Y, Z and the fourth axis
+// of each of the three positions, and the tool length offset.
+struct ProtocolPositionReport {
+    float workOffset[4] = {};
+    float machinePos[4] = {};
+    float workPos[4] = {};
+    float toolLengthOffset = 0.0f;
+};
+
+// The abstract device driver: the one object through which the program talks to
+// a machine of any kind. Almost everything is a virtual operation with a
+// harmless default; each family overrides what its controller supports.
+//
+// Conventions: operations never throw. A capability question takes no
+// arguments, returns bool and never touches the machine. A command returns true
+// when the request was accepted and false when the driver is not connected, is
+// busy or does not support it, and shows nothing itself: the caller reports.
+// Positions are float millimetres, speeds mm/s, times seconds.
+//
+// Every operation is called on the GUI thread. The fields below are also read
+// by the families' worker threads, so each is atomic.
+class Protocol : public QObject
+{
+    Q_OBJECT
+
+public:
+    Protocol();
+    ~Protocol() override;
+
+    void setMsgCallback(ProtocolMsgCallback* callback) { msgCallback.store(callback); }
+    ProtocolMsgCallback* messageCallback() const { return msgCallback.load(); }
+    UserDevice* attachedDevice() const { return device.load(); }
+    Connection* transport() const { return connection.load(); }
+    CutSetting* cutSettingInOutput() const { return currentCutSetting.load(); }
+    void setCutSettingInOutput(CutSetting* setting) { currentCutSetting.store(setting); }
+
+    // --- Connection and settings ---
+    virtual bool GetUDPPorts(quint16& port1, quint16& port2);
+    virtual bool GetTCPPort(quint16& port);
+    // Appends the USB ids (product and vendor, 16 bits each) of the controller.
+    virtual bool GetUsbIds(QList<quint32>& ids);
+    // Keeps and configures the transport; the driver never creates or frees it.
+    virtual void LoadConnectionSettings(Connection* connection) = 0;
+    virtual void LoadDeviceSettings();
+    virtual void ApplySettings(UserDevice* device);
+    virtual bool IsTextProtocol();
+    // Primary raster axis from swapXY (0 X, 1 Y) and the axis sign; returns the
+    // primary letter's character code.
+    virtual int SetAxisMapping(int swapXY, bool negativeWorkspace);
+    // The driver exchanges data with a machine at all.
+    virtual bool AllowsComms();
+
+    // --- Identity and lasers ---
+    virtual bool IsRuidaDevice();
+    virtual QStringList GetModelNames();
+    virtual bool Connect() = 0;
+    // Display name, also compared by callers to recognise families.
+    virtual QString GetDeviceName() = 0;
+    virtual bool SupportsSettingsFetch();
+    virtual bool IsCustomGCode();
+    // Also "xTool output rule" for the rasteriser (line step along the old line, then across).
+    virtual bool IsXToolDevice();
+    virtual int GetLaserCount();
+    // Both low bits set: the laser output may be chosen per layer.
+    virtual int GetLaserOutputMask();
+    virtual bool HasMachineSettings();
+
+    // --- Controller settings ---
+    virtual void GetMachineSettingsList(QList<MachineSettingRow>& rows);
+    virtual bool ReadMachineSettings(QMap<int, QVariant>& values);
+    virtual bool WriteMachineSettings(const QMap<int, QVariant>& changed);
+    virtual bool CanReadMotionParams();
+    // Fills maximum speeds and accelerations from the controller's own settings.
+    virtual bool ReadMotionParams(MotionSimSettings& params);
+    virtual bool SupportsDTR();
+    virtual bool HasControllerInfo();
+    virtual bool GetJobStatistics(QString& text);
+
+    // --- Port options and start-from modes ---
+    virtual bool SupportsBaudRate();
+    virtual int GetBaudRate();
+    virtual void SetBaudRate(int rate);
+    virtual bool AllowsAutoPort();
+    virtual bool SupportsGCodeClustering();
+    virtual bool SupportsStartFromModes();
+    virtual bool HasControllerOriginSetting();
+
+    // --- Origin and finish position ---
+    virtual bool SupportsUserOrigin();
+    virtual bool SetUserOrigin(int frame);
+    virtual bool ClearUserOrigin();
+    virtual bool HasUserOrigin();
+    virtual bool GetUserOrigin(float xy[2]);
+    virtual bool SupportsUserFinish();
+    // Takes the current position as the finish position (after a bounds question).
+    virtual bool SetUserFinish();
+    virtual bool ChecksBoundsInController();
+    virtual bool SupportsFrameBoundsCheck();
+    virtual bool SupportsProgressOutput();
+    virtual float GetProgressInterval();
+    virtual int GetProgressMode();
+
+    // --- Axes, heights and console ---
+    virtual bool HasZAxis();
+    virtual bool CanMoveZ();
+    virtual bool DefaultRelativeZOnly();
+    virtual bool SupportsNegativeZ();
+    virtual bool SupportsFocus();
+    virtual bool HasAAxis();
+    virtual bool HasUAxis();
+    virtual bool SupportsMaterialHeight();
+    virtual bool SupportsSupportHeight();
+    virtual bool SupportsSkipWhite();
+    // The driver talks text to the controller: console enabled, messages go there.
+    virtual bool SupportsConsole();
+    virtual bool SendCommand(const QByteArray& text, bool wait);
+    virtual bool IsGCodeDevice();
+    virtual bool IsGalvo();
+    virtual bool FinePulseWidth();
+    virtual bool IsExternalFrameTriggered();
+    virtual bool IsExternalStartTriggered();
+    virtual bool IsExternalStopTriggered();
+
+    // --- Layer options offered by the cut-setting editors and honoured by the job builder ---
+    virtual bool IsGrblDialect();
+    virtual bool SupportsCutThrough();
+    virtual bool SupportsStartEndPause();
+    virtual bool SupportsDotMode();
+    virtual bool SupportsOverscanPercent();
+    virtual bool SupportsG0Overscan();
+    virtual bool SupportsMachineCoordinates();
+    virtual bool SupportsOutlineFrame();
+    virtual bool SupportsMinPower();
+    virtual bool SupportsFrequency(float value);
+    virtual bool SupportsPulseWidth();
+    virtual bool SupportsMaxPower();
+    virtual bool SupportsPPI();
+    virtual bool SupportsAirAssistPower();
+    virtual bool SupportsAutoAirAssist();
+    // Pausing is immediate, so "FastPausing" is neither offered nor used.
+    virtual bool HasInstantPause();
+    virtual int SupportsDefaultSpeed();
+    virtual int SupportsDefaultPower();
+    virtual bool SupportsJobStartDelay();
+    virtual bool SupportsJobEndDelay();
+    virtual bool SupportsNetworkTimeout();
+    virtual bool SupportsFloodFill();
+    virtual bool SupportsSecondLaserPort();
+    virtual bool HasSecondLaserPort();
+    virtual bool SupportsSScale();
+    virtual float GetSScale();
+    virtual void SetSScale(float value);
+    virtual bool SupportsToolIndex();
+    virtual bool SupportsM3LaserMode();
+    virtual bool SupportsInlinePower();
+    virtual bool SupportsLaserFire();
+    virtual bool SupportsAirAssist();
+
+    // --- Command texts (empty when the driver has none) ---
+    virtual QByteArray LaserOnCommand(float powerPercent);
+    virtual QByteArray LaserOffCommand();
+    virtual QByteArray ToolOnCommand(float powerPercent);
+    virtual QByteArray ToolOffCommand();
+    virtual QByteArray AirOffCommand();
+    virtual QByteArray AirOnCommand();
+    virtual QByteArray CoolantOffCommand();
+    virtual QByteArray CoolantOnCommand();
+    virtual QByteArray VacuumOffCommand();
+    virtual QByteArray VacuumOnCommand();
+
+    // --- Rotary attachment and cylinder correction ---
+    // Axis numbers 1 to 4 as "rotaryAxis" numbers them.
+    virtual bool RotaryAxisAllowed(int axis);
+    // 1: the axis turns in degrees; 2: the controller handles the rotary; 0 otherwise.
+    virtual int RotaryAxisUnits(int axis);
+    virtual bool SupportsFeeder();
+    virtual bool SupportsFeedFirst();
+    virtual bool SupportsFeedPause();
+    virtual bool SupportsFeedDelay();
+    virtual bool SupportsRotary();
+    virtual bool RotaryNeedsController();
+    virtual bool LoadRotarySettings(bool* enabled, int* axis, float* stepsPerRotation, float* diameter);
+    virtual bool SaveRotarySettings(bool enabled, int axis, float stepsPerRotation, float diameter);
+    virtual bool GetRotaryEnabled(bool* enabled);
+    virtual bool SetRotaryEnabled(bool enabled);
+    virtual bool LoadGalvoRotarySettings(GalvoRotaryConfig& config);
+    virtual bool SaveGalvoRotarySettings(const GalvoRotaryConfig& config);
+    // Stepper outputs of galvo controllers (external axes).
+    virtual bool MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative);
+    virtual bool ReadMotorPosition(int motor, int timeoutMs, int* position);
+    virtual bool IsMotorBusy();
+    virtual bool HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs);
+    virtual void LoadRotaryDriveSettings();
+    virtual bool LoadExternalAxisSettings(ExternalAxisSettings& settings, int index);
+    virtual bool SaveExternalAxisSettings(const ExternalAxisSettings& settings, int index);
+    virtual bool GetControllerParamList(QVariantList& params);
+    // Split marking uses the external-axis record of the same index.
+    virtual bool LoadSplitMarkSettings(ExternalAxisSettings& settings, int index);
+    virtual bool SaveSplitMarkSettings(const ExternalAxisSettings& settings, int index);
+    virtual bool SupportsSplitMarking();
+    virtual bool GetSplitMarkMode(bool* enabled);
+    virtual bool SetSplitMarkMode(int mode);
+    virtual bool SupportsCylinderCorrection();
+    // The switch lives in the driver (projects carry it); the geometry in the
+    // device keys "ccAxis", "ccDiameter", "ccFocus", "ccConvex". Without a
+    // device these fail and leave their outputs untouched.
+    virtual bool LoadCylinderCorrection(bool* enabled, int* axis, float* diameter, float* focus, bool* convex);
+    virtual bool SaveCylinderCorrection(bool enabled, int axis, float diameter, float focus, bool convex);
+    virtual bool GetCylinderCorrectionEnabled(bool* enabled);
+    virtual bool SetCylinderCorrectionEnabled(bool enabled);
+    virtual bool ZJogInverted();
+
+    // --- State, polled by the main window from cached state, never blocking ---
+    virtual bool IsConnected();
+    virtual bool IsReady();
+    virtual bool IsBusy();
+    virtual bool IsIdle();
+    virtual bool CanSend();
+    virtual QString GetStatusText();
+    virtual bool GetCachedMotorPosition(float* value);
+    virtual bool MotorPositionUpdated();
+    // Fraction 0..1 and seconds; -1.0 when no job runs.
+    virtual float GetJobProgress();
+    virtual float GetJobElapsedTime();
+    virtual float GetJobRemainingTime();
+    virtual bool IsPaused();
+    virtual bool Pause();
+    virtual bool Resume();
+    virtual bool Stop();
+    virtual bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed,
+                                float powerPercent, bool laserStaysOn, bool wait);
+    virtual bool SupportsContinuousFrame();
+    virtual bool DisablesOutlineFrame();
+    virtual void PollStatus();
+    // value points to the offset (x, y) of the red-pointer path.
+    virtual float SetFramePath(const QList<Point2>& points, float* value, bool flag);
+    virtual void StartRedLightLoop();
+    virtual void StopMarking();
+    virtual void SetRedLight(bool on);
+
+    // --- Position and motion (coordinateMode: an OriginType) ---
+    // Queries the controller and waits; null outputs are skipped.
+    virtual bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) = 0;
+    virtual bool GetPositionXY(float* x, float* y);
+    virtual bool GetToolPosition(ToolPosition* position);
+    virtual bool QueryPosition();
+    virtual bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) = 0;
+    virtual bool JogZ(float z, float speed, float powerPercent, int coordinateMode) = 0;
+    // Moves the A (rotary) axis only.
+    virtual bool MoveA(float a, float speed, float powerPercent, int coordinateMode);
+    virtual bool MoveToPosition(ToolPosition* target, float speed, float speed2, float powerPercent,
+                                int coordinateMode);
+    // Z first; X and Y only when the Z move was accepted.
+    virtual bool JogXYZ(float x, float y, float z, float speedXY, float speedZ, float powerPercent,
+                        int coordinateMode);
+    virtual bool CanJog();
+    virtual bool CanJogZ();
+    virtual bool CanJogA();
+    virtual bool CanJogAny();
+    // 0: jogs are sent relative; otherwise as absolute targets in that mode.
+    virtual int GetJogCoordinateMode(float distance);
+    virtual bool SupportsContinuousJog();
+    virtual bool CanContinuousJogZ();
+    virtual bool CanContinuousJogA();
+    virtual bool CanContinuousJogAny();
+    // axis 'X', 'Y', 'Z' or 'A'; speed 0 is the controller's maximum rate.
+    virtual bool StartContinuousJog(char axis, float direction, float speed);
+    virtual bool StopContinuousJog();
+    virtual bool CanZeroAxis(int axis);
+    virtual bool ZeroWorkOffset(int axis);
+    virtual bool ZeroAllAxes();
+    virtual bool ResetWorkOffset(int axis, float value);
+    virtual bool SupportsOverrides();
+    // step 0 resets to 100 %, +-1 and +-2 change by 1 % and 10 %.
+    virtual bool SetSpeedOverride(int step);
+    virtual bool SetPowerOverride(int step);
+    virtual bool ToggleSpindleOverride();
+    virtual bool ToggleCoolantOverride();
+    virtual bool ToggleVacuumOverride();
+
+    // --- Job output and controller files ---
+    virtual bool CanSaveJobFile();
+    virtual QString GetFileTypeName() = 0;
+    // Machine-file extensions offered when saving, the default first.
+    virtual QStringList GetJobFileExtensions() = 0;
+    virtual bool HomeAxis(int axis, float speed);
+    virtual bool Home(float speed) = 0;
+    virtual bool FocusZ();
+    virtual void SetEstimatedTime(float seconds);
+    // Returns a ProtocolTransferResult.
+    virtual int SendJob(const QByteArray& data, int unused, bool isMachineControl) = 0;
+    virtual bool OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile);
+    // Encodes the ordered cut list as the controller's job data.
+    virtual bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) = 0;
+    virtual bool SupportsScanOffsets(int laser);
+    virtual bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser);
+    virtual bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser);
+    virtual bool CanUploadFiles();
+    virtual bool SupportsFileDownload();
+    virtual bool SupportsFileRunTime();
+    virtual bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo);
+    // Returns a ProtocolTransferResult.
+    virtual int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload);
+    virtual bool FilesByIndex();
+    virtual bool DownloadFile(int index);
+    virtual bool DownloadFileByName(const QString& name);
+    virtual bool RunFile(int index);
+    virtual bool RunFileByName(const QString& name);
+    virtual bool GetFileRunTime(int index);
+    virtual bool GetFileRunTimeByName(const QString& name);
+    virtual bool DeleteFile(int index);
+    virtual bool DeleteFileByName(const QString& name);
+    virtual bool DeleteAllFiles();
+
+    // --- Further operations ---
+    virtual bool IsJogLimitError(const QString& text);
+    virtual bool CanWriteAxisCalibration();
+    // Axis letter -> controller setting holding its steps per unit.
+    virtual QMap<QString, int> GetStepsSettingIds();
+    // The controller stores the length of one step (a calibration divides).
+    virtual bool StoresStepLength();
+    virtual bool SupportsZFocusOffset();
+    virtual float GetDefaultZFocusOffset();
+    virtual void RefreshZFocusOffset();
+    virtual int GetInputPorts();
+    virtual int GetInputPortState();
+    virtual bool IsDoorOpen();
+    virtual bool HasWorkOffset();
+    virtual ProtocolPositionReport GetPositionReport();
+    virtual QList<ProtocolSettingItem> GetSettingsItems();
+
+protected:
+    // Reports through the callback; nothing happens while none is set.
+    void reportMessage(int level, const QString& text) const;
+
+    // Set by a driver when it started a press-and-hold jog; StopContinuousJog
+    // sends the cancel only while it is set.
+    std::atomic<bool> continuousJogActive{false};
+    // The selected device record (not owned); set by ApplySettings.
+    std::atomic<UserDevice*> device{nullptr};
+    std::atomic<ProtocolMsgCallback*> msgCallback{nullptr};
+    // The transport (not owned); kept by LoadConnectionSettings.
+    std::atomic<Connection*> connection{nullptr};
+    // The layer being written while a job is generated (not owned).
+    std::atomic<CutSetting*> currentCutSetting{nullptr};
+    std::atomic<bool> cylinderCorrectionEnabled{false};
+};

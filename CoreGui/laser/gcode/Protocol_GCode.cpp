@@ -1,0 +1,140 @@
+#include "laser/gcode/Protocol_GCode.h"
+
+#include "laser/transport/Connection_Serial.h"
+#include "laser/framework/DeviceSettingReads.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
+#include "device/UserDevice.h"
+
+bool Protocol_GCode::Connect()
+{
+    if (const QJsonObject* s = deviceSettings(); s && CanUseG53())
+        g53 = readSettingBool(*s, QStringLiteral("SupportsG53"), g53);
+    LoadDeviceSettings();
+    if (!connection.load())
+        return false;
+    startStreamThread(CreateStreamThread());
+    return true;
+}
+
+QByteArray Protocol_GCode::HomeCommand() { return QByteArrayLiteral("G28.2\n"); }
+QByteArray Protocol_GCode::PowerModeWord() { return QByteArrayLiteral("M4"); }
+QByteArray Protocol_GCode::PositionQueryCommand() { return QByteArrayLiteral("?\n"); }
+QByteArray Protocol_GCode::StatusQueryCommand() { return QByteArrayLiteral("?\n"); }
+bool Protocol_GCode::SupportsSScale() { return true; }
+
+float Protocol_GCode::GetSScale()
+{
+    if (const QJsonObject* s = deviceSettings())
+        sScale = readSettingFloat(*s, QStringLiteral("S_Scale"), sScale);
+    return sScale;
+}
+
+void Protocol_GCode::SetSScale(float value)
+{
+    sScale = value;
+    if (UserDevice* record = device.load())
+        record->Settings.insert(QStringLiteral("S_Scale"), double(value));
+}
+
+int Protocol_GCode::GetBaudRate()
+{
+    if (const QJsonObject* s = deviceSettings())
+        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
+    return baudRate;
+}
+
+void Protocol_GCode::SetBaudRate(int rate)
+{
+    baudRate = rate;
+    if (UserDevice* record = device.load())
+        record->Settings.insert(QStringLiteral("BaudRate"), rate);
+}
+
+int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
+{
+    if (IsBusy() || !IsConnected())
+        return TransferFailed;
+    isUserJob.store(!isMachineControl);
+    if (!done.load() && !waitForPreviousCommand())
+        return TransferFailed;
+    setPendingText({});
+    setJobParts({data});
+    pendingIsJob.store(true);
+    done.store(false);
+    commandPending.store(true);
+    return TransferOk;
+}
+
+bool Protocol_GCode::Pause()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t || !connection.load())
+        return false;
+    if (const QByteArray hold = PauseCommand(); IsRealtimeCommand(t, hold)) {
+        t->QueueRealtimeByte(quint8(hold.at(0)));
+        return true;
+    }
+    if (!t->busy.load())
+        return false;
+    t->paused.store(true); // the stream holds itself
+    return true;
+}
+
+bool Protocol_GCode::Resume()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t || !connection.load())
+        return false;
+    const QByteArray resume = ResumeCommand();
+    if (IsRealtimeCommand(t, resume))
+        t->QueueRealtimeByte(quint8(resume.at(0)));
+    else if (IsPaused())
+        t->paused.store(false);
+    else if (!resume.isEmpty())
+        SendCommandLine(resume, false);
+    return true;
+}
+
+bool Protocol_GCode::Stop()
+{
+    Protocol_GCode_Thread* t = streamThread();
+    if (!t)
+        return true;
+    if (t->busy.load()) {
+        t->userAbort.store(true); // the thread ends the stream and sends the abort itself
+        return true;
+    }
+    QByteArray abort = AbortCommand();
+    if (abort.isEmpty())
+        return true;
+    if (abort.at(0) != '\x18')
+        abort += '\n';
+    SendCommandLine(abort, true);
+    return true;
+}
+bool Protocol_GCode::AppendsProgramEnd() { return true; }
+bool Protocol_GCode::DwellInMilliseconds() { return true; }
+
+Connection_Serial* Protocol_GCode::keepConnection(Connection* transport)
+{
+    connection.store(transport);
+    if (!transport || transport->GetKind() != static_cast<int>(ConnectionKind::Serial))
+        return nullptr;
+    return qobject_cast<Connection_Serial*>(transport);
+}
+
+QByteArray Protocol_GCode::coolantAirAssist(bool on) const
+{
+    if (!on)
+        return QByteArrayLiteral("M9\n");
+    const QJsonObject* s = deviceSettings();
+    const bool m7 = s && readSettingBool(*s, QStringLiteral("AirAssistM7"), false);
+    return m7 ? QByteArrayLiteral("M7\n") : QByteArrayLiteral("M8\n");
+}
+
+QByteArray Protocol_GCode::powerValue(float percent) const
+{
+    QByteArray text;
+    AppendNumber(percent / 100.0f * sScale, 1, text);
+    return text;
+}

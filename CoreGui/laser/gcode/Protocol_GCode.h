@@ -1,0 +1,154 @@
+#pragma once
+
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "geometry/Rect2.h"
+#include "geometry/XForm.h"
+
+#include <memory>
+
+class Connection_Serial;
+class PathShape;
+
+// The base of the built-in G-code flavours (GRBL and its relatives, Marlin and
+// its relatives, Smoothieware, CanCam): connecting starts the flavour's stream
+// thread; the move and job operations are the family's machine control.
+class Protocol_GCode : public Protocol_GCode_Base
+{
+    Q_OBJECT
+
+public:
+    bool Connect() override;
+    QByteArray HomeCommand() override;
+    QByteArray PowerModeWord() override;
+    QByteArray PositionQueryCommand() override;
+    QByteArray StatusQueryCommand() override;
+    bool SupportsSScale() override;
+    float GetSScale() override;
+    void SetSScale(float value) override;
+    int GetBaudRate() override;
+    void SetBaudRate(int rate) override;
+
+    // --- Machine control (moves go to the stream thread as one-part jobs) ---
+    bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) override;
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
+    bool MoveA(float a, float speed, float powerPercent, int coordinateMode) override;
+    bool JogXYZ(float x, float y, float z, float speedXY, float speedZ, float powerPercent,
+                int coordinateMode) override;
+    bool StartContinuousJog(char axis, float direction, float speed) override;
+    bool StopContinuousJog() override;
+    bool FocusZ() override;
+    bool SetUserOrigin(int frame) override;
+    bool ClearUserOrigin() override;
+    bool SetUserFinish() override;
+    bool ZeroWorkOffset(int axis) override;
+    bool SetSpeedOverride(int step) override;
+    bool SetPowerOverride(int step) override;
+    bool ToggleSpindleOverride() override;
+    bool ToggleCoolantOverride() override;
+    bool ToggleVacuumOverride() override;
+    bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed, float powerPercent,
+                        bool laserStaysOn, bool wait) override;
+    // Polls the position until it is within tolerance of point (mm) or the time is up.
+    bool WaitForPosition(const Point2& point, float tolerance, int timeoutMs);
+    // Hands the whole text to the stream thread as a one-part job.
+    int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
+    // Appends the whole G-code program of the built job; always true.
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
+    QByteArray JobEndCommands(int originMode) override;
+
+    // Machine-control moves and frames end with "M2".
+    virtual bool AppendsProgramEnd();
+    // "G4 P" takes milliseconds (else seconds).
+    virtual bool DwellInMilliseconds();
+    // A new stream thread of the flavour, owned by the caller.
+    virtual std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() = 0;
+
+    // --- The job writer and its emitters (kind: Travel or Cut) ---
+    enum MoveKind : int { Travel = 0, Cut = 1 };
+    virtual void PreambleCommands(CutBuilder& cuts, int originMode, QByteArray& out);
+    virtual void OutputJobEnd(CutBuilder& cuts, int originMode, QByteArray& out);
+    // A move to a workspace point; returns the new last X.
+    virtual double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force);
+    virtual void OutputZMove(float z, QByteArray& out);
+    // A relative raster move to a workspace point; returns the new last X.
+    virtual double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid);
+    // A stationary pulse of the power (percent) for timeMs.
+    virtual void OutputDwellPulse(float power, float timeMs, QByteArray& out);
+    // Switches the beam for a change between travel and cut.
+    virtual void PowerCommand(int kind, QByteArray& out, bool force);
+    void WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray& out);
+    // The S value of a power in percent, at the power decimals.
+    void AppendPower(float percent, QByteArray& out) const;
+
+    bool supportsG53() const { return g53; }
+
+protected:
+    // Keeps the transport; a serial one is returned for the flavour to
+    // configure (null for any other kind or none).
+    Connection_Serial* keepConnection(Connection* transport);
+    // The air-assist texts of GRBL: "M7" when the device asks for it, else "M8"; "M9" off.
+    QByteArray coolantAirAssist(bool on) const;
+    // percent / 100 times the S scale, at one decimal.
+    QByteArray powerValue(float percent) const;
+
+    // The feed that moves a rotary A job's surface at speed (dy in mm of surface).
+    double rotaryFeed(double dx, double dy, double speed) const;
+    // What a Z move writes before it to keep the beam off.
+    virtual void zMoveBeamOff(QByteArray& out);
+    // Whether an absolute Z move of this difference is left out.
+    virtual bool absoluteZUnchanged(double difference) const;
+    // The job writer's steps (Protocol_GCode_JobWriter.cpp).
+    void setUpJob(const JobSettings& job);
+    void writeFileHeader(CutBuilder& cuts, const Rect2& bounds, QByteArray& out, qsizetype& countAt);
+    // The job's preview as PNG bytes (empty without a work area).
+    QByteArray thumbnailPng(CutBuilder& cuts);
+    bool primitivesValid(const PathShape* path) const;
+    // The path being written and its world transform, for pathVertex.
+    void beginPath(PathShape* path);
+    Point2 pathVertex(int index) const;
+    void writePasses(PathShape* path, const CutSetting* layer, int entry, const JobSettings& job, float base,
+                     float span, QByteArray& out);
+    void writeVectorPass(PathShape* path, int pass, int passes, int first, int& lastEnd, float base, float span,
+                         QByteArray& out);
+    void writeOvercut(PathShape* path, float overcut, int& lastEnd, float base, float span, QByteArray& out);
+    void writeRasterRows(PathShape* path, const CutSetting* layer, int first, int& lastEnd, float base, float span,
+                         QByteArray& out);
+    void writeDelay(bool cutThrough, float throughPower, float delayMs, QByteArray& out);
+    // The flavour's rule for "G4 P": milliseconds or seconds.
+    void appendDwellTime(float ms, QByteArray& out);
+    // Reads the device keys the writer uses at the start of every job.
+    void readJobDeviceKeys();
+    // Sends a machine-control text (the program end and laser-on added as the
+    // flavour wants them); true when the thread took it.
+    bool sendMoveText(QByteArray text, float powerPercent);
+    // "G21 " or "G20 " by the design units; sets the coordinate decimals.
+    QByteArray unitsWord();
+    float jogFeed(float speed) const;
+    // " " X letter x " " Y letter y, as every XY jog writes them.
+    void appendJogXY(float x, float y, QByteArray& t);
+    // The feed and power of a Z or A move, its end and the hand-over.
+    bool endOneAxisMove(QByteArray& t, float speed, float powerPercent);
+    // Rotary mode, letter, circumference and scale from the job.
+    void setUpRotary(const JobSettings& job);
+    // The job coordinates of a move to point (differences with relative
+    // output); false when it is within tolerance of the last position.
+    bool moveTarget(const Point2& point, double tolerance, bool force, double& x, double& y) const;
+    // Takes the written move into the last position; returns the new last X.
+    double advanceTo(double x, double y);
+    bool queueToggle(int byte);
+    // The stream thread's controller setting, 0 when absent.
+    float controllerSetting(int id) const;
+
+    bool g53 = true;
+    bool vexlarDevice = false;
+    bool vexlarPro = false;
+    std::pair<const CutSetting*, int> lastLayerPass{nullptr, -1}; // of the last "; Layer" line
+    PathShape* currentPath = nullptr;
+    XForm pathWorld;
+    bool pathIdentity = true;
+    float dwellNudge = 0.01f; // Smoothieware pulses: Z up and down by this much
+};

@@ -1,0 +1,285 @@
+#pragma once
+
+#include "laser/gcode/GCodeStatusReports.h"
+#include "geometry/Point2.h"
+#include "laser/framework/Protocol.h"
+
+#include <QByteArray>
+#include <QMutex>
+
+#include <atomic>
+#include <memory>
+
+class Protocol_GCode_Thread;
+class ToolState;
+
+// The job writer's view of what it has written so far; reset for every job
+// and by the frame tracer. Positions are job coordinates (workspace minus the
+// job origin) in millimetres, as actually written after rounding.
+struct GCodeWriterState {
+    double lastX = 0.0;
+    double lastY = 0.0;
+    double lastZ = 100.0; // -10000 makes the next absolute Z move differ
+    float zReference = 0.0f;
+    float lastS = -1.0f; // percent of the last S word; -1 before the first
+    float lastF = 1.0f;  // mm/s of the last F word; -1 before the first
+    int motionMode = -1; // 0 after G0, 1 after G1
+    bool relative = false;
+    bool relativeZOnly = true;
+    float originX = 0.0f;
+    float originY = 0.0f;
+    float currentPower = 0.0f; // percent the next cut carries
+    float currentSpeed = 0.0f; // mm/s the next cut carries
+    float zSign = 1.0f;
+    bool enableZ = false;
+    int unitsMode = 0;           // design units: 2 to 5 are inches
+    float distanceFactor = 1.0f; // 1/25.4 in inches
+};
+
+// Power cells gathered for one clustered raster move ("S10:20:30").
+struct GCodeCluster {
+    int count = 0;
+    QList<float> cells; // percent, in the order of travel; sized to the maximum
+    double baseX = 0.0; // the move one cell covers, mm
+    double baseY = 0.0;
+};
+
+// The waits of the command channel and the stream thread's status poll. The
+// defaults are the controllers' real rhythm; tests shorten them.
+struct GCodeTiming {
+    int commandPollMs = 100; // period of the waits for a command's acknowledgement
+    int commandPolls = 10;   // polls for an earlier command, and idle polls before a time-out
+    int queryPollMs = 20;    // period of QueryReply's wait for the end of the reply
+    int querySettleMs = 30;  // pause before QueryReply takes the captured lines
+    int statusPollMs = 500;  // the stream thread's position-query interval
+};
+
+// The shared base of every G-code driver: settings read from the device record,
+// the number format of all G-code output, the command channel to the stream
+// thread and the answers common to all G-code controllers.
+//
+// Threads: operations run on the GUI thread; the stream thread reads the
+// settings it needs (atomics below) and the hand-over fields (atomics, and the
+// pending text under its mutex), and writes the reported positions and the
+// firmware name under their mutex.
+class Protocol_GCode_Base : public Protocol
+{
+    Q_OBJECT
+
+public:
+    Protocol_GCode_Base();
+    ~Protocol_GCode_Base() override;
+
+    // --- Settings and set-up ---
+    void ApplySettings(UserDevice* device) override;
+    void LoadDeviceSettings() override;
+    bool IsTextProtocol() override;
+    int SetAxisMapping(int swapXY, bool negativeWorkspace) override;
+    bool GetTCPPort(quint16& port) override;
+    bool GetUserOrigin(float xy[2]) override;
+    bool LoadRotarySettings(bool* enabled, int* axis, float* stepsPerRotation, float* diameter) override;
+    bool SaveRotarySettings(bool enabled, int axis, float stepsPerRotation, float diameter) override;
+    bool GetRotaryEnabled(bool* enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
+    void SetEstimatedTime(float seconds) override;
+    QString GetFileTypeName() override;
+    QStringList GetJobFileExtensions() override;
+
+    // --- State, from the stream thread's flags ---
+    bool IsConnected() override;
+    bool IsBusy() override;
+    bool IsPaused() override;
+    bool IsIdle() override;
+    float GetJobProgress() override;
+    float GetJobElapsedTime() override;
+    float GetJobRemainingTime() override;
+    bool HasWorkOffset() override;
+    ProtocolPositionReport GetPositionReport() override;
+
+    // --- Commands ---
+    // A console line: its realtime bytes are queued, the rest is handed over.
+    bool SendCommand(const QByteArray& text, bool wait) override;
+    bool Home(float speed) override;
+
+    // --- Capability answers shared by every G-code controller ---
+    bool SupportsUserOrigin() override;
+    bool SupportsUserFinish() override;
+    bool HasUserOrigin() override;
+    bool HasZAxis() override;
+    bool SupportsSkipWhite() override;
+    bool SupportsConsole() override;
+    bool HasAAxis() override;
+    bool SupportsMaterialHeight() override;
+    bool SupportsStartEndPause() override;
+    bool SupportsOverscanPercent() override;
+    bool SupportsMachineCoordinates() override;
+    bool SupportsOutlineFrame() override;
+    bool SupportsContinuousFrame() override;
+    bool SupportsDTR() override;
+    bool SupportsFocus() override;
+    bool SupportsG0Overscan() override;
+    bool SupportsOverrides() override;
+    bool RotaryAxisAllowed(int axis) override;
+    int RotaryAxisUnits(int axis) override;
+
+    // --- Operations of the G-code family ---
+    // Moves every realtime byte of text into the stream thread's queue and
+    // removes it from text; true when any was moved.
+    virtual bool ExtractRealtimeCommands(QByteArray& text);
+    virtual bool CanUseG53();
+    virtual QByteArray HomeCommand() = 0;
+    virtual QByteArray AbortCommand() = 0;
+    virtual QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) = 0;
+    // "M3" or "M4" without a line end.
+    virtual QByteArray PowerModeWord();
+    virtual QByteArray AirAssistCommand(bool on);
+    virtual QByteArray FocusCommand();
+    virtual QByteArray PositionQueryCommand();
+    virtual QByteArray StatusQueryCommand();
+    virtual QByteArray PauseCommand();
+    virtual QByteArray ResumeCommand();
+    // The end-of-job text for the origin mode (see the job writer).
+    virtual QByteArray JobEndCommands(int originMode);
+    virtual QByteArray ImperialModeCommand();
+    virtual QByteArray MetricModeCommand();
+    virtual bool SupportsJogCommand();
+    // Reads the controller's settings table after connecting.
+    virtual void ApplyControllerSettings();
+    virtual void OnConnectCommands();
+
+    // --- Command channel to the stream thread ---
+    // Hands one command over; with wait, also waits for its acknowledgement.
+    bool SendCommandLine(const QByteArray& text, bool wait);
+    // Hands a command over and waits while the thread shows progress.
+    bool SendCommandAndWait(const QByteArray& text, int idleSteps);
+    // Sends a command and collects the reply lines it produces. False when the
+    // command was refused or its reply did not end within timeoutMs.
+    bool QueryReply(const QByteArray& text, QByteArray& reply, int timeoutMs);
+    // Writes value the way all G-code output is written (no trailing zeros,
+    // halves away from zero) and returns the value as written.
+    float AppendNumber(float value, int decimals, QByteArray& out) const;
+    // The text is one realtime byte of the thread, alone or with a line feed.
+    static bool IsRealtimeCommand(const Protocol_GCode_Thread* thread, const QByteArray& text);
+
+    // --- Clustered raster output ---
+    // Takes the step from previous to point at the power into the cluster;
+    // false when the cluster must be written first.
+    bool TryAddToCluster(GCodeCluster& cluster, const Point2& point, const Point2& previous, float power) const;
+    // Appends one relative move to point carrying the cluster's powers.
+    void WriteClusteredMove(bool firing, const Point2& point, const GCodeCluster& cluster, QByteArray& out,
+                            bool rapidWhenIdle);
+    // A speed in mm/s as the F value of the design units (per minute).
+    float FeedPerMinute(float speed) const;
+    // The letter that carries Y: the Y letter, or the rotary letter in rotary mode.
+    char SecondLetter() const { return rotaryLetter == 'Y' ? yLetter : rotaryLetter; }
+    // Writes a Y-axis value (Y letter or rotary axis) and returns it converted
+    // back to millimetres as written.
+    double AppendSecondAxis(double y, QByteArray& out) const;
+    // Writes an X value and returns it converted back to millimetres.
+    double AppendFirstAxis(double x, QByteArray& out) const;
+    // The writer state, for the emitters, the frame tracer and tests.
+    GCodeWriterState& writerState() { return ws; }
+    int coordinateDecimalsInUse() const { return coordinateDecimals; }
+    int maximumClusterSize() const { return maxClusterSize; }
+
+    // The stream thread, or null while not connected.
+    Protocol_GCode_Thread* streamThread() const { return thread.get(); }
+    QByteArray firmwareName() const;
+    void setFirmwareName(const QByteArray& name);
+    void setTiming(const GCodeTiming& value) { timing = value; }
+    const GCodeTiming& commandTiming() const { return timing; }
+    void setVerboseEcho(bool on) { verboseEcho.store(on); }
+
+    // Hand-over fields shared with the stream thread. The driver writes the
+    // pending text and raises commandPending only while done is set; the
+    // thread clears commandPending when it takes the item and sets done when
+    // the item has finished.
+    QByteArray pendingText() const;
+    void setPendingText(const QByteArray& text);
+    // The job handed over with the pending flags; the thread takes it.
+    void setJobParts(const QList<QByteArray>& parts);
+    QList<QByteArray> takeJobParts();
+    std::atomic<bool> commandPending{false};
+    std::atomic<bool> pendingIsJob{false};
+    std::atomic<bool> done{true};
+    std::atomic<bool> lastReplyOk{false};
+    std::atomic<bool> isUserJob{false};
+    std::atomic<bool> jobInInches{true};
+    std::atomic<bool> workOffsetKnown{false};
+
+    // Positions as the controller last reported them (written by the thread).
+    void setPositionReport(const ProtocolPositionReport& report);
+    // How the thread maps reported X and Y into the program's axes.
+    ReportAxisMapping reportMapping() const;
+    // Where the thread publishes reported positions: the program's machine
+    // head unless another state is set (tests). Read on the GUI thread when
+    // the stream thread is made.
+    void setToolState(ToolState* state) { positionState = state; }
+    ToolState* toolState() const;
+
+    // Settings the stream thread reads while it runs.
+    std::atomic<bool> verboseEcho{false};
+    std::atomic<bool> statusPolling{false};
+    std::atomic<bool> homeOnConnect{true};
+    std::atomic<int> synchronousTransfer{0};
+    std::atomic<int> targetBufferSize{128};
+    std::atomic<int> variablePower{1};
+    std::atomic<float> estimatedTime{-1.0f};
+
+protected:
+    // Starts the stream thread at high priority and keeps it.
+    void startStreamThread(std::unique_ptr<Protocol_GCode_Thread> newThread);
+    // Stops and joins the stream thread; safe without one.
+    void stopStreamThread();
+    // Gives a running command up to 500 ms to end before a settings exchange.
+    void waitWhileBusy();
+    // Waits while an earlier command runs; false when it did not finish in time.
+    bool waitForPreviousCommand();
+    // Waits while the thread's progress moves; false on a time-out of idleSteps polls.
+    bool waitWithWatchdog(int idleSteps, bool processEvents);
+    const QJsonObject* deviceSettings() const;
+
+    QByteArray axisLetters = "XYZAB";
+    bool constantPowerLayer = false;
+    float sScale = 1.0f;
+    bool enableUserFinish = true;
+    bool omitLeadingZero = false;
+    bool compactMotionWords = false;
+    bool skipWhite = false;
+    bool g0ForOverscan = false;
+    bool skipWhiteAsRapid = false;
+    bool clustering = false;
+    bool optimizeZ = false;
+    bool useJogCommand = true;
+    bool snapMakerDialect = false;
+    bool forceSValue = false;
+    float skipWhiteSpeed = 0.0f;
+    bool negativeZ = false;
+    float userOrigin[2] = {0.0f, 0.0f};
+    float userFinish[2] = {0.0f, 0.0f};
+    int baudRate = 115200;
+    bool enableDtr = false;
+    bool rotaryOn = false;
+    char rotaryLetter = 'Y';
+    float rotaryScale = 1.0f;
+    float rotaryCircumference = 100.0f;
+    bool swapXY = false;
+    bool negativeWorkspace = false;
+    char xLetter = 'X';
+    char yLetter = 'Y';
+    float axisSign = 1.0f;
+    int coordinateDecimals = 3;
+    int powerDecimals = 1;
+    int maxClusterSize = 8;
+    GCodeTiming timing;
+    GCodeWriterState ws;
+
+private:
+    std::unique_ptr<Protocol_GCode_Thread> thread;
+    ToolState* positionState = nullptr;
+    mutable QMutex sharedMutex; // guards the fields below and the axis mapping
+    QByteArray pending;
+    QList<QByteArray> jobParts;
+    QByteArray firmware;
+    ProtocolPositionReport positions;
+};

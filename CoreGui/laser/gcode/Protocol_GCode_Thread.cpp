@@ -1,0 +1,689 @@
+#include "laser/gcode/Protocol_GCode_Thread.h"
+
+#include "laser/transport/Connection_Serial.h"
+#include "base/DebugLogFlag.h"
+#include "laser/gcode/GCodeReplies.h"
+#include "laser/gcode/GrblErrorTexts.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/framework/ProtocolMsgCallback.h"
+#include "device/UserDevice.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLongCommand = 1024; // longer commands go out in chunks, with progress
+constexpr int kChunk = 256;
+
+void debugLog(const QString& line)
+{
+    if (debugLogFlag())
+        qDebug().noquote() << line;
+}
+
+void trimRight(QByteArray& line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && (line.at(end - 1) == ' ' || line.at(end - 1) == '\t' || line.at(end - 1) == '\r' ||
+                       line.at(end - 1) == '\n' || line.at(end - 1) == '\0'))
+        --end;
+    line.truncate(end);
+}
+} // namespace
+
+Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
+    : owner(driver), tools(driver->toolState()), metricCommand(driver->MetricModeCommand()), imperialCommand(driver->ImperialModeCommand()),
+      realtimeTable(baseRealtimeTable())
+{
+    grblDialect = driver->SupportsSettingsFetch();
+    const QString name = driver->GetDeviceName();
+    vexlarPro = name == QLatin1String("Vexlar Pro");
+    marlin = name == QLatin1String("Marlin");
+    snapMaker = name == QLatin1String("SnapMaker");
+    smoothie = name == QLatin1String("Smoothieware") || vexlarPro;
+    // Copied here, on the GUI thread, which owns the record.
+    if (const UserDevice* record = driver->attachedDevice()) {
+        customErrorCodes = record->CustomErrorCodes;
+        customAlarmCodes = record->CustomAlarmCodes;
+    }
+}
+
+Protocol_GCode_Thread::~Protocol_GCode_Thread()
+{
+    requestStop();
+    wait();
+}
+
+Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread::baseRealtimeTable()
+{
+    return {{0x18, RealtimeSoftReset}, {'!', RealtimeFeedHold}, {'~', RealtimeCycleResume}};
+}
+
+void Protocol_GCode_Thread::setCustomFlavour(int flavour)
+{
+    customFlavour = flavour;
+    marlin = flavour == 8;
+    repRap = flavour == 11;
+    smoothie = flavour == 7;
+    weCreat = flavour == 6;
+}
+
+// --- Shared state ---
+
+void Protocol_GCode_Thread::SetRealtimeCommands(const RealtimeTable& table)
+{
+    QMutexLocker lock(&realtimeMutex);
+    realtimeTable = table;
+}
+
+Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread::realtimeCommands() const
+{
+    QMutexLocker lock(&realtimeMutex);
+    return realtimeTable;
+}
+
+bool Protocol_GCode_Thread::isRealtimeByte(quint8 byte) const
+{
+    QMutexLocker lock(&realtimeMutex);
+    return realtimeTable.contains(byte);
+}
+
+void Protocol_GCode_Thread::QueueRealtimeByte(quint8 byte)
+{
+    QMutexLocker lock(&realtimeMutex);
+    realtimeQueue.append(char(byte));
+}
+
+QMap<int, float> Protocol_GCode_Thread::controllerSettings() const
+{
+    QMutexLocker lock(&dataMutex);
+    return settingsTable;
+}
+
+void Protocol_GCode_Thread::startCapture()
+{
+    QMutexLocker lock(&dataMutex);
+    captureBuffer.clear();
+    captureActive.store(true);
+}
+
+QByteArray Protocol_GCode_Thread::takeCapture()
+{
+    QMutexLocker lock(&dataMutex);
+    return std::exchange(captureBuffer, QByteArray());
+}
+
+// --- Reporting ---
+
+void Protocol_GCode_Thread::LogStatus(const QString& text) const
+{
+    debugLog(text + QStringLiteral(" busy: ") + QString::number(int(busy.load())) + QStringLiteral(" state: ") +
+             QString::number(state()));
+}
+
+void Protocol_GCode_Thread::report(int level, const QString& text) const
+{
+    if (ProtocolMsgCallback* callback = owner->messageCallback())
+        callback->message(level, text);
+}
+
+void Protocol_GCode_Thread::echo(int level, const QByteArray& bytes) const
+{
+    if (ProtocolMsgCallback* callback = owner->messageCallback())
+        callback->messageBytes(level, bytes);
+}
+
+// --- Hooks of the firmware parsers and job streaming ---
+
+void Protocol_GCode_Thread::ParseStatusReport(const QByteArray&) {}
+void Protocol_GCode_Thread::HandleProbeReport(const QByteArray&) {}
+void Protocol_GCode_Thread::HandleToolLengthReport(const QByteArray&) {}
+bool Protocol_GCode_Thread::IsProbeReport(const QByteArray&) { return false; }
+bool Protocol_GCode_Thread::IsToolLengthReport(const QByteArray&) { return false; }
+void Protocol_GCode_Thread::ExplainErrorReply(const QByteArray& line)
+{
+    if (!grblDialect)
+        return;
+    const bool error = line.startsWith("error:");
+    if (!error && !line.startsWith("ALARM:"))
+        return;
+    bool ok = false;
+    const int number = line.mid(6).toInt(&ok);
+    if (!ok)
+        return;
+    QString text = error ? grblErrorText(number) : grblAlarmText(number);
+    if (text.isEmpty()) // the device may name the codes of its own firmware
+        text = (error ? customErrorCodes : customAlarmCodes).value(QString::number(number)).toString();
+    if (!text.isEmpty())
+        report(MsgError, text);
+}
+
+// --- Main loop ---
+
+void Protocol_GCode_Thread::run()
+{
+    connected.store(false);
+    portFailureReported = false;
+    progress.store(1.0f);
+    targetBuffer.store(owner->targetBufferSize.load());
+    clusters.store(8);
+    connection = owner->transport();
+    statusPollMs = owner->commandTiming().statusPollMs;
+    totalStreamTime.store(-1.0f);
+    elapsedTime.store(-1.0f);
+    remainingTime.store(-1.0f);
+    estimatedTime.store(0.0f);
+    identified = false;
+    responded = false;
+    const QByteArray wakeUp = owner->IsXToolDevice() ? QByteArrayLiteral("M116\n") : QByteArrayLiteral("G0\n");
+
+    report(MsgInfo, QCoreApplication::translate("gcode_thread", "Waiting for connection..."));
+    LogStatus(QCoreApplication::translate("gcode_thread", "starting"));
+    while (!stopRequest.load()) {
+        verboseEcho = owner->verboseEcho.load();
+        const bool polling = owner->statusPolling.load();
+        switch (state()) {
+        case Disconnected:
+            turnDisconnected();
+            break;
+        case Connecting:
+            turnConnecting(wakeUp);
+            break;
+        case Ready:
+            turnReady(polling);
+            break;
+        case AwaitingReply:
+            ReadReplies();
+            break;
+        case JobStarting:
+            setState(Ready);
+            break;
+        }
+        if (state() != Disconnected && !(connection && connection->IsConnected()))
+            noteDisconnected();
+    }
+    busy.store(false);
+    deviceWorking.store(false);
+    waiter.fulfil(false);
+}
+
+void Protocol_GCode_Thread::turnDisconnected()
+{
+    if (connection && connection->IsConnected()) {
+        setState(Connecting);
+        msleep(100);
+        startup.store(0);
+        debugLog(QStringLiteral("Attempting to connect"));
+        identified = false;
+        responded = false;
+        m100Device = owner->IsXToolDevice();
+        return;
+    }
+    msleep(20);
+    const auto* serial = qobject_cast<const Connection_Serial*>(connection);
+    if (serial && serial->portBusy() && !portFailureReported) {
+        report(MsgInfo, QCoreApplication::translate("gcode_thread", "Port failed to open - already in use?"));
+        portFailureReported = true;
+    }
+}
+
+void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
+{
+    if (busy.load()) {
+        debugLog(QStringLiteral("Waiting for not busy..."));
+        msleep(20);
+        return;
+    }
+    debugLog(QStringLiteral("Connecting..."));
+    connected.store(true);
+    if (responded) {
+        setState(Ready);
+        portFailureReported = false;
+        return;
+    }
+    writeAll(wakeUp);
+    if (verboseEcho)
+        echo(MsgInfo, wakeUp);
+    msleep(50);
+    ReadReplies();
+    msleep(200);
+}
+
+void Protocol_GCode_Thread::turnReady(bool polling)
+{
+    FlushRealtimeQueue();
+    if (!busy.load() && startup.load() < 6) {
+        runStartupStep();
+        return;
+    }
+    if (!statusPollTimer.isValid() && polling)
+        statusPollTimer.start();
+    if (!owner->commandPending.load()) {
+        const bool due = responded && polling && statusPollTimer.isValid() && statusPollTimer.elapsed() > statusPollMs;
+        if (due) {
+            if (!statusPollSuspended.load())
+                pollStatus();
+            statusPollTimer.restart();
+        } else {
+            ReadReplies();
+        }
+    } else if (!owner->pendingIsJob.load()) {
+        DetectJobUnits();
+        SendPendingCommand();
+    } else {
+        runJob(polling);
+    }
+}
+
+void Protocol_GCode_Thread::pollStatus()
+{
+    const QByteArray query = owner->PositionQueryCommand();
+    if (query.isEmpty())
+        return;
+    if (Protocol_GCode_Base::IsRealtimeCommand(this, query)) {
+        QueueRealtimeByte(quint8(query.at(0)));
+        return;
+    }
+    writeAll(query);
+    AwaitOk(connection->PollInterval());
+}
+
+void Protocol_GCode_Thread::runStartupStep()
+{
+    switch (startup.load()) {
+    case 0:
+        if (grblDialect || weCreat) {
+            debugLog(QStringLiteral("issuing buffer check"));
+            writeCommand("$I\n");
+        } else if (owner->IsXToolDevice()) {
+            debugLog(QStringLiteral("issuing IP check"));
+            writeCommand("M2002\nM100\n");
+            m100Device = true;
+        }
+        startup.store(1);
+        break;
+    case 1: {
+        if (!grblDialect) {
+            startup.store(2);
+            break;
+        }
+        const auto* grbl = dynamic_cast<const Protocol_GRBL*>(owner);
+        if (wantsSettingsQuery() && (!grbl || grbl->allowsSettingsFetch())) {
+            debugLog(QStringLiteral("issuing settings query"));
+            writeCommand("$$\n");
+        }
+        startup.store(wantsOffsetsQuery() ? 5 : 2);
+        break;
+    }
+    case 5:
+        if (grblDialect) {
+            debugLog(QStringLiteral("Issuing NGC query"));
+            writeCommand("$#\n");
+        }
+        startup.store(2);
+        break;
+    case 2:
+        if (owner->HasMachineSettings())
+            owner->ApplyControllerSettings();
+        startup.store(3);
+        break;
+    case 3:
+        owner->OnConnectCommands();
+        homeOnConnect();
+        startup.store(6);
+        break;
+    default:
+        startup.store(6);
+        break;
+    }
+}
+
+bool Protocol_GCode_Thread::wantsSettingsQuery() const { return true; }
+bool Protocol_GCode_Thread::wantsOffsetsQuery() const { return true; }
+
+void Protocol_GCode_Thread::homeOnConnect()
+{
+    const QByteArray home = owner->HomeCommand();
+    // A flavour without a homing command has nothing to wait for.
+    if (!owner->homeOnConnect.load() || home.isEmpty())
+        return;
+    report(MsgInfo, QCoreApplication::translate("gcode_thread", "Homing"));
+    writeCommand(home);
+}
+
+void Protocol_GCode_Thread::runJob(bool polling)
+{
+    report(MsgInfo, QCoreApplication::translate("gcode_thread", "Starting stream"));
+    setState(JobStarting);
+    synchronousMode.store(owner->synchronousTransfer.load());
+    errorHalt.store(false);
+    StreamJob();
+    if (userAbort.load())
+        userAbortSequence();
+    if (polling)
+        statusPollTimer.restart();
+}
+
+void Protocol_GCode_Thread::userAbortSequence()
+{
+    userAbort.store(false);
+    owner->commandPending.store(false);
+    owner->pendingIsJob.store(false);
+    owner->done.store(false);
+    debugLog(QStringLiteral("User abort"));
+    msleep(200);
+    if (const QByteArray abort = owner->AbortCommand(); !abort.isEmpty())
+        writeCommand(abort);
+    msleep(200);
+    if (const QByteArray off = owner->LaserOnOffCommand(false, true); !off.isEmpty())
+        writeCommand(off);
+    setState(Ready);
+}
+
+void Protocol_GCode_Thread::noteDisconnected()
+{
+    setState(Disconnected);
+    connected.store(false);
+    busy.store(false);
+    deviceWorking.store(false);
+    msleep(20);
+    debugLog(QStringLiteral("Disconnecting..."));
+    identified = false;
+    responded = false;
+    owner->workOffsetKnown.store(false);
+}
+
+// --- Commands and realtime bytes ---
+
+void Protocol_GCode_Thread::SendPendingCommand()
+{
+    owner->commandPending.store(false);
+    writeCommand(owner->pendingText());
+}
+
+void Protocol_GCode_Thread::writeAll(const QByteArray& text)
+{
+    qsizetype sent = 0;
+    while (sent < text.size() && !stopRequest.load() && connection && connection->IsConnected()) {
+        const int piece = int(std::min<qsizetype>(text.size() - sent, kChunk));
+        connection->WaitForRoom(piece);
+        const qint64 accepted = connection->Send(text.constData() + sent, piece);
+        if (accepted <= 0)
+            msleep(1);
+        else
+            sent += accepted;
+        if (text.size() >= kLongCommand)
+            progress.store(1.0f - float(text.size() - sent) / float(text.size()));
+    }
+}
+
+void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
+{
+    busy.store(true);
+    owner->done.store(false);
+    owner->lastReplyOk.store(false);
+    if (Protocol_GCode_Base::IsRealtimeCommand(this, text)) {
+        writeAll(text.left(1));
+        ApplyRealtimeEffects(text.left(1));
+        if (verboseEcho)
+            echo(MsgEchoRealtime, text);
+        progress.store(1.0f);
+        busy.store(false);
+        owner->done.store(true);
+        return;
+    }
+    if (verboseEcho && !text.isEmpty()) {
+        const bool shorten = text.size() >= kLongCommand;
+        echo(MsgEchoSent, shorten ? text.left(kChunk) + "\n...\n" + text.right(kChunk) : text);
+    }
+    writeAll(text);
+    if (text.size() <= 2 && text.startsWith('\x18')) { // a soft reset has no reply
+        busy.store(false);
+        owner->done.store(true);
+        return;
+    }
+    progress.store(1.0f);
+    setState(AwaitingReply);
+    debugLog(QStringLiteral("Waiting for response..."));
+}
+
+void Protocol_GCode_Thread::FlushRealtimeQueue()
+{
+    QByteArray sent;
+    {
+        QMutexLocker lock(&realtimeMutex);
+        if (realtimeQueue.isEmpty() || !connection)
+            return;
+        connection->WaitForRoom(int(realtimeQueue.size()));
+        connection->Send(realtimeQueue);
+        sent = std::exchange(realtimeQueue, QByteArray());
+    }
+    ApplyRealtimeEffects(sent);
+    echo(MsgEchoRealtime, sent);
+}
+
+bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
+{
+    const RealtimeTable table = realtimeCommands();
+    bool found = false;
+    for (const char c : bytes) {
+        const auto entry = table.constFind(quint8(c));
+        if (entry == table.constEnd())
+            continue;
+        found = true;
+        if (*entry & RealtimeFeedHold)
+            paused.store(true);
+        if (*entry & RealtimeCycleResume)
+            paused.store(false);
+        if (*entry & RealtimeSoftReset) {
+            busy.store(false);
+            owner->done.store(true);
+        }
+    }
+    return found;
+}
+
+void Protocol_GCode_Thread::DetectJobUnits()
+{
+    if (!owner->commandPending.load())
+        return;
+    if (const std::optional<bool> inches = detectJobUnits(owner->pendingText(), metricCommand, imperialCommand))
+        owner->jobInInches.store(*inches);
+}
+
+// --- Replies ---
+
+bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool echoOn)
+{
+    trimRight(line);
+    if (line.isEmpty())
+        return false;
+    stripReplyPrefix(line);
+    if (line.startsWith("ok")) {
+        owner->lastReplyOk.store(true);
+        if (okEcho)
+            echo(MsgEchoAck, line);
+        captureActive.store(false);
+        if (m100Device && line.size() > 2 && line.at(2) == ':') {
+            const QByteArray workState = line.mid(3);
+            if (workState == "WORKING_ONLINE")
+                deviceWorking.store(true);
+            else if (workState == "IDLE")
+                deviceWorking.store(false);
+        }
+        return true;
+    }
+    if (line.startsWith("er") || line.startsWith("AL")) {
+        owner->lastReplyOk.store(false);
+        if (state() == Connecting && line == "error:9")
+            return true; // the wake-up line while the controller is locked
+        echo(MsgControllerError, line);
+        captureActive.store(false);
+        ExplainErrorReply(line);
+        return true;
+    }
+    const bool capturing = captureActive.load();
+    if (const auto setting = parseSettingLine(line)) {
+        QMutexLocker lock(&dataMutex);
+        settingsTable.insert(setting->first, setting->second);
+    }
+    if (line.isEmpty()) {
+        debugLog(QStringLiteral("Got an empty response\n"));
+        return false;
+    }
+    if (line.startsWith('<') || (line.startsWith("X:") && (marlin || snapMaker || repRap))) {
+        ParseStatusReport(line);
+        waiter.fulfil(true);
+        echo(MsgEchoStatusReport, line);
+        return false;
+    }
+    bool echoed = false;
+    if (line.startsWith('[')) {
+        if (line == "[MSG:Reset to continue]") {
+            echoed = handleResetRequest(line, echoOn);
+        } else if (line.startsWith("[xTool")) {
+            m100Device = true;
+        } else if (IsProbeReport(line)) {
+            HandleProbeReport(line);
+        } else if (IsToolLengthReport(line)) {
+            HandleToolLengthReport(line);
+        }
+    }
+    if (echoOn && !echoed)
+        echo(MsgInfo, line);
+    if (capturing) {
+        QMutexLocker lock(&dataMutex);
+        captureBuffer += line + '\n';
+    }
+    return false;
+}
+
+bool Protocol_GCode_Thread::handleResetRequest(const QByteArray& line, bool echoOn)
+{
+    if (!grblDialect) {
+        resetRequired.store(true);
+        return false;
+    }
+    debugLog(QStringLiteral("issuing reset"));
+    if (echoOn)
+        echo(MsgInfo, line);
+    writeCommand(QByteArray(1, '\x18'));
+    return true;
+}
+
+void Protocol_GCode_Thread::ReadReplies()
+{
+    bool any = false;
+    QByteArray line;
+    while (connection && connection->ReadLine(line)) {
+        any = true;
+        HandleReplyLine(line, true, true);
+        if (line.size() < 2)
+            continue;
+        if (!identified)
+            identify(line);
+        if (isResponseLine(line, m100Device)) {
+            // Not busy before done: a caller that sees done may hand over at once.
+            busy.store(false);
+            owner->done.store(true);
+            responded = true;
+        }
+        if (controllerState.load() == 3 && line.startsWith('<') && line.endsWith('>')) {
+            busy.store(false);
+            owner->done.store(true);
+            responded = true;
+            paused.store(true);
+        }
+        if (state() != Connecting)
+            setState(Ready);
+        if (line.startsWith('[') || line.startsWith('A'))
+            handleBracketLine(line);
+    }
+    if (!any)
+        msleep(5);
+}
+
+void Protocol_GCode_Thread::AwaitOk(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray line;
+    while (!stopRequest.load() && clock.elapsed() < timeoutMs) {
+        FlushRealtimeQueue();
+        if (!connection || !connection->ReadLine(line)) {
+            msleep(5);
+            continue;
+        }
+        HandleReplyLine(line, false, false);
+        if (line.size() >= 2 && line.startsWith("ok"))
+            return;
+    }
+}
+
+void Protocol_GCode_Thread::identify(const QByteArray& line)
+{
+    if (m100Device && line.startsWith("M100 ")) {
+        identified = true;
+        QByteArray name = line.mid(5);
+        if (name.startsWith('"'))
+            name.remove(0, 1);
+        if (name.endsWith('"'))
+            name.chop(1);
+        owner->setFirmwareName(name);
+        if (name.endsWith("S1"))
+            writeCommand("$I\n");
+    } else if (line.startsWith("Grbl ")) {
+        identified = true;
+        owner->setFirmwareName(grblFirmwareName(line));
+        if (!grblSupportsVariablePower(line.mid(5)) && owner->variablePower.load() == 1) {
+            report(MsgError, QStringLiteral("Your Grbl may not support Variable Power mode (M4)"));
+            report(MsgError, QStringLiteral("If your laser does not turn off between cuts,"));
+            report(MsgError, QStringLiteral("switch to the GRBL-M3 device"));
+        }
+    } else if (line.startsWith("Smoothie")) {
+        identified = true;
+        owner->setFirmwareName("Smoothie");
+    } else if (line.startsWith("[WeCreat")) {
+        identified = true;
+        owner->setFirmwareName("WeCreat");
+        weCreat = true;
+        reportWeCreat();
+    }
+}
+
+void Protocol_GCode_Thread::reportWeCreat()
+{
+    const auto text = [](const char* message) { return QCoreApplication::translate("QThread", message); };
+    if (!owner->IsCustomGCode()) {
+        report(MsgError, text("Your laser has been detected as a WeCreat device\nbut you are not using a custom gcode "
+                              "device with the WeCreat\ndevice flavor. The device may not work correctly as a result."));
+    } else if (customFlavour == 6) {
+        report(MsgInfo, text("Found WeCreat Device"));
+    } else {
+        report(MsgError, text("Your laser has been detected as a WeCreat device\nbut you have not selected the WeCreat "
+                              "device flavor\nin Laser Tools > Device Settings. The device may not work\ncorrectly as "
+                              "a result."));
+    }
+}
+
+void Protocol_GCode_Thread::handleBracketLine(const QByteArray& line)
+{
+    if (isUnlockRequest(line)) {
+        debugLog(QStringLiteral("issuing unlock"));
+        writeCommand("$X\n");
+    } else if (line.startsWith("[OPT:")) {
+        if (const std::optional<int> size = parseOptBufferSize(line)) {
+            targetBuffer.store(*size);
+            report(MsgInfo, QStringLiteral("Target buffer size found"));
+        }
+    } else if (line.startsWith("[CLUSTER:")) {
+        clusters.store(parseClusterSize(line));
+        report(MsgInfo, QStringLiteral("Cluster size found"));
+    } else if (line.startsWith("[G54")) {
+        if (g54OffsetNonZero(line))
+            report(MsgWorkOffsets, QStringLiteral("G54 Offset values not 0"));
+    }
+}

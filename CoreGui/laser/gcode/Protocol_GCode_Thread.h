@@ -1,0 +1,220 @@
+#pragma once
+
+#include "laser/framework/StatusWaiter.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+
+class Connection;
+class Protocol_GCode_Base;
+class ToolState;
+
+// States of the stream thread. The numbers are part of the interface: the
+// driver's idle test compares with Ready.
+enum StreamState : int {
+    Disconnected = 0,  // transport closed; waiting for it to open
+    Connecting = 1,    // transport open; waking the controller until it answers
+    Ready = 4,         // start-up queries, status polling, commands and jobs
+    AwaitingReply = 5, // a command was written; reading until a reply acknowledges it
+    JobStarting = 6,   // a job was taken; back to Ready on the next turn
+};
+
+// Effect flags of realtime bytes.
+enum RealtimeEffect : int {
+    RealtimePlain = 1,
+    RealtimeStatusRequest = 6,
+    RealtimeFeedHold = 8,
+    RealtimeCycleResume = 16,
+    RealtimeSoftReset = 32,
+};
+
+// The one thread that talks to a connected G-code controller: it owns the
+// transport while it runs, wakes and identifies the controller, sends the
+// start-up queries, polls the status, writes the commands and realtime bytes
+// the driver hands over and reads every reply.
+//
+// The driver and the GUI read the flags below without locks (they are atomic);
+// the realtime queue, the realtime table, the controller settings and the
+// capture buffer are each read and written under a mutex.
+class Protocol_GCode_Thread : public QThread
+{
+    Q_OBJECT
+
+public:
+    using RealtimeTable = QMap<quint8, int>;
+
+    explicit Protocol_GCode_Thread(Protocol_GCode_Base* owner);
+    ~Protocol_GCode_Thread() override;
+
+    static RealtimeTable baseRealtimeTable();
+
+    void requestStop() { stopRequest.store(true); }
+    // The scripted driver's flavour number decides the dialect flags instead of
+    // the display name (8 Marlin, 11 RepRap, 7 Smoothie, 6 WeCreat).
+    void setCustomFlavour(int flavour);
+    void SetRealtimeCommands(const RealtimeTable& table);
+    RealtimeTable realtimeCommands() const;
+    bool isRealtimeByte(quint8 byte) const;
+    // Callable from any thread; the bytes go out at the next flush.
+    void QueueRealtimeByte(quint8 byte);
+
+    QMap<int, float> controllerSettings() const;
+    // Reply capture for the driver's queries.
+    void startCapture();
+    void stopCapture() { captureActive.store(false); }
+    bool capturing() const { return captureActive.load(); }
+    QByteArray takeCapture();
+    StatusWaiter& statusWaiter() { return waiter; }
+
+    int state() const { return streamState.load(); }
+    int startupStep() const { return startup.load(); }
+    int clusterSize() const { return clusters.load(); }
+    int bufferSize() const { return targetBuffer.load(); }
+
+    std::atomic<bool> statusPollSuspended{false};
+    std::atomic<bool> busy{false};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> userAbort{false};
+    std::atomic<bool> errorHalt{false};
+    std::atomic<bool> resetRequired{false};
+    std::atomic<bool> paused{false};
+    std::atomic<bool> deviceWorking{false};
+    std::atomic<float> progress{1.0f};
+    std::atomic<float> totalStreamTime{-1.0f};
+    std::atomic<float> elapsedTime{-1.0f};
+    std::atomic<float> remainingTime{-1.0f};
+    std::atomic<float> estimatedTime{0.0f};
+    std::atomic<int> controllerState{0};
+
+protected:
+    void run() override;
+    // Writes the driver's pending command and awaits its reply.
+    virtual void SendPendingCommand();
+    // Hooks for the firmware's report parsers and error texts.
+    virtual void ParseStatusReport(const QByteArray& line);
+    virtual void HandleProbeReport(const QByteArray& line);
+    virtual void HandleToolLengthReport(const QByteArray& line);
+    virtual bool IsProbeReport(const QByteArray& line);
+    virtual bool IsToolLengthReport(const QByteArray& line);
+    virtual void ExplainErrorReply(const QByteArray& line);
+    // Streams the job the driver handed over; ends with the driver's done set.
+    virtual void StreamJob();
+
+    // Accounting of one buffered stream: the bytes of every line that awaits
+    // its acknowledgement, oldest first.
+    struct StreamCounters {
+        QList<int> inFlight;
+        int bytesInFlight = 0;
+        int linesSent = 0;
+        int acknowledgements = 0;
+        int okCount = 0;
+    };
+    // Character counting: keeps the controller's receive buffer filled up to
+    // the target size, never beyond.
+    void StreamBuffered(const QByteArray& text);
+    // One line at a time, each after the previous one's acknowledgement.
+    void StreamSynchronous(const QByteArray& text);
+    void ProcessStreamReplies(StreamCounters& counters);
+    // True when the line was acknowledged ("ok", error or alarm).
+    bool AwaitLineAck(int lineIndex);
+
+    // Handles one received line; true for an acknowledgement.
+    bool HandleReplyLine(QByteArray& line, bool okEcho, bool echo);
+    void ReadReplies();
+    // Reads and handles lines until one begins "ok" or the time passes.
+    void AwaitOk(int timeoutMs);
+    void FlushRealtimeQueue();
+    bool ApplyRealtimeEffects(const QByteArray& bytes);
+    void DetectJobUnits();
+    void LogStatus(const QString& text) const;
+    void report(int level, const QString& text) const;
+    void echo(int level, const QByteArray& bytes) const;
+    void setState(StreamState value) { streamState.store(value); }
+
+    Protocol_GCode_Base* const owner;
+    ToolState* const tools; // where reported positions go
+    Connection* connection = nullptr;
+    std::atomic<bool> stopRequest{false};
+    std::atomic<int> synchronousMode{0};
+    bool verboseEcho = false;
+    bool identified = false;
+    bool responded = false;
+    bool portFailureReported = false;
+    bool m100Device = false;
+    QByteArray metricCommand;
+    QByteArray imperialCommand;
+    bool grblDialect = false;
+    bool vexlarPro = false;
+    bool marlin = false;
+    bool repRap = false;
+    bool snapMaker = false;
+    bool smoothie = false;
+    bool weCreat = false;
+    int customFlavour = -1;
+    int statusPollMs = 500;
+    QVariantMap customErrorCodes; // the device's texts of firmware-specific numbers
+    QVariantMap customAlarmCodes;
+
+private:
+    struct PauseCommands;
+    struct PauseState;
+    PauseCommands pauseCommands() const;
+    // Writes the pause or resume sequence when paused changed; writeCounted
+    // writes a line that the controller acknowledges.
+    void applyPause(const PauseCommands& commands, PauseState& pause, bool roomForPause,
+                    const std::function<void(const QByteArray&)>& writeCounted);
+    void beginStream();
+    // Connected, and no hard link failure since the stream began.
+    bool linkUp() const;
+    bool streamStopped() const;
+    void updateStreamTimes(const QElapsedTimer& timer, float pauseOffset, bool alwaysRemaining);
+    void writeStreamLine(const QByteArray& line);
+    void logStreamRate(qint64 bytes, int lines, float seconds) const;
+    // The end of a stream: report what ended it, then hand the result over.
+    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk);
+    void turnDisconnected();
+    void turnConnecting(const QByteArray& wakeUp);
+    void turnReady(bool statusPolling);
+    void runStartupStep();
+    // The scripted driver decides these by its settings.
+    virtual bool wantsSettingsQuery() const;
+    virtual bool wantsOffsetsQuery() const;
+    void homeOnConnect();
+    void pollStatus();
+    void runJob(bool polling);
+    void userAbortSequence();
+    void noteDisconnected();
+    // Writes a command text and awaits its reply (the body of SendPendingCommand).
+    void writeCommand(const QByteArray& text);
+    void writeAll(const QByteArray& text);
+    void identify(const QByteArray& line);
+    void handleBracketLine(const QByteArray& line);
+    // True when the line was echoed already.
+    bool handleResetRequest(const QByteArray& line, bool echoOn);
+    void reportWeCreat();
+
+    mutable QMutex realtimeMutex; // guards the realtime table and queue
+    RealtimeTable realtimeTable;
+    QByteArray realtimeQueue;
+    mutable QMutex dataMutex; // guards the settings table and the capture buffer
+    QMap<int, float> settingsTable;
+    QByteArray captureBuffer;
+    std::atomic<bool> captureActive{false};
+    std::atomic<int> streamState{Disconnected};
+    std::atomic<int> startup{0};
+    std::atomic<int> clusters{8};
+    std::atomic<int> targetBuffer{128};
+    QElapsedTimer statusPollTimer;
+    StatusWaiter waiter;
+    qint64 totalBytes = 0;  // of the job being streamed
+    qint64 bytesBefore = 0; // of its parts already streamed
+    int linkLossesAtStart = 0;
+};

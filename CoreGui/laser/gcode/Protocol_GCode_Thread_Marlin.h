@@ -1,0 +1,16 @@
+#pragma once
+
+#include "laser/gcode/Protocol_GCode_Thread.h"
+
+// The stream thread of Marlin-type controllers ("X:" position reports, one
+// position for both frames).
+class Protocol_GCode_Thread_Marlin : public Protocol_GCode_Thread
+{
+    Q_OBJECT
+
+public:
+    using Protocol_GCode_Thread::Protocol_GCode_Thread;
+
+protected:
+    void ParseStatusReport(const QByteArray& line) override;
+};

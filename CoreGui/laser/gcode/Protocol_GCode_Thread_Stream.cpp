@@ -1,0 +1,433 @@
+// Job streaming of the G-code stream thread: character counting (buffered)
+// and line by line (synchronous), with pause, resume, halt and progress.
+
+#include "laser/gcode/Protocol_GCode_Thread.h"
+
+#include "laser/transport/Connection_Serial_Async.h"
+#include "base/DebugLogFlag.h"
+#include "laser/framework/KeepAwake.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/framework/ProtocolMsgCallback.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+void trace(const QString& line)
+{
+    if (debugLogFlag())
+        qDebug().noquote() << line;
+}
+
+bool isLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The next line from pos on, white space before it skipped (pos moves past
+// that); end is where the line stops (at CR, LF or the end of the text).
+QByteArray nextLine(const QByteArray& text, qsizetype& pos, qsizetype& end)
+{
+    while (pos < text.size() && isLineSpace(text.at(pos)))
+        ++pos;
+    end = pos;
+    while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n')
+        ++end;
+    return text.mid(pos, end - pos);
+}
+
+// Laser-state tracking by the command texts: an empty text counts as contained.
+void trackLaser(const QByteArray& written, const QByteArray& laserOff, const QByteArray& laserOn, bool& laserIsOn)
+{
+    if (written.contains(laserOff))
+        laserIsOn = false;
+    else if (written.contains(laserOn))
+        laserIsOn = true;
+}
+
+QString streamDuration(float seconds)
+{
+    const int total = int(seconds);
+    const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    if (total < 3600)
+        return QCoreApplication::translate("gcode_thread", "Stream completed in %1:%2")
+            .arg(total / 60)
+            .arg(twoDigits(total % 60));
+    return QCoreApplication::translate("gcode_thread", "Stream completed in %1:%2:%3")
+        .arg(total / 3600)
+        .arg(twoDigits(total / 60 % 60))
+        .arg(twoDigits(total % 60));
+}
+} // namespace
+
+struct Protocol_GCode_Thread::PauseCommands {
+    QByteArray hold, resume, laserOff, laserOn;
+    // Receive-buffer room the pause and resume lines take. Hold and resume
+    // are realtime bytes, which never enter the buffer: a controller that
+    // holds and so stops acknowledging lines must not keep them waiting.
+    int roomNeeded(bool laserIsOn) const
+    {
+        if (!laserIsOn)
+            return 0;
+        return int((hold.isEmpty() ? laserOff.size() : 0) + (resume.isEmpty() ? laserOn.size() : 0));
+    }
+};
+
+struct Protocol_GCode_Thread::PauseState {
+    bool laserOn = false;
+    bool applied = false;
+    float offset = 0.0f; // elapsed seconds when the pause was applied
+    QElapsedTimer* timer = nullptr;
+    float elapsed = 0.0f;
+};
+
+void Protocol_GCode_Thread::StreamJob()
+{
+    totalStreamTime.store(0.0f);
+    totalBytes = 0;
+    bytesBefore = 0;
+    QList<QByteArray> parts = owner->takeJobParts();
+    if (parts.isEmpty())
+        parts << owner->pendingText();
+    trace(QStringLiteral("SS: Command Count: %1").arg(parts.size()));
+    for (const QByteArray& part : parts)
+        totalBytes += part.size();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        trace(QStringLiteral("SS: Sending command #%1").arg(i));
+        owner->setPendingText(parts.at(i));
+        DetectJobUnits();
+        if (synchronousMode.load() == 0) {
+            trace(QStringLiteral("Got stream - sending asynchronous"));
+            StreamBuffered(parts.at(i));
+        } else {
+            trace(QStringLiteral("Got stream - sending synchronous"));
+            StreamSynchronous(parts.at(i));
+        }
+        bytesBefore += parts.at(i).size();
+    }
+}
+
+// --- Shared steps ---
+
+Protocol_GCode_Thread::PauseCommands Protocol_GCode_Thread::pauseCommands() const
+{
+    return {owner->PauseCommand(), owner->ResumeCommand(), owner->LaserOnOffCommand(false, true),
+            owner->LaserOnOffCommand(true, true)};
+}
+
+void Protocol_GCode_Thread::beginStream()
+{
+    connection = owner->transport();
+    const auto* serial = qobject_cast<const Connection_Serial_Async*>(connection);
+    linkLossesAtStart = serial ? serial->linkLossCount() : 0;
+    busy.store(true);
+    owner->done.store(false);
+    owner->commandPending.store(false);
+    owner->lastReplyOk.store(false);
+    estimatedTime.store(owner->estimatedTime.load());
+    progress.store(totalBytes > 0 ? float(bytesBefore) / float(totalBytes) : 0.0f);
+}
+
+bool Protocol_GCode_Thread::linkUp() const
+{
+    if (!connection || !connection->IsConnected())
+        return false;
+    // A port that failed and came back may hold a restarted controller: the
+    // rest of the job must not reach it.
+    const auto* serial = qobject_cast<const Connection_Serial_Async*>(connection);
+    return !serial || serial->linkLossCount() == linkLossesAtStart;
+}
+
+bool Protocol_GCode_Thread::streamStopped() const
+{
+    return stopRequest.load() || errorHalt.load() || userAbort.load();
+}
+
+void Protocol_GCode_Thread::updateStreamTimes(const QElapsedTimer& timer, float pauseOffset, bool alwaysRemaining)
+{
+    const float elapsed = float(timer.elapsed()) / 1000.0f + totalStreamTime.load() + pauseOffset;
+    elapsedTime.store(elapsed);
+    const float estimate = estimatedTime.load();
+    if (alwaysRemaining || estimate != 0.0f)
+        remainingTime.store(estimate - elapsed);
+}
+
+void Protocol_GCode_Thread::writeStreamLine(const QByteArray& line)
+{
+    writeAll(line);
+    if (verboseEcho)
+        echo(MsgEchoSent, line);
+}
+
+void Protocol_GCode_Thread::applyPause(const PauseCommands& commands, PauseState& pause, bool roomForPause,
+                                       const std::function<void(const QByteArray&)>& writeCounted)
+{
+    if (paused.load() && !pause.applied && roomForPause) {
+        if (!commands.laserOff.isEmpty() && pause.laserOn && commands.hold.isEmpty())
+            writeCounted(commands.laserOff);
+        if (!commands.hold.isEmpty())
+            writeStreamLine(commands.hold);
+        pause.applied = true;
+        pause.offset = pause.elapsed;
+    } else if (!paused.load() && pause.applied) {
+        if (!commands.resume.isEmpty())
+            writeStreamLine(commands.resume);
+        if (!commands.laserOn.isEmpty() && pause.laserOn && commands.resume.isEmpty())
+            writeCounted(commands.laserOn);
+        pause.applied = false;
+        pause.timer->restart();
+    }
+}
+
+void Protocol_GCode_Thread::logStreamRate(qint64 bytes, int lines, float seconds) const
+{
+    const float span = seconds > 0.0f ? seconds : 1.0f;
+    if (!errorHalt.load() && !userAbort.load())
+        trace(QStringLiteral("%1 bytes in %2 seconds, %3 avg bytes per second")
+                  .arg(bytes)
+                  .arg(seconds)
+                  .arg(double(bytes) / span));
+    trace(QStringLiteral("%1 lines @ %2 avg lines per second").arg(lines).arg(double(lines) / span));
+}
+
+void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk)
+{
+    // A link that went while lines still waited for their acknowledgement
+    // lost them too: the job did not complete.
+    const bool lost = !linkUp() && (textLeft || unacknowledged);
+    if (!stopRequest.load() && (textLeft || lost)) {
+        if (errorHalt.load() || userAbort.load())
+            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Job halted"));
+        else
+            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Connection lost"));
+    }
+    if (synchronousMode.load() == 0)
+        report(MsgStatus, streamDuration(seconds));
+    else
+        report(MsgInfo, QString::asprintf("Stream completed in %d:%02d", int(seconds) / 60, int(seconds) % 60));
+    setKeepAwake(true);
+    paused.store(false);
+    progress.store(1.0f);
+    owner->lastReplyOk.store(lastOk && !lost);
+    elapsedTime.store(-1.0f);
+    remainingTime.store(-1.0f);
+    estimatedTime.store(0.0f);
+    busy.store(false);
+    owner->done.store(true);
+}
+
+// --- Buffered streaming ---
+
+void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
+{
+    beginStream();
+    const PauseCommands commands = pauseCommands();
+    const int limit = bufferSize();
+    if (connection)
+        connection->FlushInput();
+    setKeepAwake(false);
+    QElapsedTimer timer;
+    timer.start();
+    elapsedTime.store(0.0f);
+
+    StreamCounters counters;
+    PauseState pause;
+    pause.timer = &timer;
+    qsizetype pos = 0;
+    const auto writeCounted = [&](const QByteArray& line) {
+        writeStreamLine(line);
+        counters.inFlight.append(int(line.size()));
+        counters.bytesInFlight += int(line.size());
+        ++counters.linesSent;
+    };
+
+    while (!streamStopped()) {
+        if ((pos >= text.size() && counters.inFlight.isEmpty()) || !linkUp())
+            break;
+        if (!paused.load() && !pause.applied) {
+            updateStreamTimes(timer, pause.offset, false);
+            pause.elapsed = elapsedTime.load();
+        }
+        verboseEcho = owner->verboseEcho.load();
+        FlushRealtimeQueue();
+
+        bool sent = false;
+        if (!paused.load() && counters.bytesInFlight < limit) {
+            qsizetype end = 0;
+            const QByteArray line = nextLine(text, pos, end);
+            const int size = int(line.size()) + 1;
+            // A line as long as the buffer goes alone: the controller reads
+            // it out as it arrives once nothing waits before it.
+            const bool fits = counters.bytesInFlight + size < limit || counters.inFlight.isEmpty();
+            if (size >= 2 && fits) {
+                sent = true;
+                if (line.startsWith(';')) {
+                    if (line.startsWith("; Layer "))
+                        report(MsgStatus, QString::fromUtf8(line.mid(2)));
+                } else {
+                    const QByteArray written = line + '\n';
+                    writeStreamLine(written);
+                    trackLaser(written, commands.laserOff, commands.laserOn, pause.laserOn);
+                    ++counters.linesSent;
+                    // Smoothie answers its "fire" console command with no "ok".
+                    if (!(smoothie && line.startsWith("fire "))) {
+                        // Every other line takes room in the controller's
+                        // buffer and gets its own acknowledgement, "$"
+                        // commands and control lines included.
+                        counters.inFlight.append(size);
+                        counters.bytesInFlight += size;
+                    }
+                    if (weCreat && line.left(6).toUpper() == "M14 S1") {
+                        counters.inFlight.append(0); // acknowledged twice
+                        ++counters.linesSent;
+                    }
+                    if (debugLogFlag())
+                        trace(QStringLiteral("S:%1 TB:%2 LC:%3 OK:%4 RC:%5")
+                                  .arg(size)
+                                  .arg(counters.bytesInFlight)
+                                  .arg(counters.linesSent)
+                                  .arg(counters.okCount)
+                                  .arg(counters.acknowledgements));
+                }
+                if (totalBytes > 0)
+                    progress.store(float(bytesBefore + end) / float(totalBytes));
+                pos = end;
+            }
+        }
+        if (!sent)
+            QThread::msleep(1);
+
+        applyPause(commands, pause, counters.bytesInFlight + commands.roomNeeded(pause.laserOn) < limit,
+                   writeCounted);
+        ProcessStreamReplies(counters);
+        if (counters.acknowledgements > counters.linesSent)
+            break; // the counts no longer agree
+    }
+
+    const float seconds = float(timer.elapsed()) / 1000.0f;
+    logStreamRate(pos, counters.linesSent, seconds);
+    while ((deviceWorking.load() || !counters.inFlight.isEmpty()) && linkUp() && !streamStopped()) {
+        ProcessStreamReplies(counters);
+        QThread::msleep(1);
+    }
+    const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
+    totalStreamTime.store(totalStreamTime.load() + elapsed);
+    endStream(pos < text.size(), !counters.inFlight.isEmpty(), elapsed,
+              counters.linesSent == counters.okCount);
+}
+
+void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
+{
+    const auto release = [&] {
+        if (counters.inFlight.isEmpty())
+            return;
+        const int size = counters.inFlight.takeFirst();
+        counters.bytesInFlight -= size;
+        if (debugLogFlag())
+            trace(QStringLiteral("R:%1 TB:%2 OK:%3 RC:%4")
+                      .arg(size)
+                      .arg(counters.bytesInFlight)
+                      .arg(counters.okCount)
+                      .arg(counters.acknowledgements));
+    };
+    QByteArray line;
+    while (connection && connection->ReadLine(line)) {
+        HandleReplyLine(line, false, true);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("ok")) {
+            if (line == "ok") {
+                ++counters.acknowledgements;
+                ++counters.okCount;
+            }
+            release();
+        } else if (line.startsWith("error") || (vexlarPro && line.startsWith("Cannot run"))) {
+            ++counters.acknowledgements;
+            errorHalt.store(true);
+            release();
+        } else if (line.startsWith("ALARM:")) {
+            errorHalt.store(true);
+            release();
+        }
+        if (errorHalt.load() && line != "ok")
+            report(MsgError, QCoreApplication::translate("gcode_thread", "On or near line %1:").arg(counters.okCount + 1));
+    }
+}
+
+// --- Synchronous streaming ---
+
+void Protocol_GCode_Thread::StreamSynchronous(const QByteArray& text)
+{
+    beginStream();
+    const PauseCommands commands = pauseCommands();
+    QByteArray stale;
+    while (linkUp() && !streamStopped() && connection->ReadLine(stale)) {
+    }
+    setKeepAwake(false);
+    QElapsedTimer timer;
+    timer.start();
+    elapsedTime.store(0.0f);
+
+    PauseState pause;
+    pause.timer = &timer;
+    qsizetype pos = 0;
+    int lineIndex = 0;
+    int linesSent = 0;
+    bool acknowledged = true;
+    const auto writeCounted = [&](const QByteArray& line) {
+        writeStreamLine(line);
+        acknowledged = AwaitLineAck(lineIndex);
+    };
+
+    while (!streamStopped() && pos < text.size() && linkUp()) {
+        FlushRealtimeQueue();
+        if (!paused.load() && !pause.applied) {
+            verboseEcho = owner->verboseEcho.load();
+            updateStreamTimes(timer, pause.offset, true);
+            pause.elapsed = elapsedTime.load();
+            qsizetype end = 0;
+            const QByteArray line = nextLine(text, pos, end);
+            if (!line.isEmpty()) {
+                if (!line.startsWith(';')) {
+                    const QByteArray written = line + '\n';
+                    writeStreamLine(written);
+                    trackLaser(written, commands.laserOff, commands.laserOn, pause.laserOn);
+                    ++linesSent;
+                    if (totalBytes > 0)
+                        progress.store(float(bytesBefore + end) / float(totalBytes));
+                    acknowledged = AwaitLineAck(lineIndex);
+                }
+                ++lineIndex;
+            }
+            pos = end;
+        }
+        applyPause(commands, pause, true, writeCounted);
+        if (paused.load())
+            QThread::msleep(1);
+    }
+
+    const float elapsed = float(timer.elapsed()) / 1000.0f + pause.offset;
+    totalStreamTime.store(totalStreamTime.load() + elapsed);
+    logStreamRate(pos, linesSent, elapsed);
+    endStream(pos < text.size(), !acknowledged, elapsed, !errorHalt.load() && !userAbort.load());
+}
+
+bool Protocol_GCode_Thread::AwaitLineAck(int lineIndex)
+{
+    QByteArray line;
+    while (linkUp() && !streamStopped()) {
+        FlushRealtimeQueue();
+        if (!connection->ReadLine(line)) {
+            QThread::yieldCurrentThread();
+            continue;
+        }
+        HandleReplyLine(line, false, true);
+        if (line.isEmpty())
+            continue;
+        const bool failed = line.startsWith("error") || line.startsWith("ALARM:");
+        if (failed)
+            errorHalt.store(true);
+        if (errorHalt.load())
+            report(MsgError, QString::asprintf("On or near line %d:", lineIndex));
+        if (failed || line.startsWith("ok"))
+            return true;
+    }
+    return false;
+}

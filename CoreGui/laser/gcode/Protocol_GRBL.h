@@ -1,0 +1,123 @@
+#pragma once
+
+#include "laser/gcode/Protocol_GCode.h"
+
+// GRBL 1.1f and later with the dynamic laser mode (M4), and its variants.
+// The flavours add no meta-object of their own: they are "Protocol_GCode".
+class Protocol_GRBL : public Protocol_GCode
+{
+public:
+    Protocol_GRBL();
+
+    void LoadConnectionSettings(Connection* connection) override;
+    // Also keeps the work area for the connect-time check of the stream thread.
+    void LoadDeviceSettings() override;
+    QString GetDeviceName() override;
+    std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
+
+    QByteArray HomeCommand() override;
+    QByteArray AbortCommand() override;
+    QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
+    QByteArray PowerModeWord() override;
+    QByteArray AirAssistCommand(bool on) override;
+    QByteArray PauseCommand() override;
+    QByteArray ResumeCommand() override;
+    QByteArray LaserOnCommand(float powerPercent) override;
+    QByteArray LaserOffCommand() override;
+    bool SupportsJogCommand() override;
+    bool AppendsProgramEnd() override;
+    // "$J=" jogs where the controller takes them, else the generic moves.
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
+    bool MoveA(float a, float speed, float powerPercent, int coordinateMode) override;
+    bool DwellInMilliseconds() override;
+
+    bool SupportsSettingsFetch() override;
+    bool HasMachineSettings() override;
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // "$$" and its reply; false when it could not be sent or was not acknowledged.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // One "$n=value" line per changed value; stops at the first refused line.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+    bool CanReadMotionParams() override;
+    // The time estimate's motion model from the controller's rates ($110..)
+    // and accelerations ($120..); false when the controller lacks them.
+    bool ReadMotionParams(MotionSimSettings& params) override;
+    // Compares the controller's travel with the device's work area.
+    void ApplyControllerSettings() override;
+    bool SupportsBaudRate() override;
+    bool SupportsGCodeClustering() override;
+    bool SupportsFocus() override;
+    bool IsGrblDialect() override;
+    bool SupportsCutThrough() override;
+    bool CanWriteAxisCalibration() override;
+    QMap<QString, int> GetStepsSettingIds() override;
+    bool SupportsLaserFire() override;
+    bool SupportsAirAssist() override;
+    bool SupportsContinuousJog() override;
+    bool CanZeroAxis(int axis) override;
+    bool IsJogLimitError(const QString& reply) override;
+
+    // Whether the stream thread fetches the controller settings ("$$") on connecting.
+    bool allowsSettingsFetch() const { return allowSettingsFetch; }
+    bool showsG54Warning() const { return showG54Warning; }
+    // The controller's travel is smaller than the device's work area.
+    bool sizeMismatch() const { return travelMismatch.load(); }
+
+protected:
+    bool usesJogCommand() { return SupportsJogCommand() && useJogCommand; }
+    // One "$J=" jog of a single axis (Z or A): only that axis is named, so an
+    // absolute target never moves the other.
+    bool jogOneAxis(char axis, float value, float speed, int origin);
+    // "$J=" and the frame words: relative, or absolute (in machine
+    // coordinates when asked and the controller takes G53).
+    QByteArray jogStart(int origin, bool machineFrame);
+
+    // Both default on: the settings dialog calls the first "Fetch configuration
+    // on connect", normally on, and a missing G54 key means the warning shows.
+    bool allowSettingsFetch = true;
+    bool showG54Warning = true;
+    std::atomic<bool> travelMismatch{false};
+    std::atomic<float> workWidth{0.0f};
+    std::atomic<float> workHeight{0.0f};
+    std::atomic<bool> workSwapXY{false};
+};
+
+// GRBL on LPC boards: a larger receive buffer and the shortest number forms.
+class Protocol_GRBL_LPC : public Protocol_GRBL
+{
+public:
+    Protocol_GRBL_LPC();
+    QString GetDeviceName() override;
+    bool SupportsBaudRate() override;
+    bool AllowsAutoPort() override;
+    bool SupportsGCodeClustering() override;
+    bool IsGrblDialect() override;
+};
+
+// GRBL 1.1e and earlier: constant power (M3) only, so no realtime pause.
+class Protocol_GRBL_M3 : public Protocol_GRBL
+{
+public:
+    Protocol_GRBL_M3();
+    QString GetDeviceName() override;
+    bool SupportsJogCommand() override;
+    bool SupportsContinuousJog() override;
+    bool SupportsGCodeClustering() override;
+    bool IsGrblDialect() override;
+};
+
+// GRBL on STM32 boards: a fixed baud rate and its own USB ids.
+class Protocol_Gerbil_STM : public Protocol_GRBL
+{
+public:
+    Protocol_Gerbil_STM();
+    void LoadConnectionSettings(Connection* connection) override;
+    QString GetDeviceName() override;
+    bool DwellInMilliseconds() override;
+    bool SupportsDTR() override;
+    bool SupportsBaudRate() override;
+    bool AllowsAutoPort() override;
+    bool SupportsGCodeClustering() override;
+    bool IsGrblDialect() override;
+};

@@ -1,0 +1,104 @@
+#include "laser/transport/ByteRing.h"
+
+#include <algorithm>
+#include <cstring>
+
+ByteRing::ByteRing(int capacity)
+    : m_data(static_cast<size_t>(std::max(capacity, 1))), m_capacity(std::max(capacity, 1))
+{
+}
+
+int ByteRing::write(const char* source, int n)
+{
+    QMutexLocker lock(&m_mutex);
+    const int k = std::clamp(n, 0, m_capacity - m_count);
+    const int first = std::min(k, m_capacity - m_head);
+    std::memcpy(m_data.data() + m_head, source, static_cast<size_t>(first));
+    std::memcpy(m_data.data(), source + first, static_cast<size_t>(k - first));
+    m_head = (m_head + k) % m_capacity;
+    m_count += k;
+    return k;
+}
+
+int ByteRing::copyOut(char* destination, int n) const
+{
+    const int k = std::clamp(n, 0, m_count);
+    const int first = std::min(k, m_capacity - m_tail);
+    std::memcpy(destination, m_data.data() + m_tail, static_cast<size_t>(first));
+    std::memcpy(destination + first, m_data.data(), static_cast<size_t>(k - first));
+    return k;
+}
+
+void ByteRing::advanceTail(int n)
+{
+    m_tail = (m_tail + n) % m_capacity;
+    m_count -= n;
+}
+
+int ByteRing::read(char* destination, int n)
+{
+    QMutexLocker lock(&m_mutex);
+    const int k = copyOut(destination, n);
+    advanceTail(k);
+    return k;
+}
+
+int ByteRing::readLine(char* destination, int max)
+{
+    QMutexLocker lock(&m_mutex);
+    const int n = std::clamp(max, 0, m_count);
+    auto at = [this](int i) { return m_data[static_cast<size_t>((m_tail + i) % m_capacity)]; };
+    auto isTerminator = [](char c) { return c == '\r' || c == '\n'; };
+    int i = 0;
+    while (i < n && !isTerminator(at(i)))
+        ++i;
+    if (i == n)
+        return 0;
+    while (i < n && isTerminator(at(i)))
+        ++i;
+    copyOut(destination, i);
+    advanceTail(i);
+    return i;
+}
+
+int ByteRing::peek(char* destination, int n) const
+{
+    QMutexLocker lock(&m_mutex);
+    return copyOut(destination, n);
+}
+
+int ByteRing::discard(int n)
+{
+    QMutexLocker lock(&m_mutex);
+    const int k = std::clamp(n, 0, m_count);
+    advanceTail(k);
+    return k;
+}
+
+void ByteRing::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_head = m_tail = m_count = 0;
+}
+
+int ByteRing::appendTo(QByteArray& out)
+{
+    QMutexLocker lock(&m_mutex);
+    const qsizetype start = out.size();
+    out.resize(start + m_count);
+    const int k = copyOut(out.data() + start, m_count);
+    advanceTail(k);
+    return k;
+}
+
+int ByteRing::count() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_count;
+}
+
+int ByteRing::freeSpace() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_capacity - m_count;
+}

@@ -1,0 +1,174 @@
+#include "laser/transport/Connection_Serial_Async.h"
+
+#include "laser/transport/SerialThread.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int kConnectPollMs = 15;
+constexpr int kRoomPollMs = 3;
+constexpr int kRoomWaitMs = 1000;
+constexpr int kDrainPollMs = 2;
+constexpr int kJoinWaitMs = 2000;
+} // namespace
+
+Connection_Serial_Async::Connection_Serial_Async() = default;
+
+Connection_Serial_Async::~Connection_Serial_Async()
+{
+    ClosePort();
+}
+
+void Connection_Serial_Async::Open()
+{
+    if (m_thread)
+        return;
+    m_linkLost = false;
+    m_thread = std::make_unique<SerialThread>(this, &m_receiveRing, &m_sendRing, settings().writeChunk);
+    m_thread->start(QThread::HighPriority);
+}
+
+bool Connection_Serial_Async::IsConnected()
+{
+    return m_thread && m_thread->connected;
+}
+
+bool Connection_Serial_Async::Connect(int timeoutMs)
+{
+    Open();
+    QElapsedTimer clock;
+    clock.start();
+    while (!IsConnected() && !m_thread->openFailed && clock.elapsed() < timeoutMs)
+        QThread::msleep(kConnectPollMs);
+    return IsConnected();
+}
+
+qint64 Connection_Serial_Async::Send(const char* bytes, int length)
+{
+    if (length <= 0)
+        return 0;
+    int stored = 0;
+    while (stored < length) {
+        const int k = m_sendRing.write(bytes + stored, length - stored);
+        if (k == 0)
+            break;
+        stored += k;
+    }
+    return stored;
+}
+
+void Connection_Serial_Async::WaitForRoom(int bytes)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kRoomWaitMs)
+        QThread::msleep(kRoomPollMs);
+}
+
+void Connection_Serial_Async::Drain(int timeoutMs)
+{
+    if (!m_thread)
+        return;
+    m_thread->drainPending = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_thread->drainPending && IsConnected() && clock.elapsed() < std::abs(timeoutMs))
+        QThread::msleep(kDrainPollMs);
+}
+
+bool Connection_Serial_Async::Receive(QByteArray& bytes)
+{
+    return m_receiveRing.appendTo(bytes) > 0;
+}
+
+bool Connection_Serial_Async::ReadLine(QByteArray& line)
+{
+    line.clear();
+    const int available = m_receiveRing.count();
+    if (available == 0)
+        return false;
+    line.resize(available);
+    const int taken = m_receiveRing.readLine(line.data(), available);
+    line.truncate(taken);
+    return taken > 0;
+}
+
+bool Connection_Serial_Async::ReadWithTimeout(QByteArray& line, int timeoutMs)
+{
+    line.clear();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (m_receiveRing.count() > 0 && ReadLine(line))
+            return true;
+        QThread::msleep(1);
+    }
+    line.clear();
+    return false;
+}
+
+void Connection_Serial_Async::FlushInput()
+{
+    m_receiveRing.clear();
+    if (m_thread)
+        m_thread->flushRequested = true;
+}
+
+void Connection_Serial_Async::Interrupt()
+{
+    if (m_thread)
+        m_thread->resetRequested = true;
+}
+
+void Connection_Serial_Async::stopThread(bool finishFirst)
+{
+    if (m_thread) {
+        if (finishFirst)
+            m_thread->finishRequested = true;
+        else
+            m_thread->stopRequested = true;
+        if (!m_thread->wait(QDeadlineTimer(kJoinWaitMs))) {
+            // Every wait of the thread watches the stop flag, so it ends promptly now.
+            qDebug() << "Serial I/O thread still busy after" << kJoinWaitMs << "ms; stopping it";
+            m_thread->stopRequested = true;
+            m_thread->wait();
+        }
+        m_thread.reset();
+    }
+    m_receiveRing.clear();
+    m_sendRing.clear();
+}
+
+void Connection_Serial_Async::ClosePort()
+{
+    stopThread(false);
+}
+
+void Connection_Serial_Async::Disconnect()
+{
+    stopThread(true);
+}
+
+QString Connection_Serial_Async::linkError() const
+{
+    QMutexLocker lock(&m_errorMutex);
+    return m_linkError;
+}
+
+void Connection_Serial_Async::reportLinkLost(const QString& reason)
+{
+    {
+        QMutexLocker lock(&m_errorMutex);
+        m_linkError = reason;
+    }
+    // The rest of a stream cut off mid-way must not reach a controller that may
+    // have restarted in between.
+    m_sendRing.clear();
+    m_linkLost = true;
+    ++m_linkLosses;
+}

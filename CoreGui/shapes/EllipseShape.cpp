@@ -1,0 +1,106 @@
+#include "shapes/EllipseShape.h"
+
+#include <cmath>
+
+Shape* EllipseShape::Clone(CloneObserver* observer) const
+{
+    auto* copy = new EllipseShape;
+    copyInto(*copy);
+    if (observer)
+        observer->cloned(copy, this);
+    return copy;
+}
+
+bool EllipseShape::IsCircle() const
+{
+    float angle = 0.0f;
+    float shear = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    transform.decompose(angle, translation, scale, shear);
+    return std::fabs(halfSize.x - halfSize.y) <= 1e-5f && std::fabs(scale.x - scale.y) <= 1e-5f && shear == 0.0f;
+}
+
+void EllipseShape::appendOutline(QList<PathVert>& verts, QList<PathPrim>& prims) const
+{
+    const float a = halfSize.x;
+    const float b = halfSize.y;
+    // A circle of the larger defined radius, scaled along the other axis.
+    const float r = a != 0.0f ? a : b;
+    const float sx = a != 0.0f ? 1.0f : (b != 0.0f ? a / b : 0.0f);
+    const float sy = a != 0.0f ? b / a : 1.0f;
+    const float k = kappa * r;
+    auto p = [&](float x, float y) { return Point2(x * sx, y * sy); };
+    verts.append(PathVert(p(r, 0), p(r, -k), p(r, k), true));
+    verts.append(PathVert(p(0, -r), p(-k, -r), p(k, -r), true));
+    verts.append(PathVert(p(-r, 0), p(-r, k), p(-r, -k), true));
+    verts.append(PathVert(p(0, r), p(k, r), p(-k, r), true));
+    for (int i = 0; i < 4; ++i)
+        prims.append(PathPrim(PathPrim::Bezier, i, (i + 1) % 4));
+}
+
+template <typename F>
+void EllipseShape::forEachSample(const XForm& m, F f) const
+{
+    const float a = halfSize.x;
+    const float b = halfSize.y;
+    for (int j = 0; j <= 128; ++j) {
+        const float theta = float(j) * 0.012271847f;
+        const float s = std::sin(theta);
+        const float c = std::cos(theta);
+        f(m.map({s * a, c * b}));
+        f(m.map({-s * a, c * b}));
+        f(m.map({s * a, -c * b}));
+        f(m.map({-s * a, -c * b}));
+    }
+}
+
+void EllipseShape::Update()
+{
+    const XForm world = GetWorldTransform();
+    const Point2 centre = world.map({0.0f, 0.0f});
+    if (cacheFlags & BoundsStale) {
+        bounds = Rect2(centre);
+        forEachSample(world, [&](const Point2& p) { bounds.include(p); });
+    }
+    if (cacheFlags & ControlBoundsStale) {
+        controlBounds = Rect2(centre);
+        if (const PathShape* path = GetPath()) {
+            for (const PathVert& v : path->verts) {
+                controlBounds.include(world.map(v.pos()));
+                controlBounds.include(world.map(v.c0()));
+                controlBounds.include(world.map(v.c1()));
+            }
+        }
+    }
+}
+
+void EllipseShape::AddOutputBounds(const XForm& extra, Rect2& acc, bool& started, bool ignoreOutputFlag,
+                                   bool ignoreFrameFlag)
+{
+    addCentredOutputBounds(extra, acc, started, ignoreOutputFlag, ignoreFrameFlag,
+                           [this](const XForm& m, auto add) { forEachSample(m, add); });
+}
+
+void EllipseShape::keyPoints(const XForm& world, QList<SnapPoint>& points, int options)
+{
+    const float a = halfSize.x;
+    const float b = halfSize.y;
+    const float c = std::cos(0.7853982f);
+    auto add = [&](const Point2& local, int kind) {
+        const Point2 p = world.map(local);
+        SnapPoint s;
+        s.x = p.x;
+        s.y = p.y;
+        s.kind = kind;
+        points.append(s);
+    };
+    if (!(options & SnapPoint::NoVertices)) {
+        for (const Point2& p : {Point2(0, -b), Point2(0, b), Point2(-a, 0), Point2(a, 0)})
+            add(p, SnapPoint::Vertex);
+    }
+    if (!(options & SnapPoint::NoMidpoints)) {
+        for (const Point2& p : {Point2(-a * c, -b * c), Point2(-a * c, b * c), Point2(a * c, b * c), Point2(a * c, -b * c)})
+            add(p, SnapPoint::Midpoint);
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "geometry/Point2.h"
+#include "geometry/Rect2.h"
+
+#include <QList>
+#include <QSet>
+
+#include <vector>
+
+class PathShape;
+class Shape;
+class ShapeList;
+
+// One indexed point or chord: the path and a vertex index (modes 1, 3, 4) or
+// a primitive index (mode 5).
+struct SpatialEntry {
+    PathShape* path = nullptr;
+    int index = 0;
+    bool operator==(const SpatialEntry&) const = default;
+};
+size_t qHash(const SpatialEntry& e, size_t seed = 0);
+
+using SpatialEntrySet = QSet<SpatialEntry>;
+
+// What each path contributes to a SpatialQuery.
+enum SpatialQueryMode : int {
+    SpatialStartPoint = 1,      // vertex p0 of its first primitive
+    SpatialStartAndEnd = 3,     // that and p1 of its last primitive
+    SpatialAllVertices = 4,     // every vertex of its vertex list
+    SpatialPrimitiveChords = 5, // every cell crossed by a primitive's chord
+};
+
+// A coarse N x N grid over the bounds of a list of shapes, each cell the set
+// of entries that fall into it. Queries return whole cells; callers do any
+// exact test themselves. Cells are hash sets so that taking a path out after
+// it is cut stays cheap.
+class SpatialQuery
+{
+public:
+    explicit SpatialQuery(int cellsPerAxis = 64);
+
+    void reset(int cellsPerAxis);
+    void clear();
+    // Replaces the whole grid. With entryPointsOnly a raster scan line gives
+    // only its start and end, whatever the mode. An empty list leaves no cells.
+    void build(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
+    void buildFromShapeList(const ShapeList& shapes, int mode, bool entryPointsOnly);
+    void insert(Shape* shape);
+    void remove(Shape* shape);
+
+    // The entries of every cell in the square of half-size r around p.
+    void queryRadius(const Point2& p, float r, SpatialEntrySet& out) const;
+    // The entries of every cell the rectangle overlaps.
+    void queryRect(const Rect2& rect, SpatialEntrySet& out) const;
+
+    bool hasCells() const { return !cells.empty(); }
+    const Rect2& bounds() const { return area; }
+
+    bool logging = true; // build writes its duration to the debug log
+
+private:
+    void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
+    template <typename Visit>
+    void forEachEntry(Shape* shape, Visit visit) const;
+    int columnOf(float x) const;
+    int rowOf(float y) const;
+    QSet<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
+
+    Rect2 area;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+    int buildMode = SpatialStartPoint;
+    bool pointsOnly = false;
+    int perAxis = 64;
+    int columns = 0;
+    int rows = 0;
+    std::vector<QSet<SpatialEntry>> cells;
+};

@@ -1,0 +1,198 @@
+#include "shapes/path/PathTree.h"
+
+#include "cutsettings/CutSetting.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/ShapeGrid.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool hasTreePath(const Shape* shape)
+{
+    return shape->GetType() == ShapeKind::Path || shape->GetType() == ShapeKind::Bitmap;
+}
+
+int paletteSlot(const Shape* shape)
+{
+    const LayerRecord* layer = shape->LayerRecord();
+    return layer ? layer->index : -1;
+}
+
+int settingPriority(const Shape* shape)
+{
+    return shape->cutSetting ? shape->cutSetting->priority : -1;
+}
+
+void setFlag(PathShape* path, quint8 mask, bool on)
+{
+    path->outputFlags = on ? quint8(path->outputFlags | mask) : quint8(path->outputFlags & ~mask);
+}
+
+bool byArea(const PathTreeNode* a, const PathTreeNode* b)
+{
+    return std::fabs(a->area) < std::fabs(b->area);
+}
+
+} // namespace
+
+PathTree::~PathTree()
+{
+    clear();
+}
+
+void PathTree::clear()
+{
+    qDeleteAll(nodes);
+    nodes.clear();
+    index.clear();
+}
+
+bool PathTree::removeNode(PathTreeNode* node)
+{
+    if (!nodes.contains(node))
+        return false;
+    if (node->parent)
+        node->parent->children.removeOne(node);
+    for (PathTreeNode* child : std::as_const(node->children)) {
+        child->parent = node->parent;
+        if (node->parent)
+            node->parent->children.append(child);
+    }
+    nodes.removeOne(node);
+    index.remove(node->shape);
+    delete node;
+    return true;
+}
+
+void PathTree::assignDepths(PathTreeNode* node)
+{
+    for (PathTreeNode* child : std::as_const(node->children)) {
+        child->depth = node->depth + 1;
+        if (markShapes && child->path) {
+            const bool odd = child->depth % 2 == 1;
+            bool inner = odd;
+            // Open ancestors do not make a hole.
+            for (const PathTreeNode* a = child->parent; a; a = a->parent) {
+                if (!a->closed)
+                    inner = !inner;
+            }
+            setFlag(child->path, PathShape::DepthParity, odd);
+            setFlag(child->path, PathShape::ReverseSide, inner);
+        }
+        assignDepths(child);
+    }
+}
+
+bool PathTree::acceptsContainer(const PathTreeNode& l, const PathTreeNode& o, const PathTreeNode* best,
+                                bool perLayer, bool skipFlagged, bool allowSameSetting) const
+{
+    if (!(std::fabs(l.area) > std::fabs(o.area)))
+        return false;
+    const bool samePriority = settingPriority(l.shape) == settingPriority(o.shape);
+    if (perLayer && !allowSameSetting) {
+        if (paletteSlot(l.shape) != paletteSlot(o.shape) || !samePriority)
+            return false;
+    } else if (paletteSlot(l.shape) == paletteSlot(o.shape) && !samePriority) {
+        return false;
+    }
+    if (skipFlagged && (l.path->outputFlags & PathShape::ScanOutput))
+        return false;
+    if (!allowSameSetting && l.shape->cutSetting == o.shape->cutSetting
+        && !nestingSettings.contains(l.shape->cutSetting))
+        return false;
+    if (best && !(std::fabs(l.area) < std::fabs(best->area)))
+        return false;
+    if (o.simple && l.simple)
+        return l.path->ContainsPolygon(*o.path, vertexOnlyTest);
+    return l.path->ContainsShape(*o.path);
+}
+
+void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
+                     QProgressDialog* progress, int from, int to)
+{
+    QElapsedTimer timer;
+    timer.start();
+
+    QList<Shape*> containers;
+    for (Shape* s : shapes) {
+        if (!hasTreePath(s))
+            continue;
+        PathShape* path = s->GetPath();
+        if (path && path->verts.size() > 2 && (path->IsClosed() || includeOpen))
+            containers.append(s);
+    }
+    ShapeGrid grid;
+    grid.logging = logTiming;
+    grid.build(containers, ShapeGridMode::Bounds);
+
+    QList<PathTreeNode*> sorted;
+    for (int j = 0; j < shapes.size(); ++j) {
+        auto* node = new PathTreeNode;
+        node->index = j;
+        node->shape = shapes[j];
+        nodes.append(node);
+        index.insert(node->shape, node);
+        if (!hasTreePath(node->shape))
+            continue;
+        PathShape* path = node->shape->GetPath();
+        if (!path)
+            continue;
+        path->treeIndex = j;
+        node->path = path;
+        node->closed = path->IsClosed();
+        node->simple = node->shape->GetType() != ShapeKind::Bitmap && path->IsAllLines()
+            && node->shape->GetWorldTransform().isIdentity();
+        node->area = path->SignedArea();
+        sorted.append(node);
+    }
+
+    if (!skipNesting) {
+        std::stable_sort(sorted.begin(), sorted.end(), byArea);
+        qint64 lastProgress = -1000;
+        for (int m = 0; m < sorted.size(); ++m) {
+            PathTreeNode* o = sorted[m];
+            if (progress && timer.elapsed() - lastProgress > 250) {
+                lastProgress = timer.elapsed();
+                progress->setValue(from + int(double(m) / sorted.size() * (to - from)));
+                if (progress->wasCanceled())
+                    return;
+            }
+            QSet<Shape*> found;
+            grid.queryContaining(o->shape->Bounds(), found);
+            found.remove(o->shape);
+            QList<PathTreeNode*> candidates;
+            for (Shape* s : std::as_const(found)) {
+                if (PathTreeNode* n = index.value(s); n && n->path)
+                    candidates.append(n);
+            }
+            std::sort(candidates.begin(), candidates.end(), byArea);
+            PathTreeNode* best = nullptr;
+            for (PathTreeNode* l : std::as_const(candidates)) {
+                if (acceptsContainer(*l, *o, best, perLayer, skipFlagged, allowSameSetting))
+                    best = l;
+            }
+            if (best) {
+                o->parent = best;
+                best->children.append(o);
+                grid.remove(o->shape);
+            }
+        }
+        for (PathTreeNode* node : std::as_const(nodes)) {
+            if (node->parent)
+                continue;
+            if (markShapes && node->path) {
+                setFlag(node->path, PathShape::DepthParity, false);
+                setFlag(node->path, PathShape::ReverseSide, false);
+            }
+            assignDepths(node);
+        }
+        if (logTiming && timer.elapsed() >= 1)
+            qDebug() << "PathTree build:" << timer.elapsed();
+    }
+}

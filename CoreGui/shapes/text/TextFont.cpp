@@ -1,0 +1,171 @@
+#include "shapes/text/TextFont.h"
+
+#include <QFontInfo>
+
+TextFont TextFont::systemFont(const QString& fam)
+{
+    TextFont f;
+    f.font = QFont(fam);
+    f.family = QFontInfo(f.font).family();
+    f.description = fam;
+    if (f.family.startsWith(QLatin1String("SLF-OPF")))
+        f.flags |= SingleLine;
+    return f;
+}
+
+TextFont TextFont::shxFont(const QString& baseName, const ShxFont& glyphs)
+{
+    TextFont f;
+    f.flags = Shx;
+    f.family = baseName;
+    f.description = glyphs.fontName.isEmpty() ? baseName : glyphs.fontName;
+    f.shx = glyphs;
+    return f;
+}
+
+void TextFont::setPixelSize(int size)
+{
+    font.setPixelSize(size);
+    shx.setHeight(size);
+    cached.reset();
+}
+
+void TextFont::setLetterSpacing(double spacing)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    shx.setLetterSpacing(float(spacing));
+    cached.reset();
+}
+
+void TextFont::setBold(bool on)
+{
+    font.setBold(on);
+    cached.reset();
+}
+
+void TextFont::setItalic(bool on)
+{
+    font.setItalic(on);
+    shx.setItalic(on);
+    cached.reset();
+}
+
+const QFontMetricsF& TextFont::metrics() const
+{
+    if (!cached)
+        cached.emplace(font);
+    return *cached;
+}
+
+namespace {
+// Half away from zero, in single precision.
+int roundShx(double value)
+{
+    const float x = float(value);
+    return int(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
+} // namespace
+
+double TextFont::shxWidth(const QString& text, int n) const
+{
+    ShxFont copy = shx;
+    return copy.textWidth(n <= 0 ? text : text.left(n));
+}
+
+int TextFont::advance(const QString& text, int n) const
+{
+    if (isShx())
+        return roundShx(shxWidth(text, n));
+    return qRound(metrics().horizontalAdvance(n <= 0 ? text : text.left(n)));
+}
+
+int TextFont::charAdvance(QChar c) const
+{
+    return isShx() ? roundShx(charAdvanceF(c)) : qRound(metrics().horizontalAdvance(c));
+}
+
+double TextFont::charAdvanceF(QChar c) const
+{
+    if (!isShx())
+        return metrics().horizontalAdvance(c);
+    ShxFont copy = shx;
+    return copy.charWidth(c);
+}
+
+double TextFont::textWidth(const QString& text, int n) const
+{
+    if (isShx())
+        return n == 0 ? 0.0 : shxWidth(text, n);
+    return metrics().horizontalAdvance(n == -1 ? text : text.left(n));
+}
+
+double TextFont::tightWidth(const QString& text, double& left) const
+{
+    if (isShx()) {
+        left = 0.0;
+        return textWidth(text, -1);
+    }
+    const QRectF r = metrics().tightBoundingRect(text);
+    left = r.left();
+    return r.width();
+}
+
+double TextFont::capHeight() const
+{
+    return isShx() ? shx.capHeight * shx.scale : metrics().capHeight();
+}
+
+// A stroke font's lines are its cap height and descent apart; its strike-out
+// line runs at half the cap height.
+double TextFont::lineSpacing() const
+{
+    return isShx() ? (shx.capHeight + shx.descent) * shx.scale : metrics().lineSpacing();
+}
+
+double TextFont::strikeOutPos() const
+{
+    return isShx() ? capHeight() / 2 : metrics().strikeOutPos();
+}
+
+int TextFont::strikeOutPosInt() const
+{
+    return isShx() ? roundShx(strikeOutPos()) : QFontMetrics(font).strikeOutPos();
+}
+
+FontRegistry& FontRegistry::instance()
+{
+    static FontRegistry registry;
+    return registry;
+}
+
+TextFont FontRegistry::findFont(const QString& family) const
+{
+    const QString key = family.toLower();
+    return systemFonts.contains(key) ? systemFonts.value(key) : shxFonts.value(key);
+}
+
+TextFont FontRegistry::findShxFont(const QString& family) const
+{
+    return shxFonts.value(family.toLower());
+}
+
+TextFont FontRegistry::findSystemFont(const QString& family) const
+{
+    return systemFonts.value(family.toLower());
+}
+
+bool FontRegistry::hasFont(const QString& family) const
+{
+    const QString key = family.toLower();
+    return systemFonts.contains(key) || shxFonts.contains(key);
+}
+
+void FontRegistry::addFont(const TextFont& font)
+{
+    (font.isShx() ? shxFonts : systemFonts).insert(font.family.toLower(), font);
+}
+
+void FontRegistry::clearSystemFonts()
+{
+    systemFonts.clear();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QMap>
+#include <QString>
+
+#include "shapes/text/ShxFont.h"
+
+#include <optional>
+
+// The font of a text: an outline font of the system (through the toolkit's
+// font database) or a stroke (SHX) font, which carries the SHX bit and its
+// glyph set. Both measure in font units of the current set-up.
+class TextFont
+{
+public:
+    enum Flag : quint32 {
+        Favourite = 0x001,
+        Shx = 0x002,
+        SingleLine = 0x004, // an outline font whose family starts with "SLF-OPF"
+        SectionHeader = 0x010,
+        Hidden = 0x080,
+        Recent = 0x100,
+    };
+
+    TextFont() = default;
+    // A system font of that family (flags from the family name).
+    static TextFont systemFont(const QString& family);
+
+    bool isShx() const { return flags & Shx; }
+    bool isNull() const { return family.isNull(); }
+
+    // A stroke font of a loaded glyph set, named after its file.
+    static TextFont shxFont(const QString& baseName, const ShxFont& glyphs);
+
+    // Set-up before measuring: size in pixels (font units), absolute letter
+    // spacing in font units, style. A stroke font scales its glyphs so that a
+    // capital X is the pixel size high.
+    void setPixelSize(int size);
+    void setLetterSpacing(double spacing);
+    void setBold(bool on);
+    void setItalic(bool on);
+
+    // Measures in font units, with the set-up above.
+    int advance(const QString& text, int n) const;     // first n characters, all when n <= 0
+    int charAdvance(QChar c) const;
+    double charAdvanceF(QChar c) const;
+    double textWidth(const QString& text, int n) const; // first n characters, all when n is -1
+    double tightWidth(const QString& text, double& left) const;
+    double capHeight() const;
+    double lineSpacing() const;
+    double strikeOutPos() const;
+    int strikeOutPosInt() const;
+
+    quint32 flags = 0;
+    QString description;
+    QString family;
+    QFont font;
+    ShxFont shx;
+
+private:
+    // Stroke-font measures run on a copy: measuring moves the glyph set's pen.
+    double shxWidth(const QString& text, int n) const;
+
+    // Metrics of the current set-up, made on first use after a change.
+    const QFontMetricsF& metrics() const;
+    mutable std::optional<QFontMetricsF> cached;
+};
+
+// The program's catalogue of fonts by family, case-insensitively. Only the
+// system side is filled for now.
+class FontRegistry
+{
+public:
+    static FontRegistry& instance();
+
+    TextFont findFont(const QString& family) const;
+    TextFont findShxFont(const QString& family) const;
+    TextFont findSystemFont(const QString& family) const;
+    bool hasFont(const QString& family) const;
+    void addFont(const TextFont& font);
+    void clearSystemFonts();
+
+private:
+    QMap<QString, TextFont> shxFonts;
+    QMap<QString, TextFont> systemFonts;
+};

@@ -1,0 +1,8 @@
+#include "undo/UndoControlPoints.h"
+
+#include "base/LaserEvent.h"
+
+void repaintAfterControlPointMove()
+{
+    sendLaserEvent(LE_Repaint);
+}

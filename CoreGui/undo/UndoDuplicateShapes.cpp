@@ -1,0 +1,24 @@
+#include "undo/UndoDuplicateShapes.h"
+
+#include "base/LaserEvent.h"
+#include "undo/UndoSelection.h"
+
+UndoDuplicateShapes::UndoDuplicateShapes(const QList<Shape*>& shapes)
+    : UndoShapeCopies(shapes), duplicatedShapes(shapes)
+{
+    redo();
+}
+
+void UndoDuplicateShapes::redo()
+{
+    addCopies();
+    selectForUndo(copies());
+    sendLaserEvent(LE_ShapesChanged);
+}
+
+void UndoDuplicateShapes::undo()
+{
+    removeCopies();
+    selectForUndo(duplicatedShapes);
+    sendLaserEvent(LE_ShapesChanged);
+}

@@ -1,0 +1,97 @@
+#include "base/DisplayUnits.h"
+
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+TEST(DisplayUnits, ModesSetFactorsAndTexts)
+{
+    struct Case {
+        int mode;
+        double mm;   // 25.4 mm shown
+        double mmps; // 10 mm/s shown
+        const char* abbrev;
+        const char* speedUnit;
+        const char* speedShort;
+    };
+    const Case cases[] = {
+        {0, 25.4, 10.0, "mm", "mm/sec", "mm/s"},        {1, 25.4, 600.0, "mm", "mm/min", "mm/m"},
+        {2, 1.0, 0.3937008, "in", "in/sec", "in/s"},     {3, 1.0, 23.622048, "in", "in/min", "in/m"},
+        {4, 1.0, 10.0, "in", "mm/sec", "mm/s"},          {5, 1.0, 600.0, "in", "mm/min", "mm/m"},
+    };
+    for (const Case& c : cases) {
+        DisplayUnits u;
+        u.setMode(c.mode);
+        EXPECT_NEAR(25.4f * u.distanceFactor, c.mm, 1e-5) << c.mode;
+        EXPECT_NEAR(10.0f * u.speedFactor, c.mmps, 1e-5) << c.mode;
+        EXPECT_EQ(u.unitAbbrev, QLatin1String(c.abbrev)) << c.mode;
+        EXPECT_EQ(u.unitName, QLatin1String(c.mode < 2 ? "millimeters" : "inches")) << c.mode;
+        EXPECT_EQ(u.speedUnit, QLatin1String(c.speedUnit)) << c.mode;
+        EXPECT_EQ(u.speedUnitShort, QLatin1String(c.speedShort)) << c.mode;
+        EXPECT_EQ(u.isMetric(), c.mode < 2);
+    }
+}
+
+TEST(DisplayUnits, UnknownModeKeepsThePreviousFactorsAndLabels)
+{
+    DisplayUnits u;
+    EXPECT_EQ(u.mode, 0);
+    EXPECT_EQ(u.speedUnit, QLatin1String("mm/sec"));
+    u.setMode(3);
+    u.setMode(7);
+    EXPECT_EQ(u.mode, 7);
+    EXPECT_FLOAT_EQ(u.speedFactor, 60.0f / 25.4f);
+    EXPECT_EQ(u.speedUnit, QLatin1String("in/min"));
+    EXPECT_EQ(u.speedLabel(), QLatin1String("in/min"));
+    u.setMode(-1);
+    EXPECT_EQ(u.unitAbbrev, QLatin1String("in"));
+
+    u.setMode(4);
+    EXPECT_EQ(u.speedLabel(), QLatin1String("in / mm/sec"));
+}
+
+TEST(DisplayUnits, SpinBoxDecimalsFollowTheUnit)
+{
+    struct Case {
+        int mode;
+        bool speed;
+        int precision;
+        int decimals;
+    };
+    const Case cases[] = {{0, false, 2, 2}, {2, false, 2, 4}, {1, true, 1, 0}, {3, true, 1, 1}, {0, true, 1, 1}};
+    for (const Case& c : cases) {
+        DisplayUnits u;
+        u.setMode(c.mode);
+        QDoubleSpinBox box;
+        if (c.speed)
+            u.setupSpeedSpinBox(&box, 0, 1000, 1, c.precision);
+        else
+            u.setupDistanceSpinBox(&box, 0, 1000, 1, c.precision);
+        EXPECT_EQ(box.decimals(), c.decimals) << c.mode << c.speed;
+    }
+
+    DisplayUnits inches;
+    inches.setMode(2);
+    QDoubleSpinBox box;
+    inches.setupDistanceSpinBox(&box, 0, 254, 2.54, 2);
+    EXPECT_NEAR(box.maximum(), 10.0, 1e-4);
+    EXPECT_NEAR(box.singleStep(), 0.1, 1e-4);
+}
+
+TEST(DisplayUnits, SetupClampsSilentlyAndRestoresBlocking)
+{
+    QDoubleSpinBox box;
+    QSignalSpy spy(&box, &QDoubleSpinBox::valueChanged);
+    setupSpinBox(&box, 1500, 0, 1000, 1, 1);
+    EXPECT_DOUBLE_EQ(box.value(), 1000);
+    setupSpinBox(&box, -5, 0, 1000, 1, 1);
+    EXPECT_DOUBLE_EQ(box.value(), 0);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(box.signalsBlocked());
+
+    box.blockSignals(true);
+    setSpinBoxRange(&box, 10, 20, 1, 0);
+    EXPECT_DOUBLE_EQ(box.value(), 10);
+    EXPECT_TRUE(box.signalsBlocked());
+}

@@ -1,0 +1,333 @@
+#include "document/ArtLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+namespace {
+
+struct Graphic {
+    QString name;
+    QByteArray preview;
+    QByteArray xml;
+    float width = 10;
+    float height = 5;
+};
+
+// One index record as the file format lays it out.
+void writeRecord(QDataStream& out, const QString& name, qint32 previewOffset, qint32 previewSize,
+                 qint32 dataOffset, qint32 dataSize, double width = 1, double height = 1)
+{
+    for (int k = 0; k < 52; ++k)
+        out << quint16(k < name.size() ? name[k].unicode() : 0);
+    out << previewOffset << previewSize << dataOffset << dataSize << width << height;
+}
+
+// A library file written straight from the format description: header, the
+// blobs of each graphic in the given order, then the index.
+QByteArray buildLibrary(const QList<Graphic>& graphics)
+{
+    QByteArray blobs;
+    QByteArray index;
+    QDataStream indexOut(&index, QIODevice::WriteOnly);
+    for (const Graphic& g : graphics) {
+        const QByteArray data = qCompress(g.xml);
+        const qint32 previewOffset = qint32(8 + blobs.size());
+        blobs += g.preview + data;
+        writeRecord(indexOut, g.name, previewOffset, qint32(g.preview.size()), previewOffset + qint32(g.preview.size()),
+                    qint32(data.size()), g.width, g.height);
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out << qint32(8 + blobs.size()) << qint32(graphics.size());
+    return file + blobs + index;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList names(const ArtLibrary& library)
+{
+    QStringList out;
+    for (const ArtLibraryEntry& e : library.entries)
+        out << e.name;
+    return out;
+}
+
+const QList<Graphic> sample = {
+    {"apple", "PNG-apple", "<Shapes>apple</Shapes>", 12.5f, 4},
+    {"Banana", "PNG-banana-longer", "<Shapes>banana banana banana</Shapes>", 3, 7.25f},
+    {"Part2", "", "<Shapes/>", 1, 1},
+    {"Part10", "P10", "<Shapes>ten</Shapes>", 100, 50},
+};
+
+class ArtLibraryTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { clearArtLibraries(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ArtLibraryTest, NewEmptyLibraryIsEightByteHeader)
+{
+    ArtLibrary library;
+    ASSERT_TRUE(library.saveAs(file("New.qvart")));
+    EXPECT_EQ(library.name, "New");
+    EXPECT_EQ(readFile(file("New.qvart")), QByteArray::fromHex("0000000800000000"));
+
+    ArtLibrary loaded;
+    ASSERT_TRUE(loaded.load(file("New.qvart")));
+    EXPECT_TRUE(loaded.entries.isEmpty());
+    EXPECT_TRUE(loaded.isWritable());
+}
+
+TEST_F(ArtLibraryTest, RewriteRoundTripsByteForByteAndReadsEntries)
+{
+    const QByteArray original = buildLibrary(sample);
+    writeFile(file("Parts.qvart"), original);
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Parts.qvart")));
+    ASSERT_EQ(names(library), (QStringList{"apple", "Banana", "Part2", "Part10"}));
+    EXPECT_EQ(library.entries[0].width, 12.5f);
+    EXPECT_EQ(library.entries[1].height, 7.25f);
+
+    ASSERT_TRUE(library.rewrite());
+    EXPECT_EQ(readFile(file("Parts.qvart")), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Parts.qvart"}); // no temporary left
+
+    for (int k = 0; k < sample.size(); ++k) {
+        QByteArray xml, compressed, preview;
+        ASSERT_TRUE(library.readEntryData(k, true, xml));
+        EXPECT_EQ(xml, sample[k].xml);
+        ASSERT_TRUE(library.readEntryData(k, false, compressed));
+        EXPECT_EQ(compressed, qCompress(sample[k].xml));
+        ASSERT_TRUE(library.readEntryPreview(k, preview));
+        EXPECT_EQ(preview, sample[k].preview);
+    }
+    QByteArray out;
+    EXPECT_FALSE(library.readEntryData(4, false, out));
+    EXPECT_FALSE(library.readEntryPreview(-1, out));
+}
+
+TEST_F(ArtLibraryTest, KeepsNaturalOrderAndDropsDuplicateNames)
+{
+    QList<Graphic> shuffled = {{"Part10", "a", "x"}, {"Gear", "b", "y"}, {"Part2", "c", "z"},
+                               {"gear", "d", "w"}, {"apple", "e", "v"}};
+    writeFile(file("Mixed.qvart"), buildLibrary(shuffled));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Mixed.qvart")));
+    EXPECT_EQ(names(library), (QStringList{"apple", "Gear", "Part2", "Part10"}));
+    EXPECT_EQ(library.findEntryIndex("GEAR"), 1);
+    EXPECT_EQ(library.findEntryIndex("b"), ~1);   // between apple and Gear
+    EXPECT_EQ(library.findEntryIndex("Part9"), ~3);
+    EXPECT_EQ(library.findEntryIndex("zzz"), ~4);
+
+    // After a rewrite the blobs follow each other from offset 8 in name order
+    // and the index follows the last blob.
+    ASSERT_TRUE(library.rewrite());
+    qint64 pos = 8;
+    for (const ArtLibraryEntry& e : library.entries) {
+        EXPECT_EQ(e.previewOffset, pos);
+        EXPECT_EQ(e.dataOffset, pos + e.previewSize);
+        pos += e.previewSize + e.dataSize;
+    }
+    const QByteArray bytes = readFile(file("Mixed.qvart"));
+    EXPECT_EQ(qFromBigEndian<qint32>(bytes.constData()), pos);
+    EXPECT_EQ(bytes.size(), pos + 4 * 136);
+}
+
+TEST_F(ArtLibraryTest, DamagedFilesFailCleanly)
+{
+    const QByteArray good = buildLibrary(sample);
+    auto withRecord = [](qint32 po, qint32 ps, qint32 dOff, qint32 ds) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(8 + 16) << qint32(1);
+        out.writeRawData("0123456789abcdef", 16);
+        writeRecord(out, "x", po, ps, dOff, ds);
+        return bytes;
+    };
+    auto header = [](qint32 indexOffset, qint32 count) {
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly) << indexOffset << count;
+        return bytes;
+    };
+    struct Case { const char* what; QByteArray bytes; };
+    const Case cases[] = {
+        {"short header", QByteArray::fromHex("000000")},
+        {"entry count beyond the file", header(8, 1000000)},
+        {"negative entry count", header(8, -1)},
+        {"index offset inside the header", header(4, 0)},
+        {"index offset past the end", header(1 << 30, 0)},
+        {"index cut short", good.left(good.size() - 10)},
+        {"data past the end", withRecord(8, 8, 16, 1000)},
+        {"data running into the index", withRecord(8, 8, 16, 100)},
+        {"negative preview size", withRecord(8, -8, 16, 8)},
+        {"offset overflowing", withRecord(8, 8, 0x7fffffff, 0x7fffffff)},
+        {"blob inside the header", withRecord(0, 8, 8, 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file("Bad.qvart"), c.bytes);
+        ArtLibrary library;
+        library.entries.append({"stale"});
+        EXPECT_FALSE(library.load(file("Bad.qvart")));
+        EXPECT_TRUE(library.entries.isEmpty());
+    }
+    ArtLibrary missing;
+    EXPECT_FALSE(missing.load(file("none.qvart")));
+    EXPECT_FALSE(loadArtLibrary(file("Bad.qvart")));
+    EXPECT_EQ(artLibraryCount(), 0);
+}
+
+TEST_F(ArtLibraryTest, ReadsCheckTheFileAsItIsNow)
+{
+    QList<Graphic> one = {{"only", "preview-bytes", QByteArray(4000, 'x')}};
+    writeFile(file("One.qvart"), buildLibrary(one));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("One.qvart")));
+
+    // A stored length that no deflate stream of this size can produce.
+    QByteArray lying = buildLibrary(one);
+    qToBigEndian<quint32>(0xfffffff0u, lying.data() + 8 + library.entries[0].previewSize);
+    writeFile(file("One.qvart"), lying);
+    QByteArray out;
+    EXPECT_FALSE(library.readEntryData(0, true, out));
+    EXPECT_TRUE(library.readEntryData(0, false, out));
+
+    // Another program cut the file short after it was loaded.
+    writeFile(file("One.qvart"), buildLibrary(one).left(20));
+    EXPECT_FALSE(library.readEntryData(0, false, out));
+    EXPECT_FALSE(library.readEntryPreview(0, out));
+}
+
+TEST_F(ArtLibraryTest, AddRemoveAndDropTakeEffectAtRewrite)
+{
+    writeFile(file("Lib.qvart"), buildLibrary(sample));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Lib.qvart")));
+
+    EXPECT_FALSE(library.addEntry({"png", "", 1, 1}, "empty"));            // nothing to store
+    EXPECT_FALSE(library.addEntry({"png", "<S/>", 1, 1}, "APPLE"));        // taken
+    EXPECT_FALSE(library.addEntry({"png", "<S/>", 1, 1}, QString()));
+    ASSERT_TRUE(library.addEntry({"png-new", "<Shapes>new</Shapes>", 2, 3}, "Part3"));
+    ASSERT_TRUE(library.addEntry({"png-tmp", "<Shapes>tmp</Shapes>", 2, 3}, "temp"));
+    EXPECT_EQ(library.modified, 1);
+    EXPECT_EQ(names(library), (QStringList{"apple", "Banana", "Part2", "Part3", "Part10", "temp"}));
+
+    ASSERT_TRUE(library.removeEntry(library.findEntryIndex("temp")));     // an addition not yet written
+    ASSERT_TRUE(library.removeEntry(library.findEntryIndex("Banana")));
+    EXPECT_FALSE(library.removeEntry(42));
+    library.dropNames.insert("Part2");
+    ASSERT_TRUE(library.rewrite());
+    EXPECT_EQ(library.modified, 0);
+    EXPECT_TRUE(library.pending.isEmpty());
+    EXPECT_TRUE(library.dropNames.isEmpty());
+
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Lib.qvart")));
+    EXPECT_EQ(names(reread), (QStringList{"apple", "Part3", "Part10"}));
+    const QList<QByteArray> xml = {"<Shapes>apple</Shapes>", "<Shapes>new</Shapes>", "<Shapes>ten</Shapes>"};
+    for (int k = 0; k < xml.size(); ++k) {
+        QByteArray out;
+        ASSERT_TRUE(reread.readEntryData(k, true, out));
+        EXPECT_EQ(out, xml[k]);
+    }
+    EXPECT_EQ(reread.entries[1].width, 2.0f);
+}
+
+TEST_F(ArtLibraryTest, NamesAreStoredAsTheIndexHoldsThem)
+{
+    ArtLibrary library;
+    ASSERT_TRUE(library.saveAs(file("Names.qvart")));
+    const QString exact(52, u'e');
+    const QString longName = QString(52, u'L') + "-first";
+    ASSERT_TRUE(library.addEntry({"p", "<S/>", 1, 1}, exact));
+    ASSERT_TRUE(library.addEntry({"p", "<S/>", 1, 1}, longName));
+    EXPECT_EQ(library.entries[library.findEntryIndex(QString(52, u'L'))].name, QString(52, u'L'));
+    // Differs only beyond the stored length: would collide in the file.
+    EXPECT_FALSE(library.addEntry({"p", "<S/>", 1, 1}, QString(52, u'L') + "-second"));
+    // Half a surrogate pair is not stored.
+    const QString emoji = QString(51, u's') + QString::fromUtf8("\xF0\x9F\x98\x80");
+    EXPECT_EQ(ArtLibrary::storedName(emoji), QString(51, u's'));
+    ASSERT_TRUE(library.rewrite());
+
+    const QByteArray bytes = readFile(file("Names.qvart"));
+    const qint32 indexOffset = qFromBigEndian<qint32>(bytes.constData());
+    const QByteArray firstName = bytes.mid(indexOffset, 104);
+    EXPECT_EQ(firstName.count('\0'), 52);          // 52 units, no terminating zero unit
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Names.qvart")));
+    EXPECT_EQ(names(reread), (QStringList{exact, QString(52, u'L')}));
+}
+
+TEST_F(ArtLibraryTest, FailedRewriteChangesNothing)
+{
+    writeFile(file("Lib.qvart"), buildLibrary(sample));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Lib.qvart")));
+    ASSERT_TRUE(library.addEntry({"png", "<Shapes>n</Shapes>", 1, 1}, "new"));
+    const QList<ArtLibraryEntry> before = library.entries;
+
+    // The file lost its blobs behind the library's back: copying must fail.
+    const QByteArray truncated = buildLibrary(sample).left(30);
+    writeFile(file("Lib.qvart"), truncated);
+    EXPECT_FALSE(library.rewrite());
+    EXPECT_EQ(readFile(file("Lib.qvart")), truncated);
+    EXPECT_EQ(library.entries.size(), before.size());
+    EXPECT_EQ(library.pending.size(), 1);
+    EXPECT_EQ(library.modified, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Lib.qvart"});
+}
+
+TEST_F(ArtLibraryTest, GlobalListSortedByNameOnePerPath)
+{
+    QDir(dir.path()).mkdir("sub");
+    writeFile(file("Zoo10.qvart"), buildLibrary({}));
+    writeFile(file("zoo9.qvart"), buildLibrary({}));
+    writeFile(file("sub/Alpha.qvart"), buildLibrary(sample));
+    ASSERT_TRUE(loadArtLibrary(file("Zoo10.qvart")));
+    ASSERT_TRUE(loadArtLibrary(file("sub/Alpha.qvart")));
+    ASSERT_TRUE(loadArtLibrary(file("zoo9.qvart")));
+    EXPECT_FALSE(loadArtLibrary(file("zoo9.qvart")));
+    ASSERT_EQ(artLibraryCount(), 3);
+    EXPECT_EQ(artLibraryAt(0)->name, "Alpha");
+    EXPECT_EQ(artLibraryAt(1)->name, "zoo9");
+    EXPECT_EQ(artLibraryAt(2)->name, "Zoo10");
+    EXPECT_EQ(artLibraryAt(3), nullptr);
+    EXPECT_EQ(artLibraryAt(2)->listIndex(), 2);
+    EXPECT_EQ(findArtLibraryIndex(file("ZOO9.qvart")), -1); // paths compare exactly
+    EXPECT_EQ(findArtLibraryByPath(file("elsewhere/Alpha.qvart")), artLibraryAt(0));
+    EXPECT_EQ(findArtLibraryByPath(file("Beta.qvart")), nullptr);
+
+    auto duplicate = std::make_unique<ArtLibrary>();
+    duplicate->path = file("zoo9.qvart");
+    EXPECT_FALSE(insertArtLibrarySorted(duplicate));
+    EXPECT_NE(duplicate, nullptr);
+
+    EXPECT_FALSE(reloadChangedArtLibraries());
+    writeFile(file("zoo9.qvart"), buildLibrary(sample));
+    QFile touched(file("zoo9.qvart"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(artLibraryAt(1)->fileTime.addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
+    EXPECT_TRUE(reloadChangedArtLibraries());
+    EXPECT_EQ(artLibraryAt(1)->entries.size(), sample.size());
+}

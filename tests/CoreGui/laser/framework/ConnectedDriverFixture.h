@@ -1,0 +1,78 @@
+#pragma once
+
+#include "laser/transport/Connection_Serial_Async.h"
+#include "FakeGcodeController.h"
+#include "laser/framework/ProtocolMessageQueue.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
+#include "machinehead/ToolState.h"
+#include "device/UserDevice.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A G-code driver of one flavour connected through the serial transport to a
+// fake controller on a pty pair, publishing positions into its own ToolState.
+
+// The driver is destroyed before the transport it uses.
+template <class Driver>
+class ConnectedDriver : public ::testing::Test
+{
+protected:
+    explicit ConnectedDriver(FakeGcodeController::Firmware firmware = FakeGcodeController::Firmware::Grbl)
+        : fake(firmware)
+    {
+    }
+
+    void SetUp() override { ASSERT_TRUE(fake.start()); }
+
+    void TearDown() override
+    {
+        driver.reset();
+        serial.ClosePort();
+    }
+
+    // Connects with short command waits; status polling as given.
+    void connect(bool statusPolling)
+    {
+        record.PositionTimerEnable = statusPolling;
+        record.Settings.insert("EnableDTR", true); // no settling pause after opening
+        driver = std::make_unique<Driver>();
+        GCodeTiming timing;
+        timing.commandPollMs = 20;
+        driver->setTiming(timing);
+        driver->setMsgCallback(&messages);
+        driver->setToolState(&tools);
+        driver->ApplySettings(&record);
+        serial.setPortSpec(fake.devicePath());
+        driver->LoadConnectionSettings(&serial);
+        ASSERT_TRUE(driver->Connect());
+    }
+
+    bool waitForIdle(int timeoutMs = 5000)
+    {
+        return waitUntil([&] { return driver->IsIdle(); }, timeoutMs);
+    }
+
+    QStringList messagesAt(int level)
+    {
+        while (auto message = messages.takeNext())
+            received << *message;
+        QStringList texts;
+        for (const QueuedProtocolMessage& m : received) {
+            if (m.level == level)
+                texts << m.text;
+        }
+        return texts;
+    }
+
+    FakeGcodeController fake;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    QList<QueuedProtocolMessage> received;
+    ToolState tools;
+    std::unique_ptr<Driver> driver;
+};

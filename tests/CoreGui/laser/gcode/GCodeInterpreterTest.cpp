@@ -1,0 +1,149 @@
+// Runs the programs the G-code writer produces through LinuxCNC's stand-alone
+// interpreter (rs274, unpacked by scripts/fetch-rs274) and compares the burning
+// moves it interprets with the document's geometry.
+#include "CoreGui/laser/gcode/GCodeJobFixture.h"
+#include "laser/gcode/Protocol_GRBL.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Segment {
+    Point2 from;
+    Point2 to;
+};
+
+const QString Root = QStringLiteral(CORVANE_RS274_DIR);
+
+// The interpreter's canonical calls for the program; empty when it failed.
+QStringList interpret(const QByteArray& program, QString& failure)
+{
+    QTemporaryDir dir;
+    const QString ngc = dir.filePath("job.ngc");
+    const QString canon = dir.filePath("canon.txt");
+    QFile file(ngc);
+    if (!file.open(QIODevice::WriteOnly) || file.write(program) != program.size())
+        return {};
+    file.close();
+    QFile(dir.filePath("empty.var")).open(QIODevice::WriteOnly);
+    QFile tools(dir.filePath("tool.tbl"));
+    tools.open(QIODevice::WriteOnly);
+    tools.write("T1 P1 D0 ;\n");
+    tools.close();
+
+    QProcess rs274;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_LIBRARY_PATH", Root + "/usr/lib:" + Root + "/usr/lib/x86_64-linux-gnu");
+    env.insert("PYTHONPATH", Root + "/usr/lib/python3/dist-packages");
+    rs274.setProcessEnvironment(env);
+    rs274.setWorkingDirectory(dir.path());
+    rs274.start(Root + "/usr/bin/rs274", {"-t", "tool.tbl", "-v", "empty.var", "-g", ngc, canon});
+    rs274.closeWriteChannel();
+    if (!rs274.waitForFinished(30000) || rs274.exitCode() != 0) {
+        failure = QString::fromUtf8(rs274.readAll());
+        return {};
+    }
+    QFile out(canon);
+    out.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The feed moves made while the beam has power, as interpreted.
+QList<Segment> burningMoves(const QStringList& canon)
+{
+    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
+    static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
+    QList<Segment> out;
+    Point2 at(0.0f, 0.0f);
+    float power = 0.0f;
+    bool on = false;
+    for (const QString& line : canon) {
+        if (line.contains("START_SPINDLE"))
+            on = true;
+        else if (line.contains("STOP_SPINDLE"))
+            on = false;
+        if (const auto m = speed.match(line); m.hasMatch())
+            power = m.captured(1).toFloat();
+        if (const auto m = move.match(line); m.hasMatch()) {
+            const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
+            const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
+            if (moved && on && power > 0.0f && m.captured(1) == "STRAIGHT_FEED")
+                out.append({at, to});
+            at = to;
+        }
+    }
+    return out;
+}
+
+bool near(const Point2& a, const Point2& b) { return std::hypot(a.x - b.x, a.y - b.y) <= 0.01f; }
+
+class GCodeInterpreterTest : public GCodeJobFixture
+{
+protected:
+    void SetUp() override
+    {
+        GCodeJobFixture::SetUp();
+        if (!QFile::exists(Root + "/usr/bin/rs274"))
+            GTEST_SKIP() << "rs274 is not unpacked (scripts/fetch-rs274)";
+        record.Settings.insert("EnableUserFinish", false);
+        // Outlines, an open path with two passes, and raster rows.
+        CutSetting* cut = addLayer("C00", CutType_Cut, 50.0f, 40.0f);
+        addPath(cut, {{10, 10}, {30, 10}, {30, 25}, {10, 25}}, true);
+        addPath(cut, {{40.5f, 12.25f}, {55.125f, 18.0f}, {47.0f, 31.5f}}, true);
+        CutSetting* twice = addLayer("C01", CutType_Cut, 20.0f, 60.0f, 2);
+        addPath(twice, {{5, 40}, {25, 45}, {35, 40}}, false);
+        CutSetting* scan = addLayer("C02", CutType_Scan, 200.0f, 30.0f);
+        addRows(scan, {{{60, 60}, {70, 60}}, {{70, 60.1f}, {60, 60.1f}}, {{60, 60.2f}, {70, 60.2f}}});
+        for (Shape* s : cuts.output) {
+            auto* path = static_cast<PathShape*>(s);
+            const int passes = path->cutSetting->ConstParams().numPasses;
+            for (int p = 0; p < passes; ++p) {
+                const bool backwards = p % 2 == 1 && !path->IsClosedLoop();
+                const int k = int(path->prims.size());
+                for (int i = 0; i < k; ++i) {
+                    const PathPrim& prim = path->prims.at(backwards ? k - 1 - i : i);
+                    const Point2 a = path->verts.at(prim.p0).pos();
+                    const Point2 b = path->verts.at(prim.p1).pos();
+                    expected.append(backwards ? Segment{b, a} : Segment{a, b});
+                }
+            }
+        }
+    }
+
+    template <class Driver>
+    void check(int originMode, Point2 origin)
+    {
+        job.originMode = originMode;
+        job.originX = origin.x;
+        job.originY = origin.y;
+        Driver driver;
+        const QByteArray program = write(driver).join('\n') + '\n';
+        QString failure;
+        const QStringList canon = interpret(program, failure);
+        ASSERT_FALSE(canon.isEmpty()) << failure.toStdString() << program.constData();
+        // Relative jobs start where the head is: the interpreter's zero.
+        const Point2 shift = originMode == 0 ? origin : Point2(0.0f, 0.0f);
+        const QList<Segment> burnt = burningMoves(canon);
+        ASSERT_EQ(burnt.size(), expected.size()) << program.constData();
+        for (qsizetype i = 0; i < burnt.size(); ++i) {
+            EXPECT_TRUE(near(burnt[i].from + shift, expected[i].from) && near(burnt[i].to + shift, expected[i].to))
+                << "move " << i << ": " << burnt[i].to.x + shift.x << "," << burnt[i].to.y + shift.y;
+        }
+    }
+
+    QList<Segment> expected;
+};
+
+} // namespace
+
+TEST_F(GCodeInterpreterTest, GrblAbsoluteJobDrawsTheDocument) { check<Protocol_GRBL>(2, {0, 0}); }
+TEST_F(GCodeInterpreterTest, GrblRelativeJobDrawsTheDocument) { check<Protocol_GRBL>(0, {5.5f, 7.25f}); }
+TEST_F(GCodeInterpreterTest, ConstantPowerGrblDrawsTheDocument) { check<Protocol_GRBL_M3>(2, {0, 0}); }
+TEST_F(GCodeInterpreterTest, CompactGrblDrawsTheDocument) { check<Protocol_GRBL_LPC>(0, {1, 2}); }

@@ -1,0 +1,245 @@
+#include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "laser/framework/KeepAwake.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_Marlin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> awakeRequests{0};
+std::atomic<int> awakeReleases{0};
+
+void countKeepAwake(bool jobEnded) { ++(jobEnded ? awakeReleases : awakeRequests); }
+
+// Numbered lines of `width` bytes (without the line feed), so each is unique.
+QList<QByteArray> jobLines(int count, int width = 30)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < count; ++i) {
+        QByteArray line = "G1 X" + QByteArray::number(i) + " Y1 ";
+        lines << line.leftJustified(width, 'S', true);
+    }
+    return lines;
+}
+
+QByteArray jobText(const QList<QByteArray>& lines) { return lines.join('\n') + '\n'; }
+
+// GRBL with a 128-byte receive buffer, reported as such.
+class GrblJob : public ConnectedDriver<Protocol_GRBL>
+{
+protected:
+    void SetUp() override
+    {
+        ConnectedDriver::SetUp();
+        fake.setReply("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35,128]", "ok"});
+        fake.setReceiveBuffer(128);
+        record.HomeOnStartup = false;
+        setKeepAwakeHandler(countKeepAwake);
+        awakeRequests = 0;
+        awakeReleases = 0;
+    }
+    void TearDown() override
+    {
+        setKeepAwakeHandler(nullptr);
+        ConnectedDriver::TearDown();
+    }
+
+    void connectIdle()
+    {
+        connect(false);
+        ASSERT_TRUE(waitForIdle());
+        ASSERT_EQ(driver->streamThread()->bufferSize(), 128);
+        fake.clearRecord();
+    }
+
+    bool waitForJobEnd(int timeoutMs = 60000)
+    {
+        return waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, timeoutMs);
+    }
+
+    // What the controller received without the status and empty lines.
+    QList<QByteArray> jobLinesReceived() const
+    {
+        QList<QByteArray> lines = fake.lines();
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+};
+
+class MarlinJob : public ConnectedDriver<Protocol_Marlin>
+{
+protected:
+    MarlinJob() : ConnectedDriver(FakeGcodeController::Firmware::Marlin) {}
+};
+} // namespace
+
+TEST_F(GrblJob, StreamsEveryLineInOrderWithinTheControllerBuffer)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 1);
+    QList<QByteArray> lines = jobLines(150);
+    // "$" lines take buffer room and get an "ok" like any other line; a line
+    // longer than the buffer goes alone; layer comments only show.
+    lines.insert(20, "$H");
+    lines.insert(60, "(" + QByteArray(150, 'c') + ")");
+    QByteArray text = jobText(lines);
+    text.insert(0, "; Layer Cut 1\n");
+    ASSERT_EQ(driver->SendJob(text, 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_EQ(fake.overflowBytes(), 0) << "the controller's buffer overflowed";
+    EXPECT_LE(fake.maxBuffered(), 128);
+    EXPECT_GT(fake.maxBuffered(), 90) << "the buffer is kept filled";
+    EXPECT_TRUE(driver->lastReplyOk.load());
+    EXPECT_TRUE(messagesAt(MsgStatus).contains("Layer Cut 1"));
+    EXPECT_TRUE(messagesAt(MsgStatus).filter("Stream completed in 0:").size() == 1);
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty());
+    EXPECT_EQ(awakeRequests.load(), 1);
+    EXPECT_EQ(awakeReleases.load(), 1);
+    EXPECT_FLOAT_EQ(driver->GetJobProgress(), 1.0f);
+    EXPECT_FLOAT_EQ(driver->GetJobElapsedTime(), -1.0f);
+}
+
+TEST_F(GrblJob, SendsTheFifthLineOfThirtyBytesOnlyAfterTheFirstOk)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 600000); // takes the first line, then holds the rest
+    const QList<QByteArray> lines = jobLines(8);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(4), 10000));
+    QThread::msleep(300);
+    EXPECT_EQ(jobLinesReceived().size(), 5) << "four lines of 31 bytes fill 124 of 128";
+    EXPECT_EQ(fake.bufferedLines(), 4);
+    fake.setReceiveBuffer(128, 0);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_EQ(fake.overflowBytes(), 0);
+}
+
+TEST_F(GrblJob, PausesAndResumesMidJob)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 2);
+    const QList<QByteArray> lines = jobLines(120);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(10), 10000));
+    ASSERT_TRUE(driver->Pause());
+    ASSERT_TRUE(waitUntil([&] { return driver->IsPaused(); }));
+    // The realtime queue and the pause sequence each send a feed hold.
+    ASSERT_TRUE(waitUntil([&] { return fake.realtimeBytes().count('!') == 2; }));
+    QThread::msleep(200);
+    const qsizetype whilePaused = jobLinesReceived().size();
+    QThread::msleep(300);
+    EXPECT_EQ(jobLinesReceived().size(), whilePaused) << "nothing is sent while paused";
+    EXPECT_LT(whilePaused, lines.size());
+    EXPECT_TRUE(driver->IsBusy());
+
+    ASSERT_TRUE(driver->Resume());
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(fake.realtimeBytes().count('~'), 2);
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_EQ(fake.overflowBytes(), 0);
+    EXPECT_FALSE(driver->IsPaused());
+    EXPECT_TRUE(driver->lastReplyOk.load());
+}
+
+TEST_F(GrblJob, AnErrorReplyHaltsTheJobAndNamesTheLine)
+{
+    connectIdle();
+    const QList<QByteArray> lines = jobLines(60);
+    fake.setReply(lines.at(7), {"error:20"});
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_TRUE(messagesAt(MsgControllerError).contains("error:20"));
+    EXPECT_TRUE(messagesAt(MsgError).contains("Unsupported or invalid g-code command found in block."));
+    EXPECT_TRUE(messagesAt(MsgError).contains("On or near line 8:"));
+    EXPECT_TRUE(messagesAt(MsgControllerError).contains("Job halted"));
+    EXPECT_FALSE(messagesAt(MsgControllerError).contains("Connection lost"));
+    EXPECT_FALSE(driver->lastReplyOk.load());
+    EXPECT_LT(jobLinesReceived().size(), lines.size()) << "the rest is not sent";
+}
+
+TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 5);
+    const QList<QByteArray> lines = jobLines(300);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    EXPECT_TRUE(driver->Stop());
+    ASSERT_TRUE(fake.waitForRealtime('\x18', 10000)) << "the soft reset of the abort";
+    EXPECT_TRUE(fake.waitForLine("M5", 10000));
+    EXPECT_TRUE(messagesAt(MsgControllerError).contains("Job halted"));
+    EXPECT_TRUE(waitForIdle(10000));
+}
+
+TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
+{
+    connectIdle();
+    fake.setReceiveBuffer(128, 5);
+    const QList<QByteArray> lines = jobLines(1000);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(10), 10000));
+    fake.unplug();
+    ASSERT_TRUE(waitForJobEnd(20000)) << "the stream must not hang";
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("Connection lost"); }));
+    EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted"));
+    EXPECT_FALSE(driver->lastReplyOk.load());
+    EXPECT_FALSE(messagesAt(MsgStatus).filter("Stream completed in").isEmpty()) << "the time is still reported";
+}
+
+TEST_F(GrblJob, TenThousandLinesArriveCompleteAndInOrder)
+{
+    connectIdle();
+    const QList<QByteArray> lines = jobLines(10000, 24);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd(240000));
+    EXPECT_EQ(jobLinesReceived(), lines);
+    EXPECT_EQ(fake.overflowBytes(), 0);
+    EXPECT_TRUE(driver->lastReplyOk.load());
+}
+
+TEST_F(GrblJob, SynchronousModeWaitsForEachLine)
+{
+    record.Settings.insert("TransferMode", 1);
+    connectIdle();
+    QList<QByteArray> lines = jobLines(30);
+    fake.setReply(lines.at(20), {"error:22"});
+    ASSERT_EQ(driver->SendJob(jobText(lines.mid(0, 10)), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(jobLinesReceived(), lines.mid(0, 10));
+    EXPECT_EQ(fake.maxBuffered(), 31) << "one line at a time";
+    EXPECT_TRUE(driver->lastReplyOk.load());
+    EXPECT_EQ(messagesAt(MsgInfo).filter("Stream completed in ").size(), 1);
+
+    fake.clearRecord();
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(jobLinesReceived(), lines.mid(0, 21));
+    EXPECT_TRUE(messagesAt(MsgError).contains("On or near line 20:"));
+    EXPECT_FALSE(driver->lastReplyOk.load());
+}
+
+TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
+{
+    fake.setReceiveBuffer(128, 3);
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    QList<QByteArray> lines = jobLines(80);
+    ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+    ASSERT_TRUE(driver->Pause());
+    ASSERT_TRUE(fake.waitForLine("M106 S0", 10000));
+    ASSERT_TRUE(driver->Resume());
+    ASSERT_TRUE(waitUntil([&] { return driver->done.load() && !driver->IsBusy(); }, 60000));
+    QList<QByteArray> got = fake.lines();
+    got.removeAll("M106 S0");
+    EXPECT_EQ(got, lines);
+    EXPECT_EQ(fake.count("M106 S0"), 1);
+    EXPECT_EQ(fake.overflowBytes(), 0);
+    EXPECT_TRUE(driver->lastReplyOk.load()) << "the laser-off line is counted and acknowledged";
+}

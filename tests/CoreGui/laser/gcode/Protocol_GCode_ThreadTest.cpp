@@ -1,0 +1,259 @@
+#include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_Marlin.h"
+#include "device/UserDevice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using GrblStream = ConnectedDriver<Protocol_GRBL>;
+
+class MarlinStream : public ConnectedDriver<Protocol_Marlin>
+{
+protected:
+    MarlinStream() : ConnectedDriver(FakeGcodeController::Firmware::Marlin) {}
+};
+} // namespace
+
+TEST_F(GrblStream, IdentifiesTheControllerAndSendsTheStartUpQueries)
+{
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(driver->firmwareName(), "Grbl 1.1h");
+    // Wake-up lines until the welcome, then buffer check, settings, offsets and homing, in order.
+    QList<QByteArray> afterWakeUp = fake.lines();
+    afterWakeUp.removeAll("G0");
+    EXPECT_EQ(afterWakeUp, (QList<QByteArray>{"$I", "$$", "$#", "$H"}));
+    EXPECT_EQ(driver->streamThread()->bufferSize(), 255);
+    const QMap<int, float> settings = driver->streamThread()->controllerSettings();
+    EXPECT_FLOAT_EQ(settings.value(32), 1.0f);
+    EXPECT_FLOAT_EQ(settings.value(110), 5000.0f);
+    EXPECT_EQ(driver->GetStepsSettingIds(), (QMap<QString, int>{{"X", 100}}));
+    EXPECT_TRUE(messagesAt(MsgError).isEmpty()) << "1.1h has the dynamic laser mode";
+    EXPECT_TRUE(messagesAt(MsgInfo).contains("Target buffer size found"));
+    EXPECT_TRUE(messagesAt(MsgInfo).contains("Homing"));
+}
+
+TEST_F(GrblStream, WarnsAboutOldFirmwareAndSkipsTheSettingsFetchWhenTheDeviceSaysSo)
+{
+    fake.setWelcome("Grbl 0.9j ['$' for help]");
+    record.Settings.insert("AllowSettingsFetch", false);
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(messagesAt(MsgError), (QStringList{"Your Grbl may not support Variable Power mode (M4)",
+                                                 "If your laser does not turn off between cuts,",
+                                                 "switch to the GRBL-M3 device"}));
+    EXPECT_EQ(fake.count("$$"), 0);
+    EXPECT_EQ(fake.count("$#"), 1);
+    EXPECT_EQ(fake.count("$H"), 0);
+}
+
+TEST_F(GrblStream, PollsTheStatusAtItsInterval)
+{
+    record.HomeOnStartup = false;
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    fake.clearRecord();
+    // "?" is not a realtime command of this driver: it goes out as a line,
+    // which the controller sees as the status byte and an empty line.
+    ASSERT_TRUE(fake.waitForLine("", 3000, 3));
+    const QList<qint64> polls = fake.arrivalTimes("");
+    for (qsizetype i = 1; i < polls.size(); ++i)
+        EXPECT_GE(polls.at(i) - polls.at(i - 1), 450) << "poll " << i;
+    EXPECT_TRUE(fake.realtimeBytes().startsWith('?'));
+}
+
+TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
+{
+    record.HomeOnStartup = false;
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    driver->streamThread()->statusPollSuspended.store(true);
+    QThread::msleep(100); // a poll already under way finishes
+    fake.clearRecord();
+    EXPECT_FALSE(fake.waitForLine("", 1200));
+    driver->streamThread()->statusPollSuspended.store(false);
+    EXPECT_TRUE(fake.waitForLine("", 1500));
+}
+
+TEST_F(GrblStream, RealtimeBytesGoOutOfBandAndActAtOnce)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(driver->SendCommandLine("!", true));
+    EXPECT_LT(clock.elapsed(), 100) << "a realtime byte never waits";
+    ASSERT_TRUE(fake.waitForRealtime('!', 2000));
+    EXPECT_TRUE(waitUntil([&] { return driver->IsPaused(); }));
+    EXPECT_TRUE(driver->SendCommandLine("~\n", false));
+    ASSERT_TRUE(fake.waitForRealtime('~', 2000));
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsPaused(); }));
+    // Console text: realtime bytes are taken out, the rest goes as a line.
+    EXPECT_TRUE(driver->SendCommand(QByteArray("G0 X5\n") + char(0x85), true));
+    EXPECT_TRUE(fake.waitForLine("G0 X5", 2000));
+    EXPECT_TRUE(fake.waitForRealtime(char(0x85), 2000));
+    for (const QByteArray& line : fake.lines())
+        EXPECT_FALSE(line.contains('!') || line.contains('~') || line.contains(char(0x85))) << line.constData();
+}
+
+TEST_F(GrblStream, CommandsWaitForTheirAcknowledgementAndTimeOut)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
+    EXPECT_TRUE(driver->lastReplyOk.load());
+
+    fake.setReply("G0 X2", {"error:20"});
+    EXPECT_FALSE(driver->SendCommandLine("G0 X2\n", true)) << "an error acknowledges with failure";
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:20"); }));
+
+    fake.setReply("G4 P9", {}); // never answered
+    EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
+    EXPECT_TRUE(driver->IsBusy());
+    EXPECT_FALSE(driver->SendCommandLine("G0 X3\n", false)) << "refused while the earlier command runs";
+    fake.sendLines({"ok"});
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
+    EXPECT_TRUE(driver->SendCommandLine("G0 X3\n", true));
+}
+
+TEST_F(GrblStream, QueryReplyCollectsTheReplyAndReportsATimeOut)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.setReply("$G", {"[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]", "ok"});
+    QByteArray reply;
+    EXPECT_TRUE(driver->QueryReply("$G\n", reply, 2000));
+    EXPECT_EQ(reply, "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\n");
+
+    fake.setReply("$N", {"$N0="}); // the reply never ends
+    EXPECT_FALSE(driver->QueryReply("$N\n", reply, 300));
+    EXPECT_EQ(reply, "$N0=\n");
+}
+
+TEST_F(GrblStream, UnlocksAlarmsAndResetsWhenTheControllerAsks)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.sendLines({"ALARM:Abort during cycle"});
+    EXPECT_TRUE(fake.waitForLine("$X", 2000));
+    EXPECT_TRUE(waitForIdle());
+    fake.sendLines({"[MSG:Reset to continue]"});
+    EXPECT_TRUE(fake.waitForRealtime('\x18', 2000));
+    EXPECT_TRUE(waitForIdle());
+    EXPECT_FALSE(driver->streamThread()->resetRequired.load());
+}
+
+TEST_F(GrblStream, ReconnectsAndRepeatsTheStartUpAfterTheDeviceReturns)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.unplug();
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
+    ASSERT_TRUE(fake.replug());
+    EXPECT_TRUE(fake.waitForLine("$I", 10000, 2));
+    EXPECT_TRUE(waitForIdle(10000));
+}
+
+TEST_F(MarlinStream, WakesTheControllerAndPollsItsPosition)
+{
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(fake.count("$I"), 0);
+    EXPECT_EQ(fake.count("G28"), 0) << "Marlin never homes on connecting";
+    EXPECT_TRUE(fake.waitForLine("M114", 3000, 2));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty());
+    EXPECT_TRUE(driver->SendCommandLine("G0 X1\n", true));
+    fake.setReply("G4 P9", {});
+    EXPECT_FALSE(driver->SendCommandLine("G4 P9\n", true));
+}
+
+TEST_F(GrblStream, SendCommandAndWaitGivesUpWhenTheThreadShowsNoProgress)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(driver->SendCommandAndWait("G0 X1\n", 10));
+    fake.setReply("G4 P9", {});
+    EXPECT_FALSE(driver->SendCommandAndWait("G4 P9\n", 1));
+    fake.sendLines({"ok"});
+    EXPECT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
+}
+
+TEST_F(GrblStream, EchoesTrafficAndShortensLongCommands)
+{
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    driver->setVerboseEcho(true);
+    const QByteArray comment = "(" + QByteArray(2997, 'a') + ")";
+    const QByteArray command = comment + '\n';
+    ASSERT_EQ(command.size(), 3000);
+    EXPECT_TRUE(driver->SendCommandLine(command, true));
+    EXPECT_EQ(fake.count(comment), 1) << "written whole, in chunks";
+    const QStringList sent = messagesAt(MsgEchoSent);
+    ASSERT_FALSE(sent.isEmpty());
+    // The message queue drops the trailing line feed.
+    EXPECT_EQ(sent.last().toLatin1(), command.left(256) + "\n...\n" + comment.right(255));
+    EXPECT_TRUE(messagesAt(MsgEchoAck).contains("ok"));
+}
+
+TEST_F(MarlinStream, ResetRequestOfAnotherFirmwareKeepsTheDriverBusy)
+{
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    fake.sendLines({"[MSG:Reset to continue]"});
+    EXPECT_TRUE(waitUntil([&] { return driver->IsBusy(); }));
+    EXPECT_FALSE(driver->SendCommandLine("G0 X1\n", false));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty());
+}
+
+TEST_F(GrblStream, ErrorNineWhileConnectingIsSilent)
+{
+    fake.setReply("G0", {"error:9"}); // locked by an alarm: the wake-up line is refused
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(messagesAt(MsgControllerError).isEmpty());
+    EXPECT_TRUE(driver->SendCommandLine("G0\n", false));
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:9"); }));
+}
+
+TEST_F(GrblStream, StatusReportsReachTheMachineHeadAndErrorsAreExplained)
+{
+    record.HomeOnStartup = false;
+    record.CustomErrorCodes.insert("99", "Laser head too hot");
+    fake.setStatusReport("<Idle|MPos:10.000,20.000,0.000|FS:0,0|WCO:5.000,5.000,0.000>");
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(waitUntil([&] { return tools.position(OriginWork) == ToolPosition(5, 15, 0, 0); }));
+    EXPECT_EQ(tools.position(OriginMachine), ToolPosition(10, 20, 0, 0));
+    EXPECT_EQ(tools.workOffset(), ToolPosition(5, 5, 0, 0));
+    EXPECT_TRUE(driver->HasWorkOffset());
+    EXPECT_EQ(driver->streamThread()->controllerState.load(), 1);
+
+    const QList<std::pair<QByteArray, QByteArray>> commands = {
+        {"G1 X1", "error:22"}, {"G1 X2", "error:99"}, {"G1 X3", "error:98"}};
+    for (const auto& [command, reply] : commands) {
+        fake.setReply(command, {reply});
+        EXPECT_FALSE(driver->SendCommandLine(command + '\n', true)) << reply.constData();
+        EXPECT_EQ(fake.count(command), 1) << "handed over once the previous one ended";
+    }
+    EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("error:98"); }));
+    EXPECT_EQ(messagesAt(MsgError), (QStringList{"Feed rate has not yet been set or is undefined.", "Laser head too hot"}));
+}
+
+TEST_F(MarlinStream, PositionRepliesSetBothFrames)
+{
+    fake.setReply("M114", {"X:10.00 Y:20.00 Z:5.00 E:0.00 Count X:800 Y:1600 Z:2000", "ok"});
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(waitUntil([&] { return tools.position(OriginMachine) == ToolPosition(10, 20, 5, 0); }));
+    EXPECT_EQ(tools.position(OriginWork), ToolPosition(10, 20, 5, 0));
+}

@@ -1,0 +1,89 @@
+#include "shapes/SpatialQuery.h"
+
+#include "CoreGui/shapes/path/PathFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<int> indicesOf(const SpatialEntrySet& set, const PathShape* path)
+{
+    QList<int> out;
+    for (const SpatialEntry& e : set) {
+        if (e.path == path)
+            out.append(e.index);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+TEST(SpatialQuery, PointsOnTheMaximumEdgeStayInTheLastCell)
+{
+    auto a = pathfix::polyline({{0, 0}, {5, 5}}, false);
+    auto b = pathfix::polyline({{100, 100}, {99, 99}}, false);
+    SpatialQuery q(4);
+    q.logging = false;
+    q.build({a.get(), b.get()}, SpatialStartPoint, false);
+    SpatialEntrySet found;
+    q.queryRect(Rect2(99.5f, 99.5f, 0.1f, 0.1f), found);
+    EXPECT_EQ(indicesOf(found, b.get()), QList<int>{0});
+    EXPECT_TRUE(indicesOf(found, a.get()).isEmpty());
+    // Wholly outside the grid: nothing; a radius query left of it clamps to column 0.
+    q.queryRect(Rect2(200, 200, 10, 10), found);
+    EXPECT_TRUE(found.isEmpty());
+    q.queryRadius(Point2(-50, 1), 51.0f, found);
+    EXPECT_EQ(indicesOf(found, a.get()), QList<int>{0});
+}
+
+TEST(SpatialQuery, ModesContributeTheirPoints)
+{
+    auto open = pathfix::polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+    auto closed = pathfix::polyline(pathfix::square(20, 20, 10), true);
+    SpatialQuery q(8);
+    q.logging = false;
+    SpatialEntrySet all;
+    for (auto [mode, openIndices, closedIndices] :
+         {std::tuple{SpatialStartPoint, QList<int>{0}, QList<int>{0}},
+          std::tuple{SpatialStartAndEnd, QList<int>{0, 3}, QList<int>{0}}, // equal entries collapse
+          std::tuple{SpatialAllVertices, QList<int>{0, 1, 2, 3}, QList<int>{0, 1, 2, 3}}}) {
+        q.build({open.get(), closed.get()}, mode, false);
+        q.queryRect(q.bounds(), all);
+        EXPECT_EQ(indicesOf(all, open.get()), openIndices) << mode;
+        EXPECT_EQ(indicesOf(all, closed.get()), closedIndices) << mode;
+    }
+    // A raster scan line gives only its ends when entry points only are asked for.
+    open->outputFlags |= PathShape::ScanOutput;
+    q.build({open.get()}, SpatialAllVertices, true);
+    q.queryRect(q.bounds(), all);
+    EXPECT_EQ(indicesOf(all, open.get()), QList<int>({0, 3}));
+}
+
+TEST(SpatialQuery, ChordsFillEveryCrossedCell)
+{
+    // 10 x 10 cells of 10.1 mm over 0..100 (plus the extra millimetre).
+    auto frame = pathfix::polyline({{0, 0}, {100, 100}}, false);
+    auto vertical = pathfix::polyline({{55, 5}, {55, 95}}, false);
+    SpatialQuery q(10);
+    q.logging = false;
+    q.build({frame.get(), vertical.get()}, SpatialPrimitiveChords, false);
+    SpatialEntrySet found;
+    for (int row = 0; row < 10; ++row) {
+        q.queryRect(Rect2(55, 5 + 10.1f * row, 0, 0), found);
+        EXPECT_EQ(indicesOf(found, vertical.get()), QList<int>{0}) << row;
+        // The diagonal crosses the cells (row, row) and their neighbours only.
+        q.queryRect(Rect2(5 + 10.1f * row, 5 + 10.1f * row, 0, 0), found);
+        EXPECT_EQ(indicesOf(found, frame.get()), QList<int>{0}) << row;
+    }
+    q.queryRect(Rect2(5, 95, 0, 0), found);
+    EXPECT_TRUE(indicesOf(found, frame.get()).isEmpty());
+
+    // Removing takes every cell's entry; removing a stranger changes nothing.
+    auto stranger = pathfix::polyline({{1, 1}, {2, 2}}, false);
+    q.remove(stranger.get());
+    q.remove(vertical.get());
+    q.queryRect(q.bounds(), found);
+    EXPECT_TRUE(indicesOf(found, vertical.get()).isEmpty());
+    EXPECT_FALSE(indicesOf(found, frame.get()).isEmpty());
+}
