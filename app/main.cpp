@@ -1,3 +1,4 @@
+#include "ProgressDialogReporter.h"
 #include "ShellWindow.h"
 
 #include "AppStartupRecord.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(
         QStringLiteral(CORVANE_PRODUCT_NAME " " CORVANE_VERSION_STRING));
     toolModel().connectSignals();
+    setProgressFactory(createProgressDialogReporter);
 
     int result = 0;
     {

@@ -47,16 +47,3 @@ bool readJsonPoint(const QJsonObject& json, const QString& key, QPointF& point)
     point = QPointF(a[0].toDouble(), a[1].toDouble());
     return true;
 }
-
-int compareShapeBounds(const ShapeBoundsEntry& first, const ShapeBoundsEntry& second)
-{
-    const float a[4] = {first.x, first.y, first.w, first.h};
-    const float b[4] = {second.x, second.y, second.w, second.h};
-    for (int i = 0; i < 4; ++i) {
-        if (a[i] < b[i])
-            return -1;
-        if (a[i] > b[i])
-            return 1;
-    }
-    return 0;
-}

@@ -7,7 +7,6 @@
 
 class QFont;
 class QJsonObject;
-class Shape;
 
 // Small value readers and checks shared by the project reader and writer, the
 // camera-alignment reader and the job builder.
@@ -41,18 +40,3 @@ public:
 private:
     QSet<QByteArray> hashes;
 };
-
-// A duplicate-search candidate: a shape and its bounds.
-struct ShapeBoundsEntry {
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-    Shape* shape = nullptr;
-};
-
-// Orders candidates by x, y, width, height ascending; the first float that
-// differs decides (negative when first sorts before second); equal bounds
-// compare equal whatever the shapes. Sorted so, candidates that may coincide
-// lie next to each other.
-int compareShapeBounds(const ShapeBoundsEntry& first, const ShapeBoundsEntry& second);

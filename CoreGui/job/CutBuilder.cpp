@@ -8,6 +8,7 @@
 #include "laser/framework/Protocol.h"
 #include "base/RenderPreferences.h"
 #include "job/SplitShapesByBand.h"
+#include "job/LentProgressDialog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -209,7 +210,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
                 tree.nestingSettings.insert(c);
         }
         if (treeNeeded) {
-            tree.build(output, hasOption(ByLayerTree), true, false, progress.get(), base + 1, base + 499);
+            tree.build(output, hasOption(ByLayerTree), true, false, lendProgressDialog(progress.get()).get(), base + 1,
+                       base + 499);
             if (progressCanceled())
                 return stop();
         }

@@ -6,6 +6,7 @@
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
+#include "job/LentProgressDialog.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ void CutBuilder::addContainmentEdges(PathTree& tree, int base)
         if (c->builderMark)
             tree.nestingSettings.insert(c);
     }
-    tree.build(candidates, hasOption(ByLayerTree), true, false, progress.get(), base + 500, base + 999);
+    tree.build(candidates, hasOption(ByLayerTree), true, false, lendProgressDialog(progress.get()).get(), base + 500,
+               base + 999);
     for (const PathTreeNode* n : std::as_const(tree.nodes)) {
         if (n->parent)
             graph.addEdge(n->parent->shape, DependencyGraph::Cut, n->shape, DependencyGraph::Cut);

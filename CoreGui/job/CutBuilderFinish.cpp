@@ -15,6 +15,7 @@
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "device/UserDevice.h"
+#include "job/LentProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -211,7 +212,7 @@ void CutBuilder::removeOverlaps()
             if (q && q->cutSetting == p->cutSetting && !(q->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)))
                 remover.shapes.append(output[j]);
         }
-        remover.run(overlapDistance, progress.get(), done, done + int(remover.shapes.size()));
+        remover.run(overlapDistance, lendProgressDialog(progress.get()).get(), done, done + int(remover.shapes.size()));
         handled.insert(p->cutSetting);
         done += int(remover.shapes.size());
     }

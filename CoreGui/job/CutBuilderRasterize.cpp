@@ -15,6 +15,7 @@
 #include "laser/framework/Protocol.h"
 #include "job/RasterScanner.h"
 #include "device/UserDevice.h"
+#include "job/LentProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -268,10 +269,10 @@ void CutBuilder::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, 
     offsetter.distance = -step;
     offsetter.cornerStyle = 2;
     offsetter.repeatUntilEmpty = true;
-    offsetter.progress = progress.get();
+    const auto lent = lendProgressDialog(progress.get());
+    offsetter.progress = lent.get();
     offsetter.progressMin = progress ? progress->value() : 0;
     offsetter.reverseRings = driver && driver->IsGalvo();
-    offsetter.progressParent = progressParent;
     offsetter.compute(false, false);
     if (progressCanceled())
         canceled = true;

@@ -8,6 +8,7 @@
 #include "render/RasterImageSampling.h"
 #include "job/RasterRamp.h"
 #include "render/TargetImage.h"
+#include "job/LentProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -293,7 +294,8 @@ void RasterScanner::sampleImage(BitmapShape& bitmap)
     grid.scanBounds = scanBounds;
     grid.threshold = threshold;
     grid.imageOnly = imageOnly;
-    grid.progress = progress;
+    const auto lent = lendProgressDialog(progress);
+    grid.progress = lent.get();
     grid.progressBase = progressBase;
     grid.progressSpan = progressSpan;
     ImageSample sample;

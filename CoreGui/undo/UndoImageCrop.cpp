@@ -3,7 +3,7 @@
 #include "AppStartupRecord.h"
 #include "shapes/BitmapShape.h"
 #include "base/LaserEvent.h"
-#include "image/MaskedImageRenderer.h"
+#include "render/MaskedImageRenderer.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoAttachment.h"
 #include "undo/UndoDeleteShapes.h"

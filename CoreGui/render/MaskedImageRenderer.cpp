@@ -1,4 +1,4 @@
-#include "image/MaskedImageRenderer.h"
+#include "render/MaskedImageRenderer.h"
 
 #include "shapes/BitmapShape.h"
 #include "base/DebugLogFlag.h"

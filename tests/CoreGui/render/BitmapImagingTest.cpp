@@ -2,7 +2,7 @@
 #include "GlobalStateFixture.h"
 #include "shapes/GroupShape.h"
 #include "CoreGui/image/ImageFixtures.h"
-#include "image/MaskedImageRenderer.h"
+#include "render/MaskedImageRenderer.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 
 #include <opencv2/imgproc.hpp>

@@ -1,9 +1,10 @@
 // The derived images of an image shape: tone curve, contrast enhancement,
-// masking by the crop outline, previews and the ink extent mask.
+// masking by the crop outline, previews and the ink extent mask. They live
+// with the renderers because the mask draws the crop outline through them.
 #include "shapes/BitmapShape.h"
 
 #include "image/ImageMatrix.h"
-#include "image/MaskedImageRenderer.h"
+#include "render/MaskedImageRenderer.h"
 
 #include <opencv2/imgproc.hpp>
 
