@@ -184,7 +184,7 @@ public:
     int VertexUseCount(int vertex) const;
     bool IsOpenEnd(int vertex, int& prim) const;
 
-    // Tab gaps and dashes of flattened output paths (see PathTabGaps.cpp).
+    // Tab gaps and dashes of flattened output paths (see PathShapeTabGaps.cpp).
     QList<float> TabCutLengths(float width);
     QList<PathShape*> SplitAtTabs(float width, float powerPercent, float pulse);
     PathShape* WithTabGaps(float width, float powerPercent, float pulse);
