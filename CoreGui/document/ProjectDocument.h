@@ -150,7 +150,7 @@ public:
     bool WriteProject(QIODevice& out);
     bool LoadProject(QIODevice& in);
     bool ReadProject(QXmlStreamReader& reader);
-    // The shapes block of the clipboard and the art library (ShapesBlock.cpp):
+    // The shapes block of the clipboard and the art library (ProjectDocumentShapesBlock.cpp):
     // the listed shapes without layers or side blocks; the reader appends to
     // this document and also takes the top-level shapes of a project file.
     void WriteShapes(QIODevice& out, const QList<Shape*>& list);
