@@ -163,7 +163,7 @@ public:
         op(g);
         setGeometry(std::move(g), false);
     }
-    // Containment and structure (see PathContainment.cpp). World coordinates.
+    // Containment and structure (see PathShapeContainment.cpp). World coordinates.
     // Whether the other path lies wholly inside this one.
     bool ContainsShape(PathShape& other);
     // The same for line-only paths in a common frame, transforms ignored;
