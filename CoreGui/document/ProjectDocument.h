@@ -142,7 +142,7 @@ public:
     void SetNotes(const QString& notes) { Notes = notes; }
     void SetShowNotesOnLoad(qint32 value) { ShowOnLoad = value; }
 
-    // The project file (ProjectFile.cpp). SaveProject numbers shared
+    // The project file (ProjectDocumentFile.cpp). SaveProject numbers shared
     // geometry, linked shapes and arrays, then writes; LoadProject checks the
     // root and reads. A read that stops at damage in the file keeps what it
     // read and sets loadIncomplete.
