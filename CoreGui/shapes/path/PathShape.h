@@ -99,10 +99,10 @@ public:
     // run of neighbouring Beziers on the same circle gives first and count.
     bool FindArcRun(int index, int& first, int& count, Point2& centre, float& radius) const;
 
-    // Editing operations (PathRestructure.cpp, ReduceLineSegments.cpp,
-    // LineFit.cpp, PathJoin.cpp, PathCompare.cpp, PathSplit.cpp,
-    // PathOutputPrep.cpp): the pathops:: functions of the same names on this
-    // path's lists. None invalidates unless its comment says so.
+    // Editing operations (PathShapeRestructure.cpp, PathShapeSimplify.cpp,
+    // PathShapeJoin.cpp, PathShapeSplit.cpp; MatchesPath in PathShapeQueries.cpp,
+    // the output preparation in job/PathOutputPrep.cpp): the pathops:: functions
+    // of the same names on this path's lists. None invalidates unless its comment says so.
     PathGeometry geometry() const;
     void AppendPath(const PathShape& other);
     // New paths, one per chain, with this path's layer, order, power and transform.
