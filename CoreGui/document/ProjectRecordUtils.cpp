@@ -20,6 +20,16 @@ bool isVersionAtLeast(const QString& version, const QString& reference)
     return true;
 }
 
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool attributeIsTrue(QStringView value)
+{
+    return value.compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
 QString fontDescription(const QFont& font)
 {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };

@@ -16,6 +16,11 @@ class QJsonObject;
 // is not a number counts as 0.
 bool isVersionAtLeast(const QString& version, const QString& reference);
 
+// Flags in the root attributes of projects and shapes blocks: written "True"
+// or "False"; "True" in any case reads as true, anything else as false.
+QString boolText(bool value);
+bool attributeIsTrue(QStringView value);
+
 // Ten comma-separated fields: family, point size, pixel size, style hint,
 // weight, style, underline, strike-out, fixed pitch (0/1), and a final 0.
 QString fontDescription(const QFont& font);

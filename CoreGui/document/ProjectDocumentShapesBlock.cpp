@@ -1,9 +1,8 @@
-#include "document/ShapesBlock.h"
+#include "document/ProjectDocument.h"
 
 #include "base/DebugLogFlag.h"
 #include "document/ImageCacheReadScope.h"
 #include "document/LegacyLinkTable.h"
-#include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
 #include "shapes/Shape.h"
 #include "document/ShapeElementReader.h"

@@ -4,82 +4,24 @@
 
 #include "geometry/CubicBezier.h"
 #include "geometry/Intersections.h"
+#include "shapes/path/RayCount.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 
+using pathops::countPrimitive;
+using pathops::RayCount;
+
 namespace {
 
-constexpr float sideOffset = 0.001f;    // how far beside a primitive the side tests look
-constexpr float rayCurveTolerance = 0.1f; // flattening of curves for the crossing count
+constexpr float sideOffset = 0.001f; // how far beside a primitive the side tests look
 
 float squaredDistance(const Point2& a, const Point2& b)
 {
     const Point2 d = a - b;
     return dot(d, d);
-}
-
-// Even-odd crossing count of a ray from the point towards +x, half-open in y
-// so that a vertex shared by two edges counts once.
-struct RayCount {
-    Point2 pt;
-    int count = 0;
-    bool onBoundary = false;
-
-    void add(const Point2& p, const Point2& q)
-    {
-        const float x = pt.x;
-        const float y = pt.y;
-        if ((p.y > y && q.y > y) || (p.y < y && q.y < y) || (p.x < x && q.x < x))
-            return;
-        if (p.y == q.y) {
-            if (x >= std::min(p.x, q.x) && x <= std::max(p.x, q.x))
-                onBoundary = true;
-            return;
-        }
-        if (y == std::min(p.y, q.y))
-            return;
-        if (p.x > x && q.x > x) {
-            ++count;
-            return;
-        }
-        const float cx = p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x);
-        if (std::fabs(cx - x) < 1e-7f)
-            onBoundary = true;
-        else if (cx >= x)
-            ++count;
-    }
-    void addPolyline(const QList<Point2>& points)
-    {
-        for (qsizetype i = 1; i < points.size(); ++i)
-            add(points[i - 1], points[i]);
-    }
-    bool inside() const { return onBoundary || (count & 1); }
-};
-
-// Adds primitive i of the path under m to the count; curves that cannot meet
-// the ray's height are skipped before flattening.
-void countPrimitive(RayCount& ray, const PathShape& path, int i, const XForm& m)
-{
-    const PathPrim& prim = path.prims[i];
-    const PathVert& a = path.verts[prim.p0];
-    const PathVert& b = path.verts[prim.p1];
-    const Point2 p0 = m.map(a.pos());
-    const Point2 p1 = m.map(b.pos());
-    if (!prim.isBezier()) {
-        ray.add(p0, p1);
-        return;
-    }
-    const Point2 c0 = m.map(a.c0());
-    const Point2 c1 = m.map(b.c1());
-    const float y = ray.pt.y;
-    if ((p0.y > y && c0.y > y && c1.y > y && p1.y > y) || (p0.y < y && c0.y < y && c1.y < y && p1.y < y))
-        return;
-    QList<Point2> points;
-    flattenBezier(p0, c0, c1, p1, rayCurveTolerance, points);
-    ray.addPolyline(points);
 }
 
 // The count over every primitive, plus the segment that closes the path when
@@ -138,22 +80,6 @@ bool primitivesCross(const CubicBezier& a, bool aCurve, const CubicBezier& b, bo
 }
 
 } // namespace
-
-bool Shape::ContainsPoint(const Point2& point, bool* onBoundary)
-{
-    if (onBoundary)
-        *onBoundary = false;
-    PathShape* path = GetPath();
-    if (!path || !Bounds().contains(point))
-        return false;
-    const XForm m = GetWorldTransform();
-    RayCount ray{point};
-    for (int i = 0; i < path->prims.size(); ++i)
-        countPrimitive(ray, *path, i, m);
-    if (onBoundary)
-        *onBoundary = ray.onBoundary;
-    return ray.inside();
-}
 
 bool PathShape::ContainsShape(PathShape& other)
 {
