@@ -1,6 +1,8 @@
 #include "AppStartupRecord.h"
 
+#include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "shapes/text/TextShape.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,14 +51,31 @@ ToolModel& toolModel()
     return appStartupRecord().toolModel;
 }
 
+ToolModel* existingToolModel()
+{
+    AppStartupRecord* record = existingAppStartupRecord();
+    return record ? &record->toolModel : nullptr;
+}
+
 WorkspaceExtents& workspaceExtents()
 {
     return appStartupRecord().workspace;
 }
 
+LayerTables& layerTables()
+{
+    return appStartupRecord().layerTables;
+}
+
 UndoHistory& undoHistory()
 {
     return appStartupRecord().undoHistory;
+}
+
+UndoHistory* existingUndoHistory()
+{
+    AppStartupRecord* record = existingAppStartupRecord();
+    return record ? &record->undoHistory : nullptr;
 }
 
 DisplayUnits& designUnits()
@@ -79,6 +98,28 @@ VariableText& variableText()
     return appStartupRecord().variableText;
 }
 
+bool evaluateVariableText()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record && record->evaluateVariableText;
+}
+
+void setEvaluateVariableText(bool on)
+{
+    appStartupRecord().evaluateVariableText = on;
+}
+
+bool interactiveDragActive()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record && record->interactiveDragActive;
+}
+
+void setInteractiveDragActive(bool on)
+{
+    appStartupRecord().interactiveDragActive = on;
+}
+
 void resetAppStartupRecord()
 {
     destroyRecord();
@@ -86,12 +127,14 @@ void resetAppStartupRecord()
 
 UserDevice* currentDevice()
 {
-    return appStartupRecord().device;
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record ? record->device : nullptr;
 }
 
 ProjectDocument* currentDocument()
 {
-    return appStartupRecord().document;
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record ? record->document : nullptr;
 }
 
 void setCurrentDocument(ProjectDocument* document)

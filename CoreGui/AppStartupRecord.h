@@ -13,7 +13,8 @@ struct UserDevice;
 // The program's global state. One record, created on first use on the GUI
 // thread after the QApplication exists (its members are QObjects, so it must
 // never be built by a static initialiser) and destroyed with the application.
-// Add further global members here, each with its accessor below.
+// Add further global members here; each accessor is declared beside its type
+// and defined in AppStartupRecord.cpp.
 struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
@@ -47,17 +48,6 @@ AppStartupRecord& appStartupRecord();
 // The record when it exists, without creating it (for code that may run
 // while the application shuts down).
 AppStartupRecord* existingAppStartupRecord();
-
-ToolModel& toolModel();
-WorkspaceExtents& workspaceExtents();
-UndoHistory& undoHistory();
-UserDevice* currentDevice();
-DisplayUnits& designUnits();
-DisplayUnits& controlUnits();
-DisplayUnits& defaultUnits();
-VariableText& variableText();
-ProjectDocument* currentDocument();
-void setCurrentDocument(ProjectDocument* document);
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

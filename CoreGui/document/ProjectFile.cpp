@@ -19,7 +19,6 @@
 #include "base/ShapeXmlNumbers.h"
 #include "device/UserDevice.h"
 #include "shapes/text/VariableText.h"
-#include "AppStartupRecord.h"
 
 #include <QCoreApplication>
 #include <QDebug>
