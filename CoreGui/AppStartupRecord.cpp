@@ -1,7 +1,12 @@
 #include "AppStartupRecord.h"
 
+#include "base/ProjectLoadWarnings.h"
+#include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "geometry/OutputTolerance.h"
+#include "image/ImageCache.h"
+#include "image/ImageDocument.h"
 #include "shapes/text/TextShape.h"
 
 #include <QCoreApplication>
@@ -14,12 +19,19 @@ namespace {
 // pointer (to reach the machine head) while it exists.
 std::atomic<AppStartupRecord*> g_record{nullptr};
 
+constexpr CorePreferences defaultPreferences;
+
 void destroyRecord()
 {
-    AppStartupRecord* record = g_record.exchange(nullptr);
-    if (record && record->document && currentImageDocument() == record->document)
-        setCurrentImageDocument(nullptr);
-    delete record;
+    delete g_record.exchange(nullptr);
+}
+
+// The preference values for reading; never creates the record, so code that
+// runs before it exists (or off the GUI thread) reads the defaults.
+const CorePreferences& preferences()
+{
+    const AppStartupRecord* record = g_record.load();
+    return record ? record->preferences : defaultPreferences;
 }
 } // namespace
 
@@ -142,4 +154,94 @@ void setCurrentDocument(ProjectDocument* document)
     appStartupRecord().document = document;
     // Image shapes enter their images in the open project's cache.
     setCurrentImageDocument(document);
+}
+
+ImageDocument* currentImageDocument()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record ? record->imageDocument : nullptr;
+}
+
+void setCurrentImageDocument(ImageDocument* document)
+{
+    appStartupRecord().imageDocument = document;
+}
+
+float outputTolerance()
+{
+    return preferences().outputTolerance;
+}
+
+void setOutputTolerance(float mm)
+{
+    appStartupRecord().preferences.outputTolerance = mm;
+}
+
+float displayTolerance()
+{
+    return preferences().displayTolerance;
+}
+
+void setDisplayTolerance(float mm)
+{
+    appStartupRecord().preferences.displayTolerance = mm;
+}
+
+bool deviceMirrorX()
+{
+    return preferences().deviceMirrorX;
+}
+
+bool deviceMirrorY()
+{
+    return preferences().deviceMirrorY;
+}
+
+void setDeviceMirror(bool mirrorX, bool mirrorY)
+{
+    CorePreferences& values = appStartupRecord().preferences;
+    values.deviceMirrorX = mirrorX;
+    values.deviceMirrorY = mirrorY;
+}
+
+bool imageSharingEnabled()
+{
+    return preferences().imageSharing;
+}
+
+void setImageSharingEnabled(bool on)
+{
+    appStartupRecord().preferences.imageSharing = on;
+}
+
+void ProjectLoadWarnings::add(const QString& line)
+{
+    appStartupRecord().projectLoadWarnings.append(line);
+}
+
+QStringList ProjectLoadWarnings::lines()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record ? record->projectLoadWarnings : QStringList();
+}
+
+void ProjectLoadWarnings::clear()
+{
+    if (AppStartupRecord* record = existingAppStartupRecord())
+        record->projectLoadWarnings.clear();
+}
+
+FontRegistry& FontRegistry::instance()
+{
+    return appStartupRecord().fonts;
+}
+
+std::vector<std::unique_ptr<ArtLibrary>>& openArtLibraries()
+{
+    return appStartupRecord().artLibraries;
+}
+
+MemoryProjectPreferences& builtInProjectPreferences()
+{
+    return appStartupRecord().builtInPreferences;
 }
