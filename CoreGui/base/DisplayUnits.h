@@ -40,3 +40,10 @@ struct DisplayUnits {
 void setupSpinBox(QDoubleSpinBox* box, double value, double min, double max, double step, int decimals);
 // The same keeping the box's current value (clamped).
 void setSpinBoxRange(QDoubleSpinBox* box, double min, double max, double step, int decimals);
+
+// The units of the design views, of the machine-control panels, and the
+// preferences' default (which templates and job comments use). They live in
+// the global state record. GUI thread only.
+DisplayUnits& designUnits();
+DisplayUnits& controlUnits();
+DisplayUnits& defaultUnits();

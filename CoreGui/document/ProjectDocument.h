@@ -205,3 +205,10 @@ private:
     template <typename Test>
     bool collectTopLevel(QList<Shape*>& out, bool includeHidden, Test test) const;
 };
+
+// The open project, null while none is open (or before the global state
+// exists: asking never creates it). The main window creates and owns it; the
+// global state record only points to it. Setting it also makes it the image
+// shapes' current document.
+ProjectDocument* currentDocument();
+void setCurrentDocument(ProjectDocument* document);

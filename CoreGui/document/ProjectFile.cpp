@@ -5,7 +5,6 @@
 #include "document/ProjectRecordUtils.h"
 #include "device/UserDevice.h"
 #include "shapes/text/VariableText.h"
-#include "AppStartupRecord.h"
 
 #include <QCoreApplication>
 #include <QFile>

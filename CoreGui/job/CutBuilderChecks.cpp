@@ -4,10 +4,10 @@
 // layer).
 #include "job/CutBuilder.h"
 
-#include "AppStartupRecord.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "base/JsonValueHelpers.h"
+#include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "undo/UndoHistory.h"
@@ -161,12 +161,12 @@ void CutBuilder::showCulprits(QList<Shape*> culprits, const QString& undoName)
         if (s->parent)
             grouped.append(s);
     }
-    UndoHistory* history = existingAppStartupRecord() ? &undoHistory() : nullptr;
+    UndoHistory* history = existingUndoHistory();
     const bool group = history && !grouped.isEmpty();
     if (group) {
         history->beginGroup();
         history->setGroupName(undoName);
-        history->push(new UndoUngroupSingleShapes(grouped));
+        history->push(new UndoUngroupSingleShapes(currentDocument(), grouped));
     }
     culprits.removeIf([this](Shape* s) { return temporaries.contains(s); });
     selectForUndo(culprits);

@@ -1,7 +1,7 @@
 #include "laser/gcode/Protocol_GCode_Base.h"
 
-#include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
+#include "machinehead/ToolModel.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "device/UserDevice.h"

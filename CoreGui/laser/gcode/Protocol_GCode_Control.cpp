@@ -2,8 +2,8 @@
 // the stream thread, continuous jogs, position queries, origins, overrides
 // and tracing a job's frame.
 #include "laser/gcode/Protocol_GCode.h"
+#include "base/DisplayUnits.h"
 
-#include "AppStartupRecord.h"
 #include "laser/transport/Connection.h"
 #include "base/DebugLogFlag.h"
 #include "laser/framework/DeviceSettingReads.h"

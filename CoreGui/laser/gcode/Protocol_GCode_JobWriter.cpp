@@ -1,8 +1,8 @@
 // The G-code job writer: turns the built job into the program text of the
 // built-in flavours (comments, preamble, layers and paths, job end).
 #include "laser/gcode/Protocol_GCode.h"
+#include "base/DisplayUnits.h"
 
-#include "AppStartupRecord.h"
 #include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
 #include "laser/framework/DeviceSettingReads.h"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct Burns {
@@ -231,6 +233,17 @@ protected:
         layer.setting.dpi = 254.0f; // lines 0.1 mm apart
         layer.setting.ditherMode = Dither_Threshold;
     }
+    // The stand-in document becomes current in the fresh global state.
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        current.emplace();
+    }
+    void TearDown() override
+    {
+        current.reset();
+        GlobalStateFixture::TearDown();
+    }
 
     // A bitmap of 20 x 20 pixels of mm each, centred at (x, 0), dark in its
     // left darkColumns columns.
@@ -248,7 +261,7 @@ protected:
         return doc.add(b);
     }
 
-    imagefix::CurrentDocument current;
+    std::optional<imagefix::CurrentDocument> current;
     Layer layer{2, 0, {CutType_Image}};
     Document doc;
 };
