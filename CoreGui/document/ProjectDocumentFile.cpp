@@ -20,7 +20,6 @@
 #include "document/ShapeLinkResolution.h"
 #include "base/ShapeXmlNumbers.h"
 #include "shapes/text/VariableText.h"
-#include "AppStartupRecord.h"
 
 #include <QCoreApplication>
 #include <QDebug>
