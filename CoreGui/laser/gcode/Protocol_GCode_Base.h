@@ -19,10 +19,10 @@ class ToolState;
 struct GCodeWriterState {
     double lastX = 0.0;
     double lastY = 0.0;
-    double lastZ = 100.0; // -10000 makes the next absolute Z move differ
+    double lastZ = 100.0; // jobs start at 0, or at -10000 with absolute Z so that its first move is written
     float zReference = 0.0f;
     float lastS = -1.0f; // percent of the last S word; -1 before the first
-    float lastF = 1.0f;  // mm/s of the last F word; -1 before the first
+    float lastF = 1.0f;  // mm/s of the last F word; jobs and frames start at -1 (none written yet)
     int motionMode = -1; // 0 after G0, 1 after G1
     bool relative = false;
     bool relativeZOnly = true;
