@@ -314,7 +314,7 @@ QByteArray Protocol_GCode_Base::PositionQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::StatusQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::PauseCommand() { return {}; }
 QByteArray Protocol_GCode_Base::ResumeCommand() { return {}; }
-QByteArray Protocol_GCode_Base::JobEndCommands(int) { return {}; }
+QByteArray Protocol_GCode_Base::JobEndCommands(JobSettings::OriginMode) { return {}; }
 QByteArray Protocol_GCode_Base::ImperialModeCommand() { return QByteArrayLiteral("G20"); }
 QByteArray Protocol_GCode_Base::MetricModeCommand() { return QByteArrayLiteral("G21"); }
 bool Protocol_GCode_Base::SupportsJogCommand() { return false; }

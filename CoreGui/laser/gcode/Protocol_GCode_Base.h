@@ -2,6 +2,7 @@
 
 #include "laser/gcode/GCodeStatusReports.h"
 #include "geometry/Point2.h"
+#include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
 
 #include <QByteArray>
@@ -139,7 +140,7 @@ public:
     virtual QByteArray PauseCommand();
     virtual QByteArray ResumeCommand();
     // The end-of-job text for the origin mode (see the job writer).
-    virtual QByteArray JobEndCommands(int originMode);
+    virtual QByteArray JobEndCommands(JobSettings::OriginMode originMode);
     virtual QByteArray ImperialModeCommand();
     virtual QByteArray MetricModeCommand();
     virtual bool SupportsJogCommand();
