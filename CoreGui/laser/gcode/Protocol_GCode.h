@@ -145,8 +145,6 @@ protected:
     float controllerSetting(int id) const;
 
     bool g53 = true;
-    bool vexlarDevice = false;
-    bool vexlarPro = false;
     std::pair<const CutSetting*, int> lastLayerPass{nullptr, -1}; // of the last "; Layer" line
     PathShape* currentPath = nullptr;
     XForm pathWorld;

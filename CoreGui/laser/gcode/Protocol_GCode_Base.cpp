@@ -306,6 +306,12 @@ bool Protocol_GCode_Base::ExtractRealtimeCommands(QByteArray& text)
     return moved;
 }
 
+GCodeDialect Protocol_GCode_Base::dialect()
+{
+    const ProtocolDescriptor* kind = findProtocolDescriptor(GetDeviceName());
+    return kind ? kind->gcodeDialect : GCodeDialect();
+}
+
 bool Protocol_GCode_Base::CanUseG53() { return true; }
 QByteArray Protocol_GCode_Base::PowerModeWord() { return {}; }
 QByteArray Protocol_GCode_Base::AirAssistCommand(bool) { return {}; }

@@ -4,6 +4,7 @@
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolDescriptor.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -144,6 +145,9 @@ public:
     virtual QByteArray ImperialModeCommand();
     virtual QByteArray MetricModeCommand();
     virtual bool SupportsJogCommand();
+    // How this driver's device kind differs from the family's common forms
+    // (the defaults for a kind that is not registered).
+    GCodeDialect dialect();
     // Reads the controller's settings table after connecting.
     virtual void ApplyControllerSettings();
     virtual void OnConnectCommands();

@@ -68,7 +68,7 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float powerPercent, in
     } else if (origin == OriginMachine) {
         t += "G90\n";
         if (g53)
-            t += GetDeviceName() == QLatin1String("Marlin") ? "G53 " : "G53";
+            t += dialect().spacedG53 ? "G53 " : "G53";
     } else {
         t += "G91\n";
     }

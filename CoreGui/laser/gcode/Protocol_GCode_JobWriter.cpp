@@ -115,8 +115,9 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
         bounds.x -= ws.originX;
         bounds.y -= ws.originY;
     }
+    const GCodeDialect flavour = dialect();
     qsizetype countAt = -1;
-    if (snapMakerDialect)
+    if (flavour.fileHeader)
         writeFileHeader(cuts, bounds, out, countAt);
     out += "; " + QGuiApplication::applicationDisplayName().toUtf8() + '\n';
     out += "; " + GetDeviceName().toUtf8() + " device profile, " + originText(originMode).toUtf8() + '\n';
@@ -133,7 +134,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
         !start.isEmpty())
         out += "\n;USER START SCRIPT\n" + start.toUtf8() + "\n;USER START SCRIPT\n\n";
-    if (GetDeviceName() == QLatin1String("Tanvik")) {
+    if (flavour.lineCountCommand) {
         out += "M101 P";
         countAt = out.size();
         out += '\n';
@@ -286,9 +287,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
     ws.lastS = -1.0f;
     ws.motionMode = -1;
     ws.zSign = negativeZ ? -1.0f : 1.0f;
-    const QString name = GetDeviceName();
-    vexlarPro = name == QLatin1String("Vexlar Pro");
-    vexlarDevice = vexlarPro || name == QLatin1String("Vexlar 2 / Core");
+    const GCodeDialect flavour = dialect();
     lastLayerPass = {nullptr, -1};
     const bool zAxis = HasZAxis() && ws.enableZ;
     const DisplayUnits& units = designUnits();
@@ -331,7 +330,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             constantPowerLayer = params.forceConstantPower;
             out += LaserOnOffCommand(true, true);
         }
-        if (vexlarPro) {
+        if (flavour.dccPerPath) {
             constantPowerLayer = params.forceConstantPower;
             out += (params.forceConstantPower ? "M902S" : "M901S") + QByteArray::number(params.dccValue, 'g', 6)
                 + '\n';
@@ -348,7 +347,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             OutputMove(Cut, Point2(float(ws.lastX + ws.originX), float(ws.lastY + ws.originY)), out, false, 0.0f,
                        false);
         }
-        if (zAxis && (!optimizeZ || (entry == count - 1 && !vexlarDevice)))
+        if (zAxis && (!optimizeZ || (entry == count - 1 && !flavour.zStaysAfterJob)))
             OutputZMove(job.startZ * ws.zSign, out);
     }
     if (variablePower.load() == 0)
