@@ -101,7 +101,7 @@ public:
 
     // Editing operations (PathShapeRestructure.cpp, PathShapeSimplify.cpp,
     // PathShapeJoin.cpp, PathShapeSplit.cpp; MatchesPath in PathShapeQueries.cpp,
-    // the output preparation in job/PathOutputPrep.cpp): the pathops:: functions
+    // the output preparation in PathShapeOutputPrep.cpp): the pathops:: functions
     // of the same names on this path's lists. None invalidates unless its comment says so.
     PathGeometry geometry() const;
     void AppendPath(const PathShape& other);

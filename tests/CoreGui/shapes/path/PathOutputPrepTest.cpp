@@ -1,5 +1,5 @@
 #include "CoreGui/shapes/path/PathGeometryFixtures.h"
-#include "job/PathOutputPrep.h"
+#include "shapes/path/PathOutputPrep.h"
 
 #include "geometry/CubicBezier.h"
 

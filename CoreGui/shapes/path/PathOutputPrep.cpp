@@ -1,8 +1,7 @@
-#include "job/PathOutputPrep.h"
+#include "shapes/path/PathOutputPrep.h"
 
 #include "geometry/CubicBezier.h"
 #include "shapes/path/PathRestructure.h"
-#include "shapes/path/PathShape.h"
 
 #include <cmath>
 
@@ -128,15 +127,3 @@ bool splitLongPrims(PathGeometry& g, float maxLength)
 }
 
 } // namespace pathops
-
-int PathShape::NearestPrimStart(const Point2& p) const
-{
-    return pathops::nearestPrimStart(geometry(), GetWorldTransform(), p);
-}
-
-void PathShape::SplitLongPrims(float maxLength)
-{
-    PathGeometry g = geometry();
-    if (pathops::splitLongPrims(g, maxLength))
-        setGeometry(std::move(g), true);
-}
