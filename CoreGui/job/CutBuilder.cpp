@@ -7,10 +7,10 @@
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
 #include "base/RenderPreferences.h"
-#include "job/SplitShapesByBand.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -28,106 +28,6 @@ QString tr(const char* text)
 }
 
 } // namespace
-
-ScanPassSet::~ScanPassSet()
-{
-    qDeleteAll(laterPasses);
-}
-
-CutBuilder::CutBuilder() = default;
-
-CutBuilder::~CutBuilder()
-{
-    clear();
-}
-
-void CutBuilder::setOption(quint32 bits, bool on)
-{
-    options = on ? (options | bits) : (options & ~bits);
-}
-
-void CutBuilder::deleteTemporaries()
-{
-    qDeleteAll(temporaries);
-    temporaries.clear();
-}
-
-void CutBuilder::clear()
-{
-    deleteTemporaries();
-    qDeleteAll(linkedCopies);
-    linkedCopies.clear();
-    for (QList<Shape*>* list : {&output, &ordered, &staging}) {
-        qDeleteAll(*list); // none slots delete nothing
-        list->clear();
-    }
-    qDeleteAll(scanPassSets);
-    scanPassSets.clear();
-    graph.clear();
-    qDeleteAll(layerCopies);
-    layerCopies.clear();
-    effectiveSources.clear();
-    warnings.clear();
-    sourceOf.clear();
-    sourceHasTabs.clear();
-    layerCopyIndex.clear();
-    splitSubLayersOf.clear();
-    groupRefs.clear();
-    layersAdapted = false;
-    clearLayerGroups();
-}
-
-void CutBuilder::clearLayerGroups()
-{
-    qDeleteAll(layerGroups);
-    layerGroups.clear();
-    layerGroupIndex.clear();
-}
-
-void CutBuilder::splitByBand(float low, float high, bool alongX, QList<Shape*>& result)
-{
-    splitShapesByBand(output, low, high, alongX, result);
-}
-
-Rect2 CutBuilder::bounds()
-{
-    Rect2 r;
-    bool started = false;
-    for (Shape* s : std::as_const(output)) {
-        if (!s)
-            continue;
-        const Rect2& b = s->Bounds();
-        if (std::isnan(b.x) || std::isnan(b.y))
-            continue;
-        if (started) {
-            r.unite(b);
-        } else {
-            r = b;
-            started = true;
-        }
-    }
-    return r;
-}
-
-void CutBuilder::stop()
-{
-    canceled = true;
-    progress.reset();
-}
-
-bool CutBuilder::progressCanceled() const
-{
-    return progress && progress->wasCanceled();
-}
-
-void CutBuilder::setProgress(int value, const QString& label)
-{
-    if (!progress)
-        return;
-    if (!label.isEmpty())
-        progress->setLabelText(label);
-    progress->setValue(value);
-}
 
 void CutBuilder::computeLayerFlags(Protocol* driver)
 {
@@ -308,15 +208,6 @@ QList<qsizetype> CutBuilder::groupPass(Protocol* driver, const Point2& start)
             starts.append(i);
     }
     return starts;
-}
-
-// The document shape a path came from, climbed to its outermost group.
-Shape* CutBuilder::topLevelObject(Shape* path) const
-{
-    Shape* s = sourceOf.value(path);
-    while (s && s->parent)
-        s = s->parent;
-    return s;
 }
 
 // Orders the block's output by score into ordered, honouring the block's

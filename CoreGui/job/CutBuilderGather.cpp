@@ -210,9 +210,3 @@ void CutBuilder::splitSubLayers(PathTree& tree)
         }
     }
 }
-
-void CutBuilder::forgetShape(Shape* shape)
-{
-    sourceOf.remove(shape);
-    groupRefs.remove(shape);
-}
