@@ -8,10 +8,9 @@
 #include "laser/framework/Protocol.h"
 #include "base/RenderPreferences.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -82,15 +81,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     const QList<qsizetype> starts = groupPass(driver, start);
     const int blockCount = int(starts.size());
 
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        progress = std::make_unique<QProgressDialog>(progressParent);
-        progress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        progress->setRange(0, blockCount * blockSpan);
-        progress->setMinimumWidth(300);
-        progress->setMinimumDuration(500);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setValue(0);
-    }
+    progressMaximum = blockCount * blockSpan;
+    openProgress(0);
     position = start;
     lastDirection = Point2();
 
@@ -109,7 +101,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
                 tree.nestingSettings.insert(c);
         }
         if (treeNeeded) {
-            tree.build(output, hasOption(ByLayerTree), true, false, progress.get(), base + 1, base + 499);
+            // TODO(progress): pass progress.get() once PathTree::build reports through ProgressReporter.
+            tree.build(output, hasOption(ByLayerTree), true, false, nullptr, base + 1, base + 499);
             if (progressCanceled())
                 return stop();
         }
@@ -167,7 +160,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     staging.clear();
     output = ordered;
     ordered.clear();
-    if (!checkLayers(driver, progress.get()))
+    if (!checkLayers(driver))
         return stop();
     normalizeScanPasses();
     finishPaths(driver, blockCount);

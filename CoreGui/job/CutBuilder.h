@@ -50,13 +50,13 @@ public:
     void renumberPriorities();
     // Pre-flight questions; false abandons the build.
     bool checkDuplicates();
-    bool checkLayers(Protocol* driver, QProgressDialog* dialog);
+    bool checkLayers(Protocol* driver);
     // The 3-D slices of an image item on a slice-mode layer (CutBuilderSlices.cpp):
     // the item's slot takes the first slice item, further slice and clean-up
     // items are inserted behind it and ordered after it. Returns the items
     // placed, which the rasterising stage must not scan again; the item itself
-    // stays with the caller. A cancel sets canceled and cancels buildDialog.
-    QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, QProgressDialog* buildDialog);
+    // stays with the caller. A cancel of the slices or of the build sets canceled.
+    QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, ProgressReporter* buildProgress);
 
 private:
     void computeLayerFlags(Protocol* driver);

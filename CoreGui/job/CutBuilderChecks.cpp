@@ -17,7 +17,6 @@
 #include "base/UserQuestions.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +174,7 @@ void CutBuilder::showCulprits(QList<Shape*> culprits, const QString& undoName)
     stoppedForReview = true;
 }
 
-bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
+bool CutBuilder::checkLayers(Protocol* driver)
 {
     for (const CutSetting* c : std::as_const(layerCopies)) {
         if (!c || c->subLayers.isEmpty())
@@ -246,19 +245,18 @@ bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
     if (warnings.isEmpty())
         return true;
 
-    const int value = dialog ? dialog->value() : 0;
-    if (dialog)
-        dialog->close();
+    // The question is not asked behind the progress window: it closes and
+    // opens again where it stood.
+    const bool reopen = progress != nullptr;
+    const int value = reopen ? progress->value() : 0;
+    progress.reset();
     QString text;
     for (const QString& w : std::as_const(warnings))
         text += w + QLatin1Char('\n');
     text += QLatin1Char('\n') + tr("Do you wish to continue?");
     if (!showWarningMessage(tr("Troubleshooting"), text, true, false))
         return false;
-    if (dialog) {
-        dialog->reset();
-        dialog->setValue(value);
-        dialog->show();
-    }
+    if (reopen)
+        openProgress(value);
     return true;
 }

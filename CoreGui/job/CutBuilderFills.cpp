@@ -257,7 +257,8 @@ void CutBuilder::addContainmentEdges(PathTree& tree, int base)
         if (c->builderMark)
             tree.nestingSettings.insert(c);
     }
-    tree.build(candidates, hasOption(ByLayerTree), true, false, progress.get(), base + 500, base + 999);
+    // TODO(progress): pass progress.get() once PathTree::build reports through ProgressReporter.
+    tree.build(candidates, hasOption(ByLayerTree), true, false, nullptr, base + 500, base + 999);
     for (const PathTreeNode* n : std::as_const(tree.nodes)) {
         if (n->parent)
             graph.addEdge(n->parent->shape, DependencyGraph::Cut, n->shape, DependencyGraph::Cut);

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -193,9 +192,9 @@ void CutBuilder::removeOverlaps()
             ++count;
     }
     if (progress) {
-        progress->setLabelText(tr("Removing overlapping lines..."));
+        progress->setLabel(tr("Removing overlapping lines..."));
         progress->setRange(0, std::max(count, 1));
-        progress->setValue(0);
+        progress->report(0);
     }
     QElapsedTimer timer;
     timer.start();
@@ -211,7 +210,8 @@ void CutBuilder::removeOverlaps()
             if (q && q->cutSetting == p->cutSetting && !(q->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)))
                 remover.shapes.append(output[j]);
         }
-        remover.run(overlapDistance, progress.get(), done, done + int(remover.shapes.size()));
+        // TODO(progress): pass progress.get() once OverlapRemover reports through ProgressReporter.
+        remover.run(overlapDistance, nullptr, done, done + int(remover.shapes.size()));
         handled.insert(p->cutSetting);
         done += int(remover.shapes.size());
     }

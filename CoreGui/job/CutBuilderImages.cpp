@@ -13,7 +13,6 @@
 #include "device/UserDevice.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "device/UserDevice.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -268,10 +267,9 @@ void CutBuilder::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, 
     offsetter.distance = -step;
     offsetter.cornerStyle = 2;
     offsetter.repeatUntilEmpty = true;
-    offsetter.progress = progress.get();
+    // TODO(progress): offsetter.progress = progress.get() once PathOffsetter reports through ProgressReporter.
     offsetter.progressMin = progress ? progress->value() : 0;
     offsetter.reverseRings = driver && driver->IsGalvo();
-    offsetter.progressParent = progressParent;
     offsetter.compute(false, false);
     if (progressCanceled())
         canceled = true;

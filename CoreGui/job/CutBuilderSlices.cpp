@@ -8,9 +8,7 @@
 #include "shapes/path/PathShape.h"
 #include "job/SLH_Threshold_ToPath.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <memory>
 #include <new>
@@ -40,7 +38,8 @@ int imageSliceLevel(int slice, int sliceCount, bool negative)
     return negative ? step : 65535 - step;
 }
 
-QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, QProgressDialog* buildDialog)
+QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item,
+                                     ProgressReporter* buildProgress)
 {
     QList<Shape*> placed;
     CutSetting* layer = item->cutSetting;
@@ -69,16 +68,9 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
     const int cleanEvery = cleanupSetting ? cleanup.numPasses : 0;
     float cleanupAngle = cleanup.angle;
 
-    std::unique_ptr<QProgressDialog> sliceProgress;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        sliceProgress = std::make_unique<QProgressDialog>(buildDialog);
-        sliceProgress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        sliceProgress->setRange(0, n);
-        sliceProgress->setMinimumWidth(300);
-        sliceProgress->setMinimumDuration(500);
-        sliceProgress->setWindowModality(Qt::WindowModal);
-        sliceProgress->setLabelText(tr("Generating 3D slices..."));
-    }
+    const std::unique_ptr<ProgressReporter> sliceProgress = createProgress({tr("Generating 3D slices...")});
+    sliceProgress->setRange(0, n);
+    sliceProgress->setLabel(tr("Generating 3D slices..."));
 
     PathShape* current = nullptr; // the item slices are appended to
     Shape* previousItem = nullptr; // what a new item is ordered after
@@ -122,11 +114,8 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
     };
 
     for (int i = 0; i < n; ++i) {
-        if (sliceProgress)
-            sliceProgress->setValue(i);
-        if ((sliceProgress && sliceProgress->wasCanceled()) || (buildDialog && buildDialog->wasCanceled())) {
-            if (buildDialog)
-                buildDialog->cancel();
+        sliceProgress->report(i);
+        if (sliceProgress->cancelled() || (buildProgress && buildProgress->cancelled())) {
             canceled = true;
             break;
         }

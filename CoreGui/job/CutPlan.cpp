@@ -4,16 +4,12 @@
 #include "shapes/GroupShape.h"
 #include "job/SplitShapesByBand.h"
 
-#include <QProgressDialog>
-
 #include <cmath>
 
 ScanPassSet::~ScanPassSet()
 {
     qDeleteAll(laterPasses);
 }
-
-CutPlan::CutPlan() = default;
 
 CutPlan::~CutPlan()
 {
@@ -102,6 +98,13 @@ void CutPlan::forgetShape(Shape* shape)
     groupRefs.remove(shape);
 }
 
+void CutPlan::openProgress(int value)
+{
+    progress = createProgress();
+    progress->setRange(0, progressMaximum);
+    progress->report(value);
+}
+
 void CutPlan::stop()
 {
     canceled = true;
@@ -110,7 +113,7 @@ void CutPlan::stop()
 
 bool CutPlan::progressCanceled() const
 {
-    return progress && progress->wasCanceled();
+    return progress && progress->cancelled();
 }
 
 void CutPlan::setProgress(int value, const QString& label)
@@ -118,6 +121,6 @@ void CutPlan::setProgress(int value, const QString& label)
     if (!progress)
         return;
     if (!label.isEmpty())
-        progress->setLabelText(label);
-    progress->setValue(value);
+        progress->setLabel(label);
+    progress->report(value);
 }

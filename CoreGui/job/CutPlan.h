@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ProgressReporter.h"
 #include "job/CutOptimizer.h"
 #include "job/DependencyGraph.h"
 #include "geometry/Point2.h"
@@ -19,8 +20,6 @@
 class CutSetting;
 class PathShape;
 class Protocol;
-class QProgressDialog;
-class QWidget;
 class Shape;
 
 // The paths of one job layer copy in the current block.
@@ -54,7 +53,7 @@ struct CutPlan {
         NoReverseInterval = 0x400,
     };
 
-    CutPlan();
+    CutPlan() = default;
     ~CutPlan();
     CutPlan(const CutPlan&) = delete;
     CutPlan& operator=(const CutPlan&) = delete;
@@ -77,6 +76,8 @@ struct CutPlan {
     // The plan's paths cut down to a band (new shapes owned by the caller).
     void splitByBand(float low, float high, bool alongX, QList<Shape*>& result);
 
+    // Opens the build's progress over 0 to progressMaximum at value.
+    void openProgress(int value);
     // Ends the build as canceled and closes its progress.
     void stop();
     bool progressCanceled() const;
@@ -88,7 +89,6 @@ struct CutPlan {
     float overlapDistance = 0.025f; // the current document's "Optimize_OverlapDist"
     std::optional<bool> simpleMode; // the "SimpleMode" preference; none without preferences
     Shape* documentShapes = nullptr; // first shape of the current document, for tab use
-    QWidget* progressParent = nullptr; // the main window
     quint32 options = 0;
     float pauseSegmentTime = 0.0f; // seconds; 0 = off
 
@@ -124,5 +124,6 @@ struct CutPlan {
     // Each copy's sub-layers as the first block split them, before the
     // device adaptation trimmed them, so every block splits alike.
     QHash<const CutSetting*, QList<SubLayer>> splitSubLayersOf;
-    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<ProgressReporter> progress; // the running build's; none between builds
+    int progressMaximum = 0;
 };
