@@ -1,6 +1,7 @@
 // The cut plan builder's life cycle and the order of its build stages.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanLayers.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
@@ -28,38 +29,6 @@ QString tr(const char* text)
 
 } // namespace
 
-void CutBuilder::computeLayerFlags(Protocol* driver)
-{
-    treeNeeded = false;
-    const bool galvo = driver && driver->IsGalvo();
-    for (CutSetting* c : std::as_const(layerCopies)) {
-        if (!(galvo && !c->IsImage() && orderSettings.byLayer != -1))
-            c->globalRepeat = 1;
-        if (c->subLayers.size() == 1)
-            c->subLayers[0].suboutput = true;
-        c->builderMark = false; // the copy's nesting flag
-        const qsizetype last = c->subLayers.size() - 1;
-        for (qsizetype i = 0; i <= last; ++i) {
-            SubLayer& sub = c->subLayers[i];
-            if (!sub.suboutput)
-                continue;
-            sub.builderMark = i == last && sub.type == CutType_Cut; // the nested flag
-            bool needs = false;
-            if (sub.type == CutType_Cut)
-                needs = (hasOption(InnerToOuter) && i == last) || sub.kerf != 0.0f;
-            else if (sub.type == CutType_Offset)
-                needs = true;
-            else if (sub.type == CutType_Scan)
-                needs = sub.floodFill || sub.scanOpt != 2;
-            if (needs) {
-                sub.builderMark = true;
-                c->builderMark = true;
-                treeNeeded = true;
-            }
-        }
-    }
-}
-
 void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform)
 {
     deleteTemporaries();
@@ -75,7 +44,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     }
     if (!checkDuplicates())
         return stop();
-    computeLayerFlags(driver);
+    CutPlanLayers layers(*this);
+    layers.computeLayerFlags(driver);
     setOption(ByLayerTree, orderSettings.byLayer >= 0);
 
     const QList<qsizetype> starts = groupPass(driver, start);
@@ -107,12 +77,12 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
                 return stop();
         }
         if (b == 0)
-            trimImageSubLayers(driver);
+            layers.trimImageSubLayers(driver);
         splitSubLayers(tree);
         std::stable_sort(layerCopies.begin(), layerCopies.end(),
                          [](const CutSetting* a, const CutSetting* c) { return a->priority < c->priority; });
         if (b == 0)
-            adaptLayersToDevice(driver);
+            layers.adaptLayersToDevice(driver);
 
         QSet<GroupShape*> floodGroups;
         groupFills(tree, floodGroups);
@@ -162,11 +132,11 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     ordered.clear();
     if (!checkLayers(driver))
         return stop();
-    normalizeScanPasses();
+    layers.normalizeScanPasses();
     finishPaths(driver, blockCount);
     if (canceled)
         return;
-    renumberPriorities();
+    layers.renumberPriorities();
     setProgress(blockCount * blockSpan);
     deleteTemporaries();
     qDebug() << "CutBuilder took:" << timer.elapsed() << "ms";

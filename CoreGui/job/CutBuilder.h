@@ -30,12 +30,9 @@ public:
     void addShape(Shape* shape, const XForm& transform);
     void addFlattenedPath(Shape* path, Shape* source);
     void splitSubLayers(PathTree& tree);
-    void trimImageSubLayers(Protocol* driver);
-    void adaptLayersToDevice(Protocol* driver);
     void groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups);
     void buildBlockGraph();
     void addContainmentEdges(PathTree& tree, int base);
-    void normalizeScanPasses();
     // Replaces the block's fill, offset-fill and image items by their scan
     // paths and rings (CutBuilderRasterize.cpp).
     void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
@@ -47,7 +44,6 @@ public:
     void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
     // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
     void finishPaths(Protocol* driver, int blockCount);
-    void renumberPriorities();
     // Pre-flight questions; false abandons the build.
     bool checkDuplicates();
     bool checkLayers(Protocol* driver);
@@ -59,11 +55,8 @@ public:
     QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, ProgressReporter* buildProgress);
 
 private:
-    void computeLayerFlags(Protocol* driver);
     CutSetting* copyForSubLayer(CutSetting* copy, int j);
     const QList<SubLayer>& splittingSubLayers(const CutSetting* copy) const;
-    void adaptCopy(CutSetting* copy, Protocol* driver);
-    void computeTabUse();
     LayerGroup* groupFor(CutSetting* copy, bool isLast);
     QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
     void finalPass(Protocol* driver, PathTree& tree, int base);
@@ -105,9 +98,6 @@ private:
     void subdividePauses();
 };
 
-// The part of n = round(|totalAngle| / 360) made of the primes 2, 3, 5 and 7
-// (1 for n = 0): how many full turns a multi-pass scan repeats.
-int fullTurnFactor(float totalAngle);
 // The 16-bit grey level of 3-D slice i of n (integer steps from white down,
 // or from black up for a negative image).
 int imageSliceLevel(int slice, int sliceCount, bool negative);

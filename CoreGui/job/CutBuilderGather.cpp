@@ -2,6 +2,7 @@
 // the per-block split of paths into sub-layer passes.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanLayers.h"
 #include "shapes/ArrayShape.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -123,7 +124,7 @@ void CutBuilder::addFlattenedPath(Shape* path, Shape* source)
     layerCopies.append(copy);
     path->cutSetting = copy;
     if (layersAdapted)
-        adaptCopy(copy, adaptDriver);
+        CutPlanLayers(*this).adaptCopy(copy, adaptDriver);
 }
 
 const QList<SubLayer>& CutBuilder::splittingSubLayers(const CutSetting* copy) const
@@ -148,7 +149,7 @@ CutSetting* CutBuilder::copyForSubLayer(CutSetting* copy, int j)
     bySubLayer.insert(j, made);
     layerCopies.append(made);
     if (layersAdapted)
-        adaptCopy(made, adaptDriver);
+        CutPlanLayers(*this).adaptCopy(made, adaptDriver);
     return made;
 }
 

@@ -13,6 +13,7 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
+#include "job/CutPlanLayers.h"
 #include "job/RasterScanner.h"
 #include "device/UserDevice.h"
 

@@ -1,6 +1,7 @@
 #include "job/CutBuilder.h"
 
 #include "cutsettings/CutSetting.h"
+#include "job/CutPlanLayers.h"
 #include "shapes/GroupShape.h"
 #include "CoreGui/job/CutPlanFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
@@ -277,7 +278,7 @@ TEST(CutBuilderTest, CopiesMadeAfterTheAdaptationAreAdaptedToo)
     builder.addShape(doc.shapes[0], XForm());
     PathTree tree;
     builder.splitSubLayers(tree);
-    builder.adaptLayersToDevice(&driver);
+    CutPlanLayers(builder).adaptLayersToDevice(&driver);
     // A later block: its layer's copies are made now.
     builder.clearLayerGroups();
     builder.ordered.append(builder.output);
@@ -310,7 +311,7 @@ TEST(CutBuilderTest, ScanPassesRepeatOnlyWhileTheAnglesDiffer)
         copy->Params().numPasses = c.passes;
         copy->Params().anglePerPass = c.angle;
         builder.layerCopies.append(copy);
-        builder.normalizeScanPasses();
+        CutPlanLayers(builder).normalizeScanPasses();
         EXPECT_EQ(copy->ConstParams().numPasses, c.expected) << c.passes << " x " << c.angle;
     }
     EXPECT_EQ(fullTurnFactor(0.0f), 1);
