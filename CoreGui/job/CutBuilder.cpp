@@ -1,6 +1,7 @@
 // The cut plan builder's life cycle and the order of its build stages.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -38,9 +39,10 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     stoppedForReview = false;
     sourceOf.clear();
 
+    CutPlanGather gather(*this);
     for (Shape* s : std::as_const(shapes)) {
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag
-        addShape(s, transform);
+        gather.addShape(s, transform);
     }
     if (!checkDuplicates())
         return stop();
@@ -78,7 +80,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         }
         if (b == 0)
             layers.trimImageSubLayers(driver);
-        splitSubLayers(tree);
+        gather.splitSubLayers(tree);
         std::stable_sort(layerCopies.begin(), layerCopies.end(),
                          [](const CutSetting* a, const CutSetting* c) { return a->priority < c->priority; });
         if (b == 0)

@@ -27,9 +27,6 @@ public:
     void build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform);
 
     // Stages, public for the stages built on top and for tests.
-    void addShape(Shape* shape, const XForm& transform);
-    void addFlattenedPath(Shape* path, Shape* source);
-    void splitSubLayers(PathTree& tree);
     void groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups);
     void buildBlockGraph();
     void addContainmentEdges(PathTree& tree, int base);
@@ -55,9 +52,6 @@ public:
     QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, ProgressReporter* buildProgress);
 
 private:
-    CutSetting* copyForSubLayer(CutSetting* copy, int j);
-    const QList<SubLayer>& splittingSubLayers(const CutSetting* copy) const;
-    LayerGroup* groupFor(CutSetting* copy, bool isLast);
     QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
     void finalPass(Protocol* driver, PathTree& tree, int base);
     void showCulprits(QList<Shape*> culprits, const QString& undoName);

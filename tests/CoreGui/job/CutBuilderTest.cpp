@@ -1,6 +1,7 @@
 #include "job/CutBuilder.h"
 
 #include "cutsettings/CutSetting.h"
+#include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
 #include "shapes/GroupShape.h"
 #include "CoreGui/job/CutPlanFixtures.h"
@@ -275,16 +276,17 @@ TEST(CutBuilderTest, CopiesMadeAfterTheAdaptationAreAdaptedToo)
 
     TestDriver driver; // no minimum power
     CutBuilder builder;
-    builder.addShape(doc.shapes[0], XForm());
+    CutPlanGather gather(builder);
+    gather.addShape(doc.shapes[0], XForm());
     PathTree tree;
-    builder.splitSubLayers(tree);
+    gather.splitSubLayers(tree);
     CutPlanLayers(builder).adaptLayersToDevice(&driver);
     // A later block: its layer's copies are made now.
     builder.clearLayerGroups();
     builder.ordered.append(builder.output);
     builder.output.clear();
-    builder.addFlattenedPath(later, later);
-    builder.splitSubLayers(tree);
+    gather.addFlattenedPath(later, later);
+    gather.splitSubLayers(tree);
     ASSERT_EQ(builder.layerCopies.size(), 3);
     for (const CutSetting* c : builder.layerCopies)
         EXPECT_EQ(c->ConstParams().minPower, 0.0f) << c->ConstParams().type;
