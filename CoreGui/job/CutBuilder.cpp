@@ -1,6 +1,7 @@
 // The cut plan builder's life cycle and the order of its build stages.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanChecks.h"
 #include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
 #include "cutsettings/CutSetting.h"
@@ -44,7 +45,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag
         gather.addShape(s, transform);
     }
-    if (!checkDuplicates())
+    CutPlanChecks checks(*this);
+    if (!checks.checkDuplicates())
         return stop();
     CutPlanLayers layers(*this);
     layers.computeLayerFlags(driver);
@@ -132,7 +134,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     staging.clear();
     output = ordered;
     ordered.clear();
-    if (!checkLayers(driver))
+    if (!checks.checkLayers(driver))
         return stop();
     layers.normalizeScanPasses();
     finishPaths(driver, blockCount);

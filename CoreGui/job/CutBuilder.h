@@ -41,9 +41,6 @@ public:
     void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
     // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
     void finishPaths(Protocol* driver, int blockCount);
-    // Pre-flight questions; false abandons the build.
-    bool checkDuplicates();
-    bool checkLayers(Protocol* driver);
     // The 3-D slices of an image item on a slice-mode layer (CutBuilderSlices.cpp):
     // the item's slot takes the first slice item, further slice and clean-up
     // items are inserted behind it and ordered after it. Returns the items
@@ -54,7 +51,6 @@ public:
 private:
     QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
     void finalPass(Protocol* driver, PathTree& tree, int base);
-    void showCulprits(QList<Shape*> culprits, const QString& undoName);
     // Rasterising (CutBuilderRasterize.cpp).
     struct ScanItem;
     ScanItem scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver, RasterScanner& scanner);
