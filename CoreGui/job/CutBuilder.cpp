@@ -2,14 +2,15 @@
 #include "job/CutBuilder.h"
 
 #include "job/CutPlanChecks.h"
+#include "job/CutPlanFills.h"
 #include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
+#include "job/CutPlanOrder.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
-#include "base/RenderPreferences.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -52,7 +53,8 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     layers.computeLayerFlags(driver);
     setOption(ByLayerTree, orderSettings.byLayer >= 0);
 
-    const QList<qsizetype> starts = groupPass(driver, start);
+    CutPlanOrder order(*this);
+    const QList<qsizetype> starts = order.groupPass(driver, start);
     const int blockCount = int(starts.size());
 
     progressMaximum = blockCount * blockSpan;
@@ -89,12 +91,12 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             layers.adaptLayersToDevice(driver);
 
         QSet<GroupShape*> floodGroups;
-        groupFills(tree, floodGroups);
+        CutPlanFills(*this).groupFills(tree, floodGroups);
         for (GroupShape* g : std::as_const(floodGroups))
             g->OrderChildrenNearestFirst(-1.0f, -1.0f);
 
         output.clear();
-        buildBlockGraph();
+        order.buildBlockGraph();
         std::stable_sort(output.begin(), output.end(),
                          [](const Shape* a, const Shape* c) { return a->loadSerial < c->loadSerial; });
         for (qsizetype i = 0; i < output.size(); ++i)
@@ -102,7 +104,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
 
         if (treeNeeded) {
             setProgress(base + 500, treeLabel);
-            addContainmentEdges(tree, base);
+            order.addContainmentEdges(tree, base);
         }
         if (progressCanceled())
             return stop();
@@ -121,7 +123,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             }
         }
         setProgress(base + 4000, tr("Optimizing cut plan..."));
-        finalPass(driver, tree, base);
+        order.finalPass(driver, tree, base);
         if (progressCanceled())
             return stop();
         clearLayerGroups();
@@ -146,63 +148,4 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     qDebug() << "CutBuilder took:" << timer.elapsed() << "ms";
     qDebug() << "------------------------------";
     progress.reset();
-}
-
-// Sorts the gathered paths by the user's ordering keys into staging; each
-// run of equal order value becomes a block of its own. The block starts.
-QList<qsizetype> CutBuilder::groupPass(Protocol* driver, const Point2& start)
-{
-    CutOptimizer opt;
-    opt.items = output;
-    opt.setGalvo(driver && driver->IsGalvo());
-    if (hasOption(OptimizeCuts)) {
-        for (int key : orderSettings.groupKeys())
-            opt.addOrderKey(key);
-        opt.flags = orderSettings.groupFlags();
-        opt.preferredDirection = orderSettings.preferredDirection();
-    }
-    opt.position = start;
-    opt.workArea = workArea;
-    opt.mirrorX = deviceMirrorX();
-    opt.mirrorY = deviceMirrorY();
-    opt.topLevelOf = [this](Shape* path) { return topLevelObject(path); };
-    opt.run();
-    staging = opt.items;
-    output.clear();
-    QList<qsizetype> starts{0};
-    for (qsizetype i = 1; i < staging.size(); ++i) {
-        if (opt.orderValue(staging[i]) != opt.orderValue(staging[i - 1]))
-            starts.append(i);
-    }
-    return starts;
-}
-
-// Orders the block's output by score into ordered, honouring the block's
-// dependency graph; without OptimizeCuts the layer groups' order stands.
-void CutBuilder::finalPass(Protocol* driver, PathTree& tree, int base)
-{
-    graph.collectRoots();
-    CutOptimizer opt;
-    opt.items = output;
-    opt.setGalvo(driver && driver->IsGalvo());
-    opt.graph = &graph;
-    opt.tree = &tree;
-    if (hasOption(OptimizeCuts)) {
-        opt.addOrderKey(CutOptimizer::ByScore);
-        opt.flags = orderSettings.finalFlags();
-        opt.preferredDirection = orderSettings.preferredDirection();
-    }
-    opt.position = position;
-    opt.lastDirection = lastDirection;
-    opt.workArea = workArea;
-    opt.mirrorX = deviceMirrorX();
-    opt.mirrorY = deviceMirrorY();
-    opt.progress = progress.get();
-    opt.progressBase = base + 4000;
-    opt.progressRange = 1000;
-    opt.run();
-    ordered.append(opt.items);
-    output.clear();
-    position = opt.position;
-    lastDirection = opt.lastDirection;
 }

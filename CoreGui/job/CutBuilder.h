@@ -27,9 +27,6 @@ public:
     void build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform);
 
     // Stages, public for the stages built on top and for tests.
-    void groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups);
-    void buildBlockGraph();
-    void addContainmentEdges(PathTree& tree, int base);
     // Replaces the block's fill, offset-fill and image items by their scan
     // paths and rings (CutBuilderRasterize.cpp).
     void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
@@ -49,8 +46,6 @@ public:
     QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, ProgressReporter* buildProgress);
 
 private:
-    QList<qsizetype> groupPass(Protocol* driver, const Point2& start);
-    void finalPass(Protocol* driver, PathTree& tree, int base);
     // Rasterising (CutBuilderRasterize.cpp).
     struct ScanItem;
     ScanItem scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver, RasterScanner& scanner);
