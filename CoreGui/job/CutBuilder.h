@@ -38,12 +38,6 @@ public:
     void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
     // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
     void finishPaths(Protocol* driver, int blockCount);
-    // The 3-D slices of an image item on a slice-mode layer (CutBuilderSlices.cpp):
-    // the item's slot takes the first slice item, further slice and clean-up
-    // items are inserted behind it and ordered after it. Returns the items
-    // placed, which the rasterising stage must not scan again; the item itself
-    // stays with the caller. A cancel of the slices or of the build sets canceled.
-    QList<Shape*> sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, ProgressReporter* buildProgress);
 
 private:
     // Rasterising (CutBuilderRasterize.cpp).
@@ -83,6 +77,3 @@ private:
     void subdividePauses();
 };
 
-// The 16-bit grey level of 3-D slice i of n (integer steps from white down,
-// or from black up for a negative image).
-int imageSliceLevel(int slice, int sliceCount, bool negative);

@@ -4,6 +4,7 @@
 // pointing at live shapes.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanSlices.h"
 #include "shapes/BitmapShape.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
@@ -471,7 +472,8 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
             } else if (type == CutType_Offset) {
                 offsetFillItem(item, g, i, driver);
             } else if (bitmap && c->ditherMode == Dither_3DSlice && c->ConstParams().numPasses > 0) {
-                for (Shape* placed : sliceImage(*g, i, static_cast<BitmapShape*>(item), progress.get()))
+                CutPlanSlices slices(*this);
+                for (Shape* placed : slices.sliceImage(*g, i, static_cast<BitmapShape*>(item), progress.get()))
                     done.insert(placed);
             } else {
                 scanItem(item, g, i, driver, scanner, done);

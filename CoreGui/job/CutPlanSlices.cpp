@@ -1,8 +1,7 @@
-// The 3-D slices of image layers: a bitmap engraved for depth as a stack of
-// threshold slices, with an optional clean-up pass every few slices.
+#include "job/CutPlanSlices.h"
+
 #include "shapes/BitmapShape.h"
 #include "base/CriticalMessage.h"
-#include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathShape.h"
@@ -38,8 +37,8 @@ int imageSliceLevel(int slice, int sliceCount, bool negative)
     return negative ? step : 65535 - step;
 }
 
-QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item,
-                                     ProgressReporter* buildProgress)
+QList<Shape*> CutPlanSlices::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item,
+                                        ProgressReporter* buildProgress)
 {
     QList<Shape*> placed;
     CutSetting* layer = item->cutSetting;
@@ -63,7 +62,7 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         made->Params().numPasses = 1;
         made->dpi = cleanup.interval > 0.0f ? 25.4f / cleanup.interval : layer->dpi;
         cleanupSetting = made.release();
-        layerCopies.append(cleanupSetting);
+        plan.layerCopies.append(cleanupSetting);
     }
     const int cleanEvery = cleanupSetting ? cleanup.numPasses : 0;
     float cleanupAngle = cleanup.angle;
@@ -78,8 +77,8 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
     auto takeOver = [&](PathShape* out) {
         out->cutOrder = item->cutOrder;
         out->loadSerial = item->loadSerial;
-        if (Shape* source = sourceOf.value(item))
-            sourceOf.insert(out, source);
+        if (Shape* source = plan.sourceOf.value(item))
+            plan.sourceOf.insert(out, source);
     };
     // Places a slice output: appended to the current item, else the first
     // output takes the item's slot and node, later ones start a new item.
@@ -94,11 +93,11 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         placed.append(out);
         if (!group.paths[slot]) {
             group.paths[slot] = out;
-            graph.rekey(item, out);
+            plan.graph.rekey(item, out);
         } else {
             group.paths.insert(insertAt++, out);
-            graph.addEdge(out, DependencyGraph::Cut, previousItem, DependencyGraph::Cut);
-            graph.addEdge(group.setting, DependencyGraph::Barrier, out, DependencyGraph::Cut);
+            plan.graph.addEdge(out, DependencyGraph::Cut, previousItem, DependencyGraph::Cut);
+            plan.graph.addEdge(group.setting, DependencyGraph::Barrier, out, DependencyGraph::Cut);
         }
         previousItem = out;
     };
@@ -108,7 +107,7 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         } catch (const std::bad_alloc&) {
             // No job runs with part of its image missing.
             reportOutOfMemory(item, layer);
-            canceled = true;
+            plan.canceled = true;
             return nullptr;
         }
     };
@@ -116,7 +115,7 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
     for (int i = 0; i < n; ++i) {
         sliceProgress->report(i);
         if (sliceProgress->cancelled() || (buildProgress && buildProgress->cancelled())) {
-            canceled = true;
+            plan.canceled = true;
             break;
         }
         const int level = imageSliceLevel(i, n, layer->negative);
@@ -148,13 +147,13 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
             pass->cutSetting = cleanupSetting;
             group.paths.insert(insertAt++, pass);
             placed.append(pass);
-            graph.addEdge(pass, DependencyGraph::Cut, current, DependencyGraph::Cut);
-            graph.addEdge(group.setting, DependencyGraph::Barrier, pass, DependencyGraph::Cut);
+            plan.graph.addEdge(pass, DependencyGraph::Cut, current, DependencyGraph::Cut);
+            plan.graph.addEdge(group.setting, DependencyGraph::Barrier, pass, DependencyGraph::Cut);
             previousItem = pass;
             current = nullptr; // the next slice starts a new item
         }
     }
     if (!group.paths[slot])
-        graph.remove(item);
+        plan.graph.remove(item);
     return placed;
 }
