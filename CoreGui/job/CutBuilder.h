@@ -52,22 +52,10 @@ private:
     void adoptShape(const Shape* from, Shape* to);
     void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append,
                          QSet<Shape*>& done);
-    void reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory);
     // Image merging (CutBuilderImages.cpp).
     static bool mergesImages(const CutSetting* layer);
     void mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
                      QSet<Shape*>& done, QSet<Shape*>& consumed);
-    // The lead-in and lead-out length of the layer's scan lines (mm); none
-    // when the driver does not use the layer's overscan setting.
-    static std::optional<float> overscanFor(const SubLayer& params, Protocol* driver);
-    // The scan line offsets of the layer: reverse-interval compensation of
-    // the device at the layer's speed and the dot correction.
-    struct LineOffsets {
-        float lineShift = 0.0f;
-        float startAdjust = 0.0f;
-        float dotCorrection = 0.0f;
-    };
-    LineOffsets lineOffsetsFor(const SubLayer& params, Protocol* driver) const;
     // Finishing (CutBuilderFinish.cpp).
     void applyKerf(PathShape* path, const SubLayer& params);
     void removeOverlaps();

@@ -8,6 +8,8 @@
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
 #include "job/ImageScanner.h"
+#include "job/ScanFailureReport.h"
+#include "job/ScanLineSettings.h"
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "device/UserDevice.h"
@@ -27,26 +29,6 @@ bool isBitmap(const Shape* s)
 }
 
 } // namespace
-
-std::optional<float> CutBuilder::overscanFor(const SubLayer& p, Protocol* driver)
-{
-    if (p.overscan && driver && driver->SupportsOverscanPercent())
-        return p.overscanPercent / 100.0f * p.speed;
-    return std::nullopt;
-}
-
-CutBuilder::LineOffsets CutBuilder::lineOffsetsFor(const SubLayer& p, Protocol* driver) const
-{
-    LineOffsets o;
-    o.dotCorrection = p.useDotCorrection ? p.dotWidth * 0.5f : 0.0f;
-    UserDevice* device = driver ? driver->attachedDevice() : nullptr;
-    if (device && !hasOption(NoReverseInterval)) {
-        const ScanOffsetEntry e = device->reverseIntervalAt(p.speed, !p.enableLaser1 && p.enableLaser2);
-        o.lineShift = e.LineShift;
-        o.startAdjust = e.StartAdjust;
-    }
-    return o;
-}
 
 // Whether the layer's bitmaps are scanned together rather than one by one.
 bool CutBuilder::mergesImages(const CutSetting* c)
@@ -108,7 +90,7 @@ PathShape* CutBuilder::scanMergedImages(const QList<BitmapShape*>& images, CutSe
     const SubLayer& p = setting->ConstParams();
     UserDevice* device = driver ? driver->attachedDevice() : nullptr;
     ImageScanner scanner;
-    const LineOffsets offsets = lineOffsetsFor(p, driver);
+    const ScanLineOffsets offsets = lineOffsetsFor(p, driver, !hasOption(NoReverseInterval));
     scanner.lineShift = offsets.lineShift;
     scanner.startAdjust = offsets.startAdjust;
     scanner.dotCorrection = offsets.dotCorrection;

@@ -16,6 +16,8 @@
 #include "laser/framework/Protocol.h"
 #include "job/CutPlanLayers.h"
 #include "job/RasterScanner.h"
+#include "job/ScanFailureReport.h"
+#include "job/ScanLineSettings.h"
 #include "device/UserDevice.h"
 
 #include <QCoreApplication>
@@ -111,7 +113,7 @@ CutBuilder::ScanItem CutBuilder::scanSettingsFor(Shape* item, LayerGroup* group,
     s.anglePerPass = p.anglePerPass;
     s.passes = std::max(1, c->globalRepeat);
 
-    const LineOffsets offsets = lineOffsetsFor(p, driver);
+    const ScanLineOffsets offsets = lineOffsetsFor(p, driver, !hasOption(NoReverseInterval));
     scanner.lineShift = offsets.lineShift;
     scanner.startAdjust = offsets.startAdjust;
     scanner.dotCorrection = offsets.dotCorrection;
@@ -132,23 +134,6 @@ void CutBuilder::adoptShape(const Shape* from, Shape* to)
         sourceOf.insert(to, source);
     if (Shape* ref = groupRefs.value(from))
         groupRefs.insert(to, ref);
-}
-
-void CutBuilder::reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory)
-{
-    const QString layerName = layer ? layer->name : QString();
-    const QString file = isBitmap(item) ? static_cast<const BitmapShape*>(item)->fileName : QString();
-    if (outOfMemory) {
-        const QString text = !file.isEmpty()
-            ? tr("Out of memory attempting to rasterize image '%1' on layer '%2'").arg(file, layerName)
-            : tr("Out of memory attempting to rasterize output for layer '%1'").arg(layerName);
-        showCriticalMessage(tr("Out of memory error"), text);
-        return;
-    }
-    const QString text = !file.isEmpty()
-        ? tr("The image '%1' on layer '%2' could not be rasterized; the job was stopped.").arg(file, layerName)
-        : tr("The images on layer '%1' could not be rasterized; the job was stopped.").arg(layerName);
-    showCriticalMessage(tr("Rasterizing error"), text);
 }
 
 void CutBuilder::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path)

@@ -1,11 +1,11 @@
 #include "job/CutPlanSlices.h"
 
 #include "shapes/BitmapShape.h"
-#include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathShape.h"
 #include "job/SLH_Threshold_ToPath.h"
+#include "job/ScanFailureReport.h"
 
 #include <QCoreApplication>
 
@@ -17,16 +17,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("CutBuilder", text);
-}
-
-void reportOutOfMemory(const BitmapShape* item, const CutSetting* layer)
-{
-    const QString layerName = layer ? layer->name : QString();
-    showCriticalMessage(tr("Out of memory error"),
-                        item->fileName.isEmpty()
-                            ? tr("Out of memory attempting to rasterize output for layer '%1'").arg(layerName)
-                            : tr("Out of memory attempting to rasterize image '%1' on layer '%2'")
-                                  .arg(item->fileName, layerName));
 }
 
 } // namespace
@@ -106,7 +96,7 @@ QList<Shape*> CutPlanSlices::sliceImage(LayerGroup& group, qsizetype slot, Bitma
             return scanImageSlice(item, angle, step, bidir, level);
         } catch (const std::bad_alloc&) {
             // No job runs with part of its image missing.
-            reportOutOfMemory(item, layer);
+            reportScanFailure(item, layer, true);
             plan.canceled = true;
             return nullptr;
         }
