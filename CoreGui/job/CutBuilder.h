@@ -30,11 +30,6 @@ public:
     // Replaces the block's fill, offset-fill and image items by their scan
     // paths and rings (CutBuilderRasterize.cpp).
     void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
-    // One scan of the image layer's bitmaps merged, which takes over the first
-    // bitmap's graph node; none, with the build stopped and the user told,
-    // when they cannot be scanned (CutBuilderImages.cpp).
-    PathShape* scanMergedImages(const QList<BitmapShape*>& images, CutSetting* setting, float overscan, int base,
-                                int total, int step, int& counter, QSet<Shape*>& done, Protocol* driver);
     void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
     // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
     void finishPaths(Protocol* driver, int blockCount);
@@ -52,10 +47,6 @@ private:
     void adoptShape(const Shape* from, Shape* to);
     void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append,
                          QSet<Shape*>& done);
-    // Image merging (CutBuilderImages.cpp).
-    static bool mergesImages(const CutSetting* layer);
-    void mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
-                     QSet<Shape*>& done, QSet<Shape*>& consumed);
     // Finishing (CutBuilderFinish.cpp).
     void applyKerf(PathShape* path, const SubLayer& params);
     void removeOverlaps();

@@ -4,6 +4,7 @@
 // pointing at live shapes.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanImages.h"
 #include "job/CutPlanSlices.h"
 #include "shapes/BitmapShape.h"
 #include "base/CriticalMessage.h"
@@ -393,11 +394,11 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
     auto progressValue = [&] { return base + rasterFrom + int(qint64(counter) * rasterSpan / std::max(1, total)); };
 
     for (LayerGroup* g : std::as_const(layerGroups)) {
-        if (!mergesImages(g->setting))
+        if (!CutPlanImages::mergesImages(g->setting))
             continue;
         if (progressCanceled() || canceled)
             return;
-        mergeImages(g, driver, base, total, step, counter, done, consumed);
+        CutPlanImages(*this).mergeImages(g, driver, base, total, step, counter, done, consumed);
     }
 
     for (LayerGroup* g : std::as_const(layerGroups)) {
