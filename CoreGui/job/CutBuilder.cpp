@@ -6,6 +6,7 @@
 #include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
 #include "job/CutPlanOrder.h"
+#include "job/CutPlanRasterize.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
@@ -110,7 +111,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             return stop();
 
         output.clear();
-        rasterize(driver, floodGroups, tree, base);
+        CutPlanRasterize(*this).rasterize(driver, floodGroups, tree, base);
         if (canceled || progressCanceled())
             return stop();
 

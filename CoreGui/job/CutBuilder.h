@@ -27,26 +27,10 @@ public:
     void build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform);
 
     // Stages, public for the stages built on top and for tests.
-    // Replaces the block's fill, offset-fill and image items by their scan
-    // paths and rings (CutBuilderRasterize.cpp).
-    void rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base);
-    void addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path);
     // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
     void finishPaths(Protocol* driver, int blockCount);
 
 private:
-    // Rasterising (CutBuilderRasterize.cpp).
-    struct ScanItem;
-    ScanItem scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver, RasterScanner& scanner);
-    // Items inserted behind the slot go into done: they are not scanned again.
-    void scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
-                        RasterScanner& scanner, PathTree& tree, QSet<Shape*>& done);
-    void scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner,
-                  QSet<Shape*>& done);
-    void offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver);
-    void adoptShape(const Shape* from, Shape* to);
-    void placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot, bool append,
-                         QSet<Shape*>& done);
     // Finishing (CutBuilderFinish.cpp).
     void applyKerf(PathShape* path, const SubLayer& params);
     void removeOverlaps();
