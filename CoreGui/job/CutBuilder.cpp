@@ -3,22 +3,21 @@
 
 #include "job/CutPlanChecks.h"
 #include "job/CutPlanFills.h"
+#include "job/CutPlanFinish.h"
 #include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
 #include "job/CutPlanOrder.h"
 #include "job/CutPlanRasterize.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
-#include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
-#include "laser/framework/Protocol.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -140,7 +139,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     if (!checks.checkLayers(driver))
         return stop();
     layers.normalizeScanPasses();
-    finishPaths(driver, blockCount);
+    CutPlanFinish(*this).finishPaths(driver, blockCount);
     if (canceled)
         return;
     layers.renumberPriorities();

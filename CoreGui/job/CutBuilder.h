@@ -3,12 +3,7 @@
 #include "job/CutPlan.h"
 #include "geometry/XForm.h"
 
-#include <QSet>
-
-class BitmapShape;
-class GroupShape;
-class RasterScanner;
-class PathTree;
+#include <QList>
 
 // Turns the shapes chosen for output into the cut plan of one job by running
 // the build stages in order. The builder is its plan: drivers and tests read
@@ -25,18 +20,5 @@ public:
     // start, for the driver (none: a gantry without a device record). The
     // outcome is reported through canceled only.
     void build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform);
-
-    // Stages, public for the stages built on top and for tests.
-    // The per-path finishing of the ordered plan (CutBuilderFinish.cpp).
-    void finishPaths(Protocol* driver, int blockCount);
-
-private:
-    // Finishing (CutBuilderFinish.cpp).
-    void applyKerf(PathShape* path, const SubLayer& params);
-    void removeOverlaps();
-    bool applyTabsAndDots(Protocol* driver);
-    bool applyCylinderCorrection(Protocol* driver, int blockCount);
-    void repeatGalvoLayers();
-    void subdividePauses();
 };
 
