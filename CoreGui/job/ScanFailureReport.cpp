@@ -13,17 +13,13 @@ QString tr(const char* text)
     return QCoreApplication::translate("CutBuilder", text);
 }
 
-bool isBitmap(const Shape* s)
-{
-    return s && s->GetType() == ShapeKind::Bitmap;
-}
-
 } // namespace
 
 void reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory)
 {
     const QString layerName = layer ? layer->name : QString();
-    const QString file = isBitmap(item) ? static_cast<const BitmapShape*>(item)->fileName : QString();
+    const bool bitmap = item && item->GetType() == ShapeKind::Bitmap;
+    const QString file = bitmap ? static_cast<const BitmapShape*>(item)->fileName : QString();
     if (outOfMemory) {
         const QString text = !file.isEmpty()
             ? tr("Out of memory attempting to rasterize image '%1' on layer '%2'").arg(file, layerName)
