@@ -117,13 +117,15 @@ struct CutPlan {
     // Linked shapes of image copies moved with the build's transform: the
     // plan's images point at them, so they live until the plan is cleared.
     QList<Shape*> linkedCopies; // owned
-    bool treeNeeded = false;
+    bool treeNeeded = false; // a layer copy nests: each block builds the containment tree
+    // Copies made after the device adaptation (by later blocks) are adapted
+    // as they are made, for the same driver.
     bool layersAdapted = false;
-    bool laser2OnlyOneAtOnce = false;
     Protocol* adaptDriver = nullptr;
+    bool laser2OnlyOneAtOnce = false; // the device fires one of its two lasers at a time
     // Each copy's sub-layers as the first block split them, before the
     // device adaptation trimmed them, so every block splits alike.
     QHash<const CutSetting*, QList<SubLayer>> splitSubLayersOf;
     std::unique_ptr<ProgressReporter> progress; // the running build's; none between builds
-    int progressMaximum = 0;
+    int progressMaximum = 0;                    // its range, for reopening it
 };
