@@ -341,6 +341,19 @@ TEST_F(CutBuilderImageTest, ThreeDSlicesReplaceTheImageAndAreNotScannedAgain)
     EXPECT_NEAR(burns.maxX, -1.0f, 0.15f);
 }
 
+TEST_F(CutBuilderImageTest, CancellingTheSlicesStopsTheJob)
+{
+    bitmap(0.0f, 8);
+    layer.setting.ditherMode = Dither_3DSlice;
+    layer.sub(0).numPasses = 3;
+    ProgressRecorder progress([](const QString& request) { return request == "Generating 3D slices..."; });
+    Build b(nullptr, doc);
+    EXPECT_TRUE(b.builder.canceled);
+    ASSERT_EQ(progress.records.size(), 2);
+    EXPECT_EQ(progress.records[1]->request, "Generating 3D slices...");
+    EXPECT_EQ(progress.openCount(), 0);
+}
+
 TEST_F(CutBuilderImageTest, AnImageThatCannotBeScannedStopsTheJob)
 {
     // 100 mm at 0.001 mm per line: far more pixels than a raster may hold.

@@ -1,9 +1,7 @@
-// The rasterising stage: every item of a fill, offset-fill or image layer is
-// replaced by the paths a driver can output (scan lines, offset rings), while
-// the layer groups, the dependency graph and the containment tree keep
-// pointing at live shapes.
-#include "job/CutBuilder.h"
+#include "job/CutPlanRasterize.h"
 
+#include "job/CutPlanImages.h"
+#include "job/CutPlanSlices.h"
 #include "shapes/BitmapShape.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
@@ -13,12 +11,13 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 #include "laser/framework/Protocol.h"
+#include "job/CutPlanLayers.h"
 #include "job/RasterScanner.h"
+#include "job/ScanFailureReport.h"
+#include "job/ScanLineSettings.h"
 #include "device/UserDevice.h"
-#include "job/LentProgressDialog.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -71,7 +70,7 @@ PathShape* takeOutput(RasterScanner& scanner)
 } // namespace
 
 // What one item is scanned with.
-struct CutBuilder::ScanItem {
+struct CutPlanRasterize::ScanItem {
     float interval = 0.0f;
     float crossInterval = 0.0f; // cross-hatch lines use the layer's interval even for bitmaps
     float angle = 0.0f;
@@ -85,8 +84,8 @@ struct CutBuilder::ScanItem {
     int passes = 1;
 };
 
-CutBuilder::ScanItem CutBuilder::scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver,
-                                                 RasterScanner& scanner)
+CutPlanRasterize::ScanItem CutPlanRasterize::scanSettingsFor(Shape* item, LayerGroup* group, Protocol* driver,
+                                                             RasterScanner& scanner)
 {
     const CutSetting* c = group->setting;
     const SubLayer& p = c->ConstParams();
@@ -111,49 +110,32 @@ CutBuilder::ScanItem CutBuilder::scanSettingsFor(Shape* item, LayerGroup* group,
     s.anglePerPass = p.anglePerPass;
     s.passes = std::max(1, c->globalRepeat);
 
-    const LineOffsets offsets = lineOffsetsFor(p, driver);
+    const ScanLineOffsets offsets = lineOffsetsFor(p, driver, !plan.hasOption(CutPlan::NoReverseInterval));
     scanner.lineShift = offsets.lineShift;
     scanner.startAdjust = offsets.startAdjust;
     scanner.dotCorrection = offsets.dotCorrection;
     if (galvo && s.floodFill)
         scanner.snake = true;
     scanner.threshold = 128;
-    scanner.progress = progress.get();
-    scanner.progressBase = progress ? progress->value() : 0;
+    scanner.progress = plan.progress.get();
+    scanner.progressBase = plan.progress ? plan.progress->value() : 0;
     return s;
 }
 
 // The new path stands for the old one in the plan's bookkeeping.
-void CutBuilder::adoptShape(const Shape* from, Shape* to)
+void CutPlanRasterize::adoptShape(const Shape* from, Shape* to)
 {
     to->cutOrder = from->cutOrder;
     to->loadSerial = from->loadSerial;
-    if (Shape* source = sourceOf.value(from))
-        sourceOf.insert(to, source);
-    if (Shape* ref = groupRefs.value(from))
-        groupRefs.insert(to, ref);
+    if (Shape* source = plan.sourceOf.value(from))
+        plan.sourceOf.insert(to, source);
+    if (Shape* ref = plan.groupRefs.value(from))
+        plan.groupRefs.insert(to, ref);
 }
 
-void CutBuilder::reportScanFailure(const Shape* item, const CutSetting* layer, bool outOfMemory)
+void CutPlanRasterize::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path)
 {
-    const QString layerName = layer ? layer->name : QString();
-    const QString file = isBitmap(item) ? static_cast<const BitmapShape*>(item)->fileName : QString();
-    if (outOfMemory) {
-        const QString text = !file.isEmpty()
-            ? tr("Out of memory attempting to rasterize image '%1' on layer '%2'").arg(file, layerName)
-            : tr("Out of memory attempting to rasterize output for layer '%1'").arg(layerName);
-        showCriticalMessage(tr("Out of memory error"), text);
-        return;
-    }
-    const QString text = !file.isEmpty()
-        ? tr("The image '%1' on layer '%2' could not be rasterized; the job was stopped.").arg(file, layerName)
-        : tr("The images on layer '%1' could not be rasterized; the job was stopped.").arg(layerName);
-    showCriticalMessage(tr("Rasterizing error"), text);
-}
-
-void CutBuilder::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* path)
-{
-    ScanPassSet*& set = scanPassSets[key];
+    ScanPassSet*& set = plan.scanPassSets[key];
     if (!set) {
         set = new ScanPassSet;
         set->first = key;
@@ -163,8 +145,8 @@ void CutBuilder::addRepeatPass(PathShape* key, CutSetting* setting, PathShape* p
 }
 
 // Cross-hatch lines join their pass's path, or follow it as an item of their own.
-void CutBuilder::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot,
-                                 bool append, QSet<Shape*>& done)
+void CutPlanRasterize::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGroup* group, qsizetype slot,
+                                       bool append, QSet<Shape*>& done)
 {
     if (cross->prims.isEmpty()) {
         delete cross;
@@ -174,13 +156,13 @@ void CutBuilder::placeCrossHatch(PathShape* cross, PathShape* passPath, LayerGro
     } else {
         group->paths.insert(slot + 1, cross);
         done.insert(cross);
-        graph.addEdge(cross, DependencyGraph::Cut, passPath, DependencyGraph::Cut);
-        graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
+        plan.graph.addEdge(cross, DependencyGraph::Cut, passPath, DependencyGraph::Cut);
+        plan.graph.addEdge(group->setting, DependencyGraph::Barrier, cross, DependencyGraph::Cut);
     }
 }
 
-void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
-                                RasterScanner& scanner, PathTree& tree, QSet<Shape*>& done)
+void CutPlanRasterize::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
+                                      RasterScanner& scanner, PathTree& tree, QSet<Shape*>& done)
 {
     const ScanItem s = scanSettingsFor(item, group, driver, scanner);
     const bool appendCross = driver && (driver->IsGalvo() || driver->IsGCodeDevice());
@@ -210,12 +192,12 @@ void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype s
                 if (!q) {
                     q = out;
                     if (n == 0)
-                        graph.rekey(firstChild, q);
+                        plan.graph.rekey(firstChild, q);
                 } else {
                     q->AppendPath(*out);
                     delete out;
                     if (n == 0 && k == 0)
-                        graph.mergeInto(child, q);
+                        plan.graph.mergeInto(child, q);
                 }
                 if (!s.crossHatch)
                     continue;
@@ -243,9 +225,9 @@ void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype s
     if (failed) {
         reportScanFailure(item, group->setting, true);
         if (firstPass && group->paths[slot] == firstPass) {
-            graph.remove(firstPass);
+            plan.graph.remove(firstPass);
             tree.removeShape(firstPass);
-            forgetShape(firstPass);
+            plan.forgetShape(firstPass);
             delete firstPass;
             group->paths[slot] = nullptr;
         }
@@ -253,29 +235,28 @@ void CutBuilder::scanFloodGroup(GroupShape* item, LayerGroup* group, qsizetype s
     for (Shape* child : std::as_const(children)) {
         tree.removeShape(child);
         if (!firstPass)
-            graph.remove(child);
-        forgetShape(child);
+            plan.graph.remove(child);
+        plan.forgetShape(child);
     }
     delete item;
 }
 
 // An offset fill: concentric rings stepping inward by the line interval.
-void CutBuilder::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver)
+void CutPlanRasterize::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver)
 {
-    setProgress(progress ? progress->value() : 0, tr("Generating offset fills..."));
+    plan.setProgress(plan.progress ? plan.progress->value() : 0, tr("Generating offset fills..."));
     const float step = group->setting->ConstParams().interval;
     PathOffsetter offsetter;
     offsetter.inputShapes = {item};
     offsetter.distance = -step;
     offsetter.cornerStyle = 2;
     offsetter.repeatUntilEmpty = true;
-    const auto lent = lendProgressDialog(progress.get());
-    offsetter.progress = lent.get();
-    offsetter.progressMin = progress ? progress->value() : 0;
+    offsetter.progress = plan.progress.get();
+    offsetter.progressMin = plan.progress ? plan.progress->value() : 0;
     offsetter.reverseRings = driver && driver->IsGalvo();
     offsetter.compute(false, false);
-    if (progressCanceled())
-        canceled = true;
+    if (plan.progressCanceled())
+        plan.canceled = true;
 
     auto* rings = new PathShape;
     rings->CopyBase(*item);
@@ -298,28 +279,28 @@ void CutBuilder::offsetFillItem(Shape* item, LayerGroup* group, qsizetype slot, 
         }
         delete offsetter.result;
     }
-    const Shape* source = sourceOf.value(item);
+    const Shape* source = plan.sourceOf.value(item);
     if (source && source->powerScale != 1.0f) {
         for (PathVert& v : rings->verts.edit())
             v.c0x = source->powerScale;
     }
     rings->invalidate();
     if (rings->prims.isEmpty()) {
-        forgetShape(rings);
+        plan.forgetShape(rings);
         delete rings;
         group->paths[slot] = nullptr;
-        graph.remove(item);
+        plan.graph.remove(item);
         return;
     }
     group->paths[slot] = rings;
-    graph.rekey(item, rings);
+    plan.graph.rekey(item, rings);
 }
 
 // Scan lines of one item, one path per global pass holding all its angle steps.
-void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver, RasterScanner& scanner,
-                          QSet<Shape*>& done)
+void CutPlanRasterize::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protocol* driver,
+                                RasterScanner& scanner, QSet<Shape*>& done)
 {
-    setProgress(progress ? progress->value() : 0, tr("Rasterizing vectors / images..."));
+    plan.setProgress(plan.progress ? plan.progress->value() : 0, tr("Rasterizing vectors / images..."));
     const ScanItem s = scanSettingsFor(item, group, driver, scanner);
     const bool appendCross = driver && (driver->IsGalvo() || driver->IsGCodeDevice());
     group->paths[slot] = nullptr;
@@ -339,7 +320,7 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
         }
         return out;
     };
-    for (int n = 0; n < s.passes && !outOfMemory && !unscannable && !canceled; ++n) {
+    for (int n = 0; n < s.passes && !outOfMemory && !unscannable && !plan.canceled; ++n) {
         PathShape* passPath = nullptr;
         float angle = s.angle;
         for (int k = 0; k < s.steps; ++k, angle += s.anglePerPass) {
@@ -368,7 +349,7 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
         passPath->invalidate();
         if (n == 0) {
             group->paths[slot] = passPath;
-            graph.rekey(item, passPath);
+            plan.graph.rekey(item, passPath);
             firstPass = passPath;
         } else {
             addRepeatPass(firstPass, group->setting, passPath);
@@ -378,13 +359,13 @@ void CutBuilder::scanItem(Shape* item, LayerGroup* group, qsizetype slot, Protoc
         reportScanFailure(item, group->setting, outOfMemory);
         // No job may run without one of its images.
         if (unscannable || isBitmap(item))
-            canceled = true;
+            plan.canceled = true;
     }
     if (!firstPass)
-        graph.remove(item);
+        plan.graph.remove(item);
 }
 
-void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base)
+void CutPlanRasterize::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroups, PathTree& tree, int base)
 {
     RasterScanner scanner;
     scanner.axisAlignedStep = driver && driver->IsXToolDevice();
@@ -392,7 +373,7 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
     QSet<Shape*> consumed;
 
     int total = 0;
-    for (LayerGroup* g : std::as_const(layerGroups)) {
+    for (LayerGroup* g : std::as_const(plan.layerGroups)) {
         const int type = mainType(g->setting);
         for (Shape* s : std::as_const(g->paths)) {
             const bool flood = s && s->GetType() == ShapeKind::Group && floodGroups.contains(static_cast<GroupShape*>(s));
@@ -403,20 +384,20 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
     }
     const int step = total > 0 ? rasterSpan / total : rasterSpan;
     if (total >= 1)
-        setProgress(base + rasterFrom, tr("Rasterizing vectors / images..."));
+        plan.setProgress(base + rasterFrom, tr("Rasterizing vectors / images..."));
     scanner.progressSpan = step;
     int counter = 0;
     auto progressValue = [&] { return base + rasterFrom + int(qint64(counter) * rasterSpan / std::max(1, total)); };
 
-    for (LayerGroup* g : std::as_const(layerGroups)) {
-        if (!mergesImages(g->setting))
+    for (LayerGroup* g : std::as_const(plan.layerGroups)) {
+        if (!CutPlanImages::mergesImages(g->setting))
             continue;
-        if (progressCanceled() || canceled)
+        if (plan.progressCanceled() || plan.canceled)
             return;
-        mergeImages(g, driver, base, total, step, counter, done, consumed);
+        CutPlanImages(plan).mergeImages(g, driver, base, total, step, counter, done, consumed);
     }
 
-    for (LayerGroup* g : std::as_const(layerGroups)) {
+    for (LayerGroup* g : std::as_const(plan.layerGroups)) {
         if (!(isFillType(mainType(g->setting)) && g->setting->ConstParams().floodFill))
             continue;
         for (qsizetype i = 0; i < g->paths.size(); ++i) {
@@ -424,17 +405,17 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
             auto* fg = s && s->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(s) : nullptr;
             if (!fg || !floodGroups.contains(fg) || !fg->cutSetting || !fg->cutSetting->ConstParams().floodFill)
                 continue;
-            if (progressCanceled() || canceled)
+            if (plan.progressCanceled() || plan.canceled)
                 return;
-            setProgress(progressValue(), tr("Rasterizing flood fills..."));
+            plan.setProgress(progressValue(), tr("Rasterizing flood fills..."));
             if (!(g->setting->ConstParams().interval > 0.0f)) {
                 showCriticalMessage(tr("Rasterizing error"),
                                     tr("The line interval of layer '%1' must be above 0; its fill was left out.")
                                         .arg(g->setting->name));
                 for (MinNode* x = fg->children.head; x; x = x->next) {
                     tree.removeShape(static_cast<Shape*>(x));
-                    graph.remove(static_cast<Shape*>(x));
-                    forgetShape(static_cast<Shape*>(x));
+                    plan.graph.remove(static_cast<Shape*>(x));
+                    plan.forgetShape(static_cast<Shape*>(x));
                 }
                 g->paths[i] = nullptr;
                 delete fg;
@@ -448,7 +429,7 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
         g->paths.removeAll(nullptr);
     }
 
-    for (LayerGroup* g : std::as_const(layerGroups)) {
+    for (LayerGroup* g : std::as_const(plan.layerGroups)) {
         const int type = mainType(g->setting);
         if (type == CutType_Cut)
             continue;
@@ -456,9 +437,9 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
             Shape* item = g->paths[i];
             if (!item || done.contains(item) || item->GetType() == ShapeKind::Group)
                 continue;
-            if (progressCanceled() || canceled)
+            if (plan.progressCanceled() || plan.canceled)
                 return;
-            setProgress(progressValue());
+            plan.setProgress(progressValue());
             const CutSetting* c = g->setting;
             const bool bitmap = isBitmap(item);
             const float interval = bitmap ? c->dpi : c->ConstParams().interval;
@@ -469,11 +450,12 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
                                            : tr("The line interval of layer '%1' must be above 0; its fill was left out.")
                                                  .arg(c->name));
                 g->paths[i] = nullptr;
-                graph.remove(item);
+                plan.graph.remove(item);
             } else if (type == CutType_Offset) {
                 offsetFillItem(item, g, i, driver);
             } else if (bitmap && c->ditherMode == Dither_3DSlice && c->ConstParams().numPasses > 0) {
-                for (Shape* placed : sliceImage(*g, i, static_cast<BitmapShape*>(item), progress.get()))
+                CutPlanSlices slices(plan);
+                for (Shape* placed : slices.sliceImage(*g, i, static_cast<BitmapShape*>(item), plan.progress.get()))
                     done.insert(placed);
             } else {
                 scanItem(item, g, i, driver, scanner, done);
@@ -484,10 +466,10 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
                     tree.replaceShape(item, g->paths[i]);
                 else
                     tree.removeShape(item);
-                forgetShape(item);
+                plan.forgetShape(item);
                 delete item;
             }
-            if (canceled)
+            if (plan.canceled)
                 break;
         }
         for (qsizetype i = g->paths.size() - 1; i >= 0; --i) {
@@ -495,20 +477,20 @@ void CutBuilder::rasterize(Protocol* driver, const QSet<GroupShape*>& floodGroup
             if (!g->paths[i] || (p && p->prims.isEmpty() && p->verts.items().isEmpty())) {
                 if (p) {
                     tree.removeShape(p);
-                    graph.remove(p);
-                    forgetShape(p);
+                    plan.graph.remove(p);
+                    plan.forgetShape(p);
                     delete p;
                 }
                 g->paths.removeAt(i);
             }
         }
-        if (canceled)
+        if (plan.canceled)
             break;
     }
     for (Shape* s : std::as_const(consumed)) {
         tree.removeShape(s);
-        graph.remove(s);
-        forgetShape(s);
+        plan.graph.remove(s);
+        plan.forgetShape(s);
         delete s;
     }
 }

@@ -1,12 +1,9 @@
-// Within one block: fill regions made of outlines and their holes, and the
-// dependencies that the final ordering respects.
-#include "job/CutBuilder.h"
+#include "job/CutPlanFills.h"
 
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
-#include "job/LentProgressDialog.h"
 
 namespace {
 
@@ -49,7 +46,7 @@ Shape* topGroup(Shape* ref)
 
 } // namespace
 
-void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
+void CutPlanFills::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
 {
     QList<Shape*> doomed; // merged away; deleted once every layer is done
     auto newFloodGroup = [&](Shape* first) {
@@ -60,13 +57,13 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
         return group;
     };
 
-    for (qsizetype ci = layerCopies.size() - 1; ci >= 0; --ci) {
-        CutSetting* copy = layerCopies[ci];
+    for (qsizetype ci = plan.layerCopies.size() - 1; ci >= 0; --ci) {
+        CutSetting* copy = plan.layerCopies[ci];
         const SubLayer& main = copy->ConstParams();
         if (!(main.type == CutType_Scan || main.type == CutType_Offset || main.type == CutType_ScanCut)
             || !main.suboutput)
             continue;
-        LayerGroup* g = layerGroupIndex.value(copy);
+        LayerGroup* g = plan.layerGroupIndex.value(copy);
         if (!g)
             continue;
         PathTree h(tree);
@@ -92,7 +89,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                     if (!container)
                         container = a;
                 }
-                if (hasOption(ByLayerTree))
+                if (plan.hasOption(CutPlan::ByLayerTree))
                     depth = n->depth;
                 if (depth % 2 == 1 && container) {
                     if (Shape* t = g->pathOf.value(container->shape))
@@ -166,7 +163,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
         } else if (main.scanOpt == 1) {
             for (qsizetype i = 0; i < g->paths.size(); ++i) {
                 Shape* p = g->paths[i];
-                Shape* ref = p ? groupRefs.value(p) : nullptr;
+                Shape* ref = p ? plan.groupRefs.value(p) : nullptr;
                 if (!ref || p->cutSetting != copy || !fillTypeRule(p))
                     continue;
                 Shape* w = topGroup(ref);
@@ -179,7 +176,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                 }
                 for (qsizetype k = i + 1; k < g->paths.size(); ++k) {
                     Shape* x = g->paths[k];
-                    Shape* xr = x ? groupRefs.value(x) : nullptr;
+                    Shape* xr = x ? plan.groupRefs.value(x) : nullptr;
                     if (!xr || x->cutSetting != copy || !fillTypeRule(x) || topGroup(xr) != w)
                         continue;
                     g->paths[k] = nullptr;
@@ -195,73 +192,7 @@ void CutBuilder::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
     // The block's tree must not keep pointers to deleted paths.
     for (Shape* p : std::as_const(doomed)) {
         tree.removeShape(p);
-        forgetShape(p);
+        plan.forgetShape(p);
         delete p;
-    }
-}
-
-void CutBuilder::buildBlockGraph()
-{
-    graph.clear();
-    for (LayerGroup* g : std::as_const(layerGroups)) {
-        CutSetting* c = g->setting;
-        if (!graph.node(c))
-            graph.addNode(c, DependencyGraph::Barrier);
-        const CutSetting* previous = nullptr;
-        const QMap<int, CutSetting*> bySubLayer = layerCopyIndex.value(c->priority);
-        for (int k = c->subLayerIndex - 1; k >= 0 && !previous; --k)
-            previous = bySubLayer.value(k);
-        if (previous)
-            graph.addEdge(c, DependencyGraph::Barrier, previous, DependencyGraph::Barrier);
-        auto addCut = [&](Shape* x) {
-            if (!graph.node(x))
-                graph.addNode(x, DependencyGraph::Cut);
-            if (previous)
-                graph.addEdge(x, DependencyGraph::Cut, previous, DependencyGraph::Barrier);
-            graph.addEdge(c, DependencyGraph::Barrier, x, DependencyGraph::Cut);
-        };
-        for (Shape* p : std::as_const(g->paths)) {
-            if (!p)
-                continue;
-            output.append(p);
-            if (p->GetType() == ShapeKind::Group) {
-                for (MinNode* x = static_cast<GroupShape*>(p)->children.head; x; x = x->next)
-                    addCut(static_cast<Shape*>(x));
-            } else {
-                addCut(p);
-            }
-        }
-    }
-}
-
-void CutBuilder::addContainmentEdges(PathTree& tree, int base)
-{
-    auto isLastGroup = [&](const Shape* s) {
-        const LayerGroup* g = layerGroupIndex.value(s->cutSetting);
-        return g && g->isLastSubLayer;
-    };
-    QList<Shape*> candidates;
-    for (Shape* s : std::as_const(output)) {
-        if (s->GetType() == ShapeKind::Group) {
-            auto* group = static_cast<GroupShape*>(s);
-            if (!group->children.head || !isLastGroup(static_cast<Shape*>(group->children.head)))
-                continue;
-            for (MinNode* x = group->children.head; x; x = x->next)
-                candidates.append(static_cast<Shape*>(x));
-        } else if (isLastGroup(s)) {
-            candidates.append(s);
-        }
-    }
-    tree.clear();
-    tree.nestingSettings.clear();
-    for (CutSetting* c : std::as_const(layerCopies)) {
-        if (c->builderMark)
-            tree.nestingSettings.insert(c);
-    }
-    tree.build(candidates, hasOption(ByLayerTree), true, false, lendProgressDialog(progress.get()).get(), base + 500,
-               base + 999);
-    for (const PathTreeNode* n : std::as_const(tree.nodes)) {
-        if (n->parent)
-            graph.addEdge(n->parent->shape, DependencyGraph::Cut, n->shape, DependencyGraph::Cut);
     }
 }

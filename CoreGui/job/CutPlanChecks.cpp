@@ -1,8 +1,4 @@
-// The pre-flight checks of a build: duplicate shapes and open shapes on fill
-// layers right after gathering, doubtful layer settings before finishing.
-// Both only ask; neither changes a layer or drops a path (but one without a
-// layer).
-#include "job/CutBuilder.h"
+#include "job/CutPlanChecks.h"
 
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -17,7 +13,6 @@
 #include "base/UserQuestions.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -74,10 +69,10 @@ void appendOnce(QList<const CutSetting*>& list, const CutSetting* c)
 
 } // namespace
 
-bool CutBuilder::checkDuplicates()
+bool CutPlanChecks::checkDuplicates()
 {
     QList<DuplicateRecord> records;
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         if (s)
             records.append({s->Bounds(), s});
     }
@@ -101,7 +96,7 @@ bool CutBuilder::checkDuplicates()
                 ++j;
                 continue;
             }
-            if (Shape* source = sourceOf.value(b.path)) {
+            if (Shape* source = plan.sourceOf.value(b.path)) {
                 if (!culprits.contains(source))
                     culprits.append(source);
                 ++count;
@@ -121,22 +116,22 @@ bool CutBuilder::checkDuplicates()
 
     culprits.clear();
     count = 0;
-    for (qsizetype i = output.size() - 1; i >= 0; --i) {
-        Shape* s = output[i];
+    for (qsizetype i = plan.output.size() - 1; i >= 0; --i) {
+        Shape* s = plan.output[i];
         if (!s) {
-            output.removeAt(i);
+            plan.output.removeAt(i);
             continue;
         }
         if (!s->cutSetting) {
-            forgetShape(s);
+            plan.forgetShape(s);
             delete s;
-            output.removeAt(i);
+            plan.output.removeAt(i);
             continue;
         }
         if (s->GetType() == ShapeKind::Path && s->cutSetting->HasFill()
             && !static_cast<PathShape*>(s)->IsClosedLoop()) {
             ++count;
-            if (Shape* source = sourceOf.value(s); source && !culprits.contains(source))
+            if (Shape* source = plan.sourceOf.value(s); source && !culprits.contains(source))
                 culprits.append(source);
         }
     }
@@ -154,7 +149,7 @@ bool CutBuilder::checkDuplicates()
 
 // Lifts grouped culprits out of their groups and selects them all, as one
 // undo step, and marks the build as stopped for the user's review.
-void CutBuilder::showCulprits(QList<Shape*> culprits, const QString& undoName)
+void CutPlanChecks::showCulprits(QList<Shape*> culprits, const QString& undoName)
 {
     QList<Shape*> grouped;
     for (Shape* s : std::as_const(culprits)) {
@@ -168,27 +163,27 @@ void CutBuilder::showCulprits(QList<Shape*> culprits, const QString& undoName)
         history->setGroupName(undoName);
         history->push(new UndoUngroupSingleShapes(currentDocument(), grouped));
     }
-    culprits.removeIf([this](Shape* s) { return temporaries.contains(s); });
+    culprits.removeIf([this](Shape* s) { return plan.temporaries.contains(s); });
     selectForUndo(culprits);
     if (group)
         history->endGroup();
-    stoppedForReview = true;
+    plan.stoppedForReview = true;
 }
 
-bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
+bool CutPlanChecks::checkLayers(Protocol* driver)
 {
-    for (const CutSetting* c : std::as_const(layerCopies)) {
+    for (const CutSetting* c : std::as_const(plan.layerCopies)) {
         if (!c || c->subLayers.isEmpty())
             continue;
         const SubLayer& main = c->ConstParams();
         if (c->HasLine() && (main.leadIn || main.leadOut) && main.leadLength < minLeadLength)
-            warnings.append(tr("Layer %1 (%2) has Lead In/Out enabled, but with zero length")
-                                .arg(layerIndex(c))
-                                .arg(c->name));
+            plan.warnings.append(tr("Layer %1 (%2) has Lead In/Out enabled, but with zero length")
+                                     .arg(layerIndex(c))
+                                     .arg(c->name));
         if (c->subLayers.first().type == CutType_Image && c->ditherMode == sliceMode && main.numPasses == 1)
-            warnings.append(tr("Layer %1 (%2) is set to 3D Slice, but is set to a single pass")
-                                .arg(layerIndex(c))
-                                .arg(c->name));
+            plan.warnings.append(tr("Layer %1 (%2) is set to 3D Slice, but is set to a single pass")
+                                     .arg(layerIndex(c))
+                                     .arg(c->name));
     }
 
     const bool gcode = driver && driver->IsGCodeDevice();
@@ -202,7 +197,7 @@ bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
         }
     }
     QList<const CutSetting*> imageSamePower, vectorSamePower, minZero, kerfOnOpen;
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         const CutSetting* c = s ? s->cutSetting : nullptr;
         if (!c || c->subLayers.isEmpty())
             continue;
@@ -231,7 +226,7 @@ bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
         QStringList lines{header};
         for (const CutSetting* c : layers)
             lines.append(layerLine(c, withSubLayer));
-        warnings.append(lines.join(QLatin1Char('\n')));
+        plan.warnings.append(lines.join(QLatin1Char('\n')));
     };
     if (!vectorSamePower.isEmpty() || !imageSamePower.isEmpty())
         addList(tr("Shapes on the following layers have power scale applied,\nbut Min Power is set equal to Max Power:"),
@@ -243,22 +238,21 @@ bool CutBuilder::checkLayers(Protocol* driver, QProgressDialog* dialog)
         addList(tr("The following layer(s) have a non-zero Kerf Offset, but this layer contains one or more shapes "
                    "that are not closed, so Kerf Offset will not be applied to them:"),
                 kerfOnOpen, true);
-    if (warnings.isEmpty())
+    if (plan.warnings.isEmpty())
         return true;
 
-    const int value = dialog ? dialog->value() : 0;
-    if (dialog)
-        dialog->close();
+    // The question is not asked behind the progress window: it closes and
+    // opens again where it stood.
+    const bool reopen = plan.progress != nullptr;
+    const int value = reopen ? plan.progress->value() : 0;
+    plan.progress.reset();
     QString text;
-    for (const QString& w : std::as_const(warnings))
+    for (const QString& w : std::as_const(plan.warnings))
         text += w + QLatin1Char('\n');
     text += QLatin1Char('\n') + tr("Do you wish to continue?");
     if (!showWarningMessage(tr("Troubleshooting"), text, true, false))
         return false;
-    if (dialog) {
-        dialog->reset();
-        dialog->setValue(value);
-        dialog->show();
-    }
+    if (reopen)
+        plan.openProgress(value);
     return true;
 }

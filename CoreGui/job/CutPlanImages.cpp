@@ -1,19 +1,16 @@
-// Image layers whose bitmaps are engraved as one: the bitmaps of the layer (or
-// of one top-level group) are scanned together by the image scanner, where
-// overlapping bitmaps burn only the topmost, and the merged scan takes the
-// place of the first bitmap in the plan.
-#include "job/CutBuilder.h"
+#include "job/CutPlanImages.h"
 
 #include "shapes/BitmapShape.h"
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
 #include "job/ImageScanner.h"
+#include "job/ScanFailureReport.h"
+#include "job/ScanLineSettings.h"
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "device/UserDevice.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 namespace {
 
@@ -29,28 +26,7 @@ bool isBitmap(const Shape* s)
 
 } // namespace
 
-std::optional<float> CutBuilder::overscanFor(const SubLayer& p, Protocol* driver)
-{
-    if (p.overscan && driver && driver->SupportsOverscanPercent())
-        return p.overscanPercent / 100.0f * p.speed;
-    return std::nullopt;
-}
-
-CutBuilder::LineOffsets CutBuilder::lineOffsetsFor(const SubLayer& p, Protocol* driver) const
-{
-    LineOffsets o;
-    o.dotCorrection = p.useDotCorrection ? p.dotWidth * 0.5f : 0.0f;
-    UserDevice* device = driver ? driver->attachedDevice() : nullptr;
-    if (device && !hasOption(NoReverseInterval)) {
-        const ScanOffsetEntry e = device->reverseIntervalAt(p.speed, !p.enableLaser1 && p.enableLaser2);
-        o.lineShift = e.LineShift;
-        o.startAdjust = e.StartAdjust;
-    }
-    return o;
-}
-
-// Whether the layer's bitmaps are scanned together rather than one by one.
-bool CutBuilder::mergesImages(const CutSetting* c)
+bool CutPlanImages::mergesImages(const CutSetting* c)
 {
     const SubLayer& p = c->ConstParams();
     const int mode = c->ditherMode;
@@ -58,8 +34,8 @@ bool CutBuilder::mergesImages(const CutSetting* c)
         && mode != Dither_Grayscale && mode != Dither_3DSlice && mode != Dither_DotMode;
 }
 
-void CutBuilder::mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
-                             QSet<Shape*>& done, QSet<Shape*>& consumed)
+void CutPlanImages::mergeImages(LayerGroup* group, Protocol* driver, int base, int total, int step, int& counter,
+                                QSet<Shape*>& done, QSet<Shape*>& consumed)
 {
     const CutSetting* c = group->setting;
     const SubLayer& p = c->ConstParams();
@@ -67,7 +43,7 @@ void CutBuilder::mergeImages(LayerGroup* group, Protocol* driver, int base, int 
     if (!(c->dpi > 0.0f))
         return;
     const float overscan = overscanFor(p, driver).value_or(0.0f);
-    while (!canceled) {
+    while (!plan.canceled) {
         QList<BitmapShape*> taken;
         qsizetype firstSlot = -1;
         Shape* top = nullptr;
@@ -76,7 +52,7 @@ void CutBuilder::mergeImages(LayerGroup* group, Protocol* driver, int base, int 
             if (!isBitmap(s) || s->cutSetting != c || done.contains(s))
                 continue;
             if (p.scanOpt == 1) {
-                Shape* t = topLevelObject(s);
+                Shape* t = plan.topLevelObject(s);
                 if (!t || (top && t != top))
                     continue;
                 top = t;
@@ -100,49 +76,49 @@ void CutBuilder::mergeImages(LayerGroup* group, Protocol* driver, int base, int 
     group->paths.removeAll(nullptr);
 }
 
-PathShape* CutBuilder::scanMergedImages(const QList<BitmapShape*>& images, CutSetting* setting, float overscan,
-                                        int base, int total, int step, int& counter, QSet<Shape*>& done,
-                                        Protocol* driver)
+PathShape* CutPlanImages::scanMergedImages(const QList<BitmapShape*>& images, CutSetting* setting, float overscan,
+                                           int base, int total, int step, int& counter, QSet<Shape*>& done,
+                                           Protocol* driver)
 {
     if (images.isEmpty())
         return nullptr;
     const SubLayer& p = setting->ConstParams();
     UserDevice* device = driver ? driver->attachedDevice() : nullptr;
     ImageScanner scanner;
-    const LineOffsets offsets = lineOffsetsFor(p, driver);
+    const ScanLineOffsets offsets = lineOffsetsFor(p, driver, !plan.hasOption(CutPlan::NoReverseInterval));
     scanner.lineShift = offsets.lineShift;
     scanner.startAdjust = offsets.startAdjust;
     scanner.dotCorrection = offsets.dotCorrection;
     scanner.axisAlignedStep = driver && driver->IsXToolDevice();
-    scanner.progress = progress.get();
+    scanner.progress = plan.progress.get();
     scanner.progressBase = base + 1000 + int(qint64(counter) * 2000 / std::max(1, total));
     scanner.progressSpan = step * int(images.size());
-    setProgress(scanner.progressBase, tr("Rasterizing vectors / images..."));
+    plan.setProgress(scanner.progressBase, tr("Rasterizing vectors / images..."));
     scanner.Scan(images, p.angle, device && device->MirrorY, 25.4f / setting->dpi, overscan, p.bidir);
     counter += int(images.size());
 
     // No job runs without one of its images.
     if (!scanner.oversized.isEmpty()) {
         reportScanFailure(scanner.oversized.first(), setting, false);
-        canceled = true;
+        plan.canceled = true;
         return nullptr;
     }
     PathShape* merged = scanner.takeOutput();
     if (!merged) {
         reportScanFailure(images.first(), setting, true);
-        canceled = true;
+        plan.canceled = true;
         return nullptr;
     }
     BitmapShape* first = images.first();
     merged->cutOrder = first->cutOrder;
     merged->loadSerial = first->loadSerial;
-    if (Shape* top = topLevelObject(first))
-        sourceOf.insert(merged, top);
-    if (Shape* ref = groupRefs.value(first))
-        groupRefs.insert(merged, ref);
+    if (Shape* top = plan.topLevelObject(first))
+        plan.sourceOf.insert(merged, top);
+    if (Shape* ref = plan.groupRefs.value(first))
+        plan.groupRefs.insert(merged, ref);
     for (qsizetype i = 1; i < images.size(); ++i)
-        graph.mergeInto(images[i], first);
-    graph.rekey(first, merged);
+        plan.graph.mergeInto(images[i], first);
+    plan.graph.rekey(first, merged);
     done.insert(merged);
     return merged;
 }

@@ -1,7 +1,6 @@
-// Gathering the shapes of a job into flat paths, the job's layer copies and
-// the per-block split of paths into sub-layer passes.
-#include "job/CutBuilder.h"
+#include "job/CutPlanGather.h"
 
+#include "job/CutPlanLayers.h"
 #include "shapes/ArrayShape.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -23,18 +22,18 @@ int mainType(const CutSetting* s)
 
 } // namespace
 
-void CutBuilder::addShape(Shape* shape, const XForm& transform)
+void CutPlanGather::addShape(Shape* shape, const XForm& transform)
 {
     switch (shape->GetType()) {
     case ShapeKind::Bitmap: {
         Shape* clone = shape->Clone();
-        groupRefs.insert(clone, shape->parent);
+        plan.groupRefs.insert(clone, shape->parent);
         clone->SetTransform(shape->GetWorldTransform() * transform);
         // The crop outline moves with the image.
         if (Shape* linked = clone->AttachedShape(); linked && !transform.isIdentity()) {
             Shape* crop = linked->Clone();
             crop->SetTransform(linked->GetWorldTransform() * transform);
-            linkedCopies.append(crop);
+            plan.linkedCopies.append(crop);
             clone->SetAttachedShape(crop);
         }
         addFlattenedPath(clone, shape);
@@ -43,7 +42,7 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
     case ShapeKind::Group:
         for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next) {
             auto* child = static_cast<Shape*>(c);
-            groupRefs.insert(child, shape);
+            plan.groupRefs.insert(child, shape);
             addShape(child, transform);
         }
         return;
@@ -51,7 +50,7 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
         for (Shape* copy : static_cast<ArrayShape*>(shape)->MakeCopies()) {
             copy->invalidate();
             addShape(copy, transform);
-            temporaries.append(copy);
+            plan.temporaries.append(copy);
         }
         return;
     default:
@@ -61,10 +60,10 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
     PathShape* path = shape->ToFlattenedPath(outputTolerance(), transform);
     if (!path)
         return;
-    Shape* ref = groupRefs.value(shape);
+    Shape* ref = plan.groupRefs.value(shape);
     if (!path->HasMultipleSubpaths()) {
         path->CloseOpenEnds(closeEndsDistance, false);
-        groupRefs.insert(path, ref);
+        plan.groupRefs.insert(path, ref);
         addFlattenedPath(path, shape);
         return;
     }
@@ -80,12 +79,12 @@ void CutBuilder::addShape(Shape* shape, const XForm& transform)
         ref = shape;
     for (Shape* piece : std::as_const(pieces)) {
         static_cast<PathShape*>(piece)->CloseOpenEnds(closeEndsDistance, false);
-        groupRefs.insert(piece, ref);
+        plan.groupRefs.insert(piece, ref);
         addFlattenedPath(piece, shape);
     }
 }
 
-void CutBuilder::addFlattenedPath(Shape* path, Shape* source)
+void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)
 {
     if (path->GetType() != ShapeKind::Path && path->GetType() != ShapeKind::Bitmap) {
         qDebug() << "Can't add this shape type to flattened paths:" << path->TypeName();
@@ -93,17 +92,17 @@ void CutBuilder::addFlattenedPath(Shape* path, Shape* source)
     }
     CutSetting* layer = path->cutSetting;
     if (!layer || !layer->doOutput || mainType(layer) == CutType_Tool || path->PrimitiveCount() == 0) {
-        forgetShape(path);
+        plan.forgetShape(path);
         delete path;
         return;
     }
-    sourceOf.insert(path, source);
-    path->loadSerial = int(output.size());
-    output.append(path);
+    plan.sourceOf.insert(path, source);
+    path->loadSerial = int(plan.output.size());
+    plan.output.append(path);
 
     const CutSetting* effective = layer->Effective();
-    effectiveSources.insert(effective);
-    QMap<int, CutSetting*>& bySubLayer = layerCopyIndex[layer->priority];
+    plan.effectiveSources.insert(effective);
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[layer->priority];
     if (CutSetting* copy = bySubLayer.value(effective->subLayerIndex)) {
         path->cutSetting = copy;
         return;
@@ -120,23 +119,23 @@ void CutBuilder::addFlattenedPath(Shape* path, Shape* source)
     copy->name = layer->name;
     copy->sourceSetting = effective;
     bySubLayer.insert(copy->subLayerIndex, copy);
-    layerCopies.append(copy);
+    plan.layerCopies.append(copy);
     path->cutSetting = copy;
-    if (layersAdapted)
-        adaptCopy(copy, adaptDriver);
+    if (plan.layersAdapted)
+        CutPlanLayers(plan).adaptCopy(copy, plan.adaptDriver);
 }
 
-const QList<SubLayer>& CutBuilder::splittingSubLayers(const CutSetting* copy) const
+const QList<SubLayer>& CutPlanGather::splittingSubLayers(const CutSetting* copy) const
 {
-    const auto it = splitSubLayersOf.constFind(copy);
-    return it != splitSubLayersOf.constEnd() ? it.value() : copy->subLayers;
+    const auto it = plan.splitSubLayersOf.constFind(copy);
+    return it != plan.splitSubLayersOf.constEnd() ? it.value() : copy->subLayers;
 }
 
-CutSetting* CutBuilder::copyForSubLayer(CutSetting* copy, int j)
+CutSetting* CutPlanGather::copyForSubLayer(CutSetting* copy, int j)
 {
     if (j == copy->subLayerIndex)
         return copy;
-    QMap<int, CutSetting*>& bySubLayer = layerCopyIndex[copy->priority];
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[copy->priority];
     if (CutSetting* found = bySubLayer.value(j))
         return found;
     // Cloned from the list the split walks, so the index means the same in
@@ -146,27 +145,27 @@ CutSetting* CutBuilder::copyForSubLayer(CutSetting* copy, int j)
     CutSetting* made = whole.Clone(j).release();
     made->sourceSetting = copy->sourceSetting;
     bySubLayer.insert(j, made);
-    layerCopies.append(made);
-    if (layersAdapted)
-        adaptCopy(made, adaptDriver);
+    plan.layerCopies.append(made);
+    if (plan.layersAdapted)
+        CutPlanLayers(plan).adaptCopy(made, plan.adaptDriver);
     return made;
 }
 
-LayerGroup* CutBuilder::groupFor(CutSetting* copy, bool isLast)
+LayerGroup* CutPlanGather::groupFor(CutSetting* copy, bool isLast)
 {
-    if (LayerGroup* g = layerGroupIndex.value(copy))
+    if (LayerGroup* g = plan.layerGroupIndex.value(copy))
         return g;
     auto* g = new LayerGroup;
     g->setting = copy;
     g->isLastSubLayer = isLast;
-    layerGroups.append(g);
-    layerGroupIndex.insert(copy, g);
+    plan.layerGroups.append(g);
+    plan.layerGroupIndex.insert(copy, g);
     return g;
 }
 
-void CutBuilder::splitSubLayers(PathTree& tree)
+void CutPlanGather::splitSubLayers(PathTree& tree)
 {
-    for (Shape*& s : output) {
+    for (Shape*& s : plan.output) {
         if (!s || (s->GetType() != ShapeKind::Path && s->GetType() != ShapeKind::Bitmap))
             continue;
         PathShape* outline = s->GetPath();
@@ -184,8 +183,8 @@ void CutBuilder::splitSubLayers(PathTree& tree)
             Shape* p = s;
             if (used) {
                 p = s->Clone();
-                sourceOf.insert(p, sourceOf.value(s));
-                groupRefs.insert(p, groupRefs.value(s));
+                plan.sourceOf.insert(p, plan.sourceOf.value(s));
+                plan.groupRefs.insert(p, plan.groupRefs.value(s));
             }
             used = true;
             p->cutSetting = target;
@@ -204,15 +203,9 @@ void CutBuilder::splitSubLayers(PathTree& tree)
         }
         if (!used) {
             tree.removeShape(s);
-            forgetShape(s);
+            plan.forgetShape(s);
             delete s;
             s = nullptr;
         }
     }
-}
-
-void CutBuilder::forgetShape(Shape* shape)
-{
-    sourceOf.remove(shape);
-    groupRefs.remove(shape);
 }

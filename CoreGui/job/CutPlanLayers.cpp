@@ -1,6 +1,4 @@
-// The job's layer copies adapted to the device, and the passes and
-// priorities of the finished plan.
-#include "job/CutBuilder.h"
+#include "job/CutPlanLayers.h"
 
 #include "cutsettings/CutSetting.h"
 #include "base/JsonValueHelpers.h"
@@ -27,48 +25,80 @@ bool isImageMode(const CutSetting* c, int mode)
 
 } // namespace
 
-void CutBuilder::trimImageSubLayers(Protocol* driver)
+void CutPlanLayers::computeLayerFlags(Protocol* driver)
+{
+    plan.treeNeeded = false;
+    const bool galvo = driver && driver->IsGalvo();
+    for (CutSetting* c : std::as_const(plan.layerCopies)) {
+        if (!(galvo && !c->IsImage() && plan.orderSettings.byLayer != -1))
+            c->globalRepeat = 1;
+        if (c->subLayers.size() == 1)
+            c->subLayers[0].suboutput = true;
+        c->builderMark = false; // the copy's nesting flag
+        const qsizetype last = c->subLayers.size() - 1;
+        for (qsizetype i = 0; i <= last; ++i) {
+            SubLayer& sub = c->subLayers[i];
+            if (!sub.suboutput)
+                continue;
+            sub.builderMark = i == last && sub.type == CutType_Cut; // the nested flag
+            bool needs = false;
+            if (sub.type == CutType_Cut)
+                needs = (plan.hasOption(CutPlan::InnerToOuter) && i == last) || sub.kerf != 0.0f;
+            else if (sub.type == CutType_Offset)
+                needs = true;
+            else if (sub.type == CutType_Scan)
+                needs = sub.floodFill || sub.scanOpt != 2;
+            if (needs) {
+                sub.builderMark = true;
+                c->builderMark = true;
+                plan.treeNeeded = true;
+            }
+        }
+    }
+}
+
+void CutPlanLayers::trimImageSubLayers(Protocol* driver)
 {
     const bool galvo = driver && driver->IsGalvo();
-    for (CutSetting* c : std::as_const(layerCopies)) {
+    for (CutSetting* c : std::as_const(plan.layerCopies)) {
         if (c->IsImage() && c->subLayers.size() > 1 && !(galvo && c->ditherMode == sliceMode))
             c->subLayers.resize(1);
     }
 }
 
-void CutBuilder::computeTabUse()
+void CutPlanLayers::computeTabUse()
 {
-    if (!simpleMode.has_value() || *simpleMode)
+    if (!plan.simpleMode.has_value() || *plan.simpleMode)
         return;
-    for (const CutSetting* e : std::as_const(effectiveSources)) {
+    for (const CutSetting* e : std::as_const(plan.effectiveSources)) {
         bool found = false;
-        for (ShapeListIterator it(documentShapes); it.current && !found; it.next(true)) {
+        for (ShapeListIterator it(plan.documentShapes); it.current && !found; it.next(true)) {
             Shape* s = it.current;
             found = s->LayerRecord() == e->layer && !s->CurrentTabs(false, false).isEmpty();
         }
-        sourceHasTabs.insert(e, found);
+        plan.sourceHasTabs.insert(e, found);
     }
 }
 
-void CutBuilder::adaptLayersToDevice(Protocol* driver)
+void CutPlanLayers::adaptLayersToDevice(Protocol* driver)
 {
-    laser2OnlyOneAtOnce = false;
+    plan.laser2OnlyOneAtOnce = false;
     if (driver && !driver->IsGalvo() && !driver->IsGCodeDevice()) {
         if (const UserDevice* device = driver->attachedDevice())
-            readJsonBool(device->Settings, QLatin1StringView("Laser2_OnlyOneAtOnce"), laser2OnlyOneAtOnce);
+            readJsonBool(device->Settings, QLatin1StringView("Laser2_OnlyOneAtOnce"), plan.laser2OnlyOneAtOnce);
     }
     computeTabUse();
     // Each copy's sub-layers as the split sees them, kept before trimming.
-    for (const CutSetting* c : std::as_const(layerCopies))
-        splitSubLayersOf.insert(c, c->subLayers);
-    for (CutSetting* c : std::as_const(layerCopies))
+    for (const CutSetting* c : std::as_const(plan.layerCopies))
+        plan.splitSubLayersOf.insert(c, c->subLayers);
+    for (CutSetting* c : std::as_const(plan.layerCopies))
         adaptCopy(c, driver);
     // Copies made by later blocks are adapted as they are made.
-    layersAdapted = true;
-    adaptDriver = driver;
+    plan.layersAdapted = true;
+    plan.adaptDriver = driver;
 }
 
-void CutBuilder::adaptCopy(CutSetting* c, Protocol* driver)
+void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
 {
     // Sets that are not output go; a copy always keeps one set, and one
     // whose sets are all off has no paths anyway.
@@ -80,7 +110,7 @@ void CutBuilder::adaptCopy(CutSetting* c, Protocol* driver)
     const bool hasLine = c->HasLine();
     SubLayer& p = c->Params();
 
-    if (laser2OnlyOneAtOnce && p.enableLaser1 && p.enableLaser2)
+    if (plan.laser2OnlyOneAtOnce && p.enableLaser1 && p.enableLaser2)
         p.enableLaser2 = false;
     if (driver && !galvo) {
         if (!(c->IsImage() && c->ditherMode != grayscaleMode))
@@ -93,10 +123,10 @@ void CutBuilder::adaptCopy(CutSetting* c, Protocol* driver)
     }
     if (isImageMode(c, grayscaleMode) || isImageMode(c, dotMode))
         p.scanOpt = 0;
-    if (simpleMode.has_value()) {
-        if (!*simpleMode && sourceHasTabs.value(c->sourceSetting))
+    if (plan.simpleMode.has_value()) {
+        if (!*plan.simpleMode && plan.sourceHasTabs.value(c->sourceSetting))
             p.overcut = 0.0f;
-        else if (*simpleMode)
+        else if (*plan.simpleMode)
             c->ClearExtendedOptions(galvo);
     }
     SubLayer& q = c->Params(); // the reset may have replaced the sets
@@ -160,9 +190,9 @@ int fullTurnFactor(float totalAngle)
     return result;
 }
 
-void CutBuilder::normalizeScanPasses()
+void CutPlanLayers::normalizeScanPasses()
 {
-    for (CutSetting* c : std::as_const(layerCopies)) {
+    for (CutSetting* c : std::as_const(plan.layerCopies)) {
         SubLayer& p = c->Params();
         if (p.type == CutType_Scan && p.numPasses > 1 && p.anglePerPass != 0.0f) {
             const int passes = p.numPasses;
@@ -177,13 +207,13 @@ void CutBuilder::normalizeScanPasses()
     }
 }
 
-void CutBuilder::renumberPriorities()
+void CutPlanLayers::renumberPriorities()
 {
     QList<int> distinct;
-    for (const CutSetting* c : std::as_const(layerCopies))
+    for (const CutSetting* c : std::as_const(plan.layerCopies))
         distinct.append(c->priority);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    for (CutSetting* c : std::as_const(layerCopies))
+    for (CutSetting* c : std::as_const(plan.layerCopies))
         c->priority = int(std::lower_bound(distinct.begin(), distinct.end(), c->priority) - distinct.begin());
 }

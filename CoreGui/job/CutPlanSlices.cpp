@@ -1,16 +1,13 @@
-// The 3-D slices of image layers: a bitmap engraved for depth as a stack of
-// threshold slices, with an optional clean-up pass every few slices.
+#include "job/CutPlanSlices.h"
+
 #include "shapes/BitmapShape.h"
-#include "base/CriticalMessage.h"
-#include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathShape.h"
 #include "job/SLH_Threshold_ToPath.h"
+#include "job/ScanFailureReport.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <memory>
 #include <new>
@@ -22,16 +19,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("CutBuilder", text);
 }
 
-void reportOutOfMemory(const BitmapShape* item, const CutSetting* layer)
-{
-    const QString layerName = layer ? layer->name : QString();
-    showCriticalMessage(tr("Out of memory error"),
-                        item->fileName.isEmpty()
-                            ? tr("Out of memory attempting to rasterize output for layer '%1'").arg(layerName)
-                            : tr("Out of memory attempting to rasterize image '%1' on layer '%2'")
-                                  .arg(item->fileName, layerName));
-}
-
 } // namespace
 
 int imageSliceLevel(int slice, int sliceCount, bool negative)
@@ -40,7 +27,8 @@ int imageSliceLevel(int slice, int sliceCount, bool negative)
     return negative ? step : 65535 - step;
 }
 
-QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item, QProgressDialog* buildDialog)
+QList<Shape*> CutPlanSlices::sliceImage(LayerGroup& group, qsizetype slot, BitmapShape* item,
+                                        ProgressReporter* buildProgress)
 {
     QList<Shape*> placed;
     CutSetting* layer = item->cutSetting;
@@ -64,21 +52,14 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         made->Params().numPasses = 1;
         made->dpi = cleanup.interval > 0.0f ? 25.4f / cleanup.interval : layer->dpi;
         cleanupSetting = made.release();
-        layerCopies.append(cleanupSetting);
+        plan.layerCopies.append(cleanupSetting);
     }
     const int cleanEvery = cleanupSetting ? cleanup.numPasses : 0;
     float cleanupAngle = cleanup.angle;
 
-    std::unique_ptr<QProgressDialog> sliceProgress;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        sliceProgress = std::make_unique<QProgressDialog>(buildDialog);
-        sliceProgress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        sliceProgress->setRange(0, n);
-        sliceProgress->setMinimumWidth(300);
-        sliceProgress->setMinimumDuration(500);
-        sliceProgress->setWindowModality(Qt::WindowModal);
-        sliceProgress->setLabelText(tr("Generating 3D slices..."));
-    }
+    const std::unique_ptr<ProgressReporter> sliceProgress = createProgress({tr("Generating 3D slices...")});
+    sliceProgress->setRange(0, n);
+    sliceProgress->setLabel(tr("Generating 3D slices..."));
 
     PathShape* current = nullptr; // the item slices are appended to
     Shape* previousItem = nullptr; // what a new item is ordered after
@@ -86,8 +67,8 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
     auto takeOver = [&](PathShape* out) {
         out->cutOrder = item->cutOrder;
         out->loadSerial = item->loadSerial;
-        if (Shape* source = sourceOf.value(item))
-            sourceOf.insert(out, source);
+        if (Shape* source = plan.sourceOf.value(item))
+            plan.sourceOf.insert(out, source);
     };
     // Places a slice output: appended to the current item, else the first
     // output takes the item's slot and node, later ones start a new item.
@@ -102,11 +83,11 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
         placed.append(out);
         if (!group.paths[slot]) {
             group.paths[slot] = out;
-            graph.rekey(item, out);
+            plan.graph.rekey(item, out);
         } else {
             group.paths.insert(insertAt++, out);
-            graph.addEdge(out, DependencyGraph::Cut, previousItem, DependencyGraph::Cut);
-            graph.addEdge(group.setting, DependencyGraph::Barrier, out, DependencyGraph::Cut);
+            plan.graph.addEdge(out, DependencyGraph::Cut, previousItem, DependencyGraph::Cut);
+            plan.graph.addEdge(group.setting, DependencyGraph::Barrier, out, DependencyGraph::Cut);
         }
         previousItem = out;
     };
@@ -115,19 +96,16 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
             return scanImageSlice(item, angle, step, bidir, level);
         } catch (const std::bad_alloc&) {
             // No job runs with part of its image missing.
-            reportOutOfMemory(item, layer);
-            canceled = true;
+            reportScanFailure(item, layer, true);
+            plan.canceled = true;
             return nullptr;
         }
     };
 
     for (int i = 0; i < n; ++i) {
-        if (sliceProgress)
-            sliceProgress->setValue(i);
-        if ((sliceProgress && sliceProgress->wasCanceled()) || (buildDialog && buildDialog->wasCanceled())) {
-            if (buildDialog)
-                buildDialog->cancel();
-            canceled = true;
+        sliceProgress->report(i);
+        if (sliceProgress->cancelled() || (buildProgress && buildProgress->cancelled())) {
+            plan.canceled = true;
             break;
         }
         const int level = imageSliceLevel(i, n, layer->negative);
@@ -159,13 +137,13 @@ QList<Shape*> CutBuilder::sliceImage(LayerGroup& group, qsizetype slot, BitmapSh
             pass->cutSetting = cleanupSetting;
             group.paths.insert(insertAt++, pass);
             placed.append(pass);
-            graph.addEdge(pass, DependencyGraph::Cut, current, DependencyGraph::Cut);
-            graph.addEdge(group.setting, DependencyGraph::Barrier, pass, DependencyGraph::Cut);
+            plan.graph.addEdge(pass, DependencyGraph::Cut, current, DependencyGraph::Cut);
+            plan.graph.addEdge(group.setting, DependencyGraph::Barrier, pass, DependencyGraph::Cut);
             previousItem = pass;
             current = nullptr; // the next slice starts a new item
         }
     }
     if (!group.paths[slot])
-        graph.remove(item);
+        plan.graph.remove(item);
     return placed;
 }

@@ -1,7 +1,4 @@
-// The finishing of the ordered plan, path by path: kerf and start points,
-// leads, overlap removal, tabs, perforation and dots, the cylinder correction,
-// the galvo layer repeat and pause segments.
-#include "job/CutBuilder.h"
+#include "job/CutPlanFinish.h"
 
 #include "base/CriticalMessage.h"
 #include "geometry/CubicBezier.h"
@@ -15,12 +12,10 @@
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol.h"
 #include "device/UserDevice.h"
-#include "job/LentProgressDialog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -144,7 +139,7 @@ void takeOffsetResult(PathShape& path, Shape* converted, const Point2& start)
 
 } // namespace
 
-void CutBuilder::applyKerf(PathShape* path, const SubLayer& params)
+void CutPlanFinish::applyKerf(PathShape* path, const SubLayer& params)
 {
     const float kerf = params.kerf;
     const bool hadStart = path->StartV >= 0 && path->StartV < path->verts.size();
@@ -185,44 +180,44 @@ void CutBuilder::applyKerf(PathShape* path, const SubLayer& params)
     }
 }
 
-void CutBuilder::removeOverlaps()
+void CutPlanFinish::removeOverlaps()
 {
     int count = 0;
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         const PathShape* p = asPath(s);
         if (p && !(p->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)))
             ++count;
     }
-    if (progress) {
-        progress->setLabelText(tr("Removing overlapping lines..."));
-        progress->setRange(0, std::max(count, 1));
-        progress->setValue(0);
+    if (plan.progress) {
+        plan.progress->setLabel(tr("Removing overlapping lines..."));
+        plan.progress->setRange(0, std::max(count, 1));
+        plan.progress->report(0);
     }
     QElapsedTimer timer;
     timer.start();
     QSet<const CutSetting*> handled;
     int done = 0;
-    for (qsizetype i = 0; i < output.size(); ++i) {
-        PathShape* p = asPath(output[i]);
+    for (qsizetype i = 0; i < plan.output.size(); ++i) {
+        PathShape* p = asPath(plan.output[i]);
         if (!p || handled.contains(p->cutSetting))
             continue;
         OverlapRemover remover;
-        for (qsizetype j = i; j < output.size(); ++j) {
-            const PathShape* q = asPath(output[j]);
+        for (qsizetype j = i; j < plan.output.size(); ++j) {
+            const PathShape* q = asPath(plan.output[j]);
             if (q && q->cutSetting == p->cutSetting && !(q->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)))
-                remover.shapes.append(output[j]);
+                remover.shapes.append(plan.output[j]);
         }
-        remover.run(overlapDistance, lendProgressDialog(progress.get()).get(), done, done + int(remover.shapes.size()));
+        remover.run(plan.overlapDistance, plan.progress.get(), done, done + int(remover.shapes.size()));
         handled.insert(p->cutSetting);
         done += int(remover.shapes.size());
     }
     qDebug() << "Overlap removal:" << timer.elapsed();
     int removed = 0;
-    for (qsizetype i = output.size() - 1; i >= 0; --i) {
-        const PathShape* p = asPath(output[i]);
+    for (qsizetype i = plan.output.size() - 1; i >= 0; --i) {
+        const PathShape* p = asPath(plan.output[i]);
         if (p && p->verts.size() < 2) {
-            Shape* gone = output.takeAt(i);
-            forgetShape(gone);
+            Shape* gone = plan.output.takeAt(i);
+            plan.forgetShape(gone);
             delete gone;
             ++removed;
         }
@@ -230,13 +225,13 @@ void CutBuilder::removeOverlaps()
     qDebug() << "Removed" << removed << "whole shapes";
 }
 
-bool CutBuilder::applyTabsAndDots(Protocol* driver)
+bool CutPlanFinish::applyTabsAndDots(Protocol* driver)
 {
     const bool galvo = driver && driver->IsGalvo();
     float pulse = defaultTabPulse;
     if (UserDevice* device = driver ? driver->attachedDevice() : nullptr)
         readJsonFloat(device->Settings, QLatin1StringView("TabPulseWidth"), pulse);
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         PathShape* p = qualifying(s);
         if (!p)
             continue;
@@ -250,7 +245,7 @@ bool CutBuilder::applyTabsAndDots(Protocol* driver)
             on = params.perfLen, off = params.perfSkip;
         else if (dots)
             std::tie(on, off) = dotDashes(params.dotSpacing);
-        const bool useTabs = (!simpleMode.value_or(false) || galvo) && !p->CurrentTabs(false, false).isEmpty();
+        const bool useTabs = (!plan.simpleMode.value_or(false) || galvo) && !p->CurrentTabs(false, false).isEmpty();
         PathShape* result = nullptr;
         if (useTabs) {
             result = perforate || dots ? p->WithTabGapsDashed(tabs.tabSize, tabs.tabCutPower, pulse, on, off, on)
@@ -265,7 +260,7 @@ bool CutBuilder::applyTabsAndDots(Protocol* driver)
             delete result;
             p->invalidate();
         }
-        if (progressCanceled())
+        if (plan.progressCanceled())
             return false;
     }
     return true;
@@ -274,7 +269,7 @@ bool CutBuilder::applyTabsAndDots(Protocol* driver)
 // Bends the plan onto the cylinder the device marks; a design wider than the
 // visible arc keeps only what lies on it. False stops the build: settings the
 // warp cannot use would run the job flat.
-bool CutBuilder::applyCylinderCorrection(Protocol* driver, int blockCount)
+bool CutPlanFinish::applyCylinderCorrection(Protocol* driver, int blockCount)
 {
     bool enabled = false;
     int axis = 0;
@@ -284,7 +279,7 @@ bool CutBuilder::applyCylinderCorrection(Protocol* driver, int blockCount)
     driver->LoadCylinderCorrection(&enabled, &axis, &diameter, &focus, &convex);
     if (!enabled)
         return true;
-    setProgress(blockCount * 5000 - 500, tr("Calculating cylinder correction warp..."));
+    plan.setProgress(blockCount * 5000 - 500, tr("Calculating cylinder correction warp..."));
     const bool galvo = driver->IsGalvo();
     const UserDevice* device = driver->attachedDevice();
     const float field = galvo && device ? std::max(device->Width, device->Height) : 0.0f;
@@ -295,26 +290,26 @@ bool CutBuilder::applyCylinderCorrection(Protocol* driver, int blockCount)
     }
     float low = 0.0f;
     float high = 0.0f;
-    if (!warp.checkShapes(output, low, high)) {
+    if (!warp.checkShapes(plan.output, low, high)) {
         QList<Shape*> clipped;
-        splitByBand(low, high, axis == 0, clipped);
-        for (Shape* s : std::as_const(output)) {
-            forgetShape(s);
+        plan.splitByBand(low, high, axis == 0, clipped);
+        for (Shape* s : std::as_const(plan.output)) {
+            plan.forgetShape(s);
             delete s;
         }
-        output = clipped;
+        plan.output = clipped;
         // Later scan passes reach beyond the band: the clipped first passes repeat instead.
-        qDeleteAll(scanPassSets);
-        scanPassSets.clear();
+        qDeleteAll(plan.scanPassSets);
+        plan.scanPassSets.clear();
     }
     QList<PathShape*> paths;
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         if (PathShape* p = asPath(s))
             paths.append(p);
     }
     // Later scan passes are output in place of their first: they bend alike.
     QList<PathShape*> laterPasses;
-    for (const ScanPassSet* set : std::as_const(scanPassSets))
+    for (const ScanPassSet* set : std::as_const(plan.scanPassSets))
         laterPasses += set->laterPasses;
     warp.warpPaths(paths, laterPasses);
     return true;
@@ -322,22 +317,22 @@ bool CutBuilder::applyCylinderCorrection(Protocol* driver, int blockCount)
 
 // Galvo jobs ordered by layer run each layer's paths globalRepeat times in a
 // row; scan layers repeat with their later-pass scans.
-void CutBuilder::repeatGalvoLayers()
+void CutPlanFinish::repeatGalvoLayers()
 {
-    for (qsizetype i = 0; i < output.size();) {
-        const ::LayerRecord* record = output[i]->LayerRecord();
+    for (qsizetype i = 0; i < plan.output.size();) {
+        const ::LayerRecord* record = plan.output[i]->LayerRecord();
         qsizetype end = i + 1;
-        while (end < output.size() && output[end]->LayerRecord() == record)
+        while (end < plan.output.size() && plan.output[end]->LayerRecord() == record)
             ++end;
-        const CutSetting* copy = output[i]->cutSetting;
+        const CutSetting* copy = plan.output[i]->cutSetting;
         const int repeats = copy ? copy->globalRepeat : 1;
         QList<Shape*> copies;
         for (int k = 1; k < repeats; ++k) {
             for (qsizetype j = i; j < end; ++j) {
-                Shape* s = output[j];
+                Shape* s = plan.output[j];
                 const ScanPassSet* set = nullptr;
                 if (s->GetType() == ShapeKind::Path && s->cutSetting && s->cutSetting->ConstParams().type == CutType_Scan)
-                    set = scanPassSets.value(static_cast<PathShape*>(s));
+                    set = plan.scanPassSets.value(static_cast<PathShape*>(s));
                 // A pass the set does not hold repeats the first one.
                 const Shape* from = set && k <= set->laterPasses.size() ? set->laterPasses[k - 1] : s;
                 Shape* c = from->Clone();
@@ -348,19 +343,19 @@ void CutBuilder::repeatGalvoLayers()
             }
         }
         for (qsizetype c = 0; c < copies.size(); ++c)
-            output.insert(end + c, copies[c]);
+            plan.output.insert(end + c, copies[c]);
         i = end + copies.size();
     }
 }
 
-void CutBuilder::subdividePauses()
+void CutPlanFinish::subdividePauses()
 {
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         PathShape* p = asPath(s);
         if (!p || !p->cutSetting)
             continue;
         // A layer without speed has no time to split by.
-        const float length = p->cutSetting->ConstParams().speed * pauseSegmentTime;
+        const float length = p->cutSetting->ConstParams().speed * plan.pauseSegmentTime;
         if (length > 0.0f && std::isfinite(length)) {
             p->SplitLongPrims(length);
             p->invalidate();
@@ -368,9 +363,9 @@ void CutBuilder::subdividePauses()
     }
 }
 
-void CutBuilder::finishPaths(Protocol* driver, int blockCount)
+void CutPlanFinish::finishPaths(Protocol* driver, int blockCount)
 {
-    for (Shape* s : std::as_const(output)) {
+    for (Shape* s : std::as_const(plan.output)) {
         PathShape* p = qualifying(s);
         if (!p)
             continue;
@@ -381,14 +376,14 @@ void CutBuilder::finishPaths(Protocol* driver, int blockCount)
             p->AddLeads(params.leadIn, params.leadOut, params.leadLength, angle, params.leadStyle);
         }
     }
-    if (hasOption(RemoveOverlaps))
+    if (plan.hasOption(CutPlan::RemoveOverlaps))
         removeOverlaps();
     if (!applyTabsAndDots(driver))
-        return stop();
+        return plan.stop();
     if (driver && !applyCylinderCorrection(driver, blockCount))
-        return stop();
-    if (driver && driver->IsGalvo() && orderSettings.byLayer != -1 && !output.isEmpty())
+        return plan.stop();
+    if (driver && driver->IsGalvo() && plan.orderSettings.byLayer != -1 && !plan.output.isEmpty())
         repeatGalvoLayers();
-    if (pauseSegmentTime > 0.0f)
+    if (plan.pauseSegmentTime > 0.0f)
         subdividePauses();
 }
