@@ -1,6 +1,9 @@
 #include "AppStartupRecord.h"
 
 #include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/transport/Connection.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -99,4 +102,61 @@ void setCurrentDocument(ProjectDocument* document)
     appStartupRecord().document = document;
     // Image shapes enter their images in the open project's cache.
     setCurrentImageDocument(document);
+}
+
+bool& appClosing()
+{
+    return appStartupRecord().appClosing;
+}
+
+int& currentLayerIndex()
+{
+    return appStartupRecord().currentLayerIndex;
+}
+
+CutSetting& defaultCutSetting()
+{
+    return appStartupRecord().defaultCutSetting;
+}
+
+CutSetting& defaultImageCutSetting()
+{
+    return appStartupRecord().defaultImageCutSetting;
+}
+
+Connection* currentConnection()
+{
+    return appStartupRecord().connection;
+}
+
+void setCurrentConnection(Connection* connection)
+{
+    appStartupRecord().connection = connection;
+}
+
+Protocol* currentProtocol()
+{
+    return appStartupRecord().protocol;
+}
+
+void setCurrentProtocol(Protocol* protocol)
+{
+    appStartupRecord().protocol = protocol;
+}
+
+int& gcodeLineNumber()
+{
+    return appStartupRecord().gcodeLineNumber;
+}
+
+// Declared with the type in the program's shell (InstanceSettings.h); the
+// record only holds the pointer.
+InstanceSettings* instanceSettings()
+{
+    return appStartupRecord().instanceSettings;
+}
+
+void setInstanceSettings(InstanceSettings* settings)
+{
+    appStartupRecord().instanceSettings = settings;
 }
