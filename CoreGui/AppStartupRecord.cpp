@@ -8,6 +8,9 @@
 #include "image/ImageCache.h"
 #include "image/ImageDocument.h"
 #include "shapes/text/TextShape.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/transport/Connection.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -244,4 +247,61 @@ std::vector<std::unique_ptr<ArtLibrary>>& openArtLibraries()
 MemoryProjectPreferences& builtInProjectPreferences()
 {
     return appStartupRecord().builtInPreferences;
+}
+
+bool& appClosing()
+{
+    return appStartupRecord().appClosing;
+}
+
+int& currentLayerIndex()
+{
+    return appStartupRecord().currentLayerIndex;
+}
+
+CutSetting& defaultCutSetting()
+{
+    return appStartupRecord().defaultCutSetting;
+}
+
+CutSetting& defaultImageCutSetting()
+{
+    return appStartupRecord().defaultImageCutSetting;
+}
+
+Connection* currentConnection()
+{
+    return appStartupRecord().connection;
+}
+
+void setCurrentConnection(Connection* connection)
+{
+    appStartupRecord().connection = connection;
+}
+
+Protocol* currentProtocol()
+{
+    return appStartupRecord().protocol;
+}
+
+void setCurrentProtocol(Protocol* protocol)
+{
+    appStartupRecord().protocol = protocol;
+}
+
+int& gcodeLineNumber()
+{
+    return appStartupRecord().gcodeLineNumber;
+}
+
+// Declared with the type in the program's shell (InstanceSettings.h); the
+// record only holds the pointer.
+InstanceSettings* instanceSettings()
+{
+    return appStartupRecord().instanceSettings;
+}
+
+void setInstanceSettings(InstanceSettings* settings)
+{
+    appStartupRecord().instanceSettings = settings;
 }

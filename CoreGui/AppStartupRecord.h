@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DisplayUnits.h"
+#include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ArtLibrary.h"
 #include "document/ProjectPreferences.h"
@@ -10,13 +11,17 @@
 #include "shapes/text/VariableText.h"
 #include "device/WorkspaceExtents.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
+class Connection;
 class ImageDocument;
+class InstanceSettings;
 class ProjectDocument;
+class Protocol;
 struct UserDevice;
 
 // The preference values that geometry, rendering and image code read. The
@@ -66,6 +71,24 @@ struct AppStartupRecord {
     MemoryProjectPreferences builtInPreferences;
     FontRegistry fonts;
     std::vector<std::unique_ptr<ArtLibrary>> artLibraries;
+    // The layer whose palette button is checked; -1 while none is.
+    int currentLayerIndex = -1;
+    // The settings folder, fixed by its first lookup; empty until then.
+    QString settingsFolderCache;
+    // The per-user start-up settings (one running copy or many); main creates
+    // it before the single-copy check and deletes it at shutdown.
+    InstanceSettings* instanceSettings = nullptr;
+    // Templates for new vector layers and new image layers.
+    CutSetting defaultCutSetting;
+    CutSetting defaultImageCutSetting;
+    // The selected device's transport and driver, null while none is
+    // selected. The main window creates and releases them with the device.
+    Connection* connection = nullptr;
+    Protocol* protocol = nullptr;
+    // Line counter the G-code drivers keep while they write or send a job.
+    int gcodeLineNumber = 0;
+    // Set while the main window closes; cleared when the user cancels.
+    bool appClosing = false;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 
@@ -77,6 +100,9 @@ AppStartupRecord& appStartupRecord();
 // The record when it exists, without creating it (for code that may run
 // while the application shuts down).
 AppStartupRecord* existingAppStartupRecord();
+
+// Set while the main window closes (its layout code skips work then).
+bool& appClosing();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

@@ -54,6 +54,8 @@ const QList<CutSetting*>& imageLayerSettings();
 CutSetting* layerSettingAt(int index, bool image);
 // The palette record at the index; 32 and above give record 0.
 LayerRecord* layerColorAt(unsigned index);
+// The index of the layer chosen in the palette; -1 while none is.
+int& currentLayerIndex();
 
 // Drops the tables and their settings; the next access builds them afresh.
 // For tests and for shutdown; every pointer handed out before is invalid.

@@ -288,3 +288,7 @@ private:
     QByteArray firmware;
     ProtocolPositionReport positions;
 };
+
+// The line counter the G-code drivers keep while they write or send a job
+// (global state).
+int& gcodeLineNumber();
