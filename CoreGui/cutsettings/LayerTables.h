@@ -13,6 +13,8 @@ class CutSetting;
 //   array layer "VirtArray" (33 settings; index = palette slot for the first 32);
 // - the image table: "C00" to "C29" of type Image (30 settings).
 // The vector and image setting of one colour share that colour's record.
+// Beside them, the two templates for new layers (vector and image), stored
+// with the preferences.
 // They live in the global state record (AppStartupRecord::layerTables), built
 // with it after the application object exists. GUI thread only.
 
@@ -36,6 +38,8 @@ public:
     QList<CutSetting*> vector;
     QList<CutSetting*> image;
     LayerRecord arrayRecord; // the array layer's own slot, outside the palette
+    CutSetting* defaultVector = nullptr; // template for new vector layers
+    CutSetting* defaultImage = nullptr;  // template for new image layers (cut type Image)
 
 private:
     void build();
@@ -54,6 +58,11 @@ const QList<CutSetting*>& imageLayerSettings();
 CutSetting* layerSettingAt(int index, bool image);
 // The palette record at the index; 32 and above give record 0.
 LayerRecord* layerColorAt(unsigned index);
+
+// The templates for new vector and image layers: stand-alone settings that
+// no table holds.
+CutSetting* defaultCutSetting();
+CutSetting* defaultImageSetting();
 
 // Drops the tables and their settings; the next access builds them afresh.
 // For tests and for shutdown; every pointer handed out before is invalid.
