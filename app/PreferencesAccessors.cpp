@@ -63,7 +63,6 @@ void Preferences::writeLinked(QLatin1StringView key, T& field, T value)
         writeJsonValue(device->Settings, key, value);
 }
 
-// clang-format off
 int Preferences::cutOrigin() { return readLinked("CutOrigin"_L1, CutOrigin); }
 void Preferences::setCutOrigin(int value) { writeLinked("CutOrigin"_L1, CutOrigin, value); }
 int Preferences::alignH() { return readLinked("AlignH"_L1, AlignH); }
@@ -86,7 +85,6 @@ bool Preferences::objectSnapEnabled() { return readLinked("ObjSnapEnabled"_L1, O
 void Preferences::setObjectSnapEnabled(bool value) { writeLinked("ObjSnapEnabled"_L1, ObjSnapEnabled, value); }
 float Preferences::clickSelectTolerance() { return readLinked("ClickSelTolerance"_L1, ClickSelTolerance); }
 void Preferences::setClickSelectTolerance(float value) { writeLinked("ClickSelTolerance"_L1, ClickSelTolerance, value); }
-// clang-format on
 
 int Preferences::units()
 {
