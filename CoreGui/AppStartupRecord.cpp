@@ -259,16 +259,6 @@ int& currentLayerIndex()
     return appStartupRecord().currentLayerIndex;
 }
 
-CutSetting& defaultCutSetting()
-{
-    return appStartupRecord().defaultCutSetting;
-}
-
-CutSetting& defaultImageCutSetting()
-{
-    return appStartupRecord().defaultImageCutSetting;
-}
-
 Connection* currentConnection()
 {
     return appStartupRecord().connection;

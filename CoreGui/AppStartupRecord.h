@@ -78,9 +78,6 @@ struct AppStartupRecord {
     // The per-user start-up settings (one running copy or many); main creates
     // it before the single-copy check and deletes it at shutdown.
     InstanceSettings* instanceSettings = nullptr;
-    // Templates for new vector layers and new image layers.
-    CutSetting defaultCutSetting;
-    CutSetting defaultImageCutSetting;
     // The selected device's transport and driver, null while none is
     // selected. The main window creates and releases them with the device.
     Connection* connection = nullptr;

@@ -109,6 +109,3 @@ private:
     bool anySetOfType(int type) const;
 };
 
-// Templates for new vector layers and for new image layers (global state).
-CutSetting& defaultCutSetting();
-CutSetting& defaultImageCutSetting();

@@ -47,6 +47,11 @@ void LayerTables::build()
         vector.append(newTableSetting(QStringLiteral("T%1").arg(slot - 29), colors[slot], CutType_Tool));
     arrayRecord.index = -1;
     vector.append(newTableSetting(QStringLiteral("VirtArray"), &arrayRecord, CutType_Tool));
+    // The image template's other values (power, dither mode, resolution) are
+    // the setting's own defaults.
+    defaultVector = new CutSetting;
+    defaultImage = new CutSetting;
+    defaultImage->Params().type = CutType_Image;
 }
 
 QColor defaultLayerColor(int index)
@@ -83,6 +88,16 @@ LayerRecord* layerColorAt(unsigned index)
     return index < unsigned(colors.size()) ? colors[int(index)] : colors.first();
 }
 
+CutSetting* defaultCutSetting()
+{
+    return tables().defaultVector;
+}
+
+CutSetting* defaultImageSetting()
+{
+    return tables().defaultImage;
+}
+
 LayerTables::LayerTables()
 {
     build();
@@ -97,6 +112,11 @@ void LayerTables::clear()
 {
     qDeleteAll(vector);
     qDeleteAll(image);
+    // The templates may point at a palette record (read from a file), so
+    // they go before the records.
+    delete defaultVector;
+    delete defaultImage;
+    defaultVector = defaultImage = nullptr;
     qDeleteAll(colors);
     vector.clear();
     image.clear();

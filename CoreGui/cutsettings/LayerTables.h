@@ -13,6 +13,8 @@ class CutSetting;
 //   array layer "VirtArray" (33 settings; index = palette slot for the first 32);
 // - the image table: "C00" to "C29" of type Image (30 settings).
 // The vector and image setting of one colour share that colour's record.
+// Beside them, the two templates for new layers (vector and image), stored
+// with the preferences.
 // They live in the global state record (layerTables()), built with it after
 // the application object exists. GUI thread only.
 
@@ -36,6 +38,8 @@ public:
     QList<CutSetting*> vector;
     QList<CutSetting*> image;
     LayerRecord arrayRecord; // the array layer's own slot, outside the palette
+    CutSetting* defaultVector = nullptr; // template for new vector layers
+    CutSetting* defaultImage = nullptr;  // template for new image layers (cut type Image)
 
 private:
     void build();
@@ -56,6 +60,11 @@ CutSetting* layerSettingAt(int index, bool image);
 LayerRecord* layerColorAt(unsigned index);
 // The index of the layer chosen in the palette; -1 while none is.
 int& currentLayerIndex();
+
+// The templates for new vector and image layers: stand-alone settings that
+// no table holds.
+CutSetting* defaultCutSetting();
+CutSetting* defaultImageSetting();
 
 // Drops the tables and their settings; the next access builds them afresh.
 // For tests and for shutdown; every pointer handed out before is invalid.

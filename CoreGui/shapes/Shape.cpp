@@ -168,6 +168,7 @@ void Shape::CopyBase(const Shape& other)
     cutSetting = other.cutSetting;
     sourceGroup = other.sourceGroup;
     loadSerial = other.loadSerial;
+    importColorSlot = other.importColorSlot;
     cutOrder = other.cutOrder;
     powerScale = other.powerScale;
     setBits(stateFlags, Locked, other.stateFlags & Locked);

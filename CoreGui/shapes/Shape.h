@@ -199,6 +199,10 @@ public:
 
     CutSetting* cutSetting = nullptr; // the layer; not owned
     qint32 loadSerial = -1;
+    // While an import runs: 1 + the index of the shape's colour entry in the
+    // importer's colour map; 0 outside an import. Clones keep it, so copies
+    // made during the import land on their source's layer.
+    qint64 importColorSlot = 0;
     qint32 cutOrder = 0;
     float powerScale = 1.0f;
     quint8 cacheFlags = NewShapeCache;

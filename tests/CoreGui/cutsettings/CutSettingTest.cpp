@@ -457,3 +457,21 @@ TEST_F(CutSettingTables, AccessorsFallBackToEntryZero)
     EXPECT_EQ(layerColorAt(31), layerColors()[31]);
     EXPECT_EQ(layerColorAt(32), layerColors()[0]);
 }
+
+TEST_F(CutSettingTables, DefaultSettingsAreTemplatesOutsideTheTables)
+{
+    CutSetting* vector = defaultCutSetting();
+    CutSetting* image = defaultImageSetting();
+    ASSERT_NE(vector, nullptr);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(layerSettings().contains(vector));
+    EXPECT_FALSE(imageLayerSettings().contains(image));
+    EXPECT_EQ(vector->ConstParams().type, CutType_Cut);
+    EXPECT_TRUE(image->IsImage());
+    EXPECT_EQ(image->ConstParams().minPower, 20.0f);
+    EXPECT_EQ(image->ConstParams().maxPower, 20.0f);
+    EXPECT_EQ(image->ditherMode, 4); // Stucki
+    EXPECT_EQ(image->dpi, 254.0f);
+    resetLayerTables();
+    EXPECT_TRUE(defaultImageSetting()->IsImage());
+}

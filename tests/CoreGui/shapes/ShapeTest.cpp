@@ -209,6 +209,7 @@ TEST(Shape, CopyBaseTakesSharedStateOnly)
     src->cutOrder = 3;
     src->powerScale = 0.5f;
     src->countFlags = Shape::OutputCopy;
+    src->importColorSlot = 3;
     GroupShape group;
     auto* child = polyline(square(0, 0, 1), true).release();
     group.AddChild(child, false);
@@ -224,6 +225,7 @@ TEST(Shape, CopyBaseTakesSharedStateOnly)
     EXPECT_EQ(copy->cutOrder, 3);
     EXPECT_EQ(copy->powerScale, 0.5f);
     EXPECT_EQ(copy->countFlags, Shape::OutputCopy);
+    EXPECT_EQ(copy->importColorSlot, 3); // a copy made during an import joins its source's colour
     EXPECT_EQ(copy->parent, nullptr);
 
     // The parent stays this shape's own.

@@ -1,0 +1,98 @@
+#include "Preferences.h"
+
+#include "base/CompactUuid.h"
+#include "device/UserDevice.h"
+#include "laser/transport/ConnectionKindNames.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// Device kind names of older documents and the names they go by now; the
+// first row whose old name equals a profile's name applies.
+constexpr std::pair<const char*, const char*> kRenamedKinds[] = {
+    {"Smoothie", "Smoothieware"},
+    {"Cohesion3D (Smoothie)", "Smoothieware"},
+    {"Cohesion3D (GRBL)", "GRBL-LPC"},
+    {"Gerbil (GRBL)", "GRBL"},
+    {"Gistroy (GRBL)", "GRBL"},
+    {"Due (GRBL)", "GRBL"},
+    {"LaserLine NX-01", "GRBL"},
+    {"Kent Lasers Solo-SE", "Trocen-AWC"},
+    {"Drellic - HP", "Trocen-AWC"},
+    {"LaserUp (Ruida)", "Ruida"},
+    {"Drellic", "Ruida"},
+    {"Vexlar 2", "Vexlar 2 / Core"},
+};
+
+const char* const kVexlar2Core = "Vexlar 2 / Core";
+constexpr int kDeviceIdLength = 10;
+
+QString currentKindName(const QString& name)
+{
+    for (const auto& [oldName, newName] : kRenamedKinds) {
+        if (name == QLatin1StringView(oldName))
+            return QString::fromLatin1(newName);
+    }
+    return name;
+}
+
+bool idTaken(const QString& id, const QList<UserDevice*>& devices)
+{
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [&id](const UserDevice* device) { return device && device->GUID == id; });
+}
+
+QString newDeviceId(const QList<UserDevice*>& first, const QList<UserDevice*>& second)
+{
+    QString id;
+    do
+        id = newCompactUuid(kDeviceIdLength);
+    while (idTaken(id, first) || idTaken(id, second));
+    return id;
+}
+
+} // namespace
+
+QString Preferences::makeUniqueId() const
+{
+    return newDeviceId(DeviceList, {});
+}
+
+QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
+{
+    QList<UserDevice*> devices;
+    if (!value.isArray())
+        return devices;
+    const ConnectionKindNames kinds = connectionKindNames();
+    for (const QJsonValue& element : value.toArray()) {
+        if (!element.isObject())
+            continue;
+        // A profile whose connection kind is not registered here (one written
+        // by a newer version) is kept all the same: the record holds the kind
+        // as text and writes it back, so the machine is never lost.
+        UserDevice device;
+        device.ReadJson(element.toObject(), kinds);
+        device.Name = currentKindName(device.Name);
+        if (device.Name == QLatin1StringView(kVexlar2Core))
+            device.HomeOnStartup = false;
+        if (device.GUID.isEmpty())
+            device.GUID = newDeviceId(DeviceList, devices);
+        devices.append(new UserDevice(device));
+    }
+    return devices;
+}
+
+QJsonArray Preferences::deviceListToJson(const QList<UserDevice*>& devices)
+{
+    const ConnectionKindNames kinds = connectionKindNames();
+    QJsonArray array;
+    for (UserDevice* device : devices) {
+        if (!device)
+            continue;
+        QJsonObject profile;
+        device->WriteJson(profile, false, kinds);
+        array.append(profile);
+    }
+    return array;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What one import may build from a file, so that a small hostile file cannot
+// make the program allocate or work without bound. Importers check their
+// counts against these and stop with what they have read so far.
+struct ImportLimits {
+    qint64 maxShapes = 1'000'000;           // shapes created, groups included
+    int maxNestingDepth = 64;               // groups, blocks, containers inside each other
+    qint64 maxDecodedBytes = qint64(512) << 20; // bytes inflated from compressed streams
+    qint64 maxImagePixels = qint64(128) << 20;  // pixels of one decoded image
+
+    // Whether an image of that size may be decoded: both sides positive and
+    // the pixel count within the limit (computed without overflow).
+    bool allowsImage(qint64 width, qint64 height) const
+    {
+        return width > 0 && height > 0 && width <= maxImagePixels / height;
+    }
+
+    // Small limits under which damaged files run quickly (fuzzing, tests).
+    static ImportLimits reduced() { return {10'000, 16, qint64(16) << 20, qint64(4) << 20}; }
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "io/ImportColorMap.h"
+#include "io/ImportLimits.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+class Shape;
+
+// One art format family: reads the whole content of a file into one new
+// shape (as a rule a group of the imported shapes, already on palette layers)
+// or writes shapes to an open device. A translator serves one Import or
+// Export call and is then deleted, so its colour map always starts empty.
+class Translator
+{
+public:
+    Translator() = default;
+    virtual ~Translator() = default;
+    Translator(const Translator&) = delete;
+    Translator& operator=(const Translator&) = delete;
+
+    // The format's display name.
+    virtual QString GetName() const = 0;
+    // A new shape owned by the caller, or null when nothing was read.
+    virtual Shape* Import(const char* data, qint64 size);
+    // Writes the shapes; the base writes nothing and fails.
+    virtual bool Export(const QList<Shape*>& shapes, QIODevice* device);
+
+    ImportColorMap colorMap;
+    ImportLimits limits;
+    // The folder that references inside the file (linked images) resolve
+    // against. Only the open and import commands set it, for a file the user
+    // chose; pasted or dropped data resolves nothing.
+    std::optional<QString> sourceFolder;
+    // No message boxes (callers that import data of their own making).
+    bool silentErrors = false;
+};

@@ -1,0 +1,110 @@
+#include "io/TranslatorDescriptor.h"
+
+#include "io/Translator.h"
+
+namespace {
+
+// Translators of formats not built yet.
+constexpr TranslatorFactory notYetBuilt = nullptr;
+
+} // namespace
+
+MinList& translatorRegistry()
+{
+    // Created on first use, so it exists whichever descriptor is built first.
+    static MinList list(false);
+    return list;
+}
+
+TranslatorDescriptor::TranslatorDescriptor(const QString& entryName, const QStringList& entryExtensions,
+                                           bool importable, bool exportable, TranslatorFactory entryFactory)
+    : name(entryName), extensions(entryExtensions), canImport(importable ? 1 : 0), canExport(exportable ? 1 : 0),
+      factory(entryFactory)
+{
+    MinList& list = translatorRegistry();
+    list.insertAfter(list.tail, this);
+}
+
+// Descriptors live until exit and are never unlinked.
+TranslatorDescriptor::~TranslatorDescriptor() = default;
+
+bool TranslatorDescriptor::serves(const QString& extension, int mode) const
+{
+    const bool modeAllowed = (mode == TranslatorImport && canImport) || (mode == TranslatorExport && canExport);
+    return modeAllowed && extensions.contains(extension, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Defined beside the lookups, so that every program using the registry links
+// them in; objects of one file are constructed in definition order, which is
+// the registration order. The two DXF entries differ only in the name of
+// their export filter; a lookup by "dxf" always meets the legacy one first.
+// PDF and SignCut files are read by the Illustrator translator.
+TranslatorDescriptor illustratorDescriptor(QStringLiteral("Illustrator"), {QStringLiteral("ai")}, true, true, notYetBuilt);
+TranslatorDescriptor pdfDescriptor(QStringLiteral("PDF"), {QStringLiteral("pdf")}, true, false, notYetBuilt);
+TranslatorDescriptor signCutDescriptor(QStringLiteral("SignCut"), {QStringLiteral("sc")}, true, false, notYetBuilt);
+TranslatorDescriptor legacyDxfDescriptor(QStringLiteral("AutoCAD Legacy DXF"), {QStringLiteral("dxf")}, true, true,
+                                         notYetBuilt);
+TranslatorDescriptor modernDxfDescriptor(QStringLiteral("AutoCAD Modern DXF"), {QStringLiteral("dxf")}, true, true,
+                                         notYetBuilt);
+TranslatorDescriptor gcodeDescriptor(QStringLiteral("GCode File"),
+                                     {QStringLiteral("gc"), QStringLiteral("gcode"), QStringLiteral("nc")}, true,
+                                     false, notYetBuilt);
+TranslatorDescriptor hpglDescriptor(QStringLiteral("HPGL Plot"), {QStringLiteral("hpgl"), QStringLiteral("plt")}, true,
+                                    false, notYetBuilt);
+TranslatorDescriptor ruidaDescriptor(QStringLiteral("Ruida UFile"), {QStringLiteral("rd")}, true, false, notYetBuilt);
+TranslatorDescriptor signCutProDescriptor(QStringLiteral("SignCut Pro"), {QStringLiteral("scpro2")}, true, false,
+                                          notYetBuilt);
+TranslatorDescriptor svgDescriptor(QStringLiteral("SVG"), {QStringLiteral("svg")}, true, true, notYetBuilt);
+TranslatorDescriptor projectDescriptor(QStringLiteral("QVPJ"),
+                                       {QStringLiteral("qvpj"), QStringLiteral("qvpj2"), QStringLiteral("sorv"),
+                                        QStringLiteral("qvt")},
+                                       true, false, notYetBuilt);
+
+// The part after the last "." (all of it without one), lower-cased.
+QString lowerSuffix(const QString& text)
+{
+    return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+}
+
+} // namespace
+
+const TranslatorDescriptor* firstTranslatorDescriptor()
+{
+    return static_cast<const TranslatorDescriptor*>(translatorRegistry().head);
+}
+
+const TranslatorDescriptor* findTranslatorDescriptor(const QString& extension, int mode)
+{
+    for (const TranslatorDescriptor* entry = firstTranslatorDescriptor(); entry; entry = entry->nextDescriptor()) {
+        if (entry->serves(extension, mode))
+            return entry;
+    }
+    return nullptr;
+}
+
+Translator* createTranslatorForExtension(const QString& extension, int mode)
+{
+    const TranslatorDescriptor* entry = findTranslatorDescriptor(extension, mode);
+    return entry && entry->factory ? entry->factory() : nullptr;
+}
+
+const QStringList& imageFileExtensions()
+{
+    static const QStringList extensions{
+        QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("tga"), QStringLiteral("webp"),
+    };
+    return extensions;
+}
+
+bool isImportableExtension(const QString& text)
+{
+    return findTranslatorDescriptor(text, TranslatorImport) || isImageExtension(text);
+}
+
+bool isImageExtension(const QString& text)
+{
+    return imageFileExtensions().contains(lowerSuffix(text));
+}

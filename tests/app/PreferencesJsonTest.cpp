@@ -1,0 +1,232 @@
+#include "app/PreferencesFixture.h"
+#include "app/PreferencesSamples.h"
+
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/LayerTables.h"
+
+#include <QJsonArray>
+
+#include <functional>
+
+// The preferences document: what toJson writes and fromJson reads back.
+
+namespace {
+
+class PreferencesJson : public PreferencesFixture
+{
+protected:
+    // The document of a fresh record after reading the object into it.
+    static QJsonObject readBack(const QJsonObject& object, const std::function<void(Preferences&)>& prepare = {})
+    {
+        Preferences record;
+        if (prepare)
+            prepare(record);
+        record.fromJson(object);
+        return record.toJson();
+    }
+};
+
+QJsonArray strings(int count, const QString& prefix)
+{
+    QJsonArray array;
+    for (int i = 0; i < count; ++i)
+        array.append(prefix + QString::number(i));
+    return array;
+}
+
+} // namespace
+
+TEST_F(PreferencesJson, DocumentHoldsEveryKeyOfTheFieldsAndTheLists)
+{
+    changeEveryStoredField(*prefs);
+    const QJsonObject document = prefs->toJson();
+    for (const PreferenceField& field : preferenceFields())
+        EXPECT_TRUE(document.contains(field.key)) << field.key.data();
+    EXPECT_EQ(document.size(), 219); // every key, drag handles and non-empty lists included
+    EXPECT_EQ(document.value("units").toInt(), prefs->defaultUnitsMode);
+    EXPECT_EQ(document.value("WindowState").toString(), QStringLiteral("000aff10"));
+    EXPECT_EQ(document.value("FontRecents").toArray().at(0).toObject(),
+              (QJsonObject{{"flags", int(TextFont::Shx)}, {"name", "romans"}}));
+}
+
+TEST_F(PreferencesJson, WrittenOnlyInTheirCases)
+{
+    const QJsonObject fresh = prefs->toJson();
+    for (const char* key : {"ShowScaleHandles", "ShowMoveHandles", "ShowRotateHandles", "ShowShearHandles",
+                            "MaterialLibraries", "ArtLibraries", "SerialPortExcludes"})
+        EXPECT_FALSE(fresh.contains(QLatin1StringView(key))) << key;
+    EXPECT_EQ(fresh.value("RecentFiles"), QJsonArray()); // always written
+    EXPECT_EQ(fresh.value("RecentTemplates"), QJsonArray());
+    EXPECT_EQ(fresh.size(), 212);
+}
+
+TEST_F(PreferencesJson, EveryStoredValueSurvivesARoundTrip)
+{
+    changeEveryStoredField(*prefs);
+    Preferences back;
+    ASSERT_TRUE(back.fromJson(prefs->toJson()));
+    EXPECT_EQ(differingStoredFields(*prefs, back), QStringList());
+    expectSameStoredLists(*prefs, back);
+}
+
+TEST_F(PreferencesJson, AnOverlayChangesOnlyItsKeys)
+{
+    changeEveryStoredField(*prefs);
+    const QJsonObject before = prefs->toJson();
+    prefs->fromJson(QJsonObject{{"GridSnap", 2.5}});
+    QJsonObject after = prefs->toJson();
+    EXPECT_EQ(after.value("GridSnap").toDouble(), 2.5);
+    after.insert("GridSnap", before.value("GridSnap"));
+    EXPECT_EQ(after, before);
+
+    // Also for the keys whose absence once reset their fields.
+    Preferences record;
+    record.defaultUnitsMode = 3;
+    record.setSerialPortExcludes({QStringLiteral("ttyS1")});
+    record.LastBarCode_EvalType = 2;
+    record.SimpleProjectSetting = false;
+    record.EnableRTL = !record.EnableRTL;
+    const bool rtl = record.EnableRTL;
+    record.fromJson(QJsonObject{{"GridSnap", 2.5}});
+    EXPECT_EQ(record.defaultUnitsMode, 3);
+    EXPECT_EQ(defaultUnits().mode, 3); // the default display units follow
+    EXPECT_EQ(record.serialPortExcludes(), QStringList{QStringLiteral("ttyS1")});
+    EXPECT_EQ(record.LastBarCode_EvalType, 2);
+    EXPECT_FALSE(record.SimpleProjectSetting);
+    EXPECT_EQ(record.EnableRTL, rtl);
+}
+
+TEST_F(PreferencesJson, ReadingRules)
+{
+    struct Case {
+        const char* name;
+        QJsonObject document;
+        std::function<void(Preferences&)> prepare;
+        std::function<void(const Preferences&)> check;
+    };
+    const Case cases[] = {
+        {"a key of another type keeps the field", {{"GridSnap", "2"}, {"SimpleMode", 1}, {"DefaultFontName", 5}}, {},
+         [](const Preferences& p) {
+             EXPECT_EQ(p.GridSnap, 1.0f);
+             EXPECT_FALSE(p.SimpleMode);
+             EXPECT_EQ(p.DefaultFontName, QStringLiteral("Arial"));
+         }},
+        {"numbers are truncated toward zero for whole fields", {{"AnchorH", -2.9}, {"ObjSnap", 0.5}}, {},
+         [](const Preferences& p) {
+             EXPECT_EQ(p.AnchorH, -2);
+             EXPECT_EQ(p.ObjSnap, 0.5f);
+         }},
+        {"30 recent files keep the first 24", {{"RecentFiles", strings(30, "/f")}}, {},
+         [](const Preferences& p) {
+             ASSERT_EQ(p.RecentFiles.size(), 24);
+             EXPECT_EQ(p.RecentFiles.last(), QStringLiteral("/f23"));
+         }},
+        {"recent files are appended to what the list holds", {{"RecentTemplates", QJsonArray{"/b", 3, "/c"}}},
+         [](Preferences& p) { p.RecentTemplates = {QStringLiteral("/a")}; },
+         [](const Preferences& p) { EXPECT_EQ(p.RecentTemplates, (QStringList{"/a", "/b", "/c"})); }},
+        {"material libraries as a number are kept", {{"MaterialLibraries", 4}},
+         [](Preferences& p) { p.MaterialLibraries = {QStringLiteral("/m")}; },
+         [](const Preferences& p) { EXPECT_EQ(p.MaterialLibraries, QStringList{QStringLiteral("/m")}); }},
+        {"material libraries as an empty array are emptied", {{"MaterialLibraries", QJsonArray()}},
+         [](Preferences& p) { p.MaterialLibraries = {QStringLiteral("/m")}; },
+         [](const Preferences& p) { EXPECT_TRUE(p.MaterialLibraries.isEmpty()); }},
+        {"port exclusions as an array replace the list", {{"SerialPortExcludes", QJsonArray{"ttyACM0", 7}}},
+         [](Preferences& p) { p.setSerialPortExcludes({QStringLiteral("ttyS0")}); },
+         [](const Preferences& p) { EXPECT_EQ(p.serialPortExcludes(), QStringList{QStringLiteral("ttyACM0")}); }},
+        {"the older layers key switches default layers off",
+         {{"LoadDefaultLayers", true}, {"LoadDefaultCutLayers", true}}, {},
+         [](const Preferences& p) { EXPECT_FALSE(p.LoadDefaultCutLayers); }},
+        {"a null older layers key is ignored", {{"LoadDefaultLayers", QJsonValue()}}, {},
+         [](const Preferences& p) { EXPECT_TRUE(p.LoadDefaultCutLayers); }},
+        {"handle keys are read only while their states are kept", {{"ShowMoveHandles", false}}, {},
+         [](const Preferences& p) { EXPECT_TRUE(p.ShowMoveHandles); }},
+        {"handle keys follow a kept-states switch of the same document",
+         {{"SaveDragHandleStates", true}, {"ShowMoveHandles", false}}, {},
+         [](const Preferences& p) { EXPECT_FALSE(p.ShowMoveHandles); }},
+        {"window state: hexadecimal pairs, other characters skipped", {{"WindowState", "0A:FF z1"}}, {},
+         [](const Preferences& p) { EXPECT_EQ(p.WindowState, QByteArray::fromHex("0aff")); }},
+        {"window state of another type is emptied", {{"WindowState", 12}},
+         [](Preferences& p) { p.WindowState = "ab"; }, [](const Preferences& p) { EXPECT_TRUE(p.WindowState.isEmpty()); }},
+        {"window state null is kept", {{"WindowState", QJsonValue()}}, [](Preferences& p) { p.WindowState = "ab"; },
+         [](const Preferences& p) { EXPECT_EQ(p.WindowState, QByteArray("ab")); }},
+        {"a font listed twice yields one record",
+         {{"FontFavorites",
+           QJsonArray{QJsonObject{{"flags", 2}, {"name", "romans"}}, QJsonObject{{"flags", 2}, {"name", "romans"}},
+                      QJsonObject{{"flags", 2}, {"name", "Romans"}}, QJsonObject{{"name", "Sans"}}, 9}}},
+         {},
+         [](const Preferences& p) { EXPECT_EQ(fontNames(p.FontFavorites), (QStringList{"romans:2", "Romans:2", "Sans:0"})); }},
+        {"misc other than an object is kept", {{"Misc", QJsonArray{1}}},
+         [](Preferences& p) { p.Misc = QJsonObject{{"k", 1}}; },
+         [](const Preferences& p) { EXPECT_EQ(p.Misc, (QJsonObject{{"k", 1}})); }},
+        {"the library path moves into the libraries and the machines without one", {{"LastLibraryPath", "/old.clb"}},
+         [](Preferences& p) {
+             p.DeviceList = {new UserDevice, new UserDevice};
+             p.DeviceList[1]->LastDevLibraryPath = QStringLiteral("/own.clb");
+         },
+         [](const Preferences& p) {
+             EXPECT_TRUE(p.LastLibraryPath.isEmpty());
+             EXPECT_EQ(p.MaterialLibraries, (QStringList{"/old.clb", "/own.clb"}));
+             EXPECT_EQ(p.DeviceList[0]->LastDevLibraryPath, QStringLiteral("/old.clb"));
+             EXPECT_EQ(p.DeviceList[1]->LastDevLibraryPath, QStringLiteral("/own.clb"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences record;
+        if (c.prepare)
+            c.prepare(record);
+        EXPECT_TRUE(record.fromJson(c.document));
+        c.check(record);
+    }
+}
+
+TEST_F(PreferencesJson, EmptyDocumentChangesNoField)
+{
+    changeEveryStoredField(*prefs);
+    Preferences copy;
+    copy = *prefs;
+    prefs->fromJson({});
+    EXPECT_EQ(differingStoredFields(*prefs, copy), QStringList());
+    expectSameStoredLists(*prefs, copy);
+}
+
+TEST_F(PreferencesJson, DuplicateDeviceIdentifiersAreRenewedAfterTheFirst)
+{
+    const QJsonObject device{{"Name", "GRBL"}, {"Type", "Serial"}, {"GUID", "SameId"}};
+    prefs->fromJson(QJsonObject{{"DeviceList", QJsonArray{device, device, QJsonObject{{"Name", "GRBL"}}}}});
+    ASSERT_EQ(prefs->DeviceList.size(), 3);
+    EXPECT_EQ(prefs->DeviceList[0]->GUID, QStringLiteral("SameId"));
+    EXPECT_NE(prefs->DeviceList[1]->GUID, QStringLiteral("SameId"));
+    EXPECT_EQ(prefs->DeviceList[2]->GUID.size(), 10);
+    EXPECT_NE(prefs->DeviceList[1]->GUID, prefs->DeviceList[2]->GUID);
+}
+
+TEST_F(PreferencesJson, LayersAndDefaultSettingsGoToTheGlobalTables)
+{
+    layerSettings()[3]->Params().speed = 42.0f;
+    imageLayerSettings()[5]->Params().speed = 77.0f;
+    layerSettings()[31]->frame = true;
+    defaultCutSetting()->Params().maxPower = 33.0f;
+    defaultImageSetting()->Params().maxPower = 44.0f;
+    const QJsonObject document = prefs->toJson();
+    // Tool layers only in "ToolCutList", the array layer in neither.
+    EXPECT_EQ(document.value("CutList").toArray().size(), 60);
+    EXPECT_EQ(document.value("ToolCutList").toArray().size(), 2);
+
+    resetLayerTables();
+    for (CutSetting* setting : layerSettings())
+        setting->priority = 4;
+    QJsonObject imageAsCut = document.value("DefaultImgSetting").toObject();
+    imageAsCut.insert("type", "Cut");
+    QJsonObject changed = document;
+    changed.insert("DefaultImgSetting", imageAsCut);
+    prefs->fromJson(changed);
+    EXPECT_EQ(layerSettings()[3]->Params().speed, 42.0f);
+    EXPECT_EQ(imageLayerSettings()[5]->Params().speed, 77.0f);
+    EXPECT_TRUE(layerSettings()[31]->frame);
+    EXPECT_EQ(defaultCutSetting()->Params().maxPower, 33.0f);
+    EXPECT_EQ(defaultImageSetting()->Params().maxPower, 44.0f);
+    EXPECT_EQ(defaultImageSetting()->Params().type, CutType_Image); // whatever the document says
+    for (const CutSetting* setting : layerSettings())
+        EXPECT_EQ(setting->priority, -1);
+}
