@@ -1,6 +1,13 @@
 #include "RecordingProgress.h"
 
+#include <algorithm>
+
 RecordingProgress::RecordingProgress(std::shared_ptr<ProgressLog> log) : log(std::move(log)) {}
+
+RecordingProgress::~RecordingProgress()
+{
+    log->open = false;
+}
 
 void RecordingProgress::setRange(int minimum, int maximum)
 {
@@ -32,7 +39,7 @@ RecordingProgressFactory::RecordingProgressFactory()
     setProgressFactory([this](const ProgressRequest& request) {
         auto log = std::make_shared<ProgressLog>();
         log->request = request;
-        log->cancelAfter = cancelAfter;
+        log->cancelAfter = cancelWhen && cancelWhen(request) ? 0 : cancelAfter;
         logs.append(log);
         return std::make_unique<RecordingProgress>(log);
     });
@@ -41,4 +48,9 @@ RecordingProgressFactory::RecordingProgressFactory()
 RecordingProgressFactory::~RecordingProgressFactory()
 {
     setProgressFactory({});
+}
+
+qsizetype RecordingProgressFactory::openCount() const
+{
+    return std::count_if(logs.begin(), logs.end(), [](const auto& log) { return log->open; });
 }

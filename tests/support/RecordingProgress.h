@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // What one piece of work told its progress reporter. It outlives the
@@ -16,6 +17,7 @@ struct ProgressLog {
     QList<int> values;
     QStringList labels;
     int cancelAfter = -1; // the user cancels after this many reports; -1 never
+    bool open = true;     // false once the work has let its reporter go
 };
 
 // A reporter that writes everything into its log and turns cancelled once the
@@ -24,6 +26,7 @@ class RecordingProgress final : public ProgressReporter
 {
 public:
     explicit RecordingProgress(std::shared_ptr<ProgressLog> log = std::make_shared<ProgressLog>());
+    ~RecordingProgress() override;
 
     void setRange(int minimum, int maximum) override;
     void report(int value) override;
@@ -44,6 +47,11 @@ public:
     RecordingProgressFactory(const RecordingProgressFactory&) = delete;
     RecordingProgressFactory& operator=(const RecordingProgressFactory&) = delete;
 
+    // Reporters the work still holds.
+    qsizetype openCount() const;
+
     QList<std::shared_ptr<ProgressLog>> logs;
     int cancelAfter = -1; // given to each new reporter's log
+    // When set, the requests it accepts are cancelled from the start.
+    std::function<bool(const ProgressRequest&)> cancelWhen;
 };

@@ -11,18 +11,20 @@ TEST(CutBuilderProgress, TheBuildReportsThroughTheReporterAndStopsOnItsCancel)
     doc.add(square(cut, 0, 0, 10));
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel);
-        ProgressRecorder progress([cancel](const QString&) { return cancel; });
+        RecordingProgressFactory progress;
+        progress.cancelWhen = [cancel](const ProgressRequest&) { return cancel; };
         CutBuilder builder;
         builder.build(doc.shapes, Point2(), nullptr, XForm());
         EXPECT_EQ(builder.canceled, cancel);
-        ASSERT_EQ(progress.records.size(), 1);
+        ASSERT_EQ(progress.logs.size(), 1);
         EXPECT_EQ(progress.openCount(), 0); // closed when the build ends either way
-        const ProgressRecorder::Record& record = *progress.records[0];
-        EXPECT_EQ(record.maximum, 5000); // one block
+        const ProgressLog& log = *progress.logs[0];
+        const int maximum = log.ranges.last().second;
+        EXPECT_EQ(maximum, 5000); // one block
         if (!cancel)
-            EXPECT_EQ(record.values.last(), record.maximum);
+            EXPECT_EQ(log.values.last(), maximum);
         else
-            EXPECT_LT(record.values.last(), record.maximum);
+            EXPECT_LT(log.values.last(), maximum);
     }
 }
 
@@ -32,7 +34,7 @@ TEST(CutBuilderProgress, TheLayerQuestionIsAskedWithTheProgressClosed)
     layer.setting.Params().leadIn = true; // of zero length: questioned
     Document doc;
     doc.add(square(layer, 0, 0, 10));
-    ProgressRecorder progress;
+    RecordingProgressFactory progress;
     qsizetype openWhileAsked = -1;
     setWarningMessageHandler([&](const QString&, const QString&, bool, bool) {
         openWhileAsked = progress.openCount();
@@ -44,11 +46,11 @@ TEST(CutBuilderProgress, TheLayerQuestionIsAskedWithTheProgressClosed)
     ASSERT_FALSE(builder.canceled);
     EXPECT_EQ(openWhileAsked, 0);
     // The progress opens again over the same range, where it stood.
-    ASSERT_EQ(progress.records.size(), 2);
-    const ProgressRecorder::Record& before = *progress.records[0];
-    const ProgressRecorder::Record& after = *progress.records[1];
-    EXPECT_EQ(after.maximum, before.maximum);
+    ASSERT_EQ(progress.logs.size(), 2);
+    const ProgressLog& before = *progress.logs[0];
+    const ProgressLog& after = *progress.logs[1];
+    EXPECT_EQ(after.ranges.last().second, before.ranges.last().second);
     EXPECT_EQ(after.values.first(), before.values.last());
-    EXPECT_EQ(after.values.last(), after.maximum);
+    EXPECT_EQ(after.values.last(), after.ranges.last().second);
     EXPECT_EQ(progress.openCount(), 0);
 }

@@ -346,11 +346,12 @@ TEST_F(CutBuilderImageTest, CancellingTheSlicesStopsTheJob)
     bitmap(0.0f, 8);
     layer.setting.ditherMode = Dither_3DSlice;
     layer.sub(0).numPasses = 3;
-    ProgressRecorder progress([](const QString& request) { return request == "Generating 3D slices..."; });
+    RecordingProgressFactory progress;
+    progress.cancelWhen = [](const ProgressRequest& request) { return request.label == "Generating 3D slices..."; };
     Build b(nullptr, doc);
     EXPECT_TRUE(b.builder.canceled);
-    ASSERT_EQ(progress.records.size(), 2);
-    EXPECT_EQ(progress.records[1]->request, "Generating 3D slices...");
+    ASSERT_EQ(progress.logs.size(), 2);
+    EXPECT_EQ(progress.logs[1]->request.label, "Generating 3D slices...");
     EXPECT_EQ(progress.openCount(), 0);
 }
 

@@ -6,7 +6,7 @@
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "device/UserDevice.h"
-#include "base/ProgressReporter.h"
+#include "RecordingProgress.h"
 #include "base/UserQuestions.h"
 
 #include <functional>
@@ -123,57 +123,6 @@ struct Questions {
     }
     Questions(const Questions&) = delete;
     Questions& operator=(const Questions&) = delete;
-};
-
-// The progress a build reports while a recorder is installed: every reporter
-// asked for, in order, with the values it was given; a reporter whose request
-// the test names is cancelled from the start.
-class ProgressRecorder
-{
-public:
-    struct Record {
-        QString request;
-        int maximum = 0;
-        QList<int> values;
-        bool open = true;
-    };
-
-    explicit ProgressRecorder(std::function<bool(const QString& request)> cancels = {})
-    {
-        setProgressFactory([this, cancels](const ProgressRequest& request) -> std::unique_ptr<ProgressReporter> {
-            auto record = std::make_shared<Record>();
-            record->request = request.label;
-            records.append(record);
-            return std::make_unique<Reporter>(record, cancels && cancels(request.label));
-        });
-    }
-    ~ProgressRecorder() { setProgressFactory({}); }
-    ProgressRecorder(const ProgressRecorder&) = delete;
-    ProgressRecorder& operator=(const ProgressRecorder&) = delete;
-
-    qsizetype openCount() const
-    {
-        return std::count_if(records.begin(), records.end(), [](const auto& r) { return r->open; });
-    }
-
-    QList<std::shared_ptr<Record>> records;
-
-private:
-    class Reporter : public ProgressReporter
-    {
-    public:
-        Reporter(std::shared_ptr<Record> record, bool cancel) : record(std::move(record)), cancel(cancel) {}
-        ~Reporter() override { record->open = false; }
-        void setRange(int, int maximum) override { record->maximum = maximum; }
-        void report(int value) override { record->values.append(value); }
-        int value() const override { return record->values.isEmpty() ? 0 : record->values.last(); }
-        void setLabel(const QString&) override {}
-        bool cancelled() const override { return cancel; }
-
-    private:
-        std::shared_ptr<Record> record;
-        bool cancel = false;
-    };
 };
 
 } // namespace
