@@ -3,6 +3,7 @@
 #include "AppStartupRecord.h"
 #include "CorvaneVersion.h"
 #include "base/LaserEvent.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(
         QStringLiteral(CORVANE_PRODUCT_NAME " " CORVANE_VERSION_STRING));
     toolModel().connectSignals();
+    // Every image reader, the toolkit's and ours, stays within one pixel budget.
+    setImageAllocationLimit(programImageAllocationLimitMb);
 
     int result = 0;
     {

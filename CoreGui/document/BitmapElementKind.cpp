@@ -7,9 +7,11 @@
 #include "document/ShapeElementKind.h"
 #include "document/ShapeElementReader.h"
 #include "document/ShapeElementWriter.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QBuffer>
 #include <QDebug>
+#include <QImageReader>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,6 +26,26 @@ QByteArray pngBytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Why image bytes did not decode, for the load warning (%1 the line): the
+// size their header states when that is beyond the image allocation limit.
+QString undecodedImageWarning(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    const int depth = reader.imageFormat() == QImage::Format_Invalid
+                          ? 32
+                          : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), depth))
+        return QStringLiteral("The image of a bitmap at line %1 is %2 x %3 pixels, more than the image memory limit "
+                              "of %4 MB allows; its data is kept as it is")
+            .arg(QStringLiteral("%1"), QString::number(size.width()), QString::number(size.height()),
+                 QString::number(imageAllocationLimitMb()));
+    return QStringLiteral("The image of a bitmap at line %1 could not be decoded; its data is kept as it is");
 }
 
 class BitmapKind : public ShapeElementKind
@@ -110,8 +132,7 @@ private:
             return true;
         bitmap.fileData = bytes;
         bitmap.hasFileData = !bytes.isEmpty();
-        r.warnAtLine(QStringLiteral("The image of a bitmap at line %1 could not be decoded; its data is kept "
-                                    "as it is"));
+        r.warnAtLine(undecodedImageWarning(bytes));
         return false;
     }
 
