@@ -1,5 +1,7 @@
 #include "base/ProjectLoadWarnings.h"
 
+#include <QCoreApplication>
+
 namespace {
 QStringList& warningList()
 {
@@ -10,7 +12,13 @@ QStringList& warningList()
 
 void ProjectLoadWarnings::add(const QString& line)
 {
-    warningList().append(line);
+    QStringList& list = warningList();
+    if (list.size() < maxLines)
+        list.append(line);
+    else if (list.size() == maxLines)
+        list.append(QCoreApplication::translate("ProjectLoadWarnings", "Further problems were found; only the first %1 "
+                                                                       "are listed.")
+                        .arg(maxLines));
 }
 
 QStringList ProjectLoadWarnings::lines()
