@@ -10,13 +10,17 @@
 #include "document/ProjectDocument.h"
 #include "base/ProjectLoadWarnings.h"
 #include "shapes/RectShape.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Damaged and hostile project files: each must load with warnings or fail
 // cleanly, never crash or hang (the suite runs under the sanitizers).
@@ -228,4 +232,120 @@ TEST_F(ProjectFileFuzzTest, PartlyReadProjectIsSavedOnlyUnderANewName)
     EXPECT_TRUE(copy.readAll().contains("FormatVersion=\"0\""));
 
     EXPECT_FALSE(loadProjectFile(doc, dir.filePath("missing.qvpj")).ok);
+}
+
+namespace {
+
+// A one-bit BMP header stating the size, with a few bytes of pixels.
+QByteArray oneBitBmpHeader(qint32 width, qint32 height)
+{
+    QByteArray d(62 + 16, '\0');
+    auto* p = reinterpret_cast<uchar*>(d.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(d.size()), p + 2);
+    qToLittleEndian<quint32>(62, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(width, p + 18);
+    qToLittleEndian<qint32>(height, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(1, p + 28);
+    qToLittleEndian<quint32>(0xFFFFFFu, p + 58);
+    return d;
+}
+
+// The hand-made files: each puts one hostile part between a cut setting and
+// a shape before it and a shape and the notes after it, which must all
+// survive. Memory and time stay bounded by the readers' caps (nesting depth,
+// vertices a path, the image allocation limit), which the warnings name.
+struct HostileFile {
+    const char* name;
+    std::function<void(QFile&)> writeHostilePart;
+    const char* warning;
+};
+
+const HostileFile hostileFiles[] = {
+    {"a million nested groups",
+     [](QFile& f) {
+         constexpr int depth = 1'000'000;
+         QByteArray open;
+         for (int i = 0; i < 1000; ++i)
+             open += "<Shape Type=\"Group\"><Children>";
+         for (int i = 0; i < depth / 1000; ++i)
+             f.write(open);
+         f.write("<Shape Type=\"Rect\" W=\"1\" H=\"1\"/>");
+         const QByteArray close = QByteArray("</Children></Shape>").repeated(1000);
+         for (int i = 0; i < depth / 1000; ++i)
+             f.write(close);
+     },
+     "nested too deeply"},
+    {"a path of fifty million vertices",
+     [](QFile& f) {
+         f.write("<Shape Type=\"Path\"><VertList>");
+         const QByteArray block(1'000'000, 'V');
+         for (int i = 0; i < 50; ++i)
+             f.write(block);
+         f.write("</VertList><PrimList>LineOpen</PrimList></Shape>");
+     },
+     "has more than 5000000 vertices"},
+    {"a bitmap of 100,000 x 100,000 pixels",
+     [](QFile& f) {
+         f.write("<Shape Type=\"Bitmap\" W=\"10\" H=\"10\" Data=\"" + oneBitBmpHeader(100000, 100000).toBase64()
+                 + "\"/>");
+     },
+     "is 100000 x 100000 pixels, more than the image memory limit"},
+    {"speeds that are not numbers, infinite or negative",
+     [](QFile& f) {
+         int index = 1;
+         for (const char* speed : {"nan", "inf", "-25"}) {
+             f.write(QByteArray("<CutSetting type=\"Cut\"><index Value=\"") + QByteArray::number(index++)
+                     + "\"/><maxPower Value=\"42\"/><speed Value=\"" + speed + "\"/></CutSetting>");
+         }
+     },
+     "'speed' = -25 is not usable; kept 100"},
+};
+
+} // namespace
+
+TEST_F(ProjectFileFuzzTest, HandMadeHostileFilesLoadWithAWarningAndLoseNothingElse)
+{
+    MessageCapture quiet;
+    const int previousLimit = imageAllocationLimitMb();
+    setImageAllocationLimit(programImageAllocationLimitMb);
+    QTemporaryDir dir;
+    for (const HostileFile& hostile : hostileFiles) {
+        SCOPED_TRACE(hostile.name);
+        resetLayerTables();
+        ProjectLoadWarnings::clear();
+        const QString path = dir.filePath("hostile.qvpj2");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<CorvaneProject FormatVersion=\"1\" AppVersion=\"2.0.00\">"
+                    "<CutSetting type=\"Cut\"><index Value=\"9\"/><maxPower Value=\"33\"/></CutSetting>"
+                    "<Shape Type=\"Rect\" W=\"11\" H=\"1\"/>");
+            hostile.writeHostilePart(f);
+            f.write("<Shape Type=\"Rect\" W=\"22\" H=\"1\"/><Notes ShowOnLoad=\"1\" Notes=\"kept\"/></CorvaneProject>");
+        }
+        ProjectDocument doc;
+        doc.setGeometrySharing(true);
+        ASSERT_TRUE(loadProjectFile(doc, path).ok);
+        const QString warnings = ProjectLoadWarnings::lines().join('\n');
+        EXPECT_TRUE(warnings.contains(hostile.warning)) << warnings.left(2000).toStdString();
+        EXPECT_FALSE(doc.loadIncomplete);
+        QList<float> rectWidths;
+        for (Shape* s : doc.AllShapes(false)) {
+            if (s->GetType() == ShapeKind::Rect && s->GetSize().x > 5.0f)
+                rectWidths << s->GetSize().x * 2.0f;
+        }
+        EXPECT_EQ(rectWidths, (QList<float>{11.0f, 22.0f}));
+        EXPECT_EQ(doc.Notes, "kept");
+        EXPECT_EQ(layerSettingAt(9, false)->Params().maxPower, 33.0f);
+    }
+    // The speeds that were refused kept the default, the rest of each setting was read.
+    for (int index = 1; index <= 3; ++index) {
+        EXPECT_EQ(layerSettingAt(index, false)->Params().speed, 100.0f) << index;
+        EXPECT_EQ(layerSettingAt(index, false)->Params().maxPower, 42.0f) << index;
+    }
+    setImageAllocationLimit(previousLimit);
 }

@@ -1,0 +1,61 @@
+#include "FuzzTarget.h"
+#include "FuzzSamples.h"
+
+#include "document/ArtLibrary.h"
+#include "document/ProjectDocument.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+// Art library files: header and index, then each entry's preview and shapes
+// data as the library panel reads them.
+namespace {
+
+QString libraryPath()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("fuzz.qvart"));
+}
+
+void feed(const QByteArray& input)
+{
+    QFile file(libraryPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+        return;
+    file.close();
+    ArtLibrary library;
+    if (!library.load(libraryPath()))
+        return;
+    for (int k = 0; k < library.entries.size() && k < 8; ++k) {
+        QByteArray preview;
+        if (library.readEntryPreview(k, preview))
+            QImage::fromData(preview);
+        QByteArray xml;
+        if (!library.readEntryData(k, true, xml))
+            continue;
+        ProjectDocument doc;
+        QBuffer in(&xml);
+        in.open(QIODevice::ReadOnly);
+        if (doc.ReadShapes(in, false))
+            fuzzsamples::exerciseShapes(doc);
+    }
+}
+
+QList<QByteArray> seeds()
+{
+    ArtLibrary library;
+    library.saveAs(libraryPath());
+    const QByteArray xml = fuzzsamples::shapesBlock();
+    library.addEntry({fuzzsamples::pngImage(), xml, 10, 5}, QStringLiteral("first"));
+    library.addEntry({QByteArray(), xml, 1, 1}, QStringLiteral("Second"));
+    library.rewrite();
+    QFile file(libraryPath());
+    file.open(QIODevice::ReadOnly);
+    return {file.readAll()};
+}
+
+} // namespace
+
+CORVANE_FUZZ_TARGET(ArtLibrary, feed, seeds)
