@@ -7,26 +7,18 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 
 // Art library files: header and index, then each entry's preview and shapes
 // data as the library panel reads them.
 namespace {
 
-QString libraryPath()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("fuzz.qvart"));
-}
+const QString libraryName = QStringLiteral("fuzz.qvart");
 
 void feed(const QByteArray& input)
 {
-    QFile file(libraryPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
-        return;
-    file.close();
+    const QString path = writeFuzzFile(libraryName, input);
     ArtLibrary library;
-    if (!library.load(libraryPath()))
+    if (path.isEmpty() || !library.load(path))
         return;
     for (int k = 0; k < library.entries.size() && k < 8; ++k) {
         QByteArray preview;
@@ -45,13 +37,14 @@ void feed(const QByteArray& input)
 
 QList<QByteArray> seeds()
 {
+    const QString path = writeFuzzFile(libraryName, {});
     ArtLibrary library;
-    library.saveAs(libraryPath());
+    library.saveAs(path);
     const QByteArray xml = fuzzsamples::shapesBlock();
     library.addEntry({fuzzsamples::pngImage(), xml, 10, 5}, QStringLiteral("first"));
     library.addEntry({QByteArray(), xml, 1, 1}, QStringLiteral("Second"));
     library.rewrite();
-    QFile file(libraryPath());
+    QFile file(path);
     file.open(QIODevice::ReadOnly);
     return {file.readAll()};
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,15 @@ void writeSeedsIfAsked(FuzzSeeder seeds)
     }
     resetAppStartupRecord();
     std::exit(0);
+}
+
+QString writeFuzzFile(const QString& name, const QByteArray& bytes)
+{
+    static QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return file.fileName();
 }
 
 void feedFuzzInput(FuzzFeeder feed, const uint8_t* data, size_t size)

@@ -39,6 +39,10 @@ void initFuzzTarget(int* argc, char*** argv);
 // With CORVANE_FUZZ_SEEDS=<folder> in the environment, writes the seeds there
 // and ends the process (scripts/fuzz builds its corpora so).
 void writeSeedsIfAsked(FuzzSeeder seeds);
+// For readers that take a file name: a file of that name in a folder of the
+// process, holding the bytes. Empty when it cannot be written.
+QString writeFuzzFile(const QString& name, const QByteArray& bytes);
+
 // Feeds one input with the global state of a freshly started program, which
 // is destroyed again afterwards.
 void feedFuzzInput(FuzzFeeder feed, const uint8_t* data, size_t size);

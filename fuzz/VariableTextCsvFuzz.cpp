@@ -2,26 +2,15 @@
 
 #include "shapes/text/VariableText.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 // The variable-text data file (CSV), loaded as a project's "Filename" names it.
 namespace {
 
-QString dataPath()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("data.csv"));
-}
-
 void feed(const QByteArray& input)
 {
-    QFile file(dataPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
-        return;
-    file.close();
     VariableText text;
-    text.fileName = dataPath();
+    text.fileName = writeFuzzFile(QStringLiteral("data.csv"), input);
+    if (text.fileName.isEmpty())
+        return;
     text.end = 1000;
     if (text.loadCsv() != VariableText::Loaded)
         return;
