@@ -76,9 +76,10 @@ void feedFuzzInput(FuzzFeeder feed, const uint8_t* data, size_t size)
 {
     // A copy of exactly the input's size, so that a read past its end is caught.
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    // The record is made on first use, so readers that need no global state
+    // pay nothing for it.
     ProjectLoadWarnings::clear();
     resetAppStartupRecord();
-    toolModel().connectSignals();
     feed(input);
     resetAppStartupRecord();
     ProjectLoadWarnings::clear();

@@ -12,6 +12,9 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -36,10 +39,14 @@ QString undecodedImageWarning(const QByteArray& bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    const int depth = reader.imageFormat() == QImage::Format_Invalid
-                          ? 32
-                          : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    QSize size = reader.size();
+    int depth = reader.imageFormat() == QImage::Format_Invalid
+                    ? 32
+                    : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (!size.isValid() && bytes.startsWith("BM") && bytes.size() >= 30) { // the toolkit states none for these
+        size = QSize(qFromLittleEndian<qint32>(bytes.constData() + 18), qFromLittleEndian<qint32>(bytes.constData() + 22));
+        depth = std::max<int>(qFromLittleEndian<quint16>(bytes.constData() + 28), 1);
+    }
     if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), depth))
         return QStringLiteral("The image of a bitmap at line %1 is %2 x %3 pixels, more than the image memory limit "
                               "of %4 MB allows; its data is kept as it is")

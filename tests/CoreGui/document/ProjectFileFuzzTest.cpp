@@ -1,6 +1,7 @@
 #include "document/ProjectFile.h"
 
 #include "shapes/ArrayShape.h"
+#include "cutsettings/CutSetting.h"
 #include "GlobalStateFixture.h"
 #include "shapes/GroupShape.h"
 #include "cutsettings/LayerTables.h"
@@ -335,8 +336,9 @@ TEST_F(ProjectFileFuzzTest, HandMadeHostileFilesLoadWithAWarningAndLoseNothingEl
         EXPECT_FALSE(doc.loadIncomplete);
         QList<float> rectWidths;
         for (Shape* s : doc.AllShapes(false)) {
-            if (s->GetType() == ShapeKind::Rect && s->GetSize().x > 5.0f)
-                rectWidths << s->GetSize().x * 2.0f;
+            const float halfWidth = s->GetType() == ShapeKind::Rect ? static_cast<RectShape*>(s)->halfSize.x : 0.0f;
+            if (halfWidth > 5.0f)
+                rectWidths << halfWidth * 2.0f;
         }
         EXPECT_EQ(rectWidths, (QList<float>{11.0f, 22.0f}));
         EXPECT_EQ(doc.Notes, "kept");

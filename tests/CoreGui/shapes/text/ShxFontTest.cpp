@@ -162,7 +162,7 @@ TEST(ShxFont, WorkIsBoundedPerCharacterAndPerFile)
     // 2000 of them would hold 120 MB, refused once the glyphs together exceed
     // the file limit; 10 of them load.
     const auto bigFont = [](int entries) {
-        QByteArray big = QByteArray("AutoCAD-86 bigfont 1.0\r\n\x1a", 25) + u16(0);
+        QByteArray big = QByteArray("AutoCAD-86 bigfont 1.0\r\n\x1a", 25) + u16(entries) + u16(0) + u16(0);
         const quint32 dataStart = quint32(big.size() + entries * 8);
         for (int i = 0; i < entries; ++i)
             big += u16(i == 0 ? 0 : 0x100 + i) + u16(60000) + u32(dataStart);
