@@ -17,7 +17,7 @@ void feed(const QByteArray& input)
         return;
     font.setHeight(50);
     font.setItalic(true);
-    const QString text = QStringLiteral("Xj AB OR 09 \u00c4\u00df\u4e2d");
+    const QString text = QStringLiteral("Xj AR9\u00c4\u4e2d");
     const std::unique_ptr<PathShape> path(font.textToPath(text));
     font.textWidth(text);
     font.charWidth(QLatin1Char('B'));

@@ -59,7 +59,7 @@ public:
     static constexpr int maxSubshapeDepth = 16;
     // Commands one character may run, its subshapes' included: a glyph that
     // refers to itself several times would otherwise draw for hours.
-    static constexpr int maxCommandsPerCharacter = 20000;
+    static constexpr int maxCommandsPerCharacter = 5000;
     // Larger files are refused, and so are files whose glyphs together take
     // more bytes (a big font's index may point every glyph at the same bytes).
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;

@@ -260,13 +260,14 @@ QByteArray oneBitBmpHeader(qint32 width, qint32 height)
 // survive. Memory and time stay bounded by the readers' caps (nesting depth,
 // vertices a path, the image allocation limit), which the warnings name.
 struct HostileFile {
-    const char* name;
+    const char* id;
     std::function<void(QFile&)> writeHostilePart;
     const char* warning;
+    bool refusedSpeeds = false;
 };
 
 const HostileFile hostileFiles[] = {
-    {"a million nested groups",
+    {"MillionNestedGroups",
      [](QFile& f) {
          constexpr int depth = 1'000'000;
          QByteArray open;
@@ -280,7 +281,7 @@ const HostileFile hostileFiles[] = {
              f.write(close);
      },
      "nested too deeply"},
-    {"a path of fifty million vertices",
+    {"PathOfFiftyMillionVertices",
      [](QFile& f) {
          f.write("<Shape Type=\"Path\"><VertList>");
          const QByteArray block(1'000'000, 'V');
@@ -289,13 +290,13 @@ const HostileFile hostileFiles[] = {
          f.write("</VertList><PrimList>LineOpen</PrimList></Shape>");
      },
      "has more than 5000000 vertices"},
-    {"a bitmap of 100,000 x 100,000 pixels",
+    {"BitmapOf100000By100000Pixels",
      [](QFile& f) {
          f.write("<Shape Type=\"Bitmap\" W=\"10\" H=\"10\" Data=\"" + oneBitBmpHeader(100000, 100000).toBase64()
                  + "\"/>");
      },
      "is 100000 x 100000 pixels, more than the image memory limit"},
-    {"speeds that are not numbers, infinite or negative",
+    {"SpeedsNanInfiniteNegative",
      [](QFile& f) {
          int index = 1;
          for (const char* speed : {"nan", "inf", "-25"}) {
@@ -303,51 +304,59 @@ const HostileFile hostileFiles[] = {
                      + "\"/><maxPower Value=\"42\"/><speed Value=\"" + speed + "\"/></CutSetting>");
          }
      },
-     "'speed' = -25 is not usable; kept 100"},
+     "'speed' = -25 is not usable; kept 100", true},
 };
 
 } // namespace
 
-TEST_F(ProjectFileFuzzTest, HandMadeHostileFilesLoadWithAWarningAndLoseNothingElse)
+// One case each, so that the large ones run side by side.
+class HandMadeHostileFile : public ProjectFileFuzzTest, public ::testing::WithParamInterface<HostileFile>
 {
+};
+
+TEST_P(HandMadeHostileFile, LoadsWithAWarningAndLosesNothingElse)
+{
+    const HostileFile& hostile = GetParam();
     MessageCapture quiet;
     const int previousLimit = imageAllocationLimitMb();
     setImageAllocationLimit(programImageAllocationLimitMb);
     QTemporaryDir dir;
-    for (const HostileFile& hostile : hostileFiles) {
-        SCOPED_TRACE(hostile.name);
-        resetLayerTables();
-        ProjectLoadWarnings::clear();
-        const QString path = dir.filePath("hostile.qvpj2");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("<CorvaneProject FormatVersion=\"1\" AppVersion=\"2.0.00\">"
-                    "<CutSetting type=\"Cut\"><index Value=\"9\"/><maxPower Value=\"33\"/></CutSetting>"
-                    "<Shape Type=\"Rect\" W=\"11\" H=\"1\"/>");
-            hostile.writeHostilePart(f);
-            f.write("<Shape Type=\"Rect\" W=\"22\" H=\"1\"/><Notes ShowOnLoad=\"1\" Notes=\"kept\"/></CorvaneProject>");
-        }
-        ProjectDocument doc;
-        doc.setGeometrySharing(true);
-        ASSERT_TRUE(loadProjectFile(doc, path).ok);
-        const QString warnings = ProjectLoadWarnings::lines().join('\n');
-        EXPECT_TRUE(warnings.contains(hostile.warning)) << warnings.left(2000).toStdString();
-        EXPECT_FALSE(doc.loadIncomplete);
-        QList<float> rectWidths;
-        for (Shape* s : doc.AllShapes(false)) {
-            const float halfWidth = s->GetType() == ShapeKind::Rect ? static_cast<RectShape*>(s)->halfSize.x : 0.0f;
-            if (halfWidth > 5.0f)
-                rectWidths << halfWidth * 2.0f;
-        }
-        EXPECT_EQ(rectWidths, (QList<float>{11.0f, 22.0f}));
-        EXPECT_EQ(doc.Notes, "kept");
-        EXPECT_EQ(layerSettingAt(9, false)->Params().maxPower, 33.0f);
+    const QString path = dir.filePath("hostile.qvpj2");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<CorvaneProject FormatVersion=\"1\" AppVersion=\"2.0.00\">"
+                "<CutSetting type=\"Cut\"><index Value=\"9\"/><maxPower Value=\"33\"/></CutSetting>"
+                "<Shape Type=\"Rect\" W=\"11\" H=\"1\"/>");
+        hostile.writeHostilePart(f);
+        f.write("<Shape Type=\"Rect\" W=\"22\" H=\"1\"/><Notes ShowOnLoad=\"1\" Notes=\"kept\"/></CorvaneProject>");
     }
-    // The speeds that were refused kept the default, the rest of each setting was read.
-    for (int index = 1; index <= 3; ++index) {
-        EXPECT_EQ(layerSettingAt(index, false)->Params().speed, 100.0f) << index;
-        EXPECT_EQ(layerSettingAt(index, false)->Params().maxPower, 42.0f) << index;
-    }
+    ProjectDocument doc;
+    doc.setGeometrySharing(true);
+    ASSERT_TRUE(loadProjectFile(doc, path).ok);
     setImageAllocationLimit(previousLimit);
+    const QString warnings = ProjectLoadWarnings::lines().join('\n');
+    EXPECT_TRUE(warnings.contains(hostile.warning)) << warnings.left(2000).toStdString();
+    EXPECT_FALSE(doc.loadIncomplete);
+    QList<float> rectWidths;
+    for (Shape* s : doc.AllShapes(false)) {
+        const float halfWidth = s->GetType() == ShapeKind::Rect ? static_cast<RectShape*>(s)->halfSize.x : 0.0f;
+        if (halfWidth > 5.0f)
+            rectWidths << halfWidth * 2.0f;
+    }
+    EXPECT_EQ(rectWidths, (QList<float>{11.0f, 22.0f}));
+    EXPECT_EQ(doc.Notes, "kept");
+    EXPECT_EQ(layerSettingAt(9, false)->Params().maxPower, 33.0f);
+    if (hostile.refusedSpeeds) {
+        // The refused speeds kept the default, the rest of each setting was read.
+        for (int index = 1; index <= 3; ++index) {
+            EXPECT_EQ(layerSettingAt(index, false)->Params().speed, 100.0f) << index;
+            EXPECT_EQ(layerSettingAt(index, false)->Params().maxPower, 42.0f) << index;
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProjectFileFuzzTest, HandMadeHostileFile, ::testing::ValuesIn(hostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) {
+                             return std::string(info.param.id);
+                         });
