@@ -366,3 +366,20 @@ TEST_F(BitmapShapeTest, ReplaceImageFitsTheOldBounds)
     EXPECT_FALSE(shape.hasFileData);
     EXPECT_FALSE(shape.ReplaceImage(QImage(), {1.0f, 1.0f}, false, false, false, false));
 }
+
+TEST_F(BitmapShapeTest, DecodesOnlyTheImportedBitmapFormats)
+{
+    // The toolkit's plug-ins would also take icons, animations and bare pixel
+    // maps, guessing from the content; some spend seconds on crafted bytes.
+    const QImage image = imagefix::grey(6, 4, [](int x, int y) { return x * 40 + y; });
+    for (const char* format : {"PNG", "BMP", "JPG", "TIFF", "WEBP"}) {
+        BitmapShape shape;
+        EXPECT_TRUE(shape.LoadImageData(imagefix::encode(image, format), false)) << format;
+    }
+    for (const char* format : {"PPM", "PGM", "XPM", "XBM", "ICO"}) {
+        const QByteArray bytes = imagefix::encode(image, format);
+        ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format; // the toolkit would read it
+        BitmapShape shape;
+        EXPECT_FALSE(shape.LoadImageData(bytes, false)) << format;
+    }
+}
