@@ -143,7 +143,7 @@ QList<QByteArray> imageFiles()
     const QImage grey = sampleImage();
     const QImage colour = grey.convertToFormat(QImage::Format_RGB32);
     QList<QByteArray> out{pngImage(), oneBitBmp(false), oneBitBmp(true)};
-    for (const char* format : {"JPG", "BMP", "PPM", "PGM", "XBM", "XPM", "TIFF", "WEBP", "ICO"}) {
+    for (const char* format : {"JPG", "BMP", "TIFF", "WEBP", "TGA"}) {
         const QByteArray bytes = imagefix::encode(colour, format);
         if (!bytes.isEmpty()) // a format without its plug-in
             out.append(bytes);

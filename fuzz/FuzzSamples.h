@@ -22,7 +22,7 @@ QByteArray pngImage();
 // A one-bit BMP as the toolkit writes it; with toolkitRefuses, its plane count
 // zeroed (only our reader takes it).
 QByteArray oneBitBmp(bool toolkitRefuses);
-// Small images in every format the toolkit reads and writes.
+// Small images in every imported format the toolkit writes.
 QList<QByteArray> imageFiles();
 
 // What the program does with shapes just read: bounds, array placements.
