@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 // Damaged and hostile project files: each must load with warnings or fail
 // cleanly, never crash or hang (the suite runs under the sanitizers).
@@ -265,6 +266,12 @@ struct HostileFile {
     const char* warning;
     bool refusedSpeeds = false;
 };
+
+// Test names show the case, not the record's bytes.
+void PrintTo(const HostileFile& file, std::ostream* out)
+{
+    *out << file.id;
+}
 
 const HostileFile hostileFiles[] = {
     {"MillionNestedGroups",
