@@ -48,10 +48,10 @@ QString undecodedImageWarning(const QByteArray& bytes)
         depth = std::max<int>(qFromLittleEndian<quint16>(bytes.constData() + 28), 1);
     }
     if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), depth))
-        return QStringLiteral("The image of a bitmap at line %1 is %2 x %3 pixels, more than the image memory limit "
-                              "of %4 MB allows; its data is kept as it is")
+        return QStringLiteral("The image of a bitmap at line %1 is %2 x %3 pixels, more than images may have (%4 "
+                              "pixels a side, %5 MB); its data is kept as it is")
             .arg(QStringLiteral("%1"), QString::number(size.width()), QString::number(size.height()),
-                 QString::number(imageAllocationLimitMb()));
+                 QString::number(maxImageSide), QString::number(imageAllocationLimitMb()));
     return QStringLiteral("The image of a bitmap at line %1 could not be decoded; its data is kept as it is");
 }
 

@@ -12,10 +12,16 @@
 // colour photograph, far more than an engraving of any bed needs.
 constexpr int programImageAllocationLimitMb = 1024;
 
+// The longest side an image may have, whatever its memory: the toolkit's
+// smooth scaling (previews) crashes or runs for minutes on sides of a few
+// hundred thousand pixels. 65535 is the limit of most formats anyway, and
+// 1.6 m at 1000 dots per inch.
+constexpr int maxImageSide = 65535;
+
 // Sets the limit for every reader (the program: programImageAllocationLimitMb).
 void setImageAllocationLimit(int megabytes);
 // The limit in force, in megabytes; 0 means none.
 int imageAllocationLimitMb();
-// Whether an image of this size and depth fits the limit; false for sizes
-// below 1 and for sizes whose byte count overflows.
+// Whether an image of this size and depth fits the limit and maxImageSide;
+// false for sizes below 1.
 bool imageAllocationAllowed(qint64 width, qint64 height, int bitsPerPixel);

@@ -3,6 +3,7 @@
 #include "AppStartupRecord.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
+#include "image/ImageAllocationLimit.h"
 #include "image/ImageDocument.h"
 #include "image/ImageResolution.h"
 #include "image/MonochromeBmp.h"
@@ -75,7 +76,12 @@ QImage readImportedImage(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return importedImageFormat(reader.format()) ? reader.read() : QImage();
+    if (!importedImageFormat(reader.format()))
+        return {};
+    const QSize size = reader.size(); // not every format states it before reading
+    if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), 1))
+        return {};
+    return reader.read();
 }
 
 QImage decodeImage(const QByteArray& data)
@@ -85,8 +91,8 @@ QImage decodeImage(const QByteArray& data)
     // still read when their pixels are plain.
     if (image.isNull() && data.size() > 2 && data.startsWith("BM") && readMonochromeBmp(data, image) != 0)
         image = QImage();
-    if (image.isNull())
-        return image;
+    if (image.isNull() || image.width() > maxImageSide || image.height() > maxImageSide)
+        return {};
     float dpiX = 0.0f;
     float dpiY = 0.0f;
     int dpmX = image.dotsPerMeterX();

@@ -302,7 +302,7 @@ const HostileFile hostileFiles[] = {
          f.write("<Shape Type=\"Bitmap\" W=\"10\" H=\"10\" Data=\"" + oneBitBmpHeader(100000, 100000).toBase64()
                  + "\"/>");
      },
-     "is 100000 x 100000 pixels, more than the image memory limit"},
+     "is 100000 x 100000 pixels, more than images may have"},
     {"SpeedsNanInfiniteNegative",
      [](QFile& f) {
          int index = 1;

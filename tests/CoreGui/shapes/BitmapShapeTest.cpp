@@ -7,10 +7,14 @@
 #include "base/RenderPreferences.h"
 #include "shapes/ShapePropertyInfo.h"
 #include "device/WorkspaceExtents.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTransform>
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -381,5 +385,19 @@ TEST_F(BitmapShapeTest, DecodesOnlyTheImportedBitmapFormats)
         ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format; // the toolkit would read it
         BitmapShape shape;
         EXPECT_FALSE(shape.LoadImageData(bytes, false)) << format;
+    }
+}
+
+TEST_F(BitmapShapeTest, RefusesImagesWithASideBeyondTheLimit)
+{
+    // The toolkit's smooth scaling of the previews crashes or runs for minutes
+    // on sides of some hundred thousand pixels, whatever their memory.
+    for (const auto& [width, loads] : {std::pair{maxImageSide, true}, std::pair{maxImageSide + 1, false}}) {
+        const QImage line = imagefix::grey(width, 1, [](int x, int) { return x & 0xff; });
+        BitmapShape shape;
+        EXPECT_EQ(shape.LoadImageData(imagefix::encode(line, "PNG"), false), loads) << width;
+        EXPECT_EQ(shape.LoadImageData(imagefix::encode(line.transformed(QTransform().rotate(90)), "BMP"), false),
+                  loads)
+            << width;
     }
 }
