@@ -1,19 +1,45 @@
 #pragma once
 
 #include "base/DisplayUnits.h"
+#include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
+#include "document/ArtLibrary.h"
+#include "document/ProjectPreferences.h"
 #include "machinehead/ToolModel.h"
 #include "undo/UndoHistory.h"
+#include "shapes/text/TextFont.h"
 #include "shapes/text/VariableText.h"
 #include "device/WorkspaceExtents.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class Connection;
+class ImageDocument;
+class InstanceSettings;
 class ProjectDocument;
+class Protocol;
 struct UserDevice;
+
+// The preference values that geometry, rendering and image code read. The
+// preferences set them when they load or change; readers get these defaults
+// while the record does not exist.
+struct CorePreferences {
+    float outputTolerance = 0.05f;  // mm, curve flattening for output and measures
+    float displayTolerance = 1.0f;  // mm, curve flattening for rasterising
+    bool deviceMirrorX = false;     // the selected device's mirror flags
+    bool deviceMirrorY = false;
+    bool imageSharing = true;       // images entered once in a document's cache
+};
 
 // The program's global state. One record, created on first use on the GUI
 // thread after the QApplication exists (its members are QObjects, so it must
 // never be built by a static initialiser) and destroyed with the application.
-// Add further global members here, each with its accessor below.
+// Add further global members here; each accessor is declared beside its type
+// and defined in AppStartupRecord.cpp.
 struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
@@ -36,6 +62,33 @@ struct AppStartupRecord {
     // The open project, null while none is open. The main window creates and
     // owns it; this only points to it.
     ProjectDocument* document = nullptr;
+    // The document image shapes enter their images in: the open project, or
+    // the one being read. Not owned.
+    ImageDocument* imageDocument = nullptr;
+    CorePreferences preferences;
+    QStringList projectLoadWarnings;
+    // Answers for the preferences until the program's store is installed.
+    MemoryProjectPreferences builtInPreferences;
+    FontRegistry fonts;
+    std::vector<std::unique_ptr<ArtLibrary>> artLibraries;
+    // The layer whose palette button is checked; -1 while none is.
+    int currentLayerIndex = -1;
+    // The settings folder, fixed by its first lookup; empty until then.
+    QString settingsFolderCache;
+    // The per-user start-up settings (one running copy or many); main creates
+    // it before the single-copy check and deletes it at shutdown.
+    InstanceSettings* instanceSettings = nullptr;
+    // Templates for new vector layers and new image layers.
+    CutSetting defaultCutSetting;
+    CutSetting defaultImageCutSetting;
+    // The selected device's transport and driver, null while none is
+    // selected. The main window creates and releases them with the device.
+    Connection* connection = nullptr;
+    Protocol* protocol = nullptr;
+    // Line counter the G-code drivers keep while they write or send a job.
+    int gcodeLineNumber = 0;
+    // Set while the main window closes; cleared when the user cancels.
+    bool appClosing = false;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 
@@ -48,16 +101,8 @@ AppStartupRecord& appStartupRecord();
 // while the application shuts down).
 AppStartupRecord* existingAppStartupRecord();
 
-ToolModel& toolModel();
-WorkspaceExtents& workspaceExtents();
-UndoHistory& undoHistory();
-UserDevice* currentDevice();
-DisplayUnits& designUnits();
-DisplayUnits& controlUnits();
-DisplayUnits& defaultUnits();
-VariableText& variableText();
-ProjectDocument* currentDocument();
-void setCurrentDocument(ProjectDocument* document);
+// Set while the main window closes (its layout code skips work then).
+bool& appClosing();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

@@ -21,6 +21,16 @@ ShellWindow::~ShellWindow()
         setLaserEventTarget(nullptr);
 }
 
+void ShellWindow::takeHandedOverFile(const QString& path)
+{
+    // Opening it is the project commands' part; until they exist the request is logged.
+    qInfo("File handed over by a later start: %s", qUtf8Printable(path));
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void ShellWindow::refreshTitle()
 {
     setWindowTitle(QApplication::applicationDisplayName());

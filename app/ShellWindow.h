@@ -11,6 +11,10 @@ public:
     explicit ShellWindow(QWidget* parent = nullptr);
     ~ShellWindow() override;
 
+public slots:
+    // A later start of the program handed this file over: come to the front.
+    void takeHandedOverFile(const QString& path);
+
 protected:
     bool event(QEvent* event) override;
 

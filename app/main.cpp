@@ -1,30 +1,167 @@
+#include "ProgressDialogReporter.h"
 #include "ShellWindow.h"
 
 #include "AppStartupRecord.h"
-#include "CorvaneVersion.h"
+#include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "image/ImageAllocationLimit.h"
+#include "shell/BuildVersion.h"
+#include "shell/CommandLine.h"
+#include "shell/CrashHandler.h"
+#include "shell/DebugLog.h"
+#include "shell/EnvironmentSettings.h"
+#include "shell/InstanceSettings.h"
+#include "shell/SingleInstance.h"
+#include "shell/SplashImage.h"
+#include "shell/SupportData.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QSplashScreen>
+#include <QThread>
 
-int main(int argc, char* argv[])
+#include <memory>
+
+namespace {
+// The splash stays up at least this long, however fast the window is built.
+constexpr qint64 minimumSplashNs = 1'250'000'000;
+constexpr unsigned long splashPollMs = 100;
+
+// Start-up trace lines, written only while the debug log is on.
+void startupTrace(const char* text)
 {
-    QApplication::setApplicationName(QStringLiteral(CORVANE_PRODUCT_NAME));
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION_STRING));
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("fusion"));
-    QApplication::setApplicationDisplayName(
-        QStringLiteral(CORVANE_PRODUCT_NAME " " CORVANE_VERSION_STRING));
-    toolModel().connectSignals();
+    if (debugLogFlag())
+        qDebug("%s", text);
+}
+
+// The command line as given, read before the application object exists.
+CommandLine readCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return CommandLine::parse(arguments);
+}
+
+// The toolkit's scaling variables must be in the environment before the
+// application object reads them.
+void applyEnvironmentSettings()
+{
+    EnvironmentSettings settings;
+    settings.apply();
+}
+
+// True when the file went to the copy that runs; this copy then ends. Unless
+// another copy holds it, this copy takes the per-user lock (with "--forcenew"
+// too, so that later starts find it).
+bool handOverToRunningCopy(SingleInstance& instance, const CommandLine& commandLine)
+{
+    const bool holdsLock = instance.claim();
+    setFirstInstance(holdsLock && !commandLine.forceNew);
+    if (!holdsLock && !commandLine.forceNew && instanceSettings()->reuseSingleInstance() &&
+        forwardToRunningInstance(commandLine)) {
+        startupTrace("2nd instance detected");
+        return true;
+    }
+    startupTrace("No 2nd instance detected");
+    return false;
+}
+
+// A crash of an earlier run left a note: tell the user where its log is.
+void showEarlierCrashReport()
+{
+    const QString report = takePendingCrashReport();
+    if (!report.isEmpty())
+        showCrashMessage(appProductName() + QStringLiteral(" Stack Trace"), report);
+}
+
+QPixmap splashPixmap()
+{
+    // Until the theme exists the system's colours decide the variant.
+    const bool dark = systemColorsDark();
+    const QColor background = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    QImage image = composeSplashImage(dark, background, QApplication::applicationDisplayName(), QImage());
+    startupTrace("Splash image created");
+    image.setDevicePixelRatio(qApp->devicePixelRatio());
+    return QPixmap::fromImage(
+        image.scaled(splashScreenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// Keeps the splash up for its minimum time; events go on, so it paints.
+void holdSplash(const QElapsedTimer& shown)
+{
+    while (shown.nsecsElapsed() < minimumSplashNs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(splashPollMs);
+    }
+}
+
+// From the single-copy check to the end of the event loop, then the shutdown
+// in its order: settings record, window pointers, lock, window, splash.
+int runProgram(QApplication& app, const CommandLine& commandLine)
+{
+    auto settings = std::make_unique<InstanceSettings>();
+    setInstanceSettings(settings.get());
+    SingleInstance instance;
+    if (handOverToRunningCopy(instance, commandLine)) {
+        setInstanceSettings(nullptr);
+        return 0;
+    }
+    startupTrace("Mutex created");
+    showEarlierCrashReport();
+
+    auto splash = std::make_unique<QSplashScreen>(splashPixmap());
+    QCoreApplication::processEvents();
+    startupTrace("Events processed");
+    // The theme, the file associations, the start-up profile chooser and the
+    // preferences transfer plug in here. The profile chooser runs before the
+    // window exists, so a start it hands to another profile returns 0 without
+    // building the window.
+    QElapsedTimer splashShown;
+    splashShown.start();
+    splash->show();
     // Every image reader, the toolkit's and ours, stays within one pixel budget.
     setImageAllocationLimit(programImageAllocationLimitMb);
 
-    int result = 0;
-    {
-        ShellWindow window;
-        window.show();
-        result = app.exec();
-    }
+    auto window = std::make_unique<ShellWindow>();
+    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &ShellWindow::takeHandedOverFile);
+    startupTrace("Main window created");
+    holdSplash(splashShown);
+    // The preferences join the support data when their record exists.
+    setSupportDataText(buildSupportData(appVersionText(), QJsonObject()));
+    window->show();
+    startupTrace("Main window shown");
+    splash->close();
+    const int result = app.exec();
+
+    setInstanceSettings(nullptr);
+    settings.reset();
     setLaserEventTarget(nullptr);
+    instance.release();
+    window.reset();
+    splash.reset();
     return result;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    installLogMessageHandler();
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.debugLog)
+        setDebugLogEnabled(true);
+    applyEnvironmentSettings();
+    QApplication::setApplicationName(appProductName());
+    QApplication::setApplicationVersion(appVersionText());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    installCrashHandler(defaultCrashLogPath(), defaultCrashNotePath());
+    // The global record is created here, on the GUI thread, once the
+    // application object exists.
+    toolModel().connectSignals();
+    setProgressFactory(createProgressDialogReporter);
+    QApplication::setStyle(QStringLiteral("fusion"));
+    QApplication::setApplicationDisplayName(appDisplayName());
+    return runProgram(app, commandLine);
 }

@@ -1,7 +1,6 @@
 #include "base/DisplayUnits.h"
 
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +27,6 @@ QString inPerMinShort() { return unitText("in/m", "abbreviation for inches per m
 
 constexpr float perInch = 1.0f / 25.4f;
 
-int decimalsFor(int precision, float factor)
-{
-    return int(std::ceil(std::log10(std::pow(10.0f, float(precision)) / factor)));
-}
 } // namespace
 
 DisplayUnits::DisplayUnits()
@@ -57,20 +52,6 @@ void DisplayUnits::setMode(int newMode)
     unitName = inchDistances ? inName() : mmName();
 }
 
-void DisplayUnits::setupDistanceSpinBox(QDoubleSpinBox* box, double min, double max, double step,
-                                        int precision) const
-{
-    const float f = distanceFactor;
-    setupSpinBox(box, box->value() * f, min * f, max * f, step * f, decimalsFor(precision, f));
-}
-
-void DisplayUnits::setupSpeedSpinBox(QDoubleSpinBox* box, double min, double max, double step,
-                                     int precision) const
-{
-    const float f = speedFactor;
-    setupSpinBox(box, box->value() * f, min * f, max * f, step * f, decimalsFor(precision, f));
-}
-
 QString DisplayUnits::speedLabel() const
 {
     if (mode == 4 || mode == 5)
@@ -78,18 +59,7 @@ QString DisplayUnits::speedLabel() const
     return speedUnit;
 }
 
-void setupSpinBox(QDoubleSpinBox* box, double value, double min, double max, double step, int decimals)
+int DisplayUnits::decimalsFor(int precision, float factor)
 {
-    const bool wasBlocked = box->blockSignals(true);
-    // Decimals first: the box rounds its range and value to them.
-    box->setDecimals(decimals);
-    box->setRange(min, max);
-    box->setSingleStep(step);
-    box->setValue(std::clamp(value, min, std::max(min, max)));
-    box->blockSignals(wasBlocked);
-}
-
-void setSpinBoxRange(QDoubleSpinBox* box, double min, double max, double step, int decimals)
-{
-    setupSpinBox(box, box->value(), min, max, step, decimals);
+    return int(std::ceil(std::log10(std::pow(10.0f, float(precision)) / factor)));
 }

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
-
 // One choice of units for showing lengths and speeds. Stored values are in
 // millimetres and mm/s; shown = stored × factor, stored = typed / factor.
 // Modes: 0 mm + mm/s, 1 mm + mm/min, 2 in + in/s, 3 in + in/min,
@@ -15,11 +13,9 @@ struct DisplayUnits {
     // stored as the mode but keeps the previous factors and texts.
     void setMode(int newMode);
 
-    // Box set-up in stored units: min, max and step in millimetres (or mm/s),
-    // precision the decimals wanted for millimetres; the box's current value
-    // is converted too.
-    void setupDistanceSpinBox(QDoubleSpinBox* box, double min, double max, double step, int precision) const;
-    void setupSpeedSpinBox(QDoubleSpinBox* box, double min, double max, double step, int precision) const;
+    // Decimals that show `precision` millimetre decimals in a unit of `factor`
+    // (shown = stored × factor): the program's unit spin boxes use it.
+    static int decimalsFor(int precision, float factor);
 
     // "in / mm/sec" where distances are inches but speeds millimetres, else the speed unit.
     QString speedLabel() const;
@@ -35,8 +31,9 @@ struct DisplayUnits {
     QString speedUnitShort;
 };
 
-// Range, step and decimals, then the value clamped into the range, all with
-// the box's signals blocked (its previous blocking state is restored).
-void setupSpinBox(QDoubleSpinBox* box, double value, double min, double max, double step, int decimals);
-// The same keeping the box's current value (clamped).
-void setSpinBoxRange(QDoubleSpinBox* box, double min, double max, double step, int decimals);
+// The units of the design views, of the machine-control panels, and the
+// preferences' default (which templates and job comments use). They live in
+// the global state record. GUI thread only.
+DisplayUnits& designUnits();
+DisplayUnits& controlUnits();
+DisplayUnits& defaultUnits();

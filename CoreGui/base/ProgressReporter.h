@@ -15,13 +15,14 @@ public:
     virtual ~ProgressReporter() = default;
     virtual void setRange(int minimum, int maximum) = 0;
     virtual void report(int value) = 0;
+    // The value last reported (0 before the first report).
     virtual int value() const = 0;
     virtual void setLabel(const QString& text) = 0;
     // True once the user asked to stop; the work then ends at its next check.
     virtual bool cancelled() const = 0;
 };
 
-// What the work asks for: a title for the window and whether the user may
+// What the work asks for: the text the window shows and whether the user may
 // cancel. The reporter shows nothing for work that ends within half a second.
 struct ProgressRequest {
     QString label;

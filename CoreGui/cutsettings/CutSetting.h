@@ -108,3 +108,7 @@ private:
     void takeLayerOf(const CutSetting& other);
     bool anySetOfType(int type) const;
 };
+
+// Templates for new vector layers and for new image layers (global state).
+CutSetting& defaultCutSetting();
+CutSetting& defaultImageCutSetting();

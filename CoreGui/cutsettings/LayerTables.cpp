@@ -2,8 +2,6 @@
 
 #include "cutsettings/CutSetting.h"
 
-#include "AppStartupRecord.h"
-
 namespace {
 
 const QRgb kPaletteColors[layerPaletteSize] = {
@@ -27,11 +25,6 @@ CutSetting* newTableSetting(const QString& name, LayerRecord* record, int type)
     if (type == CutType_Tool)
         setting->doOutput = false;
     return setting;
-}
-
-LayerTables& tables()
-{
-    return appStartupRecord().layerTables;
 }
 
 } // namespace
@@ -65,17 +58,17 @@ QColor defaultLayerColor(int index)
 
 const QList<LayerRecord*>& layerColors()
 {
-    return tables().colors;
+    return layerTables().colors;
 }
 
 const QList<CutSetting*>& layerSettings()
 {
-    return tables().vector;
+    return layerTables().vector;
 }
 
 const QList<CutSetting*>& imageLayerSettings()
 {
-    return tables().image;
+    return layerTables().image;
 }
 
 CutSetting* layerSettingAt(int index, bool image)
@@ -119,5 +112,5 @@ void LayerTables::reset()
 
 void resetLayerTables()
 {
-    tables().reset();
+    layerTables().reset();
 }

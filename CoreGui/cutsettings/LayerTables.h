@@ -13,8 +13,8 @@ class CutSetting;
 //   array layer "VirtArray" (33 settings; index = palette slot for the first 32);
 // - the image table: "C00" to "C29" of type Image (30 settings).
 // The vector and image setting of one colour share that colour's record.
-// They live in the global state record (AppStartupRecord::layerTables), built
-// with it after the application object exists. GUI thread only.
+// They live in the global state record (layerTables()), built with it after
+// the application object exists. GUI thread only.
 
 constexpr int layerPaletteSize = 32;
 constexpr int colourLayerCount = 30;
@@ -54,7 +54,12 @@ const QList<CutSetting*>& imageLayerSettings();
 CutSetting* layerSettingAt(int index, bool image);
 // The palette record at the index; 32 and above give record 0.
 LayerRecord* layerColorAt(unsigned index);
+// The index of the layer chosen in the palette; -1 while none is.
+int& currentLayerIndex();
 
 // Drops the tables and their settings; the next access builds them afresh.
 // For tests and for shutdown; every pointer handed out before is invalid.
 void resetLayerTables();
+
+// The tables of the global state record; creates the record on first use.
+LayerTables& layerTables();

@@ -120,3 +120,7 @@ private:
 // Strips the login from every camera address of a device object, for files
 // that leave the machine (device exports and bundles).
 void removeCameraLogins(QJsonObject& device);
+
+// The selected machine (owned by the preferences' device list), null when none
+// is selected or the global state does not exist yet; asking never creates it.
+UserDevice* currentDevice();

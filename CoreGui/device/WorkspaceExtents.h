@@ -20,3 +20,6 @@ public:
     Point2 workAreaSize;   // the canvas centres its view on half of it
     Point2 activeAreaSize; // as last set; activeSize always equals it
 };
+
+// The workspace of the global state record.
+WorkspaceExtents& workspaceExtents();

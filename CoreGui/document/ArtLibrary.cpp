@@ -103,12 +103,6 @@ bool copyRange(QFile& source, qint64 offset, qint64 size, QIODevice& out)
     return true;
 }
 
-std::vector<std::unique_ptr<ArtLibrary>>& libraries()
-{
-    static std::vector<std::unique_ptr<ArtLibrary>> list;
-    return list;
-}
-
 } // namespace
 
 QString ArtLibrary::storedName(const QString& name)
@@ -365,20 +359,20 @@ int ArtLibrary::listIndex() const
 
 int artLibraryCount()
 {
-    return int(libraries().size());
+    return int(openArtLibraries().size());
 }
 
 ArtLibrary* artLibraryAt(int index)
 {
     if (index < 0 || index >= artLibraryCount())
         return nullptr;
-    return libraries()[size_t(index)].get();
+    return openArtLibraries()[size_t(index)].get();
 }
 
 int findArtLibraryIndex(const QString& path)
 {
     for (int k = 0; k < artLibraryCount(); ++k) {
-        if (libraries()[size_t(k)]->path == path)
+        if (openArtLibraries()[size_t(k)]->path == path)
             return k;
     }
     return -1;
@@ -389,7 +383,7 @@ ArtLibrary* findArtLibraryByPath(const QString& path)
     if (ArtLibrary* exact = artLibraryAt(findArtLibraryIndex(path)))
         return exact;
     const QString baseName = QFileInfo(path).completeBaseName();
-    for (const auto& library : libraries()) {
+    for (const auto& library : openArtLibraries()) {
         if (library->name == baseName)
             return library.get();
     }
@@ -400,7 +394,7 @@ bool insertArtLibrarySorted(std::unique_ptr<ArtLibrary>& library)
 {
     if (!library || findArtLibraryIndex(library->path) >= 0)
         return false;
-    auto& list = libraries();
+    auto& list = openArtLibraries();
     int lo = 0, hi = int(list.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
@@ -429,7 +423,7 @@ bool loadArtLibrary(const QString& path)
 bool reloadChangedArtLibraries()
 {
     bool any = false;
-    for (const auto& library : libraries()) {
+    for (const auto& library : openArtLibraries()) {
         if (library->fileTime < modificationTime(library->path)) {
             library->load(library->path);
             any = true;
@@ -440,5 +434,5 @@ bool reloadChangedArtLibraries()
 
 void clearArtLibraries()
 {
-    libraries().clear();
+    openArtLibraries().clear();
 }

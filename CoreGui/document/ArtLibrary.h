@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // One graphic of an art library file: where its preview image and its
 // compressed shapes data lie in the file, and the graphic's size in mm.
@@ -105,3 +106,5 @@ bool loadArtLibrary(const QString& path);
 // Loads again every library whose file changed since it was last read or written.
 bool reloadChangedArtLibraries();
 void clearArtLibraries();
+// The list the functions above keep, in the global state record.
+std::vector<std::unique_ptr<ArtLibrary>>& openArtLibraries();

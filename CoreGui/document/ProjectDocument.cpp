@@ -1,6 +1,5 @@
 #include "document/ProjectDocument.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BarCodeShape.h"
 #include "cutsettings/CutSetting.h"
@@ -11,8 +10,6 @@
 #include "document/ShapeLinkResolution.h"
 #include "shapes/text/TextShape.h"
 #include "render/ThumbnailRenderer.h"
-#include "undo/UndoChangeCutPriority.h"
-#include "undo/UndoDeleteListOfShapes.h"
 #include "device/UserDevice.h"
 
 #include <QBuffer>
@@ -89,8 +86,8 @@ ProjectDocument::~ProjectDocument()
         delete shapes.remove(shapes.head);
     primPool.clear();
     vertPool.clear();
-    if (AppStartupRecord* record = existingAppStartupRecord(); record && record->document == this)
-        record->document = nullptr;
+    if (currentDocument() == this)
+        setCurrentDocument(nullptr);
 }
 
 void ProjectDocument::markChanged(Shape* shape)
@@ -488,24 +485,6 @@ void ProjectDocument::ApplyDeviceMirror()
     MirrorX = deviceX;
     MirrorY = deviceY;
     modified = true;
-}
-
-void ProjectDocument::DeleteLayer(const LayerRecord* layer)
-{
-    if (currentDocument() != this) {
-        qWarning() << "ProjectDocument: a layer can be deleted only from the open project";
-        return;
-    }
-    UndoHistory& history = undoHistory();
-    history.beginGroup();
-    history.setGroupName(QStringLiteral("Delete Layer"));
-    // The emptied layer moves to the end of the cut order first.
-    const QList<CutSetting*>& table = layerSettings();
-    const qsizetype index = layerColors().indexOf(const_cast<LayerRecord*>(layer));
-    if (index >= 0 && index < table.size())
-        history.push(new UndoChangeCutPriority(table.at(index), int(table.size())));
-    history.push(new UndoDeleteListOfShapes(ShapesForLayerDeletion(layer)));
-    history.endGroup();
 }
 
 void ProjectDocument::setGeometrySharing(bool on)

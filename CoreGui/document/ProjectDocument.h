@@ -142,7 +142,7 @@ public:
     void SetNotes(const QString& notes) { Notes = notes; }
     void SetShowNotesOnLoad(qint32 value) { ShowOnLoad = value; }
 
-    // The project file (ProjectFile.cpp). SaveProject numbers shared
+    // The project file (ProjectDocumentFile.cpp). SaveProject numbers shared
     // geometry, linked shapes and arrays, then writes; LoadProject checks the
     // root and reads. A read that stops at damage in the file keeps what it
     // read and sets loadIncomplete.
@@ -150,7 +150,7 @@ public:
     bool WriteProject(QIODevice& out);
     bool LoadProject(QIODevice& in);
     bool ReadProject(QXmlStreamReader& reader);
-    // The shapes block of the clipboard and the art library (ShapesBlock.cpp):
+    // The shapes block of the clipboard and the art library (ProjectDocumentShapesBlock.cpp):
     // the listed shapes without layers or side blocks; the reader appends to
     // this document and also takes the top-level shapes of a project file.
     void WriteShapes(QIODevice& out, const QList<Shape*>& list);
@@ -205,3 +205,10 @@ private:
     template <typename Test>
     bool collectTopLevel(QList<Shape*>& out, bool includeHidden, Test test) const;
 };
+
+// The open project, null while none is open (or before the global state
+// exists: asking never creates it). The main window creates and owns it; the
+// global state record only points to it. Setting it also makes it the image
+// shapes' current document.
+ProjectDocument* currentDocument();
+void setCurrentDocument(ProjectDocument* document);

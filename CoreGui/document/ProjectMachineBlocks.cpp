@@ -1,6 +1,5 @@
 #include "document/ProjectMachineBlocks.h"
 
-#include "AppStartupRecord.h"
 #include "device/CylinderCorrection.h"
 #include "device/GalvoRotaryConfig.h"
 #include "device/GantryRotaryConfig.h"

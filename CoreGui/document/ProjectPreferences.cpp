@@ -40,12 +40,6 @@ const QHash<QString, QVariant>& defaults()
     return table;
 }
 
-MemoryProjectPreferences& builtInStore()
-{
-    static MemoryProjectPreferences store;
-    return store;
-}
-
 ProjectPreferences* installed = nullptr;
 
 } // namespace
@@ -68,12 +62,12 @@ void MemoryProjectPreferences::setValue(const QString& key, const QVariant& valu
 
 ProjectPreferences& projectPreferences()
 {
-    return installed ? *installed : builtInStore();
+    return installed ? *installed : builtInProjectPreferences();
 }
 
 void setProjectPreferences(ProjectPreferences* preferences)
 {
     installed = preferences;
     if (!preferences)
-        builtInStore().clear();
+        builtInProjectPreferences().clear();
 }

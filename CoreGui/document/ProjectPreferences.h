@@ -37,6 +37,8 @@ private:
     QVariantMap values;
 };
 
+// The built-in store, in the global state record.
+MemoryProjectPreferences& builtInProjectPreferences();
 // The installed store, or the built-in one.
 ProjectPreferences& projectPreferences();
 // Installs a store (not owned); none puts the built-in one back, emptied.

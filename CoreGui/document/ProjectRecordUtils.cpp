@@ -20,6 +20,16 @@ bool isVersionAtLeast(const QString& version, const QString& reference)
     return true;
 }
 
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool attributeIsTrue(QStringView value)
+{
+    return value.compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
 QString fontDescription(const QFont& font)
 {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
@@ -46,17 +56,4 @@ bool readJsonPoint(const QJsonObject& json, const QString& key, QPointF& point)
         return false;
     point = QPointF(a[0].toDouble(), a[1].toDouble());
     return true;
-}
-
-int compareShapeBounds(const ShapeBoundsEntry& first, const ShapeBoundsEntry& second)
-{
-    const float a[4] = {first.x, first.y, first.w, first.h};
-    const float b[4] = {second.x, second.y, second.w, second.h};
-    for (int i = 0; i < 4; ++i) {
-        if (a[i] < b[i])
-            return -1;
-        if (a[i] > b[i])
-            return 1;
-    }
-    return 0;
 }

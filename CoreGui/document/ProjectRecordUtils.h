@@ -7,7 +7,6 @@
 
 class QFont;
 class QJsonObject;
-class Shape;
 
 // Small value readers and checks shared by the project reader and writer, the
 // camera-alignment reader and the job builder.
@@ -16,6 +15,11 @@ class Shape;
 // that is not three dot-separated parts counts as older (false); a part that
 // is not a number counts as 0.
 bool isVersionAtLeast(const QString& version, const QString& reference);
+
+// Flags in the root attributes of projects and shapes blocks: written "True"
+// or "False"; "True" in any case reads as true, anything else as false.
+QString boolText(bool value);
+bool attributeIsTrue(QStringView value);
 
 // Ten comma-separated fields: family, point size, pixel size, style hint,
 // weight, style, underline, strike-out, fixed pitch (0/1), and a final 0.
@@ -41,18 +45,3 @@ public:
 private:
     QSet<QByteArray> hashes;
 };
-
-// A duplicate-search candidate: a shape and its bounds.
-struct ShapeBoundsEntry {
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-    Shape* shape = nullptr;
-};
-
-// Orders candidates by x, y, width, height ascending; the first float that
-// differs decides (negative when first sorts before second); equal bounds
-// compare equal whatever the shapes. Sorted so, candidates that may coincide
-// lie next to each other.
-int compareShapeBounds(const ShapeBoundsEntry& first, const ShapeBoundsEntry& second);

@@ -1,6 +1,5 @@
 #include "document/ShapeElementKind.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "document/BarCodeElementKind.h"
 #include "document/BitmapElementKind.h"

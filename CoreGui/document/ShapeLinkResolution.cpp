@@ -1,6 +1,5 @@
 #include "document/ShapeLinkResolution.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"

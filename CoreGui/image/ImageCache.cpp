@@ -2,20 +2,6 @@
 
 #include <QCryptographicHash>
 
-namespace {
-bool g_imageSharing = true;
-}
-
-bool imageSharingEnabled()
-{
-    return g_imageSharing;
-}
-
-void setImageSharingEnabled(bool on)
-{
-    g_imageSharing = on;
-}
-
 ImageCache::ImageCache() : anchor(std::make_shared<ImageCache*>(this)) {}
 
 ImageCache::~ImageCache() = default;

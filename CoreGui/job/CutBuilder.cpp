@@ -1,20 +1,23 @@
 // The cut plan builder's life cycle and the order of its build stages.
 #include "job/CutBuilder.h"
 
+#include "job/CutPlanChecks.h"
+#include "job/CutPlanFills.h"
+#include "job/CutPlanFinish.h"
+#include "job/CutPlanGather.h"
+#include "job/CutPlanLayers.h"
+#include "job/CutPlanOrder.h"
+#include "job/CutPlanRasterize.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
-#include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
-#include "laser/framework/Protocol.h"
-#include "base/RenderPreferences.h"
-#include "job/SplitShapesByBand.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
-#include <QProgressDialog>
+#include <QElapsedTimer>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -29,138 +32,6 @@ QString tr(const char* text)
 
 } // namespace
 
-ScanPassSet::~ScanPassSet()
-{
-    qDeleteAll(laterPasses);
-}
-
-CutBuilder::CutBuilder() = default;
-
-CutBuilder::~CutBuilder()
-{
-    clear();
-}
-
-void CutBuilder::setOption(quint32 bits, bool on)
-{
-    options = on ? (options | bits) : (options & ~bits);
-}
-
-void CutBuilder::deleteTemporaries()
-{
-    qDeleteAll(temporaries);
-    temporaries.clear();
-}
-
-void CutBuilder::clear()
-{
-    deleteTemporaries();
-    qDeleteAll(linkedCopies);
-    linkedCopies.clear();
-    for (QList<Shape*>* list : {&output, &ordered, &staging}) {
-        qDeleteAll(*list); // none slots delete nothing
-        list->clear();
-    }
-    qDeleteAll(scanPassSets);
-    scanPassSets.clear();
-    graph.clear();
-    qDeleteAll(layerCopies);
-    layerCopies.clear();
-    effectiveSources.clear();
-    warnings.clear();
-    sourceOf.clear();
-    sourceHasTabs.clear();
-    layerCopyIndex.clear();
-    splitSubLayersOf.clear();
-    groupRefs.clear();
-    layersAdapted = false;
-    clearLayerGroups();
-}
-
-void CutBuilder::clearLayerGroups()
-{
-    qDeleteAll(layerGroups);
-    layerGroups.clear();
-    layerGroupIndex.clear();
-}
-
-void CutBuilder::splitByBand(float low, float high, bool alongX, QList<Shape*>& result)
-{
-    splitShapesByBand(output, low, high, alongX, result);
-}
-
-Rect2 CutBuilder::bounds()
-{
-    Rect2 r;
-    bool started = false;
-    for (Shape* s : std::as_const(output)) {
-        if (!s)
-            continue;
-        const Rect2& b = s->Bounds();
-        if (std::isnan(b.x) || std::isnan(b.y))
-            continue;
-        if (started) {
-            r.unite(b);
-        } else {
-            r = b;
-            started = true;
-        }
-    }
-    return r;
-}
-
-void CutBuilder::stop()
-{
-    canceled = true;
-    progress.reset();
-}
-
-bool CutBuilder::progressCanceled() const
-{
-    return progress && progress->wasCanceled();
-}
-
-void CutBuilder::setProgress(int value, const QString& label)
-{
-    if (!progress)
-        return;
-    if (!label.isEmpty())
-        progress->setLabelText(label);
-    progress->setValue(value);
-}
-
-void CutBuilder::computeLayerFlags(Protocol* driver)
-{
-    treeNeeded = false;
-    const bool galvo = driver && driver->IsGalvo();
-    for (CutSetting* c : std::as_const(layerCopies)) {
-        if (!(galvo && !c->IsImage() && orderSettings.byLayer != -1))
-            c->globalRepeat = 1;
-        if (c->subLayers.size() == 1)
-            c->subLayers[0].suboutput = true;
-        c->builderMark = false; // the copy's nesting flag
-        const qsizetype last = c->subLayers.size() - 1;
-        for (qsizetype i = 0; i <= last; ++i) {
-            SubLayer& sub = c->subLayers[i];
-            if (!sub.suboutput)
-                continue;
-            sub.builderMark = i == last && sub.type == CutType_Cut; // the nested flag
-            bool needs = false;
-            if (sub.type == CutType_Cut)
-                needs = (hasOption(InnerToOuter) && i == last) || sub.kerf != 0.0f;
-            else if (sub.type == CutType_Offset)
-                needs = true;
-            else if (sub.type == CutType_Scan)
-                needs = sub.floodFill || sub.scanOpt != 2;
-            if (needs) {
-                sub.builderMark = true;
-                c->builderMark = true;
-                treeNeeded = true;
-            }
-        }
-    }
-}
-
 void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform)
 {
     deleteTemporaries();
@@ -170,27 +41,24 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     stoppedForReview = false;
     sourceOf.clear();
 
+    CutPlanGather gather(*this);
     for (Shape* s : std::as_const(shapes)) {
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag
-        addShape(s, transform);
+        gather.addShape(s, transform);
     }
-    if (!checkDuplicates())
+    CutPlanChecks checks(*this);
+    if (!checks.checkDuplicates())
         return stop();
-    computeLayerFlags(driver);
+    CutPlanLayers layers(*this);
+    layers.computeLayerFlags(driver);
     setOption(ByLayerTree, orderSettings.byLayer >= 0);
 
-    const QList<qsizetype> starts = groupPass(driver, start);
+    CutPlanOrder order(*this);
+    const QList<qsizetype> starts = order.groupPass(driver, start);
     const int blockCount = int(starts.size());
 
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        progress = std::make_unique<QProgressDialog>(progressParent);
-        progress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        progress->setRange(0, blockCount * blockSpan);
-        progress->setMinimumWidth(300);
-        progress->setMinimumDuration(500);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setValue(0);
-    }
+    progressMaximum = blockCount * blockSpan;
+    openProgress(0);
     position = start;
     lastDirection = Point2();
 
@@ -214,20 +82,20 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
                 return stop();
         }
         if (b == 0)
-            trimImageSubLayers(driver);
-        splitSubLayers(tree);
+            layers.trimImageSubLayers(driver);
+        gather.splitSubLayers(tree);
         std::stable_sort(layerCopies.begin(), layerCopies.end(),
                          [](const CutSetting* a, const CutSetting* c) { return a->priority < c->priority; });
         if (b == 0)
-            adaptLayersToDevice(driver);
+            layers.adaptLayersToDevice(driver);
 
         QSet<GroupShape*> floodGroups;
-        groupFills(tree, floodGroups);
+        CutPlanFills(*this).groupFills(tree, floodGroups);
         for (GroupShape* g : std::as_const(floodGroups))
             g->OrderChildrenNearestFirst(-1.0f, -1.0f);
 
         output.clear();
-        buildBlockGraph();
+        order.buildBlockGraph();
         std::stable_sort(output.begin(), output.end(),
                          [](const Shape* a, const Shape* c) { return a->loadSerial < c->loadSerial; });
         for (qsizetype i = 0; i < output.size(); ++i)
@@ -235,13 +103,13 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
 
         if (treeNeeded) {
             setProgress(base + 500, treeLabel);
-            addContainmentEdges(tree, base);
+            order.addContainmentEdges(tree, base);
         }
         if (progressCanceled())
             return stop();
 
         output.clear();
-        rasterize(driver, floodGroups, tree, base);
+        CutPlanRasterize(*this).rasterize(driver, floodGroups, tree, base);
         if (canceled || progressCanceled())
             return stop();
 
@@ -254,7 +122,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
             }
         }
         setProgress(base + 4000, tr("Optimizing cut plan..."));
-        finalPass(driver, tree, base);
+        order.finalPass(driver, tree, base);
         if (progressCanceled())
             return stop();
         clearLayerGroups();
@@ -267,84 +135,16 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     staging.clear();
     output = ordered;
     ordered.clear();
-    if (!checkLayers(driver, progress.get()))
+    if (!checks.checkLayers(driver))
         return stop();
-    normalizeScanPasses();
-    finishPaths(driver, blockCount);
+    layers.normalizeScanPasses();
+    CutPlanFinish(*this).finishPaths(driver, blockCount);
     if (canceled)
         return;
-    renumberPriorities();
+    layers.renumberPriorities();
     setProgress(blockCount * blockSpan);
     deleteTemporaries();
     qDebug() << "CutBuilder took:" << timer.elapsed() << "ms";
     qDebug() << "------------------------------";
     progress.reset();
-}
-
-// Sorts the gathered paths by the user's ordering keys into staging; each
-// run of equal order value becomes a block of its own. The block starts.
-QList<qsizetype> CutBuilder::groupPass(Protocol* driver, const Point2& start)
-{
-    CutOptimizer opt;
-    opt.items = output;
-    opt.setGalvo(driver && driver->IsGalvo());
-    if (hasOption(OptimizeCuts)) {
-        for (int key : orderSettings.groupKeys())
-            opt.addOrderKey(key);
-        opt.flags = orderSettings.groupFlags();
-        opt.preferredDirection = orderSettings.preferredDirection();
-    }
-    opt.position = start;
-    opt.workArea = workArea;
-    opt.mirrorX = deviceMirrorX();
-    opt.mirrorY = deviceMirrorY();
-    opt.topLevelOf = [this](Shape* path) { return topLevelObject(path); };
-    opt.run();
-    staging = opt.items;
-    output.clear();
-    QList<qsizetype> starts{0};
-    for (qsizetype i = 1; i < staging.size(); ++i) {
-        if (opt.orderValue(staging[i]) != opt.orderValue(staging[i - 1]))
-            starts.append(i);
-    }
-    return starts;
-}
-
-// The document shape a path came from, climbed to its outermost group.
-Shape* CutBuilder::topLevelObject(Shape* path) const
-{
-    Shape* s = sourceOf.value(path);
-    while (s && s->parent)
-        s = s->parent;
-    return s;
-}
-
-// Orders the block's output by score into ordered, honouring the block's
-// dependency graph; without OptimizeCuts the layer groups' order stands.
-void CutBuilder::finalPass(Protocol* driver, PathTree& tree, int base)
-{
-    graph.collectRoots();
-    CutOptimizer opt;
-    opt.items = output;
-    opt.setGalvo(driver && driver->IsGalvo());
-    opt.graph = &graph;
-    opt.tree = &tree;
-    if (hasOption(OptimizeCuts)) {
-        opt.addOrderKey(CutOptimizer::ByScore);
-        opt.flags = orderSettings.finalFlags();
-        opt.preferredDirection = orderSettings.preferredDirection();
-    }
-    opt.position = position;
-    opt.lastDirection = lastDirection;
-    opt.workArea = workArea;
-    opt.mirrorX = deviceMirrorX();
-    opt.mirrorY = deviceMirrorY();
-    opt.progress = progress.get();
-    opt.progressBase = base + 4000;
-    opt.progressRange = 1000;
-    opt.run();
-    ordered.append(opt.items);
-    output.clear();
-    position = opt.position;
-    lastDirection = opt.lastDirection;
 }

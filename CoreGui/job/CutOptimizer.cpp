@@ -2,13 +2,13 @@
 // priority keys. The scored tour is in CutOptimizerScore.cpp.
 #include "job/CutOptimizer.h"
 
+#include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/Shape.h"
 #include "document/UIPrefs.h"
 
 #include <QDebug>
 #include <QHash>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +142,7 @@ float CutOptimizer::dirChangeCost(const Point2& start, const Point2& neighbour) 
 
 bool CutOptimizer::progressCanceled()
 {
-    return progress && progress->wasCanceled();
+    return progress && progress->cancelled();
 }
 
 void CutOptimizer::run()

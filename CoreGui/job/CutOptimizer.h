@@ -9,7 +9,7 @@
 
 class DependencyGraph;
 class PathTree;
-class QProgressDialog;
+class ProgressReporter;
 class Shape;
 class UIPrefs;
 
@@ -83,7 +83,7 @@ public:
     Point2 position;      // in: the head before the job; out: where it ends
     Point2 lastDirection; // unit direction of the last cut; zero when unknown
     PathTree* tree = nullptr;
-    QProgressDialog* progress = nullptr;
+    ProgressReporter* progress = nullptr; // not owned
     int progressBase = 0;
     int progressRange = 0;
     // The machine: work area size and axis mirroring place the target point

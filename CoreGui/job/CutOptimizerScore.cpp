@@ -3,6 +3,7 @@
 // entry point, direction changes and preferred direction, each only once
 // the dependency graph has released it.
 #include "job/CutOptimizer.h"
+#include "base/ProgressReporter.h"
 
 #include "job/DependencyGraph.h"
 #include "shapes/path/PathShape.h"
@@ -12,7 +13,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -464,9 +464,9 @@ void ScoreTour::run()
     while (remaining > 0 && !broken) {
         if (opt.progress && sinceProgress.elapsed() >= progressIntervalMs) {
             sinceProgress.restart();
-            opt.progress->setValue(int(double(end - first - remaining) / double(items.size()) * opt.progressRange)
+            opt.progress->report(int(double(end - first - remaining) / double(items.size()) * opt.progressRange)
                                    + opt.progressBase);
-            if (opt.progress->wasCanceled()) {
+            if (opt.progress->cancelled()) {
                 opt.canceled = true;
                 break;
             }

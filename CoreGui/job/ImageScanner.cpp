@@ -1,6 +1,7 @@
 #include "job/ImageScanner.h"
 
 #include "shapes/BitmapShape.h"
+#include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
 #include "image/DitherTables.h"
@@ -11,7 +12,6 @@
 #include "render/TargetImage.h"
 
 #include <QDebug>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +163,7 @@ void ImageScanner::Scan(const QList<BitmapShape*>& bitmaps, float angle, bool mi
 void ImageScanner::showProgress(int value)
 {
     if (progress)
-        progress->setValue(value);
+        progress->report(value);
 }
 
 void ImageScanner::scanRows(const QList<BitmapShape*>& bitmaps, float angle, bool mirrorY, float d)

@@ -8,7 +8,7 @@
 
 class BitmapShape;
 class PathShape;
-class QProgressDialog;
+class ProgressReporter;
 class SpanSet;
 
 // One bitmap rendered for scanning: the one-bit target image (8-bit grey in
@@ -65,7 +65,7 @@ public:
     QMap<BitmapShape*, ScanImage> images;
     QList<QList<ScanSegment>> rows;
     QList<float> rowY;
-    QProgressDialog* progress = nullptr; // not owned
+    ProgressReporter* progress = nullptr; // not owned
     int progressBase = 0;
     int progressSpan = 1;
     // Bitmaps left out because their target image would be larger than the

@@ -11,7 +11,7 @@ public:
     float originY = 0.0f;
     float absoluteX = 0.0f; // reference point of absolute-coordinate jobs
     float absoluteY = 0.0f;
-    int originMode = AbsoluteCoords;
+    int originMode = AbsoluteCoords; // an OriginMode, as its stored number
     float startZ = 0.0f; // the height per-pass Z moves are computed from
     bool rotaryEnabled = false;
     int rotaryAxis = 1; // 0 X ... 4 B

@@ -1,6 +1,7 @@
 #include "job/RasterScanner.h"
 
 #include "shapes/BitmapShape.h"
+#include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/GroupShape.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +191,7 @@ void RasterScanner::prepareRamp()
     if (!layer || isImageLayer(shapes.first()) || !(layer->ConstParams().rampLength > 0.0f))
         return;
     if (progress)
-        progress->setLabelText(QCoreApplication::translate("CutBuilder", "Rasterizing 'ramp mode' output..."));
+        progress->setLabel(QCoreApplication::translate("CutBuilder", "Rasterizing 'ramp mode' output..."));
     ramp = std::make_unique<RasterRamp>(shapes, layer->ConstParams().rampLength, layer->ConstParams().rampOuter);
 }
 
@@ -365,7 +365,7 @@ int RasterScanner::addVertex(PathShape& path, float sx, float y, float power, bo
 void RasterScanner::setProgressLine(int line)
 {
     if (progress && line % 128 == 127 && lineCount > 0)
-        progress->setValue(progressBase + int(qint64(line) * progressSpan / lineCount));
+        progress->report(progressBase + int(qint64(line) * progressSpan / lineCount));
 }
 
 void RasterScanner::emitLines(PathShape& path, float lineOffset, bool bidirectional)

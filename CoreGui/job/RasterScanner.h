@@ -11,7 +11,7 @@
 
 class BitmapShape;
 class PathShape;
-class QProgressDialog;
+class ProgressReporter;
 class RasterRamp;
 class Shape;
 
@@ -68,7 +68,7 @@ public:
     bool axisAlignedStep = false;
     bool snake = false; // flood fill as one back-and-forth path
     int threshold = 128;
-    QProgressDialog* progress = nullptr; // not owned
+    ProgressReporter* progress = nullptr; // not owned
     int progressBase = 0;
     int progressSpan = 1;
     bool imageOnly = false; // stop after sampling (processed image wanted)

@@ -2,11 +2,11 @@
 // region before the next instead of sweeping the whole area line by line.
 #include "job/RasterScanner.h"
 
+#include "base/ProgressReporter.h"
 #include "shapes/path/PathShape.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -217,8 +217,8 @@ void RasterScanner::snakeFill(float lineOffset, bool connect)
         searching = false;
         if (progress && tick.elapsed() >= 100) {
             tick.restart();
-            progress->setValue(progressBase + int(qint64(written) * progressSpan / std::max<qsizetype>(total, 1)));
-            if (progress->wasCanceled())
+            progress->report(progressBase + int(qint64(written) * progressSpan / std::max<qsizetype>(total, 1)));
+            if (progress->cancelled())
                 return;
         }
     }

@@ -1,6 +1,6 @@
 #include "machinehead/ControlWidgetBase.h"
+#include "machinehead/ToolModel.h"
 
-#include "AppStartupRecord.h"
 
 ControlWidgetBase::ControlWidgetBase(QWidget* parent) : QWidget(parent)
 {
@@ -10,8 +10,8 @@ ControlWidgetBase::ControlWidgetBase(QWidget* parent) : QWidget(parent)
 ControlWidgetBase::~ControlWidgetBase()
 {
     // A panel destroyed after the global state must not bring it back.
-    if (AppStartupRecord* record = existingAppStartupRecord())
-        record->toolModel.unregisterWidget(this);
+    if (ToolModel* model = existingToolModel())
+        model->unregisterWidget(this);
 }
 
 void ControlWidgetBase::updateControls(void*) {}

@@ -42,3 +42,9 @@ private:
     ToolSettings toolSettings;
     QSet<ControlWidgetBase*> widgets;
 };
+
+// The model of the global state record; creates the record on first use.
+ToolModel& toolModel();
+// The model when the global state exists, without creating it (for code that
+// may run while the application shuts down).
+ToolModel* existingToolModel();

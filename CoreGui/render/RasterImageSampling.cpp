@@ -1,5 +1,6 @@
 #include "render/RasterImageSampling.h"
 
+#include "base/ProgressReporter.h"
 #include "shapes/BitmapShape.h"
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
@@ -9,7 +10,6 @@
 #include "render/TargetImage.h"
 
 #include <QCoreApplication>
-#include <QProgressDialog>
 
 #include <cmath>
 #include <numbers>
@@ -86,7 +86,7 @@ QImage squarePassThrough(BitmapShape* bitmap, const QImage& source, const ScanRa
 void setProgress(const ImageSampleGrid& grid, int value)
 {
     if (grid.progress)
-        grid.progress->setValue(value);
+        grid.progress->report(value);
 }
 
 // Pairs of crossings for the runs of equal grey (grayscale and ramp) or one
@@ -201,7 +201,7 @@ ImageSample sampleDitheredImage(BitmapShape* bitmap, const ImageSampleGrid& grid
     const SubLayer& sub = layer ? layer->ConstParams() : SubLayer();
     if (layer && sub.rampLength > 0.0f && mode == Dither_Threshold && !passThrough) {
         if (grid.progress)
-            grid.progress->setLabelText(QCoreApplication::translate("CutBuilder", "Rasterizing 'ramp mode' output..."));
+            grid.progress->setLabel(QCoreApplication::translate("CutBuilder", "Rasterizing 'ramp mode' output..."));
         ImageSample ramp = sampleRampImage(oneBit, int(sub.rampLength / p), p, power, grid);
         ramp.imageRowOffset = sample.imageRowOffset;
         return ramp;

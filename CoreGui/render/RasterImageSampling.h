@@ -6,19 +6,19 @@
 #include <QList>
 
 class BitmapShape;
-class QProgressDialog;
+class ProgressReporter;
 
 // What the raster image samplers read of a raster scan run: the scan angle
 // and line interval, the scan-space bounds of the run's shapes, the image
 // threshold (0 to 255), whether only the processed image is wanted, and the
-// progress dialog lent to the run.
+// progress lent to the run.
 struct ImageSampleGrid {
     float angleRad = 0.0f;
     float interval = 0.1f;
     Rect2 scanBounds;
     int threshold = 128;
     bool imageOnly = false;
-    QProgressDialog* progress = nullptr; // not owned
+    ProgressReporter* progress = nullptr; // not owned
     int progressBase = 0;
     int progressSpan = 1;
 };

@@ -5,10 +5,12 @@
 #include "shapes/BitmapShape.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
+#include "cutsettings/LayerTables.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "render/ShapeRasterizer.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QCoreApplication>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 Rect2& shapesBounds(const QList<Shape*>& shapes, Rect2& out)
@@ -241,4 +244,26 @@ QImage renderShapesToImage(ShapeImageRenderer& renderer, const QList<Shape*>& sh
     else
         draw.drawByLayers(shapes);
     return image;
+}
+
+BitmapShape* shapesToBitmapShape(ShapeImageRenderer& renderer, const QList<Shape*>& shapes, int layerIndex)
+{
+    const QImage image = renderShapesToImage(renderer, shapes);
+    if (image.isNull())
+        return nullptr;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return nullptr;
+    auto bitmap = std::make_unique<BitmapShape>();
+    bitmap->cutSetting = layerSettingAt(layerIndex, true);
+    bitmap->SetPrivateImage(false, false);
+    if (!bitmap->LoadImageData(png, false))
+        return nullptr;
+    // The image covers the render area, which may exceed the shapes' bounds
+    // by part of a pixel: its corner goes to the area's corner.
+    const Rect2 placed = bitmap->Bounds();
+    bitmap->Translate({renderer.areaRect.x - placed.x, renderer.areaRect.y - placed.y});
+    return bitmap.release();
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 
+class BitmapShape;
 class QPainter;
 class QPainterPath;
 class Shape;
@@ -35,3 +36,8 @@ Rect2& shapesBounds(const QList<Shape*>& shapes, Rect2& out);
 // "Unable to create bitmap buffer") when no image could be made. Renders of
 // more than 16,777,216 pixels use 16-bit pixels.
 QImage renderShapesToImage(ShapeImageRenderer& renderer, const QList<Shape*>& shapes);
+
+// The shapes rendered into a new image shape (the caller's) on the image
+// layer of layerIndex (layer 0 when out of range), placed on the area the
+// render covered; none when they render to no image.
+BitmapShape* shapesToBitmapShape(ShapeImageRenderer& renderer, const QList<Shape*>& shapes, int layerIndex);

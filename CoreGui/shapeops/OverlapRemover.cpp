@@ -1,10 +1,10 @@
 #include "shapeops/OverlapRemover.h"
 
+#include "base/ProgressReporter.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/ShapeGrid.h"
 
 #include <QHash>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,7 @@ bool containedIn(const WorldPrim& r, const WorldPrim& c, float tol)
 }
 } // namespace
 
-void OverlapRemover::find(float tol, QProgressDialog* progress, int from, int to)
+void OverlapRemover::find(float tol, ProgressReporter* progress, int from, int to)
 {
     ShapeGrid grid;
     grid.build(shapes, ShapeGridMode::Bounds);
@@ -128,7 +128,7 @@ void OverlapRemover::find(float tol, QProgressDialog* progress, int from, int to
                 hits.append(hit);
         }
         if (progress)
-            progress->setValue(from + i * (to - from) / count);
+            progress->report(from + i * (to - from) / count);
     }
 }
 
@@ -175,7 +175,7 @@ void trimEnd(PathShape& path, int m, bool start, float t)
 using namespace runhelpers;
 
 template <typename Visit>
-void OverlapRemover::forEachNeighbourhood(float tolerance, QProgressDialog* progress, int from, int to, Visit visit)
+void OverlapRemover::forEachNeighbourhood(float tolerance, ProgressReporter* progress, int from, int to, Visit visit)
 {
     ShapeGrid grid;
     grid.build(shapes, ShapeGridMode::Bounds);
@@ -195,11 +195,11 @@ void OverlapRemover::forEachNeighbourhood(float tolerance, QProgressDialog* prog
             visit(r, shape, near, rank);
         }
         if (progress && !shapes.isEmpty())
-            progress->setValue(from + int(qint64(r + 1) * (to - from) / shapes.size()));
+            progress->report(from + int(qint64(r + 1) * (to - from) / shapes.size()));
     }
 }
 
-void OverlapRemover::run(float tolerance, QProgressDialog* progress, int from, int to)
+void OverlapRemover::run(float tolerance, ProgressReporter* progress, int from, int to)
 {
     const float t2 = tolerance * tolerance;
     forEachNeighbourhood(tolerance, progress, from, to, [&](int r, Shape* shape, const QList<Shape*>& near,
@@ -281,4 +281,12 @@ void OverlapRemover::deletePrims(const OverlapHit& hit)
     path->CompactVertices();
     path->invalidate();
     path->NotifyDependents();
+}
+
+void findOverlappingLines(OverlapRemover& searcher, QList<OverlapHit>& out, float tol, ProgressReporter* progress,
+                          int from, int to)
+{
+    searcher.hits.clear();
+    searcher.find(tol, progress, from, to);
+    out = std::exchange(searcher.hits, {});
 }

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-class QProgressDialog;
+class ProgressReporter;
 class Shape;
 
 // The primitives of one shape found to overlap others.
@@ -19,13 +19,13 @@ class OverlapRemover
 {
 public:
     // Changes nothing; fills hits, comparing in world coordinates. The
-    // progress dialog (optional) moves from `from` to `to` over the shapes.
-    void find(float tol, QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+    // progress (optional) moves from `from` to `to` over the shapes.
+    void find(float tol, ProgressReporter* progress = nullptr, int from = 0, int to = 0);
     // Removes duplicates and trims overlapping segments in place, on vertex
     // positions as stored (the paths must carry no transform). Primitives are
     // taken as straight segments; of a duplicate pair the higher-ranked shape
     // loses its copy.
-    void run(float tolerance, QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+    void run(float tolerance, ProgressReporter* progress = nullptr, int from = 0, int to = 0);
     // Deletes the hit's primitives from its path; a remaining single run
     // starts just after the gap.
     static void deletePrims(const OverlapHit& hit);
@@ -35,5 +35,10 @@ public:
 
 private:
     template <typename Visit>
-    void forEachNeighbourhood(float tolerance, QProgressDialog* progress, int from, int to, Visit visit);
+    void forEachNeighbourhood(float tolerance, ProgressReporter* progress, int from, int to, Visit visit);
 };
+
+// Runs the overlapping-line search and moves its hits to out (what out held
+// before is dropped); the searcher's hit list is left empty.
+void findOverlappingLines(OverlapRemover& searcher, QList<OverlapHit>& out, float tol, ProgressReporter* progress,
+                          int from, int to);

@@ -2,14 +2,14 @@
 
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
+#include "base/ProgressReporter.h"
 #include "shapes/GroupShape.h"
 #include "geometry/OutputTolerance.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
-#include <QProgressDialog>
 
 #include <cmath>
 
@@ -77,22 +77,14 @@ float PathOffsetter::signedAreaSum(Shape* shape)
 // engine moves holes against their containers.
 void PathOffsetter::orientByContainment()
 {
-    std::unique_ptr<QProgressDialog> dialog;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        dialog = std::make_unique<QProgressDialog>(progressParent);
-        dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        dialog->setLabelText(QCoreApplication::translate("CutBuilder", "Computing Inner/Outer shapes..."));
-        dialog->setRange(0, 1000);
-        dialog->setMinimumWidth(300);
-        dialog->setMinimumDuration(300);
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setCancelButton(nullptr);
-        dialog->setValue(0);
-    }
+    const auto containment =
+        createProgress({QCoreApplication::translate("CutBuilder", "Computing Inner/Outer shapes..."), false});
+    containment->setRange(0, 1000);
+    containment->report(0);
     tree = std::make_unique<PathTree>();
     tree->logTiming = false;
     tree->includeOpen = false;
-    tree->build(asShapes(flatPaths), false, false, true, dialog.get(), 0, 1000);
+    tree->build(asShapes(flatPaths), false, false, true, containment.get(), 0, 1000);
     for (PathShape* p : std::as_const(flatPaths)) {
         const PathTreeNode* n = tree->nodeOf(p);
         if (!n)
@@ -107,8 +99,7 @@ void PathOffsetter::orientByContainment()
             referenceArea += std::abs(area);
         }
     }
-    if (dialog)
-        dialog->setValue(1000);
+    containment->report(1000);
 }
 
 // Flattens and orients the input when the cache is stale, then hands the
@@ -254,7 +245,7 @@ void PathOffsetter::reportProgress(int pass, double lastArea)
         const double r = progressMax - progressMin;
         value = progressMin + int(r - r * std::sqrt(std::max(0.0, lastArea / referenceArea)));
     }
-    progress->setValue(value);
+    progress->report(value);
     progressTimer.restart();
 }
 
@@ -319,7 +310,7 @@ void PathOffsetter::compute(bool fastFlag, bool simplify)
         lastArea = signedAreaSum(result);
         rings.append(std::exchange(result, nullptr));
         ++n;
-        if ((progress && progress->wasCanceled()) || rings.size() >= limit)
+        if ((progress && progress->cancelled()) || rings.size() >= limit)
             break;
     }
     if (repeatUntilEmpty && !rings.isEmpty()) {

@@ -11,8 +11,7 @@ class CutSetting;
 class GroupShape;
 class PathShape;
 class PathTree;
-class QProgressDialog;
-class QWidget;
+class ProgressReporter;
 class Shape;
 
 // Grows or shrinks the outlines of a set of shapes by a distance, with round,
@@ -46,7 +45,7 @@ public:
     float flattenTolerance = -1.0f; // of flatPaths; -1 before the first flattening
     QList<PathShape*> flatPaths;    // owned
     Shape* result = nullptr;        // the caller takes it over
-    QProgressDialog* progress = nullptr; // repeat-mode progress; not owned
+    ProgressReporter* progress = nullptr; // repeat-mode progress; not owned
     int progressMin = 0;
     int progressMax = 0;
     bool fast = false;
@@ -65,7 +64,6 @@ public:
     float referenceArea = 0.01f;       // mm²; repeat-mode progress reference
     QList<CutSetting*> slotSettings;   // per palette slot: the last setting seen
     std::unique_ptr<PathTree> tree;    // containment of flatPaths
-    QWidget* progressParent = nullptr; // parent of the containment progress dialog
 
     // Rings stop once this many have been made, so that no input can keep
     // repeat mode going (the rings of any real shape end far sooner).

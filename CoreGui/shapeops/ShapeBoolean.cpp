@@ -1,11 +1,10 @@
 #include "shapeops/ShapeBoolean.h"
 
+#include "base/ProgressReporter.h"
 #include "shapes/GroupShape.h"
 #include "cutsettings/LayerRecord.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
-
-#include <QProgressDialog>
 
 #include <cmath>
 #include <memory>
@@ -52,16 +51,10 @@ void ShapeBoolean::prepareOperands()
     const int nA = int(subjectPaths.size());
     const int nTotal = nA + int(clipPaths.size());
 
-    std::unique_ptr<QProgressDialog> progress;
     if (!silent) {
-        progress = std::make_unique<QProgressDialog>(progressParent);
-        progress->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        progress->setCancelButton(nullptr);
+        const auto progress = createProgress({QString(), false});
         progress->setRange(0, nTotal);
-        progress->setMinimumWidth(300);
-        progress->setMinimumDuration(300);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setValue(0);
+        progress->report(0);
         orientByNesting(subjectPaths, progress.get(), 0, nA);
         orientByNesting(clipPaths, progress.get(), nA, nTotal);
     }
@@ -73,7 +66,7 @@ void ShapeBoolean::prepareOperands()
 
 // Outer contours (even depth) end with a non-negative area, holes (odd depth)
 // with a negative one.
-void ShapeBoolean::orientByNesting(const QList<PathShape*>& paths, QProgressDialog* progress, int from, int to)
+void ShapeBoolean::orientByNesting(const QList<PathShape*>& paths, ProgressReporter* progress, int from, int to)
 {
     PathTree tree;
     tree.logTiming = false;
@@ -87,7 +80,7 @@ void ShapeBoolean::orientByNesting(const QList<PathShape*>& paths, QProgressDial
             p->Reverse();
     }
     if (progress)
-        progress->setValue(to);
+        progress->report(to);
 }
 
 void ShapeBoolean::addPaths(Shape* shape, int operand)

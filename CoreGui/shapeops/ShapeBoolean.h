@@ -7,7 +7,7 @@
 #include <memory>
 
 class PathShape;
-class QWidget;
+class ProgressReporter;
 class Shape;
 
 // A boolean operation on the areas of two shapes (difference, intersection,
@@ -44,13 +44,12 @@ public:
     QList<PathShape*> subjectPaths; // owned
     QList<PathShape*> clipPaths;    // owned
     bool coarse = false; // flatten curves to 0.15 mm instead of 0.025 mm
-    bool silent = false; // no progress dialog and no orientation pass
-    QWidget* progressParent = nullptr; // the main window, for the progress dialog
+    bool silent = false; // no progress and no orientation pass
     // The engine that receives the polygons; tests may put a recording one here.
     std::unique_ptr<ClipperLib::Clipper> clipper = std::make_unique<ClipperLib::Clipper>();
     QList<qint32> layerUse; // operand paths per layer index
 
 private:
-    void orientByNesting(const QList<PathShape*>& paths, class QProgressDialog* progress, int from, int to);
+    void orientByNesting(const QList<PathShape*>& paths, ProgressReporter* progress, int from, int to);
     void emitChain(const ClipperLib::Path& chain, int operand);
 };

@@ -1,12 +1,9 @@
 #include "shapeops/ShapeCompareSet.h"
 
+#include "base/ProgressReporter.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathCompare.h"
 #include "shapes/path/PathShape.h"
-#include "document/ProjectRecordUtils.h"
-
-#include <QApplication>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -27,20 +24,26 @@ void ShapeCompareSet::addList(const QList<Shape*>& list)
         add(shape);
 }
 
-namespace {
-std::unique_ptr<QProgressDialog> comparisonProgress(QWidget* parent, qsizetype count)
+int compareShapeBounds(const ShapeBoundsEntry& first, const ShapeBoundsEntry& second)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    auto dialog = std::make_unique<QProgressDialog>(parent);
-    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setCancelButton(nullptr); // the comparison cannot be cancelled
-    dialog->setMinimumWidth(300);
-    dialog->setRange(0, int(count / 8));
-    dialog->setMinimumDuration(200);
-    dialog->setLabelText(QStringLiteral("Comparing shapes..."));
-    return dialog;
+    const float a[4] = {first.x, first.y, first.w, first.h};
+    const float b[4] = {second.x, second.y, second.w, second.h};
+    for (int i = 0; i < 4; ++i) {
+        if (a[i] < b[i])
+            return -1;
+        if (a[i] > b[i])
+            return 1;
+    }
+    return 0;
+}
+
+namespace {
+std::unique_ptr<ProgressReporter> comparisonProgress(qsizetype count)
+{
+    // The comparison cannot be cancelled.
+    auto progress = createProgress({QStringLiteral("Comparing shapes..."), false});
+    progress->setRange(0, int(count / 8));
+    return progress;
 }
 
 // Both outlines in world coordinates (the shapes' own transforms composed
@@ -69,7 +72,7 @@ void compareShapes(ShapeCompareSet& set, float tol, QList<Shape*>* twins)
     if (entries.size() < 2)
         return;
 
-    const auto progress = comparisonProgress(set.progressParent, qsizetype(entries.size()));
+    const auto progress = comparisonProgress(qsizetype(entries.size()));
     const float reach = 2.0f * tol;
     int rows = 0;
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
@@ -84,15 +87,19 @@ void compareShapes(ShapeCompareSet& set, float tol, QList<Shape*>* twins)
                 if (twins)
                     twins->append(a.shape);
                 entries.erase(entries.begin() + qsizetype(k));
-                if (progress)
-                    progress->setMaximum(int(entries.size() / 8));
+                progress->setRange(0, int(entries.size() / 8));
                 continue; // k now names the next entry
             }
             ++k;
         }
-        if (progress && ++rows % 16 == 0)
-            progress->setValue(rows / 8);
+        if (++rows % 16 == 0)
+            progress->report(rows / 8);
     }
-    if (progress)
-        progress->setValue(int(entries.size() / 8));
+    progress->report(int(entries.size() / 8));
+}
+
+void findDuplicateShapes(ShapeCompareSet& searcher, QList<Shape*>& out)
+{
+    compareShapes(searcher, 0.025f);
+    out = searcher.duplicates;
 }

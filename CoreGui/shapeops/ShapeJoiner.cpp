@@ -2,10 +2,7 @@
 
 #include "shapes/Shape.h"
 
-#include <QProgressDialog>
-
 ShapeJoiner::~ShapeJoiner()
 {
-    delete progress;
     qDeleteAll(created);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/ProgressReporter.h"
+
 #include <QList>
 #include <QSet>
 
-class QProgressDialog;
+#include <memory>
+
 class Shape;
 
 // The work record of one run of the shape joiner: its options, the input
@@ -14,7 +17,7 @@ class ShapeJoiner
 {
 public:
     ShapeJoiner() = default;
-    // Deletes the progress dialog and every path still in created.
+    // Deletes every path still in created.
     ~ShapeJoiner();
     ShapeJoiner(const ShapeJoiner&) = delete;
     ShapeJoiner& operator=(const ShapeJoiner&) = delete;
@@ -28,7 +31,7 @@ public:
     float tolerance = 0.25f; // mm between two ends that still join
     QList<Shape*> shapes;
     QList<Shape*> results; // the final list when undoable is off
-    QProgressDialog* progress = nullptr; // owned while joining
+    std::unique_ptr<ProgressReporter> progress; // while joining
     QSet<Shape*> created;  // joined paths not yet handed to the document (owned)
     QSet<Shape*> consumed; // input paths merged into a new path
 };

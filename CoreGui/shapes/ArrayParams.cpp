@@ -1,6 +1,5 @@
 #include "shapes/ArrayParams.h"
 
-#include "AppStartupRecord.h"
 #include "base/Overloaded.h"
 #include "base/ProjectLoadWarnings.h"
 #include "shapes/Shape.h"
@@ -123,8 +122,7 @@ void ArrayParams::copyParameters(const ArrayParams& other)
 
 void currentDeviceMirror(bool& mirrorX, bool& mirrorY)
 {
-    const AppStartupRecord* record = existingAppStartupRecord();
-    const UserDevice* device = record ? record->device : nullptr;
+    const UserDevice* device = currentDevice();
     mirrorX = device && device->MirrorX;
     mirrorY = device && device->MirrorY;
 }

@@ -1,12 +1,12 @@
 #include "shapes/BarCodeShape.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/BarCodeSvg.h"
 #include "shapes/BarCodeTypeInfo.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableTextEval.h"
+#include "shapes/text/VariableText.h"
 
 #include <QDebug>
 

@@ -1,6 +1,5 @@
 #include "shapes/BitmapShape.h"
 
-#include "AppStartupRecord.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
 #include "image/ImageAllocationLimit.h"

@@ -90,7 +90,7 @@ public:
     void ClearCrop();
     bool IsSixteenBit();
 
-    // Derived images (see BitmapShapeImaging.cpp).
+    // Derived images (see render/BitmapShapeImaging.cpp).
     QImage ProcessedImage();
     // The processed image once one was made, else the source: what the
     // shape shows without rebuilding anything.

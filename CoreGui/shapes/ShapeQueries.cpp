@@ -1,14 +1,19 @@
-// Conversion of any shape into temporary line-only path copies in world
-// coordinates: what the job builder, the tab generator and the exporters work on.
+// The point test of any shape's outline, and conversion of any shape into
+// temporary line-only path copies in world coordinates: what the job builder,
+// the tab generator and the exporters work on.
 #include "shapes/Shape.h"
 
 #include "geometry/CubicBezier.h"
 #include "shapes/path/PathGeometry.h"
 #include "shapes/path/PathRestructure.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/RayCount.h"
 #include "shapes/RectShape.h"
 
 #include <QHash>
+
+using pathops::countPrimitive;
+using pathops::RayCount;
 
 namespace {
 
@@ -30,6 +35,22 @@ PathVert powerVertex(const Point2& p, float power)
 }
 
 } // namespace
+
+bool Shape::ContainsPoint(const Point2& point, bool* onBoundary)
+{
+    if (onBoundary)
+        *onBoundary = false;
+    PathShape* path = GetPath();
+    if (!path || !Bounds().contains(point))
+        return false;
+    const XForm m = GetWorldTransform();
+    RayCount ray{point};
+    for (int i = 0; i < path->prims.size(); ++i)
+        countPrimitive(ray, *path, i, m);
+    if (onBoundary)
+        *onBoundary = ray.onBoundary;
+    return ray.inside();
+}
 
 PathShape* Shape::ToFlattenedPath(float tolerance, const XForm& extra)
 {

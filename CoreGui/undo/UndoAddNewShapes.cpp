@@ -1,20 +1,20 @@
 #include "undo/UndoAddNewShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 
 #include <QCoreApplication>
 
-UndoAddNewShapes::UndoAddNewShapes(const QList<Shape*>& shapes, ArrayShape* array, bool announceLayers)
-    : document(currentDocument()), announceLayers(announceLayers), shapes(shapes), array(array)
+UndoAddNewShapes::UndoAddNewShapes(ProjectDocument* document, const QList<Shape*>& shapes, ArrayShape* array,
+                                   bool announceLayers)
+    : document(document), announceLayers(announceLayers), shapes(shapes), array(array)
 {
     redo();
 }
 
-UndoAddNewShapes::UndoAddNewShapes(Shape* shape, ArrayShape* array, bool announceLayers)
-    : UndoAddNewShapes(QList<Shape*>{shape}, array, announceLayers)
+UndoAddNewShapes::UndoAddNewShapes(ProjectDocument* document, Shape* shape, ArrayShape* array, bool announceLayers)
+    : UndoAddNewShapes(document, QList<Shape*>{shape}, array, announceLayers)
 {
 }
 

@@ -17,8 +17,8 @@ class UndoAddNewShapes : public UndoNode
 {
 public:
     // announceLayers: undo and redo also tell the layer list (LE_LayerListChanged).
-    UndoAddNewShapes(const QList<Shape*>& shapes, ArrayShape* array, bool announceLayers);
-    UndoAddNewShapes(Shape* shape, ArrayShape* array, bool announceLayers);
+    UndoAddNewShapes(ProjectDocument* document, const QList<Shape*>& shapes, ArrayShape* array, bool announceLayers);
+    UndoAddNewShapes(ProjectDocument* document, Shape* shape, ArrayShape* array, bool announceLayers);
     ~UndoAddNewShapes() override;
 
     QString name() const override;

@@ -1,14 +1,13 @@
 #include "undo/UndoApplyPathToText.h"
 
-#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoAttachment.h"
 
 #include <QCoreApplication>
 
-UndoApplyPathToText::UndoApplyPathToText(TextShape* text, Shape* path)
-    : document(currentDocument()),
+UndoApplyPathToText::UndoApplyPathToText(ProjectDocument* document, TextShape* text, Shape* path)
+    : document(document),
       text(text),
       path(path),
       savedTransform(text->transform),

@@ -14,7 +14,7 @@ class TextShape;
 class UndoApplyPathToText : public UndoNode
 {
 public:
-    UndoApplyPathToText(TextShape* text, Shape* path);
+    UndoApplyPathToText(ProjectDocument* document, TextShape* text, Shape* path);
 
     QString name() const override;
     void undo() override;

@@ -1,15 +1,14 @@
 #include "undo/UndoBakeVariableText.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/BarCodeShape.h"
 #include "base/LaserEvent.h"
 #include "shapes/text/TextShape.h"
+#include "shapes/text/VariableText.h"
 
 UndoBakeVariableText::UndoBakeVariableText(const QList<Shape*>& shapes)
 {
-    bool& evaluate = appStartupRecord().evaluateVariableText;
-    const bool wasOn = evaluate;
-    evaluate = true;
+    const bool wasOn = evaluateVariableText();
+    setEvaluateVariableText(true);
     for (Shape* s : shapes) {
         if (!s)
             continue;
@@ -23,7 +22,7 @@ UndoBakeVariableText::UndoBakeVariableText(const QList<Shape*>& shapes)
                 barcodes.append({b, b->content, b->ResolveContent(), b->textEval});
         }
     }
-    evaluate = wasOn;
+    setEvaluateVariableText(wasOn);
     redo();
 }
 

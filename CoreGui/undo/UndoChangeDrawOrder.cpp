@@ -1,6 +1,5 @@
 #include "undo/UndoChangeDrawOrder.h"
 
-#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
@@ -24,8 +23,9 @@ Shape* nextOf(const Shape* s)
 
 } // namespace
 
-UndoChangeDrawOrder::UndoChangeDrawOrder(const QList<Shape*>& given, bool forward, bool toEnd)
-    : document(currentDocument()), forward(forward), toEnd(toEnd)
+UndoChangeDrawOrder::UndoChangeDrawOrder(ProjectDocument* document, const QList<Shape*>& given, bool forward,
+                                         bool toEnd)
+    : document(document), forward(forward), toEnd(toEnd)
 {
     // Only shapes of the document's own list move (not a group's children).
     QHash<const Shape*, int> position;

@@ -13,7 +13,7 @@ class Shape;
 class UndoChangeDrawOrder : public UndoNode
 {
 public:
-    UndoChangeDrawOrder(const QList<Shape*>& shapes, bool forward, bool toEnd);
+    UndoChangeDrawOrder(ProjectDocument* document, const QList<Shape*>& shapes, bool forward, bool toEnd);
 
     QString name() const override
     {

@@ -1,12 +1,12 @@
 #include "undo/UndoConvertToPath.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
 #include "base/LaserEvent.h"
 #include "shapes/path/PathShape.h"
 #include "document/ProjectDocument.h"
 #include "shapes/text/TextShape.h"
+#include "shapes/text/VariableText.h"
 #include "undo/UndoArraySource.h"
 #include "undo/UndoAttachment.h"
 #include "undo/UndoSelection.h"
@@ -14,8 +14,8 @@
 
 #include <QtAlgorithms>
 
-UndoConvertToPath::UndoConvertToPath(Shape* source)
-    : document(currentDocument()),
+UndoConvertToPath::UndoConvertToPath(ProjectDocument* document, Shape* source)
+    : document(document),
       source(source),
       layer(source ? source->cutSetting : nullptr),
       attachedPath(source && source->GetType() == ShapeKind::Text ? attachedShapeOf(source) : nullptr),
@@ -39,11 +39,10 @@ UndoConvertToPath::~UndoConvertToPath()
 void UndoConvertToPath::makePaths()
 {
     auto* text = source->GetType() == ShapeKind::Text ? static_cast<TextShape*>(source) : nullptr;
-    bool& evaluate = appStartupRecord().evaluateVariableText;
-    const bool wasEvaluating = evaluate;
+    const bool wasEvaluating = evaluateVariableText();
     const bool evaluated = text && text->evalMode != 0;
     if (evaluated) {
-        evaluate = true;
+        setEvaluateVariableText(true);
         renewText(text);
     }
     PathShape* outline = source->GetPath();
@@ -65,7 +64,7 @@ void UndoConvertToPath::makePaths()
         }
     }
     if (evaluated) {
-        evaluate = wasEvaluating;
+        setEvaluateVariableText(wasEvaluating);
         renewText(text);
         text->GetPath(); // rebuilt as typed
     }

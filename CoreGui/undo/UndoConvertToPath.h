@@ -20,7 +20,7 @@ class Shape;
 class UndoConvertToPath : public UndoNode
 {
 public:
-    explicit UndoConvertToPath(Shape* source);
+    UndoConvertToPath(ProjectDocument* document, Shape* source);
     ~UndoConvertToPath() override;
 
     QString name() const override { return QStringLiteral("Convert to Path"); }

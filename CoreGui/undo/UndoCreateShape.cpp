@@ -1,6 +1,5 @@
 #include "undo/UndoCreateShape.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/EllipseShape.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/LayerRecord.h"
@@ -11,9 +10,9 @@
 #include "shapes/StarShape.h"
 #include "device/UserDevice.h"
 
-UndoCreateShape::UndoCreateShape(OutlineShape* shape, const Point2& center, const Point2& size,
-                                 const LayerRecord& layer, bool pointsUp)
-    : document(currentDocument()), created(shape)
+UndoCreateShape::UndoCreateShape(ProjectDocument* document, OutlineShape* shape, const Point2& center,
+                                 const Point2& size, const LayerRecord& layer, bool pointsUp)
+    : document(document), created(shape)
 {
     created->cutSetting = layerSettingAt(layer.index, false);
     XForm xf;
@@ -59,31 +58,32 @@ void UndoCreateShape::undo()
     sendLaserEvent(LE_LayerListChanged);
 }
 
-UndoCreateRect::UndoCreateRect(const Point2& center, const Point2& size, const LayerRecord& layer,
-                               float cornerRadius)
-    : UndoCreateShape(new RectShape, center, size, layer, false)
+UndoCreateRect::UndoCreateRect(ProjectDocument* document, const Point2& center, const Point2& size,
+                               const LayerRecord& layer, float cornerRadius)
+    : UndoCreateShape(document, new RectShape, center, size, layer, false)
 {
     static_cast<RectShape*>(shape())->cornerRadius = cornerRadius;
     apply();
 }
 
-UndoCreateEllipse::UndoCreateEllipse(const Point2& center, const Point2& size, const LayerRecord& layer)
-    : UndoCreateShape(new EllipseShape, center, size, layer, false)
+UndoCreateEllipse::UndoCreateEllipse(ProjectDocument* document, const Point2& center, const Point2& size,
+                                     const LayerRecord& layer)
+    : UndoCreateShape(document, new EllipseShape, center, size, layer, false)
 {
     apply();
 }
 
-UndoCreatePolygon::UndoCreatePolygon(const Point2& center, const Point2& size, const LayerRecord& layer,
-                                     qint32 sides)
-    : UndoCreateShape(new PolygonShape, center, size, layer, true)
+UndoCreatePolygon::UndoCreatePolygon(ProjectDocument* document, const Point2& center, const Point2& size,
+                                     const LayerRecord& layer, qint32 sides)
+    : UndoCreateShape(document, new PolygonShape, center, size, layer, true)
 {
     static_cast<PolygonShape*>(shape())->sides = sides;
     apply();
 }
 
-UndoCreateStar::UndoCreateStar(const Point2& center, const Point2& size, const LayerRecord& layer, int points,
-                               float ratio, float bulge)
-    : UndoCreateShape(new StarShape, center, size, layer, true)
+UndoCreateStar::UndoCreateStar(ProjectDocument* document, const Point2& center, const Point2& size,
+                               const LayerRecord& layer, int points, float ratio, float bulge)
+    : UndoCreateShape(document, new StarShape, center, size, layer, true)
 {
     auto* star = static_cast<StarShape*>(shape());
     star->points = points;
@@ -92,9 +92,10 @@ UndoCreateStar::UndoCreateStar(const Point2& center, const Point2& size, const L
     apply();
 }
 
-UndoCreateDualStar::UndoCreateDualStar(const Point2& center, const Point2& size, const LayerRecord& layer,
-                                       int points, float ratio, float ratio2, float bulge)
-    : UndoCreateShape(new DualStarShape, center, size, layer, true)
+UndoCreateDualStar::UndoCreateDualStar(ProjectDocument* document, const Point2& center, const Point2& size,
+                                       const LayerRecord& layer, int points, float ratio, float ratio2,
+                                       float bulge)
+    : UndoCreateShape(document, new DualStarShape, center, size, layer, true)
 {
     auto* star = static_cast<DualStarShape*>(shape());
     star->points = points;

@@ -24,8 +24,8 @@ public:
     OutlineShape* shape() const { return created; }
 
 protected:
-    UndoCreateShape(OutlineShape* shape, const Point2& center, const Point2& size, const LayerRecord& layer,
-                    bool pointsUp);
+    UndoCreateShape(ProjectDocument* document, OutlineShape* shape, const Point2& center, const Point2& size,
+                    const LayerRecord& layer, bool pointsUp);
     // Builds the outline from the kind's numbers (set by the subclass) and adds the shape.
     void apply();
 
@@ -38,36 +38,38 @@ private:
 class UndoCreateRect : public UndoCreateShape
 {
 public:
-    UndoCreateRect(const Point2& center, const Point2& size, const LayerRecord& layer, float cornerRadius);
+    UndoCreateRect(ProjectDocument* document, const Point2& center, const Point2& size, const LayerRecord& layer,
+                   float cornerRadius);
     QString name() const override { return QStringLiteral("Create Rect"); }
 };
 
 class UndoCreateEllipse : public UndoCreateShape
 {
 public:
-    UndoCreateEllipse(const Point2& center, const Point2& size, const LayerRecord& layer);
+    UndoCreateEllipse(ProjectDocument* document, const Point2& center, const Point2& size, const LayerRecord& layer);
     QString name() const override { return QStringLiteral("Create Ellipse"); }
 };
 
 class UndoCreatePolygon : public UndoCreateShape
 {
 public:
-    UndoCreatePolygon(const Point2& center, const Point2& size, const LayerRecord& layer, qint32 sides);
+    UndoCreatePolygon(ProjectDocument* document, const Point2& center, const Point2& size, const LayerRecord& layer,
+                      qint32 sides);
     QString name() const override { return QStringLiteral("Create Polygon"); }
 };
 
 class UndoCreateStar : public UndoCreateShape
 {
 public:
-    UndoCreateStar(const Point2& center, const Point2& size, const LayerRecord& layer, int points, float ratio,
-                   float bulge);
+    UndoCreateStar(ProjectDocument* document, const Point2& center, const Point2& size, const LayerRecord& layer,
+                   int points, float ratio, float bulge);
     QString name() const override { return QStringLiteral("Create Star"); }
 };
 
 class UndoCreateDualStar : public UndoCreateShape
 {
 public:
-    UndoCreateDualStar(const Point2& center, const Point2& size, const LayerRecord& layer, int points,
-                       float ratio, float ratio2, float bulge);
+    UndoCreateDualStar(ProjectDocument* document, const Point2& center, const Point2& size, const LayerRecord& layer,
+                       int points, float ratio, float ratio2, float bulge);
     QString name() const override { return QStringLiteral("Create Star"); }
 };

@@ -1,13 +1,13 @@
 #include "undo/UndoDeleteListOfShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoSelection.h"
 
-UndoDeleteListOfShapes::UndoDeleteListOfShapes(const QList<Shape*>& shapes) : document(currentDocument())
+UndoDeleteListOfShapes::UndoDeleteListOfShapes(ProjectDocument* document, const QList<Shape*>& shapes)
+    : document(document)
 {
     for (Shape* s : shapes) {
         if (!s)

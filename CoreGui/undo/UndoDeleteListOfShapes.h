@@ -17,7 +17,7 @@ class Shape;
 class UndoDeleteListOfShapes : public UndoNode
 {
 public:
-    explicit UndoDeleteListOfShapes(const QList<Shape*>& shapes);
+    UndoDeleteListOfShapes(ProjectDocument* document, const QList<Shape*>& shapes);
     ~UndoDeleteListOfShapes() override;
 
     QString name() const override { return QStringLiteral("Delete shapes"); }

@@ -1,6 +1,5 @@
 #include "undo/UndoDeleteShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
@@ -9,9 +8,10 @@
 #include "document/ProjectDocument.h"
 #include "undo/UndoSelection.h"
 
-UndoDeleteShapes::UndoDeleteShapes(bool isCut) : document(currentDocument()), isCut(isCut) {}
+UndoDeleteShapes::UndoDeleteShapes(ProjectDocument* document, bool isCut) : document(document), isCut(isCut) {}
 
-UndoDeleteShapes::UndoDeleteShapes(const QList<Shape*>& shapes, bool isCut) : UndoDeleteShapes(isCut)
+UndoDeleteShapes::UndoDeleteShapes(ProjectDocument* document, const QList<Shape*>& shapes, bool isCut)
+    : UndoDeleteShapes(document, isCut)
 {
     for (Shape* s : shapes)
         addRecord(s);
@@ -24,7 +24,7 @@ UndoDeleteShapes::UndoDeleteShapes(const QList<Shape*>& shapes, bool isCut) : Un
     redo();
 }
 
-UndoDeleteShapes::UndoDeleteShapes(Shape* shape) : UndoDeleteShapes(false)
+UndoDeleteShapes::UndoDeleteShapes(ProjectDocument* document, Shape* shape) : UndoDeleteShapes(document, false)
 {
     addRecord(shape);
     // The layers of a group's leaves lose their last shape just as well.

@@ -18,8 +18,8 @@ class Shape;
 class UndoDeleteShapes : public UndoNode
 {
 public:
-    UndoDeleteShapes(const QList<Shape*>& shapes, bool isCut);
-    explicit UndoDeleteShapes(Shape* shape);
+    UndoDeleteShapes(ProjectDocument* document, const QList<Shape*>& shapes, bool isCut);
+    UndoDeleteShapes(ProjectDocument* document, Shape* shape);
     ~UndoDeleteShapes() override;
 
     QString name() const override;
@@ -32,7 +32,7 @@ public:
     bool mergeWith(UndoNode* previous) override;
 
 private:
-    UndoDeleteShapes(bool isCut);
+    UndoDeleteShapes(ProjectDocument* document, bool isCut);
     void addRecord(Shape* shape);
     void savePriority(CutSetting* setting);
     bool deletes(const Shape* shape) const;

@@ -1,13 +1,12 @@
 #include "undo/UndoDuplicateArray.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoDuplicateShapes.h"
 
-UndoDuplicateArray::UndoDuplicateArray(ArrayShape* array)
-    : document(currentDocument()), duplication(new UndoDuplicateShapes(array->sources)),
+UndoDuplicateArray::UndoDuplicateArray(ProjectDocument* document, ArrayShape* array)
+    : document(document), duplication(new UndoDuplicateShapes(document, array->sources)),
       made(array->CloneWithoutSources())
 {
     made->AddSources(duplication->copies());

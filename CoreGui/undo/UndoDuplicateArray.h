@@ -14,7 +14,7 @@ class UndoDuplicateShapes;
 class UndoDuplicateArray : public UndoNode
 {
 public:
-    explicit UndoDuplicateArray(ArrayShape* array);
+    UndoDuplicateArray(ProjectDocument* document, ArrayShape* array);
     ~UndoDuplicateArray() override;
 
     QString name() const override { return QStringLiteral("Duplicate Array"); }

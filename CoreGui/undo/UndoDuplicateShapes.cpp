@@ -3,8 +3,8 @@
 #include "base/LaserEvent.h"
 #include "undo/UndoSelection.h"
 
-UndoDuplicateShapes::UndoDuplicateShapes(const QList<Shape*>& shapes)
-    : UndoShapeCopies(shapes), duplicatedShapes(shapes)
+UndoDuplicateShapes::UndoDuplicateShapes(ProjectDocument* document, const QList<Shape*>& shapes)
+    : UndoShapeCopies(document, shapes), duplicatedShapes(shapes)
 {
     redo();
 }

@@ -2,12 +2,14 @@
 
 #include "undo/UndoShapeCopies.h"
 
+class ProjectDocument;
+
 // Duplicates shapes in place; the copies become the selection, and undo
 // selects the duplicated shapes again.
 class UndoDuplicateShapes : public UndoShapeCopies
 {
 public:
-    explicit UndoDuplicateShapes(const QList<Shape*>& shapes);
+    UndoDuplicateShapes(ProjectDocument* document, const QList<Shape*>& shapes);
 
     QString name() const override { return QStringLiteral("Duplicate selection"); }
     void undo() override;

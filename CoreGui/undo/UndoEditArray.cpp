@@ -1,17 +1,17 @@
 #include "undo/UndoEditArray.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoArraySource.h"
 
-UndoEditArray::UndoEditArray(ArrayShape* array, const QString& name)
-    : document(currentDocument()), array(array), displayName(name)
+UndoEditArray::UndoEditArray(ProjectDocument* document, ArrayShape* array, const QString& name)
+    : document(document), array(array), displayName(name)
 {
 }
 
-UndoEditArray::UndoEditArray(ArrayShape* created) : UndoEditArray(created, QStringLiteral("Create Array"))
+UndoEditArray::UndoEditArray(ProjectDocument* document, ArrayShape* created)
+    : UndoEditArray(document, created, QStringLiteral("Create Array"))
 {
     create = true;
     ownsArray = true;
@@ -19,15 +19,16 @@ UndoEditArray::UndoEditArray(ArrayShape* created) : UndoEditArray(created, QStri
     redo();
 }
 
-UndoEditArray::UndoEditArray(ArrayShape* array, const QList<Shape*>& shapes, bool remove)
-    : UndoEditArray(array, remove ? QStringLiteral("Remove Array Shapes") : QStringLiteral("Add Array Shapes"))
+UndoEditArray::UndoEditArray(ProjectDocument* document, ArrayShape* array, const QList<Shape*>& shapes, bool remove)
+    : UndoEditArray(document, array,
+                    remove ? QStringLiteral("Remove Array Shapes") : QStringLiteral("Add Array Shapes"))
 {
     (remove ? removedShapes : addedShapes) = shapes;
     redo();
 }
 
-UndoEditArray::UndoEditArray(ArrayShape* array, const ArrayParams& newParameters)
-    : UndoEditArray(array, QStringLiteral("Edit Grid Array"))
+UndoEditArray::UndoEditArray(ProjectDocument* document, ArrayShape* array, const ArrayParams& newParameters)
+    : UndoEditArray(document, array, QStringLiteral("Edit Grid Array"))
 {
     parametersChanged = true;
     this->newParameters = newParameters;

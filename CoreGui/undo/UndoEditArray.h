@@ -19,9 +19,9 @@ class UndoEditArray : public UndoNode
 {
 public:
     // A new array, not yet in the document.
-    explicit UndoEditArray(ArrayShape* created);
-    UndoEditArray(ArrayShape* array, const QList<Shape*>& shapes, bool remove);
-    UndoEditArray(ArrayShape* array, const ArrayParams& newParameters);
+    UndoEditArray(ProjectDocument* document, ArrayShape* created);
+    UndoEditArray(ProjectDocument* document, ArrayShape* array, const QList<Shape*>& shapes, bool remove);
+    UndoEditArray(ProjectDocument* document, ArrayShape* array, const ArrayParams& newParameters);
     ~UndoEditArray() override;
 
     QString name() const override { return displayName; }
@@ -29,7 +29,7 @@ public:
     void redo() override;
 
 private:
-    UndoEditArray(ArrayShape* array, const QString& name);
+    UndoEditArray(ProjectDocument* document, ArrayShape* array, const QString& name);
     void takeArrayOut();
     void putArrayBack();
     void applyParameters(const ArrayParams& p);

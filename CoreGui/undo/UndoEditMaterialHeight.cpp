@@ -1,6 +1,5 @@
 #include "undo/UndoEditMaterialHeight.h"
 
-#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 

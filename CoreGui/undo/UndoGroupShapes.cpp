@@ -1,6 +1,5 @@
 #include "undo/UndoGroupShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "base/LaserEvent.h"
@@ -22,7 +21,8 @@ Shape* partnerOf(const Shape* s)
 
 } // namespace
 
-UndoGroupShapes::UndoGroupShapes(const QList<Shape*>& shapes) : document(currentDocument()), made(new GroupShape)
+UndoGroupShapes::UndoGroupShapes(ProjectDocument* document, const QList<Shape*>& shapes)
+    : document(document), made(new GroupShape)
 {
     QList<Shape*> listed;
     QList<ArrayShape*> arrays;

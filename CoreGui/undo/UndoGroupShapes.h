@@ -20,7 +20,7 @@ class Shape;
 class UndoGroupShapes : public UndoNode
 {
 public:
-    explicit UndoGroupShapes(const QList<Shape*>& shapes);
+    UndoGroupShapes(ProjectDocument* document, const QList<Shape*>& shapes);
     ~UndoGroupShapes() override;
 
     QString name() const override { return QStringLiteral("Group shapes"); }

@@ -69,3 +69,8 @@ private:
     MinList redoEntries{true};
     MinList openGroups{true};
 };
+
+// The history of the global state record; creates the record on first use.
+UndoHistory& undoHistory();
+// The history when the global state exists, without creating it.
+UndoHistory* existingUndoHistory();

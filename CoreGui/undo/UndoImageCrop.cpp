@@ -1,9 +1,8 @@
 #include "undo/UndoImageCrop.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/BitmapShape.h"
 #include "base/LaserEvent.h"
-#include "image/MaskedImageRenderer.h"
+#include "render/MaskedImageRenderer.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoAttachment.h"
 #include "undo/UndoDeleteShapes.h"
@@ -39,8 +38,8 @@ Point2 centreOf(Shape* s)
 
 } // namespace
 
-UndoImageCropLink::UndoImageCropLink(BitmapShape* bitmap, Shape* crop)
-    : document(currentDocument()), bitmap(bitmap), transform(bitmap->transform), crop(crop)
+UndoImageCropLink::UndoImageCropLink(ProjectDocument* document, BitmapShape* bitmap, Shape* crop)
+    : document(document), bitmap(bitmap), transform(bitmap->transform), crop(crop)
 {
 }
 
@@ -62,7 +61,8 @@ void UndoImageCropLink::detach() const
     announce();
 }
 
-UndoApplyCropToImage::UndoApplyCropToImage(BitmapShape* bitmap, Shape* crop) : UndoImageCropLink(bitmap, crop)
+UndoApplyCropToImage::UndoApplyCropToImage(ProjectDocument* document, BitmapShape* bitmap, Shape* crop)
+    : UndoImageCropLink(document, bitmap, crop)
 {
     redo();
 }
@@ -73,7 +73,8 @@ QString UndoApplyCropToImage::name() const
                                        "undo name for 'Apply Crop to Image'");
 }
 
-UndoRemoveCropFromImage::UndoRemoveCropFromImage(BitmapShape* bitmap, Shape* crop) : UndoImageCropLink(bitmap, crop)
+UndoRemoveCropFromImage::UndoRemoveCropFromImage(ProjectDocument* document, BitmapShape* bitmap, Shape* crop)
+    : UndoImageCropLink(document, bitmap, crop)
 {
     redo();
 }
@@ -84,8 +85,8 @@ QString UndoRemoveCropFromImage::name() const
                                        "undo name for 'Remove Crop from Image'");
 }
 
-UndoFlattenImageCrop::UndoFlattenImageCrop(BitmapShape* bitmap)
-    : document(currentDocument()), bitmap(bitmap), crop(attachedShapeOf(bitmap)), transform(bitmap->transform)
+UndoFlattenImageCrop::UndoFlattenImageCrop(ProjectDocument* document, BitmapShape* bitmap)
+    : document(document), bitmap(bitmap), crop(attachedShapeOf(bitmap)), transform(bitmap->transform)
 {
     redo();
 }
@@ -120,7 +121,7 @@ void UndoFlattenImageCrop::redo()
     XForm moved = bitmap->transform;
     moved.translate({cropCentre.x - imageCentre.x, cropCentre.y - imageCentre.y});
     bitmap->SetTransform(moved);
-    deletion = std::make_unique<UndoDeleteShapes>(crop);
+    deletion = std::make_unique<UndoDeleteShapes>(document, crop);
 
     refreshImage(bitmap);
     dropFileBytes(bitmap);

@@ -17,7 +17,7 @@ class UndoDeleteShapes;
 class UndoImageCropLink : public UndoNode
 {
 protected:
-    UndoImageCropLink(BitmapShape* bitmap, Shape* crop);
+    UndoImageCropLink(ProjectDocument* document, BitmapShape* bitmap, Shape* crop);
     void attach() const;
     void detach() const;
 
@@ -30,7 +30,7 @@ protected:
 class UndoApplyCropToImage : public UndoImageCropLink
 {
 public:
-    UndoApplyCropToImage(BitmapShape* bitmap, Shape* crop);
+    UndoApplyCropToImage(ProjectDocument* document, BitmapShape* bitmap, Shape* crop);
 
     QString name() const override;
     void undo() override { detach(); }
@@ -41,7 +41,7 @@ class UndoRemoveCropFromImage : public UndoImageCropLink
 {
 public:
     // The crop outline must be the image's own.
-    UndoRemoveCropFromImage(BitmapShape* bitmap, Shape* crop);
+    UndoRemoveCropFromImage(ProjectDocument* document, BitmapShape* bitmap, Shape* crop);
 
     QString name() const override;
     void undo() override { attach(); }
@@ -55,7 +55,7 @@ public:
 class UndoFlattenImageCrop : public UndoNode
 {
 public:
-    explicit UndoFlattenImageCrop(BitmapShape* bitmap);
+    UndoFlattenImageCrop(ProjectDocument* document, BitmapShape* bitmap);
     ~UndoFlattenImageCrop() override;
 
     QString name() const override;

@@ -1,6 +1,5 @@
 #include "undo/UndoImportShape.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "base/LaserEvent.h"
@@ -22,9 +21,9 @@ void collectAttachmentPairs(Shape* s, QList<QPair<Shape*, Shape*>>& pairs)
 
 } // namespace
 
-UndoImportShape::UndoImportShape(const QList<Shape*>& shapes, const QString& name, bool selectImported,
-                                 ArrayShape* array)
-    : document(currentDocument()), selectImported(selectImported), shapes(shapes), displayName(name), array(array)
+UndoImportShape::UndoImportShape(ProjectDocument* document, const QList<Shape*>& shapes, const QString& name,
+                                 bool selectImported, ArrayShape* array)
+    : document(document), selectImported(selectImported), shapes(shapes), displayName(name), array(array)
 {
     if (selectImported)
         previousSelection = selectedShapesForUndo();
@@ -33,8 +32,9 @@ UndoImportShape::UndoImportShape(const QList<Shape*>& shapes, const QString& nam
     redo();
 }
 
-UndoImportShape::UndoImportShape(Shape* shape, const QString& name, bool selectImported, ArrayShape* array)
-    : UndoImportShape(QList<Shape*>{shape}, name, selectImported, array)
+UndoImportShape::UndoImportShape(ProjectDocument* document, Shape* shape, const QString& name, bool selectImported,
+                                 ArrayShape* array)
+    : UndoImportShape(document, QList<Shape*>{shape}, name, selectImported, array)
 {
 }
 

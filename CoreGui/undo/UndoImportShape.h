@@ -17,8 +17,10 @@ class Shape;
 class UndoImportShape : public UndoNode
 {
 public:
-    UndoImportShape(const QList<Shape*>& shapes, const QString& name, bool selectImported, ArrayShape* array);
-    UndoImportShape(Shape* shape, const QString& name, bool selectImported, ArrayShape* array);
+    UndoImportShape(ProjectDocument* document, const QList<Shape*>& shapes, const QString& name, bool selectImported,
+                    ArrayShape* array);
+    UndoImportShape(ProjectDocument* document, Shape* shape, const QString& name, bool selectImported,
+                    ArrayShape* array);
     ~UndoImportShape() override;
 
     QString name() const override { return displayName; }

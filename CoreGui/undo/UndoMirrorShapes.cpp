@@ -1,11 +1,11 @@
 #include "undo/UndoMirrorShapes.h"
 
-#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 
-UndoMirrorShapes::UndoMirrorShapes(const QList<Shape*>& shapes, const XForm& mirror) : document(currentDocument())
+UndoMirrorShapes::UndoMirrorShapes(ProjectDocument* document, const QList<Shape*>& shapes, const XForm& mirror)
+    : document(document)
 {
     for (const Shape* s : shapes) {
         Shape* copy = s->Clone();

@@ -13,7 +13,7 @@ class Shape;
 class UndoMirrorShapes : public UndoNode
 {
 public:
-    UndoMirrorShapes(const QList<Shape*>& shapes, const XForm& mirror);
+    UndoMirrorShapes(ProjectDocument* document, const QList<Shape*>& shapes, const XForm& mirror);
     ~UndoMirrorShapes() override;
 
     QString name() const override { return QStringLiteral("Mirror Selection"); }

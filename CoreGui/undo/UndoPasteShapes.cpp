@@ -4,8 +4,8 @@
 #include "shapes/Shape.h"
 #include "undo/UndoSelection.h"
 
-UndoPasteShapes::UndoPasteShapes(const QList<Shape*>& shapes, const Point2& offset)
-    : UndoShapeCopies(shapes), previousSelection(selectedShapesForUndo())
+UndoPasteShapes::UndoPasteShapes(ProjectDocument* document, const QList<Shape*>& shapes, const Point2& offset)
+    : UndoShapeCopies(document, shapes), previousSelection(selectedShapesForUndo())
 {
     for (Shape* c : copies())
         c->Translate(offset);

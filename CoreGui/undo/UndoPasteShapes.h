@@ -2,6 +2,8 @@
 
 #include "undo/UndoShapeCopies.h"
 
+class ProjectDocument;
+
 struct Point2;
 
 // Pastes copies of shapes moved by an offset; the copies become the
@@ -9,7 +11,7 @@ struct Point2;
 class UndoPasteShapes : public UndoShapeCopies
 {
 public:
-    UndoPasteShapes(const QList<Shape*>& shapes, const Point2& offset);
+    UndoPasteShapes(ProjectDocument* document, const QList<Shape*>& shapes, const Point2& offset);
 
     QString name() const override { return QStringLiteral("Paste selection"); }
     void undo() override;

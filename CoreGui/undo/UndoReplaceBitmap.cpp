@@ -1,6 +1,5 @@
 #include "undo/UndoReplaceBitmap.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/BitmapShape.h"
 #include "base/LaserEvent.h"
 #include "undo/UndoHistory.h"

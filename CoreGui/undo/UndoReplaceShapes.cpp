@@ -1,6 +1,5 @@
 #include "undo/UndoReplaceShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoAttachment.h"
@@ -40,9 +39,9 @@ bool exchangeable(const QList<Shape*>& oldShapes, const QList<Shape*>& newShapes
 
 } // namespace
 
-UndoReplaceShapes::UndoReplaceShapes(const QList<Shape*>& oldShapes, const QList<Shape*>& newShapes,
-                                     const QString& name)
-    : document(currentDocument()), oldShapes(oldShapes), newShapes(newShapes), displayName(name)
+UndoReplaceShapes::UndoReplaceShapes(ProjectDocument* document, const QList<Shape*>& oldShapes,
+                                     const QList<Shape*>& newShapes, const QString& name)
+    : document(document), oldShapes(oldShapes), newShapes(newShapes), displayName(name)
 {
     if (!exchangeable(oldShapes, newShapes)) {
         // Half an exchange would leave shapes owned twice or by nobody.

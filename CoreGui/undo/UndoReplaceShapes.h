@@ -17,7 +17,8 @@ class UndoReplaceShapes : public UndoNode
 {
 public:
     // The lists must have equal length; the old shapes must be top-level shapes of the document.
-    UndoReplaceShapes(const QList<Shape*>& oldShapes, const QList<Shape*>& newShapes, const QString& name);
+    UndoReplaceShapes(ProjectDocument* document, const QList<Shape*>& oldShapes, const QList<Shape*>& newShapes,
+                      const QString& name);
     ~UndoReplaceShapes() override;
 
     QString name() const override { return displayName; }

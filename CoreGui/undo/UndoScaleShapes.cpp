@@ -1,7 +1,6 @@
 #include "undo/UndoScaleShapes.h"
 
 #include "shapes/ArrayShape.h"
-#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "shapes/OutlineShape.h"
 #include "shapes/path/PathShape.h"

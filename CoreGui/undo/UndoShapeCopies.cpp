@@ -1,10 +1,10 @@
 #include "undo/UndoShapeCopies.h"
 
-#include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 
-UndoShapeCopies::UndoShapeCopies(const QList<Shape*>& shapes) : document(currentDocument()), links(document)
+UndoShapeCopies::UndoShapeCopies(ProjectDocument* document, const QList<Shape*>& shapes)
+    : document(document), links(document)
 {
     duplicator.document = &links;
     QList<Shape*> sources = shapes; // the duplicator extends it by attached shapes

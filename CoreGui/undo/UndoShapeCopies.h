@@ -24,7 +24,7 @@ public:
 protected:
     // Copies the shapes (a text's or image's attached shape comes along) and
     // makes the copies unlocked. The copies are not yet in the document.
-    explicit UndoShapeCopies(const QList<Shape*>& shapes);
+    UndoShapeCopies(ProjectDocument* document, const QList<Shape*>& shapes);
     // Appends the copies with use counts and registers their attachments.
     void addCopies();
     // Unregisters the attachments and takes the copies out with use counts.

@@ -1,6 +1,5 @@
 #include "undo/UndoUngroupShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "base/LaserEvent.h"
@@ -40,8 +39,8 @@ void markResized(Shape* s)
 
 } // namespace
 
-UndoUngroupShapes::UndoUngroupShapes(const QList<Shape*>& shapes, bool select)
-    : document(currentDocument()), select(select)
+UndoUngroupShapes::UndoUngroupShapes(ProjectDocument* document, const QList<Shape*>& shapes, bool select)
+    : document(document), select(select)
 {
     for (Shape* s : shapes) {
         if (!s || s->GetType() != ShapeKind::Group || (s->stateFlags & Shape::Locked))

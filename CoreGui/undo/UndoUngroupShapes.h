@@ -22,7 +22,7 @@ class Shape;
 class UndoUngroupShapes : public UndoNode
 {
 public:
-    UndoUngroupShapes(const QList<Shape*>& groups, bool select);
+    UndoUngroupShapes(ProjectDocument* document, const QList<Shape*>& groups, bool select);
     ~UndoUngroupShapes() override;
 
     QString name() const override { return QStringLiteral("Ungroup shapes"); }

@@ -1,13 +1,13 @@
 #include "undo/UndoUngroupSingleShapes.h"
 
-#include "AppStartupRecord.h"
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoArraySource.h"
 
-UndoUngroupSingleShapes::UndoUngroupSingleShapes(const QList<Shape*>& shapes) : document(currentDocument())
+UndoUngroupSingleShapes::UndoUngroupSingleShapes(ProjectDocument* document, const QList<Shape*>& shapes)
+    : document(document)
 {
     for (Shape* s : shapes) {
         if (!s || !s->parent || (s->stateFlags & Shape::Locked))

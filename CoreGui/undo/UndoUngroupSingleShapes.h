@@ -20,7 +20,7 @@ class Shape;
 class UndoUngroupSingleShapes : public UndoNode
 {
 public:
-    explicit UndoUngroupSingleShapes(const QList<Shape*>& shapes);
+    UndoUngroupSingleShapes(ProjectDocument* document, const QList<Shape*>& shapes);
     ~UndoUngroupSingleShapes() override;
 
     QString name() const override { return QStringLiteral("Ungroup shapes"); }

@@ -1,6 +1,7 @@
 #include "ReverseIntervalItemEntry.h"
 
 #include "AppStartupRecord.h"
+#include "widgets/UnitSpinBoxes.h"
 #include "ui_ReverseIntervalItemEntry.h"
 
 ReverseIntervalItemEntry::ReverseIntervalItemEntry(QWidget* parent)
@@ -10,9 +11,9 @@ ReverseIntervalItemEntry::ReverseIntervalItemEntry(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    units.setupSpeedSpinBox(ui->sbSpeed, 0.0, 5000.0, 10.0, 1);
-    units.setupDistanceSpinBox(ui->sbLineShift, -50.0, 50.0, 0.25, 3);
-    units.setupDistanceSpinBox(ui->sbStartOffset, -50.0, 50.0, 0.25, 3);
+    setupSpeedSpinBox(units, ui->sbSpeed, 0.0, 5000.0, 10.0, 1);
+    setupDistanceSpinBox(units, ui->sbLineShift, -50.0, 50.0, 0.25, 3);
+    setupDistanceSpinBox(units, ui->sbStartOffset, -50.0, 50.0, 0.25, 3);
     ui->lblSpeedUnits->setText(units.speedUnitShort);
     ui->lblShiftUnits->setText(units.unitAbbrev);
     ui->lblStartOffsetUnits->setText(units.unitAbbrev);

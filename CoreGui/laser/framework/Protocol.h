@@ -382,3 +382,7 @@ protected:
     std::atomic<CutSetting*> currentCutSetting{nullptr};
     std::atomic<bool> cylinderCorrectionEnabled{false};
 };
+
+// The selected device's driver (global state); null while no device is selected.
+Protocol* currentProtocol();
+void setCurrentProtocol(Protocol* protocol);

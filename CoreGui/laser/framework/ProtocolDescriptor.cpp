@@ -172,6 +172,8 @@ struct MarlinDescriptor : ProtocolDescriptor {
     MarlinDescriptor() : ProtocolDescriptor("Marlin", ":/res/icons/marlin_logo.png", 0, &make<Protocol_Marlin>)
     {
         defaultAutoHome = false;
+        gcodeDialect.axisListReports = true;
+        gcodeDialect.spacedG53 = true;
     }
 };
 
@@ -181,6 +183,7 @@ struct SmoothieDescriptor : ProtocolDescriptor {
         defaultWidth = 300.0f;
         defaultHeight = 200.0f;
         autoHomeChoice = true;
+        gcodeDialect.fireUnacknowledged = true;
     }
 };
 
@@ -188,6 +191,8 @@ struct SnapMakerDescriptor : ProtocolDescriptor {
     SnapMakerDescriptor() : ProtocolDescriptor("SnapMaker", ":/res/icons/marlin_logo.png", 0, &make<Protocol_SnapMaker>)
     {
         defaultAutoHome = false;
+        gcodeDialect.axisListReports = true;
+        gcodeDialect.fileHeader = true;
     }
 };
 
@@ -245,6 +250,7 @@ struct Vexlar2Descriptor : ProtocolDescriptor {
         setFixedVexlarBed(*this, 500.0f, 300.0f, 0.0f, 300.0f);
         defaultAutoHome = false;
         defaultEnableZ = true;
+        gcodeDialect.zStaysAfterJob = true;
     }
 };
 
@@ -254,6 +260,11 @@ struct Vexlar3Descriptor : ProtocolDescriptor {
         setFixedVexlarBed(*this, 500.0f, 300.0f, 0.0f, 300.0f);
         defaultAutoHome = false;
         defaultEnableZ = true;
+        gcodeDialect.zStaysAfterJob = true;
+        // The controller answers "fire" lines as Smoothieware does and refuses with "Cannot run".
+        gcodeDialect.fireUnacknowledged = true;
+        gcodeDialect.cannotRunIsError = true;
+        gcodeDialect.dccPerPath = true;
     }
 };
 
@@ -282,6 +293,7 @@ struct TanvikDescriptor : ProtocolDescriptor {
         defaultMirrorX = true;
         defaultMirrorY = true;
         defaultAutoHome = true;
+        gcodeDialect.lineCountCommand = true;
     }
 };
 

@@ -17,6 +17,20 @@ struct ProtocolModelPreset {
     float height = 0.0f;
 };
 
+// What sets one G-code kind's output and replies apart from the family's
+// common forms. The drivers read these from their kind instead of telling
+// kinds apart by name.
+struct GCodeDialect {
+    bool axisListReports = false;    // "X:... Y:..." lines are position reports (M114)
+    bool fireUnacknowledged = false; // "fire" console lines get no "ok"
+    bool cannotRunIsError = false;   // a "Cannot run" reply fails the job like "error"
+    bool spacedG53 = false;          // machine-frame jogs write "G53 " with a blank
+    bool fileHeader = false;         // the job opens with a header block: bounds and thumbnail
+    bool lineCountCommand = false;   // "M101 P" and the program's line count after the start script
+    bool dccPerPath = false;         // "M901S"/"M902S" and the layer's DCC value before each path
+    bool zStaysAfterJob = false;     // optimized Z stays at the last path's height at the end
+};
+
 // One device kind: its registry name, logo, transports, description, defaults
 // for new devices, rules for the device settings and the factory of its driver.
 // Every kind is a static object that appends itself to the registry before
@@ -68,6 +82,7 @@ public:
     bool isDSP = false;
     bool isGalvo = false;
     bool experimental = false;
+    GCodeDialect gcodeDialect;     // G-code kinds only
     // Null while the kind's driver family is not part of the program yet.
     ProtocolFactory factory = nullptr;
 };

@@ -52,7 +52,7 @@ constexpr double CanCamUnchanged = 0.01;
 constexpr double CanCamRelative = 0.005;
 } // namespace
 
-double Protocol_CanCam::OutputMove(int kind, const Point2& point, QByteArray& out, bool, float, bool force)
+double Protocol_CanCam::OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool, float, bool force)
 {
     double x = 0.0;
     double y = 0.0;
@@ -87,7 +87,7 @@ double Protocol_CanCam::OutputMove(int kind, const Point2& point, QByteArray& ou
     return advanceTo(x, y);
 }
 
-double Protocol_CanCam::OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid)
+double Protocol_CanCam::OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid)
 {
     const double dx = double(point.x) - ws.originX - ws.lastX;
     const double dy = double(point.y) - ws.originY - ws.lastY;

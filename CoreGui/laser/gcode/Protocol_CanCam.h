@@ -17,8 +17,8 @@ public:
     QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
 
     // Moves switch the beam with M03/M05 and carry no S words.
-    double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
-    double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid) override;
+    double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
+    double OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid) override;
 
     bool SupportsBaudRate() override;
     bool SupportsFocus() override;

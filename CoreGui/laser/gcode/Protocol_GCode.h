@@ -58,7 +58,7 @@ public:
     bool Stop() override;
     // Appends the whole G-code program of the built job; always true.
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
-    QByteArray JobEndCommands(int originMode) override;
+    QByteArray JobEndCommands(JobSettings::OriginMode originMode) override;
 
     // Machine-control moves and frames end with "M2".
     virtual bool AppendsProgramEnd();
@@ -67,19 +67,20 @@ public:
     // A new stream thread of the flavour, owned by the caller.
     virtual std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() = 0;
 
-    // --- The job writer and its emitters (kind: Travel or Cut) ---
+    // --- The job writer and its emitters ---
+    // A travel moves with the beam off; a cut fires it at the current power.
     enum MoveKind : int { Travel = 0, Cut = 1 };
-    virtual void PreambleCommands(CutBuilder& cuts, int originMode, QByteArray& out);
-    virtual void OutputJobEnd(CutBuilder& cuts, int originMode, QByteArray& out);
+    virtual void PreambleCommands(CutBuilder& cuts, JobSettings::OriginMode originMode, QByteArray& out);
+    virtual void OutputJobEnd(CutBuilder& cuts, JobSettings::OriginMode originMode, QByteArray& out);
     // A move to a workspace point; returns the new last X.
-    virtual double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force);
+    virtual double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force);
     virtual void OutputZMove(float z, QByteArray& out);
     // A relative raster move to a workspace point; returns the new last X.
-    virtual double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid);
+    virtual double OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid);
     // A stationary pulse of the power (percent) for timeMs.
     virtual void OutputDwellPulse(float power, float timeMs, QByteArray& out);
     // Switches the beam for a change between travel and cut.
-    virtual void PowerCommand(int kind, QByteArray& out, bool force);
+    virtual void PowerCommand(MoveKind kind, QByteArray& out, bool force);
     void WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray& out);
     // The S value of a power in percent, at the power decimals.
     void AppendPower(float percent, QByteArray& out) const;
@@ -144,8 +145,6 @@ protected:
     float controllerSetting(int id) const;
 
     bool g53 = true;
-    bool vexlarDevice = false;
-    bool vexlarPro = false;
     std::pair<const CutSetting*, int> lastLayerPass{nullptr, -1}; // of the last "; Layer" line
     PathShape* currentPath = nullptr;
     XForm pathWorld;

@@ -1,7 +1,7 @@
 #include "laser/gcode/Protocol_GCode_Base.h"
 
-#include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
+#include "machinehead/ToolModel.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "device/UserDevice.h"
@@ -306,6 +306,12 @@ bool Protocol_GCode_Base::ExtractRealtimeCommands(QByteArray& text)
     return moved;
 }
 
+GCodeDialect Protocol_GCode_Base::dialect()
+{
+    const ProtocolDescriptor* kind = findProtocolDescriptor(GetDeviceName());
+    return kind ? kind->gcodeDialect : GCodeDialect();
+}
+
 bool Protocol_GCode_Base::CanUseG53() { return true; }
 QByteArray Protocol_GCode_Base::PowerModeWord() { return {}; }
 QByteArray Protocol_GCode_Base::AirAssistCommand(bool) { return {}; }
@@ -314,7 +320,7 @@ QByteArray Protocol_GCode_Base::PositionQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::StatusQueryCommand() { return {}; }
 QByteArray Protocol_GCode_Base::PauseCommand() { return {}; }
 QByteArray Protocol_GCode_Base::ResumeCommand() { return {}; }
-QByteArray Protocol_GCode_Base::JobEndCommands(int) { return {}; }
+QByteArray Protocol_GCode_Base::JobEndCommands(JobSettings::OriginMode) { return {}; }
 QByteArray Protocol_GCode_Base::ImperialModeCommand() { return QByteArrayLiteral("G20"); }
 QByteArray Protocol_GCode_Base::MetricModeCommand() { return QByteArrayLiteral("G21"); }
 bool Protocol_GCode_Base::SupportsJogCommand() { return false; }

@@ -2,7 +2,9 @@
 
 #include "laser/gcode/GCodeStatusReports.h"
 #include "geometry/Point2.h"
+#include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolDescriptor.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -19,10 +21,10 @@ class ToolState;
 struct GCodeWriterState {
     double lastX = 0.0;
     double lastY = 0.0;
-    double lastZ = 100.0; // -10000 makes the next absolute Z move differ
+    double lastZ = 100.0; // jobs start at 0, or at -10000 with absolute Z so that its first move is written
     float zReference = 0.0f;
     float lastS = -1.0f; // percent of the last S word; -1 before the first
-    float lastF = 1.0f;  // mm/s of the last F word; -1 before the first
+    float lastF = 1.0f;  // mm/s of the last F word; jobs and frames start at -1 (none written yet)
     int motionMode = -1; // 0 after G0, 1 after G1
     bool relative = false;
     bool relativeZOnly = true;
@@ -139,10 +141,13 @@ public:
     virtual QByteArray PauseCommand();
     virtual QByteArray ResumeCommand();
     // The end-of-job text for the origin mode (see the job writer).
-    virtual QByteArray JobEndCommands(int originMode);
+    virtual QByteArray JobEndCommands(JobSettings::OriginMode originMode);
     virtual QByteArray ImperialModeCommand();
     virtual QByteArray MetricModeCommand();
     virtual bool SupportsJogCommand();
+    // How this driver's device kind differs from the family's common forms
+    // (the defaults for a kind that is not registered).
+    GCodeDialect dialect();
     // Reads the controller's settings table after connecting.
     virtual void ApplyControllerSettings();
     virtual void OnConnectCommands();
@@ -283,3 +288,7 @@ private:
     QByteArray firmware;
     ProtocolPositionReport positions;
 };
+
+// The line counter the G-code drivers keep while they write or send a job
+// (global state).
+int& gcodeLineNumber();

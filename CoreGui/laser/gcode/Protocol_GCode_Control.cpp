@@ -2,13 +2,14 @@
 // the stream thread, continuous jogs, position queries, origins, overrides
 // and tracing a job's frame.
 #include "laser/gcode/Protocol_GCode.h"
+#include "base/DisplayUnits.h"
 
-#include "AppStartupRecord.h"
 #include "laser/transport/Connection.h"
 #include "base/DebugLogFlag.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "job/JobSettings.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
+#include "machinehead/ToolPosition.h"
 #include "machinehead/ToolState.h"
 #include "device/UserDevice.h"
 #include "base/UserQuestions.h"
@@ -62,12 +63,12 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float powerPercent, in
     if (IsBusy() || !IsConnected())
         return false;
     QByteArray t = unitsWord() + '\n';
-    if (origin == 2) {
+    if (origin == OriginWork) {
         t += "G54\nG90\n";
-    } else if (origin == 1) {
+    } else if (origin == OriginMachine) {
         t += "G90\n";
         if (g53)
-            t += GetDeviceName() == QLatin1String("Marlin") ? "G53 " : "G53";
+            t += dialect().spacedG53 ? "G53 " : "G53";
     } else {
         t += "G91\n";
     }
@@ -80,7 +81,7 @@ bool Protocol_GCode::JogXY(float x, float y, float speed, float powerPercent, in
         AppendPower(powerPercent, t);
     }
     t += '\n';
-    if (origin == 1)
+    if (origin == OriginMachine)
         t += "G90\n";
     return sendMoveText(t, powerPercent);
 }
@@ -92,9 +93,9 @@ bool Protocol_GCode::JogZ(float z, float speed, float powerPercent, int origin)
     if (const QJsonObject* s = deviceSettings())
         negativeZ = readSettingBool(*s, QStringLiteral("NegativeZ"), false);
     QByteArray t = unitsWord() + '\n';
-    if (origin == 1 || origin == 2) {
+    if (origin == OriginMachine || origin == OriginWork) {
         t += "G90\n";
-        if (origin == 2)
+        if (origin == OriginWork)
             t += "G54";
         else if (g53)
             t += "G53";
@@ -124,9 +125,9 @@ bool Protocol_GCode::MoveA(float a, float speed, float powerPercent, int origin)
     if (IsBusy() || !IsConnected())
         return false;
     QByteArray t = unitsWord();
-    if (origin == 2)
+    if (origin == OriginWork)
         t += "G54\nG90 ";
-    else if (origin == 1)
+    else if (origin == OriginMachine)
         t += g53 ? "G53G90 " : "G90 ";
     else
         t += "G91 ";
@@ -141,10 +142,10 @@ bool Protocol_GCode::JogXYZ(float x, float y, float z, float speedXY, float spee
     if (IsBusy() || !IsConnected())
         return false;
     QByteArray t = unitsWord();
-    const bool machine = origin == 1 && g53;
-    if (origin == 2)
+    const bool machine = origin == OriginMachine && g53;
+    if (origin == OriginWork)
         t += "G54\n";
-    if (origin == 1 || origin == 2)
+    if (origin == OriginMachine || origin == OriginWork)
         t += "G90\n";
     else
         t += "G91\n";
@@ -366,9 +367,9 @@ bool Protocol_GCode::ShowTightFrame(const QList<Point2>& outline, const JobSetti
     const int n = int(points.size());
     setUpRotary(job);
     QByteArray t = "G00 G17 G40 " + unitsWord() + "G54\n";
-    const int mode = job.originMode;
-    t += mode == 2 ? "G90\n" : "G91\n";
-    ws.relative = mode != 2;
+    const auto mode = JobSettings::OriginMode(job.originMode);
+    t += mode == JobSettings::AbsoluteCoords ? "G90\n" : "G91\n";
+    ws.relative = mode != JobSettings::AbsoluteCoords;
     ws.motionMode = 0;
     ws.originX = ws.originY = 0.0f;
     ws.lastX = ws.lastY = 0.0;
@@ -377,13 +378,13 @@ bool Protocol_GCode::ShowTightFrame(const QList<Point2>& outline, const JobSetti
     ws.currentPower = powerPercent;
 
     float px = 0.0f, py = 0.0f;
-    if (!GetPositionXY(&px, &py) || (mode == 1 && !GetPositionXY(&px, &py)))
+    if (!GetPositionXY(&px, &py) || (mode == JobSettings::UserOrigin && !GetPositionXY(&px, &py)))
         return false;
     Point2 reference(job.originX, job.originY);
     Point2 offset = reference;
-    if (mode == 1)
+    if (mode == JobSettings::UserOrigin)
         offset = reference = Point2(px + job.originX - userOrigin[0], py + job.originY - userOrigin[1]);
-    else if (mode == 2) {
+    else if (mode == JobSettings::AbsoluteCoords) {
         offset = Point2(0.0f, 0.0f);
         reference = Point2(px, py);
     }
@@ -409,7 +410,7 @@ bool Protocol_GCode::ShowTightFrame(const QList<Point2>& outline, const JobSetti
     }
     if (powerPercent != 0.0f && !laserStaysOn)
         t += LaserOnOffCommand(false, true);
-    if (mode == 0 || mode == 1)
+    if (mode == JobSettings::CurrentPosition || mode == JobSettings::UserOrigin)
         OutputMove(Travel, Point2(0.0f, 0.0f), t, false, 0.0f, false);
     if (powerPercent != 0.0f && !laserStaysOn) {
         t += "G0\n";
@@ -432,10 +433,10 @@ bool Protocol_GCode::ShowTightFrame(const QList<Point2>& outline, const JobSetti
         return accepted;
     }
     // Relative frames end where they began: wait in machine coordinates.
-    const Point2 start = mode == 2 ? Point2(0.0f, 0.0f) : Point2(px, py);
+    const Point2 start = mode == JobSettings::AbsoluteCoords ? Point2(0.0f, 0.0f) : Point2(px, py);
     if (approached)
         WaitForPosition(approach + start, 0.1f, 30000);
-    WaitForPosition((mode == 2 ? last : Point2(0.0f, 0.0f)) + start, 0.1f, 30000);
+    WaitForPosition((mode == JobSettings::AbsoluteCoords ? last : Point2(0.0f, 0.0f)) + start, 0.1f, 30000);
     return accepted;
 }
 

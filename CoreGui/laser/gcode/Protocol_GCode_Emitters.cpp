@@ -14,7 +14,7 @@ void Protocol_GCode::AppendPower(float percent, QByteArray& out) const
     AppendNumber(percent / 100.0f * sScale, powerDecimals, out);
 }
 
-void Protocol_GCode::PowerCommand(int kind, QByteArray& out, bool force)
+void Protocol_GCode::PowerCommand(MoveKind kind, QByteArray& out, bool force)
 {
     if (variablePower.load() == 1)
         return;
@@ -26,7 +26,7 @@ void Protocol_GCode::PowerCommand(int kind, QByteArray& out, bool force)
     }
 }
 
-double Protocol_GCode::OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force)
+double Protocol_GCode::OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force)
 {
     double x = double(point.x) - ws.originX;
     double y = double(point.y) - ws.originY;
@@ -108,7 +108,7 @@ double Protocol_GCode::rotaryFeed(double dx, double dy, double speed) const
     return dx != 0.0 ? std::fabs(dx) / time : std::fabs(a) / time;
 }
 
-double Protocol_GCode::OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid)
+double Protocol_GCode::OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid)
 {
     const double dx = double(point.x) - ws.originX - ws.lastX;
     const double dy = double(point.y) - ws.originY - ws.lastY;

@@ -1,8 +1,8 @@
 // The G-code job writer: turns the built job into the program text of the
 // built-in flavours (comments, preamble, layers and paths, job end).
 #include "laser/gcode/Protocol_GCode.h"
+#include "base/DisplayUnits.h"
 
-#include "AppStartupRecord.h"
 #include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
 #include "laser/framework/DeviceSettingReads.h"
@@ -34,14 +34,14 @@ Point2 vertexAt(const PathShape* path, const XForm& world, bool identity, int in
     return identity ? p : world.map(p);
 }
 
-QString originText(int mode)
+QString originText(JobSettings::OriginMode mode)
 {
     switch (mode) {
-    case 0: return QStringLiteral("current position");
-    case 1: return QStringLiteral("user origin");
-    case 2: return QStringLiteral("absolute coords");
-    default: return QStringLiteral("origin type unset (error)");
+    case JobSettings::CurrentPosition: return QStringLiteral("current position");
+    case JobSettings::UserOrigin: return QStringLiteral("user origin");
+    case JobSettings::AbsoluteCoords: return QStringLiteral("absolute coords");
     }
+    return QStringLiteral("origin type unset (error)");
 }
 
 } // namespace
@@ -110,15 +110,17 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
             bounds = b;
         started = true;
     }
-    if (job.originMode == 0) {
+    const auto originMode = JobSettings::OriginMode(job.originMode);
+    if (originMode == JobSettings::CurrentPosition) {
         bounds.x -= ws.originX;
         bounds.y -= ws.originY;
     }
+    const GCodeDialect flavour = dialect();
     qsizetype countAt = -1;
-    if (snapMakerDialect)
+    if (flavour.fileHeader)
         writeFileHeader(cuts, bounds, out, countAt);
     out += "; " + QGuiApplication::applicationDisplayName().toUtf8() + '\n';
-    out += "; " + GetDeviceName().toUtf8() + " device profile, " + originText(job.originMode).toUtf8() + '\n';
+    out += "; " + GetDeviceName().toUtf8() + " device profile, " + originText(originMode).toUtf8() + '\n';
     out += "; Bounds: X";
     AppendNumber(bounds.x, 2, out);
     out += " Y";
@@ -132,14 +134,14 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
         !start.isEmpty())
         out += "\n;USER START SCRIPT\n" + start.toUtf8() + "\n;USER START SCRIPT\n\n";
-    if (GetDeviceName() == QLatin1String("Tanvik")) {
+    if (flavour.lineCountCommand) {
         out += "M101 P";
         countAt = out.size();
         out += '\n';
     }
-    PreambleCommands(cuts, job.originMode, out);
+    PreambleCommands(cuts, originMode, out);
     WriteJobBody(cuts, job, out);
-    OutputJobEnd(cuts, job.originMode, out);
+    OutputJobEnd(cuts, originMode, out);
     if (const QString end = settings ? settings->value(QStringLiteral("EndGCode")).toString() : QString();
         !end.isEmpty())
         out += "\n;USER END SCRIPT\n" + end.toUtf8() + "\n;USER END SCRIPT\n";
@@ -197,16 +199,16 @@ QByteArray Protocol_GCode::thumbnailPng(CutBuilder& cuts)
     return png;
 }
 
-void Protocol_GCode::PreambleCommands(CutBuilder&, int originMode, QByteArray& out)
+void Protocol_GCode::PreambleCommands(CutBuilder&, JobSettings::OriginMode originMode, QByteArray& out)
 {
     out += "G00 G17 G40 ";
     ws.motionMode = 0;
     out += unitsWord();
     out += "G54\n";
-    if (originMode == 0) {
+    if (originMode == JobSettings::CurrentPosition) {
         out += "G91\n";
         ws.relative = true;
-    } else if (originMode == 1) {
+    } else if (originMode == JobSettings::UserOrigin) {
         out += "G90\nG0 ";
         out += xLetter;
         AppendNumber(userOrigin[0] * ws.distanceFactor * axisSign, coordinateDecimals, out);
@@ -215,7 +217,7 @@ void Protocol_GCode::PreambleCommands(CutBuilder&, int originMode, QByteArray& o
         AppendNumber(userOrigin[1] * ws.distanceFactor * axisSign, coordinateDecimals, out);
         out += "\nG91\n";
         ws.relative = true;
-    } else if (originMode == 2) {
+    } else if (originMode == JobSettings::AbsoluteCoords) {
         out += "G90\n";
         ws.relative = false;
     }
@@ -238,21 +240,24 @@ QByteArray Protocol_GCode::unitsWord()
     return inches ? QByteArrayLiteral("G20 ") : QByteArrayLiteral("G21 ");
 }
 
-void Protocol_GCode::OutputJobEnd(CutBuilder&, int originMode, QByteArray& out) { out += JobEndCommands(originMode); }
+void Protocol_GCode::OutputJobEnd(CutBuilder&, JobSettings::OriginMode originMode, QByteArray& out)
+{
+    out += JobEndCommands(originMode);
+}
 
-QByteArray Protocol_GCode::JobEndCommands(int originMode)
+QByteArray Protocol_GCode::JobEndCommands(JobSettings::OriginMode originMode)
 {
     QByteArray out = "G1 S0\n";
     if (variablePower.load() == 1)
         out += LaserOnOffCommand(false, true);
-    if (originMode != 2 && ws.enableZ && HasZAxis())
+    if (originMode != JobSettings::AbsoluteCoords && ws.enableZ && HasZAxis())
         OutputZMove(0.0f, out);
-    if (originMode == 0) {
+    if (originMode == JobSettings::CurrentPosition) {
         out += "; return to starting pos\nG0 ";
         AppendFirstAxis(-ws.lastX, out);
         AppendSecondAxis(-ws.lastY, out);
         out += '\n';
-    } else if (originMode == 1 || originMode == 2) {
+    } else if (originMode == JobSettings::UserOrigin || originMode == JobSettings::AbsoluteCoords) {
         out += "G90\n";
         if (enableUserFinish) {
             out += "; return to user-defined finish pos\nG0 ";
@@ -282,9 +287,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
     ws.lastS = -1.0f;
     ws.motionMode = -1;
     ws.zSign = negativeZ ? -1.0f : 1.0f;
-    const QString name = GetDeviceName();
-    vexlarPro = name == QLatin1String("Vexlar Pro");
-    vexlarDevice = vexlarPro || name == QLatin1String("Vexlar 2 / Core");
+    const GCodeDialect flavour = dialect();
     lastLayerPass = {nullptr, -1};
     const bool zAxis = HasZAxis() && ws.enableZ;
     const DisplayUnits& units = designUnits();
@@ -327,7 +330,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             constantPowerLayer = params.forceConstantPower;
             out += LaserOnOffCommand(true, true);
         }
-        if (vexlarPro) {
+        if (flavour.dccPerPath) {
             constantPowerLayer = params.forceConstantPower;
             out += (params.forceConstantPower ? "M902S" : "M901S") + QByteArray::number(params.dccValue, 'g', 6)
                 + '\n';
@@ -344,7 +347,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             OutputMove(Cut, Point2(float(ws.lastX + ws.originX), float(ws.lastY + ws.originY)), out, false, 0.0f,
                        false);
         }
-        if (zAxis && (!optimizeZ || (entry == count - 1 && !vexlarDevice)))
+        if (zAxis && (!optimizeZ || (entry == count - 1 && !flavour.zStaysAfterJob)))
             OutputZMove(job.startZ * ws.zSign, out);
     }
     if (variablePower.load() == 0)

@@ -39,11 +39,10 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
       realtimeTable(baseRealtimeTable())
 {
     grblDialect = driver->SupportsSettingsFetch();
-    const QString name = driver->GetDeviceName();
-    vexlarPro = name == QLatin1String("Vexlar Pro");
-    marlin = name == QLatin1String("Marlin");
-    snapMaker = name == QLatin1String("SnapMaker");
-    smoothie = name == QLatin1String("Smoothieware") || vexlarPro;
+    const GCodeDialect flavour = driver->dialect();
+    axisListReports = flavour.axisListReports;
+    fireUnacknowledged = flavour.fireUnacknowledged;
+    cannotRunIsError = flavour.cannotRunIsError;
     // Copied here, on the GUI thread, which owns the record.
     if (const UserDevice* record = driver->attachedDevice()) {
         customErrorCodes = record->CustomErrorCodes;
@@ -65,9 +64,8 @@ Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread::baseRealtimeTable()
 void Protocol_GCode_Thread::setCustomFlavour(int flavour)
 {
     customFlavour = flavour;
-    marlin = flavour == 8;
-    repRap = flavour == 11;
-    smoothie = flavour == 7;
+    axisListReports = flavour == 8 || flavour == 11;
+    fireUnacknowledged = flavour == 7;
     weCreat = flavour == 6;
 }
 
@@ -534,7 +532,7 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
         debugLog(QStringLiteral("Got an empty response\n"));
         return false;
     }
-    if (line.startsWith('<') || (line.startsWith("X:") && (marlin || snapMaker || repRap))) {
+    if (line.startsWith('<') || (line.startsWith("X:") && axisListReports)) {
         ParseStatusReport(line);
         waiter.fulfil(true);
         echo(MsgEchoStatusReport, line);

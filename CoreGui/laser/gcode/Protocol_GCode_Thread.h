@@ -58,7 +58,7 @@ public:
 
     void requestStop() { stopRequest.store(true); }
     // The scripted driver's flavour number decides the dialect flags instead of
-    // the display name (8 Marlin, 11 RepRap, 7 Smoothie, 6 WeCreat).
+    // its kind (8 Marlin, 11 RepRap, 7 Smoothie, 6 WeCreat).
     void setCustomFlavour(int flavour);
     void SetRealtimeCommands(const RealtimeTable& table);
     RealtimeTable realtimeCommands() const;
@@ -152,11 +152,10 @@ protected:
     QByteArray metricCommand;
     QByteArray imperialCommand;
     bool grblDialect = false;
-    bool vexlarPro = false;
-    bool marlin = false;
-    bool repRap = false;
-    bool snapMaker = false;
-    bool smoothie = false;
+    // The dialect flags of the driver's kind (see GCodeDialect).
+    bool axisListReports = false;
+    bool fireUnacknowledged = false;
+    bool cannotRunIsError = false;
     bool weCreat = false;
     int customFlavour = -1;
     int statusPollMs = 500;

@@ -267,7 +267,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
                     trackLaser(written, commands.laserOff, commands.laserOn, pause.laserOn);
                     ++counters.linesSent;
                     // Smoothie answers its "fire" console command with no "ok".
-                    if (!(smoothie && line.startsWith("fire "))) {
+                    if (!(fireUnacknowledged && line.startsWith("fire "))) {
                         // Every other line takes room in the controller's
                         // buffer and gets its own acknowledgement, "$"
                         // commands and control lines included.
@@ -338,7 +338,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
                 ++counters.okCount;
             }
             release();
-        } else if (line.startsWith("error") || (vexlarPro && line.startsWith("Cannot run"))) {
+        } else if (line.startsWith("error") || (cannotRunIsError && line.startsWith("Cannot run"))) {
             ++counters.acknowledgements;
             errorHalt.store(true);
             release();

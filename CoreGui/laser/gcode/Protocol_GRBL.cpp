@@ -7,6 +7,7 @@
 #include "device/MotionSimSettings.h"
 #include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 #include "laser/framework/ProtocolMsgCallback.h"
+#include "machinehead/ToolPosition.h"
 #include "device/UserDevice.h"
 
 #include <QCoreApplication>
@@ -262,7 +263,7 @@ bool Protocol_GRBL::JogXY(float x, float y, float speed, float powerPercent, int
         return Protocol_GCode::JogXY(x, y, speed, powerPercent, origin);
     if (IsBusy() || !IsConnected())
         return false;
-    QByteArray t = jogStart(origin, origin == 1);
+    QByteArray t = jogStart(origin, origin == OriginMachine);
     t += unitsWord();
     appendJogXY(x, y, t);
     t += " F";
@@ -303,7 +304,7 @@ bool Protocol_GRBL::jogOneAxis(char axis, float value, float speed, int origin)
 QByteArray Protocol_GRBL::jogStart(int origin, bool machineFrame)
 {
     QByteArray t = "$J=";
-    if (origin == 0)
+    if (origin == OriginRelative)
         return t + "G91";
     if (machineFrame && CanUseG53())
         t += "G53";

@@ -27,11 +27,11 @@ public:
     bool AppendsProgramEnd() override;
 
     // The Marlin forms of the job writer and its emitters.
-    void PreambleCommands(CutBuilder& cuts, int originMode, QByteArray& out) override;
-    QByteArray JobEndCommands(int originMode) override;
-    double OutputMove(int kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
-    double OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool rapid) override;
-    void PowerCommand(int kind, QByteArray& out, bool force) override;
+    void PreambleCommands(CutBuilder& cuts, JobSettings::OriginMode originMode, QByteArray& out) override;
+    QByteArray JobEndCommands(JobSettings::OriginMode originMode) override;
+    double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
+    double OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid) override;
+    void PowerCommand(MoveKind kind, QByteArray& out, bool force) override;
 
     bool HasMachineSettings() override;
     void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
@@ -77,7 +77,7 @@ public:
     bool SupportsToolIndex() override;
     bool SupportsM3LaserMode() override;
     bool SupportsInlinePower() override;
-    void PowerCommand(int kind, QByteArray& out, bool force) override;
+    void PowerCommand(MoveKind kind, QByteArray& out, bool force) override;
 };
 
 // SnapMaker machines: Marlin with their own laser and fan command forms.

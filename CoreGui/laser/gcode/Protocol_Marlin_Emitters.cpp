@@ -11,10 +11,10 @@ constexpr double RelativeUnchanged = 0.005;
 constexpr double FeedUnchanged = 0.01;
 } // namespace
 
-void Protocol_Marlin::PreambleCommands(CutBuilder&, int originMode, QByteArray& out)
+void Protocol_Marlin::PreambleCommands(CutBuilder&, JobSettings::OriginMode originMode, QByteArray& out)
 {
     out += unitsWord().trimmed() + '\n';
-    if (originMode == 1) {
+    if (originMode == JobSettings::UserOrigin) {
         out += "G90\nG0 X";
         AppendNumber(userOrigin[0] * ws.distanceFactor, coordinateDecimals, out);
         out += " Y";
@@ -22,10 +22,10 @@ void Protocol_Marlin::PreambleCommands(CutBuilder&, int originMode, QByteArray& 
         appendSkipWhiteFeed(out);
         out += "\nG91\n";
         ws.relative = true;
-    } else if (originMode == 0) {
+    } else if (originMode == JobSettings::CurrentPosition) {
         out += "G91\n";
         ws.relative = true;
-    } else if (originMode == 2) {
+    } else if (originMode == JobSettings::AbsoluteCoords) {
         out += "G90\n";
         ws.relative = false;
     }
@@ -38,17 +38,17 @@ void Protocol_Marlin::appendSkipWhiteFeed(QByteArray& out)
     ws.lastF = skipWhiteSpeed;
 }
 
-QByteArray Protocol_Marlin::JobEndCommands(int originMode)
+QByteArray Protocol_Marlin::JobEndCommands(JobSettings::OriginMode originMode)
 {
     QByteArray out = LaserOnOffCommand(false, true);
-    if (originMode == 0) {
+    if (originMode == JobSettings::CurrentPosition) {
         out += "; return to starting pos\nG0 X";
         AppendNumber(float(-ws.lastX * ws.distanceFactor), coordinateDecimals, out);
         out += " Y";
         AppendNumber(float(-ws.lastY * ws.distanceFactor), coordinateDecimals, out);
         appendSkipWhiteFeed(out);
         out += '\n';
-    } else if (originMode == 1 || originMode == 2) {
+    } else if (originMode == JobSettings::UserOrigin || originMode == JobSettings::AbsoluteCoords) {
         out += "G90\n";
         if (enableUserFinish) {
             out += "; return to user-defined finish pos\nG0 X";
@@ -71,7 +71,7 @@ double Protocol_Marlin::appendMarlinSecondAxis(double y, QByteArray& out) const
         / ws.distanceFactor / rotaryScale;
 }
 
-double Protocol_Marlin::OutputMove(int kind, const Point2& point, QByteArray& out, bool, float, bool force)
+double Protocol_Marlin::OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool, float, bool force)
 {
     double x = 0.0;
     double y = 0.0;
@@ -138,7 +138,7 @@ double Protocol_Marlin::OutputMove(int kind, const Point2& point, QByteArray& ou
     return advanceTo(x, y);
 }
 
-double Protocol_Marlin::OutputRasterMove(int kind, const Point2& point, QByteArray& out, bool)
+double Protocol_Marlin::OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool)
 {
     const double dx = double(point.x) - ws.originX - ws.lastX;
     const double dy = double(point.y) - ws.originY - ws.lastY;
@@ -194,7 +194,7 @@ double Protocol_Marlin::OutputRasterMove(int kind, const Point2& point, QByteArr
     return ws.lastX;
 }
 
-void Protocol_Marlin::PowerCommand(int kind, QByteArray& out, bool force)
+void Protocol_Marlin::PowerCommand(MoveKind kind, QByteArray& out, bool force)
 {
     const float p = ws.currentPower;
     if (kind == Cut) {
@@ -231,7 +231,7 @@ void Protocol_Marlin::PowerCommand(int kind, QByteArray& out, bool force)
 void Protocol_Marlin::zMoveBeamOff(QByteArray& out) { PowerCommand(Travel, out, false); }
 bool Protocol_Marlin::absoluteZUnchanged(double difference) const { return difference == 0.0; }
 
-void Protocol_LinuxCNC::PowerCommand(int kind, QByteArray& out, bool force)
+void Protocol_LinuxCNC::PowerCommand(MoveKind kind, QByteArray& out, bool force)
 {
     const float p = ws.currentPower;
     if (kind == Cut) {

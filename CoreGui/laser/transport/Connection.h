@@ -78,3 +78,7 @@ bool isNetworkConnection(const Connection* connection);
 // Writes one traffic line to the debug log: the prefix, then the bytes as text
 // or as hexadecimal digits. Callers check the debug-log flag first.
 void traceTraffic(const char* prefix, const QByteArray& bytes, bool asText);
+
+// The selected device's transport (global state); null while no device is selected.
+Connection* currentConnection();
+void setCurrentConnection(Connection* connection);

@@ -2,7 +2,6 @@
 
 #include "geometry/CubicBezier.h"
 #include "geometry/Measures.h"
-#include "shapes/path/PathShape.h"
 
 #include <QDebug>
 
@@ -369,28 +368,3 @@ bool fitArcs(PathGeometry& g, float tol, bool closed)
 }
 
 } // namespace pathops
-
-bool PathShape::LineFit(float tol)
-{
-    PathGeometry g = geometry();
-    const bool straightened = pathops::straightenFlatBeziers(g, transform, tol);
-    if (straightened) {
-        setGeometry(g, false);
-        invalidate();
-    }
-    if (!pathops::mergeStraightRuns(g, tol, IsClosed()))
-        return straightened;
-    setGeometry(std::move(g), true);
-    invalidate();
-    return true;
-}
-
-bool PathShape::Simplify(float tol)
-{
-    PathGeometry g = geometry();
-    if (!pathops::fitArcs(g, tol, IsClosed()))
-        return false;
-    setGeometry(std::move(g), true);
-    invalidate();
-    return true;
-}

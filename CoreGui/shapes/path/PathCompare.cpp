@@ -1,7 +1,5 @@
 #include "shapes/path/PathCompare.h"
 
-#include "shapes/path/PathShape.h"
-
 namespace pathops {
 
 namespace {
@@ -89,8 +87,3 @@ bool matchesPath(const PathGeometry& a, const XForm& wa, const PathGeometry& b, 
 }
 
 } // namespace pathops
-
-bool PathShape::MatchesPath(PathShape& other, float tol)
-{
-    return pathops::matchesPath(geometry(), GetWorldTransform(), other.geometry(), other.GetWorldTransform(), tol);
-}

@@ -99,10 +99,10 @@ public:
     // run of neighbouring Beziers on the same circle gives first and count.
     bool FindArcRun(int index, int& first, int& count, Point2& centre, float& radius) const;
 
-    // Editing operations (PathRestructure.cpp, ReduceLineSegments.cpp,
-    // LineFit.cpp, PathJoin.cpp, PathCompare.cpp, PathSplit.cpp,
-    // PathOutputPrep.cpp): the pathops:: functions of the same names on this
-    // path's lists. None invalidates unless its comment says so.
+    // Editing operations (PathShapeRestructure.cpp, PathShapeSimplify.cpp,
+    // PathShapeJoin.cpp, PathShapeSplit.cpp; MatchesPath in PathShapeQueries.cpp,
+    // the output preparation in PathShapeOutputPrep.cpp): the pathops:: functions
+    // of the same names on this path's lists. None invalidates unless its comment says so.
     PathGeometry geometry() const;
     void AppendPath(const PathShape& other);
     // New paths, one per chain, with this path's layer, order, power and transform.
@@ -163,7 +163,7 @@ public:
         op(g);
         setGeometry(std::move(g), false);
     }
-    // Containment and structure (see PathContainment.cpp). World coordinates.
+    // Containment and structure (see PathShapeContainment.cpp). World coordinates.
     // Whether the other path lies wholly inside this one.
     bool ContainsShape(PathShape& other);
     // The same for line-only paths in a common frame, transforms ignored;
@@ -184,7 +184,7 @@ public:
     int VertexUseCount(int vertex) const;
     bool IsOpenEnd(int vertex, int& prim) const;
 
-    // Tab gaps and dashes of flattened output paths (see PathTabGaps.cpp).
+    // Tab gaps and dashes of flattened output paths (see PathShapeTabGaps.cpp).
     QList<float> TabCutLengths(float width);
     QList<PathShape*> SplitAtTabs(float width, float powerPercent, float pulse);
     PathShape* WithTabGaps(float width, float powerPercent, float pulse);

@@ -1,12 +1,14 @@
 // The read-only questions asked of a path: subpaths, area, length, circle
-// and corner tests, crossings, and the interactive hit, rectangle and snap
-// queries. All work in world coordinates unless a transform is given.
+// and corner tests, crossings, matching outlines, and the interactive hit,
+// rectangle and snap queries. All work in world coordinates unless a
+// transform is given.
 #include "shapes/path/PathShape.h"
 
 #include "geometry/CubicBezier.h"
 #include "geometry/Intersections.h"
 #include "geometry/Measures.h"
 #include "geometry/OutputTolerance.h"
+#include "shapes/path/PathCompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +238,11 @@ bool PathShape::CornerTest() const
         turning += std::atan2(double(turn), double(dot(u, v)));
     }
     return sign != 0 && std::abs(std::abs(turning) - 2.0 * M_PI) < 1e-3;
+}
+
+bool PathShape::MatchesPath(PathShape& other, float tol)
+{
+    return pathops::matchesPath(geometry(), GetWorldTransform(), other.geometry(), other.GetWorldTransform(), tol);
 }
 
 bool PathShape::HitTest(const Point2& pt, float tolerance, Shape** hit, bool includeHidden)

@@ -1,12 +1,12 @@
 #include "shapes/path/PathTree.h"
 
+#include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/ShapeGrid.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +114,7 @@ bool PathTree::acceptsContainer(const PathTreeNode& l, const PathTreeNode& o, co
 }
 
 void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
-                     QProgressDialog* progress, int from, int to)
+                     ProgressReporter* progress, int from, int to)
 {
     QElapsedTimer timer;
     timer.start();
@@ -159,8 +159,8 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             PathTreeNode* o = sorted[m];
             if (progress && timer.elapsed() - lastProgress > 250) {
                 lastProgress = timer.elapsed();
-                progress->setValue(from + int(double(m) / sorted.size() * (to - from)));
-                if (progress->wasCanceled())
+                progress->report(from + int(double(m) / sorted.size() * (to - from)));
+                if (progress->cancelled())
                     return;
             }
             QSet<Shape*> found;

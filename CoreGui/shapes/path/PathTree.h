@@ -6,7 +6,7 @@
 
 class CutSetting;
 class PathShape;
-class QProgressDialog;
+class ProgressReporter;
 class Shape;
 
 // One shape of a containment tree.
@@ -34,10 +34,11 @@ public:
     PathTree(const PathTree& other);
     PathTree& operator=(const PathTree&) = delete;
 
-    // The tree must be empty. A cancelled progress dialog ends the build at
-    // once, keeping the parents found so far but no depths or marks.
+    // The tree must be empty. Progress (optional) moves from `from` to `to`;
+    // once it is cancelled the build ends at once, keeping the parents found
+    // so far but no depths or marks.
     void build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
-               QProgressDialog* progress = nullptr, int from = 0, int to = 0);
+               ProgressReporter* progress = nullptr, int from = 0, int to = 0);
     void clear();
     bool removeNode(PathTreeNode* node);
     // The node of shape goes; its children move to its parent. False when

@@ -2,7 +2,6 @@
 
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathRestructure.h"
-#include "shapes/path/PathShape.h"
 
 #include <QDebug>
 
@@ -114,12 +113,3 @@ bool reduceLineSegments(PathGeometry& g, float minLength, QList<int>* companion)
 }
 
 } // namespace pathops
-
-bool PathShape::ReduceLineSegments(float minLength, QList<int>* companion)
-{
-    PathGeometry g = geometry();
-    if (!pathops::reduceLineSegments(g, minLength, companion))
-        return false;
-    setGeometry(std::move(g), true);
-    return true;
-}

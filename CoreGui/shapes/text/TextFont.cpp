@@ -132,12 +132,6 @@ int TextFont::strikeOutPosInt() const
     return isShx() ? roundShx(strikeOutPos()) : QFontMetrics(font).strikeOutPos();
 }
 
-FontRegistry& FontRegistry::instance()
-{
-    static FontRegistry registry;
-    return registry;
-}
-
 TextFont FontRegistry::findFont(const QString& family) const
 {
     const QString key = family.toLower();

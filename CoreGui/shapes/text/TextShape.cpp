@@ -1,12 +1,12 @@
 #include "shapes/text/TextShape.h"
 
-#include "AppStartupRecord.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 #include "shapes/ShapePropertyInfo.h"
 #include "shapes/text/TextOutline.h"
 #include "device/UserDevice.h"
+#include "shapes/text/VariableText.h"
 #include "shapes/text/VariableTextEval.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,7 @@ struct Mirror {
 
 Mirror mirrorFlags()
 {
-    const AppStartupRecord* record = existingAppStartupRecord();
-    const UserDevice* device = record ? record->device : nullptr;
+    const UserDevice* device = currentDevice();
     return device ? Mirror{device->MirrorX, device->MirrorY} : Mirror{};
 }
 
@@ -269,9 +268,8 @@ void TextShape::SetText(const QString& str)
 QString TextShape::DisplayText() const
 {
     QString shown = text;
-    const AppStartupRecord* record = existingAppStartupRecord();
-    if (record && record->evaluateVariableText) {
-        const int value = variableOffset + record->variableText.current;
+    if (evaluateVariableText()) {
+        const int value = variableOffset + variableText().current;
         switch (evalMode) {
         case VariableTextDateTime: shown = evalDateTimeTemplate(text, QDateTime::currentDateTime()); break;
         case VariableTextMerge: shown = evalMergeTemplate(text, value, ignoreEmptyVars); break;
@@ -713,8 +711,7 @@ std::unique_ptr<PathShape> TextShape::shxGlyphs(const QString& str, const XForm&
 
 void TextShape::weldOutline()
 {
-    const AppStartupRecord* record = existingAppStartupRecord();
-    if (record && record->interactiveDragActive)
+    if (interactiveDragActive())
         return; // too slow for every step of a drag
     if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
         return;

@@ -156,3 +156,9 @@ double textPrefixWidth(const TextFont& font, const QString& str, int n);
 // Whether a weld result keeps at least 75 % of the unwelded outline's size
 // in both directions.
 bool acceptWeld(const Rect2& unwelded, const Rect2& welded);
+
+// Set by the canvas tools while the user drags shapes or nodes; text shapes
+// skip their (slow) weld while it is set. Off before the global state exists
+// (asking never creates it).
+bool interactiveDragActive();
+void setInteractiveDragActive(bool on);

@@ -55,3 +55,11 @@ void splitCsvFields(const QString& record, QStringList& fields);
 // Where a data file that moved is looked for: the folder of the project file
 // this returns (the document installs it; empty when none).
 void setProjectFilePathLookup(std::function<QString()> lookup);
+
+// The variable-text settings of the global state record.
+VariableText& variableText();
+// Set while output, framing, conversion or the test button needs text
+// templates evaluated; text shapes show them as typed otherwise (and always
+// before the global state exists: asking never creates it).
+bool evaluateVariableText();
+void setEvaluateVariableText(bool on);

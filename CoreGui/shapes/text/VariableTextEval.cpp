@@ -1,9 +1,10 @@
 #include "shapes/text/VariableTextEval.h"
+#include "base/DisplayUnits.h"
 
-#include "AppStartupRecord.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "shapes/text/VariableText.h"
 
 #include <QLocale>
 

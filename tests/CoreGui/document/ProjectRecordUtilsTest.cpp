@@ -60,14 +60,3 @@ TEST(ProjectRecordUtils, ImageHashSet)
     set.insert("0123456789abcdef0123456789abcdef");
     EXPECT_TRUE(set.contains("0123456789abcdef0123456789abcdef"));
 }
-
-TEST(ProjectRecordUtils, ShapeBoundsOrderIsAscending)
-{
-    auto* s1 = reinterpret_cast<Shape*>(0x10);
-    auto* s2 = reinterpret_cast<Shape*>(0x20);
-    const ShapeBoundsEntry wide{10, 5, 2, 2, s1}, narrow{10, 5, 1, 3, s2}, left{9, 50, 50, 50, s2};
-    EXPECT_GT(compareShapeBounds(wide, narrow), 0);
-    EXPECT_LT(compareShapeBounds(narrow, wide), 0);
-    EXPECT_LT(compareShapeBounds(left, wide), 0); // x decides first
-    EXPECT_EQ(compareShapeBounds(wide, ShapeBoundsEntry{10, 5, 2, 2, s2}), 0);
-}

@@ -1,4 +1,5 @@
 #include "job/CutBuilder.h"
+#include "job/CutPlanSlices.h"
 #include "job/DependencyGraph.h"
 #include "CoreGui/image/ImageFixtures.h"
 #include "CoreGui/render/RasterImageFixtures.h"
@@ -162,7 +163,7 @@ TEST_F(ScanlineSliceTest, CleanupPassesSplitTheSliceItems)
         group.setting = &layer;
         group.paths = {b};
         builder.graph.addNode(b, DependencyGraph::Cut);
-        const QList<Shape*> placed = builder.sliceImage(group, 0, b, nullptr);
+        const QList<Shape*> placed = CutPlanSlices(builder).sliceImage(group, 0, b, nullptr);
         if (cleanEvery == 0) {
             ASSERT_EQ(placed.size(), 1);
             EXPECT_EQ(group.paths, placed);

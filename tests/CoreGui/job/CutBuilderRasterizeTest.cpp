@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct Burns {
@@ -231,6 +233,17 @@ protected:
         layer.setting.dpi = 254.0f; // lines 0.1 mm apart
         layer.setting.ditherMode = Dither_Threshold;
     }
+    // The stand-in document becomes current in the fresh global state.
+    void SetUp() override
+    {
+        GlobalStateFixture::SetUp();
+        current.emplace();
+    }
+    void TearDown() override
+    {
+        current.reset();
+        GlobalStateFixture::TearDown();
+    }
 
     // A bitmap of 20 x 20 pixels of mm each, centred at (x, 0), dark in its
     // left darkColumns columns.
@@ -248,7 +261,7 @@ protected:
         return doc.add(b);
     }
 
-    imagefix::CurrentDocument current;
+    std::optional<imagefix::CurrentDocument> current;
     Layer layer{2, 0, {CutType_Image}};
     Document doc;
 };
@@ -326,6 +339,20 @@ TEST_F(CutBuilderImageTest, ThreeDSlicesReplaceTheImageAndAreNotScannedAgain)
     EXPECT_NEAR(burns.horizontal, 3 * 100, 6);
     EXPECT_NEAR(burns.minX, -5.0f, 0.15f);
     EXPECT_NEAR(burns.maxX, -1.0f, 0.15f);
+}
+
+TEST_F(CutBuilderImageTest, CancellingTheSlicesStopsTheJob)
+{
+    bitmap(0.0f, 8);
+    layer.setting.ditherMode = Dither_3DSlice;
+    layer.sub(0).numPasses = 3;
+    RecordingProgressFactory progress;
+    progress.cancelWhen = [](const ProgressRequest& request) { return request.label == "Generating 3D slices..."; };
+    Build b(nullptr, doc);
+    EXPECT_TRUE(b.builder.canceled);
+    ASSERT_EQ(progress.logs.size(), 2);
+    EXPECT_EQ(progress.logs[1]->request.label, "Generating 3D slices...");
+    EXPECT_EQ(progress.openCount(), 0);
 }
 
 TEST_F(CutBuilderImageTest, AnImageThatCannotBeScannedStopsTheJob)

@@ -1,6 +1,8 @@
 #include "job/CutBuilder.h"
 
 #include "cutsettings/CutSetting.h"
+#include "job/CutPlanGather.h"
+#include "job/CutPlanLayers.h"
 #include "shapes/GroupShape.h"
 #include "CoreGui/job/CutPlanFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
@@ -274,16 +276,17 @@ TEST(CutBuilderTest, CopiesMadeAfterTheAdaptationAreAdaptedToo)
 
     TestDriver driver; // no minimum power
     CutBuilder builder;
-    builder.addShape(doc.shapes[0], XForm());
+    CutPlanGather gather(builder);
+    gather.addShape(doc.shapes[0], XForm());
     PathTree tree;
-    builder.splitSubLayers(tree);
-    builder.adaptLayersToDevice(&driver);
+    gather.splitSubLayers(tree);
+    CutPlanLayers(builder).adaptLayersToDevice(&driver);
     // A later block: its layer's copies are made now.
     builder.clearLayerGroups();
     builder.ordered.append(builder.output);
     builder.output.clear();
-    builder.addFlattenedPath(later, later);
-    builder.splitSubLayers(tree);
+    gather.addFlattenedPath(later, later);
+    gather.splitSubLayers(tree);
     ASSERT_EQ(builder.layerCopies.size(), 3);
     for (const CutSetting* c : builder.layerCopies)
         EXPECT_EQ(c->ConstParams().minPower, 0.0f) << c->ConstParams().type;
@@ -310,7 +313,7 @@ TEST(CutBuilderTest, ScanPassesRepeatOnlyWhileTheAnglesDiffer)
         copy->Params().numPasses = c.passes;
         copy->Params().anglePerPass = c.angle;
         builder.layerCopies.append(copy);
-        builder.normalizeScanPasses();
+        CutPlanLayers(builder).normalizeScanPasses();
         EXPECT_EQ(copy->ConstParams().numPasses, c.expected) << c.passes << " x " << c.angle;
     }
     EXPECT_EQ(fullTurnFactor(0.0f), 1);

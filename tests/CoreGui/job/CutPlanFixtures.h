@@ -6,7 +6,11 @@
 #include "shapes/path/PathShape.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "device/UserDevice.h"
+#include "RecordingProgress.h"
 #include "base/UserQuestions.h"
+
+#include <functional>
+#include <memory>
 
 // Layers, drivers and documents for the cut plan tests.
 namespace {

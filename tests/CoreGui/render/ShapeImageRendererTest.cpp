@@ -9,7 +9,6 @@
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "cutsettings/LayerTables.h"
 #include "MessageCapture.h"
-#include "shapes/ShapeListUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
 #include "shapeops/OverlapRemover.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
-#include "shapes/ShapeListUtils.h"
-
-#include <QProgressDialog>
+#include "RecordingProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +84,10 @@ TEST(OverlapRemover, ComparesInWorldCoordinatesAndMovesTheProgress)
     Owned shapes = of({line({0, 20}, {10, 20}), line({0, 0}, {10, 0})});
     OverlapRemover remover;
     remover.shapes = {shapes[0].get(), group->FlattenChildren().first(), shapes[1].get()};
-    QProgressDialog progress;
-    progress.setRange(0, 100);
+    RecordingProgress progress;
     QList<OverlapHit> hits;
     findOverlappingLines(remover, hits, 0.01f, &progress, 10, 40);
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].shape, shapes[0].get());
-    EXPECT_EQ(progress.value(), 30); // 10 + 2 x 30 / 3 after the last shape
+    EXPECT_EQ(progress.log->values, (QList<int>{10, 20, 30})); // from + i x 30 / 3 after each shape
 }

@@ -4,6 +4,7 @@
 #include "shapes/GroupShape.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "shapes/path/PathShape.h"
+#include "RecordingProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,30 @@ TEST(PathOffsetterTest, RepeatModeMakesRingsInnermostFirst)
         const float inset = float(4 - i);
         expectRect(boundsOf(rings[i]), inset, inset, 10 - 2 * inset, 10 - 2 * inset);
     }
+}
+
+TEST(PathOffsetterTest, RepeatModeStopsAtTheRingDuringWhichItWasCancelled)
+{
+    RecordingProgressFactory containment;
+    auto sq = squarePath(0, 0, 10);
+    RecordingProgress progress;
+    progress.log->cancelAfter = 1;
+    PathOffsetter off;
+    off.inputShapes = {sq.get()};
+    off.distance = -1.0f;
+    off.cornerStyle = 2;
+    off.repeatUntilEmpty = true;
+    off.progress = &progress;
+    off.compute(false, false);
+    std::unique_ptr<Shape> result(off.result);
+    const QList<PathShape*> rings = pathsOf(result.get());
+    ASSERT_EQ(rings.size(), 1); // of the five an uncancelled run makes
+    expectRect(boundsOf(rings[0]), 0, 0, 10, 10);
+    // The containment pass asks for its own progress, which cannot be cancelled.
+    ASSERT_EQ(containment.logs.size(), 1);
+    EXPECT_EQ(containment.logs[0]->request.label, "Computing Inner/Outer shapes...");
+    EXPECT_FALSE(containment.logs[0]->request.cancellable);
+    EXPECT_EQ(containment.logs[0]->values.constLast(), 1000);
 }
 
 TEST(PathOffsetterTest, RepeatModeWithoutAnInwardStepMakesNothing)

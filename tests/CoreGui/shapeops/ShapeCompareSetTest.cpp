@@ -1,7 +1,6 @@
 #include "shapeops/ShapeCompareSet.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
-#include "shapes/ShapeListUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +86,22 @@ TEST(ShapeCompareSet, GroupsAreWalkedAndWorldTransformsCount)
     set.addList({group.get(), moved.get(), outer});
     EXPECT_EQ(set.shapes.size(), 4);
     QList<Shape*> found;
-    findDuplicateShapes(set, found, nullptr);
+    findDuplicateShapes(set, found);
     EXPECT_EQ(found, (QList<Shape*>{b, outer})); // equal bounds keep the list order
 
     ShapeCompareSet single;
     single.add(outer);
-    findDuplicateShapes(single, found, nullptr);
+    findDuplicateShapes(single, found);
     EXPECT_TRUE(found.isEmpty());
+}
+
+TEST(ShapeCompareSet, ShapeBoundsOrderIsAscending)
+{
+    auto* s1 = reinterpret_cast<Shape*>(0x10);
+    auto* s2 = reinterpret_cast<Shape*>(0x20);
+    const ShapeBoundsEntry wide{10, 5, 2, 2, s1}, narrow{10, 5, 1, 3, s2}, left{9, 50, 50, 50, s2};
+    EXPECT_GT(compareShapeBounds(wide, narrow), 0);
+    EXPECT_LT(compareShapeBounds(narrow, wide), 0);
+    EXPECT_LT(compareShapeBounds(left, wide), 0); // x decides first
+    EXPECT_EQ(compareShapeBounds(wide, ShapeBoundsEntry{10, 5, 2, 2, s2}), 0);
 }

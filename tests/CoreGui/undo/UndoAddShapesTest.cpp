@@ -23,7 +23,7 @@ TEST_F(UndoAddShapesTest, PasteMakesUnlockedMovedCopiesLinkedAmongThemselves)
     select({other});
     events.clear();
 
-    auto* paste = new UndoPasteShapes({t}, Point2(5.0f, 7.0f));
+    auto* paste = new UndoPasteShapes(&doc(), {t}, Point2(5.0f, 7.0f));
     const QList<Shape*> copies = paste->copies();
     undoHistory().push(paste);
 
@@ -53,7 +53,7 @@ TEST_F(UndoAddShapesTest, DuplicateSelectsCopiesThenTheOriginalsAgain)
 {
     PathShape* p = path(1);
     p->stateFlags |= Shape::Locked;
-    auto* dup = new UndoDuplicateShapes({p});
+    auto* dup = new UndoDuplicateShapes(&doc(), {p});
     const QList<Shape*> copies = dup->copies();
     undoHistory().push(dup);
     ASSERT_EQ(copies.size(), 1);
@@ -68,7 +68,7 @@ TEST_F(UndoAddShapesTest, DuplicateSelectsCopiesThenTheOriginalsAgain)
 TEST_F(UndoAddShapesTest, AddNewShapesAnnouncesLayersOnlyWhenAsked)
 {
     for (const bool announce : {false, true}) {
-        undoHistory().push(new UndoAddNewShapes(path(1, 0, false), nullptr, announce));
+        undoHistory().push(new UndoAddNewShapes(&doc(), path(1, 0, false), nullptr, announce));
         events.clear();
         undoHistory().undo();
         undoHistory().redo();
@@ -83,7 +83,7 @@ TEST_F(UndoAddShapesTest, ShapeNamingAnArrayLeavesItOnUndoAndReturnsOnRedo)
     ArrayShape* a = array(2, {path(1)});
     PathShape* fresh = path(3, 0, false);
     fresh->arrayUser = a;
-    undoHistory().push(new UndoAddNewShapes(fresh, nullptr, false));
+    undoHistory().push(new UndoAddNewShapes(&doc(), fresh, nullptr, false));
     EXPECT_TRUE(a->sources.contains(fresh));
     undoHistory().undo();
     EXPECT_FALSE(a->sources.contains(fresh));
@@ -98,7 +98,7 @@ TEST_F(UndoAddShapesTest, ImportEntersAttachmentsInsideGroupsInTheLinkMap)
     auto* t = textOn(p, 2, 0, false);
     doc().UnlinkShape(p);
     GroupShape* g = group(3, {p, t}, false);
-    undoHistory().push(new UndoImportShape(g, QStringLiteral("Import file"), false, nullptr));
+    undoHistory().push(new UndoImportShape(&doc(), g, QStringLiteral("Import file"), false, nullptr));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Import file"));
     EXPECT_EQ(doc().LinkedShape(t), p);
     EXPECT_EQ(layerSettingAt(0, false)->useCount, 2);
@@ -117,7 +117,7 @@ TEST_F(UndoAddShapesTest, ReplacementTakesPlaceSelectionArrayAndAttachment)
     select({first, old, last});
     PathShape* replacement = path(12, 0, false);
 
-    undoHistory().push(new UndoReplaceShapes({old}, {replacement}, QStringLiteral("Close Path")));
+    undoHistory().push(new UndoReplaceShapes(&doc(), {old}, {replacement}, QStringLiteral("Close Path")));
     EXPECT_EQ(first->next, replacement);
     EXPECT_EQ(replacement->next, last);
     EXPECT_EQ(selection.list.shapes, (QList<Shape*>{first, replacement, last}));

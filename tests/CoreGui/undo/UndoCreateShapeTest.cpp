@@ -16,7 +16,7 @@ using UndoCreateShapeTest = UndoFixture;
 
 TEST_F(UndoCreateShapeTest, StarIsCentredSizedAndFlippedToPointUp)
 {
-    auto* cmd = new UndoCreateStar(Point2(100, 50), Point2(40, 20), *layerColorAt(3), 6, 0.5f, 0.2f);
+    auto* cmd = new UndoCreateStar(&doc(), Point2(100, 50), Point2(40, 20), *layerColorAt(3), 6, 0.5f, 0.2f);
     auto* star = static_cast<StarShape*>(cmd->shape());
     undoHistory().push(cmd);
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Create Star"));
@@ -37,7 +37,7 @@ TEST_F(UndoCreateShapeTest, PolygonFollowsTheDeviceMirroring)
     device.MirrorX = true;
     device.MirrorY = true;
     appStartupRecord().device = &device;
-    auto* cmd = new UndoCreatePolygon(Point2(0, 0), Point2(10, 10), *layerColorAt(0), 5);
+    auto* cmd = new UndoCreatePolygon(&doc(), Point2(0, 0), Point2(10, 10), *layerColorAt(0), 5);
     EXPECT_EQ(cmd->shape()->transform, XForm(-1, 0, 0, 1, 0, 0));
     undoHistory().push(cmd);
     appStartupRecord().device = nullptr;
@@ -45,7 +45,7 @@ TEST_F(UndoCreateShapeTest, PolygonFollowsTheDeviceMirroring)
 
 TEST_F(UndoCreateShapeTest, RectangleKeepsAPlainLinearPart)
 {
-    auto* cmd = new UndoCreateRect(Point2(100, 50), Point2(40, 20), *layerColorAt(0), 0.0f);
+    auto* cmd = new UndoCreateRect(&doc(), Point2(100, 50), Point2(40, 20), *layerColorAt(0), 0.0f);
     EXPECT_EQ(cmd->shape()->transform, XForm(1, 0, 0, 1, 100, 50));
     EXPECT_EQ(cmd->shape()->Bounds().w, 40.0f);
     undoHistory().push(cmd);

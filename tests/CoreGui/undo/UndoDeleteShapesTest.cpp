@@ -20,7 +20,7 @@ TEST_F(UndoDeleteShapesTest, LockedShapesStayAndTheRestLeavesDocumentAndSelectio
     layerSettingAt(5, false)->priority = 3;
     select({a, locked, last});
 
-    undoHistory().push(new UndoDeleteShapes({a, locked, last}, false));
+    undoHistory().push(new UndoDeleteShapes(&doc(), {a, locked, last}, false));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Delete selection"));
     EXPECT_EQ(doc().AllShapes(true), QList<Shape*>{locked});
     EXPECT_EQ(selection.list.shapes, QList<Shape*>{locked});
@@ -34,7 +34,7 @@ TEST_F(UndoDeleteShapesTest, DeletingAPathDetachesTheTextThatFollowsIt)
 {
     PathShape* p = path(1);
     auto* t = textOn(p, 2);
-    undoHistory().push(new UndoDeleteShapes(p));
+    undoHistory().push(new UndoDeleteShapes(&doc(), p));
     EXPECT_FALSE(t->path);
     EXPECT_FALSE(t->stateFlags & Shape::HasAttachment);
     EXPECT_FALSE(doc().LinkedShape(t));
@@ -53,7 +53,7 @@ TEST_F(UndoDeleteShapesTest, DeletingAGroupReleasesTheLinksOfItsDescendants)
     GroupShape* g = group(5, {inner, source});
     auto* t = textOn(inner, 6);
 
-    undoHistory().push(new UndoDeleteShapes(g));
+    undoHistory().push(new UndoDeleteShapes(&doc(), g));
     EXPECT_FALSE(t->path);
     EXPECT_FALSE(doc().LinkedShape(t));
     EXPECT_FALSE(a->sources.contains(source));
@@ -68,7 +68,7 @@ TEST_F(UndoDeleteShapesTest, DeletingTheOnlySourceTakesTheArrayOutToo)
 {
     PathShape* only = path(1);
     ArrayShape* a = array(2, {only});
-    undoHistory().push(new UndoDeleteShapes(only));
+    undoHistory().push(new UndoDeleteShapes(&doc(), only));
     EXPECT_FALSE(doc().ContainsShape(a));
     undoHistory().undo();
     EXPECT_TRUE(doc().ContainsShape(a));
@@ -97,7 +97,7 @@ TEST_F(UndoDeleteShapesTest, DeletingAnEmptiedTextFoldsTheEditIntoOneEntry)
     PathShape* text = path(1);
     QString string = QStringLiteral("Hello");
     undoHistory().push(new EmptyTextEdit(text, &string));
-    undoHistory().push(new UndoDeleteShapes(text));
+    undoHistory().push(new UndoDeleteShapes(&doc(), text));
     EXPECT_EQ(undoHistory().undoList().count, 1u);
     EXPECT_EQ(string, QStringLiteral("Hello")); // the edit was undone when folded in
     undoHistory().undo();
@@ -113,7 +113,7 @@ TEST_F(UndoDeleteShapesTest, ListDeletionRemovesGroupsLeftEmpty)
     GroupShape* outer = group(4, {inner});
     PathShape* stays = path(5);
     select({outer});
-    undoHistory().push(new UndoDeleteListOfShapes({c1, c2}));
+    undoHistory().push(new UndoDeleteListOfShapes(&doc(), {c1, c2}));
     EXPECT_EQ(doc().AllShapes(true), QList<Shape*>{stays});
     EXPECT_TRUE(selection.list.isEmpty());
     EXPECT_EQ(layerSettingAt(0, false)->useCount, 1);

@@ -16,7 +16,7 @@ TEST_F(UndoEditArrayTest, CreatingLinksTheSourcesAndUndoUnlinksThem)
     PathShape* s = path(1);
     auto* a = tagged(new ArrayShape, 2, -1);
     a->sources = {s};
-    undoHistory().push(new UndoEditArray(a));
+    undoHistory().push(new UndoEditArray(&doc(), a));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Create Array"));
     EXPECT_TRUE(doc().ContainsShape(a));
     EXPECT_EQ(s->arrayUser, a);
@@ -31,7 +31,7 @@ TEST_F(UndoEditArrayTest, RemovingEverySourceTakesTheArrayOutUntilUndo)
     PathShape* s2 = path(2);
     ArrayShape* a = array(3, {s1, s2});
     PathShape* last = path(4);
-    undoHistory().push(new UndoEditArray(a, {s2, s1}, true));
+    undoHistory().push(new UndoEditArray(&doc(), a, {s2, s1}, true));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Remove Array Shapes"));
     EXPECT_FALSE(doc().ContainsShape(a));
     EXPECT_TRUE(doc().ContainsShape(s1)); // sources stay plain shapes
@@ -47,7 +47,7 @@ TEST_F(UndoEditArrayTest, AddingPassesOverShapesOfAnotherArray)
     ArrayShape* a = array(2, {path(1)});
     PathShape* other = path(3);
     ArrayShape* b = array(4, {other});
-    undoHistory().push(new UndoEditArray(a, {other}, false));
+    undoHistory().push(new UndoEditArray(&doc(), a, {other}, false));
     EXPECT_EQ(other->arrayUser, b);
     undoHistory().undo();
     EXPECT_EQ(other->arrayUser, b);
@@ -61,7 +61,7 @@ TEST_F(UndoEditArrayTest, ParametersAndPlacementsFollowEachStep)
     ArrayParams p = a->params;
     p.numCols = 5;
     p.rowSpace = 9.0f;
-    undoHistory().push(new UndoEditArray(a, p));
+    undoHistory().push(new UndoEditArray(&doc(), a, p));
     EXPECT_EQ(a->params.numCols, 5);
     EXPECT_EQ(a->Placements().value(0).size(), 5);
     undoHistory().undo();
@@ -74,7 +74,7 @@ TEST_F(UndoEditArrayTest, DuplicateBringsBackTheSameCopiesAndArray)
 {
     PathShape* s = path(1);
     ArrayShape* a = array(2, {s});
-    auto* cmd = new UndoDuplicateArray(a);
+    auto* cmd = new UndoDuplicateArray(&doc(), a);
     ArrayShape* made = cmd->newArray();
     undoHistory().push(cmd);
     ASSERT_EQ(made->sources.size(), 1);

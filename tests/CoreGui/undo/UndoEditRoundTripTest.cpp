@@ -159,7 +159,9 @@ const UndoCommandCase shapeCases[] = {
      [](UndoFixture& f) -> MakeCommand {
          PathShape* p = f.path(1, 2);
          GroupShape* g = f.group(3, {f.path(2, 3)});
-         return [=] { return new UndoMirrorShapes({p, g}, XForm(-1.0f, 0.0f, 0.0f, 1.0f, 50.0f, 0.0f)); };
+         return [=, doc = &f.doc()] {
+             return new UndoMirrorShapes(doc, {p, g}, XForm(-1.0f, 0.0f, 0.0f, 1.0f, 50.0f, 0.0f));
+         };
      }},
     {"SetShapeTransforms",
      [](UndoFixture& f) -> MakeCommand {
@@ -276,14 +278,14 @@ const UndoCommandCase shapeCases[] = {
          PathShape* b = f.path(2);
          PathShape* c = f.path(3);
          f.path(4);
-         return [=] { return new UndoChangeDrawOrder({b, c}, true, false); };
+         return [=, doc = &f.doc()] { return new UndoChangeDrawOrder(doc, {b, c}, true, false); };
      }},
     {"PushBack",
      [](UndoFixture& f) -> MakeCommand {
          PathShape* a = f.path(1);
          f.path(2);
          PathShape* c = f.path(3);
-         return [=] { return new UndoChangeDrawOrder({a, c}, false, false); };
+         return [=, doc = &f.doc()] { return new UndoChangeDrawOrder(doc, {a, c}, false, false); };
      }},
     {"PushToFront",
      [](UndoFixture& f) -> MakeCommand {
@@ -291,14 +293,14 @@ const UndoCommandCase shapeCases[] = {
          f.path(2);
          PathShape* c = f.path(3);
          f.path(4);
-         return [=] { return new UndoChangeDrawOrder({c, a}, true, true); };
+         return [=, doc = &f.doc()] { return new UndoChangeDrawOrder(doc, {c, a}, true, true); };
      }},
     {"PushToBack",
      [](UndoFixture& f) -> MakeCommand {
          f.path(1);
          PathShape* b = f.path(2);
          PathShape* c = f.path(3);
-         return [=] { return new UndoChangeDrawOrder({b, c}, false, true); };
+         return [=, doc = &f.doc()] { return new UndoChangeDrawOrder(doc, {b, c}, false, true); };
      }},
     {"ChangeSelection",
      [](UndoFixture& f) -> MakeCommand {
@@ -311,17 +313,17 @@ const UndoCommandCase shapeCases[] = {
      [](UndoFixture& f) -> MakeCommand {
          BitmapShape* b = image(f, 1);
          PathShape* crop = f.path(2);
-         return [=] { return new UndoApplyCropToImage(b, crop); };
+         return [=, doc = &f.doc()] { return new UndoApplyCropToImage(doc, b, crop); };
      }},
     {"RemoveCropFromImage",
      [](UndoFixture& f) -> MakeCommand {
          BitmapShape* b = image(f, 1);
          PathShape* crop = f.path(2);
          {
-             UndoApplyCropToImage attach(b, crop);
+             UndoApplyCropToImage attach(&f.doc(), b, crop);
          }
          b->transform.translate({3.0f, 0.0f});
-         return [=] { return new UndoRemoveCropFromImage(b, crop); };
+         return [=, doc = &f.doc()] { return new UndoRemoveCropFromImage(doc, b, crop); };
      }},
     {"FlattenImageCrop",
      [](UndoFixture& f) -> MakeCommand {
@@ -330,9 +332,9 @@ const UndoCommandCase shapeCases[] = {
          f.doc().AddShape(crop, true);
          f.select({crop});
          {
-             UndoApplyCropToImage attach(b, crop);
+             UndoApplyCropToImage attach(&f.doc(), b, crop);
          }
-         return [=] { return new UndoFlattenImageCrop(b); };
+         return [=, doc = &f.doc()] { return new UndoFlattenImageCrop(doc, b); };
      }},
     {"ReplaceBitmap",
      [](UndoFixture& f) -> MakeCommand {
@@ -360,7 +362,7 @@ const UndoCommandCase shapeCases[] = {
          GroupShape* g = f.group(5, {t});
          g->transform.scale(1.5f);
          f.select({crop, g}); // undo selects the groups again
-         return [=] { return new UndoUngroupShapes({crop, g}, true); };
+         return [=, doc = &f.doc()] { return new UndoUngroupShapes(doc, {crop, g}, true); };
      }},
     {"DeleteImageAndCrop",
      [](UndoFixture& f) -> MakeCommand {
@@ -371,7 +373,7 @@ const UndoCommandCase shapeCases[] = {
          PathShape* otherCrop = f.path(4);
          attachShape(&f.doc(), other, otherCrop);
          f.select({crop, other});
-         return [=] { return new UndoDeleteShapes({crop, other}, false); };
+         return [=, doc = &f.doc()] { return new UndoDeleteShapes(doc, {crop, other}, false); };
      }},
     {"AddFirstTab",
      [](UndoFixture& f) -> MakeCommand {

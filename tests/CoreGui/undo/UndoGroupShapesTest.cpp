@@ -30,7 +30,7 @@ TEST_F(UndoGroupShapesTest, TextOnAPathBringsItsPathAheadOfTheGivenShapes)
     PathShape* p = path(1);
     PathShape* other = path(2);
     auto* t = textOn(p, 3);
-    auto* cmd = new UndoGroupShapes({other, t});
+    auto* cmd = new UndoGroupShapes(&doc(), {other, t});
     GroupShape* g = cmd->group();
     undoHistory().push(cmd);
     EXPECT_EQ(childrenOf(g), (QList<Shape*>{p, other, t}));
@@ -45,7 +45,7 @@ TEST_F(UndoGroupShapesTest, SourcesOfOneArrayAreReplacedByTheGroup)
     PathShape* s2 = path(2);
     PathShape* kept = path(3);
     ArrayShape* a = array(4, {s1, kept, s2});
-    auto* cmd = new UndoGroupShapes({s1, s2});
+    auto* cmd = new UndoGroupShapes(&doc(), {s1, s2});
     GroupShape* g = cmd->group();
     undoHistory().push(cmd);
     EXPECT_EQ(a->sources, (QList<Shape*>{kept, g}));
@@ -61,7 +61,7 @@ TEST_F(UndoGroupShapesTest, SourcesOfTwoArraysLeaveBothAndTheGroupJoinsNeither)
     PathShape* s2 = path(2);
     ArrayShape* a = array(3, {s1, path(5)});
     ArrayShape* b = array(4, {s2, path(6)});
-    auto* cmd = new UndoGroupShapes({s1, s2});
+    auto* cmd = new UndoGroupShapes(&doc(), {s1, s2});
     GroupShape* g = cmd->group();
     undoHistory().push(cmd);
     EXPECT_FALSE(g->arrayUser);
@@ -79,7 +79,7 @@ TEST_F(UndoGroupShapesTest, UngroupBakesTheGroupScaleIntoARectangleSize)
     g->transform.scale(2.0f, 3.0f);
     const XForm before = rect->transform;
 
-    undoHistory().push(new UndoUngroupShapes({g}, true));
+    undoHistory().push(new UndoUngroupShapes(&doc(), {g}, true));
     EXPECT_EQ(rect->halfSize, Point2(10.0f, 12.0f));
     EXPECT_EQ(rect->transform.m11, 1.0f);
     EXPECT_EQ(rect->transform.m22, 1.0f);
@@ -103,7 +103,7 @@ TEST_F(UndoGroupShapesTest, UngroupDetachesAGroupUsedAsCrop)
     image->ProcessedImage();
     ASSERT_FALSE(image->maskStale);
 
-    undoHistory().push(new UndoUngroupShapes({crop}, false));
+    undoHistory().push(new UndoUngroupShapes(&doc(), {crop}, false));
     EXPECT_EQ(image->cropShape, nullptr);
     EXPECT_FALSE(image->stateFlags & Shape::HasAttachment);
     EXPECT_TRUE(image->maskStale) << "the image shows uncropped again";
@@ -120,7 +120,7 @@ TEST_F(UndoGroupShapesTest, UngroupScalesABendPointWithTheText)
     GroupShape* g = group(2, {text});
     g->transform.scale(2.0f);
 
-    undoHistory().push(new UndoUngroupShapes({g}, false));
+    undoHistory().push(new UndoUngroupShapes(&doc(), {g}, false));
     EXPECT_EQ(text->height, 20.0f);
     EXPECT_EQ(text->bendPX, 60.0f);
     EXPECT_EQ(text->bendPY, -8.0f);
@@ -138,7 +138,7 @@ TEST_F(UndoGroupShapesTest, LiftingTheOnlyChildRemovesItsGroup)
     only->transform.setTranslation(Point2(1.0f, 0.0f));
     g->transform.setTranslation(Point2(0.0f, 5.0f));
     PathShape* last = path(4);
-    undoHistory().push(new UndoUngroupSingleShapes({only}));
+    undoHistory().push(new UndoUngroupSingleShapes(&doc(), {only}));
     EXPECT_EQ(doc().AllShapes(true), (QList<Shape*>{first, last, only}));
     EXPECT_EQ(only->transform.dx, 1.0f);
     EXPECT_EQ(only->transform.dy, 5.0f);

@@ -44,11 +44,11 @@ TEST_F(UndoImageCommandsTest, CropAttachesTheSameShapeBack)
 {
     BitmapShape* b = image(1);
     EllipseShape* crop = circle(2, {1.0f, 1.0f}, 2.0f);
-    undoHistory().push(new UndoApplyCropToImage(b, crop));
+    undoHistory().push(new UndoApplyCropToImage(&doc(), b, crop));
     EXPECT_EQ(b->cropShape, crop);
     EXPECT_EQ(doc().LinkedShape(b), crop);
     b->transform.translate({4.0f, 0.0f}); // moved with its crop since
-    undoHistory().push(new UndoRemoveCropFromImage(b, crop));
+    undoHistory().push(new UndoRemoveCropFromImage(&doc(), b, crop));
     EXPECT_EQ(b->cropShape, nullptr);
     EXPECT_EQ(doc().LinkedShape(crop), nullptr);
     undoHistory().undo();
@@ -65,10 +65,10 @@ TEST_F(UndoImageCommandsTest, FlattenKeepsTheCroppedPartWhereItWas)
     BitmapShape* b = image(1);
     EllipseShape* crop = circle(2, {-3.0f, 1.0f}, 1.0f); // 2 x 2 mm in the left half
     {
-        UndoApplyCropToImage attach(b, crop);
+        UndoApplyCropToImage attach(&doc(), b, crop);
     }
     const DocumentSnapshot before = snap();
-    undoHistory().push(new UndoFlattenImageCrop(b));
+    undoHistory().push(new UndoFlattenImageCrop(&doc(), b));
     EXPECT_FALSE(doc().ContainsShape(crop));
     EXPECT_EQ(b->cropShape, nullptr);
     EXPECT_NEAR(b->width, 2.0f, 0.11f);

@@ -104,7 +104,7 @@ TEST_F(UndoPathStructureTest, ThreeLettersBecomeThreePathsInTheTextsPlace)
     select({before, t});
     const DocumentSnapshot start = snap();
 
-    UndoConvertToPath cmd(t);
+    UndoConvertToPath cmd(&doc(), t);
     const QList<PathShape*> made = cmd.newPaths();
     ASSERT_EQ(made.size(), 3);
     const QList<Shape*> order = doc().AllShapes(true);
@@ -124,7 +124,7 @@ TEST_F(UndoPathStructureTest, ThreeLettersBecomeThreePathsInTheTextsPlace)
 TEST_F(UndoPathStructureTest, ConvertingAnUnselectedTextSelectsNothing)
 {
     TextShape* t = text(1, "I");
-    UndoConvertToPath cmd(t);
+    UndoConvertToPath cmd(&doc(), t);
     EXPECT_EQ(cmd.newPaths().size(), 1);
     EXPECT_TRUE(selection.list.shapes.isEmpty());
 }
@@ -135,7 +135,7 @@ TEST_F(UndoPathStructureTest, ConvertingATextsPathMovesTheTextOntoTheNewPath)
     TextShape* t = text(2, "On");
     attachShape(&doc(), t, p);
     const DocumentSnapshot start = snap();
-    UndoConvertToPath cmd(p);
+    UndoConvertToPath cmd(&doc(), p);
     ASSERT_EQ(cmd.newPaths().size(), 1);
     EXPECT_EQ(attachedShapeOf(t), cmd.newPaths().first());
     EXPECT_EQ(attachmentOwnerOf(cmd.newPaths().first()), t);
@@ -153,7 +153,7 @@ TEST_F(UndoPathStructureTest, ConvertingATextOnAPathLeavesThePathBehind)
     TextShape* t = text(2, "I");
     attachShape(&doc(), t, p);
     const DocumentSnapshot start = snap();
-    UndoConvertToPath cmd(t);
+    UndoConvertToPath cmd(&doc(), t);
     EXPECT_EQ(attachmentOwnerOf(p), nullptr);
     EXPECT_TRUE(doc().ContainsShape(p));
     cmd.undo();
@@ -165,7 +165,7 @@ TEST_F(UndoPathStructureTest, SerialTextConvertsAsShownAndShowsItsTemplateAfterw
     variableText().current = 11;
     TextShape* t = text(1, "0dd");
     t->evalMode = VariableTextSerial;
-    UndoConvertToPath cmd(t);
+    UndoConvertToPath cmd(&doc(), t);
     EXPECT_EQ(cmd.newPaths().size(), 2); // "11"; the template "0dd" would give six outlines
     EXPECT_FALSE(appStartupRecord().evaluateVariableText);
     EXPECT_EQ(t->DisplayText(), QStringLiteral("0dd"));
@@ -175,7 +175,7 @@ TEST_F(UndoPathStructureTest, ShapesWithoutAnOutlineAreLeftAlone)
 {
     GroupShape* g = group(2, {path(1)});
     const DocumentSnapshot start = snap();
-    UndoConvertToPath cmd(g);
+    UndoConvertToPath cmd(&doc(), g);
     EXPECT_FALSE(cmd.changed());
     EXPECT_EQ(snap(), start);
     cmd.undo();

@@ -133,7 +133,7 @@ TEST_F(UndoPropertyCommandsTest, DrawOrderTable)
         QList<Shape*> given;
         for (int id : row.given)
             given << shapes[id - 1];
-        undoHistory().push(new UndoChangeDrawOrder(given, row.forward, row.toEnd));
+        undoHistory().push(new UndoChangeDrawOrder(&doc(), given, row.forward, row.toEnd));
         EXPECT_EQ(order(), row.expected) << row.name;
         undoHistory().undo();
         EXPECT_EQ(order(), (QList<int>{1, 2, 3, 4, 5})) << row.name;

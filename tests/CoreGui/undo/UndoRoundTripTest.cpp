@@ -39,20 +39,20 @@ const UndoCommandCase cases[] = {
      [](UndoFixture& f) -> MakeCommand {
          f.path(1);
          PathShape* fresh = f.path(2, 3, false);
-         return [=] { return new UndoAddNewShapes(fresh, nullptr, true); };
+         return [=, doc = &f.doc()] { return new UndoAddNewShapes(doc, fresh, nullptr, true); };
      }},
     {"AddNewShapesToArray",
      [](UndoFixture& f) -> MakeCommand {
          ArrayShape* a = f.array(2, {f.path(1)});
          PathShape* fresh = f.path(3, 1, false);
-         return [=] { return new UndoAddNewShapes(QList<Shape*>{fresh}, a, false); };
+         return [=, doc = &f.doc()] { return new UndoAddNewShapes(doc, QList<Shape*>{fresh}, a, false); };
      }},
     {"AddNewShapesNamingArray",
      [](UndoFixture& f) -> MakeCommand {
          ArrayShape* a = f.array(2, {f.path(1)});
          PathShape* fresh = f.path(3, 1, false);
          fresh->arrayUser = a; // e.g. a converted source coming back
-         return [=] { return new UndoAddNewShapes(fresh, nullptr, false); };
+         return [=, doc = &f.doc()] { return new UndoAddNewShapes(doc, fresh, nullptr, false); };
      }},
     {"PasteShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -61,7 +61,7 @@ const UndoCommandCase cases[] = {
          PathShape* locked = f.path(3, 2);
          locked->stateFlags |= Shape::Locked;
          f.select({p});
-         return [=] { return new UndoPasteShapes({t, locked}, Point2(5.0f, 5.0f)); };
+         return [=, doc = &f.doc()] { return new UndoPasteShapes(doc, {t, locked}, Point2(5.0f, 5.0f)); };
      }},
     {"DuplicateShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -69,7 +69,7 @@ const UndoCommandCase cases[] = {
          auto* t = f.textOn(p, 2);
          GroupShape* g = f.group(4, {f.path(3, 4)});
          f.select({t, g});
-         return [=] { return new UndoDuplicateShapes({t, g}); };
+         return [=, doc = &f.doc()] { return new UndoDuplicateShapes(doc, {t, g}); };
      }},
     {"ImportShape",
      [](UndoFixture& f) -> MakeCommand {
@@ -78,13 +78,13 @@ const UndoCommandCase cases[] = {
          auto* t = f.textOn(p, 3, 5, false);
          f.doc().UnlinkShape(p); // an importer's shapes are not in the map yet
          GroupShape* g = f.group(4, {p, t}, false);
-         return [=] { return new UndoImportShape(g, QStringLiteral("Import"), true, nullptr); };
+         return [=, doc = &f.doc()] { return new UndoImportShape(doc, g, QStringLiteral("Import"), true, nullptr); };
      }},
     {"ImportShapeIntoArray",
      [](UndoFixture& f) -> MakeCommand {
          ArrayShape* a = f.array(2, {f.path(1)});
          PathShape* fresh = f.path(3, 1, false);
-         return [=] { return new UndoImportShape(fresh, QStringLiteral("Import"), false, a); };
+         return [=, doc = &f.doc()] { return new UndoImportShape(doc, fresh, QStringLiteral("Import"), false, a); };
      }},
     {"ReplaceShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -96,7 +96,9 @@ const UndoCommandCase cases[] = {
          f.select({old2, old1});
          PathShape* new1 = f.path(11, 0, false);
          PathShape* new2 = f.path(13, 0, false);
-         return [=] { return new UndoReplaceShapes({old1, old2}, {new1, new2}, QStringLiteral("Close")); };
+         return [=, doc = &f.doc()] {
+             return new UndoReplaceShapes(doc, {old1, old2}, {new1, new2}, QStringLiteral("Close"));
+         };
      }},
     {"DeleteShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -111,14 +113,14 @@ const UndoCommandCase cases[] = {
          f.textOn(inner, 8, 1); // follows a shape inside the deleted group
          layerSettingAt(2, false)->priority = 4;
          f.select({t, p, only, locked, g});
-         return [=] { return new UndoDeleteShapes({p, only, locked, g}, true); };
+         return [=, doc = &f.doc()] { return new UndoDeleteShapes(doc, {p, only, locked, g}, true); };
      }},
     {"DeleteOneShape",
      [](UndoFixture& f) -> MakeCommand {
          f.path(1, 0);
          GroupShape* g = f.group(3, {f.path(2, 7)});
          layerSettingAt(7, false)->priority = 2;
-         return [=] { return new UndoDeleteShapes(g); };
+         return [=, doc = &f.doc()] { return new UndoDeleteShapes(doc, g); };
      }},
     {"DeleteArrayKeepsSources",
      [](UndoFixture& f) -> MakeCommand {
@@ -126,7 +128,7 @@ const UndoCommandCase cases[] = {
          PathShape* s2 = f.path(2);
          ArrayShape* a = f.array(3, {s1, s2});
          f.select({a});
-         return [=] { return new UndoDeleteShapes(QList<Shape*>{a}, false); };
+         return [=, doc = &f.doc()] { return new UndoDeleteShapes(doc, QList<Shape*>{a}, false); };
      }},
     {"DeleteListOfShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -139,8 +141,8 @@ const UndoCommandCase cases[] = {
          PathShape* keep = f.path(8, 3);
          GroupShape* mixed = f.group(9, {f.path(7, 2), keep});
          f.select({outer, top});
-         return [=] {
-             return new UndoDeleteListOfShapes({c1, c2, top, static_cast<Shape*>(mixed->children.head)});
+         return [=, doc = &f.doc()] {
+             return new UndoDeleteListOfShapes(doc, {c1, c2, top, static_cast<Shape*>(mixed->children.head)});
          };
      }},
     {"GroupShapes",
@@ -153,7 +155,7 @@ const UndoCommandCase cases[] = {
          PathShape* locked = f.path(6);
          locked->stateFlags |= Shape::Locked;
          f.select({p, t, s1, s2});
-         return [=] { return new UndoGroupShapes({t, s1, s2, locked}); };
+         return [=, doc = &f.doc()] { return new UndoGroupShapes(doc, {t, s1, s2, locked}); };
      }},
     {"UngroupShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -168,7 +170,7 @@ const UndoCommandCase cases[] = {
          f.path(8);
          f.array(9, {g});
          f.select({g, crop});
-         return [=] { return new UndoUngroupShapes({g, crop}, true); };
+         return [=, doc = &f.doc()] { return new UndoUngroupShapes(doc, {g, crop}, true); };
      }},
     {"UngroupSingleShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -179,28 +181,32 @@ const UndoCommandCase cases[] = {
          outer->transform.translate(Point2(7.0f, 1.0f));
          f.array(6, {outer});
          f.path(7);
-         return [=] { return new UndoUngroupSingleShapes({only, lifted}); };
+         return [=, doc = &f.doc()] { return new UndoUngroupSingleShapes(doc, {only, lifted}); };
      }},
     {"CreateRect",
      [](UndoFixture& f) -> MakeCommand {
          f.path(1);
-         return [] { return new UndoCreateRect(Point2(1, 2), Point2(10, 20), palette(4), 1.5f); };
+         return [doc = &f.doc()] { return new UndoCreateRect(doc, Point2(1, 2), Point2(10, 20), palette(4), 1.5f); };
      }},
     {"CreateEllipse",
-     [](UndoFixture&) -> MakeCommand {
-         return [] { return new UndoCreateEllipse(Point2(1, 2), Point2(10, 20), palette(99)); };
+     [](UndoFixture& f) -> MakeCommand {
+         return [doc = &f.doc()] { return new UndoCreateEllipse(doc, Point2(1, 2), Point2(10, 20), palette(99)); };
      }},
     {"CreatePolygon",
-     [](UndoFixture&) -> MakeCommand {
-         return [] { return new UndoCreatePolygon(Point2(1, 2), Point2(10, 20), palette(2), 7); };
+     [](UndoFixture& f) -> MakeCommand {
+         return [doc = &f.doc()] { return new UndoCreatePolygon(doc, Point2(1, 2), Point2(10, 20), palette(2), 7); };
      }},
     {"CreateStar",
-     [](UndoFixture&) -> MakeCommand {
-         return [] { return new UndoCreateStar(Point2(1, 2), Point2(10, 20), palette(2), 5, 0.4f, 0.0f); };
+     [](UndoFixture& f) -> MakeCommand {
+         return [doc = &f.doc()] {
+             return new UndoCreateStar(doc, Point2(1, 2), Point2(10, 20), palette(2), 5, 0.4f, 0.0f);
+         };
      }},
     {"CreateDualStar",
-     [](UndoFixture&) -> MakeCommand {
-         return [] { return new UndoCreateDualStar(Point2(1, 2), Point2(10, 20), palette(3), 5, 0.4f, 0.7f, 0.0f); };
+     [](UndoFixture& f) -> MakeCommand {
+         return [doc = &f.doc()] {
+             return new UndoCreateDualStar(doc, Point2(1, 2), Point2(10, 20), palette(3), 5, 0.4f, 0.7f, 0.0f);
+         };
      }},
     {"ShapeLEEvents", [](UndoFixture&) -> MakeCommand { return [] { return new UndoShapeLEEvents; }; }, false},
     {"CreateArray",
@@ -208,7 +214,7 @@ const UndoCommandCase cases[] = {
          PathShape* s = f.path(1);
          auto* a = f.tagged(new ArrayShape, 2, -1);
          a->sources = {s};
-         return [=] { return new UndoEditArray(a); };
+         return [=, doc = &f.doc()] { return new UndoEditArray(doc, a); };
      }},
     {"AddArrayShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -216,7 +222,7 @@ const UndoCommandCase cases[] = {
          PathShape* other = f.path(3);
          PathShape* elsewhere = f.path(4);
          f.array(5, {elsewhere});
-         return [=] { return new UndoEditArray(a, {other, elsewhere}, false); };
+         return [=, doc = &f.doc()] { return new UndoEditArray(doc, a, {other, elsewhere}, false); };
      }},
     {"RemoveSomeArrayShapes",
      [](UndoFixture& f) -> MakeCommand {
@@ -224,14 +230,14 @@ const UndoCommandCase cases[] = {
          PathShape* s2 = f.path(2);
          PathShape* s3 = f.path(3);
          ArrayShape* a = f.array(4, {s1, s2, s3});
-         return [=] { return new UndoEditArray(a, {s1, s3}, true); };
+         return [=, doc = &f.doc()] { return new UndoEditArray(doc, a, {s1, s3}, true); };
      }},
     {"RemoveAllArrayShapes",
      [](UndoFixture& f) -> MakeCommand {
          PathShape* s1 = f.path(1);
          ArrayShape* a = f.array(2, {s1});
          f.path(3);
-         return [=] { return new UndoEditArray(a, {s1}, true); };
+         return [=, doc = &f.doc()] { return new UndoEditArray(doc, a, {s1}, true); };
      }},
     {"EditArrayParameters",
      [](UndoFixture& f) -> MakeCommand {
@@ -239,7 +245,7 @@ const UndoCommandCase cases[] = {
          ArrayParams p = a->params;
          p.numRows = 4;
          p.colSpace = 12.0f;
-         return [=] { return new UndoEditArray(a, p); };
+         return [=, doc = &f.doc()] { return new UndoEditArray(doc, a, p); };
      }},
     {"DuplicateArray",
      [](UndoFixture& f) -> MakeCommand {
@@ -248,7 +254,7 @@ const UndoCommandCase cases[] = {
          ArrayShape* a = f.array(3, {t});
          // Undo selects the duplicated sources (the text brought its path in).
          f.select({t, p});
-         return [=] { return new UndoDuplicateArray(a); };
+         return [=, doc = &f.doc()] { return new UndoDuplicateArray(doc, a); };
      }},
 };
 

@@ -117,7 +117,7 @@ TEST_F(UndoTextCommandsTest, DeletingAnEmptiedTextFoldsItsStringEdit)
     TextShape* t = text(1, "Hello");
     undoHistory().push(new UndoChangeTextString(t, QStringLiteral("  ")));
     EXPECT_EQ(t->text, QStringLiteral("  "));
-    undoHistory().push(new UndoDeleteShapes(t));
+    undoHistory().push(new UndoDeleteShapes(&doc(), t));
     EXPECT_EQ(entries(), 1u);
     undoHistory().undo();
     EXPECT_TRUE(doc().ContainsShape(t));
@@ -139,7 +139,7 @@ TEST_F(UndoTextCommandsTest, PathToTextKeepsOnlyTheOffsetAndTakesThePathFromAnot
     t->SetTransform(rotated);
     const DocumentSnapshot before = snap();
 
-    UndoApplyPathToText cmd(t, p);
+    UndoApplyPathToText cmd(&doc(), t, p);
     const DocumentSnapshot after = snap();
     EXPECT_EQ(t->transform, XForm(Point2(30.0f, 40.0f)));
     EXPECT_EQ(attachedShapeOf(t), p);

@@ -1,5 +1,6 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "shapes/path/PathTree.h"
+#include "RecordingProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,24 @@ TEST(PathTree, NestedSquaresGetDepthsAndMarks)
     EXPECT_TRUE(middle->outputFlags & PathShape::ReverseSide);
     EXPECT_FALSE(inner->outputFlags & (PathShape::DepthParity | PathShape::ReverseSide));
     EXPECT_EQ(inner->treeIndex, 2);
+}
+
+TEST(PathTree, ReportsFromTheStartAndStopsOnceCancelled)
+{
+    for (const bool cancel : {false, true}) {
+        Paths paths;
+        PathShape* outer = paths.add(polyline(square(0, 0, 30), true));
+        PathShape* inner = paths.add(polyline(square(10, 10, 10), true));
+        RecordingProgress progress;
+        progress.log->cancelAfter = cancel ? 1 : -1;
+        PathTree tree;
+        tree.build(paths.list, false, false, true, &progress, 100, 200);
+        ASSERT_FALSE(progress.log->values.isEmpty()) << cancel;
+        EXPECT_EQ(progress.log->values.first(), 100) << cancel;
+        // Cancelled at the first check: no container found, no marks written.
+        EXPECT_EQ(tree.nodeOf(inner)->parent, cancel ? nullptr : tree.nodeOf(outer)) << cancel;
+        EXPECT_EQ(bool(inner->outputFlags & PathShape::DepthParity), !cancel) << cancel;
+    }
 }
 
 TEST(PathTree, SiblingsEqualsAndOpenContainers)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "job/CutPlan.h"
+
+#include <QList>
+#include <QString>
+
+class Protocol;
+class Shape;
+
+// The pre-flight checks of a build: duplicate shapes and open shapes on fill
+// layers right after gathering, doubtful layer settings before finishing.
+// Both only ask; neither changes a layer or drops a path (but one without a
+// layer). False from either abandons the build.
+class CutPlanChecks
+{
+public:
+    explicit CutPlanChecks(CutPlan& plan) : plan(plan) {}
+
+    bool checkDuplicates();
+    // Collects the plan's warnings and asks whether to go on; the build's
+    // progress closes for the question.
+    bool checkLayers(Protocol* driver);
+
+private:
+    void showCulprits(QList<Shape*> culprits, const QString& undoName);
+
+    CutPlan& plan;
+};

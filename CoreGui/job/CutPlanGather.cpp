@@ -1,0 +1,211 @@
+#include "job/CutPlanGather.h"
+
+#include "job/CutPlanLayers.h"
+#include "shapes/ArrayShape.h"
+#include "cutsettings/CutSetting.h"
+#include "shapes/GroupShape.h"
+#include "geometry/OutputTolerance.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/path/PathTree.h"
+
+#include <QDebug>
+
+namespace {
+
+// Open ends closer than this are joined when a path is gathered.
+constexpr float closeEndsDistance = 0.0001f;
+
+int mainType(const CutSetting* s)
+{
+    return s->ConstParams().type;
+}
+
+} // namespace
+
+void CutPlanGather::addShape(Shape* shape, const XForm& transform)
+{
+    switch (shape->GetType()) {
+    case ShapeKind::Bitmap: {
+        Shape* clone = shape->Clone();
+        plan.groupRefs.insert(clone, shape->parent);
+        clone->SetTransform(shape->GetWorldTransform() * transform);
+        // The crop outline moves with the image.
+        if (Shape* linked = clone->AttachedShape(); linked && !transform.isIdentity()) {
+            Shape* crop = linked->Clone();
+            crop->SetTransform(linked->GetWorldTransform() * transform);
+            plan.linkedCopies.append(crop);
+            clone->SetAttachedShape(crop);
+        }
+        addFlattenedPath(clone, shape);
+        return;
+    }
+    case ShapeKind::Group:
+        for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next) {
+            auto* child = static_cast<Shape*>(c);
+            plan.groupRefs.insert(child, shape);
+            addShape(child, transform);
+        }
+        return;
+    case ShapeKind::VirtualArray:
+        for (Shape* copy : static_cast<ArrayShape*>(shape)->MakeCopies()) {
+            copy->invalidate();
+            addShape(copy, transform);
+            plan.temporaries.append(copy);
+        }
+        return;
+    default:
+        break;
+    }
+
+    PathShape* path = shape->ToFlattenedPath(outputTolerance(), transform);
+    if (!path)
+        return;
+    Shape* ref = plan.groupRefs.value(shape);
+    if (!path->HasMultipleSubpaths()) {
+        path->CloseOpenEnds(closeEndsDistance, false);
+        plan.groupRefs.insert(path, ref);
+        addFlattenedPath(path, shape);
+        return;
+    }
+    path->CurrentTabs(false, false);
+    path->SetTabType(false); // the split pieces keep these points as they are
+    QList<Shape*> pieces;
+    path->SplitSubpaths(pieces);
+    delete path;
+    // A text on a fill layer filled by group fills its letters together.
+    const CutSetting* layer = shape->cutSetting;
+    if (shape->GetType() == ShapeKind::Text && layer && mainType(layer) != CutType_Cut
+        && layer->ConstParams().scanOpt == 1)
+        ref = shape;
+    for (Shape* piece : std::as_const(pieces)) {
+        static_cast<PathShape*>(piece)->CloseOpenEnds(closeEndsDistance, false);
+        plan.groupRefs.insert(piece, ref);
+        addFlattenedPath(piece, shape);
+    }
+}
+
+void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)
+{
+    if (path->GetType() != ShapeKind::Path && path->GetType() != ShapeKind::Bitmap) {
+        qDebug() << "Can't add this shape type to flattened paths:" << path->TypeName();
+        return;
+    }
+    CutSetting* layer = path->cutSetting;
+    if (!layer || !layer->doOutput || mainType(layer) == CutType_Tool || path->PrimitiveCount() == 0) {
+        plan.forgetShape(path);
+        delete path;
+        return;
+    }
+    plan.sourceOf.insert(path, source);
+    path->loadSerial = int(plan.output.size());
+    plan.output.append(path);
+
+    const CutSetting* effective = layer->Effective();
+    plan.effectiveSources.insert(effective);
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[layer->priority];
+    if (CutSetting* copy = bySubLayer.value(effective->subLayerIndex)) {
+        path->cutSetting = copy;
+        return;
+    }
+    auto* copy = new CutSetting(*effective);
+    if (!copy->layer || !copy->layer->owned)
+        copy->layer = layer->layer ? new LayerRecord(*layer->layer) : new LayerRecord;
+    else if (layer->layer)
+        *copy->layer = *layer->layer;
+    copy->layer->owned = true;
+    copy->layer->useCount = 0;
+    copy->priority = layer->priority;
+    copy->subLayerIndex = effective->subLayerIndex;
+    copy->name = layer->name;
+    copy->sourceSetting = effective;
+    bySubLayer.insert(copy->subLayerIndex, copy);
+    plan.layerCopies.append(copy);
+    path->cutSetting = copy;
+    if (plan.layersAdapted)
+        CutPlanLayers(plan).adaptCopy(copy, plan.adaptDriver);
+}
+
+const QList<SubLayer>& CutPlanGather::splittingSubLayers(const CutSetting* copy) const
+{
+    const auto it = plan.splitSubLayersOf.constFind(copy);
+    return it != plan.splitSubLayersOf.constEnd() ? it.value() : copy->subLayers;
+}
+
+CutSetting* CutPlanGather::copyForSubLayer(CutSetting* copy, int j)
+{
+    if (j == copy->subLayerIndex)
+        return copy;
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[copy->priority];
+    if (CutSetting* found = bySubLayer.value(j))
+        return found;
+    // Cloned from the list the split walks, so the index means the same in
+    // every block even after the device adaptation trimmed the copy.
+    CutSetting whole(*copy);
+    whole.subLayers = splittingSubLayers(copy);
+    CutSetting* made = whole.Clone(j).release();
+    made->sourceSetting = copy->sourceSetting;
+    bySubLayer.insert(j, made);
+    plan.layerCopies.append(made);
+    if (plan.layersAdapted)
+        CutPlanLayers(plan).adaptCopy(made, plan.adaptDriver);
+    return made;
+}
+
+LayerGroup* CutPlanGather::groupFor(CutSetting* copy, bool isLast)
+{
+    if (LayerGroup* g = plan.layerGroupIndex.value(copy))
+        return g;
+    auto* g = new LayerGroup;
+    g->setting = copy;
+    g->isLastSubLayer = isLast;
+    plan.layerGroups.append(g);
+    plan.layerGroupIndex.insert(copy, g);
+    return g;
+}
+
+void CutPlanGather::splitSubLayers(PathTree& tree)
+{
+    for (Shape*& s : plan.output) {
+        if (!s || (s->GetType() != ShapeKind::Path && s->GetType() != ShapeKind::Bitmap))
+            continue;
+        PathShape* outline = s->GetPath();
+        const bool closed = outline && outline->IsClosedLoop();
+        CutSetting* copy = s->cutSetting;
+        const QList<SubLayer> subs = splittingSubLayers(copy);
+        bool used = false;
+        for (int j = 0; j < subs.size(); ++j) {
+            const SubLayer& sub = subs[j];
+            if (!sub.suboutput || sub.isCleanup)
+                continue;
+            if (!closed && (sub.type == CutType_Scan || sub.type == CutType_Offset))
+                continue; // open paths take no fill
+            CutSetting* target = copyForSubLayer(copy, j);
+            Shape* p = s;
+            if (used) {
+                p = s->Clone();
+                plan.sourceOf.insert(p, plan.sourceOf.value(s));
+                plan.groupRefs.insert(p, plan.groupRefs.value(s));
+            }
+            used = true;
+            p->cutSetting = target;
+            if (p->GetType() == ShapeKind::Path) {
+                auto* path = static_cast<PathShape*>(p);
+                const int t = mainType(target);
+                if (t == CutType_Scan || t == CutType_Offset)
+                    path->outputFlags |= PathShape::ScanOutput;
+                else
+                    path->outputFlags &= quint8(~PathShape::ScanOutput);
+            }
+            LayerGroup* g = groupFor(target, j == subs.size() - 1);
+            g->paths.append(p);
+            g->gatheredOf.insert(p, s);
+            g->pathOf.insert(s, p);
+        }
+        if (!used) {
+            tree.removeShape(s);
+            plan.forgetShape(s);
+            delete s;
+            s = nullptr;
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// The start-up splash image, composed at the built-in artwork's size (1440 x
+// 812) before it is scaled for the screen. Without the artwork in the
+// resources a plain image carries the program mark and the display name. A
+// vendor edition's graphic goes below the product artwork.
+
+constexpr QSize splashImageSize(1440, 812);
+constexpr QSize splashScreenSize(820, 462);
+
+// background: the theme's window colour in the dark variant (white in the
+// light one); vendor: the vendor graphic, or a null image.
+QImage composeSplashImage(bool dark, const QColor& background, const QString& displayName, const QImage& vendor);
+// Where a vendor graphic of this size is drawn: no taller than 180 pixels,
+// centred on x 720, top at y 512.
+QRect vendorGraphicRect(const QSize& vendorSize);
+// Whether the system's colours are dark (window darker than its text).
+bool systemColorsDark();

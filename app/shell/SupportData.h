@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+// Support data: a snapshot of the build, the computer and the preferences
+// that a user pastes into a support request and that ends the crash log.
+// Its text is the Base64 of the toolkit's compressed form (a 4-byte
+// big-endian length, then a zlib stream) of one compact JSON object with the
+// members "build", "prefs" and "system".
+
+// The text for the version and the preferences (as their JSON object).
+// Secrets never leave the machine: logins in addresses and members whose
+// names mark secrets are removed from the preferences first.
+QString buildSupportData(const QString& version, const QJsonObject& preferences);
+// The JSON bytes of a support data text; empty for anything else, for plain
+// JSON and for a stated size above maxSupportDataBytes.
+QByteArray decodeSupportData(const QString& text);
+// The preferences as support data holds them.
+QJsonObject withoutSecrets(const QJsonObject& preferences);
+
+constexpr qint64 maxSupportDataBytes = 64LL * 1024 * 1024;

@@ -1,0 +1,266 @@
+#include "shell/CommandLine.h"
+#include "shell/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+void createFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content");
+}
+
+// Runs work on a thread of its own (a later start blocks while it talks)
+// while this thread serves the running copy's events.
+void runWhileServing(const std::function<void()>& work)
+{
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        work();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    client.join();
+}
+
+QByteArray ask(const QString& serverPath, const QByteArray& request)
+{
+    QByteArray reply;
+    runWhileServing([&] {
+        QLocalSocket socket;
+        socket.connectToServer(serverPath);
+        if (!socket.waitForConnected(5000))
+            return;
+        socket.write(request);
+        socket.flush();
+        while (!reply.contains('\n') && socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+    });
+    return reply;
+}
+} // namespace
+
+TEST(SingleInstance, OneCopyHoldsTheLockAndTakesOnlyExistingProjectAndArtFiles)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir files;
+    SingleInstance running(runtime.path());
+    ASSERT_TRUE(running.claim());
+    SingleInstance later(runtime.path());
+    EXPECT_FALSE(later.claim());
+    QSignalSpy received(&running, &SingleInstance::fileReceived);
+
+    const QString project = files.filePath("job.qvpj2");
+    const QString art = files.filePath("Logo.SVG");
+    createFile(project);
+    createFile(art);
+    createFile(files.filePath("notes.txt"));
+    ASSERT_TRUE(QDir(files.path()).mkdir("folder.qvpj2"));
+    const QString server = SingleInstance::serverPath(runtime.path());
+
+    struct Case {
+        const char* name;
+        QByteArray request;
+        QByteArray answer;
+        QString received;
+    };
+    const QList<Case> cases = {
+        {"project file", "LOADFILE:" + project.toUtf8() + "\n", "OK\n", project},
+        {"art file, extension in capitals", "LOADFILE:" + art.toUtf8() + "\n", "OK\n", art},
+        {"other extension", "LOADFILE:" + files.filePath("notes.txt").toUtf8() + "\n", "!\n", ""},
+        {"folder", "LOADFILE:" + files.filePath("folder.qvpj2").toUtf8() + "\n", "!\n", ""},
+        {"missing file", "LOADFILE:" + files.filePath("gone.qvpj2").toUtf8() + "\n", "!\n", ""},
+        {"relative path", "LOADFILE:job.qvpj2\n", "!\n", ""},
+        {"unknown command", "PING\n", "?\n", ""},
+        {"overlong request", QByteArray(70 * 1024, 'x'), "!\n", ""},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        EXPECT_EQ(ask(server, c.request), c.answer) << c.name;
+        if (c.received.isEmpty()) {
+            EXPECT_TRUE(received.isEmpty()) << c.name;
+        } else {
+            ASSERT_EQ(received.size(), 1) << c.name;
+            EXPECT_EQ(received.first().first().toString(), c.received) << c.name;
+        }
+    }
+
+    running.release();
+    EXPECT_TRUE(later.claim());
+}
+
+TEST(SingleInstance, ForwarderHandsOverOnlyAnExistingFile)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir files;
+    SingleInstance running(runtime.path());
+    ASSERT_TRUE(running.claim());
+    QSignalSpy received(&running, &SingleInstance::fileReceived);
+    const QString project = files.filePath("job.qvpj2");
+    createFile(project);
+    createFile(files.filePath("Laser1"));
+
+    struct Case {
+        QStringList arguments;
+        bool forwarded;
+    };
+    const QList<Case> cases = {
+        {{"prog", project}, true},
+        {{"prog", "--devname", files.filePath("Laser1")}, false},
+        {{"prog", files.filePath("Laser1")}, false}, // refused by the running copy: no extension
+        {{"prog", "-d", project}, false},
+        {{"prog", files.filePath("missing.qvpj2")}, false},
+        {{"prog"}, false},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        bool forwarded = false;
+        runWhileServing([&] { forwarded = forwardToRunningInstance(CommandLine::parse(c.arguments), runtime.path()); });
+        EXPECT_EQ(forwarded, c.forwarded) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(received.size(), c.forwarded ? 1 : 0) << c.arguments.join(' ').toStdString();
+    }
+
+    QTemporaryDir empty;
+    bool forwarded = true;
+    runWhileServing([&] { forwarded = forwardToRunningInstance(CommandLine::parse({"prog", project}), empty.path(), 300); });
+    EXPECT_FALSE(forwarded) << "nobody listens";
+}
+
+namespace {
+// The real program on a virtual X display, with its own runtime, home and
+// configuration folders, so that its copies meet only each other.
+class RealProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        ASSERT_TRUE(xvfb.waitForStarted());
+        QByteArray display;
+        while (!display.contains('\n') && xvfb.waitForReadyRead(20000))
+            display += xvfb.readAllStandardOutput();
+        ASSERT_TRUE(display.contains('\n')) << "Xvfb gave no display";
+
+        ASSERT_TRUE(QDir().mkpath(home.filePath("Documents")));
+        ASSERT_TRUE(QDir().mkpath(home.filePath("work")));
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        environment.remove("QV_SETTINGSFOLDER");
+        environment.remove("SESSION_MANAGER");
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* copy : copies) {
+            copy->kill();
+            copy->waitForFinished();
+            delete copy;
+        }
+        xvfb.kill();
+        xvfb.waitForFinished();
+    }
+
+    QProcess* start(const QStringList& arguments)
+    {
+        auto* copy = new QProcess;
+        copies.append(copy);
+        copy->setProcessEnvironment(environment);
+        copy->setWorkingDirectory(home.filePath("work"));
+        copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        copy->start(CORVANE_PROGRAM, arguments);
+        EXPECT_TRUE(copy->waitForStarted());
+        return copy;
+    }
+
+    QString log() const
+    {
+        QFile file(home.filePath("Documents/CorvaneLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Waits until the shared debug log holds `count` lines with this text
+    // (followed by the function and line of the message, if any).
+    bool logReaches(const QString& text, int count, const QProcess* mustRun = nullptr)
+    {
+        const QRegularExpression line(QRegularExpression::escape(text) + R"(( \(.*\))?$)",
+                                      QRegularExpression::MultilineOption);
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            qsizetype found = 0;
+            for (auto matches = line.globalMatch(log()); matches.hasNext(); matches.next())
+                ++found;
+            if (found >= count)
+                return true;
+            if (mustRun && mustRun->state() != QProcess::Running)
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QProcess xvfb;
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QList<QProcess*> copies;
+};
+
+const QString accepting = QStringLiteral("Accepting files from later starts at");
+const QString windowShown = QStringLiteral("Main window shown");
+const QString handedOver = QStringLiteral("File handed over by a later start: ");
+} // namespace
+
+TEST_F(RealProgram, LaterStartsHandOverTheirFileAndAKilledCopyIsReplaced)
+{
+    QProcess* first = start({"-d"});
+    const QString socket = SingleInstance::serverPath(runtime.path());
+    ASSERT_TRUE(logReaches(accepting + " " + socket, 1, first)) << log().toStdString();
+    ASSERT_TRUE(logReaches(windowShown, 1, first)) << log().toStdString();
+
+    createFile(home.filePath("work/job.qvpj2"));
+    QProcess* second = start({"job.qvpj2"});
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(logReaches(handedOver + home.filePath("work/job.qvpj2"), 1, first)) << log().toStdString();
+
+    // No file to hand over: this copy opens its own window.
+    QProcess* third = start({"--devname", "Laser1", "-d"});
+    EXPECT_TRUE(logReaches(windowShown, 2, third)) << log().toStdString();
+    EXPECT_EQ(third->state(), QProcess::Running);
+    third->kill();
+    third->waitForFinished();
+
+    // A killed copy leaves its lock and socket behind; the next start takes both over.
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished());
+    QProcess* fourth = start({"-d"});
+    ASSERT_TRUE(logReaches(accepting + " " + socket, 2, fourth)) << log().toStdString();
+    QProcess* fifth = start({home.filePath("work/job.qvpj2")});
+    ASSERT_TRUE(fifth->waitForFinished(60000));
+    EXPECT_EQ(fifth->exitCode(), 0);
+    EXPECT_TRUE(logReaches(handedOver + home.filePath("work/job.qvpj2"), 2, fourth)) << log().toStdString();
+}
