@@ -219,7 +219,13 @@ void setImageSharingEnabled(bool on)
 
 void ProjectLoadWarnings::add(const QString& line)
 {
-    appStartupRecord().projectLoadWarnings.append(line);
+    QStringList& list = appStartupRecord().projectLoadWarnings;
+    if (list.size() < maxLines)
+        list.append(line);
+    else if (list.size() == maxLines)
+        list.append(QCoreApplication::translate("ProjectLoadWarnings",
+                                                "Further problems were found; only the first %1 are listed.")
+                        .arg(maxLines));
 }
 
 QStringList ProjectLoadWarnings::lines()

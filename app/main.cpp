@@ -4,6 +4,7 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
+#include "image/ImageAllocationLimit.h"
 #include "shell/BuildVersion.h"
 #include "shell/CommandLine.h"
 #include "shell/CrashHandler.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QJsonObject>
 #include <QSplashScreen>
 #include <QThread>
@@ -27,9 +27,6 @@ namespace {
 // The splash stays up at least this long, however fast the window is built.
 constexpr qint64 minimumSplashNs = 1'250'000'000;
 constexpr unsigned long splashPollMs = 100;
-// Largest image the image readers may allocate: big engravings fit, while a
-// tiny crafted file cannot claim more memory than this.
-constexpr int imageReadLimitMiB = 2048;
 
 // Start-up trace lines, written only while the debug log is on.
 void startupTrace(const char* text)
@@ -124,7 +121,8 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     QElapsedTimer splashShown;
     splashShown.start();
     splash->show();
-    QImageReader::setAllocationLimit(imageReadLimitMiB);
+    // Every image reader, the toolkit's and ours, stays within one pixel budget.
+    setImageAllocationLimit(programImageAllocationLimitMb);
 
     auto window = std::make_unique<ShellWindow>();
     QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &ShellWindow::takeHandedOverFile);

@@ -8,6 +8,10 @@
 class ProjectLoadWarnings
 {
 public:
+    // Lines kept per read: a damaged file may give one problem per element,
+    // millions of them. Past this one line says that more were left out.
+    static constexpr int maxLines = 1000;
+
     static void add(const QString& line);
     static QStringList lines();
     static void clear();

@@ -54,6 +54,19 @@ void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const S
                        else if (readJsonString(object, key, name))
                            fieldValueFromName(field, name, set.*member);
                    },
+                   [&](float SubLayer::*member) {
+                       float value = set.*member;
+                       if (!readField(object, key, value))
+                           return;
+                       if (subLayerValueUsable(member, value))
+                           set.*member = value;
+                       else
+                           qCWarning(lcCutSettingJson).noquote()
+                               << QStringLiteral("Cut setting key '%1': %2 is not usable; kept %3")
+                                      .arg(key)
+                                      .arg(value)
+                                      .arg(set.*member);
+                   },
                    [&](auto member) { readField(object, key, set.*member); },
                },
                field.member);

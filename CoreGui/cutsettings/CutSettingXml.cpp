@@ -52,6 +52,19 @@ void readSubLayerField(QXmlStreamReader& reader, const SubLayerField& field, Sub
                        readXmlValueString(reader, name);
                        fieldValueFromName(field, name, set.*member);
                    },
+                   [&](float SubLayer::*member) {
+                       float value = set.*member;
+                       if (!readXmlValue(reader, value))
+                           return;
+                       if (subLayerValueUsable(member, value)) {
+                           set.*member = value;
+                           return;
+                       }
+                       ProjectLoadWarnings::add(
+                           QCoreApplication::translate("CutSettingXml", "Line %0 : '%1' = %2 is not usable; kept %3")
+                               .arg(QString::number(reader.lineNumber()), QString(field.key), xmlValueText(value),
+                                    xmlValueText(set.*member)));
+                   },
                    [&](auto member) { readXmlValue(reader, set.*member); },
                },
                field.member);

@@ -167,6 +167,11 @@ bool fieldValueFromName(const SubLayerField& field, const QString& name, int& va
     return false;
 }
 
+bool subLayerValueUsable(float SubLayer::*member, float value)
+{
+    return member != &SubLayer::speed || value > 0.0f;
+}
+
 bool isLegacyPostField(QStringView fieldKey, bool xml)
 {
     return contains(kPostFields, fieldKey) || (xml && contains(kXmlOnlyPostFields, fieldKey));

@@ -36,6 +36,11 @@ bool fieldDiffers(const SubLayerField& field, const SubLayer& a, const SubLayer&
 // Whether the set's stored form (JSON or XML) holds the field, by its rule.
 bool fieldIsWritten(const SubLayerField& field, const SubLayer& set, const SubLayer& defaults, bool json);
 
+// Whether a number read for a float field can be kept: the cut speed must be
+// above 0 (a job at a speed of 0 or below would never end, or run backwards in
+// the time estimate). Non-finite numbers are refused by the readers already.
+bool subLayerValueUsable(float SubLayer::*member, float value);
+
 // The name of a named int field's value, or empty when it has none.
 QString fieldValueName(const SubLayerField& field, int value);
 // The value named by the text; false for an unknown name.

@@ -7,9 +7,14 @@
 #include "document/ShapeElementKind.h"
 #include "document/ShapeElementReader.h"
 #include "document/ShapeElementWriter.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QBuffer>
 #include <QDebug>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,6 +29,30 @@ QByteArray pngBytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Why image bytes did not decode, for the load warning (%1 the line): the
+// size their header states when that is beyond the image allocation limit.
+QString undecodedImageWarning(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size = reader.size();
+    int depth = reader.imageFormat() == QImage::Format_Invalid
+                    ? 32
+                    : QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (!size.isValid() && bytes.startsWith("BM") && bytes.size() >= 30) { // the toolkit states none for these
+        size = QSize(qFromLittleEndian<qint32>(bytes.constData() + 18), qFromLittleEndian<qint32>(bytes.constData() + 22));
+        depth = std::max<int>(qFromLittleEndian<quint16>(bytes.constData() + 28), 1);
+    }
+    if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), depth))
+        return QStringLiteral("The image of a bitmap at line %1 is %2 x %3 pixels, more than images may have (%4 "
+                              "pixels a side, %5 MB); its data is kept as it is")
+            .arg(QStringLiteral("%1"), QString::number(size.width()), QString::number(size.height()),
+                 QString::number(maxImageSide), QString::number(imageAllocationLimitMb()));
+    return QStringLiteral("The image of a bitmap at line %1 could not be decoded; its data is kept as it is");
 }
 
 class BitmapKind : public ShapeElementKind
@@ -110,8 +139,7 @@ private:
             return true;
         bitmap.fileData = bytes;
         bitmap.hasFileData = !bytes.isEmpty();
-        r.warnAtLine(QStringLiteral("The image of a bitmap at line %1 could not be decoded; its data is kept "
-                                    "as it is"));
+        r.warnAtLine(undecodedImageWarning(bytes));
         return false;
     }
 

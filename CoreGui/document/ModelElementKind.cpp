@@ -150,6 +150,7 @@ void parseFaceList(QByteArrayView text, ModelShape& model)
     QList<qint32> indices;
     bool inFace = false;
     qsizetype pos = 0;
+    int warnings = pathTokenWarningBudget;
     while (pos < text.size()) {
         const char c = text[pos];
         if (c == 'P' || c == 'T') {
@@ -165,7 +166,7 @@ void parseFaceList(QByteArrayView text, ModelShape& model)
         } else if (inFace) {
             const qsizetype before = pos;
             qint32 index = 0;
-            readPathInt(text, pos, index);
+            readPathInt(text, pos, index, &warnings);
             if (pos == before) // a letter that ends no index: not ours, step over it
                 ++pos;
             else

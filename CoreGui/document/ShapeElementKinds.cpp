@@ -22,6 +22,7 @@
 #include <QXmlStreamWriter>
 
 #include <array>
+#include <utility>
 
 // One entry per kind. Text, bitmap, barcode and model entries live in files
 // of their own (TextElementKind.cpp and the like).
@@ -56,12 +57,17 @@ public:
         auto& path = static_cast<PathShape&>(s);
         const QStringView name = r.xml.name();
         if (r.document.FormatVersion == 0) {
-            if (name == u"V")
-                readVertElement(r.xml, path.verts.edit());
-            else if (name == u"P")
-                readPrimElement(r.xml, path.verts.size(), path.prims.edit());
-            else
+            if (name == u"V") {
+                if (!readVertElement(r.xml, path.verts.edit()) && !std::exchange(r.element.listCut, true))
+                    warnListCut(r);
+            } else if (name == u"P") {
+                if (path.prims.size() >= maxPathVertices && !std::exchange(r.element.listCut, true))
+                    warnListCut(r);
+                else
+                    readPrimElement(r.xml, path.verts.size(), path.prims.edit());
+            } else {
                 return false;
+            }
             r.xml.skipCurrentElement();
             return true;
         }
@@ -142,12 +148,20 @@ private:
         return true;
     }
 
+    static void warnListCut(ShapeElementReader& r)
+    {
+        r.warnAtLine(QStringLiteral("A path at line %1 has more than %2 vertices or segments; the rest of it was "
+                                    "left out")
+                         .arg(QStringLiteral("%1"), QString::number(maxPathVertices)));
+    }
+
     static void readVertList(ShapeElementReader& r, PathShape& path)
     {
         // A list of its own replaces whatever "VertID" brought, so that a
         // shared list is never appended to.
         QList<PathVert> verts;
-        parseVertList(r.xml.readElementText().toLatin1(), verts);
+        if (!parseVertList(r.xml.readElementText().toLatin1(), verts))
+            warnListCut(r);
         path.verts = PooledVertList(verts);
         ProjectDocument& doc = r.document;
         if (doc.sharingEnabled)
@@ -159,7 +173,8 @@ private:
     static void readPrimList(ShapeElementReader& r, PathShape& path)
     {
         QList<PathPrim> prims;
-        parsePrimList(r.xml.readElementText().toLatin1(), path.verts.size(), prims);
+        if (!parsePrimList(r.xml.readElementText().toLatin1(), path.verts.size(), prims))
+            warnListCut(r);
         path.prims = PooledPrimList(prims);
         ProjectDocument& doc = r.document;
         if (doc.sharingEnabled)

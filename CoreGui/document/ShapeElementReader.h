@@ -44,6 +44,7 @@ public:
         qint32 startV = -1;
         qint32 direction = 0;
         bool discard = false; // the kind refused the shape while reading it
+        bool listCut = false; // a path's list reached its cap (warned once)
     };
     ElementState element;
 

@@ -1,7 +1,10 @@
 #include "image/MonochromeBmp.h"
 
+#include "image/ImageAllocationLimit.h"
+
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -39,6 +42,13 @@ int readMonochromeBmp(const QByteArray& data, QImage& image)
     if (width <= 0 || height <= 0) {
         image = QImage();
         return 0;
+    }
+    // A header states any size in a few bytes: allocate only for pixels the
+    // file can hold (one bit each) and the image limit allows.
+    const qint64 pixelBytes = data.size() - std::min(pixelOffset, qint64(data.size()));
+    if ((qint64(width) * height + 7) / 8 > pixelBytes || !imageAllocationAllowed(width, height, 1)) {
+        image = QImage();
+        return 4;
     }
     image = QImage(width, height, QImage::Format_Mono);
     if (image.isNull()) // more pixels than the toolkit allocates

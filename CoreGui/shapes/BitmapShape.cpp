@@ -2,6 +2,7 @@
 
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
+#include "image/ImageAllocationLimit.h"
 #include "image/ImageDocument.h"
 #include "image/ImageResolution.h"
 #include "image/MonochromeBmp.h"
@@ -10,10 +11,12 @@
 #include "shapes/ShapePropertyInfo.h"
 #include "device/WorkspaceExtents.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <array>
 #include <cfloat>
@@ -56,15 +59,39 @@ QImage mirroredForDevice(const QImage& image)
 // The decoded image at the resolution its metadata states. The decoder gives
 // an image without one the toolkit's default, so that case is told apart
 // and becomes 72 dots per inch, like a missing resolution anywhere.
+// The bitmap formats the program imports. The toolkit's plug-ins read more
+// (animations, icons, vector images) and guess the format from the content;
+// those decoders are not needed here and some spend seconds on a few crafted
+// bytes, so only these are tried.
+bool importedImageFormat(const QByteArray& format)
+{
+    static const QList<QByteArray> formats{"bmp", "jpeg", "jpg", "png", "gif", "tif", "tiff", "tga", "webp"};
+    return formats.contains(format.toLower());
+}
+
+QImage readImportedImage(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!importedImageFormat(reader.format()))
+        return {};
+    const QSize size = reader.size(); // not every format states it before reading
+    if (size.isValid() && !imageAllocationAllowed(size.width(), size.height(), 1))
+        return {};
+    return reader.read();
+}
+
 QImage decodeImage(const QByteArray& data)
 {
-    QImage image = QImage::fromData(data);
+    QImage image = readImportedImage(data);
     // One-bit BMPs that the toolkit's reader refuses (odd header fields) are
     // still read when their pixels are plain.
     if (image.isNull() && data.size() > 2 && data.startsWith("BM") && readMonochromeBmp(data, image) != 0)
         image = QImage();
-    if (image.isNull())
-        return image;
+    if (image.isNull() || image.width() > maxImageSide || image.height() > maxImageSide)
+        return {};
     float dpiX = 0.0f;
     float dpiY = 0.0f;
     int dpmX = image.dotsPerMeterX();

@@ -6,8 +6,18 @@
 #include <cctype>
 
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// A setting value as a whole number: values beyond int (or not numbers) would
+// make the conversion undefined; they clamp to its range (not numbers give 0).
+int wholeSettingValue(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 constexpr int kBitKeyFactor = 65536;
 const int kBitSettings[] = {2, 3, 10, 23};
 
@@ -168,9 +178,9 @@ QMap<int, QVariant> grblSettingValues(const QMap<int, float>& table)
         const int n = it.key();
         const float value = it.value();
         if (wholeNumbers.contains(n)) {
-            values.insert(n, int(value));
+            values.insert(n, wholeSettingValue(value));
         } else if (n == 2 || n == 3 || n == 23 || n == 10) {
-            const int mask = int(value);
+            const int mask = wholeSettingValue(value);
             values.insert(n, mask);
             for (int bit = 0; bit < (n == 10 ? 2 : 4); ++bit)
                 values.insert(bitKey(n, bit), (mask & (1 << bit)) != 0);

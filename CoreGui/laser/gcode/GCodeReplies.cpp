@@ -56,8 +56,11 @@ std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
     const qsizetype comment = value.indexOf(" (");
     if (comment > 0)
         value.truncate(comment);
-    // A part that does not read as a number stores 0, as the firmware tools do.
-    return std::make_pair(parts.at(0).trimmed().toInt(), value.trimmed().toFloat());
+    // A part that does not read as a number stores 0, as the firmware tools do;
+    // so does a value beyond the float range, which would read as infinite.
+    bool ok = false;
+    const float number = value.trimmed().toFloat(&ok);
+    return std::make_pair(parts.at(0).trimmed().toInt(), ok && std::isfinite(number) ? number : 0.0f);
 }
 
 std::optional<int> parseOptBufferSize(const QByteArray& line)

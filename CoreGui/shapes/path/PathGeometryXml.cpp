@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,18 +34,22 @@ void warnAtLine(const char* text, const QXmlStreamReader& reader)
 }
 
 // An explicit primitive list's entries: "L" or "B", then two indices.
-void parseExplicitPrims(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims)
+bool parseExplicitPrims(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims)
 {
     qsizetype pos = 0;
+    int warnings = pathTokenWarningBudget;
     while (pos < text.size()) {
+        if (prims.size() >= maxPathVertices)
+            return false;
         const char c = text[pos++];
         if (c != 'L' && c != 'B')
             continue;
         qint32 p0 = 0, p1 = 0;
-        const bool ok = readPathInt(text, pos, p0) && readPathInt(text, pos, p1);
+        const bool ok = readPathInt(text, pos, p0, &warnings) && readPathInt(text, pos, p1, &warnings);
         if (ok && validIndex(p0, vertCount) && validIndex(p1, vertCount))
             prims.append(PathPrim(c == 'B' ? PathPrim::Bezier : PathPrim::Line, p0, p1));
     }
+    return true;
 }
 
 bool isClosedRing(const QList<PathPrim>& prims, qsizetype n)
@@ -73,8 +78,10 @@ bool isOpenRun(const QList<PathPrim>& prims, qsizetype n)
 
 } // namespace
 
-void readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts)
+bool readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts)
 {
+    if (verts.size() >= maxPathVertices)
+        return false;
     PathVert v;
     for (const QXmlStreamAttribute& a : reader.attributes()) {
         const QStringView name = a.name();
@@ -95,10 +102,13 @@ void readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts)
             v.sm = shapeIntValue(value) != 0 ? 1 : 0;
     }
     verts.append(v);
+    return true;
 }
 
 bool readPrimElement(const QXmlStreamReader& reader, qsizetype vertCount, QList<PathPrim>& prims)
 {
+    if (prims.size() >= maxPathVertices)
+        return false;
     const QXmlStreamAttributes attributes = reader.attributes();
     const QStringView type = attributes.value(QLatin1String("T"));
     if (type != u"L" && type != u"B") {
@@ -148,7 +158,7 @@ void writePrimElements(QXmlStreamWriter& writer, const QList<PathPrim>& prims)
     }
 }
 
-void parseVertList(QByteArrayView text, QList<PathVert>& verts)
+bool parseVertList(QByteArrayView text, QList<PathVert>& verts)
 {
     // Control values default to 0 in this encoding, unlike in "V" elements.
     const PathVert fresh(Point2{0.0f, 0.0f}, Point2{0.0f, 0.0f}, Point2{0.0f, 0.0f});
@@ -162,13 +172,16 @@ void parseVertList(QByteArrayView text, QList<PathVert>& verts)
         current = fresh;
     };
     qsizetype pos = 0;
+    int warnings = pathTokenWarningBudget;
     while (pos < text.size()) {
         const char c = text[pos++];
         if (c == 'V') {
             finish();
+            if (verts.size() >= maxPathVertices)
+                return false;
             started = true;
-            readPathFloat(text, pos, current.vx);
-            readPathFloat(text, pos, current.vy);
+            readPathFloat(text, pos, current.vx, &warnings);
+            readPathFloat(text, pos, current.vy, &warnings);
         } else if (c == 'S') {
             current.sm = 1;
         } else if (c == 'c' && pos + 1 < text.size() && (text[pos] == '0' || text[pos] == '1')
@@ -177,24 +190,27 @@ void parseVertList(QByteArrayView text, QList<PathVert>& verts)
             const bool x = text[pos + 1] == 'x';
             pos += 2;
             float& target = first ? (x ? current.c0x : current.c0y) : (x ? current.c1x : current.c1y);
-            readPathFloat(text, pos, target);
+            readPathFloat(text, pos, target, &warnings);
         }
     }
     finish();
+    return true;
 }
 
-void parsePrimList(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims)
+bool parsePrimList(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims)
 {
     const QByteArrayView trimmed = text.trimmed();
+    const qsizetype n = std::min(vertCount, maxPathVertices);
     if (trimmed == "LineOpen") {
-        for (qsizetype i = 0; i + 1 < vertCount; ++i)
+        for (qsizetype i = 0; i + 1 < n; ++i)
             prims.append(PathPrim(PathPrim::Line, qint32(i), qint32(i + 1)));
     } else if (trimmed == "LineClosed") {
-        for (qsizetype i = 0; i < vertCount; ++i)
-            prims.append(PathPrim(PathPrim::Line, qint32(i), qint32((i + 1) % vertCount)));
+        for (qsizetype i = 0; i < n; ++i)
+            prims.append(PathPrim(PathPrim::Line, qint32(i), qint32((i + 1) % n)));
     } else {
-        parseExplicitPrims(text, vertCount, prims);
+        return parseExplicitPrims(text, vertCount, prims);
     }
+    return n == vertCount;
 }
 
 QString vertListText(const QList<PathVert>& verts)

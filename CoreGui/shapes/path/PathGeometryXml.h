@@ -15,19 +15,26 @@ class QXmlStreamWriter;
 // "PrimList"). Readers take only primitives whose vertex indices name vertices
 // already read, and turn non-finite coordinates into 0.
 
-// Version 0: the current "V" element's attributes as one appended vertex.
-void readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts);
+// Vertices and primitives one path may hold when read, each list: a few bytes
+// of text give one vertex, so without a cap a file of any size could ask for
+// any amount of memory. The readers stop at the cap.
+constexpr qsizetype maxPathVertices = 5'000'000;
+
+// Version 0: the current "V" element's attributes as one appended vertex;
+// false (nothing appended) when verts holds maxPathVertices already.
+bool readVertElement(const QXmlStreamReader& reader, QList<PathVert>& verts);
 // Version 0: the current "P" element as one primitive against verts. A bad
 // type or index drops it with a warning naming the reader's line; returns
-// whether it was appended.
+// whether it was appended (never beyond maxPathVertices primitives).
 bool readPrimElement(const QXmlStreamReader& reader, qsizetype vertCount, QList<PathPrim>& prims);
 void writeVertElements(QXmlStreamWriter& writer, const QList<PathVert>& verts);
 void writePrimElements(QXmlStreamWriter& writer, const QList<PathPrim>& prims);
 
-// Version 1 texts.
-void parseVertList(QByteArrayView text, QList<PathVert>& verts);
+// Version 1 texts. Each returns false when the list reached maxPathVertices
+// entries and the rest of the text was left unread.
+bool parseVertList(QByteArrayView text, QList<PathVert>& verts);
 // "LineOpen", "LineClosed" or explicit "L"/"B" entries against the first
 // vertCount vertices; entries with a bad index are dropped silently.
-void parsePrimList(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims);
+bool parsePrimList(QByteArrayView text, qsizetype vertCount, QList<PathPrim>& prims);
 QString vertListText(const QList<PathVert>& verts);
 QString primListText(const QList<PathPrim>& prims, qsizetype vertCount);

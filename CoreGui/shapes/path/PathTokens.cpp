@@ -51,8 +51,10 @@ QByteArrayView takeToken(QByteArrayView text, qsizetype& pos, const char* termin
     return text.sliced(start, pos - start);
 }
 
-void warnMalformed(const char* what, QByteArrayView token)
+void warnMalformed(const char* what, QByteArrayView token, int* budget)
 {
+    if (budget && (*budget)-- <= 0)
+        return;
     // Tokens are quoted in full but clipped, so a huge one cannot flood the log.
     qWarning().noquote() << "Malformed" << what << "in path data:"
                          << QString::fromLatin1(token.first(std::min<qsizetype>(token.size(), 40)));
@@ -126,7 +128,7 @@ double parseDecimalFast(QByteArrayView text, qsizetype* used)
     return negative ? -value : value;
 }
 
-bool readPathInt(QByteArrayView text, qsizetype& pos, qint32& value)
+bool readPathInt(QByteArrayView text, qsizetype& pos, qint32& value, int* warningBudget)
 {
     const QByteArrayView token = takeToken(text, pos, "BLNV");
     value = 0;
@@ -144,21 +146,21 @@ bool readPathInt(QByteArrayView text, qsizetype& pos, qint32& value)
     }
     v = negative ? -v : v;
     if (!ok || v >= limit) {
-        warnMalformed("index", token);
+        warnMalformed("index", token, warningBudget);
         return false;
     }
     value = qint32(v);
     return true;
 }
 
-bool readPathFloat(QByteArrayView text, qsizetype& pos, float& value)
+bool readPathFloat(QByteArrayView text, qsizetype& pos, float& value, int* warningBudget)
 {
     const QByteArrayView token = takeToken(text, pos, "STVc");
     qsizetype used = 0;
     const double v = parseDecimalFast(token, &used);
     if (token.isEmpty() || used != token.size()) {
         value = 0.0f;
-        warnMalformed("number", token);
+        warnMalformed("number", token, warningBudget);
         return false;
     }
     value = float(v);

@@ -12,13 +12,18 @@
 // given it receives the number of bytes taken (0 when there were no digits).
 double parseDecimalFast(QByteArrayView text, qsizetype* used = nullptr);
 
+// Malformed tokens are logged while *warningBudget is above 0 (each one spends
+// one), always when no budget is given: a list read from a file gets a budget,
+// as a hostile one may hold millions of malformed tokens.
+constexpr int pathTokenWarningBudget = 20;
+
 // One integer token of a primitive list: skips one blank at pos; the token ends
 // at a blank, at "B", "L", "N", "V" or at the end, where pos is left. A token
 // that is not an optional sign and digits, or that does not fit 32 bits, gives
 // value 0, a warning and false.
-bool readPathInt(QByteArrayView text, qsizetype& pos, qint32& value);
+bool readPathInt(QByteArrayView text, qsizetype& pos, qint32& value, int* warningBudget = nullptr);
 
 // One number token of a vertex list, as readPathInt but ending at a blank, at
 // "S", "T", "V", "c" or at the end, converted by parseDecimalFast. A token
 // that is empty or not wholly a decimal number gives 0, a warning and false.
-bool readPathFloat(QByteArrayView text, qsizetype& pos, float& value);
+bool readPathFloat(QByteArrayView text, qsizetype& pos, float& value, int* warningBudget = nullptr);

@@ -97,7 +97,8 @@ void ShxFont::setHeight(int value)
 
 bool ShxFont::load(const QByteArray& data)
 {
-    if (data.size() <= 20)
+    glyphBytes = 0;
+    if (data.size() <= 20 || data.size() > maxFileBytes)
         return false;
     if (data.startsWith("AutoCAD-86 shapes 1.0") || data.startsWith("AutoCAD-86 shapes 1.1"))
         return loadShapes(data);
@@ -112,16 +113,21 @@ bool ShxFont::load(const QByteArray& data)
 
 bool ShxFont::loadFile(const QString& path)
 {
+    // Regular files only: a device or a pipe would never end or block.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
         return load({});
     return load(file.readAll());
 }
 
-void ShxFont::addGlyph(const ShxGlyph& glyph)
+bool ShxFont::addGlyph(const ShxGlyph& glyph)
 {
+    glyphBytes += glyph.bytes.size();
+    if (glyphBytes > maxFileBytes)
+        return false;
     codeMap.insert(glyph.code, int(glyphs.size()));
     glyphs.append(glyph);
+    return true;
 }
 
 void ShxFont::takeGlyphName(ShxGlyph& glyph)
@@ -171,7 +177,8 @@ bool ShxFont::loadShapes(const QByteArray& data)
         in.pos += length;
         if (!information)
             takeGlyphName(glyph);
-        addGlyph(glyph);
+        if (!addGlyph(glyph))
+            return false;
     }
     measure();
     return true;
@@ -204,7 +211,8 @@ bool ShxFont::loadBigFont(const QByteArray& data)
             continue; // an empty slot
         if (offset >= quint32(data.size()) || qint64(offset) + length > data.size())
             return false;
-        addGlyph({number, length, {}, data.mid(offset, length)});
+        if (!addGlyph({number, length, {}, data.mid(offset, length)}))
+            return false;
     }
     for (int i : std::as_const(codeMap))
         takeGlyphName(glyphs[i]);
@@ -237,7 +245,8 @@ bool ShxFont::loadUnicodeFont(const QByteArray& data)
         ShxGlyph glyph{number, length, {}, data.mid(in.pos, length)};
         in.pos += length;
         takeGlyphName(glyph);
-        addGlyph(glyph);
+        if (!addGlyph(glyph))
+            return false;
     }
     measure();
     return true;
@@ -342,13 +351,15 @@ void ShxFont::drawGlyph(int index, PathShape& path)
 {
     if (index < 0 || index >= glyphs.size() || depth >= maxSubshapeDepth)
         return;
+    if (depth == 0)
+        commandsLeft = maxCommandsPerCharacter;
     ++depth;
     penDown = true;
     const QByteArray b = glyphs[index].bytes;
     const qsizetype size = b.size();
     auto s8 = [&](qsizetype at) { return at < size ? float(qint8(b[at])) : 0.0f; };
     auto u8 = [&](qsizetype at) { return at < size ? int(quint8(b[at])) : 0; };
-    for (qsizetype pos = 0; pos < size;) {
+    for (qsizetype pos = 0; pos < size && commandsLeft > 0; --commandsLeft) {
         const int code = u8(pos);
         switch (code) {
         case 0: ++pos; break;
@@ -380,7 +391,7 @@ void ShxFont::drawGlyph(int index, PathShape& path)
             pos += 3;
             break;
         case 9:
-            for (pos += 1; pos + 1 < size && (b[pos] != 0 || b[pos + 1] != 0); pos += 2)
+            for (pos += 1; pos + 1 < size && (b[pos] != 0 || b[pos + 1] != 0) && --commandsLeft > 0; pos += 2)
                 moveTo(pen + Point2{s8(pos), s8(pos + 1)} * vectorScale, path);
             pos += 2;
             break;
@@ -423,7 +434,7 @@ void ShxFont::drawGlyph(int index, PathShape& path)
         case 12:
         case 13: {
             const bool run = code == 13;
-            for (pos += 1; pos + 1 < size;) {
+            for (pos += 1; pos + 1 < size && --commandsLeft > 0;) {
                 const Point2 step{s8(pos) * vectorScale, s8(pos + 1) * vectorScale};
                 if (run && b[pos] == 0 && b[pos + 1] == 0) {
                     pos += 2;

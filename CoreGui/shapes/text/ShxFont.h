@@ -57,14 +57,19 @@ public:
 
     // Subshape references nest at most this deep (a glyph may refer to itself).
     static constexpr int maxSubshapeDepth = 16;
-    // Larger files are refused.
+    // Commands one character may run, its subshapes' included: a glyph that
+    // refers to itself several times would otherwise draw for hours.
+    static constexpr int maxCommandsPerCharacter = 5000;
+    // Larger files are refused, and so are files whose glyphs together take
+    // more bytes (a big font's index may point every glyph at the same bytes).
     static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
 
 private:
     bool loadShapes(const QByteArray& data);
     bool loadBigFont(const QByteArray& data);
     bool loadUnicodeFont(const QByteArray& data);
-    void addGlyph(const ShxGlyph& glyph);
+    // False (the glyph left out) once the file's glyphs exceed maxFileBytes.
+    bool addGlyph(const ShxGlyph& glyph);
     static void takeGlyphName(ShxGlyph& glyph);
     void measure();
     void startText();
@@ -78,6 +83,8 @@ private:
     Point2 pen;
     bool penDown = true;
     int depth = 0;
+    int commandsLeft = 0; // of the character being drawn
+    qint64 glyphBytes = 0; // of the file being loaded
 };
 
 // One loaded stroke-font file of the library.

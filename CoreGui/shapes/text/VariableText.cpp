@@ -11,16 +11,27 @@
 #include <QXmlStreamWriter>
 
 namespace {
+// Data files larger than this are not loaded: far more records than a job
+// numbers, and the text is held several times over while it is split.
+constexpr qint64 maxDataFileBytes = 64 * 1024 * 1024;
+
 std::function<QString()>& projectFilePathLookup()
 {
     static std::function<QString()> lookup;
     return lookup;
 }
 
-bool openDataFile(QString& fileName, QFile& file)
+// The data file's name comes from inside a project: only a regular file is
+// read, as a device or a pipe ("/dev/zero", a FIFO) would never end or block.
+bool openRegularFile(const QString& fileName, QFile& file)
 {
     file.setFileName(fileName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text);
+}
+
+bool openDataFile(QString& fileName, QFile& file)
+{
+    if (openRegularFile(fileName, file))
         return true;
     qDebug().noquote() << "Unable to find " + fileName;
     const auto& lookup = projectFilePathLookup();
@@ -29,8 +40,7 @@ bool openDataFile(QString& fileName, QFile& file)
     qDebug().noquote() << "Atempting to open " + fallback + " instead.";
     if (project.isEmpty())
         return false;
-    file.setFileName(fallback);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!openRegularFile(fallback, file))
         return false;
     fileName = fallback;
     return true;
@@ -91,7 +101,7 @@ int VariableText::loadCsv()
         return Loaded;
     QString opened = fileName;
     QFile file;
-    if (!openDataFile(opened, file))
+    if (!openDataFile(opened, file) || file.size() > maxDataFileBytes)
         return CannotOpen;
     fileName = opened;
 

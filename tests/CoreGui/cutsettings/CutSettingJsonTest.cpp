@@ -286,6 +286,22 @@ TEST_F(CutSettingJson, WrongTypesAndUnusableNumbersKeepTheResetValue)
     EXPECT_TRUE(captured[1].contains(u"'speed'"_s)) << captured[1].toStdString();
 }
 
+TEST_F(CutSettingJson, SpeedsOfZeroOrBelowAreRefused)
+{
+    for (const char* speed : {"0", "-25", "-1e30"}) {
+        SCOPED_TRACE(speed);
+        CutSetting read;
+        MessageCapture capture;
+        readCutSettingJson(parse((QByteArray(R"({"type": "Cut", "index": 0, "maxPower": 42, "speed": )") + speed + "}")
+                                     .constData()),
+                           &read);
+        EXPECT_EQ(read.ConstParams().speed, 100.0f);
+        EXPECT_EQ(read.ConstParams().maxPower, 42.0f);
+        ASSERT_EQ(capture.messages().size(), 1);
+        EXPECT_TRUE(capture.messages()[0].contains(u"'speed'"_s)) << capture.messages()[0].toStdString();
+    }
+}
+
 TEST_F(CutSettingJson, IndexBeyondTheImageTableChangesNothing)
 {
     readCutSettingJson(parse(R"({"type": "Image", "index": 31, "priority": 4, "name": "x"})"), nullptr);

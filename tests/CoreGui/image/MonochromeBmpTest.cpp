@@ -2,6 +2,7 @@
 #include "GlobalStateFixture.h"
 #include "CoreGui/image/ImageFixtures.h"
 #include "image/MonochromeBmp.h"
+#include "image/ImageAllocationLimit.h"
 #include "device/WorkspaceExtents.h"
 
 #include <QtEndian>
@@ -100,4 +101,35 @@ TEST_F(MonochromeBmpShape, ImageShapesReadOneBitBmpsTheToolkitRefuses)
     EXPECT_EQ(shape.sourceImage.format(), QImage::Format_Grayscale8);
     EXPECT_TRUE(shape.hasFileData);
     EXPECT_FALSE(shape.LoadImageData(data.left(70), false));
+}
+
+TEST(MonochromeBmp, HeaderSizesAreBelievedOnlyForPixelsThatArePresent)
+{
+    // A 62-byte header may state any size: without the check against the
+    // bytes present (and the image allocation limit) each of these would
+    // allocate up to gigabytes before finding the data missing.
+    struct Case {
+        qint32 width;
+        qint32 height;
+    };
+    for (const Case c : {Case{100000, 100000}, Case{0x7fffffff, 0x7fffffff}, Case{64, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray data = bmp(8, 2, {"\xff", "\xff"});
+        qToLittleEndian<qint32>(c.width, data.data() + 18);
+        qToLittleEndian<qint32>(c.height, data.data() + 22);
+        QImage image(4, 4, QImage::Format_Mono);
+        EXPECT_EQ(readMonochromeBmp(data, image), 4);
+        EXPECT_TRUE(image.isNull());
+    }
+    // The limit counts as well: enough bytes for 4096 x 4096, but a limit of 1 MB.
+    const int previous = imageAllocationLimitMb();
+    setImageAllocationLimit(1);
+    QImage image;
+    const QByteArray full = bmp(4096, 4096, QList<QByteArray>(4096, QByteArray(512, '\x55')));
+    EXPECT_EQ(readMonochromeBmp(full, image), 4);
+    EXPECT_TRUE(image.isNull());
+    setImageAllocationLimit(4);
+    EXPECT_EQ(readMonochromeBmp(full, image), 0);
+    EXPECT_EQ(image.size(), QSize(4096, 4096));
+    setImageAllocationLimit(previous);
 }

@@ -7,10 +7,14 @@
 #include "base/RenderPreferences.h"
 #include "shapes/ShapePropertyInfo.h"
 #include "device/WorkspaceExtents.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTransform>
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -365,4 +369,35 @@ TEST_F(BitmapShapeTest, ReplaceImageFitsTheOldBounds)
     EXPECT_NEAR(shape.Bounds().h, oldW / 2.0f, 1e-3f);
     EXPECT_FALSE(shape.hasFileData);
     EXPECT_FALSE(shape.ReplaceImage(QImage(), {1.0f, 1.0f}, false, false, false, false));
+}
+
+TEST_F(BitmapShapeTest, DecodesOnlyTheImportedBitmapFormats)
+{
+    // The toolkit's plug-ins would also take icons, animations and bare pixel
+    // maps, guessing from the content; some spend seconds on crafted bytes.
+    const QImage image = imagefix::grey(6, 4, [](int x, int y) { return x * 40 + y; });
+    for (const char* format : {"PNG", "BMP", "JPG", "TIFF", "WEBP"}) {
+        BitmapShape shape;
+        EXPECT_TRUE(shape.LoadImageData(imagefix::encode(image, format), false)) << format;
+    }
+    for (const char* format : {"PPM", "PGM", "XPM", "XBM", "ICO"}) {
+        const QByteArray bytes = imagefix::encode(image, format);
+        ASSERT_FALSE(QImage::fromData(bytes).isNull()) << format; // the toolkit would read it
+        BitmapShape shape;
+        EXPECT_FALSE(shape.LoadImageData(bytes, false)) << format;
+    }
+}
+
+TEST_F(BitmapShapeTest, RefusesImagesWithASideBeyondTheLimit)
+{
+    // The toolkit's smooth scaling of the previews crashes or runs for minutes
+    // on sides of some hundred thousand pixels, whatever their memory.
+    for (const auto& [width, loads] : {std::pair{maxImageSide, true}, std::pair{maxImageSide + 1, false}}) {
+        const QImage line = imagefix::grey(width, 1, [](int x, int) { return x & 0xff; });
+        BitmapShape shape;
+        EXPECT_EQ(shape.LoadImageData(imagefix::encode(line, "PNG"), false), loads) << width;
+        EXPECT_EQ(shape.LoadImageData(imagefix::encode(line.transformed(QTransform().rotate(90)), "BMP"), false),
+                  loads)
+            << width;
+    }
 }

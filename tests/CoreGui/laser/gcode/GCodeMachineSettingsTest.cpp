@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 TEST(GrblMachineSettings, RowTable)
 {
     const QList<MachineSettingRow> rows = grblSettingRows();
@@ -139,4 +142,16 @@ TEST_F(MarlinSettingsExchange, ReadsTheListingAndWritesChanges)
     fake.setReply("M92 Y90", {"error:Unknown command"});
     EXPECT_FALSE(driver->WriteMachineSettings({{272, 90.0}}));
     EXPECT_EQ(fake.count("M500"), 0) << "a refused change is not stored";
+}
+
+TEST(GrblMachineSettings, ValuesBeyondWholeNumbersClamp)
+{
+    // A controller (or a damaged reply) may report anything; the whole-number
+    // and bit settings must not convert out of range.
+    const QMap<int, QVariant> values = grblSettingValues(
+        {{0, 1e10f}, {2, -1e20f}, {1, std::numeric_limits<float>::infinity()}, {26, std::nanf("")}});
+    EXPECT_EQ(values.value(0).toInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(values.value(2).toInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(values.value(1).toInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(values.value(26).toInt(), 0);
 }

@@ -76,6 +76,7 @@ TEST(GCodeReplies, ReadsSettingLines)
     EXPECT_EQ(parseSettingLine("$32=1"), std::make_pair(32, 1.0f));
     EXPECT_EQ(parseSettingLine("$110=5000.000 (x max rate, mm/min)"), std::make_pair(110, 5000.0f));
     EXPECT_EQ(parseSettingLine("$x=abc"), std::make_pair(0, 0.0f)); // unreadable parts store 0
+    EXPECT_EQ(parseSettingLine("$131=150.001e39"), std::make_pair(131, 0.0f)); // beyond float: would be infinite
     EXPECT_FALSE(parseSettingLine("$N0=G21=G90"));
     EXPECT_FALSE(parseSettingLine("[G54:0,0,0]"));
     EXPECT_FALSE(parseSettingLine("$$"));

@@ -1,5 +1,7 @@
 #include "shapes/path/PathTokens.h"
 
+#include "shapes/path/PathGeometryXml.h"
+
 #include "MessageCapture.h"
 
 #include <QByteArray>
@@ -114,4 +116,29 @@ TEST(PathTokens, MalformedAndOverlongTokensAreRejectedWithAWarning)
 
     EXPECT_EQ(capture.messages().size(), 9);
     EXPECT_TRUE(capture.messages().first().startsWith("Malformed index in path data"));
+}
+
+TEST(PathTokens, ListsLogABoundedNumberOfMalformedTokens)
+{
+    // A list of a million empty vertices: each number is malformed, but only
+    // the budget of warnings reaches the log.
+    MessageCapture capture;
+    QList<PathVert> verts;
+    EXPECT_TRUE(parseVertList(QByteArray(1'000'000, 'V'), verts));
+    EXPECT_EQ(verts.size(), 1'000'000);
+    EXPECT_EQ(capture.messages().size(), pathTokenWarningBudget);
+    capture.clear();
+    QList<PathPrim> prims;
+    parsePrimList(QByteArray("L0 x").repeated(1000), 2, prims);
+    EXPECT_TRUE(prims.isEmpty());
+    EXPECT_EQ(capture.messages().size(), pathTokenWarningBudget);
+    // Single tokens without a budget are always logged.
+    capture.clear();
+    qsizetype pos = 0;
+    float value = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        pos = 0;
+        readPathFloat("x", pos, value);
+    }
+    EXPECT_EQ(capture.messages().size(), 30);
 }

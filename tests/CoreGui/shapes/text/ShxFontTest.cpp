@@ -141,3 +141,41 @@ TEST(ShxFont, LibraryKeepsLoadableFontsByBaseName)
     library.clear();
     EXPECT_TRUE(library.entries.isEmpty());
 }
+
+TEST(ShxFont, WorkIsBoundedPerCharacterAndPerFile)
+{
+    // "R" refers to itself 100 times: without a bound a character would run
+    // 100^16 commands. Each character stops after its budget, so a text of
+    // them gives at most that many segments a character.
+    QList<Def> defs = glyphDefs();
+    QByteArray selfReferences = QByteArray("R", 2);
+    for (int i = 0; i < 100; ++i)
+        selfReferences += bytes({7, 'R', 0x10});
+    defs.append({'R', selfReferences + bytes({0})});
+    ShxFont font;
+    ASSERT_TRUE(font.load(shapesFile("AutoCAD-86 shapes 1.0", defs)));
+    const auto path = draw(font, "RR");
+    EXPECT_GT(path->prims.size(), 0);
+    EXPECT_LE(path->prims.size(), 2 * ShxFont::maxCommandsPerCharacter);
+
+    // A big font whose index points every glyph at the same 60,000 bytes:
+    // 2000 of them would hold 120 MB, refused once the glyphs together exceed
+    // the file limit; 10 of them load.
+    const auto bigFont = [](int entries) {
+        QByteArray big = QByteArray("AutoCAD-86 bigfont 1.0\r\n\x1a", 25) + u16(entries) + u16(0) + u16(0);
+        const quint32 dataStart = quint32(big.size() + entries * 8);
+        for (int i = 0; i < entries; ++i)
+            big += u16(i == 0 ? 0 : 0x100 + i) + u16(60000) + u32(dataStart);
+        return big + QByteArray(60000, '\x11');
+    };
+    EXPECT_TRUE(ShxFont().load(bigFont(10)));
+    EXPECT_FALSE(ShxFont().load(bigFont(2000)));
+}
+
+TEST(ShxFont, OnlyRegularFilesAreRead)
+{
+    ShxFont font;
+    EXPECT_FALSE(font.loadFile("/dev/zero"));
+    QTemporaryDir dir;
+    EXPECT_FALSE(font.loadFile(dir.path()));
+}

@@ -156,3 +156,18 @@ TEST(VariableText, ProjectElementRoundTrip)
     EXPECT_FALSE(back.readXml(missing));
     EXPECT_EQ(back.fileName, QLatin1String("/no/such.csv"));
 }
+
+TEST(VariableText, OnlyRegularDataFilesAreLoaded)
+{
+    // The name comes from inside a project: a device would never end, a
+    // folder is no data. Both fail as a missing file does and keep the rows.
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.csv");
+    writeFile(good, "a,b\n");
+    VariableText v;
+    ASSERT_EQ(v.setFile(good), VariableText::Loaded);
+    for (const QString& name : {QStringLiteral("/dev/zero"), dir.path()}) {
+        EXPECT_EQ(v.setFile(name), VariableText::CannotOpen) << name.toStdString();
+        EXPECT_EQ(v.rows.size(), 1);
+    }
+}
