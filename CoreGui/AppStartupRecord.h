@@ -18,10 +18,12 @@
 #include <vector>
 
 class Connection;
+class Core_Theme;
 class ImageDocument;
 class InstanceSettings;
 class ProjectDocument;
 class Protocol;
+class ThemeStyleSheets;
 struct UserDevice;
 
 // The preference values that geometry, rendering and image code read. The
@@ -78,6 +80,16 @@ struct AppStartupRecord {
     // The per-user start-up settings (one running copy or many); main creates
     // it before the single-copy check and deletes it at shutdown.
     InstanceSettings* instanceSettings = nullptr;
+    // The theme and its style-sheet cache. Their classes belong to the
+    // program, whose accessors (appTheme(), appThemeStyleSheets()) create them
+    // on first use; shared pointers carry their deleters, so the record
+    // destroys them without knowing the classes.
+    std::shared_ptr<Core_Theme> theme;
+    std::shared_ptr<ThemeStyleSheets> themeStyleSheets;
+    // The system locale's decimal point and group separator as number entry
+    // fields read them; zero until the main window sets them.
+    QChar localeDecimalPoint;
+    QChar localeGroupSeparator;
     // The selected device's transport and driver, null while none is
     // selected. The main window creates and releases them with the device.
     Connection* connection = nullptr;

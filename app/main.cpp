@@ -14,6 +14,8 @@
 #include "shell/SingleInstance.h"
 #include "shell/SplashImage.h"
 #include "shell/SupportData.h"
+#include "theme/Core_Theme.h"
+#include "theme/ThemeStartup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,9 +80,8 @@ void showEarlierCrashReport()
 
 QPixmap splashPixmap()
 {
-    // Until the theme exists the system's colours decide the variant.
-    const bool dark = systemColorsDark();
-    const QColor background = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    const bool dark = startupSplashDark();
+    const QColor background = appTheme().paletteColor(QPalette::Window, QPalette::Active);
     QImage image = composeSplashImage(dark, background, QApplication::applicationDisplayName(), QImage());
     startupTrace("Splash image created");
     image.setDevicePixelRatio(qApp->devicePixelRatio());
@@ -114,7 +115,7 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     auto splash = std::make_unique<QSplashScreen>(splashPixmap());
     QCoreApplication::processEvents();
     startupTrace("Events processed");
-    // The theme, the file associations, the start-up profile chooser and the
+    // The file associations, the start-up profile chooser and the
     // preferences transfer plug in here. The profile chooser runs before the
     // window exists, so a start it hands to another profile returns 0 without
     // building the window.
@@ -162,6 +163,7 @@ int main(int argc, char* argv[])
     toolModel().connectSignals();
     setProgressFactory(createProgressDialogReporter);
     QApplication::setStyle(QStringLiteral("fusion"));
+    applyStartupTheme();
     QApplication::setApplicationDisplayName(appDisplayName());
     return runProgram(app, commandLine);
 }

@@ -88,10 +88,3 @@ QRect vendorGraphicRect(const QSize& vendorSize)
         size = QSize(int(float(maxVendorHeight) / float(size.height()) * float(size.width())), maxVendorHeight);
     return QRect(QPoint(vendorCentreX - size.width() / 2, vendorTop), size);
 }
-
-bool systemColorsDark()
-{
-    const QPalette palette = QApplication::palette();
-    return palette.color(QPalette::Active, QPalette::Window).lightness() <
-           palette.color(QPalette::Active, QPalette::WindowText).lightness();
-}

@@ -20,5 +20,3 @@ QImage composeSplashImage(bool dark, const QColor& background, const QString& di
 // Where a vendor graphic of this size is drawn: no taller than 180 pixels,
 // centred on x 720, top at y 512.
 QRect vendorGraphicRect(const QSize& vendorSize);
-// Whether the system's colours are dark (window darker than its text).
-bool systemColorsDark();

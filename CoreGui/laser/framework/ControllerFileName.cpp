@@ -1,0 +1,19 @@
+#include "laser/framework/ControllerFileName.h"
+
+#include <algorithm>
+
+namespace {
+bool allowedCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+           u == u'.' || u == u'-';
+}
+} // namespace
+
+bool isValidControllerFileName(const QString& name, int maxLength)
+{
+    const qsizetype limit = std::min(maxLength, controllerFileNameMaxLength);
+    return !name.isEmpty() && name.size() <= limit && !name.startsWith(u'.') &&
+           std::all_of(name.cbegin(), name.cend(), allowedCharacter);
+}
