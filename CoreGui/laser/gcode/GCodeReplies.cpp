@@ -45,7 +45,7 @@ void stripReplyPrefix(QByteArray& line)
         line.remove(0, close + 1);
 }
 
-std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
+std::optional<std::pair<int, QByteArray>> settingLineText(const QByteArray& line)
 {
     if (!line.startsWith('$') || !line.contains('='))
         return std::nullopt;
@@ -56,8 +56,17 @@ std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
     const qsizetype comment = value.indexOf(" (");
     if (comment > 0)
         value.truncate(comment);
-    // A part that does not read as a number stores 0, as the firmware tools do.
-    return std::make_pair(parts.at(0).trimmed().toInt(), value.trimmed().toFloat());
+    // A number that does not read is setting 0, as the firmware tools take it.
+    return std::make_pair(parts.at(0).trimmed().toInt(), value.trimmed());
+}
+
+std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
+{
+    const auto text = settingLineText(line);
+    if (!text)
+        return std::nullopt;
+    // A value that does not read stores 0, as the firmware tools do.
+    return std::make_pair(text->first, text->second.toFloat());
 }
 
 std::optional<int> parseOptBufferSize(const QByteArray& line)
