@@ -45,7 +45,7 @@ void stripReplyPrefix(QByteArray& line)
         line.remove(0, close + 1);
 }
 
-std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
+std::optional<std::pair<int, QByteArray>> settingLineText(const QByteArray& line)
 {
     if (!line.startsWith('$') || !line.contains('='))
         return std::nullopt;
@@ -56,11 +56,20 @@ std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
     const qsizetype comment = value.indexOf(" (");
     if (comment > 0)
         value.truncate(comment);
+    // A number that does not read is setting 0, as the firmware tools take it.
+    return std::make_pair(parts.at(0).trimmed().toInt(), value.trimmed());
+}
+
+std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line)
+{
+    const auto text = settingLineText(line);
+    if (!text)
+        return std::nullopt;
     // A part that does not read as a number stores 0, as the firmware tools do;
     // so does a value beyond the float range, which would read as infinite.
     bool ok = false;
-    const float number = value.trimmed().toFloat(&ok);
-    return std::make_pair(parts.at(0).trimmed().toInt(), ok && std::isfinite(number) ? number : 0.0f);
+    const float number = text->second.toFloat(&ok);
+    return std::make_pair(text->first, ok && std::isfinite(number) ? number : 0.0f);
 }
 
 std::optional<int> parseOptBufferSize(const QByteArray& line)

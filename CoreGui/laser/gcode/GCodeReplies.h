@@ -18,6 +18,9 @@ void stripReplyPrefix(QByteArray& line);
 // "$<n>=<value>[ (comment)]": the setting number and its value; a number or
 // value that does not read stores 0 for it. Nothing for other lines.
 std::optional<std::pair<int, float>> parseSettingLine(const QByteArray& line);
+// The same line's number and its value text as written (comment and blanks
+// removed), for readings that must tell a malformed value from 0.
+std::optional<std::pair<int, QByteArray>> settingLineText(const QByteArray& line);
 // The receive-buffer size of an "[OPT:" line (third field). Sizes below 2
 // would stop buffered streaming altogether, so they count as not reported.
 std::optional<int> parseOptBufferSize(const QByteArray& line);

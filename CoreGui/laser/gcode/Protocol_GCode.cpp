@@ -59,6 +59,7 @@ int Protocol_GCode::SendJob(const QByteArray& data, int, bool isMachineControl)
         return TransferFailed;
     setPendingText({});
     setJobParts({data});
+    commandHandedOver(data);
     pendingIsJob.store(true);
     done.store(false);
     commandPending.store(true);

@@ -87,6 +87,12 @@ public:
 
     bool supportsG53() const { return g53; }
 
+signals:
+    // GRBL family: the controller's laser mode as last read changed (see
+    // Protocol_GRBL::laserMode); the flavours have no meta-object of their own.
+    // Emitted on the stream thread at connect, on the GUI thread before a job.
+    void laserModeChanged();
+
 protected:
     // Keeps the transport; a serial one is returned for the flavour to
     // configure (null for any other kind or none).

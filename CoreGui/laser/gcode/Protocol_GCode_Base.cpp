@@ -375,6 +375,8 @@ bool Protocol_GCode_Base::waitWithWatchdog(int idleSteps, bool processEvents)
     return true;
 }
 
+void Protocol_GCode_Base::commandHandedOver(const QByteArray&) {}
+
 bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait)
 {
     if (IsBusy() || !IsConnected() || text.isEmpty())
@@ -387,6 +389,7 @@ bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait)
     if (!done.load() && !waitForPreviousCommand())
         return false;
     setPendingText(text);
+    commandHandedOver(text);
     isUserJob.store(false);
     pendingIsJob.store(false);
     done.store(false);

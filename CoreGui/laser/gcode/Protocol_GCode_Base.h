@@ -242,6 +242,9 @@ protected:
     bool waitForPreviousCommand();
     // Waits while the thread's progress moves; false on a time-out of idleSteps polls.
     bool waitWithWatchdog(int idleSteps, bool processEvents);
+    // Every command or job text the stream thread is handed (GUI thread), so
+    // a flavour can notice commands that change what it knows of the controller.
+    virtual void commandHandedOver(const QByteArray& text);
     const QJsonObject* deviceSettings() const;
 
     QByteArray axisLetters = "XYZAB";

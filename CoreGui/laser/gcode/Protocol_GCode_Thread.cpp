@@ -101,6 +101,21 @@ QMap<int, float> Protocol_GCode_Thread::controllerSettings() const
     return settingsTable;
 }
 
+std::optional<QByteArray> Protocol_GCode_Thread::controllerSettingText(int number) const
+{
+    QMutexLocker lock(&dataMutex);
+    const auto found = settingTexts.constFind(number);
+    if (found == settingTexts.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void Protocol_GCode_Thread::forgetSettingTexts()
+{
+    QMutexLocker lock(&dataMutex);
+    settingTexts.clear();
+}
+
 void Protocol_GCode_Thread::startCapture()
 {
     QMutexLocker lock(&dataMutex);
@@ -311,6 +326,7 @@ void Protocol_GCode_Thread::runStartupStep()
         const auto* grbl = dynamic_cast<const Protocol_GRBL*>(owner);
         if (wantsSettingsQuery() && (!grbl || grbl->allowsSettingsFetch())) {
             debugLog(QStringLiteral("issuing settings query"));
+            forgetSettingTexts(); // what this listing lacks reads as missing
             writeCommand("$$\n");
         }
         startup.store(wantsOffsetsQuery() ? 5 : 2);
@@ -524,9 +540,10 @@ bool Protocol_GCode_Thread::HandleReplyLine(QByteArray& line, bool okEcho, bool 
         return true;
     }
     const bool capturing = captureActive.load();
-    if (const auto setting = parseSettingLine(line)) {
+    if (const auto setting = settingLineText(line)) {
         QMutexLocker lock(&dataMutex);
-        settingsTable.insert(setting->first, setting->second);
+        settingsTable.insert(setting->first, setting->second.toFloat()); // unreadable: 0
+        settingTexts.insert(setting->first, setting->second);
     }
     if (line.isEmpty()) {
         debugLog(QStringLiteral("Got an empty response\n"));

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class Connection;
 class Protocol_GCode_Base;
@@ -67,6 +68,11 @@ public:
     void QueueRealtimeByte(quint8 byte);
 
     QMap<int, float> controllerSettings() const;
+    // A setting's value as the controller wrote it, nothing when no listing
+    // since the last forgetSettingTexts had it: for readings where a missing
+    // or malformed value must not pass for 0.
+    std::optional<QByteArray> controllerSettingText(int number) const;
+    void forgetSettingTexts();
     // Reply capture for the driver's queries.
     void startCapture();
     void stopCapture() { captureActive.store(false); }
@@ -205,6 +211,7 @@ private:
     QByteArray realtimeQueue;
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;
+    QMap<int, QByteArray> settingTexts;
     QByteArray captureBuffer;
     std::atomic<bool> captureActive{false};
     std::atomic<int> streamState{Disconnected};

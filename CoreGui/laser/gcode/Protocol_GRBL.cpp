@@ -98,7 +98,7 @@ void Protocol_GRBL::GetMachineSettingsList(QList<MachineSettingRow>& rows) { row
 bool Protocol_GRBL::ReadMachineSettings(QMap<int, QVariant>& values)
 {
     waitWhileBusy();
-    if (!streamThread() || !SendCommandLine("$$\n", true))
+    if (!readSettingsListing())
         return false;
     values = grblSettingValues(streamThread()->controllerSettings());
     return true;
@@ -173,6 +173,7 @@ void Protocol_GRBL::ApplyControllerSettings()
         const bool homing = table.value(22) > 0.0f;
         onGuiThread([homing](UserDevice& record) { record.ControllerHoming = homing; });
     }
+    checkLaserModeAtConnect(*t);
 }
 bool Protocol_GRBL::SupportsGCodeClustering() { return true; }
 bool Protocol_GRBL::SupportsFocus() { return false; }

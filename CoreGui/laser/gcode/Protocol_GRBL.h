@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/gcode/GrblLaserMode.h"
 #include "laser/gcode/Protocol_GCode.h"
 
 // GRBL 1.1f and later with the dynamic laser mode (M4), and its variants.
@@ -43,7 +44,8 @@ public:
     // The time estimate's motion model from the controller's rates ($110..)
     // and accelerations ($120..); false when the controller lacks them.
     bool ReadMotionParams(MotionSimSettings& params) override;
-    // Compares the controller's travel with the device's work area.
+    // Compares the controller's travel with the device's work area and
+    // reads its laser mode (warned about when off).
     void ApplyControllerSettings() override;
     bool SupportsBaudRate() override;
     bool SupportsGCodeClustering() override;
@@ -64,6 +66,18 @@ public:
     // The controller's travel is smaller than the device's work area.
     bool sizeMismatch() const { return travelMismatch.load(); }
 
+    // A user job starts only after the controller's laser mode was found on:
+    // off, the user is asked to turn it on ("$32=1"); No gives
+    // TransferNothingDone and sends nothing more, a failed change
+    // TransferFailed. Unknown is not off: the job runs after a warning.
+    // Machine-control moves and frames are not checked.
+    int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
+    // The laser mode ($32) as last read, at connect (with the settings fetch)
+    // or before a job; laserModeChanged() tells when it changes. The device
+    // settings show grblLaserModeOffWarning() while laserModeOff().
+    GrblLaserMode laserMode() const;
+    bool laserModeOff() const { return laserMode() == GrblLaserMode::Off; }
+
 protected:
     bool usesJogCommand() { return SupportsJogCommand() && useJogCommand; }
     // One "$J=" jog of a single axis (Z or A): only that axis is named, so an
@@ -72,6 +86,8 @@ protected:
     // "$J=" and the frame words: relative, or absolute (in machine
     // coordinates when asked and the controller takes G53).
     QByteArray jogStart(int origin, bool machineFrame);
+    // A "$32=" or settings reset makes the known laser mode stale.
+    void commandHandedOver(const QByteArray& text) override;
 
     // Both default on: the settings dialog calls the first "Fetch configuration
     // on connect", normally on, and a missing G54 key means the warning shows.
@@ -81,6 +97,24 @@ protected:
     std::atomic<float> workWidth{0.0f};
     std::atomic<float> workHeight{0.0f};
     std::atomic<bool> workSwapXY{false};
+
+private:
+    // This driver's programs switch the beam off for rapids only through
+    // laser mode (dynamic power), and the controller is not known to predate it.
+    bool checksLaserMode() const;
+    void checkLaserModeAtConnect(const Protocol_GCode_Thread& thread);
+    // A ProtocolTransferResult: TransferOk when the job may start.
+    int confirmLaserMode();
+    // "$$" and its reply; the laser mode in it is kept. False when it could
+    // not be sent or was not acknowledged.
+    bool readSettingsListing();
+    void keepLaserModeRead(GrblLaserMode read);
+    void setLaserMode(GrblLaserMode mode);
+    void reportLaserMode(GrblLaserMode mode) const;
+
+    std::atomic<int> laserModeState{int(GrblLaserMode::Unknown)};
+    // A command that may have changed it went out since it was read.
+    std::atomic<bool> laserModeStale{false};
 };
 
 // GRBL on LPC boards: a larger receive buffer and the shortest number forms.

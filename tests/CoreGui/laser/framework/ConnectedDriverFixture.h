@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A G-code driver of one flavour connected through the serial transport to a
@@ -34,8 +35,9 @@ protected:
         serial.ClosePort();
     }
 
-    // Connects with short command waits; status polling as given.
-    void connect(bool statusPolling)
+    // Connects with short command waits; status polling as given. prepare
+    // sees the driver before it connects (to watch its signals from the start).
+    void connect(bool statusPolling, const std::function<void(Driver&)>& prepare = {})
     {
         record.PositionTimerEnable = statusPolling;
         record.Settings.insert("EnableDTR", true); // no settling pause after opening
@@ -48,6 +50,8 @@ protected:
         driver->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());
         driver->LoadConnectionSettings(&serial);
+        if (prepare)
+            prepare(*driver);
         ASSERT_TRUE(driver->Connect());
     }
 

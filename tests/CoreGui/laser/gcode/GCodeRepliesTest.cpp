@@ -80,6 +80,11 @@ TEST(GCodeReplies, ReadsSettingLines)
     EXPECT_FALSE(parseSettingLine("$N0=G21=G90"));
     EXPECT_FALSE(parseSettingLine("[G54:0,0,0]"));
     EXPECT_FALSE(parseSettingLine("$$"));
+    // The text keeps what the number hides: a malformed value is not 0.
+    EXPECT_EQ(settingLineText("$32=abc"), std::make_pair(32, QByteArray("abc")));
+    EXPECT_EQ(settingLineText("$110= 5000.000 (x max rate, mm/min)"), std::make_pair(110, QByteArray("5000.000")));
+    EXPECT_EQ(settingLineText("$32="), std::make_pair(32, QByteArray()));
+    EXPECT_FALSE(settingLineText("$N0=G21=G90"));
 }
 
 TEST(GCodeReplies, ReadsOptionClusterAndOffsetLines)
