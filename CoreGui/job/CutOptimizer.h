@@ -94,6 +94,9 @@ public:
     // The outermost group (or the shape itself) a path came from, for the
     // group key; none for a path without a source.
     std::function<Shape*(Shape* path)> topLevelOf;
+    // The scored tour is shortened by local search where travel is all the
+    // score weighs (CutOrderImprover); off, it stands as scored.
+    bool improveTour = true;
 
     // Computed by run.
     Point2 mirroredDirection;

@@ -5,6 +5,8 @@
 #include "job/CutOptimizer.h"
 #include "base/ProgressReporter.h"
 
+#include "cutsettings/CutSetting.h"
+#include "job/CutOrderImprover.h"
 #include "job/DependencyGraph.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
@@ -26,6 +28,11 @@ constexpr float turningStartPenalty = 250.0f;
 constexpr float alignedStartPenalty = 50.0f;
 constexpr float backlashSignDistance = 2.0f; // mm on both axes
 constexpr qint64 progressIntervalMs = 250;
+// A vertex is a corner when the path turns there by more than about 25 degrees.
+constexpr float cornerCosine = 0.9f;
+// Inner/outer pairs kept by the improver, per cut: beyond this (very deep
+// nesting) the tour stands as scored.
+constexpr qsizetype relationsPerCut = 64;
 
 int sign(float v)
 {
@@ -56,13 +63,43 @@ bool isFixed(const PathShape* p)
     return (p->outputFlags & (PathShape::ScanOutput | PathShape::OffsetOutput)) != 0;
 }
 
+// The user chose where (and which way) the path is cut.
+bool hasUserStart(const PathShape* p)
+{
+    return (p->StartV >= 0 && p->StartV < p->verts.size()) || p->Direction != 0;
+}
+
+// Dashes (perforation, dots) are laid from the path's start: another start
+// or direction would cut other marks.
+bool isDashed(const PathShape* p)
+{
+    if (!p->cutSetting)
+        return false;
+    const SubLayer& params = p->cutSetting->ConstParams();
+    return params.perforate || params.dotMode;
+}
+
+// Lead-ins and -outs sit at the ends and tabs are laid along the cut:
+// whether they survive a reversal is not worth the risk.
+bool directionMatters(const PathShape* p)
+{
+    if (isDashed(p))
+        return true;
+    if (!p->cutSetting)
+        return false;
+    const SubLayer& params = p->cutSetting->ConstParams();
+    return params.leadIn || params.leadOut || p->cutSetting->AnyTabsEnabled();
+}
+
 struct Candidate {
     qsizetype index = 0;
     Shape* shape = nullptr;
     PathShape* path = nullptr; // none for entries that are not paths
-    PathTreeNode* node = nullptr;
+    PathTreeNode* node = nullptr; // gone once picked with inner-first
     bool available = false;
     bool picked = false;
+    bool closedLoop = false; // closed in the tree and by its indices
+    int stretch = 0;         // barriers with dependents passed before its pick
 };
 
 struct Choice {
@@ -95,6 +132,15 @@ private:
     bool coversIndex(const Point2& centre, float r, const Rect2& bandRect) const;
     void grow(float& r, Rect2& bandRect) const;
     bool has(int flag) const { return (opt.flags & flag) != 0; }
+    QList<Shape*> collectCandidates();
+    void markReady();
+    void buildIndex(const QList<Shape*>& indexed);
+    void focus(const PathShape* path);
+    bool isCorner(int k) const;
+    void collectRelations();
+    bool improvable() const;
+    CutFreedom freedomOf(const Candidate& c) const;
+    void improve();
 
     CutOptimizer& opt;
     qsizetype first;
@@ -107,11 +153,32 @@ private:
     qint64 searchNs = 0;
     qint64 lookupNs = 0;
     qint64 applyNs = 0;
+    Point2 startPosition;
+    QList<Candidate*> pickOrder;
+    int stretch = 0;
+    // Pairs whose order the improver keeps: dependency edges between cuts
+    // and, with inner-first, every path and its enclosing paths.
+    QList<std::pair<const Candidate*, const Candidate*>> relations;
+    bool relationsComplete = true;
     // The path being scored.
     const QList<PathPrim>* prims = nullptr;
     const QList<PathVert>* verts = nullptr;
     int n = 0;
 };
+
+void ScoreTour::focus(const PathShape* path)
+{
+    prims = &path->prims.items();
+    verts = &path->verts.items();
+    n = int(prims->size());
+}
+
+bool ScoreTour::isCorner(int k) const
+{
+    const Point2 in = unit(p0(k) - p0(k - 1));
+    const Point2 out = unit(p1(k) - p0(k));
+    return out.x * in.x + out.y * in.y < cornerCosine;
+}
 
 Signs ScoreTour::leavingSigns(int k) const
 {
@@ -156,7 +223,7 @@ bool ScoreTour::chooseEntryPoint(Candidate& c, float best, Choice& out, bool clo
         bool reversed = false;
         if (has(CutOptimizer::ChooseCorners) && s < pathBest) {
             const Point2 in = unit(s0 - prev), outDir = unit(next - s0);
-            if (outDir.x * in.x + outDir.y * in.y < 0.9f)
+            if (isCorner(k))
                 hasCorner = true;
             else if (sign(in.x) != sign(outDir.x) || sign(in.y) != sign(outDir.y))
                 s += turningStartPenalty;
@@ -214,9 +281,7 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
         }
     }
     out = Choice{&c, 0, false, 0.0f};
-    prims = &path->prims.items();
-    verts = &path->verts.items();
-    n = int(prims->size());
+    focus(path);
     if (n == 0)
         return true;
     const Point2& pos = opt.position;
@@ -321,6 +386,9 @@ void ScoreTour::release(Candidate& c)
         DependencyGraph::Node* node = *newlyReady.begin();
         newlyReady.erase(newlyReady.begin());
         if (node->kind == DependencyGraph::Barrier) {
+            // What waits for it must stay behind what was cut so far.
+            if (!node->dependents.isEmpty())
+                ++stretch;
             opt.graph->complete(node->key, newlyReady);
             continue;
         }
@@ -351,6 +419,8 @@ void ScoreTour::apply(const Choice& choice)
     opt.orderValues[path] = int(first) + picks++;
     c.available = false;
     c.picked = true;
+    c.stretch = stretch;
+    pickOrder.append(&c);
     release(c);
 }
 
@@ -401,9 +471,98 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     return !out.isEmpty();
 }
 
-void ScoreTour::run()
+// Read before the tour consumes the graph and the tree.
+void ScoreTour::collectRelations()
 {
-    QList<Shape*>& items = opt.items;
+    const qsizetype limit = relationsPerCut * candidates.size();
+    for (const Candidate& c : std::as_const(candidates)) {
+        if (!c.path)
+            continue;
+        if (const DependencyGraph::Node* node = opt.graph ? opt.graph->node(c.shape) : nullptr) {
+            for (const DependencyGraph::Node* before : node->prerequisites) {
+                const Candidate* other = before->kind == DependencyGraph::Cut
+                    ? candidateOf.value(static_cast<const Shape*>(before->key))
+                    : nullptr;
+                if (other)
+                    relations.append(std::pair{other, &c});
+            }
+        }
+        if (!has(CutOptimizer::InnerFirst) || !c.node)
+            continue;
+        for (const PathTreeNode* outer = c.node->parent; outer; outer = outer->parent) {
+            if (const Candidate* other = candidateOf.value(outer->shape))
+                relations.append(std::pair{&c, other});
+        }
+        if (relations.size() > limit) {
+            relationsComplete = false;
+            return;
+        }
+    }
+}
+
+// The improver shortens travel only: where the score weighs the approach,
+// the turns or the preferred direction as well, the scored tour stands.
+bool ScoreTour::improvable() const
+{
+    return opt.improveTour && has(CutOptimizer::ReduceTravel)
+        && !has(CutOptimizer::ByDirection | CutOptimizer::HideBacklash | CutOptimizer::ReduceDirChanges)
+        && relationsComplete && !opt.canceled && !pickOrder.isEmpty();
+}
+
+// What the improver may change on a picked path: the same choices the score
+// has, minus any that would change what is cut.
+CutFreedom ScoreTour::freedomOf(const Candidate& c) const
+{
+    const PathShape* path = c.path;
+    if (isFixed(path) || hasUserStart(path))
+        return CutFreedom::Fixed;
+    if (c.closedLoop)
+        return has(CutOptimizer::OptimalEntryPoint) && !isDashed(path) ? CutFreedom::Rotatable : CutFreedom::Fixed;
+    if (has(CutOptimizer::AllowReverse) && !directionMatters(path))
+        return CutFreedom::Reversible;
+    return CutFreedom::Fixed;
+}
+
+// Shortens the scored tour's travel and gives the picks their new order
+// values; the head ends after the new last cut.
+void ScoreTour::improve()
+{
+    CutOrderImprover improver(opt.weightX, opt.weightY);
+    improver.start = startPosition;
+    QHash<const Candidate*, int> number;
+    for (const Candidate* c : std::as_const(pickOrder)) {
+        const CutFreedom freedom = freedomOf(*c);
+        QList<int> corners;
+        if (freedom == CutFreedom::Rotatable && has(CutOptimizer::ChooseCorners)) {
+            focus(c->path);
+            for (int k = 0; k < n; ++k) {
+                if (isCorner(k))
+                    corners.append(k);
+            }
+        }
+        number.insert(c, improver.addCut(c->path, freedom, c->stretch, corners));
+    }
+    for (const auto& [before, after] : std::as_const(relations)) {
+        const auto a = number.constFind(before);
+        const auto b = number.constFind(after);
+        if (a != number.constEnd() && b != number.constEnd())
+            improver.keepOrder(a.value(), b.value());
+    }
+    improver.improve();
+    const QList<PathShape*> order = improver.apply();
+    for (qsizetype i = 0; i < order.size(); ++i)
+        opt.orderValues[order[i]] = int(first + i);
+    const PathShape* last = order.constLast();
+    const PathPrim& lastPrim = last->prims.items().constLast();
+    const Point2 endPoint = last->verts.at(lastPrim.p1).pos();
+    opt.position = endPoint;
+    opt.lastDirection = unit(endPoint - last->verts.at(lastPrim.p0).pos());
+}
+
+// The run's candidates; returns the paths to index.
+QList<Shape*> ScoreTour::collectCandidates()
+{
+    const QList<Shape*>& items = opt.items;
     candidates.reserve(end - first);
     QList<Shape*> indexed;
     for (qsizetype i = first; i < end; ++i) {
@@ -411,12 +570,19 @@ void ScoreTour::run()
         PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
         if (path && path->prims.isEmpty())
             path = nullptr; // nothing to cut: it follows the tour
-        candidates.append(Candidate{i, s, path, opt.tree ? opt.tree->nodeOf(s) : nullptr, false, false});
+        PathTreeNode* node = opt.tree ? opt.tree->nodeOf(s) : nullptr;
+        const bool closedLoop = path && node && node->closed && path->IsClosed();
+        candidates.append(Candidate{i, s, path, node, false, false, closedLoop});
         if (path)
             indexed.append(s);
     }
     for (Candidate& c : candidates)
         candidateOf.insert(c.shape, &c);
+    return indexed;
+}
+
+void ScoreTour::markReady()
+{
     if (opt.graph) {
         // Barriers without prerequisites (a sub-layer with no paths in the
         // block) are passed at once.
@@ -434,13 +600,35 @@ void ScoreTour::run()
         for (Candidate& c : candidates)
             c.available = true;
     }
+}
+
+// A loop whose entry is chosen is found by every vertex; every other path by
+// where it can start, so that an open path passing near the head by its
+// middle never draws the clump to it.
+void ScoreTour::buildIndex(const QList<Shape*>& indexed)
+{
+    const int endsMode = has(CutOptimizer::AllowReverse) ? SpatialStartAndEnd : SpatialStartPoint;
+    if (has(CutOptimizer::OptimalEntryPoint)) {
+        index.modeOf = [this, endsMode](const Shape* s) {
+            const Candidate* c = candidateOf.value(s);
+            return c && c->closedLoop && !isFixed(c->path) ? SpatialAllVertices : endsMode;
+        };
+    }
+    index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices : endsMode,
+                has(CutOptimizer::OptimalEntryPoint));
+}
+
+void ScoreTour::run()
+{
+    QList<Shape*>& items = opt.items;
+    const QList<Shape*> indexed = collectCandidates();
+    collectRelations();
+    markReady();
+    startPosition = opt.position;
 
     QElapsedTimer total;
     total.start();
-    const int mode = has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices
-        : has(CutOptimizer::AllowReverse)                  ? SpatialStartAndEnd
-                                                           : SpatialStartPoint;
-    index.build(indexed, mode, has(CutOptimizer::OptimalEntryPoint));
+    buildIndex(indexed);
 
     const Rect2 b = index.bounds();
     const Point2& d = opt.preferredDirection;
@@ -522,6 +710,8 @@ void ScoreTour::run()
     }
     if (broken)
         qDebug() << "Nothing removed - this is bad (broken dependency graph)";
+    if (improvable())
+        improve();
     // What was not picked follows the picked paths in its list order, with
     // values of its own, so it is never cut in between them.
     int next = int(first) + picks;

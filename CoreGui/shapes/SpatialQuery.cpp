@@ -118,7 +118,7 @@ void SpatialQuery::forEachEntry(Shape* shape, Visit visit) const
         const Point2 p = world.map(verts.at(v).pos());
         visit(columnOf(p.x), rowOf(p.y), SpatialEntry{path, v});
     };
-    int mode = buildMode;
+    int mode = modeOf ? modeOf(shape) : buildMode;
     if (pointsOnly && isScanLine(path))
         mode = SpatialStartAndEnd;
     switch (mode) {
@@ -201,19 +201,18 @@ void SpatialQuery::remove(Shape* shape)
     });
 }
 
+SpatialQuery::CellSpan SpatialQuery::radiusCells(const Point2& p, float r) const
+{
+    return {std::max(0, cellIndex((p.x - r - area.x) / cellWidth)),
+            std::min(cellIndex(std::ceil((p.x + r - area.x) / cellWidth)), columns - 1),
+            std::max(0, cellIndex((p.y - r - area.y) / cellHeight)),
+            std::min(cellIndex(std::ceil((p.y + r - area.y) / cellHeight)), rows - 1)};
+}
+
 void SpatialQuery::queryRadius(const Point2& p, float r, SpatialEntrySet& out) const
 {
     out.clear();
-    if (!hasCells())
-        return;
-    const int c0 = std::max(0, cellIndex((p.x - r - area.x) / cellWidth));
-    const int c1 = std::min(cellIndex(std::ceil((p.x + r - area.x) / cellWidth)), columns - 1);
-    const int r0 = std::max(0, cellIndex((p.y - r - area.y) / cellHeight));
-    const int r1 = std::min(cellIndex(std::ceil((p.y + r - area.y) / cellHeight)), rows - 1);
-    for (int row = r0; row <= r1; ++row) {
-        for (int c = c0; c <= c1; ++c)
-            out.unite(cells[size_t(c + row * perAxis)]);
-    }
+    visitRadius(p, r, [&out](const SpatialEntry& e) { out.insert(e); });
 }
 
 void SpatialQuery::queryRect(const Rect2& rect, SpatialEntrySet& out) const

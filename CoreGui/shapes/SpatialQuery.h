@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 class PathShape;
@@ -51,6 +52,21 @@ public:
 
     // The entries of every cell in the square of half-size r around p.
     void queryRadius(const Point2& p, float r, SpatialEntrySet& out) const;
+    // The same cells, each entry handed to visit without collecting them: an
+    // entry comes once for every cell of the square that holds it.
+    template <typename Visit>
+    void visitRadius(const Point2& p, float r, Visit visit) const
+    {
+        if (!hasCells())
+            return;
+        const CellSpan span = radiusCells(p, r);
+        for (int row = span.firstRow; row <= span.lastRow; ++row) {
+            for (int c = span.firstColumn; c <= span.lastColumn; ++c) {
+                for (const SpatialEntry& e : cells[size_t(c + row * perAxis)])
+                    visit(e);
+            }
+        }
+    }
     // The entries of every cell the rectangle overlaps.
     void queryRect(const Rect2& rect, SpatialEntrySet& out) const;
 
@@ -58,8 +74,19 @@ public:
     const Rect2& bounds() const { return area; }
 
     bool logging = true; // build writes its duration to the debug log
+    // When set, each shape's mode in place of build's: one list can mix paths
+    // found by every vertex with paths found by their ends. It must give a
+    // shape the same mode when it is removed as when it was inserted.
+    std::function<int(const Shape*)> modeOf;
 
 private:
+    struct CellSpan {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+    };
+    CellSpan radiusCells(const Point2& p, float r) const;
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
     void forEachEntry(Shape* shape, Visit visit) const;

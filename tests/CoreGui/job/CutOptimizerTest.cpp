@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -34,6 +35,30 @@ Point2 startOf(const Shape* s)
     return p->verts.at(p->prims.items().constFirst().p0).pos();
 }
 
+// How a scored tour is run.
+struct TourSetup {
+    Point2 position;
+    PathTree* tree = nullptr;
+    DependencyGraph* graph = nullptr;
+    bool galvo = false;
+    bool improve = true;
+};
+
+QList<Shape*> scoredTour(const QList<Shape*>& items, int flags, const TourSetup& setup)
+{
+    CutOptimizer opt;
+    opt.items = items;
+    opt.flags = flags;
+    opt.position = setup.position;
+    opt.setGalvo(setup.galvo);
+    opt.tree = setup.tree;
+    opt.graph = setup.graph;
+    opt.improveTour = setup.improve;
+    opt.addOrderKey(CutOptimizer::ByScore);
+    opt.run();
+    return opt.items;
+}
+
 // A scored tour of items from position with flags, over a tree of them
 // when asked (closed loops need their tree node).
 QList<Shape*> tour(QList<Shape*> items, int flags, Point2 position, bool withTree = false, bool galvo = false)
@@ -42,15 +67,7 @@ QList<Shape*> tour(QList<Shape*> items, int flags, Point2 position, bool withTre
     tree.logTiming = false;
     if (withTree)
         tree.build(items, false, false, true);
-    CutOptimizer opt;
-    opt.items = items;
-    opt.flags = flags;
-    opt.position = position;
-    opt.setGalvo(galvo);
-    opt.tree = &tree;
-    opt.addOrderKey(CutOptimizer::ByScore);
-    opt.run();
-    return opt.items;
+    return scoredTour(items, flags, {position, &tree, nullptr, galvo});
 }
 
 } // namespace
@@ -267,4 +284,203 @@ TEST(CutOptimizer, SettingsGiveKeysFlagsAndDirection)
     EXPECT_EQ(s.groupFlags(), 0x018);
     EXPECT_EQ(s.finalFlags(), 0x1D8);
     EXPECT_EQ(s.preferredDirection(), Point2(1, 0)); // without direction order
+}
+
+namespace {
+
+Point2 endOf(const Shape* s)
+{
+    const auto* p = static_cast<const PathShape*>(s);
+    return p->verts.at(p->prims.items().constLast().p1).pos();
+}
+
+double travelOf(const QList<Shape*>& order, Point2 at)
+{
+    double total = 0.0;
+    for (const Shape* s : order) {
+        total += (startOf(s) - at).length();
+        at = endOf(s);
+    }
+    return total;
+}
+
+// Open wandering lines at random places (fixed seed), plus a long V whose
+// tip passes the origin while its ends lie far off and a short line a little
+// farther away.
+void addOpenPaths(Paths& p, QList<Shape*>& items)
+{
+    items.append(p.add({{0, 50}, {1, 0}, {0, -50}}, false));
+    items.append(p.add({{10, 0}, {11, 0}}, false));
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> coord(30.0f, 100.0f), step(-3.0f, 3.0f);
+    for (int i = 0; i < 100; ++i) {
+        QList<Point2> points{{coord(random), coord(random)}};
+        for (int k = 1; k < 8; ++k)
+            points.append(points.constLast() + Point2(step(random), step(random)));
+        items.append(p.add(points, false));
+    }
+}
+
+} // namespace
+
+TEST(CutOptimizer, ChooseBestStartingPointNeverLengthensOpenPaths)
+{
+    for (bool improve : {false, true}) {
+        QList<double> travel;
+        QList<QList<Point2>> starts;
+        for (bool entryPoint : {false, true}) {
+            Paths p;
+            QList<Shape*> items;
+            addOpenPaths(p, items);
+            PathTree tree;
+            tree.logTiming = false;
+            tree.build(items, false, false, true);
+            const int flags = CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse | CutOptimizer::InnerFirst
+                | (entryPoint ? CutOptimizer::OptimalEntryPoint : 0);
+            const QList<Shape*> order = scoredTour(items, flags, {Point2(), &tree, nullptr, true, improve});
+            travel.append(travelOf(order, Point2()));
+            QList<Point2>& orderStarts = starts.emplace_back();
+            for (const Shape* s : order)
+                orderStarts.append(startOf(s));
+        }
+        EXPECT_LE(travel[1], travel[0] + 1e-3) << improve;
+        EXPECT_EQ(starts[1].first(), Point2(10, 0)) << improve; // not the V drawn in by its tip
+        EXPECT_EQ(starts[1], starts[0]) << improve;
+    }
+}
+
+// Blocks of the layer, priority and group keys stay whole and in their order
+// when the tour inside each is improved.
+TEST(CutOptimizer, ImprovedToursKeepTheOrderingKeysBlocks)
+{
+    for (int key : {CutOptimizer::ByLayer, CutOptimizer::ByPriority, CutOptimizer::ByGroup}) {
+        Paths p;
+        CutSetting second;
+        second.setLayer(&p.record);
+        p.layer.priority = 1;
+        second.priority = 2;
+        GroupShape groups[2];
+        for (GroupShape& g : groups) {
+            g.bounds = Rect2(0, 0, 200, 1);
+            g.cacheFlags = 0;
+        }
+        QList<Shape*> items;
+        QHash<const Shape*, int> classOf;
+        // Two classes side by side along x, the second listed first.
+        for (int i = 0; i < 20; ++i) {
+            const int c = (i + 1) % 2;
+            const float x = 10.0f * float(i);
+            PathShape* line = p.add({{x, 0}, {x + 1, 0}}, false, c == 0 ? &p.layer : &second);
+            line->cutOrder = c;
+            classOf.insert(line, c);
+            items.append(line);
+        }
+        CutOptimizer opt;
+        opt.items = items;
+        opt.setGalvo(true);
+        opt.flags = CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse | CutOptimizer::OptimalEntryPoint;
+        opt.topLevelOf = [&](Shape* s) { return &groups[classOf.value(s)]; };
+        opt.addOrderKey(key);
+        opt.addOrderKey(CutOptimizer::ByScore);
+        opt.run();
+        ASSERT_EQ(QSet<Shape*>(opt.items.begin(), opt.items.end()), QSet<Shape*>(items.begin(), items.end()));
+        int changes = 0;
+        for (qsizetype i = 1; i < opt.items.size(); ++i) {
+            const int before = classOf.value(opt.items[i - 1]), now = classOf.value(opt.items[i]);
+            changes += before != now;
+            if (key != CutOptimizer::ByGroup) {
+                EXPECT_LE(before, now) << key;
+            }
+        }
+        EXPECT_EQ(changes, 1) << key;
+    }
+}
+
+namespace {
+
+// A block as the builder gives it: a first pass over lines A and a second
+// pass over lines B (waiting for every A through the first pass's barrier), a
+// square with a counter inside it in the second pass, a square whose start
+// the user set, an open path the user starts at its end and a raster line.
+struct Block {
+    Paths p;
+    CutSetting firstPass;
+    CutSetting secondPass;
+    QList<Shape*> firstLines;
+    QList<Shape*> secondLines;
+    PathShape* outline = nullptr;
+    PathShape* counter = nullptr;
+    PathShape* userStart = nullptr;
+    PathShape* fromItsEnd = nullptr;
+    PathShape* scan = nullptr;
+    QList<Shape*> items;
+    PathTree tree;
+    DependencyGraph graph;
+
+    Block()
+    {
+        std::mt19937 random(9);
+        std::uniform_real_distribution<float> coord(0.0f, 100.0f), step(-4.0f, 4.0f);
+        for (int i = 0; i < 80; ++i) {
+            const Point2 a(coord(random), coord(random));
+            PathShape* line = p.add({a, a + Point2(step(random), step(random))}, false, i % 2 ? &secondPass : &firstPass);
+            (i % 2 ? secondLines : firstLines).append(line);
+            items.append(line);
+        }
+        outline = p.add(pathfix::square(40, 40, 20), true, &secondPass);
+        counter = p.add(pathfix::square(45, 45, 10), true, &secondPass);
+        userStart = p.add(pathfix::square(10, 80, 5), true, &secondPass);
+        userStart->StartV = 2;
+        fromItsEnd = p.add({{80, 10}, {85, 10}, {90, 10}}, false, &secondPass);
+        fromItsEnd->StartV = 2;
+        scan = p.add({{70, 70}, {80, 70}, {80, 71}, {70, 71}}, false, &secondPass);
+        scan->outputFlags |= PathShape::ScanOutput;
+        items += {outline, counter, userStart, fromItsEnd, scan};
+        tree.logTiming = false;
+        tree.build(items, false, false, true);
+        graph.addNode(&firstPass, DependencyGraph::Barrier);
+        for (Shape* s : std::as_const(items)) {
+            const bool first = firstLines.contains(s);
+            graph.addEdge(first ? &firstPass : &secondPass, DependencyGraph::Barrier, s, DependencyGraph::Cut);
+            if (!first)
+                graph.addEdge(s, DependencyGraph::Cut, &firstPass, DependencyGraph::Barrier);
+        }
+        graph.addEdge(outline, DependencyGraph::Cut, counter, DependencyGraph::Cut);
+        graph.collectRoots();
+    }
+
+    QList<Shape*> order(bool improve)
+    {
+        const int flags = CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse
+            | CutOptimizer::OptimalEntryPoint | CutOptimizer::InnerFirst;
+        return scoredTour(items, flags, {Point2(), &tree, &graph, true, improve});
+    }
+};
+
+} // namespace
+
+TEST(CutOptimizer, ImprovedToursKeepPassesInnerFirstAndUserChoices)
+{
+    Block scored;
+    const double scoredTravel = travelOf(scored.order(false), Point2());
+    Block block;
+    const QList<Shape*> order = block.order(true);
+
+    ASSERT_EQ(order.size(), block.items.size());
+    EXPECT_EQ(QSet<Shape*>(order.begin(), order.end()), QSet<Shape*>(block.items.begin(), block.items.end()));
+    qsizetype lastFirstPass = -1;
+    qsizetype firstSecondPass = order.size();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (block.firstLines.contains(order[i]))
+            lastFirstPass = i;
+        else
+            firstSecondPass = std::min(firstSecondPass, i);
+    }
+    EXPECT_LT(lastFirstPass, firstSecondPass);
+    EXPECT_LT(order.indexOf(block.counter), order.indexOf(block.outline));
+    EXPECT_EQ(startOf(block.userStart), Point2(15, 85));
+    EXPECT_EQ(startOf(block.fromItsEnd), Point2(90, 10));
+    EXPECT_EQ(startOf(block.scan), Point2(70, 70));
+    EXPECT_EQ(endOf(block.scan), Point2(70, 71));
+    EXPECT_LT(travelOf(order, Point2()), scoredTravel);
 }

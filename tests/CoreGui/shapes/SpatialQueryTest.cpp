@@ -60,6 +60,25 @@ TEST(SpatialQuery, ModesContributeTheirPoints)
     EXPECT_EQ(indicesOf(all, open.get()), QList<int>({0, 3}));
 }
 
+TEST(SpatialQuery, ModeOfGivesEachShapeItsOwnMode)
+{
+    auto open = pathfix::polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+    auto closed = pathfix::polyline(pathfix::square(20, 20, 10), true);
+    SpatialQuery q(8);
+    q.logging = false;
+    q.modeOf = [&](const Shape* s) { return s == closed.get() ? SpatialAllVertices : SpatialStartAndEnd; };
+    q.build({open.get(), closed.get()}, SpatialAllVertices, false);
+    SpatialEntrySet all;
+    q.queryRect(q.bounds(), all);
+    EXPECT_EQ(indicesOf(all, open.get()), QList<int>({0, 3}));
+    EXPECT_EQ(indicesOf(all, closed.get()), QList<int>({0, 1, 2, 3}));
+    // Removal walks the same entries.
+    q.remove(closed.get());
+    q.remove(open.get());
+    q.queryRect(q.bounds(), all);
+    EXPECT_TRUE(all.isEmpty());
+}
+
 TEST(SpatialQuery, ChordsFillEveryCrossedCell)
 {
     // 10 x 10 cells of 10.1 mm over 0..100 (plus the extra millimetre).

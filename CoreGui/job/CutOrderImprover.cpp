@@ -1,0 +1,534 @@
+#include "job/CutOrderImprover.h"
+
+#include "shapes/path/PathShape.h"
+#include "shapes/SpatialQuery.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Moves must gain more than this (weighted mm): float noise never cycles.
+constexpr double minimumGain = 1e-3;
+// The longest run of cuts an Or-opt move takes along.
+constexpr int maxSegment = 3;
+// The time check is cheap, but not free.
+constexpr int stepsPerTimeCheck = 64;
+// A neighbour search square grows by half at a time, at most this often.
+constexpr int maxGrowths = 48;
+
+// Rotating a closed path to another start keeps it closed only when it is one
+// chain that ends at its own first vertex.
+bool isOneClosedChain(const PathShape& path)
+{
+    const QList<PathPrim>& prims = path.prims.items();
+    if (prims.size() < 2)
+        return false;
+    for (qsizetype i = 1; i < prims.size(); ++i) {
+        if (prims[i].p0 != prims[i - 1].p1)
+            return false;
+    }
+    return prims.constLast().p1 == prims.constFirst().p0;
+}
+
+// The gap between two rectangles on each axis (0 where they overlap).
+Point2 gapBetween(const Rect2& a, const Rect2& b)
+{
+    return Point2(std::max({0.0f, a.x - (b.x + b.w), b.x - (a.x + a.w)}),
+                  std::max({0.0f, a.y - (b.y + b.h), b.y - (a.y + a.h)}));
+}
+
+} // namespace
+
+int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& entryPrims)
+{
+    Cut cut;
+    cut.path = path;
+    cut.stretch = stretch;
+    const QList<PathPrim>& prims = path->prims.items();
+    const QList<PathVert>& verts = path->verts.items();
+    if (!prims.isEmpty()) {
+        cut.first = verts.at(prims.constFirst().p0).pos();
+        cut.last = verts.at(prims.constLast().p1).pos();
+    }
+    cut.freedom = freedom == CutFreedom::Rotatable && !isOneClosedChain(*path) ? CutFreedom::Fixed : freedom;
+    if (cut.freedom == CutFreedom::Rotatable) {
+        const int n = int(prims.size());
+        std::vector<char> taken(size_t(n), 0);
+        auto allow = [&](int k) {
+            if (k < 0 || k >= n || taken[size_t(k)])
+                return;
+            taken[size_t(k)] = 1;
+            cut.entryPrims.append(k);
+            cut.entries.append(verts.at(prims[k].p0).pos());
+        };
+        allow(0);
+        for (qsizetype i = 0; i < (entryPrims.isEmpty() ? n : entryPrims.size()); ++i)
+            allow(entryPrims.isEmpty() ? int(i) : entryPrims[i]);
+        cut.entryBounds = Rect2(cut.entries.constFirst());
+        for (const Point2& p : std::as_const(cut.entries))
+            cut.entryBounds.include(p);
+    }
+    // A reversible cut, or one that ends where it starts, fits a stretch of
+    // the tour cut backwards.
+    cut.passesBackwards = cut.freedom != CutFreedom::Fixed || cut.first == cut.last;
+    settle(cut);
+    const int number = int(cuts.size());
+    cuts.append(cut);
+    tour.push_back(number);
+    position.push_back(number);
+    return number;
+}
+
+void CutOrderImprover::keepOrder(int a, int b)
+{
+    if (a == b)
+        return;
+    cuts[a].related.append(b);
+    cuts[b].related.append(a);
+}
+
+double CutOrderImprover::distance(const Point2& a, const Point2& b) const
+{
+    const double dx = double(b.x - a.x) * weightX;
+    const double dy = double(b.y - a.y) * weightY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void CutOrderImprover::settle(Cut& c)
+{
+    if (c.freedom == CutFreedom::Rotatable) {
+        c.in = c.out = c.entries[c.entry];
+        return;
+    }
+    c.in = c.reversed ? c.last : c.first;
+    c.out = c.reversed ? c.first : c.last;
+}
+
+Point2 CutOrderImprover::exitBefore(int at) const
+{
+    return at == 0 ? start : exitOf(tour[size_t(at - 1)]);
+}
+
+// The travel from the cut at this position to the next (none after the last).
+double CutOrderImprover::legAfter(int at) const
+{
+    return at < lastPosition() ? distance(exitOf(tour[size_t(at)]), entryOf(tour[size_t(at + 1)])) : 0.0;
+}
+
+double CutOrderImprover::travel() const
+{
+    double total = 0.0;
+    Point2 at = start;
+    for (int c : tour) {
+        total += distance(at, entryOf(c));
+        at = exitOf(c);
+    }
+    return total;
+}
+
+// A loop that may be entered anywhere is the box of its entries; any other
+// cut is its two ends.
+std::array<Rect2, 2> CutOrderImprover::sitesOf(const Cut& c)
+{
+    if (c.freedom == CutFreedom::Rotatable)
+        return {c.entryBounds, c.entryBounds};
+    return {Rect2(c.first), Rect2(c.last)};
+}
+
+double CutOrderImprover::siteDistance(const Cut& a, const Cut& b) const
+{
+    double best = std::numeric_limits<double>::max();
+    for (const Rect2& p : sitesOf(a)) {
+        for (const Rect2& q : sitesOf(b))
+            best = std::min(best, distance(Point2(), gapBetween(p, q)));
+    }
+    return best;
+}
+
+// Each cut's nearest cuts: around each of its sites the spatial index gives
+// the cuts with an end or an entry vertex in a square, grown until it holds
+// enough of them; the nearest by site distance are kept.
+void CutOrderImprover::findNeighbours()
+{
+    const int n = int(cuts.size());
+    QHash<const Shape*, int> cutOf;
+    QList<Shape*> shapes;
+    Rect2 whole = cuts[0].path->Bounds();
+    for (int c = 0; c < n; ++c) {
+        cutOf.insert(cuts[c].path, c);
+        shapes.append(cuts[c].path);
+        whole.unite(cuts[c].path->Bounds());
+    }
+    const int cellsPerAxis = std::clamp(int(std::sqrt(double(n))), 1, 256);
+    const float cell = std::max(whole.w, whole.h) / float(cellsPerAxis) + 0.01f;
+    // Half the side of a square that holds enough cuts where they are spread evenly.
+    const float spread = 0.5f * std::sqrt(float(neighbourCount) * (whole.w + 1.0f) * (whole.h + 1.0f) / float(n));
+    SpatialQuery index(cellsPerAxis);
+    index.logging = false;
+    // A loop within a cell is found by its start; a larger one by every vertex.
+    index.modeOf = [&](const Shape* s) {
+        const Cut& c = cuts[cutOf.value(s)];
+        const bool large = c.freedom == CutFreedom::Rotatable && std::max(c.entryBounds.w, c.entryBounds.h) > cell;
+        return large ? SpatialAllVertices : SpatialStartAndEnd;
+    };
+    index.build(shapes, SpatialStartAndEnd, false);
+
+    std::vector<int> seenBy(size_t(n), -1);
+    std::vector<int> near;
+    std::vector<std::pair<double, int>> ranked;
+    for (int c = 0; c < n; ++c) {
+        near.clear();
+        const std::array<Rect2, 2> sites = sitesOf(cuts[c]);
+        for (const Rect2& site : sites) {
+            if (&site != &sites[0] && site == sites[0])
+                continue; // a loop, or a cut that ends where it starts
+            const Point2 centre(site.x + site.w / 2, site.y + site.h / 2);
+            const size_t fromSite = near.size();
+            float reach = std::max(site.w, site.h) / 2 + std::max(cell, spread);
+            for (int grown = 0; grown < maxGrowths; ++grown, reach *= 1.5f) {
+                index.visitRadius(centre, reach, [&](const SpatialEntry& e) {
+                    const int other = cutOf.value(e.path, c);
+                    if (other != c && seenBy[size_t(other)] != c) {
+                        seenBy[size_t(other)] = c;
+                        near.push_back(other);
+                    }
+                });
+                const Rect2 square(centre.x - reach, centre.y - reach, 2 * reach, 2 * reach);
+                if (near.size() - fromSite >= size_t(neighbourCount) || square.contains(whole))
+                    break;
+            }
+        }
+        ranked.clear();
+        for (int other : near)
+            ranked.emplace_back(siteDistance(cuts[c], cuts[other]), other);
+        const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
+        std::partial_sort(ranked.begin(), keep, ranked.end());
+        cuts[c].neighbours.clear();
+        for (auto it = ranked.begin(); it != keep; ++it)
+            cuts[c].neighbours.append(it->second);
+    }
+}
+
+void CutOrderImprover::queue(int at)
+{
+    if (at < 0 || at > lastPosition())
+        return;
+    const int c = tour[size_t(at)];
+    if (!isPending[size_t(c)]) {
+        isPending[size_t(c)] = 1;
+        pending.push_back(c);
+    }
+}
+
+// Enters the loop at this position where the travel in and out is shortest.
+bool CutOrderImprover::reEnter(int at)
+{
+    Cut& cut = cuts[tour[size_t(at)]];
+    const Point2 before = exitBefore(at);
+    const bool hasNext = at < lastPosition();
+    const Point2 next = hasNext ? entryOf(tour[size_t(at + 1)]) : Point2();
+    auto cost = [&](const Point2& v) { return distance(before, v) + (hasNext ? distance(v, next) : 0.0); };
+    int best = cut.entry;
+    double bestCost = cost(cut.entries[best]) - minimumGain;
+    for (int e = 0; e < cut.entries.size(); ++e) {
+        const double c = cost(cut.entries[e]);
+        if (c < bestCost) {
+            best = e;
+            bestCost = c;
+        }
+    }
+    if (best == cut.entry)
+        return false;
+    cut.entry = best;
+    settle(cut);
+    queue(at - 1);
+    queue(at + 1);
+    return true;
+}
+
+// Cutting positions i to j backwards: the travel into i and out of j change.
+double CutOrderImprover::twoOptGain(int i, int j) const
+{
+    const int a = tour[size_t(i)];
+    const int b = tour[size_t(j)];
+    const Point2 before = exitBefore(i);
+    const double now = distance(before, entryOf(a)) + legAfter(j);
+    const double then = distance(before, exitOf(b))
+        + (j < lastPosition() ? distance(entryOf(a), entryOf(tour[size_t(j + 1)])) : 0.0);
+    return now - then;
+}
+
+// Taking cuts [i, i + length) out and putting them behind position j. A
+// single loop is entered at its best vertex for its new place (entry); one
+// that cannot gain more than atLeast gives up early.
+double CutOrderImprover::orOptGain(int i, int length, int j, bool reversed, int& entry, double atLeast) const
+{
+    const int end = i + length - 1;
+    const int first = tour[size_t(i)];
+    const int last = tour[size_t(end)];
+    const Point2 before = exitBefore(i);
+    const bool followed = end < lastPosition();
+    const double removed = distance(before, entryOf(first)) + legAfter(end)
+        - (followed ? distance(before, entryOf(tour[size_t(end + 1)])) : 0.0);
+
+    const Point2 a = j < 0 ? start : exitOf(tour[size_t(j)]);
+    const bool hasB = j < lastPosition();
+    const Point2 b = hasB ? entryOf(tour[size_t(j + 1)]) : Point2();
+    double added = 0.0;
+    entry = -1;
+    if (length == 1 && cuts[first].freedom == CutFreedom::Rotatable) {
+        const Cut& cut = cuts[first];
+        // The box of its entries bounds the travel from below.
+        const double least = distance(Point2(), gapBetween(Rect2(a), cut.entryBounds))
+            + (hasB ? distance(Point2(), gapBetween(cut.entryBounds, Rect2(b))) - distance(a, b) : 0.0);
+        if (removed - least <= atLeast)
+            return atLeast;
+        added = std::numeric_limits<double>::max();
+        for (int e = 0; e < cut.entries.size(); ++e) {
+            const double d = distance(a, cut.entries[e]) + (hasB ? distance(cut.entries[e], b) : 0.0);
+            if (d < added) {
+                added = d;
+                entry = e;
+            }
+        }
+    } else {
+        const Point2 in = reversed ? exitOf(last) : entryOf(first);
+        const Point2 out = reversed ? entryOf(first) : exitOf(last);
+        added = distance(a, in) + (hasB ? distance(out, b) : 0.0);
+    }
+    if (hasB)
+        added -= distance(a, b);
+    return removed - added;
+}
+
+// Whether a cut at positions [from, to] is related to one at [low, high].
+bool CutOrderImprover::relatedWithin(int from, int to, int low, int high) const
+{
+    if (relatedBefore[size_t(to + 1)] == relatedBefore[size_t(from)])
+        return false;
+    for (int k = from; k <= to; ++k) {
+        for (int r : cuts[tour[size_t(k)]].related) {
+            const int at = position[size_t(r)];
+            if (at >= low && at <= high)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CutOrderImprover::twoOptKeepsOrder(int i, int j) const
+{
+    return cuts[tour[size_t(i)]].stretch == cuts[tour[size_t(j)]].stretch
+        && rigidBefore[size_t(j + 1)] == rigidBefore[size_t(i)] && !relatedWithin(i, j, i, j);
+}
+
+bool CutOrderImprover::orOptKeepsOrder(const Move& m) const
+{
+    const int end = m.i + m.length - 1;
+    const int stretch = cuts[tour[size_t(m.i)]].stretch;
+    if (cuts[tour[size_t(end)]].stretch != stretch)
+        return false;
+    if (m.reversed && m.length > 1 && !twoOptKeepsOrder(m.i, end))
+        return false;
+    if (m.reversed && m.length == 1 && !cuts[tour[size_t(m.i)]].passesBackwards)
+        return false;
+    // The cuts passed over: behind the moved ones, or before them.
+    const int low = m.j > end ? end + 1 : m.j + 1;
+    const int high = m.j > end ? m.j : m.i - 1;
+    return cuts[tour[size_t(m.j > end ? high : low)]].stretch == stretch && !relatedWithin(m.i, end, low, high);
+}
+
+void CutOrderImprover::considerTwoOpt(int i, int j, Move& best) const
+{
+    if (i < 0 || j > lastPosition() || i > j)
+        return;
+    if (i == j && cuts[tour[size_t(i)]].freedom != CutFreedom::Reversible)
+        return;
+    const double gain = twoOptGain(i, j);
+    if (gain > best.gain && twoOptKeepsOrder(i, j))
+        best = Move{i, j, 0, false, -1, gain};
+}
+
+void CutOrderImprover::considerOrOpt(int i, int length, int j, bool reversed, Move& best) const
+{
+    const int end = i + length - 1;
+    if (i < 0 || end > lastPosition() || j < -1 || j > lastPosition() || (j >= i - 1 && j <= end))
+        return;
+    if (reversed && length == 1 && cuts[tour[size_t(i)]].freedom != CutFreedom::Reversible)
+        return; // the same as unreversed, or not allowed
+    int entry = -1;
+    const double gain = orOptGain(i, length, j, reversed, entry, best.gain);
+    if (gain <= best.gain)
+        return;
+    const Move m{i, j, length, reversed, entry, gain};
+    if (orOptKeepsOrder(m))
+        best = m;
+}
+
+// Places for the cuts [i, i + length): at the front, or next to a neighbour
+// of either end cut, either way round.
+void CutOrderImprover::considerOrOptAround(int i, int length, Move& best) const
+{
+    if (i < 0 || i + length - 1 > lastPosition())
+        return;
+    for (bool reversed : {false, true})
+        considerOrOpt(i, length, -1, reversed, best);
+    for (int d : cuts[tour[size_t(i)]].neighbours) {
+        const int q = position[size_t(d)];
+        considerOrOpt(i, length, q, false, best);    // d, first ... last
+        considerOrOpt(i, length, q - 1, true, best); // last ... first, d
+    }
+    if (length == 1)
+        return; // its end cut is its first
+    for (int d : cuts[tour[size_t(i + length - 1)]].neighbours) {
+        const int q = position[size_t(d)];
+        considerOrOpt(i, length, q - 1, false, best); // first ... last, d
+        considerOrOpt(i, length, q, true, best);      // d, last ... first
+    }
+}
+
+// The best move that gives the cut a new neighbour on the tour.
+CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
+{
+    Move best;
+    best.gain = minimumGain;
+    const int p = position[size_t(cut)];
+    considerTwoOpt(p, p, best);
+    considerTwoOpt(0, p, best);
+    for (int d : cuts[cut].neighbours) {
+        const int q = position[size_t(d)];
+        if (q > p) {
+            considerTwoOpt(p + 1, q, best); // cut, d ... p + 1
+            considerTwoOpt(p, q - 1, best); // q - 1 ... cut, d
+        } else {
+            considerTwoOpt(q + 1, p, best); // d, cut ... q + 1
+            considerTwoOpt(q, p - 1, best); // p - 1 ... d, cut
+        }
+    }
+    for (int length = 1; length <= maxSegment; ++length) {
+        considerOrOptAround(p, length, best);
+        if (length > 1)
+            considerOrOptAround(p - length + 1, length, best);
+    }
+    return best;
+}
+
+void CutOrderImprover::flip(int from, int to)
+{
+    for (int k = from; k <= to; ++k) {
+        Cut& c = cuts[tour[size_t(k)]];
+        if (c.freedom == CutFreedom::Reversible) {
+            c.reversed = !c.reversed;
+            settle(c);
+        }
+    }
+}
+
+// After the cuts at [from, to] changed places: the counts up to any
+// position outside stay as they were.
+void CutOrderImprover::renumber(int from, int to)
+{
+    for (int k = from; k <= to; ++k) {
+        const Cut& c = cuts[tour[size_t(k)]];
+        position[size_t(tour[size_t(k)])] = k;
+        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + (c.passesBackwards ? 0 : 1);
+        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + (c.related.isEmpty() ? 0 : 1);
+    }
+}
+
+void CutOrderImprover::applyTwoOpt(int i, int j)
+{
+    std::reverse(tour.begin() + i, tour.begin() + j + 1);
+    flip(i, j);
+    renumber(i, j);
+    for (int at : {i - 1, i, j, j + 1})
+        queue(at);
+}
+
+void CutOrderImprover::applyOrOpt(const Move& m)
+{
+    const int end = m.i + m.length - 1;
+    const bool forward = m.j > end;
+    if (forward)
+        std::rotate(tour.begin() + m.i, tour.begin() + end + 1, tour.begin() + m.j + 1);
+    else
+        std::rotate(tour.begin() + m.j + 1, tour.begin() + m.i, tour.begin() + end + 1);
+    const int first = forward ? m.j - m.length + 1 : m.j + 1;
+    if (m.reversed) {
+        std::reverse(tour.begin() + first, tour.begin() + first + m.length);
+        flip(first, first + m.length - 1);
+    }
+    if (m.entry >= 0) {
+        Cut& moved = cuts[tour[size_t(first)]];
+        moved.entry = m.entry;
+        settle(moved);
+    }
+    renumber(forward ? m.i : m.j + 1, forward ? m.j : end);
+    // Where the cuts were and where they are now.
+    const int gap = forward ? m.i : m.i + m.length;
+    for (int at : {gap - 1, gap, first - 1, first, first + m.length - 1, first + m.length})
+        queue(at);
+}
+
+void CutOrderImprover::improve()
+{
+    if (tour.empty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    // Stretches as runs along the tour: a value met again later is a new run.
+    std::vector<int> given;
+    given.reserve(tour.size());
+    for (int c : tour)
+        given.push_back(cuts[c].stretch);
+    for (size_t k = 0, run = 0; k < tour.size(); ++k) {
+        if (k > 0 && given[k] != given[k - 1])
+            ++run;
+        cuts[tour[k]].stretch = int(run);
+    }
+    rigidBefore.assign(tour.size() + 1, 0);
+    relatedBefore.assign(tour.size() + 1, 0);
+    renumber(0, lastPosition());
+    findNeighbours();
+    pending.assign(tour.begin(), tour.end());
+    isPending.assign(tour.size(), 1);
+    for (int steps = 1; !pending.empty(); ++steps) {
+        if (steps % stepsPerTimeCheck == 0 && timer.elapsed() >= timeBudgetMs)
+            break;
+        const int c = pending.front();
+        pending.pop_front();
+        isPending[size_t(c)] = 0;
+        bool changed = cuts[c].freedom == CutFreedom::Rotatable && reEnter(position[size_t(c)]);
+        const Move m = bestMoveFor(c);
+        if (m.gain > minimumGain) {
+            m.length == 0 ? applyTwoOpt(m.i, m.j) : applyOrOpt(m);
+            changed = true;
+        }
+        if (changed)
+            queue(position[size_t(c)]);
+    }
+}
+
+QList<PathShape*> CutOrderImprover::apply()
+{
+    QList<PathShape*> order;
+    order.reserve(qsizetype(tour.size()));
+    for (int c : tour) {
+        Cut& cut = cuts[c];
+        if (cut.freedom == CutFreedom::Rotatable && cut.entry > 0) {
+            cut.path->RotatePrims(cut.entryPrims[cut.entry]);
+            cut.path->invalidate();
+        } else if (cut.freedom == CutFreedom::Reversible && cut.reversed) {
+            cut.path->Reverse();
+            cut.path->invalidate();
+        }
+        order.append(cut.path);
+    }
+    return order;
+}

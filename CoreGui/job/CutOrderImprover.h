@@ -1,0 +1,123 @@
+#pragma once
+
+#include "geometry/Point2.h"
+#include "geometry/Rect2.h"
+
+#include <QList>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+class PathShape;
+
+// What the improver may change about a cut besides its place in the tour.
+enum class CutFreedom : int {
+    Fixed,      // cut as it stands
+    Reversible, // an open path that may be cut from either end
+    Rotatable,  // a closed loop that may be entered at any of its allowed vertices
+};
+
+// Shortens the head travel of a finished cut tour by local search: open paths
+// cut from their other end, closed loops entered at the best allowed vertex,
+// 2-opt (a stretch of the tour cut backwards) and Or-opt (up to three
+// consecutive cuts moved elsewhere, either way round), with candidates from
+// the nearest cuts in a spatial index. No move takes a cut out of its
+// stretch (the run between two sub-layer barriers) or changes the relative
+// order of two related cuts (inner before outer, dependency edges). The
+// search ends at a local optimum (no move gains) or when its time is spent;
+// apply then puts the result on the paths.
+class CutOrderImprover
+{
+public:
+    CutOrderImprover(float weightX, float weightY) : weightX(weightX), weightY(weightY) {}
+
+    // Appends the next cut of the tour (a path with primitives) and returns
+    // its number. A cut never leaves the run of equal stretch values it is
+    // in. A Rotatable cut that is not one closed chain is taken as Fixed;
+    // entryPrims are the primitives it may start at (all when empty), its
+    // present start always.
+    int addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& entryPrims = {});
+    // Cuts a and b keep the relative order they have in the tour.
+    void keepOrder(int a, int b);
+    // Improves the tour until no move gains or the time budget is spent.
+    void improve();
+    // Rotates and reverses the paths to start where the improved tour enters
+    // them; returns them in the improved order. Called once, after improve.
+    QList<PathShape*> apply();
+    // The weighted head travel from start through the tour as it stands.
+    double travel() const;
+
+    Point2 start;               // where the head is before the first cut
+    qint64 timeBudgetMs = 1000; // for improve
+    int neighbourCount = 10;    // candidates per cut
+
+private:
+    struct Cut {
+        PathShape* path = nullptr;
+        CutFreedom freedom = CutFreedom::Fixed;
+        int stretch = 0;
+        Point2 first; // the path's start and end as it stands
+        Point2 last;
+        QList<int> entryPrims;  // Rotatable: allowed starts, the present one first
+        QList<Point2> entries;  // their vertices
+        Rect2 entryBounds;
+        int entry = 0;          // Rotatable: index into entries
+        bool reversed = false;  // Reversible: cut from its end
+        bool passesBackwards = false; // fits a stretch of the tour cut backwards
+        Point2 in;  // where the tour enters and leaves it now
+        Point2 out;
+        QList<int> related;     // cuts whose order against this one stands
+        QList<int> neighbours;  // nearest cuts, nearest first
+    };
+    // A change of the tour: Or-opt moves cuts [i, i + length) behind position
+    // j (-1: to the front), reversed or not, entering a single Rotatable cut
+    // at entry; 2-opt (length 0) cuts [i, j] backwards.
+    struct Move {
+        int i = 0;
+        int j = 0;
+        int length = 0;
+        bool reversed = false;
+        int entry = -1;
+        double gain = 0.0;
+    };
+
+    double distance(const Point2& a, const Point2& b) const;
+    static void settle(Cut& c);
+    Point2 entryOf(int cut) const { return cuts[cut].in; }
+    Point2 exitOf(int cut) const { return cuts[cut].out; }
+    Point2 exitBefore(int position) const;
+    double legAfter(int position) const;
+    int lastPosition() const { return int(tour.size()) - 1; }
+
+    void findNeighbours();
+    static std::array<Rect2, 2> sitesOf(const Cut& c);
+    double siteDistance(const Cut& a, const Cut& b) const;
+    void queue(int position);
+    bool reEnter(int position);
+    Move bestMoveFor(int cut) const;
+    void considerTwoOpt(int i, int j, Move& best) const;
+    void considerOrOpt(int i, int length, int j, bool reversed, Move& best) const;
+    void considerOrOptAround(int i, int length, Move& best) const;
+    double twoOptGain(int i, int j) const;
+    double orOptGain(int i, int length, int j, bool reversed, int& entry, double atLeast) const;
+    bool twoOptKeepsOrder(int i, int j) const;
+    bool orOptKeepsOrder(const Move& m) const;
+    bool relatedWithin(int from, int to, int low, int high) const;
+    void applyTwoOpt(int i, int j);
+    void applyOrOpt(const Move& m);
+    void flip(int from, int to);
+    void renumber(int from, int to);
+
+    float weightX;
+    float weightY;
+    QList<Cut> cuts;
+    std::vector<int> tour;     // cut numbers in cutting order
+    std::vector<int> position; // of each cut in tour
+    // How many cuts before each position do not fit a stretch cut backwards,
+    // and how many have related cuts: long stretches are checked at once.
+    std::vector<int> rigidBefore;
+    std::vector<int> relatedBefore;
+    std::deque<int> pending;   // cuts whose neighbourhood changed
+    std::vector<char> isPending;
+};

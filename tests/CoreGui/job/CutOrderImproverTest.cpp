@@ -1,0 +1,242 @@
+#include "job/CutOrderImprover.h"
+
+#include "CoreGui/shapes/path/PathFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+Point2 startOf(const PathShape* p)
+{
+    return p->verts.at(p->prims.items().constFirst().p0).pos();
+}
+
+Point2 endOf(const PathShape* p)
+{
+    return p->verts.at(p->prims.items().constLast().p1).pos();
+}
+
+// Head travel from start through the paths as they now stand.
+double travelThrough(Point2 at, const QList<PathShape*>& order, float weightY = 1.0f)
+{
+    double total = 0.0;
+    for (const PathShape* p : order) {
+        const Point2 d = startOf(p) - at;
+        total += std::hypot(double(d.x), double(d.y) * weightY);
+        at = endOf(p);
+    }
+    return total;
+}
+
+// Paths owned by a test.
+struct Paths {
+    std::vector<std::unique_ptr<PathShape>> owned;
+    PathShape* keep(std::unique_ptr<PathShape> p)
+    {
+        owned.push_back(std::move(p));
+        return owned.back().get();
+    }
+    // A tiny closed square: a cut that starts and ends at p.
+    PathShape* dot(Point2 p) { return keep(pathfix::polyline(pathfix::square(p.x, p.y, 0.2f), true)); }
+    PathShape* line(Point2 a, Point2 b) { return keep(pathfix::polyline({a, b}, false)); }
+    PathShape* loop(const QList<Point2>& points) { return keep(pathfix::polyline(points, true)); }
+};
+
+QList<float> xsOf(const QList<PathShape*>& order)
+{
+    QList<float> xs;
+    for (const PathShape* p : order)
+        xs.append(startOf(p).x);
+    return xs;
+}
+
+} // namespace
+
+// Fixed cuts along a line, visited out of order from the origin: moving one
+// cut (Or-opt) or cutting a stretch backwards (2-opt) finds the short tour.
+TEST(CutOrderImprover, MovesShortenABadTour)
+{
+    struct Case {
+        const char* name;
+        QList<Point2> tour;
+        QList<float> expectedXs;
+        double expectedTravel;
+    };
+    const QList<Case> cases{
+        {"one cut out of place", {{10, 0}, {30, 0}, {20, 0}, {40, 0}}, {10, 20, 30, 40}, 40.0},
+        {"crossing legs", {{10, 0}, {20, 10}, {20, 0}, {30, 10}}, {10, 20, 20, 30}, 40.0},
+        {"a stretch the wrong way round", {{50, 0}, {40, 0}, {30, 0}, {20, 0}, {10, 0}}, {10, 20, 30, 40, 50}, 50.0},
+    };
+    for (const Case& c : cases) {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.0f);
+        QList<PathShape*> given;
+        for (const Point2& p : c.tour) {
+            given.append(paths.dot(p));
+            improver.addCut(given.constLast(), CutFreedom::Fixed, 0);
+        }
+        const double before = improver.travel();
+        improver.improve();
+        EXPECT_NEAR(improver.travel(), c.expectedTravel, 1e-3) << c.name;
+        const QList<PathShape*> order = improver.apply();
+        EXPECT_EQ(xsOf(order), c.expectedXs) << c.name;
+        EXPECT_LT(travelThrough(Point2(), order), before - 5.0) << c.name;
+        EXPECT_NEAR(travelThrough(Point2(), order), c.expectedTravel, 1e-3) << c.name;
+    }
+}
+
+// An open path may start at its nearer end; a loop may start where the way in
+// and out is shortest, among its allowed vertices. Fixed cuts stay as drawn.
+TEST(CutOrderImprover, EndsAndEntriesFollowTheFreedom)
+{
+    struct Case {
+        const char* name;
+        CutFreedom lineFreedom;
+        CutFreedom loopFreedom;
+        QList<int> loopEntries;
+        Point2 lineStart;
+        Point2 loopStart;
+    };
+    const QList<Case> cases{
+        {"free", CutFreedom::Reversible, CutFreedom::Rotatable, {}, {10, 0}, {40, 5}},
+        {"corners 0 and 1 only", CutFreedom::Reversible, CutFreedom::Rotatable, {1}, {10, 0}, {30, -5}},
+        {"fixed", CutFreedom::Fixed, CutFreedom::Fixed, {}, {20, 0}, {30, -5}},
+    };
+    for (const Case& c : cases) {
+        Paths paths;
+        PathShape* line = paths.line({20, 0}, {10, 0});
+        PathShape* loop = paths.loop(pathfix::square(30, -5, 10));
+        PathShape* dot = paths.dot({50, 5});
+        const QList<PathPrim> loopPrims = loop->prims.items();
+        CutOrderImprover improver(1.0f, 1.0f);
+        improver.addCut(line, c.lineFreedom, 0);
+        improver.addCut(loop, c.loopFreedom, 0, c.loopEntries);
+        improver.addCut(dot, CutFreedom::Fixed, 0);
+        improver.improve();
+        const QList<PathShape*> order = improver.apply();
+        EXPECT_EQ(order, QList<PathShape*>({line, loop, dot})) << c.name;
+        EXPECT_EQ(startOf(line), c.lineStart) << c.name;
+        EXPECT_EQ(startOf(loop), c.loopStart) << c.name;
+        // The loop is the same chain, closed at its new start.
+        EXPECT_EQ(endOf(loop), startOf(loop)) << c.name;
+        QList<PathPrim> rotated = loop->prims.items();
+        const qsizetype k = rotated.indexOf(loopPrims.constFirst());
+        ASSERT_GE(k, 0) << c.name;
+        std::rotate(rotated.begin(), rotated.begin() + k, rotated.end());
+        EXPECT_EQ(rotated, loopPrims) << c.name;
+    }
+}
+
+// Related cuts keep their order, and no cut leaves its stretch, even where
+// the shortest tour would need it.
+TEST(CutOrderImprover, RelatedCutsAndStretchesKeepTheirOrder)
+{
+    {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.0f);
+        for (auto [x, stretch] : {std::pair{30.0f, 0}, {10.0f, 0}, {20.0f, 1}, {40.0f, 1}})
+            improver.addCut(paths.dot({x, 0}), CutFreedom::Fixed, stretch);
+        improver.improve();
+        // Without stretches: 10, 20, 30, 40.
+        EXPECT_EQ(xsOf(improver.apply()), QList<float>({10, 30, 20, 40}));
+    }
+    {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.0f);
+        const int outer = improver.addCut(paths.dot({30, 0}), CutFreedom::Fixed, 0);
+        const int inner = improver.addCut(paths.dot({10, 0}), CutFreedom::Fixed, 0);
+        improver.addCut(paths.dot({20, 0}), CutFreedom::Fixed, 0);
+        improver.keepOrder(outer, inner);
+        improver.improve();
+        EXPECT_NEAR(improver.travel(), 50.0, 1e-3); // not 30: 10, 20, 30
+        const QList<float> xs = xsOf(improver.apply());
+        EXPECT_LT(xs.indexOf(30.0f), xs.indexOf(10.0f));
+    }
+}
+
+// A random tour of every kind of cut, with stretches and related pairs:
+// the result is a permutation of the same cuts, keeps every constraint,
+// changes a path only as its freedom allows and is never longer.
+TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
+{
+    for (float weightY : {1.0f, 1.5f}) {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> coord(0.0f, 100.0f), size(0.5f, 4.0f);
+        std::uniform_int_distribution<int> kind(0, 3);
+        Paths paths;
+        CutOrderImprover improver(1.0f, weightY);
+        improver.start = Point2(50, 50);
+        QList<PathShape*> given;
+        QList<CutFreedom> freedoms;
+        QList<int> stretches;
+        QList<QList<PathPrim>> primsBefore;
+        QList<QList<int>> allowed;
+        for (int i = 0; i < 300; ++i) {
+            const Point2 at(coord(random), coord(random));
+            const int k = kind(random);
+            PathShape* p = k < 2 ? paths.line(at, at + Point2(size(random), size(random)))
+                                 : paths.loop(pathfix::regularPolygon(6, at, size(random)));
+            const CutFreedom freedom = k == 0 ? CutFreedom::Reversible
+                : k == 1                      ? CutFreedom::Fixed
+                : k == 2                      ? CutFreedom::Rotatable
+                                              : CutFreedom::Fixed;
+            const QList<int> entries = i % 5 == 0 ? QList<int>{2, 4} : QList<int>{};
+            given.append(p);
+            freedoms.append(freedom);
+            stretches.append(i / 100);
+            primsBefore.append(p->prims.items());
+            allowed.append(entries.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5} : QList<int>{0, 2, 4});
+            improver.addCut(p, freedom, i / 100, entries);
+        }
+        QList<std::pair<int, int>> related;
+        std::uniform_int_distribution<int> pick(0, 299);
+        for (int r = 0; r < 60; ++r) {
+            const int a = pick(random), b = pick(random);
+            if (a != b) {
+                related.append({std::min(a, b), std::max(a, b)});
+                improver.keepOrder(a, b);
+            }
+        }
+        const double before = travelThrough(improver.start, given, weightY);
+        improver.improve();
+        const double modelled = improver.travel();
+        const QList<PathShape*> order = improver.apply();
+
+        ASSERT_EQ(order.size(), given.size());
+        EXPECT_EQ(QSet<PathShape*>(order.begin(), order.end()), QSet<PathShape*>(given.begin(), given.end()));
+        QHash<const PathShape*, qsizetype> at;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            at.insert(order[i], i);
+        for (qsizetype i = 1; i < order.size(); ++i)
+            EXPECT_LE(stretches[given.indexOf(order[i - 1])], stretches[given.indexOf(order[i])]);
+        for (auto [a, b] : related)
+            EXPECT_LT(at.value(given[a]), at.value(given[b])) << a << " " << b;
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            const QList<PathPrim>& now = given[i]->prims.items();
+            const QList<PathPrim>& was = primsBefore[i];
+            if (freedoms[i] == CutFreedom::Fixed) {
+                EXPECT_EQ(now, was) << i;
+            } else if (freedoms[i] == CutFreedom::Reversible) {
+                const QList<PathPrim> reversed{PathPrim(was[0].type, was[0].p1, was[0].p0)};
+                EXPECT_TRUE(now == was || now == reversed) << i;
+            } else {
+                const qsizetype k = was.indexOf(now.constFirst());
+                EXPECT_TRUE(allowed[i].contains(int(k))) << i << " starts at " << k;
+                QList<PathPrim> rotated = was;
+                std::rotate(rotated.begin(), rotated.begin() + k, rotated.end());
+                EXPECT_EQ(now, rotated) << i;
+            }
+        }
+        const double after = travelThrough(improver.start, order, weightY);
+        EXPECT_NEAR(after, modelled, 1e-2);
+        EXPECT_LT(after, before * 0.8) << weightY;
+    }
+}
