@@ -90,12 +90,12 @@ LayerRecord* layerColorAt(unsigned index)
 
 CutSetting* defaultCutSetting()
 {
-    return tables().defaultVector;
+    return layerTables().defaultVector;
 }
 
 CutSetting* defaultImageSetting()
 {
-    return tables().defaultImage;
+    return layerTables().defaultImage;
 }
 
 LayerTables::LayerTables()
