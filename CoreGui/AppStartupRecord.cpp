@@ -72,6 +72,11 @@ ToolModel* existingToolModel()
     return record ? &record->toolModel : nullptr;
 }
 
+PreferenceProfile& currentPreferenceProfile()
+{
+    return appStartupRecord().preferenceProfile;
+}
+
 WorkspaceExtents& workspaceExtents()
 {
     return appStartupRecord().workspace;

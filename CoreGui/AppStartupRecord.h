@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DisplayUnits.h"
+#include "base/PreferenceProfile.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ArtLibrary.h"
@@ -77,6 +78,8 @@ struct AppStartupRecord {
     int currentLayerIndex = -1;
     // The settings folder, fixed by its first lookup; empty until then.
     QString settingsFolderCache;
+    // The preferences profile whose settings folder this copy runs on.
+    PreferenceProfile preferenceProfile;
     // The per-user start-up settings (one running copy or many); main creates
     // it before the single-copy check and deletes it at shutdown.
     InstanceSettings* instanceSettings = nullptr;

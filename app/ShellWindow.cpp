@@ -4,6 +4,20 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+
+namespace {
+QPointer<ShellWindow>& registeredWindow()
+{
+    static QPointer<ShellWindow> window;
+    return window;
+}
+} // namespace
+
+ShellWindow* mainWindow()
+{
+    return registeredWindow();
+}
 
 ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -13,12 +27,15 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     resize(1280, 800);
     refreshTitle();
     setLaserEventTarget(this);
+    registeredWindow() = this;
 }
 
 ShellWindow::~ShellWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
+    if (registeredWindow() == this)
+        registeredWindow() = nullptr;
 }
 
 void ShellWindow::takeHandedOverFile(const QString& path)

@@ -3,7 +3,8 @@
 #include <QMainWindow>
 
 // The program's top-level window and the receiver of application events.
-// It registers itself as the event target for its lifetime.
+// It registers itself as the event target and as the main window (the
+// default parent of message boxes) for its lifetime.
 class ShellWindow : public QMainWindow
 {
     Q_OBJECT
@@ -21,3 +22,6 @@ protected:
 private:
     void refreshTitle();
 };
+
+// The main window while one exists, else null. GUI thread only.
+ShellWindow* mainWindow();

@@ -1,5 +1,15 @@
+#include "Preferences.h"
+#include "PreferencesHooks.h"
 #include "ProgressDialogReporter.h"
 #include "ShellWindow.h"
+#include "application/ApplicationRestart.h"
+#include "application/FileAssociations.h"
+#include "application/QVApplication.h"
+#include "application/RecentDocuments.h"
+#include "messages/CoreMessageHandlers.h"
+#include "prefs/PreferencesSession.h"
+#include "prefs/PreferencesTransfer.h"
+#include "profiles/PreferenceProfiles.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -78,6 +88,23 @@ void showEarlierCrashReport()
         showCrashMessage(appProductName() + QStringLiteral(" Stack Trace"), report);
 }
 
+// The preferences profile this copy runs on. The start-up profile chooser
+// would run here; it needs the profile manager dialog, which is not built.
+void recognisePreferenceProfile()
+{
+    PreferenceProfile profile;
+    if (detectPreferencesProfile(profile))
+        currentPreferenceProfile() = profile;
+}
+
+// Files that join the recent-files list also go to the desktop's list.
+void reportRecentFilesToDesktop()
+{
+    PreferencesHooks hooks = preferencesHooks();
+    hooks.addToRecentDocuments = [](const QString& path) { addToRecentDocuments(path); };
+    setPreferencesHooks(hooks);
+}
+
 QPixmap splashPixmap()
 {
     const bool dark = startupSplashDark();
@@ -99,7 +126,8 @@ void holdSplash(const QElapsedTimer& shown)
 }
 
 // From the single-copy check to the end of the event loop, then the shutdown
-// in its order: settings record, window pointers, lock, window, splash.
+// in its order: settings record, window pointers, lock, window, preferences,
+// splash, and the new copy of a restart.
 int runProgram(QApplication& app, const CommandLine& commandLine)
 {
     auto settings = std::make_unique<InstanceSettings>();
@@ -115,22 +143,24 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     auto splash = std::make_unique<QSplashScreen>(splashPixmap());
     QCoreApplication::processEvents();
     startupTrace("Events processed");
-    // The file associations, the start-up profile chooser and the
-    // preferences transfer plug in here. The profile chooser runs before the
-    // window exists, so a start it hands to another profile returns 0 without
-    // building the window.
+    registerFileAssociations();
+    startupTrace("File associations set");
+    recognisePreferenceProfile();
+    transferPreferences();
     QElapsedTimer splashShown;
     splashShown.start();
     splash->show();
     // Every image reader, the toolkit's and ours, stays within one pixel budget.
     setImageAllocationLimit(programImageAllocationLimitMb);
 
+    // The window's preferences: loaded before it is built, saved after it is gone.
+    auto preferences = std::make_unique<PreferencesSession>();
+    reportRecentFilesToDesktop();
     auto window = std::make_unique<ShellWindow>();
     QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &ShellWindow::takeHandedOverFile);
     startupTrace("Main window created");
     holdSplash(splashShown);
-    // The preferences join the support data when their record exists.
-    setSupportDataText(buildSupportData(appVersionText(), QJsonObject()));
+    setSupportDataText(buildSupportData(appVersionText(), preferences->preferences().toJson()));
     window->show();
     startupTrace("Main window shown");
     splash->close();
@@ -141,7 +171,10 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     setLaserEventTarget(nullptr);
     instance.release();
     window.reset();
+    preferences.reset();
     splash.reset();
+    // A restart starts the new copy only now, with the lock given up.
+    startPendingRestart();
     return result;
 }
 } // namespace
@@ -156,12 +189,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(appProductName());
     QApplication::setApplicationVersion(appVersionText());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    QVApplication app(argc, argv);
     installCrashHandler(defaultCrashLogPath(), defaultCrashNotePath());
     // The global record is created here, on the GUI thread, once the
     // application object exists.
     toolModel().connectSignals();
     setProgressFactory(createProgressDialogReporter);
+    installCoreMessageHandlers();
     QApplication::setStyle(QStringLiteral("fusion"));
     applyStartupTheme();
     QApplication::setApplicationDisplayName(appDisplayName());

@@ -36,13 +36,15 @@ QString settingsFolderOverride(const QStringList& arguments)
 
 QString settingsFolderPath(bool noSuffix, const QStringList& arguments)
 {
-    QString folder = settingsFolderOverride(arguments);
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        if (!noSuffix)
-            folder += buildSuffix();
-        folder = replaceUntitled(folder);
-    }
+    const QString folder = settingsFolderOverride(arguments);
+    if (folder.isEmpty())
+        return noSuffix ? appConfigFolder() : appConfigFolder() + buildSuffix();
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+}
+
+QString appConfigFolder()
+{
+    const QString folder = replaceUntitled(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 

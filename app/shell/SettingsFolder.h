@@ -11,6 +11,10 @@
 // application configuration folder (with the build suffix unless noSuffix).
 // Always absolute and cleaned; the folder is not created.
 QString settingsFolderPath(bool noSuffix, const QStringList& arguments = QCoreApplication::arguments());
+// The toolkit's per-user application configuration folder, absolute and
+// cleaned, whatever "--prefsdir", QV_SETTINGSFOLDER or the build suffix say
+// (the preference profiles live there); not created.
+QString appConfigFolder();
 // The settings folder of this process, fixed by its first call (kept in the
 // global state record). GUI thread only.
 QString settingsFolder();

@@ -1,6 +1,8 @@
 #include "shell/EnvironmentSettings.h"
 #include "shell/SettingsFolder.h"
 
+#include "ScopedVariable.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,32 +15,6 @@
 #include <optional>
 
 namespace {
-// Sets or clears an environment variable for the life of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::optional<QByteArray>& value) : name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (saved)
-            qputenv(name, *saved);
-        else
-            qunsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<QByteArray> saved;
-};
-
 QString standardFolder()
 {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));

@@ -1,0 +1,21 @@
+#include "application/QVApplication.h"
+
+#include "ShellWindow.h"
+
+#include <QFileOpenEvent>
+
+QVApplication::QVApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QVApplication::event(QEvent* event)
+{
+    return openFileFromEvent(event) || QApplication::event(event);
+}
+
+bool openFileFromEvent(QEvent* event)
+{
+    if (event->type() != QEvent::FileOpen)
+        return false;
+    if (ShellWindow* window = mainWindow())
+        window->takeHandedOverFile(static_cast<QFileOpenEvent*>(event)->file());
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+
+// The files around the global preferences record (globalPreferences()) in
+// the settings folder: "prefs.ini" with its dated backups, and the overlays
+// "defaultprefs.ini" in the settings folder and in the program's folder,
+// whose keys win over those of "prefs.ini" at every load. Every file is
+// replaced by write-and-rename with owner-only access (the files hold camera
+// logins). GUI thread only; without a global record nothing is loaded or saved.
+
+// settingsFolder() + "/prefs.ini".
+QString preferencesFilePath();
+
+// Loads "prefs.ini" (or its ".old" copy) into the global record, then the two
+// overlays; no device is selected afterwards. True when "prefs.ini" loaded.
+bool loadPreferenceFiles(const QString& programFolder = QCoreApplication::applicationDirPath());
+
+// loadPreferenceFiles; when that fails, a "prefs.ini" that is there is kept as
+// "prefs.ini.bad-<time>", and the backups are put in its place and loaded,
+// newest first, until one loads. False when none does (no "prefs.ini" then).
+bool loadPreferencesWithBackup(const QString& programFolder = QCoreApplication::applicationDirPath());
+
+// Takes a dated backup of the existing "prefs.ini" (after pruning the oldest,
+// so at most 250 remain; none when a backup of that second exists), then
+// saves the global record. The result of the save.
+bool savePreferencesWithBackup(const QDateTime& now = QDateTime::currentDateTime());
+
+// Puts a copy of the file at path in place of "prefs.ini" (nothing is loaded;
+// the caller reloads). A path that is empty or no preferences document (a
+// JSON object) changes nothing and gives false.
+bool restorePreferencesBackup(const QString& path);
+
+// Writes a copy of "prefs.ini" to path; false when there is none or the
+// write fails (an existing file at path then stays as it was).
+bool exportPreferencesFile(const QString& path);

@@ -1,0 +1,23 @@
+#include "prefs/PreferencesSession.h"
+
+#include "Preferences.h"
+#include "prefs/BackupFolders.h"
+#include "prefs/PreferenceFiles.h"
+
+#include <QDebug>
+
+PreferencesSession::PreferencesSession() : record(std::make_unique<Preferences>())
+{
+    setGlobalPreferences(record.get());
+    if (!loadPreferencesWithBackup())
+        qInfo("Starting with default preferences");
+    moveLegacyBackups();
+}
+
+PreferencesSession::~PreferencesSession()
+{
+    if (!savePreferencesWithBackup())
+        qWarning("The preferences could not be saved");
+    // The record uninstalls itself as it goes.
+    record.reset();
+}

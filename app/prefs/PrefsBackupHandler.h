@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfoList>
+#include <QString>
+
+// The dated copies of "prefs.ini" in the preference backup folder: one file
+// per save, named after the local time it was taken ("yyyyMMdd_hhmmss") with
+// the extension "qvprefs", so that name order is age order.
+class PrefsBackupHandler
+{
+public:
+    static constexpr int maxBackups = 250;
+
+    PrefsBackupHandler();
+
+    // The backups, oldest first (the newest is last). Files only.
+    QFileInfoList backups() const;
+    // Where a backup taken at that local time goes.
+    QString backupPathFor(const QDateTime& time) const;
+    // Deletes the oldest backups until one less than the limit remain, so the
+    // next backup makes the limit at most.
+    void pruneForNewBackup() const;
+
+    static QString backupName(const QDateTime& time);
+
+private:
+    QDir folder;
+};

@@ -1,0 +1,40 @@
+#include "base/FileContents.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+} // namespace
+
+TEST(FileContents, ReadsOnlyRegularFilesWithinTheLimit)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("a.txt");
+    ASSERT_TRUE(replaceFileContents(file, "12345"));
+    EXPECT_EQ(readFileContents(file, 5), QByteArray("12345"));
+    EXPECT_EQ(readFileContents(file, 4), std::nullopt);
+    EXPECT_EQ(readFileContents(temp.path(), 1000), std::nullopt) << "a folder";
+    EXPECT_EQ(readFileContents(temp.filePath("missing"), 1000), std::nullopt);
+    EXPECT_EQ(readFileContents("/dev/zero", 1000), std::nullopt) << "a device never ends";
+}
+
+TEST(FileContents, ReplacesWholeOrNotAtAll)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("list.txt");
+    ASSERT_TRUE(replaceFileContents(file, "first"));
+    ASSERT_TRUE(replaceFileContents(file, "second", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("second"));
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_FALSE(replaceFileContents(temp.filePath("no/such/folder/x"), "x"));
+    EXPECT_FALSE(QFile::exists(temp.filePath("no")));
+}
