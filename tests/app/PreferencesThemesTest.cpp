@@ -6,7 +6,7 @@
 #include <QFile>
 
 // The theme list and the theme selection file, with the theme object's part
-// played by hooks: a theme file's name is its first line.
+// played by hooks: a user theme file's name is its first line.
 
 namespace {
 
@@ -20,6 +20,10 @@ protected:
         PreferencesHooks hooks;
         hooks.themesFolder = [this] { return themes; };
         hooks.themeName = [](const QString& file) {
+            // Only the user's files here: the compiled-in themes are named
+            // by the theme object, whose tests cover them.
+            if (file.startsWith(QLatin1Char(':')))
+                return QString();
             QFile theme(file);
             return theme.open(QIODevice::ReadOnly) ? QString::fromUtf8(theme.readLine()).trimmed() : QString();
         };
