@@ -239,6 +239,8 @@ TEST_F(GrblLaserModeGuard, AFailedReadKeepsAKnownOff)
 {
     fake.setGrblSetting(32, "0");
     connectIdle();
+    // The listing at connect is read on the stream thread; wait for its verdict.
+    ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
     fake.setReply("$$", {"error:8"});
     EXPECT_EQ(startJob(), TransferNothingDone);
     EXPECT_EQ(asked.size(), 1);
@@ -278,7 +280,7 @@ TEST_F(GrblLaserModeGuard, TheSettingsEditorsReadRenewsIt)
 {
     fake.setGrblSetting(32, "0");
     connectIdle();
-    ASSERT_TRUE(driver->laserModeOff());
+    ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
     ASSERT_TRUE(driver->WriteMachineSettings({{32, true}}));
     QMap<int, QVariant> values;
     ASSERT_TRUE(driver->ReadMachineSettings(values));
