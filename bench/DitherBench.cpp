@@ -1,14 +1,19 @@
 // Photo engraving throughput: a 4000 x 4000 pixel greyscale photograph
 // (0.1 mm pixels on a 400 mm square) dithered in each image mode, and the
-// whole merged image scan (render, dither, rows, output path). The counter
-// Mpx/s is megapixels per second.
+// whole merged image scan (render, dither, mask, lines, output path). The
+// counter Mpx/s is megapixels per second; the scan also reports its mode's
+// dither alone ("dither Mpx/s", measured in the same run) and its share of
+// that speed ("of dither").
+//
+// The scan's output is what bounds it in the dense modes: some 5 million
+// segments of 68 bytes each for a dithered photograph, all in memory the
+// system has to hand over fresh. The first scan of a process, when the system
+// may still have to gather huge pages, is left out of the timing.
 //
 // For comparison: ImageMagick 6.9 (Q16, one thread) dithers the same size with
 // Floyd-Steinberg (`convert photo.pgm -dither FloydSteinberg -monochrome`) in
-// about 8.6 s of CPU time after reading, about 1.9 Mpx/s; our "dithered" mode
-// measured about 30 Mpx/s on the same (heavily loaded) machine, threshold
-// 127, ordered 68, Atkinson 33, Stucki and Jarvis 16, halftone 5 and sketch
-// 6.6 Mpx/s. OpenCV has no error diffusion.
+// about 8.6 s of CPU time after reading, about 1.9 Mpx/s. OpenCV has no error
+// diffusion.
 #include "BenchApplication.h"
 #include "shapes/BitmapShape.h"
 #include "cutsettings/CutSetting.h"
@@ -21,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -51,27 +58,60 @@ void setRate(benchmark::State& state)
     state.counters["Mpx/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+QImage ditherPhoto(const DitherTables& tables, int mode)
+{
+    const QImage& grey = photo();
+    return mode == Dither_Halftone ? runHalftone(tables, grey, 254.0f / 50.0f, 22.5f)
+                                   : ditherImage(tables, grey, mode, 128);
+}
+
 void DitherImageMode(benchmark::State& state)
 {
     const int mode = int(state.range(0));
     state.SetLabel(ditherModeFileName(mode).toStdString());
     DitherTables tables;
     buildDitherTables(tables, 1.0f);
-    const QImage& grey = photo();
     for (auto _ : state) {
-        QImage out = mode == Dither_Halftone ? runHalftone(tables, grey, 254.0f / 50.0f, 22.5f)
-                                             : ditherImage(tables, grey, mode, 128);
+        QImage out = ditherPhoto(tables, mode);
         benchmark::DoNotOptimize(out.constBits());
     }
     setRate(state);
 }
 
-// The merged image scan of the job: target image, dither, mask, rows, path.
+// The speed of DitherImageMode for the mode, measured once per run beside the
+// scan, so that each scan line shows what it is compared with.
+double ditherRate(int mode)
+{
+    static std::map<int, double> rates;
+    if (const auto found = rates.find(mode); found != rates.end())
+        return found->second;
+    DitherTables tables;
+    buildDitherTables(tables, 1.0f);
+    benchmark::DoNotOptimize(ditherPhoto(tables, mode).constBits()); // warm-up, as the library's own runs
+    int runs = 0;
+    const Clock::time_point start = Clock::now();
+    do {
+        QImage out = ditherPhoto(tables, mode);
+        benchmark::DoNotOptimize(out.constBits());
+        ++runs;
+    } while (secondsSince(start) < 1.0);
+    return rates[mode] = megapixels * runs / secondsSince(start);
+}
+
+// The merged image scan of the job: target image, dither, mask, lines, path.
 void ImageScan(benchmark::State& state)
 {
     ensureGuiApplication();
     const int mode = int(state.range(0));
     state.SetLabel(ditherModeFileName(mode).toStdString());
+    const double dither = ditherRate(mode);
     CutSetting layer;
     layer.ditherMode = mode;
     layer.dpi = 254.0f;
@@ -83,12 +123,19 @@ void ImageScan(benchmark::State& state)
     shape.SetTransform(XForm());
     shape.cutSetting = &layer;
     shape.ProcessedImage(); // the adjustments are not what is measured
-    for (auto _ : state) {
+    const auto scan = [&] {
         ImageScanner scanner;
         scanner.Scan({&shape}, 0.0f, false, 0.1f, 0.0f, true);
         benchmark::DoNotOptimize(scanner.output);
-    }
+    };
+    scan(); // left out: see the top of the file
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state)
+        scan();
+    const double rate = megapixels * double(state.iterations()) / secondsSince(start);
     setRate(state);
+    state.counters["dither Mpx/s"] = dither;
+    state.counters["of dither"] = rate / dither;
 }
 
 void oneBitModes(benchmark::internal::Benchmark* b)
@@ -100,4 +147,4 @@ void oneBitModes(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(DitherImageMode)->Apply(oneBitModes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ImageScan)->Apply(oneBitModes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ImageScan)->Apply(oneBitModes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

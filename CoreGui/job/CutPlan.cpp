@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+size_t qHash(const LayerCopyKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.priority, key.layer);
+}
+
 ScanPassSet::~ScanPassSet()
 {
     qDeleteAll(laterPasses);
@@ -46,6 +51,7 @@ void CutPlan::clear()
     sourceOf.clear();
     sourceHasTabs.clear();
     layerCopyIndex.clear();
+    layerCopyKeys.clear();
     splitSubLayersOf.clear();
     groupRefs.clear();
     layersAdapted = false;
@@ -90,6 +96,11 @@ Shape* CutPlan::topLevelObject(Shape* path) const
     while (s && s->parent)
         s = s->parent;
     return s;
+}
+
+QMap<int, CutSetting*> CutPlan::subLayerCopies(const CutSetting* copy) const
+{
+    return layerCopyIndex.value(layerCopyKeys.value(copy));
 }
 
 void CutPlan::forgetShape(Shape* shape)

@@ -31,6 +31,16 @@ struct LayerGroup {
     QHash<Shape*, Shape*> pathOf;     // gathered path -> the path of this group standing for it
 };
 
+// Which job layer copies belong together: those of one document layer at one
+// priority. Layers that share a priority keep copies of their own, so no path
+// is ever cut with another layer's settings.
+struct LayerCopyKey {
+    int priority = 0;
+    const CutSetting* layer = nullptr; // the document layer the paths came on; only compared
+    bool operator==(const LayerCopyKey&) const = default;
+};
+size_t qHash(const LayerCopyKey& key, size_t seed = 0);
+
 // The scan paths of the later passes of one first-pass scan path.
 struct ScanPassSet {
     ~ScanPassSet();
@@ -41,7 +51,7 @@ struct ScanPassSet {
 
 // The cut plan of one job and the working state its build stages share: the
 // ordered output paths, each bound to the plan's own copy of its layer (one
-// per layer priority and sub-layer), the list of those copies, and the
+// per layer and sub-layer), the list of those copies, and the
 // bookkeeping that ties them to the caller's shapes. Drivers encode the job
 // from output and layerCopies alone. The plan owns its paths and copies.
 struct CutPlan {
@@ -71,6 +81,8 @@ struct CutPlan {
     Shape* groupReference(const Shape* shape) const { return groupRefs.value(shape); }
     // The document shape a path came from, climbed to its outermost group.
     Shape* topLevelObject(Shape* path) const;
+    // The copies of the same document layer as copy, by sub-layer index.
+    QMap<int, CutSetting*> subLayerCopies(const CutSetting* copy) const;
     // Drops the bookkeeping of a path that is about to go.
     void forgetShape(Shape* shape);
     // The plan's paths cut down to a band (new shapes owned by the caller).
@@ -108,7 +120,8 @@ struct CutPlan {
     QHash<PathShape*, ScanPassSet*> scanPassSets; // owned
     QList<Shape*> staging;                        // owned
     QList<Shape*> ordered;                        // owned
-    QHash<int, QMap<int, CutSetting*>> layerCopyIndex;
+    QHash<LayerCopyKey, QMap<int, CutSetting*>> layerCopyIndex; // by sub-layer index
+    QHash<const CutSetting*, LayerCopyKey> layerCopyKeys;         // copy -> its key
     QHash<const CutSetting*, bool> sourceHasTabs;
     QSet<const CutSetting*> effectiveSources;
     QHash<const Shape*, Shape*> sourceOf;

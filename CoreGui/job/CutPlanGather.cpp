@@ -102,7 +102,8 @@ void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)
 
     const CutSetting* effective = layer->Effective();
     plan.effectiveSources.insert(effective);
-    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[layer->priority];
+    const LayerCopyKey key{layer->priority, layer};
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[key];
     if (CutSetting* copy = bySubLayer.value(effective->subLayerIndex)) {
         path->cutSetting = copy;
         return;
@@ -119,6 +120,7 @@ void CutPlanGather::addFlattenedPath(Shape* path, Shape* source)
     copy->name = layer->name;
     copy->sourceSetting = effective;
     bySubLayer.insert(copy->subLayerIndex, copy);
+    plan.layerCopyKeys.insert(copy, key);
     plan.layerCopies.append(copy);
     path->cutSetting = copy;
     if (plan.layersAdapted)
@@ -135,7 +137,8 @@ CutSetting* CutPlanGather::copyForSubLayer(CutSetting* copy, int j)
 {
     if (j == copy->subLayerIndex)
         return copy;
-    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[copy->priority];
+    const LayerCopyKey key = plan.layerCopyKeys.value(copy);
+    QMap<int, CutSetting*>& bySubLayer = plan.layerCopyIndex[key];
     if (CutSetting* found = bySubLayer.value(j))
         return found;
     // Cloned from the list the split walks, so the index means the same in
@@ -145,6 +148,7 @@ CutSetting* CutPlanGather::copyForSubLayer(CutSetting* copy, int j)
     CutSetting* made = whole.Clone(j).release();
     made->sourceSetting = copy->sourceSetting;
     bySubLayer.insert(j, made);
+    plan.layerCopyKeys.insert(made, key);
     plan.layerCopies.append(made);
     if (plan.layersAdapted)
         CutPlanLayers(plan).adaptCopy(made, plan.adaptDriver);

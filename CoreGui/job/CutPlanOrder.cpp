@@ -43,7 +43,7 @@ void CutPlanOrder::buildBlockGraph()
         if (!plan.graph.node(c))
             plan.graph.addNode(c, DependencyGraph::Barrier);
         const CutSetting* previous = nullptr;
-        const QMap<int, CutSetting*> bySubLayer = plan.layerCopyIndex.value(c->priority);
+        const QMap<int, CutSetting*> bySubLayer = plan.subLayerCopies(c);
         for (int k = c->subLayerIndex - 1; k >= 0 && !previous; --k)
             previous = bySubLayer.value(k);
         if (previous)

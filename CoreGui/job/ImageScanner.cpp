@@ -2,14 +2,11 @@
 
 #include "shapes/BitmapShape.h"
 #include "base/ProgressReporter.h"
-#include "cutsettings/CutSetting.h"
-#include "image/DitherMode.h"
-#include "image/DitherTables.h"
-#include "image/Halftone.h"
-#include "image/ImageDither.h"
-#include "shapes/path/PathShape.h"
+#include "image/OneBitRow.h"
+#include "job/ScanTarget.h"
 #include "job/SpanSet.h"
 #include "render/TargetImage.h"
+#include "shapes/path/PathShape.h"
 
 #include <QDebug>
 
@@ -19,20 +16,41 @@
 
 namespace {
 
-bool isGreyMode(int mode)
+// Burned and unburned pixels of one row of a target image: one-bit (a set
+// bit is white), or 8-bit grey where only 255 is white.
+class TargetRow
 {
-    return mode == Dither_Grayscale || mode == Dither_3DSlice;
-}
+public:
+    TargetRow(const QImage& image, int row) : pixels(image.constScanLine(row)), oneBit(image.depth() == 1) {}
 
-// Whether pixel x of a row of the target image is left unburned.
-bool targetWhite(const QImage& image, const uchar* row, int x)
-{
-    return image.depth() == 1 ? oneBitWhite(row, x) : row[x] == 255;
-}
+    // The first pixel from from on, below limit, that burns (white false) or
+    // does not; limit when none does.
+    int next(int from, int limit, bool white) const
+    {
+        if (oneBit)
+            return findOneBit(pixels, from, limit, white);
+        while (from < limit && (pixels[from] == 255) != white)
+            ++from;
+        return from;
+    }
 
-PathVert scanVertex(float x, float y, float power, bool lineStart)
+private:
+    const uchar* pixels;
+    bool oneBit;
+};
+
+// The runs of burned pixels of a one-bit target within its mask: the image's
+// segments when no other image overlaps it (none counted for grey targets).
+qsizetype burnRunCount(const ScanImage& scan)
 {
-    return PathVert({x, y}, {power, 0.0f}, {power, 0.0f}, lineStart);
+    if (scan.image.depth() != 1)
+        return 0;
+    const int width = std::min(scan.image.width(), scan.mask.width());
+    const int height = std::min(scan.image.height(), scan.mask.height());
+    qsizetype runs = 0;
+    for (int y = 0; y < height; ++y)
+        runs += countBurnRuns(scan.image.constScanLine(y), scan.mask.constScanLine(y), width);
+    return runs;
 }
 
 } // namespace
@@ -70,60 +88,12 @@ bool ImageScanner::GenerateTargetImage(BitmapShape* shape, float pixel)
         const QImage source = shape->ProcessedImage();
         if (source.isNull())
             return false;
-        const CutSetting* layer = shape->cutSetting;
-        const bool negative = layer && layer->negative;
-        const bool passThrough = layer && layer->passThrough;
-        const int mode = layer ? layer->ditherMode : int(Dither_Threshold);
-
-        const QTransform m = targetImageTransform(world, source.size(), w, h);
-        const QImage canvas =
-            paintTargetCanvas(source, m, QSize(int(wholePixels(w)), int(wholePixels(h))), QImage::Format_ARGB32,
-                              negative, !passThrough);
-        if (canvas.isNull())
+        const ScanTarget target = paintScanTarget(source, targetImageTransform(world, source.size(), w, h),
+                                                  QSize(int(wholePixels(w)), int(wholePixels(h))), shape->cutSetting,
+                                                  box.w);
+        if (target.image.isNull() || target.mask.isNull())
             return false;
-
-        DitherTables tables;
-        buildDitherTables(tables, 1.0f);
-        QImage result;
-        if (mode == Dither_Halftone) {
-            const float cellsPerInch = layer ? layer->cellsPerInch : 50.0f;
-            const float angle = layer ? layer->halftoneAngle : 0.0f;
-            result = runHalftone(tables, canvas, float(canvas.width()) / box.w * 25.4f / cellsPerInch, angle);
-        } else if (isGreyMode(mode)) {
-            result = canvas.convertToFormat(QImage::Format_Grayscale8);
-        } else {
-            result = ditherImage(tables, canvas, mode, 128);
-        }
-        if (result.isNull())
-            return false;
-        if (negative)
-            result.invertPixels();
-
-        QImage mask = newOneBitImage(result.width(), result.height());
-        if (mask.isNull())
-            return false;
-        const int white = layer ? greyWhiteLevel(*layer) : 254;
-        for (int y = 0; y < result.height(); ++y) {
-            const QRgb* argb = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-            uchar* out = result.scanLine(y);
-            uchar* covered = mask.scanLine(y);
-            for (int x = 0; x < result.width(); ++x) {
-                if (isGreyMode(mode)) {
-                    if (argb[x] > 0x7F000000u) {
-                        if (out[x] == 255)
-                            out[x] = uchar(white);
-                        setOneBitWhite(covered, x);
-                    } else {
-                        out[x] = 255;
-                    }
-                } else if (qAlpha(argb[x]) >= 128) {
-                    setOneBitWhite(covered, x);
-                } else {
-                    setOneBitWhite(out, x); // transparent never burns
-                }
-            }
-        }
-        images.insert(shape, ScanImage{shape, result, mask, box});
+        images.insert(shape, ScanImage{shape, target.image, target.mask, box});
         return true;
     } catch (const std::bad_alloc&) {
         qDebug("Bad alloc in ImageScanner::GenerateTargetImage");
@@ -147,8 +117,7 @@ void ImageScanner::Scan(const QList<BitmapShape*>& bitmaps, float angle, bool mi
         output->outputFlags |= PathShape::ScanOutput;
         output->scanAngle = angle;
         output->powerScale = 1.0f;
-        scanRows(bitmaps, angle, mirrorY, pixel);
-        emitPaths(0.0f, bidirectional, overscan);
+        scanLines(bitmaps, angle, mirrorY, pixel, bidirectional, overscan);
     } catch (const std::bad_alloc&) {
         delete output;
         output = nullptr;
@@ -166,10 +135,12 @@ void ImageScanner::showProgress(int value)
         progress->report(value);
 }
 
-void ImageScanner::scanRows(const QList<BitmapShape*>& bitmaps, float angle, bool mirrorY, float d)
+void ImageScanner::scanLines(const QList<BitmapShape*>& bitmaps, float angle, bool mirrorY, float d,
+                             bool bidirectional, float overscan)
 {
     QList<const ScanImage*> topFirst;
     Rect2 united;
+    qsizetype expected = 0; // segments when nothing overlaps
     for (auto it = bitmaps.crbegin(); it != bitmaps.crend(); ++it) {
         auto found = images.constFind(*it);
         if (found == images.cend())
@@ -179,94 +150,41 @@ void ImageScanner::scanRows(const QList<BitmapShape*>& bitmaps, float angle, boo
         else
             united.unite(found->bounds);
         topFirst.append(&*found);
+        expected += burnRunCount(*found);
     }
-    rows.clear();
     rowY.clear();
-    if (topFirst.isEmpty() || !(d > 0.0f))
+    if (topFirst.isEmpty() || !(d > 0.0f)) {
+        output->setGeometry(PathGeometry(), true);
         return;
+    }
     const float gridTop = std::floor(united.y / d);
     const int n = int(std::ceil((united.y + united.h + d) / d)) - int(gridTop) + 1;
-    rows.resize(n);
-    rowY.resize(n);
-    for (int j = 0; j < n; ++j) {
-        // Just below the grid line, so a row on an image's edge falls inside.
-        const float y = float(j) * d + gridTop * d - 0.0009765625f;
-        rowY[j] = y;
-        SpanSet claimed;
-        for (const ScanImage* scan : topFirst)
-            if (scan->bounds.y <= y && y < scan->bounds.y + scan->bounds.h)
-                scanBitmapRow(*scan, y, d, claimed, rows[j]);
-        std::stable_sort(rows[j].begin(), rows[j].end(),
-                         [](const ScanSegment& a, const ScanSegment& b) { return a.x0 < b.x0; });
-        if ((j & 127) == 127)
-            showProgress(j * progressSpan / 2 / n + progressBase);
-    }
     const bool near180 = std::abs(angle - 180.0f) <= 0.001f;
-    if (n >= 2 && near180 != mirrorY) {
-        std::reverse(rows.begin(), rows.end());
-        std::reverse(rowY.begin(), rowY.end());
-    }
-}
-
-void ImageScanner::scanBitmapRow(const ScanImage& scan, float y, float d, SpanSet& claimed, QList<ScanSegment>& row)
-{
-    const int r = int((y - scan.bounds.y) / d);
-    if (r < 0 || r >= scan.image.height() || r >= scan.mask.height())
-        return;
-    const int width = std::min(scan.image.width(), scan.mask.width());
-    const uchar* mask = scan.mask.constScanLine(r);
-    const uchar* pixels = scan.image.constScanLine(r);
-    const float x0 = scan.bounds.x;
-    const float power = scan.shape ? scan.shape->powerScale : 1.0f;
-    int g = 0;
-    while (g < width) {
-        // Runs of covered pixels, a byte at a time where the byte is uniform.
-        if ((g & 7) == 0 && mask[g >> 3] == 0) {
-            g += 8;
-            continue;
-        }
-        if (!oneBitWhite(mask, g)) {
-            ++g;
-            continue;
-        }
-        int h = g + 1;
-        while (h < width) {
-            if ((h & 7) == 0 && mask[h >> 3] == 0xFF && h + 8 <= width)
-                h += 8;
-            else if (oneBitWhite(mask, h))
-                ++h;
-            else
-                break;
-        }
-        const float spanStart = float(g) * d + x0;
-        const float spanEnd = float(h) * d + x0;
-        for (const SpanSet::Span& part : claimed.subtract(spanStart, spanEnd)) {
-            int i = int((part.start - x0) / d);
-            const float e = (part.end - x0) / d;
-            const int last = std::min(int(e), width);
-            while (i < e && i < width) {
-                while (i < e && i < width && targetWhite(scan.image, pixels, i))
-                    ++i;
-                if (!(i < e) || i >= width)
-                    break;
-                int k = i + 1;
-                while (k < e && k < width && !targetWhite(scan.image, pixels, k))
-                    ++k;
-                k = std::min(k, last);
-                if (i < k)
-                    row.append({float(i) * d + x0, float(k) * d + x0, power});
-                i = k + 1;
-            }
-        }
-        claimed.insert(spanStart, spanEnd);
-        g = h;
-    }
-}
-
-void ImageScanner::emitPaths(float yOffset, bool bidirectional, float overscan)
-{
+    const bool reversed = n >= 2 && near180 != mirrorY; // the lines run from the top down
+    rowY.resize(n);
+    ScanPathWriter writer({startAdjust, lineShift, dotCorrection, overscan, bidirectional, axisAlignedStep}, expected,
+                          n);
+    SpanSet claimed;
+    std::vector<ScanSegment> line; // reused from line to line
+    const auto byStart = [](const ScanSegment& a, const ScanSegment& b) { return a.x0 < b.x0; };
     try {
-        emitRows(yOffset, bidirectional, overscan);
+        for (int k = 0; k < n; ++k) {
+            const int j = reversed ? n - 1 - k : k;
+            // Just below the grid line, so a row on an image's edge falls inside.
+            const float y = float(j) * d + gridTop * d - 0.0009765625f;
+            rowY[k] = y;
+            claimed.clear();
+            line.clear();
+            for (const ScanImage* scan : topFirst)
+                if (scan->bounds.y <= y && y < scan->bounds.y + scan->bounds.h)
+                    scanBitmapRow(*scan, y, d, claimed, line);
+            if (!std::is_sorted(line.begin(), line.end(), byStart))
+                std::stable_sort(line.begin(), line.end(), byStart);
+            writer.write(line, y);
+            if ((k & 127) == 127)
+                showProgress(k * progressSpan / n + progressBase);
+        }
+        output->setGeometry(writer.take(), true);
     } catch (const std::exception& e) {
         qDebug("%s: ran out of memory allocating output data", e.what());
         throw;
@@ -276,62 +194,41 @@ void ImageScanner::emitPaths(float yOffset, bool bidirectional, float overscan)
     }
 }
 
-void ImageScanner::emitRows(float yOffset, bool bidirectional, float overscan)
+void ImageScanner::scanBitmapRow(const ScanImage& scan, float y, float d, SpanSet& claimed,
+                                 std::vector<ScanSegment>& row)
 {
-    PathGeometry g;
-    qsizetype segments = 0;
-    for (const auto& row : rows)
-        segments += row.size();
-    g.verts.reserve(segments * 2 + rows.size() * 2);
-    g.prims.reserve(segments + rows.size() * 2);
-    auto point = [&g](float x, float y, float power, bool lineStart) {
-        g.verts.append(scanVertex(x, y, power, lineStart));
-        const qint32 k = qint32(g.verts.size() - 1);
-        g.prims.append(PathPrim(PathPrim::Line, k, k));
-    };
-    auto segment = [&g](float a, float b, float y, float power, bool lineStart) {
-        g.verts.append(scanVertex(a, y, power, lineStart));
-        g.verts.append(scanVertex(b, y, power, false));
-        const qint32 k = qint32(g.verts.size() - 2);
-        g.prims.append(PathPrim(PathPrim::Line, k, k + 1));
-    };
-    const int n = int(rows.size());
-    bool backward = false;
-    float shiftSign = 1.0f;
-    for (int i = 0; i < n; ++i) {
-        const QList<ScanSegment>& row = rows.at(i);
-        if (!row.isEmpty()) {
-            const float s = startAdjust + (bidirectional ? shiftSign * lineShift : 0.0f);
-            const float y = rowY.at(i) + yOffset;
-            const bool hasLeadIn = overscan > 0.0f;
-            bool marked = hasLeadIn;
-            const float leadIn = backward ? s + row.last().x1 + overscan : s + row.first().x0 - overscan;
-            if (hasLeadIn) {
-                if (axisAlignedStep && !g.verts.isEmpty())
-                    point(leadIn, g.verts.last().vy, 1.0f, false);
-                point(leadIn, y, 1.0f, true);
-            }
-            for (qsizetype k = 0; k < row.size(); ++k) {
-                const ScanSegment& seg = row.at(backward ? row.size() - 1 - k : k);
-                const float start = s + seg.x0 + dotCorrection;
-                const float end = s + seg.x1 - dotCorrection;
-                if (!(start < end))
-                    continue;
-                if (backward)
-                    segment(end, start, y, seg.power, !marked);
-                else
-                    segment(start, end, y, seg.power, !marked);
-                marked = true;
-            }
-            if (hasLeadIn)
-                point(backward ? s + row.first().x0 - overscan : s + row.last().x1 + overscan, y, 1.0f, false);
-            if (bidirectional) {
-                backward = !backward;
-                shiftSign = -shiftSign;
-            }
+    const int r = int((y - scan.bounds.y) / d);
+    if (r < 0 || r >= scan.image.height() || r >= scan.mask.height())
+        return;
+    const int width = std::min(scan.image.width(), scan.mask.width());
+    const uchar* mask = scan.mask.constScanLine(r);
+    const TargetRow pixels(scan.image, r);
+    const float x0 = scan.bounds.x;
+    const float power = scan.shape ? scan.shape->powerScale : 1.0f;
+    // The burn runs of the pixels within [a, b] mm. A run is cut off at the
+    // last whole pixel before b, and the pixel after a run is never burned.
+    const auto burnRuns = [&](float a, float b) {
+        int i = int((a - x0) / d);
+        const float e = (b - x0) / d;
+        const int last = std::min(int(e), width);
+        const int stop = e < float(width) ? int(std::ceil(e)) : width; // the pixels i < e and i < width
+        while (i < stop) {
+            i = pixels.next(i, stop, false);
+            if (i >= stop)
+                break;
+            const int k = std::min(pixels.next(i + 1, stop, true), last);
+            if (i < k)
+                row.push_back({float(i) * d + x0, float(k) * d + x0, power});
+            i = k + 1;
         }
-        if ((i & 127) == 127)
-            showProgress(i * progressSpan / 2 / n + progressSpan / 2 + progressBase);
+    };
+    // Runs of covered pixels, free where no higher bitmap claimed them.
+    for (int g = findOneBit(mask, 0, width, true); g < width;) {
+        const int h = findOneBit(mask, g + 1, width, false);
+        const float spanStart = float(g) * d + x0;
+        const float spanEnd = float(h) * d + x0;
+        claimed.forEachFree(spanStart, spanEnd, burnRuns);
+        claimed.insert(spanStart, spanEnd);
+        g = h < width ? findOneBit(mask, h + 1, width, true) : width;
     }
-    output->setGeometry(std::move(g), true);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "geometry/Rect2.h"
+#include "job/ScanPathWriter.h"
 
 #include <QImage>
 #include <QList>
 #include <QMap>
+
+#include <vector>
 
 class BitmapShape;
 class PathShape;
@@ -19,13 +22,6 @@ struct ScanImage {
     QImage image;
     QImage mask;
     Rect2 bounds;
-};
-
-// A burn segment of one scan line, mm.
-struct ScanSegment {
-    float x0 = 0.0f;
-    float x1 = 0.0f;
-    float power = 1.0f;
 };
 
 // Scans the bitmaps of one image layer, unrotated, into one raster path:
@@ -63,8 +59,7 @@ public:
     bool axisAlignedStep = false;
     PathShape* output = nullptr; // owned
     QMap<BitmapShape*, ScanImage> images;
-    QList<QList<ScanSegment>> rows;
-    QList<float> rowY;
+    QList<float> rowY; // the y of every scan line in output order, mm
     ProgressReporter* progress = nullptr; // not owned
     int progressBase = 0;
     int progressSpan = 1;
@@ -76,9 +71,10 @@ public:
     static constexpr float maxTargetSide = 32767.0f;
 
 private:
-    void scanRows(const QList<BitmapShape*>& bitmaps, float angle, bool mirrorY, float d);
-    void scanBitmapRow(const ScanImage& scan, float y, float d, SpanSet& claimed, QList<ScanSegment>& row);
-    void emitPaths(float yOffset, bool bidirectional, float overscan);
-    void emitRows(float yOffset, bool bidirectional, float overscan);
+    // Scans the lines in output order, each written into the output path
+    // as soon as it is known.
+    void scanLines(const QList<BitmapShape*>& bitmaps, float angle, bool mirrorY, float d, bool bidirectional,
+                   float overscan);
+    void scanBitmapRow(const ScanImage& scan, float y, float d, SpanSet& claimed, std::vector<ScanSegment>& row);
     void showProgress(int value);
 };

@@ -2,27 +2,8 @@
 
 QList<SpanSet::Span> SpanSet::subtract(float a, float b) const
 {
-    if (list.isEmpty() || a > list.last().end || b < list.first().start)
-        return {{a, b}};
     QList<Span> free;
-    for (const Span& s : list) {
-        if (s.end <= a)
-            continue;
-        if (s.start >= b)
-            break;
-        if (a >= s.start) {
-            if (b <= s.end)
-                return free;
-            a = s.end;
-            continue;
-        }
-        free.append({a, s.start});
-        if (b <= s.end)
-            return free;
-        a = s.end;
-    }
-    if (a < b)
-        free.append({a, b});
+    forEachFree(a, b, [&free](float start, float end) { free.append({start, end}); });
     return free;
 }
 

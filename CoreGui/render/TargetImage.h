@@ -30,6 +30,22 @@ QTransform targetImageTransform(const XForm& map, const QSize& source, double wi
 // smooth unless the layer passes pixels through. Null when it cannot be made.
 QImage paintTargetCanvas(const QImage& source, const QTransform& transform, const QSize& size, QImage::Format format,
                          bool negative, bool smooth);
+// What the one-bit image modes (all but sketch) read of the canvas that
+// paintTargetCanvas paints in 32-bit ARGB: the first byte of every pixel as
+// 8-bit grey, and a one-bit mask (as newOneBitImage makes them) set where the
+// pixel's alpha is 128 or more.
+struct GreyCanvas {
+    QImage grey;
+    QImage mask;
+    bool isNull() const { return grey.isNull() || mask.isNull(); }
+};
+// Whether painting the source with the transform puts its pixels on the
+// canvas unchanged: an image without alpha, grey or RGB, moved by whole pixels.
+bool paintsAsCopy(const QImage& source, const QTransform& transform);
+// The grey canvas of such a source, copied rather than painted in 32 bits
+// (the grey source itself when it fills the canvas). Null images when they
+// cannot be made.
+GreyCanvas copyGreyCanvas(const QImage& source, const QTransform& transform, const QSize& size, bool negative);
 // The grey level that still burns at the lowest power: 254, or 255 (never
 // burned) when the active laser's minimum power is exactly 0.
 int greyWhiteLevel(const CutSetting& layer);

@@ -265,6 +265,61 @@ TEST(CutBuilderTest, LayerCopiesAreAdaptedAndRenumbered)
     EXPECT_EQ(a.sub(0).minPower, 15.0f);
 }
 
+// Callers that have not run the layer list's priority assignment hand in
+// layers that share a priority: each still gets copies of its own.
+TEST(CutBuilderTest, LayersSharingAPriorityKeepTheirOwnSettings)
+{
+    Layer a(0, 4, {CutType_Cut});
+    Layer b(1, 4, {CutType_Cut});
+    Layer c(2, 4, {CutType_Scan, CutType_Cut});
+    Layer d(3, 4, {CutType_Scan, CutType_Cut});
+    // Every pass of every layer has a speed and power of its own.
+    float value = 10.0f;
+    for (Layer* l : {&a, &b, &c, &d}) {
+        for (SubLayer& sub : l->setting.subLayers) {
+            sub.speed = value;
+            sub.maxPower = value + 1.0f;
+            value += 10.0f;
+        }
+    }
+    Document doc;
+    float x = 0.0f;
+    for (Layer* l : {&a, &b, &c, &d}) {
+        doc.add(square(*l, x, 0, 10));
+        x += 20.0f;
+    }
+
+    for (bool optimize : {false, true}) {
+        CutBuilder builder;
+        builder.setOption(CutBuilder::OptimizeCuts, optimize);
+        builder.build(doc.shapes, Point2(), nullptr, XForm());
+        ASSERT_FALSE(builder.canceled);
+        EXPECT_EQ(builder.layerCopies.size(), 6);
+        // a, b: one cut each; c, d: a scan and a cut each.
+        ASSERT_EQ(builder.output.size(), 6);
+        QHash<const Shape*, qsizetype> scanAt;
+        for (qsizetype i = 0; i < builder.output.size(); ++i) {
+            const Shape* path = builder.output[i];
+            const Shape* source = builder.sourceOf.value(path);
+            ASSERT_NE(source, nullptr);
+            const CutSetting* own = source->cutSetting;
+            const std::string name = own->name.toStdString();
+            const SubLayer& cut = path->cutSetting->ConstParams();
+            const SubLayer& expected = own->subLayers[own->subLayers.size() == 2 && cut.type == CutType_Cut ? 1 : 0];
+            EXPECT_EQ(path->cutSetting->layer->index, own->layer->index) << name;
+            EXPECT_EQ(cut.type, expected.type) << name;
+            EXPECT_EQ(cut.speed, expected.speed) << name;
+            EXPECT_EQ(cut.maxPower, expected.maxPower) << name;
+            // A layer's cut pass follows its own scan pass.
+            if (cut.type == CutType_Scan) {
+                scanAt.insert(source, i);
+            } else if (own->subLayers.size() == 2) {
+                EXPECT_TRUE(scanAt.contains(source)) << name;
+            }
+        }
+    }
+}
+
 TEST(CutBuilderTest, CopiesMadeAfterTheAdaptationAreAdaptedToo)
 {
     Layer early(0, 0, {CutType_Cut});

@@ -2,6 +2,7 @@
 #include "job/ImageScanner.h"
 #include "CoreGui/render/RasterImageFixtures.h"
 #include "job/SpanSet.h"
+#include "render/TargetImage.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(ImageScannerTest, RowsSegmentsAndVertexWords)
     EXPECT_EQ(path.cutSetting, &layer);
     EXPECT_TRUE(path.outputFlags & PathShape::ScanOutput);
     // Rows one interval apart, just below the grid lines, covering the image once.
-    ASSERT_EQ(scanner.rows.size(), 6);
+    ASSERT_EQ(scanner.rowY.size(), 6);
     EXPECT_NEAR(scanner.rowY[0], -2.0f - 1.0f / 1024, 1e-5f);
     const std::vector<Burn> burns = burnsOf(path);
     ASSERT_EQ(burns.size(), 4u);
@@ -188,4 +189,39 @@ TEST_F(ImageScannerTest, GreyModesKeepGreyAndMaskCoverage)
     EXPECT_EQ(row[2], 0x40);
     EXPECT_FALSE(oneBitWhite(image.mask.constScanLine(0), 0));
     EXPECT_TRUE(oneBitWhite(image.mask.constScanLine(0), 2));
+}
+
+// An opaque grey bitmap on whole pixels is dithered straight from its pixels;
+// the same pixels in 32-bit colour go through the painter. Both must engrave
+// the same in every mode that takes the shortcut.
+TEST_F(ImageScannerTest, GreyBitmapsScanAsTheirPaintedColourForm)
+{
+    const QImage grey = argb(45, 31, [](int x, int y) {
+                            const int v = (x * 37 + y * 23 + (x * y) % 50) % 256;
+                            return qRgb(v, v, v);
+                        }).convertToFormat(QImage::Format_Grayscale8);
+    const QImage colour = grey.convertToFormat(QImage::Format_ARGB32);
+    for (int mode = Dither_Threshold; mode <= Dither_Halftone; ++mode) {
+        for (bool negative : {false, true}) {
+            layer.ditherMode = mode;
+            layer.negative = negative;
+            shapes.clear();
+            BitmapShape* shortcut = bitmap(grey);
+            BitmapShape* painted = bitmap(colour);
+            const XForm world = shortcut->GetWorldTransform();
+            const Rect2 box = outlineBoundsIn(shortcut, world);
+            ASSERT_TRUE(paintsAsCopy(shortcut->ProcessedImage(), targetImageTransform(world, grey.size(), box.w, box.h)));
+            ASSERT_FALSE(paintsAsCopy(painted->ProcessedImage(), QTransform()));
+            ImageScanner a;
+            ImageScanner b;
+            a.Scan({shortcut}, 0.0f, false, 1.0f, 0.0f, true);
+            b.Scan({painted}, 0.0f, false, 1.0f, 0.0f, true);
+            ASSERT_TRUE(a.output && b.output);
+            EXPECT_EQ(a.images[shortcut].image, b.images[painted].image) << "mode " << mode << " negative " << negative;
+            EXPECT_EQ(a.images[shortcut].mask, b.images[painted].mask) << "mode " << mode;
+            EXPECT_EQ(a.output->verts.items(), b.output->verts.items()) << "mode " << mode << " negative " << negative;
+            EXPECT_EQ(a.output->prims.items(), b.output->prims.items()) << "mode " << mode;
+            EXPECT_FALSE(a.output->prims.isEmpty()) << "mode " << mode;
+        }
+    }
 }
