@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "base/FileContents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,15 +58,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-// The bytes of an existing regular file of acceptable size, or none.
-std::optional<QByteArray> readWhole(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maxPreferencesFileBytes)
-        return std::nullopt;
-    return file.readAll();
-}
-
 bool isPreferencesDocument(const QByteArray& bytes)
 {
     QJsonParseError error;
@@ -100,7 +93,7 @@ Preferences::LoadResult Preferences::loadFile(const QString& path)
         qCWarning(lcPreferencesFile) << "No preferences file found" << path;
         return NoFile;
     }
-    const std::optional<QByteArray> bytes = readWhole(path);
+    const std::optional<QByteArray> bytes = readFileContents(path, maxPreferencesFileBytes);
     if (!bytes) {
         qCWarning(lcPreferencesFile) << "Couldn't open preferences file for reading" << path;
         return Unreadable;
@@ -127,7 +120,7 @@ bool Preferences::save(const QString& path) const
     // The file being replaced stays as ".old", as a copy: the current file is
     // never moved away before the new one is in place. A file that is no
     // preferences document (damaged) never replaces a good ".old".
-    if (const std::optional<QByteArray> current = readWhole(path);
+    if (const std::optional<QByteArray> current = readFileContents(path, maxPreferencesFileBytes);
         current && isPreferencesDocument(*current) && !writeWhole(previousCopyPath(path), *current))
         return false;
     return writeWhole(path, text);

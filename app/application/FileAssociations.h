@@ -28,6 +28,6 @@ QByteArray mimePackageXml();
 QByteArray desktopEntry(const QString& programPath);
 
 // One argument of a desktop entry's Exec key, as the Desktop Entry
-// specification wants it: in double quotes with ", `, $ and \ escaped, "%"
+// format wants it: in double quotes with ", `, $ and \ escaped, "%"
 // doubled, then the key file's string escapes (backslash, line breaks, tabs).
 QString desktopExecArgument(const QString& argument);

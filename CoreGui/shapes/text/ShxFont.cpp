@@ -1,5 +1,6 @@
 #include "shapes/text/ShxFont.h"
 
+#include "base/FileContents.h"
 #include "shapes/path/PathShape.h"
 
 #include <QDebug>
@@ -114,10 +115,7 @@ bool ShxFont::load(const QByteArray& data)
 bool ShxFont::loadFile(const QString& path)
 {
     // Regular files only: a device or a pipe would never end or block.
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
-        return load({});
-    return load(file.readAll());
+    return load(readFileContents(path, maxFileBytes).value_or(QByteArray()));
 }
 
 bool ShxFont::addGlyph(const ShxGlyph& glyph)

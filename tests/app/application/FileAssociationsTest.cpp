@@ -77,7 +77,7 @@ TEST_F(FileAssociations, TheUsersOwnChoiceOfHandlerStays)
     EXPECT_EQ(run("xdg-mime", {"query", "default", projectMimeType}).output, "other.desktop");
 }
 
-TEST_F(FileAssociations, ExecQuotesTheProgramPathAsTheSpecificationSays)
+TEST_F(FileAssociations, ExecQuotesTheProgramPathByTheDesktopEntryRules)
 {
     struct Case {
         QString path;
