@@ -56,9 +56,6 @@ QImage mirroredForDevice(const QImage& image)
     return image.mirrored(deviceMirrorX(), !deviceMirrorY());
 }
 
-// The decoded image at the resolution its metadata states. The decoder gives
-// an image without one the toolkit's default, so that case is told apart
-// and becomes 72 dots per inch, like a missing resolution anywhere.
 // The bitmap formats the program imports. The toolkit's plug-ins read more
 // (animations, icons, vector images) and guess the format from the content;
 // those decoders are not needed here and some spend seconds on a few crafted
@@ -83,7 +80,12 @@ QImage readImportedImage(const QByteArray& data)
     return reader.read();
 }
 
-QImage decodeImage(const QByteArray& data)
+} // namespace
+
+// The decoded image at the resolution its metadata states. The decoder gives
+// an image without one the toolkit's default, so that case is told apart
+// and becomes 72 dots per inch, like a missing resolution anywhere.
+QImage decodeImportedImage(const QByteArray& data)
 {
     QImage image = readImportedImage(data);
     // One-bit BMPs that the toolkit's reader refuses (odd header fields) are
@@ -108,8 +110,6 @@ QImage decodeImage(const QByteArray& data)
     image.setDotsPerMeterY(dpmY);
     return image;
 }
-
-} // namespace
 
 int imageChannelDepth(const QImage& image)
 {
@@ -241,7 +241,7 @@ bool BitmapShape::SetImage(const QImage& image, bool mirrorForDevice, bool keepC
 
 bool BitmapShape::LoadImageData(const QByteArray& data, bool mirrorForDevice)
 {
-    const QImage image = decodeImage(data);
+    const QImage image = decodeImportedImage(data);
     if (image.isNull())
         return false;
     if (!SetImage(image, mirrorForDevice, false))
@@ -282,7 +282,7 @@ bool BitmapShape::LoadFile(const QString& path, ImageDocument* document)
     }
     const QByteArray data = file.readAll();
     file.close();
-    const QImage image = decodeImage(data);
+    const QImage image = decodeImportedImage(data);
     if (image.isNull())
         return false;
     return SetImage(image, true, false);

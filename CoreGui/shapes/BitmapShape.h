@@ -79,13 +79,13 @@ public:
     // old bounds sets the transform's scale.
     bool ReplaceImage(const QImage& image, const Point2& scale, bool fitToOldSize, bool mirrorForDevice,
                       bool applyFitScale, bool restoreScale);
-    // Size from the source (kept when an image is replaced), placed at the
-    // centre of the workspace.
     // Replaces (fitToOldSize) or refreshes the image from a file as an undo
     // step "Replace Image" or "Refresh Image" on the history; false (nothing
     // pushed, the shape unchanged) when the file cannot be read or decoded.
     // Defined with the undo command it records (UndoReplaceBitmap.cpp).
     bool ReplaceImageFromFile(const QString& path, bool fitToOldSize, bool applyFitScale);
+    // Size from the source (kept when an image is replaced), placed at the
+    // centre of the workspace.
     void FitToImage();
     void ClearCrop();
     bool IsSixteenBit();
@@ -159,3 +159,8 @@ private:
 int imageChannelDepth(const QImage& image);
 // Whether a file of this size may be loaded as an image.
 constexpr qint64 maxImageFileBytes = qint64(512) * 1024 * 1024;
+// Decodes the bytes of an imported bitmap file (only the bitmap formats the
+// program imports, within the image allocation limit and side cap) at the
+// resolution its metadata states, 72 dots per inch without one; null when
+// the bytes are none of those or too large.
+QImage decodeImportedImage(const QByteArray& data);

@@ -1,11 +1,9 @@
 #include "undo/UndoReplaceBitmap.h"
 
-#include "shapes/BitmapShape.h"
+#include "base/FileContents.h"
 #include "base/LaserEvent.h"
+#include "shapes/BitmapShape.h"
 #include "undo/UndoHistory.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -55,13 +53,10 @@ void UndoReplaceBitmap::undo()
 
 bool BitmapShape::ReplaceImageFromFile(const QString& path, bool fitToOldSize, bool applyFitScale)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxImageFileBytes)
+    const std::optional<QByteArray> data = readFileContents(path, maxImageFileBytes);
+    if (!data)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QImage image = QImage::fromData(file.readAll());
+    const QImage image = decodeImportedImage(*data);
     if (image.isNull())
         return false;
     undoHistory().push(new UndoReplaceBitmap(this, image, path, QStringLiteral("Image"), fitToOldSize, applyFitScale));

@@ -127,11 +127,15 @@ TEST_F(UndoImageCommandsTest, ReplacingFromAFileIsOneUndoStep)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x89PNG not really");
     file.close();
+    // The toolkit decodes more than the program imports; an image in one of
+    // those formats is refused like any undecodable file.
+    const QString pixmapText = dir.filePath(QStringLiteral("icon.png"));
+    ASSERT_TRUE(imagefix::grey(8, 4, [](int x, int) { return x * 30; }).save(pixmapText, "XPM"));
 
     BitmapShape* b = image(1);
     b->hasFileData = true;
     b->fileData = "bytes";
-    for (const QString& bad : {broken, dir.filePath(QStringLiteral("missing.png")), dir.path()})
+    for (const QString& bad : {broken, pixmapText, dir.filePath(QStringLiteral("missing.png")), dir.path()})
         EXPECT_FALSE(b->ReplaceImageFromFile(bad, true, false)) << bad.toStdString();
     EXPECT_FALSE(undoHistory().canUndo());
     EXPECT_EQ(b->sourceImage.width(), 100);
