@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
 {
     const QFileInfo info(path);
@@ -13,8 +15,18 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Read at most one byte past the cap: a file that grew since the check is refused too.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // Read in bounded chunks up to one byte past the cap: a file that grew
+    // since the check is refused too, and a small file never costs a buffer
+    // the size of the cap (the toolkit's read sizes its result to the request).
+    constexpr qint64 chunkBytes = qint64(1) << 20;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(info.size(), maxBytes) + 1));
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = file.read(std::min(chunkBytes, maxBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;

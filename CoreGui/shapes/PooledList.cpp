@@ -9,27 +9,23 @@
 
 namespace {
 
-void appendKeyBytes(QByteArray& out, const PathPrim& p)
+constexpr int recordKeySize(const PathPrim*) { return 12; }
+constexpr int recordKeySize(const PathVert*) { return 25; }
+
+void writeKeyBytes(char* b, const PathPrim& p)
 {
-    char b[12];
     qToLittleEndian<qint32>(p.type, b);
     qToLittleEndian<qint32>(p.p0, b + 4);
     qToLittleEndian<qint32>(p.p1, b + 8);
-    out.append(b, sizeof b);
 }
 
-void appendKeyBytes(QByteArray& out, const PathVert& v)
+void writeKeyBytes(char* b, const PathVert& v)
 {
-    char b[25];
     const float f[6] = {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y};
     for (int i = 0; i < 6; ++i)
         qToLittleEndian<float>(f[i], b + 4 * i);
     b[24] = char(v.sm);
-    out.append(b, sizeof b);
 }
-
-constexpr int recordKeySize(const PathPrim*) { return 12; }
-constexpr int recordKeySize(const PathVert*) { return 25; }
 
 } // namespace
 
@@ -50,11 +46,23 @@ QByteArray PooledList<T>::contentKey() const
 {
     if (isEmpty())
         return {};
-    QByteArray bytes;
-    bytes.reserve(size() * recordKeySize(static_cast<const T*>(nullptr)));
-    for (const T& item : items())
-        appendKeyBytes(bytes, item);
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    // Hashed through a small buffer: lists of millions of records would
+    // otherwise need a copy of their whole bytes each time a key is taken.
+    constexpr int recordSize = recordKeySize(static_cast<const T*>(nullptr));
+    constexpr int recordsPerChunk = 1024;
+    char chunk[recordSize * recordsPerChunk];
+    int used = 0;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const T& item : items()) {
+        writeKeyBytes(chunk + used, item);
+        used += recordSize;
+        if (used == int(sizeof chunk)) {
+            hash.addData(QByteArrayView(chunk, used));
+            used = 0;
+        }
+    }
+    hash.addData(QByteArrayView(chunk, used));
+    return hash.result();
 }
 
 template <typename T>

@@ -25,6 +25,16 @@ TEST(FileContents, ReadsOnlyRegularFilesWithinTheLimit)
     EXPECT_EQ(readFileContents(temp.path(), 1000), std::nullopt) << "a folder";
     EXPECT_EQ(readFileContents(temp.filePath("missing"), 1000), std::nullopt);
     EXPECT_EQ(readFileContents("/dev/zero", 1000), std::nullopt) << "a device never ends";
+
+    // Files spanning several read chunks arrive whole, and exactly at the cap.
+    QByteArray large(3 * 1024 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 31 % 251);
+    const QString big = temp.filePath("big.bin");
+    ASSERT_TRUE(replaceFileContents(big, large));
+    EXPECT_EQ(readFileContents(big, qint64(1) << 30), large);
+    EXPECT_EQ(readFileContents(big, large.size()), large);
+    EXPECT_EQ(readFileContents(big, large.size() - 1), std::nullopt);
 }
 
 TEST(FileContents, ReplacesWholeOrNotAtAll)
