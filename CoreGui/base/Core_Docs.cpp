@@ -105,16 +105,11 @@ void Core_Docs::download_complete()
         qWarning().noquote() << "Docs download error: " + m_downloader->error();
         return;
     }
-    // A captive portal or a proxy answers with its own page and status 200:
-    // only a JSON object may replace the index.
-    const QByteArray data = m_downloader->data();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    if (!m_downloader->isJsonObject()) {
         qWarning().noquote() << "Docs download is not an index; the previous one stays";
         return;
     }
-    if (replaceFileContents(m_indexFile, data))
+    if (replaceFileContents(m_indexFile, m_downloader->data()))
         loadIndex();
 }
 

@@ -4,6 +4,7 @@
 #include "base/HttpRequestLimits.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 #include <QMetaType>
 #include <QNetworkAccessManager>
 
@@ -153,6 +154,13 @@ bool Core_Downloader::followLink()
     ++m_hops;
     fetch(link);
     return true;
+}
+
+bool Core_Downloader::isJsonObject() const
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(m_data, &error);
+    return m_success && error.error == QJsonParseError::NoError && document.isObject();
 }
 
 void Core_Downloader::finish()

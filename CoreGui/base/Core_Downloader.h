@@ -33,6 +33,10 @@ public:
     bool success() const { return m_success; }
     QString error() const { return m_error; }
     QByteArray data() const { return m_data; }
+    // Whether the download succeeded and its bytes are one JSON object: what
+    // an index must be before it may replace the stored copy (a captive
+    // portal answers with its own HTML page and status 200).
+    bool isJsonObject() const;
 
 signals:
     void complete();

@@ -75,6 +75,7 @@ void Core_NetworkRequest::postForm(const QString& url, const QMap<QString, QStri
 void Core_NetworkRequest::attachReply(QNetworkReply* reply)
 {
     abandonReply();
+    ++m_requestSerial;
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, &Core_NetworkRequest::readyRead);
     connect(reply, &QNetworkReply::finished, this, &Core_NetworkRequest::finished);
@@ -97,7 +98,10 @@ void Core_NetworkRequest::abandonReply()
 void Core_NetworkRequest::failWithoutRequest(QNetworkReply::NetworkError error)
 {
     abandonReply();
-    QTimer::singleShot(0, this, [this, error] {
+    const quint64 serial = ++m_requestSerial;
+    QTimer::singleShot(0, this, [this, error, serial] {
+        if (serial != m_requestSerial)
+            return; // a later request replaced this one
         emit requestError(error);
         emit requestComplete(0);
     });

@@ -63,4 +63,5 @@ private:
     QPointer<QNetworkReply> m_reply;
     QMap<QString, QString> m_headers;
     QString m_response;
+    quint64 m_requestSerial = 0; // counts requests, so a replaced one reports nothing
 };

@@ -200,17 +200,12 @@ void Core_WebToolsLoader::download()
 
 void Core_WebToolsLoader::download_complete()
 {
-    if (!m_downloader->success()) {
+    if (!m_downloader->success())
         qWarning().noquote() << "WebTools download error: " + m_downloader->error();
-    } else {
-        // A captive portal's page must not replace the list.
-        const QByteArray data = m_downloader->data();
-        QJsonParseError error;
-        if (QJsonDocument::fromJson(data, &error).isObject() && error.error == QJsonParseError::NoError)
-            replaceFileContents(m_settingsFolder + QStringLiteral("/webtools.json"), data);
-        else
-            qWarning().noquote() << "WebTools download is not a list; the previous one stays";
-    }
+    else if (m_downloader->isJsonObject())
+        replaceFileContents(m_settingsFolder + QStringLiteral("/webtools.json"), m_downloader->data());
+    else
+        qWarning().noquote() << "WebTools download is not a list; the previous one stays";
     setupWebTools();
 }
 

@@ -158,3 +158,18 @@ TEST(Core_NetworkRequest, NewRequestAbandonsTheRunningOne)
     EXPECT_EQ(log.events, QStringList({"complete 200"}));
     EXPECT_EQ(request.response(), "second");
 }
+
+TEST(Core_NetworkRequest, RequestAfterAFailedPostReportsOnlyItself)
+{
+    QTemporaryDir folder;
+    HttpEchoServer server;
+    server.setBody("/next", "next", "text/plain");
+    Core_NetworkRequest request;
+    SignalLog log(request);
+    request.postFile(server.url("/upload"), folder.filePath("gone.gc"));
+    request.get(server.url("/next"));
+    ASSERT_TRUE(waitForComplete(request));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.events, QStringList({"complete 200"}));
+    EXPECT_EQ(request.response(), "next");
+}
