@@ -171,3 +171,16 @@ TEST_F(DocsFixture, InstalledServiceAnswersTheStaticCall)
     }
     EXPECT_EQ(Core_Docs::installed(), nullptr); // a destroyed service uninstalls itself
 }
+
+TEST_F(DocsFixture, RepeatedDownloadConnectsOnce)
+{
+    HttpEchoServer server;
+    server.setBody("/portal", "<html>Sign in</html>", "text/html");
+    auto docs = makeDocs(server.url("/portal"));
+    MessageCapture messages;
+    docs->download();
+    downloadAndWait(*docs); // the second start replaces the first download
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.messages().filter("Docs download is not an index").size(), 1)
+        << messages.messages().join("\n").toStdString();
+}
