@@ -21,11 +21,13 @@
 #include "shell/DebugLog.h"
 #include "shell/EnvironmentSettings.h"
 #include "shell/InstanceSettings.h"
+#include "shell/SettingsFolder.h"
 #include "shell/SingleInstance.h"
 #include "shell/SplashImage.h"
 #include "shell/SupportData.h"
 #include "theme/Core_Theme.h"
 #include "theme/ThemeStartup.h"
+#include "web/WebServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -155,6 +157,7 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
 
     // The window's preferences: loaded before it is built, saved after it is gone.
     auto preferences = std::make_unique<PreferencesSession>();
+    const WebServices webServices = createWebServices(settingsFolder());
     reportRecentFilesToDesktop();
     auto window = std::make_unique<ShellWindow>();
     QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &ShellWindow::takeHandedOverFile);

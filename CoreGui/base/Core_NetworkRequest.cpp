@@ -1,12 +1,23 @@
 #include "base/Core_NetworkRequest.h"
 
+#include "base/FormEncoding.h"
+#include "base/HttpRequestLimits.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 Core_NetworkRequest::Core_NetworkRequest(QObject* parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
+}
+
+Core_NetworkRequest::~Core_NetworkRequest()
+{
+    abandonReply();
 }
 
 void Core_NetworkRequest::setHeaders(const QMap<QString, QString>& headers)
@@ -16,30 +27,108 @@ void Core_NetworkRequest::setHeaders(const QMap<QString, QString>& headers)
 
 QNetworkRequest Core_NetworkRequest::buildRequest(const QString& url) const
 {
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    QNetworkRequest request = limitedHttpRequest(QUrl(url, QUrl::TolerantMode));
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     return request;
 }
 
+// A POST goes out as a form unless the headers name a content type: the
+// network layer's own default, set here so that it need not warn.
+static QNetworkRequest withPostContentType(QNetworkRequest request)
+{
+    if (!request.header(QNetworkRequest::ContentTypeHeader).isValid())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    return request;
+}
+
 void Core_NetworkRequest::get(const QString& url)
 {
+    m_response.clear();
     attachReply(m_manager->get(buildRequest(url)));
+}
+
+void Core_NetworkRequest::postFile(const QString& url, const QString& path)
+{
+    m_response.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Posting an empty body in its place would replace the far side's
+        // copy with nothing.
+        failWithoutRequest(QFileInfo::exists(path) ? QNetworkReply::ContentAccessDenied
+                                                   : QNetworkReply::ContentNotFoundError);
+        return;
+    }
+    const QByteArray body = file.readAll();
+    attachReply(m_manager->post(withPostContentType(buildRequest(url)), body));
+}
+
+void Core_NetworkRequest::postForm(const QString& url, const QMap<QString, QString>& fields)
+{
+    m_response.clear();
+    QMap<QByteArray, QByteArray> items;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        items.insert(it.key().toUtf8(), it.value().toUtf8());
+    attachReply(m_manager->post(withPostContentType(buildRequest(url)), encodeFormFields(items)));
 }
 
 void Core_NetworkRequest::attachReply(QNetworkReply* reply)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    abandonReply();
+    ++m_requestSerial;
     m_reply = reply;
-    m_response.clear();
-    connect(reply, &QNetworkReply::errorOccurred, this, &Core_NetworkRequest::requestError);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        m_response = QString::fromUtf8(reply->readAll());
-        reply->deleteLater();
-        emit requestComplete(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    connect(reply, &QNetworkReply::readyRead, this, &Core_NetworkRequest::readyRead);
+    connect(reply, &QNetworkReply::finished, this, &Core_NetworkRequest::finished);
+    connect(reply, &QNetworkReply::errorOccurred, this, &Core_NetworkRequest::errorOccurred);
+    // TLS errors are not connected: they are never overridden, so the reply fails.
+}
+
+void Core_NetworkRequest::abandonReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+// The failure of a request that never went out, reported from the event loop
+// like a reply's, so that callers see the same order of signals.
+void Core_NetworkRequest::failWithoutRequest(QNetworkReply::NetworkError error)
+{
+    abandonReply();
+    const quint64 serial = ++m_requestSerial;
+    QTimer::singleShot(0, this, [this, error, serial] {
+        if (serial != m_requestSerial)
+            return; // a later request replaced this one
+        emit requestError(error);
+        emit requestComplete(0);
     });
+}
+
+void Core_NetworkRequest::readyRead()
+{
+    if (m_reply && m_reply->bytesAvailable() > maxHttpBodyBytes)
+        m_reply->abort(); // reports OperationCanceledError, then finishes
+}
+
+void Core_NetworkRequest::errorOccurred(QNetworkReply::NetworkError error)
+{
+    if (sender() == m_reply)
+        emit requestError(error);
+}
+
+void Core_NetworkRequest::finished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    reply->deleteLater();
+    m_response.clear();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status <= 299 && reply->error() == QNetworkReply::NoError)
+        m_response = QString::fromUtf8(reply->readAll());
+    emit requestComplete(status);
 }

@@ -9,20 +9,35 @@
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-// Base of conversations with an HTTP service: one request at a time, fixed
-// request headers, the reply body as text and the status code as result.
-// Works only through the event loop; nothing blocks. So far: GET.
+// Base of conversations with an HTTP service: one request at a time (a new one
+// abandons the last), fixed request headers, the reply body as text and the
+// status code as result. Works only through the event loop; nothing blocks.
+//
+// Every request ends with requestComplete(status); a failure first emits
+// requestError. The response holds the body of a 2xx reply only. Redirects
+// that do not lower security are followed by the network layer (at most
+// maxHttpRedirects); any other 3xx reaches the caller as its status. Bodies
+// above maxHttpBodyBytes are cut off as a failure. GUI thread only.
 class Core_NetworkRequest : public QObject
 {
     Q_OBJECT
 public:
     explicit Core_NetworkRequest(QObject* parent = nullptr);
+    ~Core_NetworkRequest() override;
 
     void setHeaders(const QMap<QString, QString>& headers);
     QMap<QString, QString> headers() const { return m_headers; }
-    // Starts a GET; a request still running is abandoned.
+
     void get(const QString& url);
-    // The body of the last finished reply.
+    // POSTs the whole file as the body. A file that does not open sends
+    // nothing and fails with requestError (ContentNotFoundError or
+    // ContentAccessDenied) and requestComplete(0).
+    void postFile(const QString& url, const QString& path);
+    // POSTs the fields as an URL-encoded form, every reserved or non-ASCII
+    // character percent-encoded.
+    void postForm(const QString& url, const QMap<QString, QString>& fields);
+
+    // The body of the last 2xx reply, decoded as UTF-8; empty otherwise.
     QString response() const { return m_response; }
 
 signals:
@@ -30,13 +45,23 @@ signals:
     void requestError(QNetworkReply::NetworkError error);
 
 protected:
+    // A request for url (parsed tolerantly) with every header of the map.
     QNetworkRequest buildRequest(const QString& url) const;
+    // Makes reply the current one; the last one is abandoned.
+    void attachReply(QNetworkReply* reply);
+
+private slots:
+    void readyRead();
+    void finished();
+    void errorOccurred(QNetworkReply::NetworkError error);
 
 private:
-    void attachReply(QNetworkReply* reply);
+    void abandonReply();
+    void failWithoutRequest(QNetworkReply::NetworkError error);
 
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     QMap<QString, QString> m_headers;
     QString m_response;
+    quint64 m_requestSerial = 0; // counts requests, so a replaced one reports nothing
 };

@@ -1,37 +1,153 @@
 #include "HttpEchoServer.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-HttpEchoServer::HttpEchoServer()
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made with openssl in folder.
+bool makeCertificate(const QString& folder, QSslConfiguration& configuration)
 {
-    server.listen(QHostAddress::LocalHost, 0);
-    connect(&server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-        }
-    });
+    const QString key = folder + "/key.pem";
+    const QString certificate = folder + "/cert.pem";
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                              "-keyout", key, "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return false;
+    QFile keyFile(key);
+    QFile certificateFile(certificate);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return false;
+    configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+    configuration.setLocalCertificate(QSslCertificate(certificateFile.readAll()));
+    return !configuration.privateKey().isNull() && !configuration.localCertificate().isNull();
 }
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+HttpEchoServer::HttpEchoServer(Transport transport_) : transport(transport_)
+{
+    // Loopback only, whatever the environment's proxy settings say.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    if (transport == Transport::Tls) {
+        auto tls = std::make_unique<QSslServer>();
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        if (!makeCertificate(certificateFolder.path(), configuration)) {
+            server = std::make_unique<QTcpServer>(); // never listens: isListening() says why tests stop
+            return;
+        }
+        tls->setSslConfiguration(configuration);
+        server = std::move(tls);
+    } else {
+        server = std::make_unique<QTcpServer>();
+    }
+    // With TLS a connection is pending only once its handshake succeeded.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpEchoServer::accept);
+    server->listen(QHostAddress::LocalHost, 0);
+}
+
+HttpEchoServer::~HttpEchoServer() = default;
 
 QByteArray HttpEchoServer::baseAddress() const
 {
-    return "http://127.0.0.1:" + QByteArray::number(port());
+    return (transport == Transport::Tls ? "https" : "http") + QByteArray("://127.0.0.1:") + QByteArray::number(port());
 }
 
-void HttpEchoServer::answer(QTcpSocket* socket)
+QString HttpEchoServer::url(const QByteArray& path) const
 {
-    if (socket->property("answered").toBool() || !socket->canReadLine())
+    return QString::fromLatin1(baseAddress() + path);
+}
+
+void HttpEchoServer::setReply(const QByteArray& path, const Reply& reply)
+{
+    replies.insert(path, reply);
+}
+
+void HttpEchoServer::setBody(const QByteArray& path, const QByteArray& body, const QByteArray& contentType)
+{
+    setReply(path, {200, body, {{"Content-Type", contentType}}});
+}
+
+int HttpEchoServer::requestCount(const QByteArray& path) const
+{
+    return int(std::count_if(received.cbegin(), received.cend(),
+                             [&](const Request& r) { return r.target.split('?').first() == path; }));
+}
+
+void HttpEchoServer::accept()
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket);
+    }
+}
+
+// Collects one request (head and a Content-Length body), then answers it.
+void HttpEchoServer::readFrom(QTcpSocket* socket)
+{
+    if (socket->property("answered").toBool())
         return;
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    socket->setProperty("buffer", buffer);
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return;
+    Request request;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() == 3) {
+        request.method = requestLine[0];
+        request.target = requestLine[1];
+    }
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() - headEnd - 4 < length)
+        return;
+    request.body = buffer.mid(headEnd + 4, length);
     socket->setProperty("answered", true);
-    const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
-    const QByteArray target = requestLine.size() == 3 ? requestLine[1] : QByteArray();
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                  + QByteArray::number(target.size()) + "\r\n\r\n" + target);
+    received.append(request);
+    answer(socket, request);
+}
+
+void HttpEchoServer::answer(QTcpSocket* socket, const Request& request)
+{
+    const QByteArray path = request.target.split('?').first();
+    const Reply reply = replies.value(path, Reply{200, request.target, {{"Content-Type", "text/plain"}}});
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Connection: close\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    socket->write(head + reply.body);
     socket->disconnectFromHost();
 }
 

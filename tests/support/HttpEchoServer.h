@@ -1,22 +1,67 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QTemporaryDir>
 #include <QTcpServer>
 
-// A minimal HTTP server on 127.0.0.1 (a free port) that answers every request
-// with status 200 and the request target, exactly as it arrived, as the body.
+#include <memory>
+
+class QTcpSocket;
+
+// A scripted HTTP server on 127.0.0.1 (a free port). A path given a reply
+// (status, headers, body) gets that reply; every other request gets status 200
+// and its request target, exactly as it arrived, as the body. Every request is
+// recorded. With Tls it speaks HTTPS with a self-signed certificate made by
+// openssl for this server, which clients must refuse.
 class HttpEchoServer : public QObject
 {
     Q_OBJECT
 public:
-    HttpEchoServer();
-    quint16 port() const { return server.serverPort(); }
-    // "http://127.0.0.1:<port>"
+    enum class Transport { Plain, Tls };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray target;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    explicit HttpEchoServer(Transport transport = Transport::Plain);
+    ~HttpEchoServer() override;
+    quint16 port() const { return server->serverPort(); }
+    // "http://127.0.0.1:<port>" ("https://" with Tls).
     QByteArray baseAddress() const;
+    // baseAddress() followed by the path (which starts with "/").
+    QString url(const QByteArray& path) const;
+
+    // Requests whose path (the target without its query) equals path get reply.
+    void setReply(const QByteArray& path, const Reply& reply);
+    // A 200 with the body and the content type.
+    void setBody(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "application/json");
+    const QList<Request>& requests() const { return received; }
+    // How many requests asked for the path.
+    int requestCount(const QByteArray& path) const;
+    // False when the Tls server could not be made (openssl missing).
+    bool isListening() const { return server->isListening(); }
 
 private:
-    void answer(QTcpSocket* socket);
-    QTcpServer server;
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+
+    Transport transport;
+    QTemporaryDir certificateFolder;
+    std::unique_ptr<QTcpServer> server;
+    QMap<QByteArray, Reply> replies;
+    QList<Request> received;
 };
 
 // Fetches the URL with the toolkit's network access (as the transport does)

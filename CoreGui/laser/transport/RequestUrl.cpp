@@ -1,5 +1,7 @@
 #include "laser/transport/RequestUrl.h"
 
+#include "base/FormEncoding.h"
+
 QUrl requestUrlForPath(const QByteArray& base, const QByteArray& path)
 {
     const QByteArray address = path.startsWith(base) ? path : base + '/' + path;
@@ -11,14 +13,7 @@ QUrl requestUrlWithQuery(const QByteArray& base, const QByteArray& path, const Q
     QUrl url = requestUrlForPath(base, path);
     if (items.isEmpty())
         return url;
-    // Built by hand: the toolkit's query class leaves "+" and other
-    // sub-delimiters literal, which servers read as a space or as structure.
-    QByteArray query;
-    for (auto it = items.cbegin(); it != items.cend(); ++it) {
-        if (!query.isEmpty())
-            query += '&';
-        query += it.key().toPercentEncoding() + '=' + it.value().toPercentEncoding();
-    }
+    const QByteArray query = encodeFormFields(items);
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }

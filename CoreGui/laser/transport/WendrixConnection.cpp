@@ -13,6 +13,12 @@ void WendrixConnection::postJson()
     setHeaders({{QStringLiteral("Content-Type"), QStringLiteral("application/json")}});
 }
 
+void WendrixConnection::requestLink()
+{
+    requestKind = LinkRequest;
+    postForm(baseUrl(QStringLiteral("link")), {});
+}
+
 void WendrixConnection::requestList()
 {
     postJson();

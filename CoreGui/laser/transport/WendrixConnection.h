@@ -3,8 +3,8 @@
 #include "base/Core_NetworkRequest.h"
 
 // The program's side of the link to the companion receiver application on the
-// local network. So far: the address and the file-list request; discovery,
-// linking, upload and the reply handling come with the device framework.
+// local network. So far: the address, the link and file-list requests;
+// discovery, upload and the reply handling come with the device framework.
 class WendrixConnection : public Core_NetworkRequest
 {
     Q_OBJECT
@@ -17,6 +17,8 @@ public:
     QString baseUrl(const QString& path = QString()) const;
     // Sends the following requests as JSON.
     void postJson();
+    // Asks the receiver to link (an empty form POSTed to "link").
+    void requestLink();
     // Asks the receiver for its stored files.
     void requestList();
 

@@ -1,3 +1,4 @@
+#include "HttpEchoServer.h"
 #include "laser/transport/WendrixConnection.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -74,4 +76,22 @@ TEST(WendrixConnection, RequestListSendsJsonGetAndCollectsReply)
     EXPECT_EQ(connection.response(), R"({"files": []})");
     EXPECT_TRUE(server.request().startsWith("GET /list HTTP/1.1\r\n")) << server.request().toStdString();
     EXPECT_TRUE(server.request().toLower().contains("\r\ncontent-type: application/json\r\n"));
+}
+
+TEST(WendrixConnection, RequestLinkPostsAnEmptyForm)
+{
+    HttpEchoServer server;
+    WendrixConnection connection;
+    connection.receiverAddress = "127.0.0.1";
+    connection.httpPort = server.port();
+    connection.requestKind = WendrixConnection::ListRequest;
+    QSignalSpy spy(&connection, &Core_NetworkRequest::requestComplete);
+    connection.requestLink();
+    EXPECT_EQ(connection.requestKind, WendrixConnection::LinkRequest);
+    ASSERT_TRUE(spy.wait(20000));
+    EXPECT_EQ(spy.first().first().toInt(), 200);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, "POST");
+    EXPECT_EQ(server.requests().first().target, "/link");
+    EXPECT_TRUE(server.requests().first().body.isEmpty());
 }

@@ -1,0 +1,170 @@
+#include "base/Core_Downloader.h"
+
+#include "base/DebugLogFlag.h"
+#include "base/HttpRequestLimits.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMetaType>
+#include <QNetworkAccessManager>
+
+namespace {
+
+const QByteArray linkMarker = "<A HREF=\"";
+
+// The address of the first `<A HREF="…"` of the body, empty when there is none.
+QString linkedAddress(const QByteArray& body)
+{
+    const qsizetype marker = body.indexOf(linkMarker);
+    if (marker < 0)
+        return {};
+    const qsizetype start = marker + linkMarker.size();
+    // The link's first byte is never taken as its end.
+    const qsizetype quote = body.indexOf('"', start + 1);
+    if (quote < 0)
+        return {};
+    return QString::fromUtf8(body.mid(start, quote - start));
+}
+
+bool isWebScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
+// A link may only lead to the same site by the same scheme: never to another
+// host, never from https down to http, never to file:, qrc: or data:.
+bool mayFollow(const QUrl& first, const QUrl& link)
+{
+    return link.isValid() && isWebScheme(link.scheme()) && link.scheme() == first.scheme()
+           && link.host().compare(first.host(), Qt::CaseInsensitive) == 0
+           && link.port(first.scheme() == QLatin1String("https") ? 443 : 80)
+                  == first.port(first.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+Core_Downloader::Core_Downloader(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<QList<QSslError>>("QList<QSslError>");
+}
+
+void Core_Downloader::start(const QString& url)
+{
+    releaseTransfer();
+    m_firstUrl = QUrl(url, QUrl::TolerantMode);
+    m_hops = 0;
+    fetch(m_firstUrl);
+}
+
+void Core_Downloader::fetch(const QUrl& url)
+{
+    m_success = false;
+    m_failed = false;
+    m_error.clear();
+    m_data.clear();
+    m_manager = new QNetworkAccessManager(this);
+    m_reply = m_manager->get(limitedHttpRequest(url));
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &Core_Downloader::downloadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, &Core_Downloader::downloadHttpReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &Core_Downloader::downloadFinished);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &Core_Downloader::downloadError);
+    connect(m_reply, &QNetworkReply::sslErrors, this, &Core_Downloader::downloadSSLError);
+}
+
+// The reply is a child of its manager: both go together.
+void Core_Downloader::releaseTransfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        if (!m_reply->isFinished())
+            m_reply->abort();
+    }
+    if (m_manager)
+        m_manager->deleteLater();
+    m_reply = nullptr;
+    m_manager = nullptr;
+}
+
+void Core_Downloader::downloadProgress(qint64 received, qint64 total)
+{
+    if (debugLogFlag())
+        qDebug() << "downloaded" << received << "of" << total;
+}
+
+void Core_Downloader::downloadHttpReadyRead()
+{
+    if (!m_reply)
+        return;
+    m_data += m_reply->readAll();
+    if (m_data.size() <= maxHttpBodyBytes)
+        return;
+    releaseTransfer();
+    m_data.clear();
+    m_error = tr("The download is larger than %1 MiB").arg(maxHttpBodyBytes / (1024 * 1024));
+    finish();
+}
+
+// The reply finishes right after; downloadFinished ends the download.
+void Core_Downloader::downloadError(QNetworkReply::NetworkError)
+{
+    if (sender() != m_reply)
+        return;
+    m_failed = true;
+    m_error = m_reply->errorString();
+}
+
+void Core_Downloader::downloadSSLError(const QList<QSslError>&)
+{
+    // Never overridden: the reply fails and downloadError records why.
+}
+
+void Core_Downloader::downloadFinished()
+{
+    if (sender() != m_reply)
+        return;
+    if (!m_failed)
+        m_data += m_reply->readAll();
+    releaseTransfer();
+    if (m_failed) {
+        m_data.clear();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Fatal error downloading file");
+    } else if (followLink()) {
+        return;
+    }
+    finish();
+}
+
+// Starts the next hop when the body is a page pointing elsewhere; a link that
+// may not be followed, or one hop too many, fails the download.
+bool Core_Downloader::followLink()
+{
+    const QString address = linkedAddress(m_data);
+    if (address.isEmpty())
+        return false;
+    const QUrl link(address, QUrl::TolerantMode);
+    if (!mayFollow(m_firstUrl, link))
+        m_error = tr("The download pointed to another site: %1").arg(address);
+    else if (m_hops >= maxLinkHops)
+        m_error = tr("The download pointed onwards more than %1 times").arg(maxLinkHops);
+    if (!m_error.isEmpty()) {
+        m_data.clear();
+        return false;
+    }
+    ++m_hops;
+    fetch(link);
+    return true;
+}
+
+bool Core_Downloader::isJsonObject() const
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(m_data, &error);
+    return m_success && error.error == QJsonParseError::NoError && document.isObject();
+}
+
+void Core_Downloader::finish()
+{
+    m_success = m_error.isEmpty();
+    emit complete();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+// Fetches one file with a GET and hands its bytes over: start(), then, at
+// complete, read success(), error() and data(). One download at a time; it
+// can be started again after complete. GUI thread only.
+//
+// Some servers answer with an HTML page that points to the file
+// (`<A HREF="address"`): such a link is followed when it stays on the first
+// address's host, port and scheme (http or https), at most maxLinkHops times;
+// any other link fails the download. TLS errors are never ignored; bodies
+// above maxHttpBodyBytes fail.
+class Core_Downloader : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int maxLinkHops = 3;
+
+    explicit Core_Downloader(QObject* parent = nullptr);
+
+    void start(const QString& url);
+
+    bool success() const { return m_success; }
+    QString error() const { return m_error; }
+    QByteArray data() const { return m_data; }
+    // Whether the download succeeded and its bytes are one JSON object: what
+    // an index must be before it may replace the stored copy (a captive
+    // portal answers with its own HTML page and status 200).
+    bool isJsonObject() const;
+
+signals:
+    void complete();
+
+private slots:
+    void downloadProgress(qint64 received, qint64 total);
+    void downloadHttpReadyRead();
+    void downloadFinished();
+    void downloadError(QNetworkReply::NetworkError code);
+    void downloadSSLError(const QList<QSslError>& errors);
+
+private:
+    void fetch(const QUrl& url);
+    void releaseTransfer();
+    bool followLink();
+    void finish();
+
+    QByteArray m_data;
+    bool m_success = false;
+    bool m_failed = false; // the current reply reported an error
+    QString m_error;
+    QUrl m_firstUrl;
+    int m_hops = 0;
+    QPointer<QNetworkAccessManager> m_manager;
+    QPointer<QNetworkReply> m_reply;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The maker's web sites this build talks to (https; build settings
+// CORVANE_DOCS_SITE, CORVANE_DOCS_RESOURCES and CORVANE_RELEASE_FILES).
+// Tests never use them: they hand loopback addresses to the services.
+
+// The documentation site's root, ending with "/".
+QString documentationHomeUrl();
+// The documentation resources server, without a closing "/".
+QString documentationResourcesBase();
+// The release files server (web tools list, current-version file), without a closing "/".
+QString releaseFilesBase();
+// The current-version file of this build's release channel:
+// "<release files>/<product>/cv_private/<channel>.json".
+QString currentVersionFileUrl();

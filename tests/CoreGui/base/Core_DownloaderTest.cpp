@@ -1,0 +1,177 @@
+#include "HttpEchoServer.h"
+#include "base/Core_Downloader.h"
+#include "base/HttpRequestLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+// Runs one download to its end and counts the complete signals.
+struct DownloadRun {
+    explicit DownloadRun(const QString& url)
+    {
+        QSignalSpy spy(&downloader, &Core_Downloader::complete);
+        downloader.start(url);
+        finished = spy.wait(20000);
+        QCoreApplication::processEvents(); // a second signal would come from here
+        completions = int(spy.count());
+    }
+    Core_Downloader downloader;
+    bool finished = false;
+    int completions = 0;
+};
+
+QByteArray pageLinkingTo(const QString& address)
+{
+    return "<html><body>Moved: <A HREF=\"" + address.toUtf8() + "\">here</A></body></html>";
+}
+
+} // namespace
+
+TEST(Core_Downloader, PlainBodyArrivesWhole)
+{
+    HttpEchoServer server;
+    server.setBody("/index.json", R"({"Home": "https://example.org/"})");
+    DownloadRun run(server.url("/index.json"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_TRUE(run.downloader.success());
+    EXPECT_TRUE(run.downloader.error().isEmpty());
+    EXPECT_EQ(run.downloader.data(), R"({"Home": "https://example.org/"})");
+}
+
+TEST(Core_Downloader, LinkedPageIsFollowedOnceOnTheSameSite)
+{
+    HttpEchoServer server;
+    server.setBody("/start", pageLinkingTo(server.url("/real.json")), "text/html");
+    server.setBody("/real.json", "{\"a\": 1}");
+    DownloadRun run(server.url("/start"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_TRUE(run.downloader.success()) << run.downloader.error().toStdString();
+    EXPECT_EQ(run.downloader.data(), "{\"a\": 1}");
+    EXPECT_EQ(server.requestCount("/start"), 1);
+    EXPECT_EQ(server.requestCount("/real.json"), 1);
+}
+
+TEST(Core_Downloader, ChainOfFourLinksEndsInAnError)
+{
+    HttpEchoServer server;
+    for (int i = 1; i <= 4; ++i)
+        server.setBody("/hop" + QByteArray::number(i), pageLinkingTo(server.url("/hop" + QByteArray::number(i + 1))),
+                       "text/html");
+    server.setBody("/hop5", "{}");
+    DownloadRun run(server.url("/hop1"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_FALSE(run.downloader.success());
+    EXPECT_FALSE(run.downloader.error().isEmpty());
+    EXPECT_TRUE(run.downloader.data().isEmpty());
+    EXPECT_EQ(server.requests().size(), 1 + Core_Downloader::maxLinkHops);
+    EXPECT_EQ(server.requestCount("/hop5"), 0);
+}
+
+TEST(Core_Downloader, LinksThatLeaveTheSiteAreNotFollowed)
+{
+    HttpEchoServer server;
+    const QString port = QString::number(server.port());
+    // "localhost" reaches the same server, so a followed link would show up there.
+    const QString links[] = {
+        "http://localhost:" + port + "/other",
+        "https://127.0.0.1:" + port + "/other",
+        "http://127.0.0.1:1/other",
+        "file:///etc/passwd",
+        "qrc:/res/icons/app.png",
+        "data:application/json,{}",
+        "/other",
+    };
+    for (const QString& link : links) {
+        server.setBody("/start", pageLinkingTo(link), "text/html");
+        const qsizetype before = server.requests().size();
+        DownloadRun run(server.url("/start"));
+        ASSERT_TRUE(run.finished) << link.toStdString();
+        EXPECT_EQ(run.completions, 1) << link.toStdString();
+        EXPECT_FALSE(run.downloader.success()) << link.toStdString();
+        EXPECT_TRUE(run.downloader.data().isEmpty()) << link.toStdString();
+        EXPECT_EQ(server.requests().size(), before + 1) << link.toStdString();
+    }
+    EXPECT_EQ(server.requestCount("/other"), 0);
+}
+
+TEST(Core_Downloader, BodiesWithoutAFullMarkerAreDeliveredUnchanged)
+{
+    HttpEchoServer server;
+    const QByteArray bodies[] = {
+        "<a href=\"" + server.baseAddress() + "/other\">lower case</a>",
+        "<A HREF=\"" + server.baseAddress() + "/other no closing quote",
+        "<A HREF=\"\"",
+    };
+    for (const QByteArray& body : bodies) {
+        server.setBody("/page", body, "text/html");
+        DownloadRun run(server.url("/page"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.downloader.success()) << body.constData();
+        EXPECT_EQ(run.downloader.data(), body);
+    }
+    EXPECT_EQ(server.requestCount("/other"), 0);
+}
+
+TEST(Core_Downloader, HttpErrorsAndRedirectLoopsFail)
+{
+    HttpEchoServer server;
+    server.setReply("/missing", {404, "<html>not here</html>", {}});
+    server.setReply("/loop", {302, {}, {{"Location", "/loop"}}});
+    for (const QByteArray path : {"/missing", "/loop"}) {
+        DownloadRun run(server.url(path));
+        ASSERT_TRUE(run.finished) << path.constData();
+        EXPECT_EQ(run.completions, 1);
+        EXPECT_FALSE(run.downloader.success()) << path.constData();
+        EXPECT_FALSE(run.downloader.error().isEmpty());
+        EXPECT_TRUE(run.downloader.data().isEmpty()) << path.constData();
+    }
+    EXPECT_EQ(server.requestCount("/loop"), 1 + maxHttpRedirects);
+}
+
+TEST(Core_Downloader, SelfSignedServerFails)
+{
+    HttpEchoServer server(HttpEchoServer::Transport::Tls);
+    ASSERT_TRUE(server.isListening()) << "openssl could not make a certificate";
+    server.setBody("/index.json", "{}");
+    DownloadRun run(server.url("/index.json"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_FALSE(run.downloader.success());
+    EXPECT_FALSE(run.downloader.error().isEmpty());
+    EXPECT_TRUE(run.downloader.data().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(Core_Downloader, OversizedBodyFails)
+{
+    HttpEchoServer server;
+    server.setBody("/huge", QByteArray(maxHttpBodyBytes + 1, 'x'), "application/octet-stream");
+    DownloadRun run(server.url("/huge"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_FALSE(run.downloader.success());
+    EXPECT_TRUE(run.downloader.data().isEmpty());
+}
+
+TEST(Core_Downloader, RestartsAfterComplete)
+{
+    HttpEchoServer server;
+    server.setReply("/missing", {404, {}, {}});
+    server.setBody("/ok", "ok", "text/plain");
+    Core_Downloader downloader;
+    QSignalSpy spy(&downloader, &Core_Downloader::complete);
+    downloader.start(server.url("/missing"));
+    ASSERT_TRUE(spy.wait(20000));
+    EXPECT_FALSE(downloader.success());
+    downloader.start(server.url("/ok"));
+    ASSERT_TRUE(spy.wait(20000));
+    EXPECT_TRUE(downloader.success());
+    EXPECT_TRUE(downloader.error().isEmpty());
+    EXPECT_EQ(downloader.data(), "ok");
+}
