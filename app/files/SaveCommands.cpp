@@ -270,3 +270,13 @@ bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)
     }
     return written;
 }
+
+bool saveBackgroundCapture(QWidget* parent, BitmapShape* capture)
+{
+    if (!capture)
+        return false;
+    QImage image = capture->ProcessedImage();
+    if (image.isNull())
+        image = capture->sourceImage;
+    return saveBitmapFile(parent, image.mirrored(deviceMirrorX(), !deviceMirrorY()), QString());
+}

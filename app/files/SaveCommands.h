@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class BitmapShape;
 class ProjectDocument;
 class QImage;
 class QWidget;
@@ -43,3 +44,7 @@ void exportShapes(const SaveHooks& hooks);
 // Writes the image to path (asks for one when empty); a failed write is shown.
 // True when written.
 bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path);
+
+// Saves the canvas's camera background capture (none: nothing happens),
+// laid out as the device's output, asking for the file.
+bool saveBackgroundCapture(QWidget* parent, BitmapShape* capture);

@@ -2,6 +2,7 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
+#include "base/RenderPreferences.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectFile.h"
 #include "files/FileFilters.h"
@@ -246,4 +247,24 @@ TEST_F(SaveCommands, SaveBitmapAsksWithThePngSuffix)
     EXPECT_EQ(requests[0].caption, "Save bitmap");
     EXPECT_EQ(requests[0].filters, QStringList({"Bitmap files (*.png *.bmp)"}));
     EXPECT_TRUE(QImageReader(path("capture.png")).canRead());
+}
+
+TEST_F(SaveCommands, TheBackgroundCaptureIsSavedAsTheDeviceOutputsIt)
+{
+    EXPECT_FALSE(saveBackgroundCapture(nullptr, nullptr)) << "no capture: nothing happens";
+    EXPECT_TRUE(requests.isEmpty());
+
+    BitmapShape* capture = addPicture();
+    struct Case {
+        bool mirrorX, mirrorY;
+        const char* file;
+    };
+    const Case cases[] = {{false, false, "plain"}, {true, false, "mirror-x"}, {true, true, "mirror-both"}};
+    for (const Case& c : cases) {
+        setDeviceMirror(c.mirrorX, c.mirrorY);
+        answer({path(c.file)});
+        ASSERT_TRUE(saveBackgroundCapture(nullptr, capture)) << c.file;
+        const QImage expected = capture->ProcessedImage().mirrored(c.mirrorX, !c.mirrorY);
+        EXPECT_EQ(pixels(QImage(path(c.file) + ".png")), pixels(expected)) << c.file;
+    }
 }
