@@ -40,7 +40,9 @@ QString projectFileAppVersion()
 
 qint32 projectFormatVersionFor(const QString& path)
 {
-    return QFileInfo(path).suffix().compare(u"qvpj2", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(u"qvpj2", Qt::CaseInsensitive) == 0 || suffix.compare(u"qvt", Qt::CaseInsensitive) == 0 ? 1
+                                                                                                                : 0;
 }
 
 ProjectFileResult saveProjectFile(ProjectDocument& doc, const QString& path, const QString& deviceName)

@@ -27,7 +27,7 @@ QString projectFileAppVersion();
 void readFileMirrorAttributes(ProjectDocument& document, const QXmlStreamAttributes& attributes);
 void writeDeviceMirrorAttributes(QXmlStreamWriter& writer);
 
-// Format version 1 for the ".qvpj2" extension, 0 otherwise.
+// Format version 1 for the ".qvpj2" and ".qvt" (template) extensions, 0 otherwise.
 qint32 projectFormatVersionFor(const QString& path);
 
 // Saves the document to path. Refused while the document was read in part

@@ -1,3 +1,4 @@
+#include "app/io/ScopedTranslator.h"
 #include "io/Translator.h"
 #include "io/TranslatorDescriptor.h"
 
@@ -26,12 +27,11 @@ Translator* makeTestTranslator()
 }
 
 // A descriptor linked at the tail of the registry for one test, then unlinked.
-struct ScopedDescriptor : TranslatorDescriptor {
+struct ScopedDescriptor : ScopedTranslator {
     ScopedDescriptor(const QStringList& extensions, bool importable, bool exportable)
-        : TranslatorDescriptor(QStringLiteral("Test"), extensions, importable, exportable, makeTestTranslator)
+        : ScopedTranslator(QStringLiteral("Test"), extensions, importable, exportable, makeTestTranslator)
     {
     }
-    ~ScopedDescriptor() override { translatorRegistry().remove(this); }
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -151,17 +153,12 @@ class RealProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        ASSERT_TRUE(xvfb.waitForStarted());
-        QByteArray display;
-        while (!display.contains('\n') && xvfb.waitForReadyRead(20000))
-            display += xvfb.readAllStandardOutput();
-        ASSERT_TRUE(display.contains('\n')) << "Xvfb gave no display";
+        ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
 
         ASSERT_TRUE(QDir().mkpath(home.filePath("Documents")));
         ASSERT_TRUE(QDir().mkpath(home.filePath("work")));
         environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+        environment.insert("DISPLAY", xvfb.name());
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("HOME", home.path());
@@ -179,8 +176,6 @@ protected:
             copy->waitForFinished();
             delete copy;
         }
-        xvfb.kill();
-        xvfb.waitForFinished();
     }
 
     QProcess* start(const QStringList& arguments)
@@ -221,7 +216,7 @@ protected:
         return false;
     }
 
-    QProcess xvfb;
+    VirtualDisplay xvfb;
     QTemporaryDir runtime;
     QTemporaryDir home;
     QProcessEnvironment environment;

@@ -1,0 +1,261 @@
+#include "files/ImportCommands.h"
+
+#include "Preferences.h"
+#include "base/DebugLogFlag.h"
+#include "cutsettings/LayerTables.h"
+#include "device/WorkspaceExtents.h"
+#include "document/ProjectDocument.h"
+#include "files/FileDialog.h"
+#include "files/FileFilters.h"
+#include "io/Translator.h"
+#include "io/TranslatorDescriptor.h"
+#include "laser/framework/ProtocolMsgCallback.h"
+#include "messages/MessageBoxes.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/GroupShape.h"
+#include "undo/UndoChangeSelection.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoImportShape.h"
+#include "undo/UndoUngroupShapes.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+const QString productName = QStringLiteral("Corvane");
+// Above this size a failed image is said to be possibly too large.
+constexpr qint64 largeImageBytes = 100'000'000;
+
+void report(const ImportHooks& hooks, int level, const QString& text)
+{
+    if (hooks.message)
+        hooks.message(level, text);
+}
+
+bool isProjectFile(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == u"qvpj" || extension == u"qvpj2";
+}
+
+enum ProjectImportChoice { OpenProject = 0, ImportShapes = 1, CancelImport = 2 };
+
+ProjectImportChoice askProjectImport(QWidget* parent)
+{
+    return ProjectImportChoice(askWarningThreeWay(
+        tr("Import %1 Project?").arg(productName),
+        tr("You are about to import the vectors from another %1 project into your\nempty project. This will lose the "
+           "cut settings and import ONLY the shapes.\nDid you mean to 'Open' the project file instead?")
+            .arg(productName),
+        tr("&Open"), tr("&Import"), tr("&Cancel"), OpenProject, parent));
+}
+
+// Moves the shape's bounds onto the position, unless Shift is held.
+void centerAt(Shape& shape, const Point2& position)
+{
+    if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
+        return;
+    const Rect2& bounds = shape.Bounds();
+    shape.Translate(Point2(position.x - (bounds.x + bounds.w / 2.0f), position.y - (bounds.y + bounds.h / 2.0f)));
+}
+
+Shape* loadBitmap(const ImportHooks& hooks, const QString& path, const Point2& position)
+{
+    auto bitmap = std::make_unique<BitmapShape>();
+    bitmap->cutSetting = layerSettingAt(currentLayerIndex(), true);
+    if (!bitmap->LoadFile(path, hooks.document)) {
+        const QFileInfo info(path);
+        const char* text = info.size() > largeImageBytes
+                               ? "Unable to open image '%1.%2', file is possibly too large or corrupt"
+                               : "Unable to open image '%1.%2', file is possibly corrupt";
+        showCriticalMessage(tr("Open failed"), tr(text).arg(info.completeBaseName(), info.suffix()), false, false,
+                            hooks.parent);
+        return nullptr;
+    }
+    bitmap->updateBounds();
+    centerAt(*bitmap, position);
+    return bitmap.release();
+}
+
+// The whole file, or none when it cannot be read or is above the cap. The
+// buffer is sized from the file, not from the cap.
+std::optional<QByteArray> readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxImportFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(file.size() + 1);
+    if (bytes.size() > maxImportFileBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The translator's shape from the file read into memory: a file mapped
+// instead would fault (SIGBUS) when cut short while it is read.
+Shape* translate(const ImportHooks& hooks, Translator& translator, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        showCriticalMessage(tr("Open failed"), tr("There was an error opening %1").arg(path), false, false,
+                            hooks.parent);
+        return nullptr;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<QByteArray> bytes = readWholeFile(path);
+    if (!bytes) {
+        report(hooks, MsgInfo, tr("Nothing imported"));
+        return nullptr;
+    }
+    Shape* shape = nullptr;
+    try {
+        translator.sourceFolder = info.absolutePath();
+        shape = translator.Import(bytes->constData(), bytes->size());
+        if (shape) {
+            if (debugLogFlag())
+                qDebug() << "Import: " << timer.elapsed() << " msecs";
+            report(hooks, MsgInfo, tr("File imported in %1 milliseconds").arg(timer.elapsed()));
+        } else {
+            report(hooks, MsgInfo, tr("Nothing imported"));
+        }
+    } catch (...) {
+        showCriticalMessage(tr("Import Crash"),
+                            tr("The import failed spectacularly.\nThe crash has been averted, but we recommend that "
+                               "you save and restart %1.")
+                                .arg(productName),
+                            false, false, hooks.parent);
+    }
+    return shape;
+}
+
+// A group of one child gives the child, in its world placement.
+Shape* unwrapSingleChild(Shape* shape)
+{
+    auto* group = shape->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(shape) : nullptr;
+    if (!group || group->children.count != 1)
+        return shape;
+    Shape* child = static_cast<Shape*>(group->children.head);
+    const XForm world = child->GetWorldTransform();
+    group->RemoveChild(child, false);
+    child->SetTransform(world);
+    delete group;
+    return child;
+}
+
+void addUndoable(const ImportHooks& hooks, Shape* shape, const QString& path, const Preferences* prefs)
+{
+    const bool select = !prefs || prefs->SelectImportedShapes;
+    const QString name = tr("Import ") + QFileInfo(path).completeBaseName();
+    UndoHistory& history = undoHistory();
+    history.beginGroup();
+    history.push(new UndoImportShape(hooks.document, shape, name, select, nullptr));
+    if (shape->GetType() == ShapeKind::Group && !(prefs && prefs->GroupImportedShapes))
+        history.push(new UndoUngroupShapes(hooks.document, {shape}, select));
+    history.setGroupName(name);
+    history.endGroup();
+}
+
+// Opening an art file as a new document: nothing enters the history.
+void addDirectly(const ImportHooks& hooks, Shape* shape)
+{
+    hooks.document->AddShape(shape, true);
+    // The commands apply their change when made; dropping them keeps it.
+    if (shape->GetType() == ShapeKind::Group)
+        UndoUngroupShapes ungroup(hooks.document, {shape}, true);
+    const UndoChangeSelection clearSelection{QList<Shape*>()};
+}
+
+} // namespace
+
+void runImportCommand(const ImportHooks& hooks)
+{
+    Preferences* prefs = globalPreferences();
+    int filterIndex = 0;
+    const QStringList files = showFileDialog(hooks.parent, tr("Import a file"), importFileFilter(), filterIndex,
+                                             prefs ? prefs->LastImportPath : QString(), OpenManyFiles, {}, {});
+    if (files.isEmpty())
+        return;
+    if (prefs)
+        prefs->LastImportPath = QFileInfo(files.first()).absolutePath();
+    const Point2 centre = hooks.viewCentre ? hooks.viewCentre() : Point2();
+    for (const QString& file : files)
+        importFile(hooks, file, centre, true, false);
+}
+
+bool importFile(const ImportHooks& hooks, const QString& path, const Point2& position, bool undoable,
+                bool keepPosition)
+{
+    if (isProjectFile(path) && hooks.document->ShapeCount() == 0 && !keepPosition) {
+        switch (askProjectImport(hooks.parent)) {
+        case OpenProject:
+            if (hooks.openFile)
+                hooks.openFile(path);
+            return true;
+        case ImportShapes:
+            break;
+        default:
+            return true;
+        }
+    }
+    const Preferences* prefs = globalPreferences();
+    Point2 target = position;
+    bool center = !keepPosition;
+    if (prefs && prefs->CenterImportedShapes) {
+        const Point2& area = workspaceExtents().workAreaSize;
+        target = Point2(area.x / 2.0f, area.y / 2.0f);
+        center = true;
+    }
+    Shape* shape = loadImportFile(hooks, path, target, center);
+    if (!shape)
+        return false;
+    if (undoable)
+        addUndoable(hooks, shape, path, prefs);
+    else
+        addDirectly(hooks, shape);
+    hooks.document->RegisterSharedGeometry();
+    return true;
+}
+
+Shape* loadImportFile(const ImportHooks& hooks, const QString& path, const Point2& position, bool center)
+{
+    if (isImageExtension(path))
+        return loadBitmap(hooks, path, position);
+    const QString extension = QFileInfo(path).suffix();
+    std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
+    if (!translator) {
+        showCriticalMessage(tr("Open failed"),
+                            tr("%1 doesn't recognize the extension %2\nin filename: %3").arg(productName, extension, path),
+                            false, false, hooks.parent);
+        return nullptr;
+    }
+    Shape* shape = translate(hooks, *translator, path);
+    if (!shape)
+        return nullptr;
+    if (center) {
+        shape->updateBounds();
+        centerAt(*shape, position);
+    }
+    const Preferences* prefs = globalPreferences();
+    return prefs && prefs->GroupImportedShapes ? unwrapSingleChild(shape) : shape;
+}
+
+QString chooseImageFile(QWidget* parent)
+{
+    const Preferences* prefs = globalPreferences();
+    const QStringList files =
+        openFilesDialog(parent, tr("Import an image"), tr("Image files (%1)").arg(imageFilePatterns()),
+                        prefs ? prefs->LastImportPath : QString(), OpenOneFile, {}, {});
+    return files.isEmpty() ? QString() : files.first();
+}

@@ -1,0 +1,90 @@
+#include "files/PreferencesImport.h"
+
+#include "base/FileContents.h"
+#include "document/ProjectDocument.h"
+#include "files/FileDialog.h"
+#include "messages/AlertBox.h"
+#include "messages/MessageBoxes.h"
+#include "prefs/PreferenceFiles.h"
+#include "shell/SettingsFolder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+constexpr const char* titleText = "Import Preferences";
+// "prefs.ini" is far smaller; a larger file is no preferences file.
+constexpr qint64 maxPreferencesBytes = qint64(64) << 20;
+
+bool hasExtension(const QString& path, const char* extension)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+bool isBundle(const QString& path)
+{
+    return hasExtension(path, "qvzip") || hasExtension(path, "qvvendor");
+}
+
+bool isPreferencesDocument(const QString& path)
+{
+    // The cap sizes the read buffer: no larger than the file.
+    const qint64 cap = qMin(QFileInfo(path).size(), maxPreferencesBytes);
+    const std::optional<QByteArray> bytes = readFileContents(path, cap);
+    return bytes && QJsonDocument::fromJson(*bytes).isObject();
+}
+
+} // namespace
+
+QString choosePreferencesImportFile(QWidget* parent, const ProjectDocument* document, bool confirmPlain)
+{
+    if (document && !document->IsPristine()) {
+        showCriticalMessage(tr(titleText),
+                            tr("You may not import preferences with an active project. Please select File > New from "
+                               "the menu and try again."),
+                            false, false, parent);
+        return {};
+    }
+    const QString filter = tr("%1 Preferences (*.%2 *.%3 *.%4)")
+                               .arg(QStringLiteral("Corvane"), QStringLiteral("qvprefs"), QStringLiteral("qvzip"),
+                                    QStringLiteral("qvvendor"));
+    const QStringList files = openFilesDialog(parent, tr("Import Preferences"), filter, documentsFolderPath(),
+                                              OpenOneFile, QString(), QString());
+    if (files.isEmpty() || files.first().isEmpty())
+        return {};
+    const QString path = files.first();
+    if (confirmPlain && hasExtension(path, "qvprefs") &&
+        !showWarningMessage(tr(titleText), tr("Current preferences will be overwritten. Continue?"), true, true, parent))
+        return {};
+    return path;
+}
+
+bool importPreferencesFile(const QString& path, const PreferencesImportHooks& hooks)
+{
+    if (path.isEmpty())
+        return false;
+    if (isBundle(path)) {
+        if (hooks.importBundle)
+            hooks.importBundle(path);
+        return true;
+    }
+    if (!isPreferencesDocument(path)) {
+        showCriticalMessage(tr(titleText),
+                            plainAlertText(tr("'%1' is not a preferences file. Nothing was imported.").arg(path)),
+                            false, false, hooks.parent);
+        return false;
+    }
+    savePreferencesWithBackup();
+    if (!restorePreferencesBackup(path))
+        return false;
+    if (hooks.reloadPreferences)
+        hooks.reloadPreferences();
+    return true;
+}

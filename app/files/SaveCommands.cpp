@@ -1,0 +1,282 @@
+#include "files/SaveCommands.h"
+
+#include "Preferences.h"
+#include "base/LaserEvent.h"
+#include "base/RenderPreferences.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+#include "files/FileDialog.h"
+#include "files/FileFilters.h"
+#include "io/Translator.h"
+#include "io/TranslatorDescriptor.h"
+#include "laser/framework/ProtocolMsgCallback.h"
+#include "messages/MessageBoxes.h"
+#include "shapes/BitmapShape.h"
+#include "shell/SettingsFolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+const QString productName = QStringLiteral("Corvane");
+const QString untitledName = QStringLiteral("<untitled>");
+
+void call(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+QString folderOrDocuments(const QString& folder)
+{
+    return folder.isEmpty() ? documentsFolderPath() : folder;
+}
+
+QString projectFilter(const char* text, const char* extension)
+{
+    return tr(text).arg(productName, QLatin1String(extension));
+}
+
+// Asks for the target; empty when the user cancelled.
+QString askSaveTarget(const SaveHooks& hooks, bool asTemplate)
+{
+    const ProjectDocument& doc = *hooks.document;
+    const Preferences* prefs = globalPreferences();
+    QString folder = documentsFolderPath();
+    QString name;
+    if (!doc.fileName.isEmpty() && doc.fileName != untitledName) {
+        const QFileInfo info(doc.fileName);
+        folder = info.absolutePath();
+        name = info.completeBaseName();
+    } else if (prefs && !prefs->LastProjectPath.isEmpty()) {
+        folder = prefs->LastProjectPath;
+    }
+    QStringList filters;
+    int filterIndex = 0;
+    if (asTemplate) {
+        filters << projectFilter("%1 Project Template (*.%2)", "qvt");
+    } else {
+        filters << projectFilter("%1 Legacy Project (*.%2)", "qvpj") << projectFilter("%1 Project (*.%2)", "qvpj2");
+        filterIndex = 1;
+    }
+    const QString caption = asTemplate ? tr("Save Template") : tr("Save Project");
+    const QStringList files =
+        showFileDialog(hooks.parent, caption, filters, filterIndex, folder, SaveFile, name, QString());
+    return files.isEmpty() ? QString() : files.first();
+}
+
+bool canCreateIn(const QString& target)
+{
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+void showSaveFailed(const SaveHooks& hooks, const QString& target, const QString& detail)
+{
+    const QString text = canCreateIn(target) ? tr("%1 encountered an error when saving '%2'")
+                                             : tr("%1 was unable to create '%2'");
+    QString message = text.arg(productName, target);
+    if (!detail.isEmpty())
+        message += QStringLiteral("\n\n") + detail;
+    showCriticalMessage(tr("Save failed"), message, false, false, hooks.parent);
+}
+
+void recordSavedProject(const SaveHooks& hooks, const QString& target, Preferences* prefs)
+{
+    ProjectDocument& doc = *hooks.document;
+    doc.fileName = target;
+    doc.modified = false;
+    if (prefs) {
+        prefs->ProjectSaveVersion = projectFormatVersionFor(target);
+        prefs->addRecentFile(target);
+    }
+    if (hooks.message)
+        hooks.message(MsgStatus, tr("Project file saved as %1.").arg(QFileInfo(target).completeBaseName()));
+    call(hooks.refreshRecentMenus);
+    sendLaserEvent(LE_ProjectReplaced);
+}
+
+// The image of an exported bitmap, laid out as the device's output: mirrored
+// where the shape's placement and the device's mirroring say so.
+QImage exportedBitmapImage(BitmapShape& bitmap)
+{
+    QImage image = bitmap.ProcessedImage();
+    if (image.isNull())
+        image = bitmap.sourceImage;
+    float angle = 0.0f;
+    float shear = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    bitmap.GetWorldTransform().decompose(angle, translation, scale, shear);
+    if (deviceMirrorX())
+        scale.x = -scale.x;
+    if (deviceMirrorY())
+        scale.y = -scale.y;
+    return image.mirrored(scale.x < 0.0f, scale.y >= 0.0f);
+}
+
+// The machine's own name, or its kind when it has none; empty without a device.
+QString currentDeviceName()
+{
+    const UserDevice* device = currentDevice();
+    if (!device)
+        return {};
+    return device->DisplayName.isEmpty() ? device->Name : device->DisplayName;
+}
+
+bool isBitmapExtension(const QString& extension)
+{
+    static const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")};
+    return extensions.contains(extension, Qt::CaseInsensitive);
+}
+
+// The filter's first extension appended to a name that has none.
+QString withFilterSuffix(const QString& path, const QString& filter)
+{
+    const QStringList extensions = filterExtensions(filter);
+    if (extensions.isEmpty())
+        return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extensions.first();
+}
+
+void exportThroughTranslator(const SaveHooks& hooks, const QList<Shape*>& shapes, const QString& path)
+{
+    std::unique_ptr<Translator> translator(createTranslatorForExtension(QFileInfo(path).suffix(), TranslatorExport));
+    if (!translator)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, path), false,
+                            false, hooks.parent);
+        return;
+    }
+    hooks.document->UpdateVariableShapes();
+    const bool written = translator->Export(shapes, &file) && file.commit();
+    hooks.document->UpdateVariableShapes();
+    if (!written)
+        showSaveFailed(hooks, path, file.errorString());
+}
+
+} // namespace
+
+bool saveProject(const SaveHooks& hooks, bool saveAs, bool asTemplate)
+{
+    ProjectDocument& doc = *hooks.document;
+    call(hooks.focusCanvas);
+    // A document read only in part is never written over its own file.
+    const bool ownFile = !saveAs && !asTemplate && !doc.fileName.isEmpty() && !doc.loadIncomplete;
+    const QString target = ownFile ? doc.fileName : askSaveTarget(hooks, asTemplate);
+    if (target.isEmpty())
+        return false;
+    call(hooks.stopAutosaveTimer);
+    Preferences* prefs = globalPreferences();
+    if (prefs && !asTemplate)
+        prefs->LastProjectPath = QFileInfo(target).absolutePath();
+
+    const bool wasWritingAll = doc.writeAllLayers;
+    doc.writeAllLayers = wasWritingAll || asTemplate;
+    doc.UpdateThumbnail();
+    const ProjectFileResult result = saveProjectFile(doc, target, currentDeviceName());
+    doc.writeAllLayers = wasWritingAll;
+    if (!result.ok) {
+        showSaveFailed(hooks, target, result.error);
+        call(hooks.startAutosaveTimer);
+        return false;
+    }
+    if (asTemplate) {
+        if (prefs)
+            prefs->addRecentTemplate(target);
+        call(hooks.refreshRecentMenus);
+    } else {
+        recordSavedProject(hooks, target, prefs);
+    }
+    call(hooks.clearAutosaveFiles);
+    if (hooks.setLastSaveTime)
+        hooks.setLastSaveTime(QDateTime::currentSecsSinceEpoch());
+    return true;
+}
+
+void exportShapes(const SaveHooks& hooks)
+{
+    QList<Shape*> shapes = hooks.selection ? hooks.selection() : QList<Shape*>();
+    QString caption = tr("Export selected vectors to file");
+    if (shapes.isEmpty()) {
+        caption = tr("Export project vectors to file");
+        for (MinNode* node = hooks.document->shapes.head; node; node = node->next)
+            shapes.append(static_cast<Shape*>(node));
+    }
+    shapes.removeAll(nullptr);
+    QStringList filters = exportFileFilter();
+    const bool oneBitmap = shapes.size() == 1 && shapes.first()->GetType() == ShapeKind::Bitmap;
+    if (oneBitmap)
+        filters << tr("PNG file (*.png)") << tr("JPG file (*.jpg)") << tr("BMP file (*.bmp)");
+    Preferences* prefs = globalPreferences();
+    int filterIndex = prefs ? int(filters.indexOf(prefs->LastExportType)) : -1;
+    const QStringList files = showFileDialog(hooks.parent, caption, filters, filterIndex,
+                                             folderOrDocuments(prefs ? prefs->LastExportPath : QString()), SaveFile,
+                                             QString(), QString());
+    if (files.isEmpty())
+        return;
+    QString path = files.first();
+    const QString filter = filterIndex >= 0 && filterIndex < filters.size() ? filters[filterIndex] : QString();
+    if (prefs) {
+        prefs->LastExportPath = QFileInfo(path).absolutePath();
+        prefs->LastExportType = filter;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path = withFilterSuffix(path, filter);
+    if (isBitmapExtension(QFileInfo(path).suffix())) {
+        if (shapes.first()->GetType() == ShapeKind::Bitmap)
+            saveBitmapFile(hooks.parent, exportedBitmapImage(*static_cast<BitmapShape*>(shapes.first())), path);
+        return;
+    }
+    exportThroughTranslator(hooks, shapes, path);
+}
+
+bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)
+{
+    Preferences* prefs = globalPreferences();
+    QString target = path;
+    if (target.isEmpty()) {
+        const QStringList files = openFilesDialog(parent, tr("Save bitmap"), tr("Bitmap files (*.png *.bmp)"),
+                                                  folderOrDocuments(prefs ? prefs->LastExportPath : QString()),
+                                                  SaveFile, QString(), QStringLiteral("png"));
+        if (files.isEmpty())
+            return false;
+        target = files.first();
+    }
+    if (prefs)
+        prefs->LastExportPath = QFileInfo(target).absolutePath();
+    QSaveFile file(target);
+    QImageWriter writer(&file, QFileInfo(target).suffix().toLower().toLatin1());
+    const bool written = file.open(QIODevice::WriteOnly) && writer.write(image) && file.commit();
+    if (!written) {
+        const QString detail = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+        showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, target) +
+                                                   QStringLiteral("\n\n") + detail,
+                            false, false, parent);
+    }
+    return written;
+}
+
+bool saveBackgroundCapture(QWidget* parent, BitmapShape* capture)
+{
+    if (!capture)
+        return false;
+    QImage image = capture->ProcessedImage();
+    if (image.isNull())
+        image = capture->sourceImage;
+    return saveBitmapFile(parent, image.mirrored(deviceMirrorX(), !deviceMirrorY()), QString());
+}

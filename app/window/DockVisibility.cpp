@@ -1,0 +1,42 @@
+#include "window/DockVisibility.h"
+
+#include "device/UserDevice.h"
+
+#include <QDockWidget>
+
+const QMap<QString, bool>& DockVisibility::defaults()
+{
+    static const QMap<QString, bool> table{
+        {QStringLiteral("DockState_Move"), true},          {QStringLiteral("DockState_Console"), false},
+        {QStringLiteral("DockState_Macros"), false},       {QStringLiteral("DockState_LaserFiles"), false},
+        {QStringLiteral("DockState_VariableText"), true},  {QStringLiteral("DockState_ShapeProperties"), false},
+        {QStringLiteral("DockState_Cameras"), true},       {QStringLiteral("DockState_ArtBrowser"), false},
+        {QStringLiteral("DockState_CutLibrary"), true},
+    };
+    return table;
+}
+
+void DockVisibility::add(const QString& key, QDockWidget* dock)
+{
+    docks.insert(key, dock);
+}
+
+void DockVisibility::apply(const UserDevice* device) const
+{
+    if (!device)
+        return;
+    for (auto entry = docks.cbegin(); entry != docks.cend(); ++entry) {
+        const QJsonValue stored = device->Settings.value(entry.key());
+        const bool visible = stored.isBool() ? stored.toBool() : defaults().value(entry.key(), true);
+        if (entry.value()->isVisible() != visible)
+            entry.value()->setVisible(visible);
+    }
+}
+
+void DockVisibility::store(UserDevice* device) const
+{
+    if (!device)
+        return;
+    for (auto entry = docks.cbegin(); entry != docks.cend(); ++entry)
+        device->Settings.insert(entry.key(), entry.value()->isVisible());
+}

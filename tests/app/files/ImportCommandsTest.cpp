@@ -1,0 +1,254 @@
+#include "FilesFixture.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+#include "TestFiles.h"
+#include "cutsettings/LayerTables.h"
+#include "device/WorkspaceExtents.h"
+#include "files/FileFilters.h"
+#include "files/ImportCommands.h"
+#include "shapes/BitmapShape.h"
+
+#include <stdexcept>
+
+namespace {
+
+// What the fake translators were given, for the last import.
+qint64 bytesSeen = -1;
+
+// A group of `count` squares, each on the first layer.
+Shape* squares(int count)
+{
+    auto* group = new GroupShape;
+    for (int i = 0; i < count; ++i) {
+        PathShape* square = groupfix::square(20.0f * i, 0.0f, 10.0f);
+        square->cutSetting = layerSettingAt(0, false);
+        group->AddChild(square, false);
+    }
+    return group;
+}
+
+class TwoSquaresTranslator : public Translator
+{
+public:
+    QString GetName() const override { return "Two squares"; }
+    Shape* Import(const char*, qint64 size) override
+    {
+        bytesSeen = size;
+        return squares(2);
+    }
+};
+
+class OneSquareTranslator : public Translator
+{
+public:
+    QString GetName() const override { return "One square"; }
+    Shape* Import(const char*, qint64) override { return squares(1); }
+};
+
+class ThrowingTranslator : public Translator
+{
+public:
+    QString GetName() const override { return "Throws"; }
+    Shape* Import(const char*, qint64) override { throw std::runtime_error("damaged"); }
+};
+
+class EmptyTranslator : public Translator
+{
+public:
+    QString GetName() const override { return "Empty"; }
+    Shape* Import(const char*, qint64) override { return nullptr; }
+};
+
+template <typename T>
+Translator* make()
+{
+    return new T;
+}
+
+class ImportCommands : public FilesFixture
+{
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        hooks.document = document.get();
+        hooks.viewCentre = [] { return Point2(40.0f, 30.0f); };
+        hooks.message = [this](int level, const QString& text) { messages.append({level, text}); };
+        hooks.openFile = [this](const QString& path) { opened.append(path); };
+    }
+
+    QString pictureFile(const QString& name)
+    {
+        EXPECT_TRUE(testPicture().save(path(name)));
+        return path(name);
+    }
+    int undoSteps() const { return int(undoHistory().undoList().count); }
+
+    ImportHooks hooks;
+    QList<QPair<int, QString>> messages;
+    QStringList opened;
+    const ScopedTranslator twoSquares{"Two", {"two"}, true, false, make<TwoSquaresTranslator>};
+    const ScopedTranslator oneSquare{"One", {"one"}, true, false, make<OneSquareTranslator>};
+    const ScopedTranslator throwing{"Throws", {"boom"}, true, false, make<ThrowingTranslator>};
+    const ScopedTranslator empty{"Empty", {"none"}, true, false, make<EmptyTranslator>};
+};
+
+} // namespace
+
+TEST_F(ImportCommands, APngIsOneUndoStepNamedAfterItsFile)
+{
+    const QString file = pictureFile("Logo.png");
+    ASSERT_TRUE(importFile(hooks, file, Point2(40.0f, 30.0f), true, false));
+
+    ASSERT_EQ(document->ShapeCount(), 1);
+    auto* bitmap = static_cast<BitmapShape*>(document->FirstShape());
+    ASSERT_EQ(bitmap->GetType(), ShapeKind::Bitmap);
+    EXPECT_EQ(bitmap->cutSetting, layerSettingAt(0, true)) << "the image layer of the current layer";
+    const Rect2& bounds = bitmap->Bounds();
+    EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 40.0f, 1e-3f);
+    EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 30.0f, 1e-3f);
+    EXPECT_EQ(selection.list.shapes, QList<Shape*>({bitmap})) << "SelectImportedShapes is on";
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(undoHistory().undoText(), "Import Logo");
+
+    undoHistory().undo();
+    EXPECT_EQ(document->ShapeCount(), 0);
+    EXPECT_TRUE(selection.list.isEmpty());
+}
+
+TEST_F(ImportCommands, AnImageExtensionInCapitalsIsReadAsABitmap)
+{
+    const QString file = pictureFile("SCAN.PNG");
+    ASSERT_TRUE(importFile(hooks, file, Point2(), true, false));
+    ASSERT_EQ(document->ShapeCount(), 1);
+    EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Bitmap);
+}
+
+TEST_F(ImportCommands, AnImportedGroupIsUngroupedInTheSameStep)
+{
+    writeTestFile(path("art.two"), "content of seven");
+    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), true, false));
+    EXPECT_EQ(bytesSeen, 16) << "the translator gets the whole file";
+    EXPECT_EQ(document->ShapeCount(), 2);
+    EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Path);
+    EXPECT_EQ(undoSteps(), 1);
+    EXPECT_EQ(undoHistory().undoText(), "Import art");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().second.startsWith("File imported in ")) << messages.last().second.toStdString();
+
+    undoHistory().undo();
+    EXPECT_EQ(document->ShapeCount(), 0);
+}
+
+TEST_F(ImportCommands, GroupImportedShapesKeepsTheGroupAndUnwrapsASingleChild)
+{
+    prefs->GroupImportedShapes = true;
+    writeTestFile(path("art.two"), "x");
+    writeTestFile(path("art.one"), "x");
+    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), true, false));
+    ASSERT_TRUE(importFile(hooks, path("art.one"), Point2(), true, false));
+    ASSERT_EQ(document->shapes.count, 2u);
+    EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Group);
+    EXPECT_EQ(document->LastShape()->GetType(), ShapeKind::Path) << "a group of one child gives the child";
+    EXPECT_EQ(undoSteps(), 2);
+}
+
+TEST_F(ImportCommands, OpeningAnArtFileAddsItWithoutAnUndoStep)
+{
+    writeTestFile(path("art.two"), "x");
+    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), false, false));
+    EXPECT_EQ(document->shapes.count, 2u) << "always ungrouped";
+    EXPECT_TRUE(selection.list.isEmpty());
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(ImportCommands, CentreImportedShapesPutsEveryImportAtTheWorkspaceCentre)
+{
+    prefs->CenterImportedShapes = true;
+    workspaceExtents().workAreaSize = Point2(300.0f, 200.0f);
+    ASSERT_TRUE(importFile(hooks, pictureFile("a.png"), Point2(5.0f, 5.0f), true, true));
+    const Rect2& bounds = document->FirstShape()->Bounds();
+    EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 150.0f, 1e-3f);
+    EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 100.0f, 1e-3f);
+}
+
+TEST_F(ImportCommands, AProjectIntoAnEmptyDocumentAsksFirst)
+{
+    writeTestFile(path("job.qvpj2"), "<project/>");
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Cancel")});
+        EXPECT_TRUE(importFile(hooks, path("job.qvpj2"), Point2(), true, false));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Import Corvane Project?");
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Open")});
+        EXPECT_TRUE(importFile(hooks, path("job.qvpj2"), Point2(), true, false));
+    }
+    EXPECT_EQ(opened, QStringList({path("job.qvpj2")}));
+    EXPECT_EQ(document->ShapeCount(), 0);
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(ImportCommands, FailuresAreShownOnceAndChangeNothing)
+{
+    writeTestFile(path("a.foo"), "x");
+    writeTestFile(path("a.boom"), "x");
+    writeTestFile(path("a.none"), "x");
+    writeTestFile(path("broken.png"), "not a picture");
+    struct Case {
+        QString file;
+        const char* title;  // of the one box, or none
+        const char* text;   // part of its text
+    };
+    const Case cases[] = {
+        {path("a.foo"), "Open failed", "doesn't recognize the extension foo"},
+        {path("a.boom"), "Import Crash", "The import failed spectacularly."},
+        {path("missing.two"), "Open failed", "There was an error opening"},
+        {path("broken.png"), "Open failed", "Unable to open image 'broken.png', file is possibly corrupt"},
+        {path("a.none"), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
+        EXPECT_FALSE(importFile(hooks, c.file, Point2(), true, false)) << c.file.toStdString();
+        if (c.title) {
+            ASSERT_EQ(boxes.seen().size(), 1) << c.file.toStdString();
+            EXPECT_EQ(boxes.seen()[0].title, c.title);
+            EXPECT_TRUE(boxes.seen()[0].text.contains(c.text)) << boxes.seen()[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(boxes.seen().isEmpty());
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.last().second, "Nothing imported");
+        }
+        EXPECT_EQ(document->ShapeCount(), 0);
+        EXPECT_EQ(undoSteps(), 0);
+    }
+}
+
+TEST_F(ImportCommands, TheImportCommandImportsEachChosenFileAsItsOwnStep)
+{
+    answer({pictureFile("one.png"), pictureFile("two.png")});
+    runImportCommand(hooks);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption, "Import a file");
+    EXPECT_EQ(requests[0].filters, importFileFilter());
+    EXPECT_EQ(requests[0].filterIndex, 0);
+    EXPECT_EQ(requests[0].mode, OpenManyFiles);
+    EXPECT_EQ(prefs->LastImportPath, temp.path());
+    EXPECT_EQ(document->ShapeCount(), 2);
+    EXPECT_EQ(undoSteps(), 2);
+    EXPECT_EQ(undoHistory().undoText(), "Import two");
+}
+
+TEST_F(ImportCommands, TheImageChooserOffersTheImageFilter)
+{
+    prefs->LastImportPath = temp.path();
+    answer({path("a.png")});
+    EXPECT_EQ(chooseImageFile(nullptr), path("a.png"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].filters, QStringList({"Image files (" + imageFilePatterns() + ")"}));
+    EXPECT_EQ(requests[0].startFolder, temp.path());
+    EXPECT_EQ(requests[0].mode, OpenOneFile);
+    EXPECT_EQ(chooseImageFile(nullptr), QString()) << "cancelled";
+}
