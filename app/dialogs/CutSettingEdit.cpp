@@ -18,14 +18,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QStyle>
 
 namespace {
 constexpr int maxSubLayers = 11;
 constexpr int paletteWidth = 44;
-constexpr int docsKeyF1 = Qt::Key_F1;
 constexpr int dialogMaxWidth = 500;
 // Dither modes whose dots a lens can resolve more finely.
 constexpr int fineDpiLimit = 1000;
@@ -169,7 +166,7 @@ void CutSettingEdit::done(int result)
 
 void CutSettingEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == docsKeyF1) {
+    if (event->key() == Qt::Key_F1) {
         Core_Docs::openDocs(QStringLiteral("CutSettings"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "dialogs/CutSettingEdit.h"
 
 #include "AppStartupRecord.h"
+#include "Preferences.h"
 #include "GlobalStateFixture.h"
 #include "TestFiles.h"
 #include "cutsettings/CutLibrary.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -512,4 +514,44 @@ TEST_F(CutSettingEditTest, MakeDefaultWritesTheDeviceLists)
         EXPECT_EQ(device.DefaultCutList[i]->ConstParams().speed, 70.0f);
     }
     EXPECT_TRUE(DifferingFields(*line, lineBefore).isEmpty()); // the live layer stays
+}
+
+TEST_F(CutSettingEditTest, FormLimitsAndCancel)
+{
+    Protocol_GRBL grbl;
+    const CutSetting before(*line);
+    open({line}, 0, &grbl);
+    auto* name = child<QLineEdit>("txtSubLayerName");
+    QTest::keyClicks(name, QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(name->text(), "abcdefghijklmnop");
+    EXPECT_FALSE(child<QGroupBox>("grp_Tabs")->isChecked());
+    EXPECT_FALSE(child("sbTabSize")->isEnabled()); // until tabs are switched on
+    typeInto(child<QDoubleSpinBox>("sbSpeed"), QStringLiteral("50"));
+    QTest::mouseClick(child<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->editedLayers()[0].ConstParams().speed, before.ConstParams().speed);
+}
+
+TEST_F(CutSettingEditTest, BeginnerModeLimitsDpiAndHidesAdvancedOptions)
+{
+    auto preferences = std::make_unique<Preferences>();
+    preferences->SimpleMode = true;
+    setGlobalPreferences(preferences.get());
+    Protocol_GRBL grbl;
+    open({image}, 0, &grbl);
+    EXPECT_EQ(dialog->windowTitle(), "Cut Settings Editor (Beginner Mode)");
+    child<QComboBox>("cbImgMode")->setCurrentIndex(0);
+    typeInto(child<QSpinBox>("sbImgDPI"), QStringLiteral("800"));
+    pressOk();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("over 600,")));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog.reset();
+
+    open({line}, 0, &grbl);
+    EXPECT_EQ(child<QTabWidget>("twLine")->count(), 1);
+    EXPECT_TRUE(child("sbKerf")->isHidden());
+    EXPECT_TRUE(child("grp_Tabs")->isHidden());
+    dialog.reset();
+    setGlobalPreferences(nullptr);
 }
