@@ -1,6 +1,7 @@
 #include "AppStartupRecord.h"
 
 #include "base/ProjectLoadWarnings.h"
+#include "cutsettings/CutLibraryLink.h"
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
@@ -36,6 +37,15 @@ const CorePreferences& preferences()
     const AppStartupRecord* record = g_record.load();
     return record ? record->preferences : defaultPreferences;
 }
+// Layer links resolve against the current library of whichever record exists.
+void installCutLibraryLookup()
+{
+    setCutLibraryLookup([](const QString& linkPath) {
+        const AppStartupRecord* record = g_record.load();
+        const CutLibraryEntry* entry = record ? record->cutLibrary.findEntry(linkPath) : nullptr;
+        return entry ? CutLibraryLinkTarget{entry, &entry->settings} : CutLibraryLinkTarget{};
+    });
+}
 } // namespace
 
 AppStartupRecord& appStartupRecord()
@@ -53,12 +63,18 @@ AppStartupRecord& appStartupRecord()
     Q_UNUSED(cleanupRegistered);
     auto* record = new AppStartupRecord;
     g_record.store(record);
+    installCutLibraryLookup();
     return *record;
 }
 
 AppStartupRecord* existingAppStartupRecord()
 {
     return g_record.load();
+}
+
+CutLibrary& cutLibrary()
+{
+    return appStartupRecord().cutLibrary;
 }
 
 ToolModel& toolModel()

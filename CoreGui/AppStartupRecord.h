@@ -2,6 +2,7 @@
 
 #include "base/DisplayUnits.h"
 #include "base/PreferenceProfile.h"
+#include "cutsettings/CutLibrary.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ArtLibrary.h"
@@ -47,6 +48,9 @@ struct AppStartupRecord {
     ToolModel toolModel;
     WorkspaceExtents workspace;
     LayerTables layerTables;
+    // The current cut library (empty until the library dock opens one); layer
+    // links resolve against it.
+    CutLibrary cutLibrary;
     // Units of the design views, of the machine-control panels, and the
     // preferences' default (which templates and job comments use).
     DisplayUnits designUnits;
