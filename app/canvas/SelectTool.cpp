@@ -70,9 +70,11 @@ void SelectTool::placeHandles()
     const QList<Shape*> selected = canvas.selection();
     if (selected.isEmpty() || drag == Drag::Band) {
         handles.clear();
+        kindHandle.clear();
         return;
     }
     handles.place(boundsOf(selected), canvas.viewMapping(), CanvasSettings::current());
+    kindHandle.place(selected.size() == 1 ? selected.first() : nullptr, canvas.viewMapping());
 }
 
 Shape* SelectTool::shapeAt(const CanvasMouse& m) const
@@ -109,6 +111,12 @@ void SelectTool::mousePress(const CanvasMouse& m)
         return;
     press = m;
     last = m;
+    if (kindHandle.hit(m.widget)) {
+        drag = Drag::KindHandle;
+        kindHandle.startDrag(m);
+        appStartupRecord().interactiveDragActive = true;
+        return;
+    }
     if (const SelectionHandles::Handle* h = handles.hit(m.widget)) {
         grabbed = *h;
         dragged = canvas.selection();
@@ -173,6 +181,9 @@ void SelectTool::dragTo(const CanvasMouse& m)
         break;
     case Drag::Shear:
         shearTo(m);
+        break;
+    case Drag::KindHandle:
+        kindHandle.dragTo(m);
         break;
     default:
         break;
@@ -264,12 +275,20 @@ void SelectTool::mouseRelease(const CanvasMouse& m)
     case Drag::Band:
         finishBand(m);
         break;
+    case Drag::KindHandle:
+        break; // every step is in the history already
     default:
         edit.commit();
         break;
     }
     endDrag();
     canvas.projectChanged();
+}
+
+void SelectTool::mouseDoubleClick(const CanvasMouse& m)
+{
+    if (m.button == Qt::LeftButton && drag == Drag::None && kindHandle.hit(m.widget) && kindHandle.clearBend())
+        canvas.projectChanged();
 }
 
 void SelectTool::finishClick(const CanvasMouse& m)
@@ -344,10 +363,13 @@ void SelectTool::paint(QPainter& painter)
         return;
     }
     handles.paint(painter);
+    kindHandle.paint(painter);
 }
 
 QCursor SelectTool::cursorAt(const QPointF& widgetPoint) const
 {
+    if (kindHandle.hit(widgetPoint))
+        return Qt::PointingHandCursor;
     const SelectionHandles::Handle* h = handles.hit(widgetPoint);
     if (!h)
         return Qt::ArrowCursor;

@@ -2,6 +2,7 @@
 
 #include "canvas/DraggedEdit.h"
 #include "canvas/SelectionHandles.h"
+#include "canvas/ShapeKindHandle.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
 
@@ -23,6 +24,7 @@ public:
     void mousePress(const CanvasMouse& m) override;
     void mouseMove(const CanvasMouse& m) override;
     void mouseRelease(const CanvasMouse& m) override;
+    void mouseDoubleClick(const CanvasMouse& m) override;
     bool keyPress(QKeyEvent* event) override;
     void paint(QPainter& painter) override;
     QCursor cursorAt(const QPointF& widgetPoint) const override;
@@ -33,7 +35,7 @@ public:
     bool repeatLastMove() override;
 
 private:
-    enum class Drag { None, Pending, Band, Move, Scale, Rotate, Shear };
+    enum class Drag { None, Pending, Band, Move, Scale, Rotate, Shear, KindHandle };
 
     void placeHandles();
     void startDrag(const CanvasMouse& m);
@@ -50,6 +52,7 @@ private:
     void endDrag();
 
     SelectionHandles handles;
+    ShapeKindHandle kindHandle;
     SelectionHandles::Handle grabbed;
     Rect2 startBox; // the selection's bounds when a handle was grabbed
     Drag drag = Drag::None;

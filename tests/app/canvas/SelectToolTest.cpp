@@ -4,6 +4,7 @@
 #include "canvas/UITool.h"
 
 #include "shapes/EllipseShape.h"
+#include "shapes/PolygonShape.h"
 #include "shapes/RectShape.h"
 
 #include <numbers>
@@ -191,6 +192,71 @@ TEST_F(CanvasEditing, TabStepsThroughTheShapesInDrawingOrder)
     QTest::keyClick(canvas.get(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
     EXPECT_TRUE(canvas->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+using ShapeKindHandles = CanvasFixture;
+
+// The handle of a single shape's own parameter sits 12 pixels inside the
+// given corner, towards the shape's centre.
+QPoint insideCorner(const QPoint& corner, const QPoint& centre)
+{
+    const QLineF line(corner, centre);
+    return line.pointAt(12.0 / line.length()).toPoint();
+}
+
+TEST_F(ShapeKindHandles, CornerRadiusAndPolygonSidesAreOneStepEach)
+{
+    canvas->setToolMode(Tool_Rectangle);
+    drag(at(20, 20), at(60, 50));
+    auto* rect = static_cast<RectShape*>(doc().LastShape());
+    canvas->setToolMode(Tool_Select);
+    const DocumentSnapshot square = snap();
+    const QPoint handle = insideCorner(at(60, 50), at(40, 35));
+    drag(handle, handle - QPoint(20, 0)); // 5 mm to the left
+    EXPECT_NEAR(rect->cornerRadius, 5.0f, 1e-4f);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Set corner radius"));
+    canvas->undo();
+    EXPECT_EQ(snap(), square);
+
+    canvas->setToolMode(Tool_Pentagon);
+    drag(at(100, 20), at(140, 60));
+    auto* polygon = static_cast<PolygonShape*>(doc().LastShape());
+    ASSERT_EQ(polygon->sides, 5);
+    canvas->setToolMode(Tool_Select);
+    const Rect2 box = polygon->Bounds();
+    const DocumentSnapshot pentagon = snap();
+    // The handle is at the corner of the polygon's own box, (halfSize) in its frame.
+    const Point2 corner = polygon->GetWorldTransform().map(polygon->halfSize);
+    const QPoint sidesHandle = insideCorner(at(corner.x, corner.y), at(box.x + box.w / 2, box.y + box.h / 2));
+    drag(sidesHandle, sidesHandle + QPoint(24, 0));
+    EXPECT_EQ(polygon->sides, 7);
+    canvas->undo();
+    EXPECT_EQ(snap(), pentagon);
+}
+
+TEST_F(ShapeKindHandles, TextBendHandleDragsAndDoubleClickClears)
+{
+    TextShape* text = bentText(1, 0);
+    select({text});
+    canvas->projectChanged();
+    const DocumentSnapshot bent = snap();
+    const Point2 bendAt = text->GetWorldTransform().map({text->bendPX, text->bendPY});
+    const QPoint handle = at(bendAt.x, bendAt.y);
+    drag(handle, handle + QPoint(0, 8)); // 2 mm down
+    EXPECT_NEAR(text->bendPY, -6.0f, 1e-3f);
+    EXPECT_TRUE(text->bendEnabled);
+    canvas->undo();
+    EXPECT_EQ(snap(), bent);
+
+    QTest::mouseDClick(canvas.get(), Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(text->bendEnabled);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Clear text bend"));
+    canvas->undo();
+    EXPECT_EQ(snap(), bent);
 }
 
 } // namespace
