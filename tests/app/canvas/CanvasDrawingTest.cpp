@@ -4,6 +4,7 @@
 
 #include "shapes/BitmapShape.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -155,6 +156,75 @@ TEST_F(CanvasScreenshot, FlashingLayerAlternatesAndEnds)
     EXPECT_EQ(countIn(white, square, colourOf(OutlineLayer).rgb()), 0);
     canvas->advanceFlash(); // the end: the layer's own colour again
     EXPECT_GE(countIn(savedScreenshot(), square, colourOf(OutlineLayer).rgb()), 4 * 70);
+}
+
+} // namespace
+
+namespace {
+
+using CanvasMarks = CanvasFixture;
+
+QImage shotOf(EditWindow& canvas)
+{
+    return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The camera picture lies under the design at the dock's opacity; the canvas
+// owns it until it is cleared.
+TEST_F(CanvasMarks, CameraOverlayIsDrawnWithItsOpacity)
+{
+    auto* overlay = new BitmapShape;
+    QImage pixels(100, 100, QImage::Format_RGB32);
+    pixels.fill(Qt::black);
+    pixels.setDotsPerMeterX(10000);
+    pixels.setDotsPerMeterY(10000);
+    ASSERT_TRUE(overlay->SetImage(pixels, false, true));
+    overlay->FitToImage();
+    overlay->SetTransform(XForm(Point2(100, 75)));
+    QSignalSpy present(canvas.get(), &EditWindow::backgroundOverlayChanged);
+    canvas->setBackgroundOverlay(overlay);
+    ASSERT_EQ(present.size(), 1);
+    EXPECT_TRUE(present.takeFirst().at(0).toBool());
+    const QPoint middle = at(101.5, 76.5);
+    EXPECT_EQ(qGray(shotOf(*canvas).pixel(middle)), 0);
+    canvas->setOverlayOpacity(0.5f);
+    EXPECT_NEAR(qGray(shotOf(*canvas).pixel(middle)), 127, 3);
+    canvas->clearBackgroundOverlay();
+    EXPECT_EQ(canvas->backgroundOverlay(), nullptr);
+    EXPECT_FALSE(present.takeFirst().at(0).toBool());
+    EXPECT_EQ(qGray(shotOf(*canvas).pixel(middle)), 255);
+}
+
+TEST_F(CanvasMarks, LaserHeadMarkerOnlyWhileShown)
+{
+    canvas->setLaserMarker(92.5, 72.5); // off the grid lines
+    const QPoint head = at(92.5, 72.5);
+    EXPECT_EQ(shotOf(*canvas).pixel(head) & 0xFFFFFF, 0xFFFFFFu);
+    canvas->setShowLaserPosition(true);
+    EXPECT_NE(shotOf(*canvas).pixel(head) & 0xFFFFFF, 0xFFFFFFu);
+    canvas->setLaserMarker(112.5, 82.5); // follows the reported position
+    EXPECT_EQ(shotOf(*canvas).pixel(head) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_NE(shotOf(*canvas).pixel(at(112.5, 82.5)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(CanvasMarks, JobBoundsAndTargetsComeFromTheirOwners)
+{
+    bool targetsDrawn = false;
+    canvas->setTargetOverlay([&](QPainter&, const QTransform& view) {
+        targetsDrawn = view.map(QPointF(100, 75)) == QPointF(400, 300);
+    });
+    // The job's left edge at 82.5 mm, between grid lines.
+    const QImage without = shotOf(*canvas);
+    EXPECT_TRUE(targetsDrawn);
+    canvas->setJobBounds([](Rect2& r) {
+        r = Rect2(82.5f, 62.5f, 40, 30);
+        return true;
+    });
+    const QImage with = shotOf(*canvas);
+    int marked = 0;
+    for (int y = at(82.5, 90).y(); y <= at(82.5, 65).y(); ++y)
+        marked += with.pixel(at(82.5, 0).x(), y) != without.pixel(at(82.5, 0).x(), y);
+    EXPECT_GT(marked, 40); // a dashed line over 25 mm = 100 pixels
 }
 
 } // namespace

@@ -62,6 +62,15 @@ protected:
         send(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
     }
     void click(const QPoint& p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { drag(p, p, modifiers); }
+    // Draws with a shape tool from corner to corner (mm) and returns to the
+    // selection tool; the new shape, which is selected.
+    Shape* draw(int tool, const QPointF& from, const QPointF& to)
+    {
+        EXPECT_TRUE(canvas->setToolMode(tool));
+        drag(at(from.x(), from.y()), at(to.x(), to.y()));
+        canvas->setToolMode(1);
+        return doc().LastShape();
+    }
 
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<EditWindow> canvas;

@@ -91,33 +91,36 @@ TEST_F(CanvasEditing, DrawSelectMoveScaleRotateAndStepBackThroughEachEdit)
 
 TEST_F(CanvasEditing, ControlSuppressesGridSnappingWhileMoving)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    Shape* rect = doc().LastShape();
-    canvas->setToolMode(Tool_Select);
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
     drag(at(30, 20), at(30, 20) + QPoint(41, 0), Qt::ControlModifier);
     EXPECT_TRUE(boundsNear(rect->Bounds(), {30.25f, 20, 40, 30}));
 }
 
+// Object snapping takes the pointer to another shape's corner within 10 pixels.
+TEST_F(CanvasEditing, ShapeCornersAttractThePointerWhenObjectSnappingIsOn)
+{
+    prefs->setObjectSnapEnabled(true);
+    prefs->setGridSnapEnabled(false);
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* second = draw(Tool_Rectangle, {60.5, 50.75}, {80.25, 70.25});
+    EXPECT_TRUE(boundsNear(second->Bounds(), {60, 50, 20.25f, 20.25f}));
+    // Ctrl takes the pointer as it is.
+    canvas->setToolMode(Tool_Rectangle);
+    drag(at(60.5, 50.75), at(80.25, 70.25), Qt::ControlModifier);
+    EXPECT_TRUE(boundsNear(doc().LastShape()->Bounds(), {60.5f - 19.75f, 50.75f - 19.5f, 39.5f, 39.0f}));
+}
+
 TEST_F(CanvasEditing, ShiftMoveKeepsToTheNearestAxis)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    Shape* rect = doc().LastShape();
-    canvas->setToolMode(Tool_Select);
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
     drag(at(30, 20), at(30, 20) + QPoint(40, -6), Qt::ShiftModifier);
     EXPECT_TRUE(boundsNear(rect->Bounds(), {30, 20, 40, 30}));
 }
 
 TEST_F(CanvasEditing, ClicksSelectAddAndRemove)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    Shape* rect = doc().LastShape();
-    canvas->setToolMode(Tool_Ellipse);
-    drag(at(80, 20), at(120, 50));
-    Shape* ellipse = doc().LastShape();
-    canvas->setToolMode(Tool_Select);
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* ellipse = draw(Tool_Ellipse, {80, 20}, {120, 50});
 
     click(at(40, 20));
     EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
@@ -131,9 +134,7 @@ TEST_F(CanvasEditing, ClicksSelectAddAndRemove)
 
 TEST_F(CanvasEditing, EscapeDuringADragLeavesTheDocumentAsItWas)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    canvas->setToolMode(Tool_Select);
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
     const DocumentSnapshot before = snap();
     const QPoint from = at(30, 20);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -149,10 +150,7 @@ TEST_F(CanvasEditing, EscapeDuringADragLeavesTheDocumentAsItWas)
 
 TEST_F(CanvasEditing, ArrowKeysNudgeByThePreferenceIncrements)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    Shape* rect = doc().LastShape();
-    canvas->setToolMode(Tool_Select);
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
     canvas->setFocus();
     QTest::keyClick(canvas.get(), Qt::Key_Right);
     QTest::keyClick(canvas.get(), Qt::Key_Up, Qt::ShiftModifier);
@@ -163,9 +161,7 @@ TEST_F(CanvasEditing, ArrowKeysNudgeByThePreferenceIncrements)
 
 TEST_F(CanvasEditing, DeleteRemovesTheSelectionAsOneStep)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    canvas->setToolMode(Tool_Select);
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
     const DocumentSnapshot before = snap();
     canvas->setFocus();
     QTest::keyClick(canvas.get(), Qt::Key_Delete);
@@ -176,13 +172,8 @@ TEST_F(CanvasEditing, DeleteRemovesTheSelectionAsOneStep)
 
 TEST_F(CanvasEditing, TabStepsThroughTheShapesInDrawingOrder)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    Shape* rect = doc().LastShape();
-    canvas->setToolMode(Tool_Ellipse);
-    drag(at(80, 20), at(120, 50));
-    Shape* ellipse = doc().LastShape();
-    canvas->setToolMode(Tool_Select);
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* ellipse = draw(Tool_Ellipse, {80, 20}, {120, 50});
     canvas->activateWindow();
     canvas->setFocus();
     QTest::keyClick(canvas.get(), Qt::Key_Tab);
@@ -210,10 +201,7 @@ QPoint insideCorner(const QPoint& corner, const QPoint& centre)
 
 TEST_F(ShapeKindHandles, CornerRadiusAndPolygonSidesAreOneStepEach)
 {
-    canvas->setToolMode(Tool_Rectangle);
-    drag(at(20, 20), at(60, 50));
-    auto* rect = static_cast<RectShape*>(doc().LastShape());
-    canvas->setToolMode(Tool_Select);
+    auto* rect = static_cast<RectShape*>(draw(Tool_Rectangle, {20, 20}, {60, 50}));
     const DocumentSnapshot square = snap();
     const QPoint handle = insideCorner(at(60, 50), at(40, 35));
     drag(handle, handle - QPoint(20, 0)); // 5 mm to the left
@@ -222,11 +210,8 @@ TEST_F(ShapeKindHandles, CornerRadiusAndPolygonSidesAreOneStepEach)
     canvas->undo();
     EXPECT_EQ(snap(), square);
 
-    canvas->setToolMode(Tool_Pentagon);
-    drag(at(100, 20), at(140, 60));
-    auto* polygon = static_cast<PolygonShape*>(doc().LastShape());
+    auto* polygon = static_cast<PolygonShape*>(draw(Tool_Pentagon, {100, 20}, {140, 60}));
     ASSERT_EQ(polygon->sides, 5);
-    canvas->setToolMode(Tool_Select);
     const Rect2 box = polygon->Bounds();
     const DocumentSnapshot pentagon = snap();
     // The handle is at the corner of the polygon's own box, (halfSize) in its frame.
