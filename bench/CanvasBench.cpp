@@ -56,12 +56,19 @@ PathShape* ring(const Point2& centre)
     return path;
 }
 
+// The application and a fresh global state, before any member that uses them.
+struct FreshState {
+    FreshState()
+    {
+        ensureWidgetApplication();
+        resetAppStartupRecord();
+    }
+};
+
 // The drawing, the canvas on it and a screen-sized image to paint into.
 struct Scene {
     Scene()
     {
-        ensureWidgetApplication();
-        resetAppStartupRecord();
         workspaceExtents().workAreaSize = {GridSide * Pitch, GridSide * Pitch};
         for (int y = 0; y < GridSide; ++y) {
             for (int x = 0; x < GridSide; ++x) {
@@ -89,6 +96,7 @@ struct Scene {
         canvas->render(painter);
     }
 
+    FreshState state;
     ProjectDocument document;
     ShapeListSelection selection;
     std::unique_ptr<EditWindow> canvas;

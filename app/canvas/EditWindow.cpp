@@ -37,6 +37,7 @@ constexpr int FlashIntervalMs = 150;
 // The grid is thinned out until its lines are at least this far apart.
 constexpr double MinGridPixels = 8.0;
 constexpr int TangentCircleMarkerType = 11;
+constexpr int OutlineCacheSlack = 1024;
 // Pixels per millimetre of a screen at 96 dots per inch.
 constexpr double NominalZoom = 96.0 / 25.4;
 
@@ -511,6 +512,9 @@ void EditWindow::render(QPainter& painter)
     if (targetOverlay)
         targetOverlay(painter, view.transform());
     if (ProjectDocument* doc = document()) {
+        // Outlines of removed shapes are let go once they could outnumber the live ones.
+        if (drawing.cachedOutlines() > 2 * doc->ShapeCount() + OutlineCacheSlack)
+            drawing.clear();
         ShapeDrawing::Style style;
         style.filled = settings.filledView;
         style.antialias = settings.antialiasing;

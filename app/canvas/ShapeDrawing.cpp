@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,27 @@ bool touches(const Rect2& r, const QRectF& visible)
 {
     return r.x <= visible.right() && r.x + r.w >= visible.left() && r.y <= visible.bottom() &&
            r.y + r.h >= visible.top();
+}
+
+// Shapes smaller than this on screen are drawn from their coarse outline.
+constexpr double CoarseBelowPixels = 48.0;
+constexpr int CoarseVertices = 32;
+
+// Every subpath thinned to at most CoarseVertices points, its ends kept.
+QPainterPath thinned(const QPainterPath& path)
+{
+    QPainterPath out;
+    for (const QPolygonF& ring : path.toSubpathPolygons()) {
+        const qsizetype n = ring.size();
+        const qsizetype stride = std::max<qsizetype>(1, (n + CoarseVertices - 1) / CoarseVertices);
+        QPolygonF kept;
+        for (qsizetype i = 0; i < n; i += stride)
+            kept.append(ring.at(i));
+        if (n > 0 && (n - 1) % stride != 0)
+            kept.append(ring.last());
+        out.addPolygon(kept);
+    }
+    return out;
 }
 
 // Half the side of a tab marker, in pixels.
@@ -115,7 +137,7 @@ void ShapeDrawing::drawOutline(Pass& pass, Shape* shape, const QTransform& toDev
         painter.drawPoint(QPointF(b.x + b.w / 2.0, b.y + b.h / 2.0));
         return;
     }
-    const QPainterPath& path = outlineOf(shape);
+    const QPainterPath& path = outlineOf(shape, std::max(b.w, b.h) * pass.zoom < CoarseBelowPixels);
     if (path.isEmpty())
         return;
     painter.setTransform(toDevice);
@@ -159,7 +181,7 @@ void ShapeDrawing::drawTabs(Pass& pass, Shape* shape, const QTransform& toDevice
     }
 }
 
-const QPainterPath& ShapeDrawing::outlineOf(Shape* shape)
+const QPainterPath& ShapeDrawing::outlineOf(Shape* shape, bool coarse)
 {
     static const QPainterPath none;
     PathShape* path = shape->GetPath();
@@ -171,6 +193,14 @@ const QPainterPath& ShapeDrawing::outlineOf(Shape* shape)
         entry.prims = path->prims;
         entry.verts = path->verts;
         entry.path = path->ToPainterPath();
+        entry.coarse = QPainterPath();
+        entry.coarseBuilt = false;
     }
-    return entry.path;
+    if (!coarse)
+        return entry.path;
+    if (!entry.coarseBuilt) {
+        entry.coarse = thinned(entry.path);
+        entry.coarseBuilt = true;
+    }
+    return entry.coarse;
 }

@@ -20,7 +20,8 @@ struct XForm;
 // their layer's colour (or black), closed outlines filled in the filled view,
 // bitmaps from their previews, the copies of virtual arrays, tab markers.
 // Shapes on hidden layers are left out; shapes outside the visible rectangle
-// are skipped and those smaller than a pixel are drawn as a dot.
+// are skipped, those smaller than a pixel are drawn as a dot and those a few
+// pixels across from a thinned copy of their outline.
 //
 // Each outline is kept as a painter path in the shape's own coordinates and
 // built again only when its geometry changed: the cache keeps a shared copy
@@ -54,6 +55,9 @@ private:
         PooledPrimList prims;
         PooledVertList verts;
         QPainterPath path;
+        // At most CoarseVertices points a subpath, for shapes drawn only a few pixels across.
+        QPainterPath coarse;
+        bool coarseBuilt = false;
     };
     struct Pass;
 
@@ -62,7 +66,8 @@ private:
     void drawOutline(Pass& pass, Shape* shape, const QTransform& world);
     void drawBitmap(Pass& pass, BitmapShape* bitmap, const QTransform& world);
     void drawTabs(Pass& pass, Shape* shape, const QTransform& world);
-    const QPainterPath& outlineOf(Shape* shape);
+    // The outline in the shape's frame, coarse when it shows small on screen.
+    const QPainterPath& outlineOf(Shape* shape, bool coarse);
 
     QHash<const Shape*, Outline> outlines;
 };

@@ -30,6 +30,11 @@ struct PrintCase {
     PrintColours colours;
 };
 
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // A 50 x 30 mm rectangle printed to a PDF file, read back with poppler: one
 // A4 page, the rectangle at its real size where the offsets put it, in the
 // colours asked for.

@@ -47,6 +47,11 @@ struct FitCase {
     bool widthLimits;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ZoomToRectFills : public ::testing::TestWithParam<FitCase>
 {
 };
@@ -74,8 +79,9 @@ TEST_P(ZoomToRectFills, NinetySixPercentOfTheWidgetCentred)
 INSTANTIATE_TEST_SUITE_P(Areas, ZoomToRectFills,
                          ::testing::Values(FitCase{"Wide", {0, 0, 600, 100}, true},
                                            FitCase{"Tall", {10, -20, 50, 400}, false},
+                                           FitCase{"OffsetTall", {-250, 75, 500, 700}, false},
                                            FitCase{"SameAspect", {0, 0, 400, 300}, true},
-                                           FitCase{"Offset", {-250, 75, 1000, 700}, false}),
+                                           FitCase{"Offset", {-250, 75, 1000, 700}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewTransform, ZeroExtentsCountAsOneMillimetre)
