@@ -70,6 +70,7 @@ public:
 
     // The document shown (the current one unless set) and its selection.
     ProjectDocument* document() const;
+    void setDocument(ProjectDocument* document) { shownDocument = document; }
     QList<Shape*> selection() const;
     // Replaces the selection as one undoable step; nothing when unchanged.
     void changeSelection(const QList<Shape*>& shapes);
@@ -161,10 +162,6 @@ private:
     OverlayPainter targetOverlay;
     JobBounds jobBounds;
     bool mainWindowBusy = false;
-
-public:
-    // Tests and the benchmark show a document other than the current one.
-    void setDocument(ProjectDocument* document) { shownDocument = document; }
 };
 
 // The canvas while one exists, else null. GUI thread only.
