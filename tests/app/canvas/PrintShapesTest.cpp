@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
 
 namespace {
 
@@ -122,5 +125,28 @@ INSTANTIATE_TEST_SUITE_P(Colours, PrintToPdf,
                                            PrintCase{"GreyScale", PrintColours::GreyScale},
                                            PrintCase{"BlackOnly", PrintColours::BlackOnly}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using PrintPreview = UndoFixture;
+
+// The print commands show their preview titled "Print your design"; closing
+// it prints nothing.
+TEST_F(PrintPreview, PrintCommandOpensThePreviewOfTheDrawing)
+{
+    EXPECT_FALSE(printDocument(nullptr, true)); // nothing to print
+    undoHistory().push(new UndoCreateRect(&doc(), Point2(10, 10), Point2(20, 20), *layerColorAt(0), 0.0f));
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        ASSERT_NE(preview, nullptr);
+        title = preview->windowTitle();
+        static_cast<QDialog*>(preview)->reject();
+    });
+    EXPECT_FALSE(printDocument(nullptr, false));
+    EXPECT_EQ(title, QStringLiteral("Print your design"));
+}
 
 } // namespace
