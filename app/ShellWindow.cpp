@@ -1,9 +1,16 @@
 #include "ShellWindow.h"
 
+#include "canvas/EditWindow.h"
+#include "canvas/PrintShapes.h"
+#include "canvas/ToolId.h"
+#include "canvas/UITool.h"
+
+#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -21,9 +28,11 @@ ShellWindow* mainWindow()
 
 ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
 {
-    auto* workspace = new QLabel(this);
-    workspace->setAlignment(Qt::AlignCenter);
-    setCentralWidget(workspace);
+    installProject();
+    ewEdit = new EditWindow(this);
+    ewEdit->setObjectName(QStringLiteral("ewEdit"));
+    setCentralWidget(ewEdit);
+    createActions();
     resize(1280, 800);
     refreshTitle();
     setLaserEventTarget(this);
@@ -36,6 +45,44 @@ ShellWindow::~ShellWindow()
         setLaserEventTarget(nullptr);
     if (registeredWindow() == this)
         registeredWindow() = nullptr;
+    delete ewEdit; // its tool may take back a pending change in the project
+    ewEdit = nullptr;
+    if (undoSelection() == &selection)
+        setUndoSelection(nullptr);
+    if (project && currentDocument() == project.get()) {
+        // Commands may hold shapes that point into the project.
+        if (UndoHistory* history = existingUndoHistory())
+            history->clear();
+        setCurrentDocument(nullptr);
+    }
+}
+
+void ShellWindow::installProject()
+{
+    // Another owner (a test, later the project commands) may have installed both already.
+    if (!currentDocument()) {
+        project = std::make_unique<ProjectDocument>();
+        setCurrentDocument(project.get());
+    }
+    if (!undoSelection())
+        setUndoSelection(&selection);
+}
+
+void ShellWindow::createActions()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* print = file->addAction(tr("&Print..."), this, [this] { printDocument(this, false); });
+    print->setObjectName(QStringLiteral("actionPrint"));
+    print->setShortcut(QKeySequence::Print);
+    QAction* printColour = file->addAction(tr("Print in &Colour..."), this, [this] { printDocument(this, true); });
+    printColour->setObjectName(QStringLiteral("actionPrint_Color"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = edit->addAction(tr("&Undo"), this, [this] { ewEdit->undo(); });
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edit->addAction(tr("&Redo"), this, [this] { ewEdit->redo(); });
+    redo->setObjectName(QStringLiteral("actionRedo"));
+    redo->setShortcut(QKeySequence::Redo);
 }
 
 void ShellWindow::takeHandedOverFile(const QString& path)
@@ -53,9 +100,45 @@ void ShellWindow::refreshTitle()
     setWindowTitle(QApplication::applicationDisplayName());
 }
 
+bool ShellWindow::canvasEvent(int code)
+{
+    switch (code) {
+    case LE_ViewSettingsChanged: {
+        const Point2 area = workspaceExtents().workAreaSize;
+        ewEdit->zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
+        return true;
+    }
+    case LE_CanvasKeyState:
+        if (ewEdit->currentTool())
+            ewEdit->currentTool()->repeatLastMove();
+        ewEdit->update();
+        return true;
+    case LE_TransformsChanged:
+    case LE_SelectionChanged:
+    case LE_ShapePropertiesChanged:
+        ewEdit->projectChanged();
+        return true;
+    case LE_UndoPerformed:
+        ewEdit->cancelTool();
+        return true;
+    case LE_CanvasFocus:
+        ewEdit->setFocus();
+        return true;
+    case LE_ToolFinished:
+        ewEdit->setToolMode(Tool_Select);
+        return true;
+    case LE_WorkspaceSizeChanged:
+        ewEdit->zoomToWorkspace();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ShellWindow::event(QEvent* event)
 {
-    switch (static_cast<int>(event->type())) {
+    const int code = static_cast<int>(event->type());
+    switch (code) {
     case LE_Repaint:
         centralWidget()->update();
         return true;
@@ -63,6 +146,8 @@ bool ShellWindow::event(QEvent* event)
         refreshTitle();
         return true;
     default:
+        if (ewEdit && canvasEvent(code))
+            return true;
         return QMainWindow::event(event);
     }
 }

@@ -1,0 +1,55 @@
+#include "canvas/CanvasSnapper.h"
+
+#include "canvas/CanvasSettings.h"
+#include "Preferences.h"
+
+#include "document/ProjectDocument.h"
+#include "shapes/Shape.h"
+
+#include <cmath>
+
+Point2 CanvasSnapper::snap(const Point2& point, const ProjectDocument* document, double pixelsPerMm,
+                           const QList<Shape*>& exclude)
+{
+    taken = -1;
+    candidates.clear();
+    Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return point;
+    Point2 out = point;
+    const CanvasSettings settings = CanvasSettings::current();
+    if (document && settings.objectSnapEnabled && settings.objectSnap > 0.0f &&
+        snapToObjects(out, *document, float(settings.objectSnap / pixelsPerMm), exclude))
+        return out;
+    prefs->snapToGrid(out);
+    return out;
+}
+
+bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document, float radius,
+                                  const QList<Shape*>& exclude)
+{
+    // Locked shapes offer no points; everything else offers all it has.
+    const int options = SnapPoint::SkipLocked;
+    for (MinNode* n = document.shapes.head; n; n = n->next) {
+        auto* s = static_cast<Shape*>(n);
+        if (exclude.contains(s) || s->IsLayerHidden())
+            continue;
+        Rect2 near = s->Bounds();
+        near.inflate(radius);
+        if (near.contains(point))
+            s->FindSnap(point, radius, candidates, options);
+    }
+    float best = radius;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        SnapPoint& c = candidates[i];
+        c.distance = std::hypot(c.x - point.x, c.y - point.y);
+        if (c.distance <= best) {
+            best = c.distance;
+            taken = i;
+        }
+    }
+    if (taken < 0)
+        return false;
+    point = {candidates[taken].x, candidates[taken].y};
+    return true;
+}

@@ -1,0 +1,654 @@
+#include "canvas/EditWindow.h"
+
+#include "canvas/CanvasSettings.h"
+#include "canvas/PanTool.h"
+#include "canvas/SelectTool.h"
+#include "canvas/ShapeTool.h"
+#include "canvas/UITool.h"
+
+#include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoChangeSelection.h"
+#include "undo/UndoDeleteShapes.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoMoveShapes.h"
+#include "undo/UndoSelection.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+
+#include <cmath>
+
+namespace {
+
+EditWindow*& canvasInstance()
+{
+    static EditWindow* canvas = nullptr;
+    return canvas;
+}
+
+// The wheel turns the zoom by this factor per notch; the zoom commands use the same.
+constexpr double ZoomStep = 1.25;
+constexpr int FlashIntervalMs = 150;
+// The grid is thinned out until its lines are at least this far apart.
+constexpr double MinGridPixels = 8.0;
+constexpr int TangentCircleMarkerType = 11;
+constexpr int OutlineCacheSlack = 1024;
+// Pixels per millimetre of a screen at 96 dots per inch.
+constexpr double NominalZoom = 96.0 / 25.4;
+
+std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
+{
+    switch (id) {
+    case Tool_Select:
+        return std::make_unique<SelectTool>(canvas);
+    case Tool_Pan:
+        return std::make_unique<PanTool>(canvas);
+    default:
+        if (ShapeTool::handles(id))
+            return std::make_unique<ShapeTool>(canvas, id);
+        return nullptr;
+    }
+}
+
+} // namespace
+
+EditWindow* editWindow()
+{
+    return canvasInstance();
+}
+
+EditWindow::EditWindow(QWidget* parent) : QWidget(parent)
+{
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, Qt::white);
+        pal.setColor(group, QPalette::Window, Qt::white);
+    }
+    setPalette(pal);
+    QFont f = font();
+    f.setPointSize(10);
+    setFont(f);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    canvasInstance() = this;
+
+    // Select the next or previous shape; Tab never moves the focus away.
+    auto* next = new QShortcut(QKeySequence(Qt::Key_Tab), this, [this] { selectNeighbour(1); });
+    next->setContext(Qt::WidgetShortcut);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Backtab), this, [this] { selectNeighbour(-1); });
+    previous->setContext(Qt::WidgetShortcut);
+
+    flashTimer.setInterval(FlashIntervalMs);
+    connect(&flashTimer, &QTimer::timeout, this, &EditWindow::advanceFlash);
+
+    view.setWidgetSize(size());
+    zoomToWorkspace();
+    setToolMode(Tool_Select);
+}
+
+EditWindow::~EditWindow()
+{
+    tool.reset(); // a tool may take back its pending change through the canvas
+    if (canvasInstance() == this)
+        canvasInstance() = nullptr;
+}
+
+// ---- view -----------------------------------------------------------------
+
+void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)
+{
+    view.zoomToRect(corner, size);
+    viewChanged();
+}
+
+void EditWindow::zoomBy(double factor)
+{
+    view.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
+    viewChanged();
+}
+
+void EditWindow::zoomAbout(const QPointF& documentPoint, double factor)
+{
+    view.setCentre(documentPoint);
+    view.setZoom(view.zoom() * factor);
+    viewChanged();
+}
+
+void EditWindow::zoomToWorkspace()
+{
+    const Point2 area = existingAppStartupRecord() ? workspaceExtents().workAreaSize : Point2();
+    if (area.x <= 0.0f || area.y <= 0.0f) {
+        // No machine chosen yet: millimetres at their nominal size about the origin.
+        view.setCentre(QPointF(0, 0));
+        view.setZoom(NominalZoom);
+        viewChanged();
+        return;
+    }
+    zoomToRect(QPointF(0, 0), QSizeF(area.x, area.y));
+}
+
+void EditWindow::panBy(const QPointF& widgetDelta)
+{
+    view.panBy(widgetDelta);
+    viewChanged();
+}
+
+void EditWindow::viewChanged()
+{
+    if (tool)
+        tool->viewChanged();
+    update();
+}
+
+// ---- tools ----------------------------------------------------------------
+
+bool EditWindow::hasTool(int toolId)
+{
+    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId);
+}
+
+bool EditWindow::setToolMode(int toolId)
+{
+    if (!hasTool(toolId))
+        return false;
+    if (tool)
+        tool->cancel();
+    tool.reset();
+    // The tangent-circle marker belongs to that tool alone.
+    if (existingUndoHistory()) {
+        while (existingUndoHistory()->removeTopOfType(TangentCircleMarkerType)) {
+        }
+    }
+    tool = makeTool(*this, toolId);
+    currentToolId = toolId;
+    updateCursor(pointer);
+    update();
+    emit toolChanged(toolId);
+    return true;
+}
+
+void EditWindow::cancelTool()
+{
+    if (tool)
+        tool->cancel();
+    update();
+}
+
+void EditWindow::projectChanged()
+{
+    if (tool)
+        tool->projectChanged();
+    update();
+}
+
+bool EditWindow::undo()
+{
+    if (tool && tool->handleUndo())
+        return true;
+    if ((tool && (tool->isBusy() || !tool->allowsUndo())) || !undoHistory().canUndo())
+        return false;
+    undoHistory().undo();
+    cancelTool();
+    return true;
+}
+
+bool EditWindow::redo()
+{
+    if (tool && tool->handleRedo())
+        return true;
+    if ((tool && (tool->isBusy() || !tool->allowsRedo())) || !undoHistory().canRedo())
+        return false;
+    undoHistory().redo();
+    cancelTool();
+    return true;
+}
+
+// ---- document and selection -----------------------------------------------
+
+ProjectDocument* EditWindow::document() const
+{
+    return shownDocument ? shownDocument : currentDocument();
+}
+
+QList<Shape*> EditWindow::selection() const
+{
+    return selectedShapesForUndo();
+}
+
+void EditWindow::changeSelection(const QList<Shape*>& shapes)
+{
+    const QList<Shape*> old = selection();
+    if (QSet<Shape*>(old.begin(), old.end()) == QSet<Shape*>(shapes.begin(), shapes.end()))
+        return;
+    undoHistory().push(new UndoChangeSelection(shapes));
+    projectChanged();
+}
+
+bool EditWindow::deleteSelection(bool isCut)
+{
+    if (tool && tool->deleteHook(isCut))
+        return true;
+    ProjectDocument* doc = document();
+    const QList<Shape*> shapes = selection();
+    if (!doc || shapes.isEmpty() || (tool && tool->isBusy()))
+        return false;
+    undoHistory().push(new UndoDeleteShapes(doc, shapes, isCut));
+    drawing.clear();
+    projectChanged();
+    return true;
+}
+
+Point2 EditWindow::snapPoint(const Point2& point, Qt::KeyboardModifiers modifiers, const QList<Shape*>& exclude)
+{
+    if (modifiers & Qt::ControlModifier)
+        return point;
+    return snapper.snap(point, document(), view.zoom(), exclude);
+}
+
+void EditWindow::selectNeighbour(int step)
+{
+    ProjectDocument* doc = document();
+    if (!doc || !doc->shapes.head || (tool && tool->isBusy()))
+        return;
+    QList<Shape*> order;
+    for (MinNode* n = doc->shapes.head; n; n = n->next)
+        order.append(static_cast<Shape*>(n));
+    const QList<Shape*> current = selection();
+    qsizetype at = current.isEmpty() ? (step > 0 ? -1 : 0) : order.indexOf(current.last());
+    at = (at + step + order.size()) % order.size();
+    changeSelection({order.at(at)});
+}
+
+bool EditWindow::nudgeSelection(const QKeyEvent* event)
+{
+    Point2 direction;
+    switch (event->key()) {
+    case Qt::Key_Left: direction = {-1, 0}; break;
+    case Qt::Key_Right: direction = {1, 0}; break;
+    case Qt::Key_Up: direction = {0, 1}; break;
+    case Qt::Key_Down: direction = {0, -1}; break;
+    default: return false;
+    }
+    // Alt+arrow is the align commands' shortcut.
+    if (event->modifiers() & Qt::AltModifier)
+        return false;
+    const QList<Shape*> shapes = selection();
+    if (shapes.isEmpty() || (tool && tool->isBusy()))
+        return false;
+    const CanvasSettings settings = CanvasSettings::current();
+    float step = settings.normalMove;
+    if (event->modifiers() & Qt::ShiftModifier)
+        step = settings.shiftMove;
+    else if (event->modifiers() & Qt::ControlModifier)
+        step = settings.controlMove;
+    undoHistory().push(new UndoMoveShapes(shapes, direction * step));
+    update();
+    return true;
+}
+
+// ---- state from outside ---------------------------------------------------
+
+void EditWindow::setFlashLayer(const CutSetting* layer, int count)
+{
+    flashLayer = layer;
+    flashCount = layer ? count : 0;
+    if (flashCount > 0)
+        flashTimer.start();
+    else
+        flashTimer.stop();
+    update();
+}
+
+void EditWindow::advanceFlash()
+{
+    if (mainWindowBusy)
+        return;
+    if (--flashCount <= 0) {
+        flashLayer = nullptr;
+        flashCount = 0;
+        flashTimer.stop();
+    }
+    update();
+}
+
+void EditWindow::setShowLaserPosition(bool show)
+{
+    showLaser = show;
+    update();
+}
+
+void EditWindow::setLaserMarker(float x, float y)
+{
+    laserMarker = {x, y};
+    if (showLaser)
+        update();
+}
+
+void EditWindow::setBackgroundOverlay(BitmapShape* bitmap)
+{
+    overlay.reset(bitmap);
+    emit backgroundOverlayChanged(overlay != nullptr);
+    update();
+}
+
+void EditWindow::clearBackgroundOverlay()
+{
+    overlay.reset();
+    emit backgroundOverlayChanged(false);
+    update();
+}
+
+void EditWindow::setOverlayOpacity(float opacity)
+{
+    overlayAlpha = std::clamp(opacity, 0.0f, 1.0f);
+    update();
+}
+
+void EditWindow::setDebugDrawing(const DebugDrawing& value)
+{
+    debug = value;
+    update();
+}
+
+// ---- events ---------------------------------------------------------------
+
+CanvasMouse EditWindow::mouseOf(const QMouseEvent* event) const
+{
+    CanvasMouse m;
+    m.widget = event->position();
+    m.document = view.toDocument(m.widget);
+    m.button = event->button();
+    m.buttons = event->buttons();
+    m.modifiers = event->modifiers();
+    return m;
+}
+
+bool EditWindow::startsPan(const QMouseEvent* event) const
+{
+    return event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceHeld);
+}
+
+void EditWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (startsPan(event)) {
+        panning = true;
+        panFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
+    if (tool)
+        tool->mousePress(mouseOf(event));
+    update();
+}
+
+void EditWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    pointer = event->position();
+    if (panning) {
+        panBy(event->position() - panFrom);
+        panFrom = event->position();
+        return;
+    }
+    if (tool)
+        tool->mouseMove(mouseOf(event));
+    updateCursor(pointer);
+    update();
+}
+
+void EditWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (panning) {
+        if (!(event->buttons() & (Qt::MiddleButton | Qt::LeftButton))) {
+            panning = false;
+            updateCursor(event->position());
+        }
+        return;
+    }
+    if (tool)
+        tool->mouseRelease(mouseOf(event));
+    update();
+}
+
+void EditWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (tool && !panning)
+        tool->mouseDoubleClick(mouseOf(event));
+    update();
+}
+
+void EditWindow::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0)
+        return;
+    double factor = std::pow(ZoomStep, steps / 120.0);
+    if (CanvasSettings::current().invertMouseZoom)
+        factor = 1.0 / factor;
+    view.zoomAbout(event->position(), factor);
+    viewChanged();
+    event->accept();
+}
+
+void EditWindow::keyPressEvent(QKeyEvent* event)
+{
+    postLaserEvent(LE_CanvasKeyState);
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld = true;
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    if (tool && tool->keyPress(event))
+        return;
+    if (event->key() == Qt::Key_Escape && currentToolId != Tool_Select) {
+        setToolMode(Tool_Select);
+        return;
+    }
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        deleteSelection(false);
+        return;
+    }
+    if (nudgeSelection(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void EditWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    postLaserEvent(LE_CanvasKeyState);
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld = false;
+        updateCursor(pointer);
+        return;
+    }
+    if (tool && tool->keyRelease(event))
+        return;
+    QWidget::keyReleaseEvent(event);
+}
+
+void EditWindow::leaveEvent(QEvent* event)
+{
+    pointer = {-1, -1};
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void EditWindow::resizeEvent(QResizeEvent* event)
+{
+    view.setWidgetSize(size());
+    viewChanged();
+    QWidget::resizeEvent(event);
+}
+
+void EditWindow::updateCursor(const QPointF& widgetPoint)
+{
+    if (spaceHeld || panning)
+        return;
+    setCursor(tool ? tool->cursorAt(widgetPoint) : QCursor(Qt::ArrowCursor));
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void EditWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    render(painter);
+}
+
+void EditWindow::render(QPainter& painter)
+{
+    const CanvasSettings settings = CanvasSettings::current();
+    painter.fillRect(rect(), settings.darkBackground ? QColor(48, 48, 48) : QColor(Qt::white));
+    paintWorkspace(painter, settings);
+    paintGrid(painter, settings);
+    paintOverlay(painter);
+    if (targetOverlay)
+        targetOverlay(painter, view.transform());
+    if (ProjectDocument* doc = document()) {
+        // Outlines of removed shapes are let go once they could outnumber the live ones.
+        if (drawing.cachedOutlines() > 2 * doc->ShapeCount() + OutlineCacheSlack)
+            drawing.clear();
+        ShapeDrawing::Style style;
+        style.filled = settings.filledView;
+        style.antialias = settings.antialiasing;
+        style.flashLayer = flashLayer;
+        style.flashWhite = flashCount % 2 == 1;
+        style.flashBitmapsShown = flashCount % 2 == 1;
+        drawing.draw(painter, doc->shapes, view.transform(), view.visibleDocumentRect(), style);
+    }
+    painter.resetTransform();
+    paintMarkers(painter, settings);
+    if (debug.enabled)
+        paintDebug(painter);
+    if (tool)
+        tool->paint(painter);
+}
+
+void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& settings)
+{
+    if (!existingAppStartupRecord())
+        return;
+    const Point2 area = workspaceExtents().workAreaSize;
+    const QRectF page = QRectF(view.toWidget({0, area.y}), view.toWidget({area.x, 0})).normalized();
+    painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
+    painter.setPen(QPen(settings.darkBackground ? QColor(160, 160, 160) : QColor(96, 96, 96), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(page);
+}
+
+void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
+{
+    if (settings.gridSpacing <= 0.0f || !existingAppStartupRecord())
+        return;
+    double spacing = settings.gridSpacing;
+    while (spacing * view.zoom() < MinGridPixels)
+        spacing *= 10.0;
+    // Over the workspace, or the whole view while there is none.
+    const Point2 area = workspaceExtents().workAreaSize;
+    QRectF visible = view.visibleDocumentRect();
+    if (area.x > 0.0f && area.y > 0.0f)
+        visible = visible.intersected(QRectF(0, 0, area.x, area.y));
+    if (visible.isEmpty())
+        return;
+    const int shade = settings.darkBackground ? 255 - settings.gridShade : settings.gridShade;
+    painter.setPen(QPen(QColor(shade, shade, shade), 0));
+    QVector<QLineF> lines;
+    for (double x = std::ceil(visible.left() / spacing) * spacing; x <= visible.right(); x += spacing)
+        lines.append(QLineF(view.toWidget({x, visible.top()}), view.toWidget({x, visible.bottom()})));
+    for (double y = std::ceil(visible.top() / spacing) * spacing; y <= visible.bottom(); y += spacing)
+        lines.append(QLineF(view.toWidget({visible.left(), y}), view.toWidget({visible.right(), y})));
+    painter.drawLines(lines);
+}
+
+void EditWindow::paintOverlay(QPainter& painter)
+{
+    if (!overlay || overlayAlpha <= 0.0f)
+        return;
+    painter.save();
+    painter.setOpacity(overlayAlpha);
+    ShapeDrawing::Style style;
+    style.tabMarkers = false;
+    ShapeDrawing overlayDrawing;
+    overlayDrawing.drawList(painter, {overlay.get()}, view.transform(), view.visibleDocumentRect(), style);
+    painter.restore();
+}
+
+void EditWindow::paintMarkers(QPainter& painter, const CanvasSettings& settings)
+{
+    Rect2 bounds;
+    if (jobBounds && jobBounds(bounds)) {
+        painter.setPen(QPen(QColor(0, 128, 255), 0, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(view.toWidget({bounds.x, bounds.y + bounds.h}),
+                                view.toWidget({bounds.x + bounds.w, bounds.y})).normalized());
+    }
+    if (settings.centreCross && existingAppStartupRecord()) {
+        const Point2 area = workspaceExtents().workAreaSize;
+        const QPointF c = view.toWidget({area.x / 2.0, area.y / 2.0});
+        painter.setPen(QPen(Qt::red, 0));
+        painter.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - 10), QPointF(c.x(), c.y() + 10));
+    }
+    if (showLaser) {
+        const QPointF p = view.toWidget({laserMarker.x, laserMarker.y});
+        painter.setPen(QPen(QColor(0, 160, 0), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(p, 6.0, 6.0);
+        painter.drawLine(QPointF(p.x() - 10, p.y()), QPointF(p.x() + 10, p.y()));
+        painter.drawLine(QPointF(p.x(), p.y() - 10), QPointF(p.x(), p.y() + 10));
+    }
+    if (settings.fullSpanCursor && rect().contains(pointer.toPoint())) {
+        painter.setPen(QPen(QColor(128, 128, 128), 0, Qt::DotLine));
+        painter.drawLine(QPointF(0, pointer.y()), QPointF(width(), pointer.y()));
+        painter.drawLine(QPointF(pointer.x(), 0), QPointF(pointer.x(), height()));
+    }
+}
+
+void EditWindow::paintDebug(QPainter& painter)
+{
+    ProjectDocument* doc = document();
+    if (!doc)
+        return;
+    const QTransform toWidget = view.transform();
+    for (Shape* s : doc->AllShapes(false)) {
+        if (debug.boundingBoxes) {
+            const Rect2& b = s->Bounds();
+            painter.setPen(QPen(Qt::magenta, 0, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(toWidget.mapRect(QRectF(b.x, b.y, b.w, b.h)));
+        }
+        PathShape* path = s->GetPath();
+        if (!path || !(debug.bezierPoints || debug.closingPrimitives))
+            continue;
+        const QTransform toDevice = s->GetWorldTransform().toQTransform() * toWidget;
+        for (const PathPrim& prim : path->prims) {
+            if (prim.p0 < 0 || prim.p1 < 0 || prim.p0 >= path->verts.size() || prim.p1 >= path->verts.size())
+                continue;
+            const PathVert& a = path->verts.at(prim.p0);
+            const PathVert& b = path->verts.at(prim.p1);
+            if (debug.bezierPoints && prim.isBezier()) {
+                painter.setPen(QPen(Qt::darkCyan, 0));
+                const QPointF p0 = toDevice.map(QPointF(a.pos().x, a.pos().y));
+                const QPointF c0 = toDevice.map(QPointF(a.c0().x, a.c0().y));
+                const QPointF c1 = toDevice.map(QPointF(b.c1().x, b.c1().y));
+                const QPointF p1 = toDevice.map(QPointF(b.pos().x, b.pos().y));
+                painter.drawLine(p0, c0);
+                painter.drawLine(p1, c1);
+                painter.drawRect(QRectF(c0 - QPointF(2, 2), QSizeF(4, 4)));
+                painter.drawRect(QRectF(c1 - QPointF(2, 2), QSizeF(4, 4)));
+            }
+            if (debug.closingPrimitives && prim.p1 == path->StartV) {
+                painter.setPen(QPen(Qt::red, 0));
+                painter.drawLine(toDevice.map(QPointF(a.pos().x, a.pos().y)),
+                                 toDevice.map(QPointF(b.pos().x, b.pos().y)));
+            }
+        }
+    }
+}

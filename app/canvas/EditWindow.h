@@ -1,0 +1,168 @@
+#pragma once
+
+#include "canvas/CanvasMouse.h"
+#include "canvas/CanvasSnapper.h"
+#include "canvas/ShapeDrawing.h"
+#include "canvas/ViewTransform.h"
+#include "geometry/Point2.h"
+#include "geometry/Rect2.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BitmapShape;
+struct CanvasSettings;
+class CutSetting;
+class ProjectDocument;
+class Shape;
+class UITool;
+
+// The drawing view: shows the workspace, grid and shapes of the current
+// document in millimetres with y up, zooms and pans, and hands mouse and
+// keys to the current tool. Main-window commands reach it through the
+// calls below; it learns of document changes through projectChanged.
+class EditWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Switches of the debug drawing (master switch first).
+    struct DebugDrawing {
+        bool enabled = false;
+        bool bezierPoints = false;
+        bool boundingBoxes = false;
+        bool closingPrimitives = false;
+    };
+    // Drawn over the workspace before the shapes, in widget pixels.
+    using OverlayPainter = std::function<void(QPainter&, const QTransform& view)>;
+    // The job's bounds to outline; false when there is no job to show.
+    using JobBounds = std::function<bool(Rect2&)>;
+
+    explicit EditWindow(QWidget* parent = nullptr);
+    ~EditWindow() override;
+
+    // View.
+    void zoomToRect(const QPointF& corner, const QSizeF& size);
+    void zoomBy(double factor);
+    void zoomAbout(const QPointF& documentPoint, double factor);
+    void zoomToWorkspace();
+    QPointF mapToDocument(const QPointF& widgetPoint) const { return view.toDocument(widgetPoint); }
+    QPointF mapToWidget(const QPointF& documentPoint) const { return view.toWidget(documentPoint); }
+    QPointF viewCentre() const { return view.centre(); }
+    double zoom() const { return view.zoom(); }
+    QTransform viewTransform() const { return view.transform(); }
+    const ViewTransform& viewMapping() const { return view; }
+    void panBy(const QPointF& widgetDelta);
+
+    // Tools.
+    // Replaces the current tool; false (tool unchanged) for an id without a tool.
+    bool setToolMode(int toolId);
+    int toolMode() const { return currentToolId; }
+    UITool* currentTool() const { return tool.get(); }
+    static bool hasTool(int toolId);
+    void cancelTool();
+    void projectChanged();
+    // Undo and redo as the main window runs them: the tool first, then its permission.
+    bool undo();
+    bool redo();
+
+    // The document shown (the current one unless set) and its selection.
+    ProjectDocument* document() const;
+    void setDocument(ProjectDocument* document) { shownDocument = document; }
+    QList<Shape*> selection() const;
+    // Replaces the selection as one undoable step; nothing when unchanged.
+    void changeSelection(const QList<Shape*>& shapes);
+    // Deletes the selection (after offering it to the tool); false when nothing went.
+    bool deleteSelection(bool isCut);
+    // The pointer position snapped as the preferences say; Ctrl held suppresses it.
+    Point2 snapPoint(const Point2& point, Qt::KeyboardModifiers modifiers, const QList<Shape*>& exclude = {});
+
+    // State set from outside.
+    // The layer list flashes the selected layer: `count` ticks of the canvas
+    // timer, its outlines black and white in turn, its bitmaps every other tick.
+    void setFlashLayer(const CutSetting* layer, int count = 10);
+    // One tick of the flash timer.
+    void advanceFlash();
+    void setShowLaserPosition(bool show);
+    void setLaserMarker(float x, float y);
+    // Takes ownership of the overlay.
+    void setBackgroundOverlay(BitmapShape* overlay);
+    void clearBackgroundOverlay();
+    BitmapShape* backgroundOverlay() const { return overlay.get(); }
+    void setOverlayOpacity(float opacity);
+    float overlayOpacity() const { return overlayAlpha; }
+    void setDebugDrawing(const DebugDrawing& debug);
+    DebugDrawing debugDrawing() const { return debug; }
+    void setTargetOverlay(OverlayPainter painter) { targetOverlay = std::move(painter); }
+    void setJobBounds(JobBounds bounds) { jobBounds = std::move(bounds); }
+    void setBusy(bool busy) { mainWindowBusy = busy; }
+    bool toolDialogOpen = false;
+    bool modelessToolOpen = false;
+
+    // Forgets cached outlines (shapes deleted, a project closed).
+    void forgetShapes() { drawing.clear(); }
+    // Paints the whole view into a painter of this widget's size.
+    void render(QPainter& painter);
+
+signals:
+    // After every tool change, so the main window sizes the tool's bar.
+    void toolChanged(int toolId);
+    // The saved-overlay action follows this.
+    void backgroundOverlayChanged(bool present);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    CanvasMouse mouseOf(const QMouseEvent* event) const;
+    bool startsPan(const QMouseEvent* event) const;
+    bool nudgeSelection(const QKeyEvent* event);
+    void selectNeighbour(int step);
+    void viewChanged();
+    void paintWorkspace(QPainter& painter, const CanvasSettings& settings);
+    void paintGrid(QPainter& painter, const CanvasSettings& settings);
+    void paintOverlay(QPainter& painter);
+    void paintMarkers(QPainter& painter, const CanvasSettings& settings);
+    void paintDebug(QPainter& painter);
+    void updateCursor(const QPointF& widgetPoint);
+
+    ViewTransform view;
+    ShapeDrawing drawing;
+    CanvasSnapper snapper;
+    std::unique_ptr<UITool> tool;
+    int currentToolId = 0;
+    ProjectDocument* shownDocument = nullptr;
+
+    // Panning with the middle button or Space + left button.
+    bool panning = false;
+    bool spaceHeld = false;
+    QPointF panFrom;
+    QPointF pointer{-1, -1};
+
+    const CutSetting* flashLayer = nullptr;
+    int flashCount = 0;
+    QTimer flashTimer;
+    bool showLaser = false;
+    Point2 laserMarker;
+    std::unique_ptr<BitmapShape> overlay;
+    float overlayAlpha = 1.0f;
+    DebugDrawing debug;
+    OverlayPainter targetOverlay;
+    JobBounds jobBounds;
+    bool mainWindowBusy = false;
+};
+
+// The canvas while one exists, else null. GUI thread only.
+EditWindow* editWindow();

@@ -1,0 +1,71 @@
+#include "canvas/PrintShapes.h"
+
+#include "canvas/ShapeDrawing.h"
+
+#include "document/ProjectDocument.h"
+#include "render/ShapeImageRenderer.h"
+#include "shapes/Shape.h"
+#include "undo/UndoSelection.h"
+
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+// Printed outlines are this wide, so they show on paper at any printer resolution.
+constexpr double PrintedLineMm = 0.2;
+
+} // namespace
+
+void printShapesTo(QPrinter& printer, const QList<Shape*>& shapes, const Rect2& bounds, float offsetX, float offsetY,
+                   PrintColours colours)
+{
+    if (colours == PrintColours::GreyScale)
+        printer.setColorMode(QPrinter::GrayScale);
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    // Device pixels per millimetre; document y up becomes page y down.
+    const double scale = printer.resolution() / MmPerInch;
+    const QTransform view(scale, 0.0, 0.0, -scale, (offsetX - bounds.x) * scale,
+                          (offsetY + bounds.y + bounds.h) * scale);
+    ShapeDrawing::Style style;
+    style.blackOnly = colours == PrintColours::BlackOnly;
+    style.tabMarkers = false;
+    style.penWidth = PrintedLineMm * scale;
+    ShapeDrawing drawing;
+    const QRectF within(bounds.x, bounds.y, bounds.w, bounds.h);
+    drawing.drawList(painter, shapes, view, within, style);
+}
+
+bool printShapes(QWidget* parent, const QList<Shape*>& shapes, const Rect2& bounds, float offsetX, float offsetY,
+                 PrintColours colours)
+{
+    if (shapes.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QObject::tr("Print your design"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        printShapesTo(*target, shapes, bounds, offsetX, offsetY, colours);
+    });
+    return preview.exec() == QDialog::Accepted;
+}
+
+bool printDocument(QWidget* parent, bool keepColours)
+{
+    ProjectDocument* doc = currentDocument();
+    if (!doc)
+        return false;
+    QList<Shape*> shapes = selectedShapesForUndo();
+    if (shapes.isEmpty()) {
+        for (MinNode* n = doc->shapes.head; n; n = n->next)
+            shapes.append(static_cast<Shape*>(n));
+    }
+    Rect2 bounds;
+    shapesBounds(shapes, bounds);
+    return printShapes(parent, shapes, bounds, 0.0f, 0.0f,
+                       keepColours ? PrintColours::LayerColours : PrintColours::BlackOnly);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The canvas tools by the numbers the main window and the commands keep.
+enum ToolId : int {
+    Tool_None = 0,
+    Tool_Select = 1,
+    Tool_DrawLines = 2,
+    Tool_Rectangle = 3,
+    Tool_Ellipse = 4,
+    Tool_Triangle = 5,
+    Tool_Pentagon = 6,
+    Tool_Polygon = 7,
+    Tool_Octagon = 8,
+    Tool_Star = 9,
+    Tool_DualStar = 10,
+    Tool_Text = 11,
+    Tool_PositionLaser = 12,
+    Tool_RoundCorners = 13,
+    Tool_Pan = 17,
+    Tool_EditNodes = 18,
+    Tool_NodeHighlight = 19,
+    Tool_StartPoints = 20,
+    Tool_TwoPointRotateScale = 21,
+    Tool_Warp = 22,
+    Tool_Deform = 23,
+    Tool_ShapeMaker = 24,
+    Tool_Scissors = 25,
+    Tool_TangentCircle = 26,
+    Tool_Tabs = 27,
+    Tool_Measure = 28,
+    Tool_SlotResizer = 29,
+    Tool_PathTreeDebug = 30,
+};

@@ -1,0 +1,55 @@
+#include "canvas/ViewTransform.h"
+
+#include <algorithm>
+
+void ViewTransform::setZoom(double zoom)
+{
+    pixelsPerMm = std::clamp(zoom, MinZoom, MaxZoom);
+}
+
+void ViewTransform::zoomToRect(const QPointF& topLeft, const QSizeF& size)
+{
+    const double w = size.width() > 0.0 ? size.width() : 1.0;
+    const double h = size.height() > 0.0 ? size.height() : 1.0;
+    viewCentre = QPointF(topLeft.x() + size.width() / 2.0, topLeft.y() + size.height() / 2.0);
+    setZoom(std::min(widget.width() / w, widget.height() / h) * FitMargin);
+}
+
+void ViewTransform::zoomAbout(const QPointF& widgetPoint, double factor)
+{
+    const QPointF anchor = toDocument(widgetPoint);
+    setZoom(pixelsPerMm * factor);
+    // Put the anchor back under the same pixel.
+    const QPointF moved = toWidget(anchor) - widgetPoint;
+    panBy(-moved);
+}
+
+void ViewTransform::panBy(const QPointF& widgetDelta)
+{
+    viewCentre += QPointF(-widgetDelta.x() / pixelsPerMm, widgetDelta.y() / pixelsPerMm);
+}
+
+QPointF ViewTransform::toWidget(const QPointF& p) const
+{
+    return {widget.width() / 2.0 + (p.x() - viewCentre.x()) * pixelsPerMm,
+            widget.height() / 2.0 - (p.y() - viewCentre.y()) * pixelsPerMm};
+}
+
+QPointF ViewTransform::toDocument(const QPointF& p) const
+{
+    return {viewCentre.x() + (p.x() - widget.width() / 2.0) / pixelsPerMm,
+            viewCentre.y() - (p.y() - widget.height() / 2.0) / pixelsPerMm};
+}
+
+QTransform ViewTransform::transform() const
+{
+    return {pixelsPerMm, 0.0, 0.0, -pixelsPerMm, widget.width() / 2.0 - viewCentre.x() * pixelsPerMm,
+            widget.height() / 2.0 + viewCentre.y() * pixelsPerMm};
+}
+
+QRectF ViewTransform::visibleDocumentRect() const
+{
+    const QPointF a = toDocument({0.0, widget.height()});
+    const QPointF b = toDocument({widget.width(), 0.0});
+    return QRectF(a, b).normalized();
+}

@@ -1,0 +1,153 @@
+// The canvas's frame times: a full repaint of a large drawing at fit-to-page
+// and at 20x zoom, and one drag step of 1,000 selected shapes (the move
+// applied again from the start, then the repaint). Google Benchmark reports
+// milliseconds per frame.
+#include "AppStartupRecord.h"
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectDocument.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoSelection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int GridSide = 100;        // 100 x 100 = 10,000 shapes
+constexpr int SegmentsPerShape = 100; // 1,000,000 segments in all
+constexpr float Pitch = 10.0f;        // mm between shape centres
+constexpr QSize Screen(1920, 1080);
+
+void ensureWidgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "CorvaneBench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv); // lives until the process ends
+    }
+}
+
+// A closed wavy ring of lines about the centre.
+PathShape* ring(const Point2& centre)
+{
+    auto* path = new PathShape;
+    QList<PathVert>& verts = path->verts.edit();
+    QList<PathPrim>& prims = path->prims.edit();
+    for (int i = 0; i < SegmentsPerShape; ++i) {
+        const double a = 2.0 * M_PI * i / SegmentsPerShape;
+        const float r = 4.0f + 0.3f * float(std::sin(a * 7));
+        const Point2 p = centre + Point2(r * float(std::cos(a)), r * float(std::sin(a)));
+        verts.append(PathVert(p, p, p));
+    }
+    for (int i = 0; i < SegmentsPerShape; ++i)
+        prims.append(PathPrim(PathPrim::Line, i, (i + 1) % SegmentsPerShape));
+    path->invalidate();
+    return path;
+}
+
+// The application and a fresh global state, before any member that uses them.
+struct FreshState {
+    FreshState()
+    {
+        ensureWidgetApplication();
+        resetAppStartupRecord();
+    }
+};
+
+// The drawing, the canvas on it and a screen-sized image to paint into.
+struct Scene {
+    Scene()
+    {
+        workspaceExtents().workAreaSize = {GridSide * Pitch, GridSide * Pitch};
+        for (int y = 0; y < GridSide; ++y) {
+            for (int x = 0; x < GridSide; ++x) {
+                PathShape* p = ring({(x + 0.5f) * Pitch, (y + 0.5f) * Pitch});
+                p->cutSetting = layerSettingAt((x + y) % 8, false);
+                document.AddShape(p, true);
+            }
+        }
+        setCurrentDocument(&document);
+        setUndoSelection(&selection);
+        canvas = std::make_unique<EditWindow>();
+        canvas->resize(Screen);
+        canvas->zoomToWorkspace();
+    }
+    ~Scene()
+    {
+        canvas.reset();
+        undoHistory().clear();
+        setUndoSelection(nullptr);
+        setCurrentDocument(nullptr);
+    }
+    void repaint()
+    {
+        QPainter painter(&image);
+        canvas->render(painter);
+    }
+
+    FreshState state;
+    ProjectDocument document;
+    ShapeListSelection selection;
+    std::unique_ptr<EditWindow> canvas;
+    QImage image{Screen, QImage::Format_ARGB32_Premultiplied};
+};
+
+void BM_CanvasRepaintFitToPage(benchmark::State& state)
+{
+    Scene scene;
+    scene.repaint(); // outlines cached, as after the first frame
+    for (auto _ : state)
+        scene.repaint();
+}
+BENCHMARK(BM_CanvasRepaintFitToPage)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasRepaintZoom20(benchmark::State& state)
+{
+    Scene scene;
+    scene.canvas->zoomBy(20.0);
+    scene.repaint();
+    for (auto _ : state)
+        scene.repaint();
+}
+BENCHMARK(BM_CanvasRepaintZoom20)->Unit(benchmark::kMillisecond);
+
+void BM_CanvasDragStep1000Shapes(benchmark::State& state)
+{
+    Scene scene;
+    // The bottom 10 rows: 1,000 shapes.
+    QList<Shape*> picked;
+    for (MinNode* n = scene.document.shapes.head; n && picked.size() < 1000; n = n->next)
+        picked.append(static_cast<Shape*>(n));
+    scene.selection.setSelection(picked);
+    scene.canvas->setToolMode(Tool_Select);
+    // Grab the first ring on its right-hand edge.
+    const Rect2 first = picked.first()->Bounds();
+    const QPointF grab = scene.canvas->mapToWidget(QPointF(first.x + first.w, first.y + first.h / 2));
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, scene.canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(scene.canvas.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPointF(20, 0), Qt::NoButton, Qt::LeftButton);
+    scene.repaint();
+    int step = 0;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, grab + QPointF(20 + (++step % 2) * 5, 5), Qt::NoButton, Qt::LeftButton);
+        scene.repaint();
+    }
+    send(QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_CanvasDragStep1000Shapes)->Unit(benchmark::kMillisecond);
+
+} // namespace

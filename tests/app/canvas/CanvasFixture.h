@@ -1,0 +1,88 @@
+#pragma once
+
+#include "CoreGui/undo/UndoFixture.h"
+
+#include "Preferences.h"
+#include "canvas/EditWindow.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+// A canvas of 800 x 600 pixels on the fixture's document, with preferences
+// installed (grid snapping to 1 mm on, object snapping off). The view shows
+// 4 pixels per millimetre with (100, 75) mm in the middle, so every pixel
+// lies on a quarter millimetre.
+class CanvasFixture : public UndoFixture
+{
+protected:
+    static constexpr double Zoom = 4.0;
+
+    void SetUp() override
+    {
+        UndoFixture::SetUp();
+        prefs = std::make_unique<Preferences>();
+        setGlobalPreferences(prefs.get());
+        prefs->setGridSnap(1.0f);
+        prefs->setGridSnapEnabled(true);
+        prefs->setObjectSnapEnabled(false);
+        canvas = std::make_unique<EditWindow>();
+        canvas->resize(800, 600);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        canvas->zoomAbout(QPointF(100, 75), 1.0);
+        canvas->zoomBy(Zoom / canvas->zoom());
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        setGlobalPreferences(nullptr);
+        prefs.reset();
+        UndoFixture::TearDown();
+    }
+
+    // The widget pixel of a document point.
+    QPoint at(double x, double y) const { return canvas->mapToWidget(QPointF(x, y)).toPoint(); }
+
+    void send(QEvent::Type type, const QPoint& p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(type, QPointF(p), canvas->mapToGlobal(QPointF(p)), button, buttons, modifiers);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+    // Press, two moves and release of the left button, the keys held throughout.
+    void drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              Qt::MouseButton button = Qt::LeftButton)
+    {
+        send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, modifiers);
+        send(QEvent::MouseButtonPress, from, button, button, modifiers);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button, modifiers);
+        send(QEvent::MouseMove, to, Qt::NoButton, button, modifiers);
+        send(QEvent::MouseButtonRelease, to, button, Qt::NoButton, modifiers);
+    }
+    void click(const QPoint& p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { drag(p, p, modifiers); }
+    // Draws with a shape tool from corner to corner (mm) and returns to the
+    // selection tool; the new shape, which is selected.
+    Shape* draw(int tool, const QPointF& from, const QPointF& to)
+    {
+        EXPECT_TRUE(canvas->setToolMode(tool));
+        drag(at(from.x(), from.y()), at(to.x(), to.y()));
+        canvas->setToolMode(1);
+        return doc().LastShape();
+    }
+
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<EditWindow> canvas;
+};
+
+// Bounds compared to a tolerance, printed on failure.
+inline ::testing::AssertionResult boundsNear(const Rect2& actual, const Rect2& expected, float tol = 1e-3f)
+{
+    if (std::abs(actual.x - expected.x) <= tol && std::abs(actual.y - expected.y) <= tol &&
+        std::abs(actual.w - expected.w) <= tol && std::abs(actual.h - expected.h) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "bounds (" << actual.x << ", " << actual.y << ", " << actual.w << ", "
+                                         << actual.h << "), expected (" << expected.x << ", " << expected.y << ", "
+                                         << expected.w << ", " << expected.h << ")";
+}

@@ -1,0 +1,247 @@
+#include "CanvasFixture.h"
+
+#include "canvas/ToolId.h"
+#include "canvas/UITool.h"
+
+#include "shapes/EllipseShape.h"
+#include "shapes/PolygonShape.h"
+#include "shapes/RectShape.h"
+
+#include <numbers>
+
+namespace {
+
+using CanvasEditing = CanvasFixture;
+
+float rotationOf(const Shape* s)
+{
+    float angle = 0.0f;
+    float shear = 0.0f;
+    Point2 translation;
+    Point2 scale;
+    s->transform.decompose(angle, translation, scale, shear);
+    return angle;
+}
+
+// The whole path a user takes: two shapes drawn, band-selected, dragged,
+// scaled and rotated by their handles; then every step undone and redone.
+TEST_F(CanvasEditing, DrawSelectMoveScaleRotateAndStepBackThroughEachEdit)
+{
+    QList<DocumentSnapshot> states{snap()};
+
+    ASSERT_TRUE(canvas->setToolMode(Tool_Rectangle));
+    drag(at(20, 20), at(60, 50));
+    ASSERT_EQ(doc().ShapeCount(), 1);
+    auto* rect = dynamic_cast<RectShape*>(doc().LastShape());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {20, 20, 40, 30}));
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
+    states.append(snap());
+
+    ASSERT_TRUE(canvas->setToolMode(Tool_Ellipse));
+    drag(at(80, 20), at(120, 50));
+    ASSERT_EQ(doc().ShapeCount(), 2);
+    auto* ellipse = dynamic_cast<EllipseShape*>(doc().LastShape());
+    ASSERT_NE(ellipse, nullptr);
+    EXPECT_TRUE(boundsNear(ellipse->Bounds(), {80, 20, 40, 30}));
+    states.append(snap());
+
+    ASSERT_TRUE(canvas->setToolMode(Tool_Select));
+    drag(at(10, 10), at(130, 60));
+    EXPECT_EQ(states.last().selection.size(), 1);
+    EXPECT_EQ(selection.selectedShapes().size(), 2);
+    states.append(snap());
+
+    // Grabbed on the rectangle's bottom edge and moved 10.25 mm: the grid takes it to 10.
+    drag(at(40, 20), at(40, 20) + QPoint(41, 0));
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {30, 20, 40, 30}));
+    EXPECT_TRUE(boundsNear(ellipse->Bounds(), {90, 20, 40, 30}));
+    EXPECT_FALSE(appStartupRecord().interactiveDragActive);
+    states.append(snap());
+
+    // The top-right scale handle to (150, 60) with Shift: each axis on its own,
+    // about the opposite corner (30, 20).
+    drag(at(130, 50), at(150, 60), Qt::ShiftModifier);
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {30, 20, 48, 40}));
+    EXPECT_TRUE(boundsNear(ellipse->Bounds(), {102, 20, 48, 40}));
+    states.append(snap());
+
+    // The top-right rotate handle a quarter turn counter-clockwise about the centre (90, 40).
+    const QPointF handle = canvas->mapToWidget(QPointF(150, 60)) + QPointF(16, -16) * M_SQRT1_2;
+    const QPoint from = handle.toPoint();
+    const QPoint centre = at(90, 40);
+    const QPoint arm = from - centre;
+    drag(from, centre + QPoint(arm.y(), -arm.x()));
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {70, -20, 40, 48}, 2e-3f));
+    EXPECT_TRUE(boundsNear(ellipse->Bounds(), {70, 52, 40, 48}, 2e-3f));
+    EXPECT_NEAR(std::abs(rotationOf(rect)), std::numbers::pi / 2, 1e-5);
+    states.append(snap());
+
+    ASSERT_EQ(doc().ShapeCount(), 2);
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+        ASSERT_TRUE(canvas->undo()) << "undo to state " << i;
+        EXPECT_EQ(snap(), states[i]) << "undo to state " << i;
+    }
+    EXPECT_FALSE(undoHistory().canUndo()); // each drag was exactly one step
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(canvas->redo()) << "redo to state " << i;
+        EXPECT_EQ(snap(), states[i]) << "redo to state " << i;
+    }
+}
+
+TEST_F(CanvasEditing, ControlSuppressesGridSnappingWhileMoving)
+{
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    drag(at(30, 20), at(30, 20) + QPoint(41, 0), Qt::ControlModifier);
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {30.25f, 20, 40, 30}));
+}
+
+// Object snapping takes the pointer to another shape's corner within 10 pixels.
+TEST_F(CanvasEditing, ShapeCornersAttractThePointerWhenObjectSnappingIsOn)
+{
+    prefs->setObjectSnapEnabled(true);
+    prefs->setGridSnapEnabled(false);
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* second = draw(Tool_Rectangle, {60.5, 50.75}, {80.25, 70.25});
+    EXPECT_TRUE(boundsNear(second->Bounds(), {60, 50, 20.25f, 20.25f}));
+    // Ctrl takes the pointer as it is.
+    canvas->setToolMode(Tool_Rectangle);
+    drag(at(60.5, 50.75), at(80.25, 70.25), Qt::ControlModifier);
+    EXPECT_TRUE(boundsNear(doc().LastShape()->Bounds(), {60.5f - 19.75f, 50.75f - 19.5f, 39.5f, 39.0f}));
+}
+
+TEST_F(CanvasEditing, ShiftMoveKeepsToTheNearestAxis)
+{
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    drag(at(30, 20), at(30, 20) + QPoint(40, -6), Qt::ShiftModifier);
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {30, 20, 40, 30}));
+}
+
+TEST_F(CanvasEditing, ClicksSelectAddAndRemove)
+{
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* ellipse = draw(Tool_Ellipse, {80, 20}, {120, 50});
+
+    click(at(40, 20));
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
+    click(at(80, 35), Qt::ShiftModifier);
+    EXPECT_EQ(selection.selectedShapes().size(), 2);
+    click(at(40, 20), Qt::ControlModifier);
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{ellipse});
+    click(at(-50, -50));
+    EXPECT_TRUE(selection.selectedShapes().isEmpty());
+}
+
+TEST_F(CanvasEditing, EscapeDuringADragLeavesTheDocumentAsItWas)
+{
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
+    const DocumentSnapshot before = snap();
+    const QPoint from = at(30, 20);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseMove, from + QPoint(40, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(canvas->currentTool()->isBusy());
+    EXPECT_TRUE(appStartupRecord().interactiveDragActive);
+    EXPECT_FALSE(canvas->undo()); // no undo in the middle of a drag
+    QTest::keyClick(canvas.get(), Qt::Key_Escape);
+    send(QEvent::MouseButtonRelease, from + QPoint(40, 0), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(snap(), before);
+    EXPECT_FALSE(appStartupRecord().interactiveDragActive);
+}
+
+TEST_F(CanvasEditing, ArrowKeysNudgeByThePreferenceIncrements)
+{
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    canvas->setFocus();
+    QTest::keyClick(canvas.get(), Qt::Key_Right);
+    QTest::keyClick(canvas.get(), Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(canvas.get(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_TRUE(boundsNear(rect->Bounds(), {20 + prefs->NormalMoveIncrement - prefs->ControlMoveIncrement,
+                                            20 + prefs->ShiftMoveIncrement, 40, 30}));
+}
+
+TEST_F(CanvasEditing, DeleteRemovesTheSelectionAsOneStep)
+{
+    draw(Tool_Rectangle, {20, 20}, {60, 50});
+    const DocumentSnapshot before = snap();
+    canvas->setFocus();
+    QTest::keyClick(canvas.get(), Qt::Key_Delete);
+    EXPECT_EQ(doc().ShapeCount(), 0);
+    canvas->undo();
+    EXPECT_EQ(snap(), before);
+}
+
+TEST_F(CanvasEditing, TabStepsThroughTheShapesInDrawingOrder)
+{
+    Shape* rect = draw(Tool_Rectangle, {20, 20}, {60, 50});
+    Shape* ellipse = draw(Tool_Ellipse, {80, 20}, {120, 50});
+    canvas->activateWindow();
+    canvas->setFocus();
+    QTest::keyClick(canvas.get(), Qt::Key_Tab);
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
+    QTest::keyClick(canvas.get(), Qt::Key_Tab);
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{ellipse});
+    QTest::keyClick(canvas.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(selection.selectedShapes(), QList<Shape*>{rect});
+    EXPECT_TRUE(canvas->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+using ShapeKindHandles = CanvasFixture;
+
+// The handle of a single shape's own parameter sits 12 pixels inside the
+// given corner, towards the shape's centre.
+QPoint insideCorner(const QPoint& corner, const QPoint& centre)
+{
+    const QLineF line(corner, centre);
+    return line.pointAt(12.0 / line.length()).toPoint();
+}
+
+TEST_F(ShapeKindHandles, CornerRadiusAndPolygonSidesAreOneStepEach)
+{
+    auto* rect = static_cast<RectShape*>(draw(Tool_Rectangle, {20, 20}, {60, 50}));
+    const DocumentSnapshot square = snap();
+    const QPoint handle = insideCorner(at(60, 50), at(40, 35));
+    drag(handle, handle - QPoint(20, 0)); // 5 mm to the left
+    EXPECT_NEAR(rect->cornerRadius, 5.0f, 1e-4f);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Set corner radius"));
+    canvas->undo();
+    EXPECT_EQ(snap(), square);
+
+    auto* polygon = static_cast<PolygonShape*>(draw(Tool_Pentagon, {100, 20}, {140, 60}));
+    ASSERT_EQ(polygon->sides, 5);
+    const Rect2 box = polygon->Bounds();
+    const DocumentSnapshot pentagon = snap();
+    // The handle is at the corner of the polygon's own box, (halfSize) in its frame.
+    const Point2 corner = polygon->GetWorldTransform().map(polygon->halfSize);
+    const QPoint sidesHandle = insideCorner(at(corner.x, corner.y), at(box.x + box.w / 2, box.y + box.h / 2));
+    drag(sidesHandle, sidesHandle + QPoint(24, 0));
+    EXPECT_EQ(polygon->sides, 7);
+    canvas->undo();
+    EXPECT_EQ(snap(), pentagon);
+}
+
+TEST_F(ShapeKindHandles, TextBendHandleDragsAndDoubleClickClears)
+{
+    TextShape* text = bentText(1, 0);
+    select({text});
+    canvas->projectChanged();
+    const DocumentSnapshot bent = snap();
+    const Point2 bendAt = text->GetWorldTransform().map({text->bendPX, text->bendPY});
+    const QPoint handle = at(bendAt.x, bendAt.y);
+    drag(handle, handle + QPoint(0, 8)); // 2 mm down
+    EXPECT_NEAR(text->bendPY, -6.0f, 1e-3f);
+    EXPECT_TRUE(text->bendEnabled);
+    canvas->undo();
+    EXPECT_EQ(snap(), bent);
+
+    QTest::mouseDClick(canvas.get(), Qt::LeftButton, {}, handle);
+    EXPECT_FALSE(text->bendEnabled);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Clear text bend"));
+    canvas->undo();
+    EXPECT_EQ(snap(), bent);
+}
+
+} // namespace
