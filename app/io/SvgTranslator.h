@@ -102,6 +102,7 @@ private:
     void registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform);
     void enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform);
     void forgetDrawingGroups();
+    void storeDefinition(const QString& id, const SvgDefinition& entry);
     void discardShapeTree(Shape* shape);
     void parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void registerCopyColours(Shape* copy, const QColor& colour);
@@ -123,6 +124,8 @@ private:
     void parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+                    const QColor& colour, GroupShape* target);
 
     // Images (SvgTranslatorImages.cpp).
     void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);

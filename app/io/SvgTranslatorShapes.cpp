@@ -43,6 +43,18 @@ float plainLength(const QDomElement& element, const QString& name)
     return value;
 }
 
+// cx and cy, 0 when absent; false when one of them is unreadable.
+bool readCentre(const QDomElement& element, Point2& centre)
+{
+    SvgUnit unit = SvgUnit::None;
+    for (auto [name, value] : {std::pair{QStringLiteral("cx"), &centre.x}, std::pair{QStringLiteral("cy"), &centre.y}}) {
+        const QString text = element.attribute(name);
+        if (!text.isEmpty() && !parseSvgLength(text, *value, unit))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // No machine bed is a kilometre wide: a shape reaching beyond this (an
@@ -434,18 +446,8 @@ void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent,
     if (!parseSvgLength(element.attribute(QStringLiteral("r")), r, unit) || r == 0.0f)
         return;
     Point2 centre;
-    for (auto [name, value] : {std::pair{QStringLiteral("cx"), &centre.x}, std::pair{QStringLiteral("cy"), &centre.y}}) {
-        const QString text = element.attribute(name);
-        if (!text.isEmpty() && !parseSvgLength(text, *value, unit))
-            return;
-    }
-    if (!allowShapes(1))
-        return;
-    auto* ellipse = new EllipseShape;
-    ellipse->halfSize = Point2(r, r);
-    ellipse->SetTransform(XForm(centre) * xf);
-    ellipse->BuildOutline();
-    placeShape(element, ellipse, colour, target);
+    if (readCentre(element, centre))
+        addEllipse(element, xf, centre, Point2(r, r), colour, target);
 }
 
 void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -455,19 +457,22 @@ void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent
     if (!resolveColour(element, colour))
         return;
     Point2 centre;
-    SvgUnit unit = SvgUnit::None;
-    for (auto [name, value] : {std::pair{QStringLiteral("cx"), &centre.x}, std::pair{QStringLiteral("cy"), &centre.y}}) {
-        const QString text = element.attribute(name);
-        if (!text.isEmpty() && !parseSvgLength(text, *value, unit))
-            return;
-    }
+    if (!readCentre(element, centre))
+        return;
     // Plain numbers: a unit suffix makes the radius unreadable (0).
     const float rx = svgNumber(element.attribute(QStringLiteral("rx")));
     const float ry = svgNumber(element.attribute(QStringLiteral("ry")));
-    if (!(rx > 0.0f) || !(ry > 0.0f) || !allowShapes(1))
+    if (rx > 0.0f && ry > 0.0f)
+        addEllipse(element, xf, centre, Point2(rx, ry), colour, target);
+}
+
+void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+                               const QColor& colour, GroupShape* target)
+{
+    if (!allowShapes(1))
         return;
     auto* ellipse = new EllipseShape;
-    ellipse->halfSize = Point2(rx, ry);
+    ellipse->halfSize = radii;
     ellipse->SetTransform(XForm(centre) * xf);
     ellipse->BuildOutline();
     placeShape(element, ellipse, colour, target);

@@ -81,18 +81,20 @@ void SVGTranslator::registerDefinition(const QDomElement& element, Shape* shape,
     entry.hasColor = elementColor(element, colour, none) && !none;
     if (entry.hasColor)
         entry.colour = colour;
-    const auto old = definitions.find(id);
-    if (old != definitions.end()) {
-        const SvgDefinition replaced = old->second;
-        definitions.erase(old);
-        if (replaced.owned)
-            discardShapeTree(replaced.shape);
-    }
-    definitions[id] = entry;
+    storeDefinition(id, entry);
 }
 
 void SVGTranslator::enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform)
 {
+    SvgDefinition entry;
+    entry.transform = transform;
+    entry.shape = shape;
+    storeDefinition(id, entry);
+}
+
+void SVGTranslator::storeDefinition(const QString& id, const SvgDefinition& entry)
+{
+    // A replaced entry that the table owns goes with its colour registrations.
     const auto old = definitions.find(id);
     if (old != definitions.end()) {
         const SvgDefinition replaced = old->second;
@@ -100,9 +102,6 @@ void SVGTranslator::enterDrawingGroup(const QString& id, Shape* shape, const XFo
         if (replaced.owned)
             discardShapeTree(replaced.shape);
     }
-    SvgDefinition entry;
-    entry.transform = transform;
-    entry.shape = shape;
     definitions[id] = entry;
 }
 
