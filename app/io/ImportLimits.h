@@ -10,6 +10,7 @@ struct ImportLimits {
     int maxNestingDepth = 64;               // groups, blocks, containers inside each other
     qint64 maxDecodedBytes = qint64(512) << 20; // bytes inflated from compressed streams
     qint64 maxImagePixels = qint64(128) << 20;  // pixels of one decoded image
+    qint64 maxImageFileBytes = qint64(64) << 20; // one image file a document links to
 
     // Whether an image of that size may be decoded: both sides positive and
     // the pixel count within the limit (computed without overflow).

@@ -1,5 +1,6 @@
 #include "io/TranslatorDescriptor.h"
 
+#include "io/SvgTranslator.h"
 #include "io/Translator.h"
 
 namespace {
@@ -56,7 +57,8 @@ TranslatorDescriptor hpglDescriptor(QStringLiteral("HPGL Plot"), {QStringLiteral
 TranslatorDescriptor ruidaDescriptor(QStringLiteral("Ruida UFile"), {QStringLiteral("rd")}, true, false, notYetBuilt);
 TranslatorDescriptor signCutProDescriptor(QStringLiteral("SignCut Pro"), {QStringLiteral("scpro2")}, true, false,
                                           notYetBuilt);
-TranslatorDescriptor svgDescriptor(QStringLiteral("SVG"), {QStringLiteral("svg")}, true, true, notYetBuilt);
+TranslatorDescriptor svgDescriptor(QStringLiteral("SVG"), {QStringLiteral("svg")}, true, true,
+                                   [] () -> Translator* { return new SVGTranslator; });
 TranslatorDescriptor projectDescriptor(QStringLiteral("QVPJ"),
                                        {QStringLiteral("qvpj"), QStringLiteral("qvpj2"), QStringLiteral("sorv"),
                                         QStringLiteral("qvt")},

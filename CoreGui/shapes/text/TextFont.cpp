@@ -1,5 +1,7 @@
 #include "shapes/text/TextFont.h"
 
+#include <QFontDatabase>
+
 #include <QFontInfo>
 
 TextFont TextFont::systemFont(const QString& fam)
@@ -152,6 +154,11 @@ bool FontRegistry::hasFont(const QString& family) const
 {
     const QString key = family.toLower();
     return systemFonts.contains(key) || shxFonts.contains(key);
+}
+
+bool FontRegistry::hasSystemFont(const QString& family) const
+{
+    return !family.isEmpty() && (systemFonts.contains(family.toLower()) || QFontDatabase::hasFamily(family));
 }
 
 void FontRegistry::addFont(const TextFont& font)

@@ -79,6 +79,9 @@ public:
     TextFont findShxFont(const QString& family) const;
     TextFont findSystemFont(const QString& family) const;
     bool hasFont(const QString& family) const;
+    // Whether the family is an installed outline font: registered here, or
+    // known to the toolkit's font database (which the registry may not list yet).
+    bool hasSystemFont(const QString& family) const;
     void addFont(const TextFont& font);
     void clearSystemFonts();
 

@@ -121,7 +121,10 @@ TEST(TranslatorRegistry, ImportableAndImageExtensions)
 TEST(TranslatorRegistry, CreatesFromTheFirstQualifyingEntrysFactory)
 {
     // Formats whose translator is not built yet give none.
-    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("svg"), TranslatorImport), nullptr);
+    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("dxf"), TranslatorImport), nullptr);
+    std::unique_ptr<Translator> svg(createTranslatorForExtension(QStringLiteral("SVG"), TranslatorImport));
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->GetName(), QStringLiteral("SVG"));
 
     const ScopedDescriptor test({QStringLiteral("corvanetest")}, true, false);
     EXPECT_EQ(translatorRegistry().tail, &test);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+
+// Whether no element of the XML lies deeper than maxDepth. A stream pass
+// that runs before the DOM is built: the DOM's parse time grows with the
+// square of the depth, so a deeply nested hostile file is refused here. Data
+// that is not well-formed passes (the DOM reports its error).
+bool svgNestingWithin(const QByteArray& data, int maxDepth);

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "io/SvgLength.h"
+#include "io/Translator.h"
+
+#include "geometry/Rect2.h"
+#include "geometry/XForm.h"
+
+#include <QColor>
+#include <QMap>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class BitmapShape;
+class GroupShape;
+class PathShape;
+class QDomDocument;
+class QDomElement;
+class QDomNode;
+class Shape;
+struct PathGeometry;
+struct SvgTextStyle;
+
+// An element entered by id for "use" (and an image's clip-path).
+struct SvgDefinition {
+    XForm transform;        // the parent transform where it was entered
+    Shape* shape = nullptr; // the defined shape
+    QColor colour;          // its own colour, valid only with hasColor
+    bool hasColor = false;
+    bool owned = false; // built inside definitions; otherwise a group of the drawing
+    Point2 viewBoxSize;  // a symbol's viewBox width and height, (0, 0) without one
+};
+
+// The viewBox of a viewport; not valid when absent, unreadable or without area.
+struct SvgViewBox {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool valid = false;
+};
+
+// Reads SVG documents into one group of shapes in document millimetres (y
+// up), on layers by colour: viewports and their units, groups, nested svg,
+// symbol, switch, clip paths, definitions and "use", class style sheets,
+// paths and the basic shapes, embedded images and text.
+//
+// Hostile input is bounded: the nesting depth is checked before the DOM is
+// built, every shape made or copied counts against the import limits (the
+// import then fails with a message), no address is ever fetched and a linked
+// image file is read only below the source folder the caller set.
+class SVGTranslator : public Translator
+{
+public:
+    SVGTranslator();
+    ~SVGTranslator() override;
+
+    QString GetName() const override { return QStringLiteral("SVG"); }
+    Shape* Import(const char* data, qint64 size) override;
+
+    static bool parseLength(const QString& text, float& value, SvgUnit& unit);
+    float lengthToMm(float value, SvgUnit unit) const { return units.lengthToMm(value, unit); }
+    float userLength(float value, SvgUnit unit) const { return units.userLength(value, unit); }
+    // Resolves the element's paint colour: style, classes, stroke and fill
+    // attributes, then its ancestors. None reports that it asks for no paint.
+    bool elementColor(const QDomElement& element, QColor& colour, bool& none) const;
+
+    const SvgUnitScale& unitScale() const { return units; }
+    void setPixelSize(float mmPerPixel) { units.mmPerPixel = mmPerPixel; }
+    const std::map<QString, SvgDefinition>& definitionTable() const { return definitions; }
+    // Whether count more shapes may be made within the limits; when not, the
+    // import fails with a message.
+    bool allowShapes(qint64 count);
+    const QMap<QString, QString>& classStyles() const { return classRules; }
+
+private:
+    friend class SvgPathReader; // builds the subpaths of one path element
+    using Handler = void (SVGTranslator::*)(const QDomElement&, const XForm&, GroupShape*, QColor);
+
+    // The document and its containers (SvgTranslator.cpp).
+    bool parseDocument(const QByteArray& bytes, QDomDocument& document);
+    void reportFailure(const QString& title, const QString& text) const;
+    static SvgViewBox readViewBox(const QDomElement& element);
+    void detectGenerator(const QDomNode& document);
+    void parseRoot(const QDomElement& element, XForm& viewport);
+    void applyDocumentAxes(XForm& viewport) const;
+    void readDefinitions(const QDomElement& container, QColor colour);
+    void parseElement(const QDomElement& container, const XForm& parent, GroupShape* target, QColor colour);
+    void parseChild(const QDomElement& element, const QString& name, const XForm& parent, GroupShape* target,
+                    QColor colour);
+    void parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target);
+    void parseSymbol(const QDomElement& element, QColor colour);
+    void parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent, QColor colour);
+    void parseGroup(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parseClipPath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    Shape* buildGroup(const QDomElement& element, const XForm& parent, QColor& colour);
+
+    // Definitions and "use" (SvgTranslatorUse.cpp).
+    void registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform);
+    void enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform);
+    void forgetDrawingGroups();
+    void storeDefinition(const QString& id, const SvgDefinition& entry);
+    void discardShapeTree(Shape* shape);
+    void parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void registerCopyColours(Shape* copy, const QColor& colour);
+
+    // Shapes made by the handlers (SvgTranslatorShapes.cpp).
+    // Whether a shape's bounds are finite and of a size a machine can have.
+    static bool withinReach(const Rect2& bounds);
+    bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true) const;
+    bool resolveColour(const QDomElement& element, QColor& colour) const;
+    void placeShape(const QDomElement& element, Shape* shape, const QColor& colour, GroupShape* target,
+                    bool addToColours = true);
+    void placePathPiece(PathShape* path, GroupShape* target);
+    void parsePath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parsePolyline(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                       bool closed);
+    void parsePolygonElement(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parsePolylineElement(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parseLine(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+                    const QColor& colour, GroupShape* target);
+
+    // Images (SvgTranslatorImages.cpp).
+    void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    QByteArray imageBytes(const QString& reference);
+    QByteArray linkedImageBytes(const QString& reference) const;
+    void placeImage(const QDomElement& element, const XForm& parent, GroupShape* target, const QColor& colour,
+                    BitmapShape* bitmap);
+    void attachClipPath(const QDomElement& element, const XForm& composed, GroupShape* target, BitmapShape* bitmap);
+
+    // Text (SvgTranslatorText.cpp).
+    void parseText(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
+    void layoutTextRun(const QDomNode& node, Point2& pen, SvgTextStyle style, GroupShape* target);
+    void layoutTextGlyphs(const QDomNode& node, Point2& pen, QList<float>& xs, QList<float>& ys, SvgTextStyle style,
+                          GroupShape* target);
+    void readRunElement(const QDomElement& element, SvgTextStyle& style, QList<float>* xs, QList<float>* ys,
+                        bool replaceX) const;
+    float addTextShape(const QString& text, const Point2& pen, const SvgTextStyle& style, GroupShape* target,
+                       const QString& measured);
+
+
+    SvgUnitScale units;
+    QMap<QString, QString> classRules;
+    std::map<QString, SvgDefinition> definitions;
+    // Trees that held drawing groups entered by id, kept so that their
+    // entries stay valid for the translator's life.
+    std::vector<std::unique_ptr<Shape>> keptTrees;
+    XForm documentTransform;
+    bool inDefinitions = false;
+    qint64 shapesMade = 0;
+    qint64 imageBytesDecoded = 0;
+    bool limitReached = false;
+};

@@ -1,0 +1,479 @@
+// The geometry elements: path, polyline, polygon, line, rect, circle, ellipse.
+#include "io/SvgTranslator.h"
+
+#include "io/SvgPathData.h"
+
+#include "geometry/SvgTransform.h"
+#include "shapes/EllipseShape.h"
+#include "shapes/GroupShape.h"
+#include "shapes/RectShape.h"
+#include "shapes/path/PathShape.h"
+
+#include <QDebug>
+#include <QDomElement>
+
+#include <cmath>
+
+namespace {
+
+bool isCommandToken(const QString& token)
+{
+    return token.size() == 1 && token[0].isLetter() && token[0] != QLatin1Char('e') && token[0] != QLatin1Char('E');
+}
+
+int tokensPerSegment(QChar command)
+{
+    switch (command.toLatin1()) {
+    case 'M': case 'L': case 'T': return 2;
+    case 'H': case 'V': return 1;
+    case 'C': return 6;
+    case 'S': case 'Q': return 4;
+    case 'A': return 7;
+    case 'Z': return 0;
+    default: return -1;
+    }
+}
+
+// A length read with parseLength with its unit ignored; 0 when empty or unreadable.
+float plainLength(const QDomElement& element, const QString& name)
+{
+    float value = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    parseSvgLength(element.attribute(name), value, unit);
+    return value;
+}
+
+// cx and cy, 0 when absent; false when one of them is unreadable.
+bool readCentre(const QDomElement& element, Point2& centre)
+{
+    SvgUnit unit = SvgUnit::None;
+    for (auto [name, value] : {std::pair{QStringLiteral("cx"), &centre.x}, std::pair{QStringLiteral("cy"), &centre.y}}) {
+        const QString text = element.attribute(name);
+        if (!text.isEmpty() && !parseSvgLength(text, *value, unit))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// No machine bed is a kilometre wide: a shape reaching beyond this (an
+// absurd length in the file) is dropped rather than handed on.
+constexpr float kMaxCoordinateMm = 1.0e6f;
+
+bool SVGTranslator::withinReach(const Rect2& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h)
+        && std::fabs(r.x) < kMaxCoordinateMm && std::fabs(r.y) < kMaxCoordinateMm && r.w < kMaxCoordinateMm
+        && r.h < kMaxCoordinateMm;
+}
+
+bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn) const
+{
+    const QString text = element.attribute(QStringLiteral("transform"));
+    XForm own;
+    const bool ok = parseSvgTransform(text, own);
+    if (!ok && warn)
+        qWarning().noquote() << "Failed to parse SVG transform: " + text;
+    composed = own * parent;
+    return ok;
+}
+
+bool SVGTranslator::resolveColour(const QDomElement& element, QColor& colour) const
+{
+    bool none = false;
+    elementColor(element, colour, none);
+    return !none;
+}
+
+void SVGTranslator::placeShape(const QDomElement& element, Shape* shape, const QColor& colour, GroupShape* target,
+                               bool addToColours)
+{
+    shape->invalidate();
+    if (!withinReach(shape->Bounds())) {
+        colorMap.removeShape(shape);
+        delete shape;
+        return;
+    }
+    if (addToColours)
+        colorMap.addShape(colour, shape);
+    if (inDefinitions && !target)
+        registerDefinition(element, shape, XForm());
+    else
+        target->AddChild(shape, false);
+}
+
+// One path element: the state of its walk over the tokens.
+class SvgPathReader
+{
+public:
+    SvgPathReader(SVGTranslator& translator, const XForm& xf, GroupShape* target, const QColor& colour,
+                  bool inDefinitions)
+        : translator(translator), xf(xf), target(target), colour(colour), addColours(!inDefinitions)
+    {
+    }
+    ~SvgPathReader() { finishSubpath(true); }
+
+    void read(const QStringList& tokens);
+
+private:
+    void segment(QChar command, const float* v, bool first);
+    bool startSubpath(const Point2& p);
+    void finishSubpath(bool atEnd);
+    void close();
+    void quadTo(const Point2& q, const Point2& end);
+
+    SVGTranslator& translator;
+    const XForm& xf;
+    GroupShape* target;
+    QColor colour;
+    bool addColours;
+    PathShape* shape = nullptr;
+    PathGeometry geometry;
+    Point2 current;
+    Point2 start;
+    Point2 lastControl2;
+    Point2 lastQuad;
+    QChar previous;
+    bool stopped = false;
+};
+
+void SvgPathReader::read(const QStringList& tokens)
+{
+    qsizetype i = 0;
+    while (i < tokens.size() && !stopped) {
+        if (!isCommandToken(tokens[i])) {
+            ++i; // a stray number
+            continue;
+        }
+        const QChar command = tokens[i++][0];
+        const int count = tokensPerSegment(command.toUpper());
+        if (count < 0)
+            continue;
+        if (count == 0) {
+            close();
+            previous = command;
+            continue;
+        }
+        bool first = true;
+        while (i + count <= tokens.size() && !stopped && (first || !isCommandToken(tokens[i]))) {
+            float v[7];
+            for (int k = 0; k < count; ++k)
+                v[k] = svgNumber(tokens[i + k]);
+            i += count;
+            segment(command, v, first);
+            previous = command;
+            first = false;
+        }
+    }
+}
+
+void SvgPathReader::segment(QChar command, const float* v, bool first)
+{
+    const bool relative = command.isLower();
+    const Point2 base = relative ? current : Point2(0.0f, 0.0f);
+    const QChar upper = command.toUpper();
+    if (upper == QLatin1Char('M')) {
+        const Point2 p = base + Point2(v[0], v[1]);
+        if (first) {
+            startSubpath(p);
+            return;
+        }
+        if (shape)
+            appendLineTo(p, xf, geometry);
+        current = p;
+        return;
+    }
+    if (!shape)
+        return; // nothing to draw from
+    switch (upper.toLatin1()) {
+    case 'L':
+        current = base + Point2(v[0], v[1]);
+        appendLineTo(current, xf, geometry);
+        break;
+    case 'H':
+        current.x = relative ? current.x + v[0] : v[0];
+        appendLineTo(current, xf, geometry);
+        break;
+    case 'V':
+        current.y = relative ? current.y + v[0] : v[0];
+        appendLineTo(current, xf, geometry);
+        break;
+    case 'C': {
+        const Point2 c1 = base + Point2(v[0], v[1]);
+        const Point2 c2 = base + Point2(v[2], v[3]);
+        const Point2 end = base + Point2(v[4], v[5]);
+        if (!(current == c1 && c1 == c2 && c2 == end))
+            appendCubicTo(c1, c2, end, xf, geometry);
+        lastControl2 = c2;
+        current = end;
+        break;
+    }
+    case 'S': {
+        const bool smooth = QStringLiteral("CcSs").contains(previous);
+        const Point2 c1 = smooth ? current * 2.0f - lastControl2 : current;
+        const Point2 c2 = base + Point2(v[0], v[1]);
+        const Point2 end = base + Point2(v[2], v[3]);
+        appendCubicTo(c1, c2, end, xf, geometry);
+        lastControl2 = c2;
+        current = end;
+        break;
+    }
+    case 'Q':
+        quadTo(base + Point2(v[0], v[1]), base + Point2(v[2], v[3]));
+        break;
+    case 'T': {
+        const bool smooth = QStringLiteral("QqTt").contains(previous);
+        quadTo(smooth ? current * 2.0f - lastQuad : current, base + Point2(v[0], v[1]));
+        break;
+    }
+    case 'A': {
+        float rx = v[0];
+        float ry = v[1];
+        const Point2 end = Point2(v[5], v[6]) + base;
+        svgArcToBeziers(current, end, rx, ry, v[2], v[3], v[4], xf, geometry);
+        current = end;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SvgPathReader::quadTo(const Point2& q, const Point2& end)
+{
+    const Point2 c1 = current + (q - current) * (2.0f / 3.0f);
+    const Point2 c2 = end + (q - end) * (2.0f / 3.0f);
+    appendCubicTo(c1, c2, end, xf, geometry);
+    lastQuad = q;
+    current = end;
+}
+
+bool SvgPathReader::startSubpath(const Point2& p)
+{
+    finishSubpath(false);
+    if (!translator.allowShapes(1)) {
+        stopped = true;
+        return false;
+    }
+    shape = new PathShape;
+    if (addColours)
+        translator.colorMap.addShape(colour, shape);
+    geometry = PathGeometry();
+    geometry.verts.append(PathVert(xf.map(p)));
+    current = start = p;
+    return true;
+}
+
+void SvgPathReader::close()
+{
+    if (!shape || geometry.prims.isEmpty())
+        return;
+    PathPrim& last = geometry.prims.last();
+    if (last.p1 != last.p0 + 1)
+        return; // closed already
+    const qint32 lastVertex = qint32(geometry.verts.size()) - 1;
+    if (current == start && last.p1 == lastVertex && lastVertex > 0) {
+        // The last vertex repeats the start: the start takes its incoming control.
+        geometry.verts[0].c1x = geometry.verts[lastVertex].c1x;
+        geometry.verts[0].c1y = geometry.verts[lastVertex].c1y;
+        geometry.verts.removeLast();
+        last.p1 = 0;
+    } else {
+        geometry.prims.append(PathPrim(PathPrim::Line, lastVertex, 0));
+    }
+    current = start;
+}
+
+void SvgPathReader::finishSubpath(bool atEnd)
+{
+    if (!shape)
+        return;
+    PathShape* done = shape;
+    shape = nullptr;
+    if (geometry.prims.isEmpty()) {
+        if (addColours)
+            translator.colorMap.removeShapeFromColor(colour, done);
+        delete done;
+        return;
+    }
+    if (!atEnd) {
+        // Ends that meet within 0.001 close the subpath.
+        const qint32 first = geometry.prims.first().p0;
+        PathPrim& last = geometry.prims.last();
+        if ((geometry.verts[first].pos() - geometry.verts[last.p1].pos()).length() < 0.001f) {
+            geometry.verts[first].c1x = geometry.verts[last.p1].c1x;
+            geometry.verts[first].c1y = geometry.verts[last.p1].c1y;
+            last.p1 = first;
+        }
+    }
+    done->setGeometry(std::move(geometry), true);
+    geometry = PathGeometry();
+    if (atEnd)
+        done->CloseOpenEnds(0.001f, false);
+    translator.placePathPiece(done, target);
+}
+
+void SVGTranslator::placePathPiece(PathShape* path, GroupShape* target)
+{
+    path->invalidate();
+    if (!withinReach(path->Bounds())) {
+        colorMap.removeShape(path);
+        delete path;
+        return;
+    }
+    target->AddChild(path, false);
+}
+
+void SVGTranslator::parsePath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    const QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("d")));
+    if (tokens.isEmpty() || tokens.first().toUpper() != QLatin1String("M"))
+        return;
+    SvgPathReader reader(*this, xf, target, colour, inDefinitions);
+    reader.read(tokens);
+}
+
+void SVGTranslator::parsePolygonElement(const QDomElement& element, const XForm& parent, GroupShape* target,
+                                        QColor colour)
+{
+    parsePolyline(element, parent, target, colour, true);
+}
+
+void SVGTranslator::parsePolylineElement(const QDomElement& element, const XForm& parent, GroupShape* target,
+                                         QColor colour)
+{
+    parsePolyline(element, parent, target, colour, false);
+}
+
+void SVGTranslator::parsePolyline(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                                  bool closed)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    const QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("points")));
+    if (tokens.size() < 2)
+        return;
+    PathGeometry g;
+    const Point2 first(svgNumber(tokens[0]), svgNumber(tokens[1]));
+    Point2 last = first;
+    g.verts.append(PathVert(xf.map(first)));
+    for (qsizetype i = 2; i + 1 < tokens.size(); i += 2) {
+        last = Point2(svgNumber(tokens[i]), svgNumber(tokens[i + 1]));
+        appendLineTo(last, xf, g);
+    }
+    if (g.prims.isEmpty() || g.verts.size() < 2 || !allowShapes(1))
+        return;
+    if (last == first)
+        g.prims.last().p1 = 0; // the repeated point closes it
+    else if (closed)
+        g.prims.append(PathPrim(PathPrim::Line, qint32(g.verts.size()) - 1, 0));
+    auto* path = new PathShape;
+    path->setGeometry(std::move(g), true);
+    placeShape(element, path, colour, target);
+}
+
+void SVGTranslator::parseLine(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    const QStringList names{QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2")};
+    bool anyGiven = false;
+    for (const QString& name : names) {
+        const QString text = element.attribute(name);
+        if (text.startsWith(QLatin1String("NaN")))
+            return;
+        anyGiven = anyGiven || !text.isEmpty();
+    }
+    if (!anyGiven || !allowShapes(1))
+        return;
+    PathGeometry g;
+    g.verts.append(PathVert(xf.map({plainLength(element, names[0]), plainLength(element, names[1])})));
+    g.verts.append(PathVert(xf.map({plainLength(element, names[2]), plainLength(element, names[3])})));
+    g.prims.append(PathPrim(PathPrim::Line, 0, 1));
+    auto* path = new PathShape;
+    path->setGeometry(std::move(g), true);
+    placeShape(element, path, colour, target);
+}
+
+void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    const float x = plainLength(element, QStringLiteral("x"));
+    const float y = plainLength(element, QStringLiteral("y"));
+    const float w = plainLength(element, QStringLiteral("width"));
+    const float h = plainLength(element, QStringLiteral("height"));
+    // A corner radius that is negative or unreadable counts as absent.
+    auto radius = [&](const QString& name) -> std::optional<float> {
+        float value = 0.0f;
+        SvgUnit unit = SvgUnit::None;
+        const QString text = element.attribute(name);
+        if (text.isEmpty() || !parseSvgLength(text, value, unit) || value < 0.0f)
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<float> rx = radius(QStringLiteral("rx"));
+    const std::optional<float> ry = radius(QStringLiteral("ry"));
+    if ((w <= 0.0f && h <= 0.0f) || !allowShapes(1))
+        return;
+    auto* rect = new RectShape;
+    rect->halfSize = Point2(w / 2.0f, h / 2.0f);
+    rect->cornerRadius = rx && ry ? (*rx + *ry) / 2.0f : rx.value_or(ry.value_or(0.0f));
+    rect->SetTransform(XForm(Point2(x + w / 2.0f, y + h / 2.0f)) * xf);
+    rect->BuildOutline();
+    placeShape(element, rect, colour, target);
+}
+
+void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    float r = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    if (!parseSvgLength(element.attribute(QStringLiteral("r")), r, unit) || r == 0.0f)
+        return;
+    Point2 centre;
+    if (readCentre(element, centre))
+        addEllipse(element, xf, centre, Point2(r, r), colour, target);
+}
+
+void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    XForm xf;
+    ownTransform(element, parent, xf);
+    if (!resolveColour(element, colour))
+        return;
+    Point2 centre;
+    if (!readCentre(element, centre))
+        return;
+    // Plain numbers: a unit suffix makes the radius unreadable (0).
+    const float rx = svgNumber(element.attribute(QStringLiteral("rx")));
+    const float ry = svgNumber(element.attribute(QStringLiteral("ry")));
+    if (rx > 0.0f && ry > 0.0f)
+        addEllipse(element, xf, centre, Point2(rx, ry), colour, target);
+}
+
+void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+                               const QColor& colour, GroupShape* target)
+{
+    if (!allowShapes(1))
+        return;
+    auto* ellipse = new EllipseShape;
+    ellipse->halfSize = radii;
+    ellipse->SetTransform(XForm(centre) * xf);
+    ellipse->BuildOutline();
+    placeShape(element, ellipse, colour, target);
+}

@@ -1,0 +1,193 @@
+#include "SvgImportFixture.h"
+
+#include "ImportFuzz.h"
+#include "base/CriticalMessage.h"
+#include "shapes/BitmapShape.h"
+#include "shapes/text/TextShape.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+
+// Files made to exhaust, leak or fetch: each gives nothing or a bounded
+// result, reads no file it should not and opens no connection.
+
+namespace {
+
+class SvgHostile : public SvgImportFixture
+{
+protected:
+    std::unique_ptr<Shape> importLimited(const QByteArray& document, const ImportLimits& limits = ImportLimits::reduced())
+    {
+        translator = std::make_unique<SVGTranslator>();
+        translator->silentErrors = true;
+        translator->limits = limits;
+        return std::unique_ptr<Shape>(translator->Import(document.constData(), document.size()));
+    }
+
+    // No text shape holds the marker.
+    static bool leaksNothing(Shape* shape, const QString& marker)
+    {
+        for (Shape* s : leaves(shape)) {
+            if (s->GetType() == ShapeKind::Text && static_cast<TextShape*>(s)->text.contains(marker))
+                return false;
+        }
+        return true;
+    }
+
+    static bool bounded(Shape* shape)
+    {
+        if (!shape)
+            return true;
+        const Rect2 b = shape->Bounds();
+        return std::isfinite(b.x) && std::isfinite(b.y) && b.w < 1e6f && b.h < 1e6f;
+    }
+};
+
+QByteArray doublingChain(int levels)
+{
+    QByteArray defs = "<g id=\"l0\"><rect width=\"1\" height=\"1\" fill=\"red\"/></g>";
+    for (int i = 1; i <= levels; ++i) {
+        const QByteArray previous = "#l" + QByteArray::number(i - 1);
+        defs += "<g id=\"l" + QByteArray::number(i) + "\"><use xlink:href=\"" + previous + "\"/><use xlink:href=\"" +
+                previous + "\" x=\"1\"/></g>";
+    }
+    return "<defs>" + defs + "</defs><use xlink:href=\"#l" + QByteArray::number(levels) + "\"/>";
+}
+
+TEST_F(SvgHostile, EntityExpansionIsRefused)
+{
+    QByteArray doctype = "<!DOCTYPE svg [<!ENTITY a0 \"AAAAAAAAAA\">";
+    for (int i = 1; i < 10; ++i)
+        doctype += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    doctype += "]>";
+    const QByteArray document =
+        doctype + svg("", "<text fill=\"red\" x=\"1\" y=\"1\">&a9;</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
+    std::unique_ptr<Shape> shape = importLimited(document);
+    EXPECT_EQ(shape, nullptr);
+}
+
+TEST_F(SvgHostile, AnExternalEntityReadsNoFile)
+{
+    const QString secretPath = temp.filePath("secret.txt");
+    QFile secret(secretPath);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("TOPSECRET");
+    secret.close();
+    const QByteArray document = "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" + secretPath.toUtf8() + "\">]>" +
+                                svg("", "<text fill=\"red\" x=\"1\" y=\"1\">a&x;b</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
+    std::unique_ptr<Shape> shape = importLimited(document);
+    EXPECT_TRUE(leaksNothing(shape.get(), "TOPSECRET"));
+}
+
+TEST_F(SvgHostile, DeepNestingIsRefusedBeforeTheDocumentIsBuilt)
+{
+    const int depth = 100'000;
+    const QByteArray document = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + QByteArray("<g>").repeated(depth) +
+                                "<rect width=\"1\" height=\"1\" fill=\"red\"/>" + QByteArray("</g>").repeated(depth) + "</svg>";
+    QString text;
+    SVGTranslator reader;
+    setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+    std::unique_ptr<Shape> shape(reader.Import(document.constData(), document.size()));
+    setCriticalMessageHandler({});
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_TRUE(text.contains("deeper than 64 levels")) << text.toStdString();
+    // Within the limit the same structure imports.
+    const QByteArray shallow = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + QByteArray("<g>").repeated(30) +
+                               "<rect width=\"1\" height=\"1\" fill=\"red\"/>" + QByteArray("</g>").repeated(30) + "</svg>";
+    EXPECT_NE(importLimited(shallow, ImportLimits()), nullptr);
+}
+
+TEST_F(SvgHostile, HugeLengthsGiveABoundedResult)
+{
+    const QByteArray cases[] = {
+        svg("width=\"1e39mm\" height=\"1e39mm\"", "<rect width=\"10\" height=\"10\" fill=\"red\"/>"),
+        svg("", "<rect width=\"1e39\" height=\"1e39\" fill=\"red\"/><rect width=\"2\" height=\"2\" fill=\"red\"/>"),
+        svg("", "<rect width=\"3e38\" height=\"3e38\" fill=\"red\"/>"),
+        svg("", "<circle r=\"1e38\" fill=\"red\"/>"),
+        svg("", "<path stroke=\"red\" d=\"M0 0 L1e39 1e39 L3e38 0\"/>"),
+        svg("", "<g transform=\"scale(1e38)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
+        svg("", "<g transform=\"matrix(1e39 0 0 1 0 0)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
+        svg("", "<text x=\"1e38\" font-size=\"1e38\" fill=\"red\">A</text>"),
+        svg("", "<image width=\"1e38\" height=\"1\" href=\"data:image/png;base64,iVBORw0KGgo=\"/>"),
+    };
+    for (const QByteArray& document : cases) {
+        SCOPED_TRACE(document.toStdString());
+        std::unique_ptr<Shape> shape = importLimited(document);
+        EXPECT_TRUE(bounded(shape.get()));
+    }
+}
+
+TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
+{
+    QString text;
+    setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
+    translator = std::make_unique<SVGTranslator>();
+    const QByteArray document = svg("", doublingChain(30));
+    const int before = Shape::liveCount();
+    std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
+    setCriticalMessageHandler({});
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_TRUE(text.contains("more than 1000000 shapes")) << text.toStdString();
+    translator.reset();
+    EXPECT_EQ(Shape::liveCount(), before);
+    // A short chain is imported whole.
+    std::unique_ptr<Shape> small = importLimited(svg("", doublingChain(4)));
+    EXPECT_EQ(leaves(small.get()).size(), 16);
+}
+
+TEST_F(SvgHostile, AddressesAreNeverFetched)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+    const QByteArray document = svg("", "<image href=\"" + address + "/a.png\" width=\"5\" height=\"5\"/>"
+                                        "<image xlink:href=\"" + address + "/b.png\" width=\"5\" height=\"5\"/>"
+                                        "<use xlink:href=\"" + address + "/c.svg#x\"/>"
+                                        "<rect width=\"1\" height=\"1\" fill=\"red\"/>");
+    translator = std::make_unique<SVGTranslator>();
+    translator->silentErrors = true;
+    translator->sourceFolder = temp.path();
+    std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(leaves(shape.get()).size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(server.waitForNewConnection(200));
+}
+
+TEST_F(SvgHostile, EmbeddedImagesCountAgainstTheDecodeLimit)
+{
+    ImportLimits limits;
+    limits.maxDecodedBytes = 1000;
+    const QByteArray big = "data:image/png;base64," + QByteArray(4000, 'A');
+    std::unique_ptr<Shape> shape =
+        importLimited(svg("", "<image href=\"" + big + "\" width=\"5\" height=\"5\"/><rect width=\"1\" height=\"1\" fill=\"red\"/>"), limits);
+    EXPECT_EQ(shape, nullptr);
+}
+
+TEST_F(SvgHostile, DamagedCopiesOfEveryFixtureStayWithinTheLimits)
+{
+    const QStringList names = QDir(QStringLiteral(CORVANE_TEST_DATA "/svg")).entryList({"*.svg"}, QDir::Files);
+    ASSERT_GE(names.size(), 8);
+    ImportFuzzOptions options;
+    options.truncations = 20;
+    options.mutationRounds = 20;
+    options.inflatedNumbers = 10;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        forEachImportFuzzCopy(
+            fixture(name),
+            [&](const QByteArray& bytes) {
+                std::unique_ptr<Shape> shape = importLimited(bytes);
+                EXPECT_TRUE(bounded(shape.get()));
+                if (shape) {
+                    EXPECT_LE(static_cast<GroupShape*>(shape.get())->TotalShapeCount(), ImportLimits::reduced().maxShapes);
+                }
+            },
+            options);
+    }
+}
+
+} // namespace
