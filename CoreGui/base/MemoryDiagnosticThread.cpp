@@ -7,6 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
+bool MemoryDiagnosticEntry::intact() const
+{
+    if (!block)
+        return true;
+    const quint32* words = block.get();
+    return std::all_of(words, words + Words, [this](quint32 w) { return w == pattern; });
+}
+
 int MemoryDiagnosticEntry::differingBytes() const
 {
     if (!block)
@@ -28,6 +36,66 @@ void MemoryDiagnosticEntry::logFailure() const
     qDebug().noquote() << line;
 }
 
+namespace {
+// One byte of a changed word as the run shows it: printable as itself,
+// others as a two-digit upper-case escape.
+void appendByte(QByteArray& out, unsigned char byte)
+{
+    if (byte >= ' ' && byte <= '~') {
+        out += char(byte);
+        return;
+    }
+    out += "\\x";
+    if (byte <= 0x0F)
+        out += '0';
+    out += QByteArray::number(byte, 16).toUpper();
+}
+
+void log(const QByteArray& line)
+{
+    qDebug().noquote() << line;
+}
+} // namespace
+
+QByteArray MemoryDiagnosticEntry::describe(int columns) const
+{
+    if (!block)
+        return {};
+    const int groupSize = std::max(1, Words / std::max(1, columns));
+    const quint32* words = block.get();
+    QByteArray map;
+    QByteArray runs;
+    int differing = 0;
+    for (int group = 0; group < Words; group += groupSize) {
+        const quint32* first = words + group;
+        const quint32* last = words + std::min(Words, group + groupSize);
+        map += std::any_of(first, last, [this](quint32 w) { return w != pattern; }) ? '*' : '.';
+    }
+    for (int i = 0; i < Words; ++i) {
+        if (words[i] == pattern)
+            continue;
+        ++differing;
+        if (i == 0 || words[i - 1] == pattern)
+            runs += QByteArray::number(i) + ":\"";
+        unsigned char bytes[sizeof(quint32)];
+        std::memcpy(bytes, &words[i], sizeof bytes); // memory order
+        for (unsigned char b : bytes)
+            appendByte(runs, b);
+        if (i + 1 == Words || words[i + 1] == pattern)
+            runs += "\" ";
+    }
+    return map + " (diff " + QByteArray::number(differing) + ") " + runs;
+}
+
+QByteArray MemoryDiagnosticEntry::summary() const
+{
+    // The block is the guarded memory, so its address places the entry among
+    // its neighbours.
+    const void* identity = block ? static_cast<const void*>(block.get()) : static_cast<const void*>(this);
+    return QByteArray(failedAt != 0 ? "[FAIL:" : "[  ok:") + QByteArray::number(quintptr(identity), 16) + ' ' +
+           name + ']';
+}
+
 MemoryDiagnosticThread::MemoryDiagnosticThread(QObject* parent) : QThread(parent) {}
 
 MemoryDiagnosticThread::~MemoryDiagnosticThread()
@@ -46,6 +114,27 @@ std::shared_ptr<MemoryDiagnosticEntry> MemoryDiagnosticThread::addEntry(const QB
     return entry;
 }
 
+void MemoryDiagnosticThread::removeEntry(const std::shared_ptr<MemoryDiagnosticEntry>& entry)
+{
+    QMutexLocker lock(&mutex);
+    entries.removeOne(entry);
+}
+
+int MemoryDiagnosticThread::entryCount() const
+{
+    QMutexLocker lock(&mutex);
+    return int(entries.size());
+}
+
+void MemoryDiagnosticThread::corruptWord(int entryIndex, int word, quint32 value)
+{
+    QMutexLocker lock(&mutex);
+    if (entryIndex < 0 || entryIndex >= entries.size() || word < 0 || word >= MemoryDiagnosticEntry::Words)
+        return;
+    if (const auto& entry = entries.at(entryIndex); entry->block)
+        entry->block[word] = value;
+}
+
 void MemoryDiagnosticThread::startChecking()
 {
     if (isRunning())
@@ -61,9 +150,7 @@ bool MemoryDiagnosticThread::checkAll()
     for (const auto& entry : std::as_const(entries)) {
         if (!entry->block || entry->failedAt != 0)
             continue;
-        const quint32* words = entry->block.get();
-        const quint32* end = words + MemoryDiagnosticEntry::Words;
-        if (std::find_if(words, end, [&](quint32 w) { return w != entry->pattern; }) == end)
+        if (entry->intact())
             continue;
         ++failures;
         entry->failedAt = quint64(QDateTime::currentMSecsSinceEpoch());
@@ -78,7 +165,8 @@ bool MemoryDiagnosticThread::checkAll()
 void MemoryDiagnosticThread::run()
 {
     while (running.load()) {
-        checkAll();
+        if (!checkAll())
+            reportFailuresLocked();
         ++passes;
         emit loopComplete();
         QMutexLocker lock(&sleepMutex);
@@ -95,4 +183,61 @@ void MemoryDiagnosticThread::stop()
         wake.wakeAll();
     }
     wait();
+}
+
+QList<std::shared_ptr<MemoryDiagnosticEntry>> MemoryDiagnosticThread::entriesByAddress() const
+{
+    auto sorted = entries;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return std::less<const void*>()(a->block.get(), b->block.get());
+    });
+    return sorted;
+}
+
+void MemoryDiagnosticThread::reportFailuresLocked()
+{
+    QMutexLocker lock(&mutex);
+    reportFailures();
+}
+
+void MemoryDiagnosticThread::reportFailures()
+{
+    const auto sorted = entriesByAddress();
+    log(QStringLiteral("Memory Diagnostic:(%1) entries:%2").arg(passes.load()).arg(sorted.size()).toUtf8());
+    bool previousWritten = false;
+    bool previousFailed = false;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        MemoryDiagnosticEntry& entry = *sorted.at(i);
+        if (entry.failedAt == 0 && !entry.intact()) {
+            entry.failedAt = quint64(QDateTime::currentMSecsSinceEpoch());
+            entry.logFailure();
+        }
+        const bool failed = entry.failedAt != 0;
+        bool written = false;
+        if (failed) {
+            if (i > 0 && !previousWritten)
+                log(sorted.at(i - 1)->summary());
+            log(entry.summary() + "  " + entry.describe(ReportColumns));
+            written = true;
+        } else if (i > 0 && previousFailed) {
+            log(entry.summary());
+            written = true;
+        } else if (previousWritten) {
+            log("...");
+        }
+        previousWritten = written;
+        previousFailed = failed;
+    }
+}
+
+void MemoryDiagnosticThread::reportAll()
+{
+    QMutexLocker lock(&mutex);
+    log("Memory Diagnostic (" + QByteArray::number(passes.load()) + "): ");
+    for (const auto& entry : entriesByAddress()) {
+        if (entry->failedAt != 0)
+            log(entry->summary() + "  " + entry->describe(ReportColumns));
+        else
+            log(entry->summary());
+    }
 }

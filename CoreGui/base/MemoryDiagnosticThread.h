@@ -20,10 +20,19 @@ struct MemoryDiagnosticEntry {
     QByteArray name;
     quint64 failedAt = 0; // ms since the epoch of the first failed check; guarded by the thread's mutex
 
+    // True when every word still holds the pattern (or there is no block).
+    bool intact() const;
     // Number of bytes of the block that differ from the pattern.
     int differingBytes() const;
     // Writes the failure line of this entry to the debug log.
     void logFailure() const;
+    // A picture of the block: one map character per group of 1024/columns
+    // words ('*' changed, '.' intact), the number of changed words, then each
+    // run of changed words as its first index and its bytes, printable ones
+    // as they are and others escaped. Empty without a block.
+    QByteArray describe(int columns) const;
+    // "[FAIL:<address> <name>]" or "[  ok:<address> <name>]".
+    QByteArray summary() const;
 };
 
 // Checks every guard block ten times a second on its own thread and reports
@@ -34,6 +43,9 @@ class MemoryDiagnosticThread : public QThread
     Q_OBJECT
 public:
     static constexpr int CheckIntervalMs = 100;
+    static constexpr int ReportColumns = 32;
+    static constexpr int InitCount = 64;   // permanent sentinels
+    static constexpr int ActiveLimit = 64; // rotating sentinels
 
     explicit MemoryDiagnosticThread(QObject* parent = nullptr);
     ~MemoryDiagnosticThread() override;
@@ -41,12 +53,25 @@ public:
     // Sets the running flag and starts the check loop.
     void startChecking();
     std::shared_ptr<MemoryDiagnosticEntry> addEntry(const QByteArray& name);
+    // Stops checking the entry (it stays valid for whoever holds it).
+    void removeEntry(const std::shared_ptr<MemoryDiagnosticEntry>& entry);
+    int entryCount() const;
+    // Writes one word of an entry under the mutex (the self-test's stray
+    // write, so the check loop never reads a half-written block).
+    void corruptWord(int entryIndex, int word, quint32 value);
     // Checks every intact entry once; true when all are intact. Emits
     // memoryFailure per newly failed entry, after releasing the mutex so that
     // a directly connected slot may take it.
     bool checkAll();
     // Clears the running flag, wakes the loop and waits for it to end.
     void stop();
+
+    // The failure report: every failed entry with its neighbours in memory,
+    // runs of intact ones shortened to "...". reportFailures expects the
+    // mutex held; reportFailuresLocked takes it.
+    void reportFailuresLocked();
+    // Every entry in address order, failed ones with their pictures.
+    void reportAll();
 
     quint32 passCount() const { return passes.load(); }
 
@@ -58,7 +83,10 @@ protected:
     void run() override;
 
 private:
-    QMutex mutex; // guards entries and their failedAt
+    void reportFailures();
+    QList<std::shared_ptr<MemoryDiagnosticEntry>> entriesByAddress() const;
+
+    mutable QMutex mutex; // guards entries and their failedAt
     QList<std::shared_ptr<MemoryDiagnosticEntry>> entries;
     std::atomic<bool> running{false};
     std::atomic<quint32> passes{0};

@@ -18,6 +18,66 @@ qint64 unitLength(int unit)
     }
 }
 
+void TimeNode::aggregate()
+{
+    if (aggregated)
+        return;
+    double value = remainderValue;
+    qint64 count = remainderCount;
+    for (const auto& [start, child] : children) {
+        child->aggregate();
+        value += child->total.value;
+        count += child->total.count;
+    }
+    total.value = value;
+    total.count = count;
+    aggregated = true;
+}
+
+TimeNode* TimeNode::firstAtUnit(int wanted)
+{
+    if (unit <= wanted)
+        return nullptr;
+    for (const auto& [start, child] : children) {
+        if (child->unit == wanted)
+            return child.get();
+        if (TimeNode* found = child->firstAtUnit(wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+TimeNode* TimeNode::lastAtUnit(int wanted)
+{
+    if (unit <= wanted)
+        return nullptr;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (it->second->unit == wanted)
+            return it->second.get();
+        if (TimeNode* found = it->second->lastAtUnit(wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+qint64 TimeNode::countNodes() const
+{
+    qint64 n = 1;
+    for (const auto& [start, child] : children)
+        n += child->countNodes();
+    return n;
+}
+
+qint64 TimeNode::estimateBytes() const
+{
+    constexpr qint64 nodeBytes = 88;
+    constexpr qint64 childEntryBytes = 24;
+    qint64 bytes = nodeBytes + childEntryBytes * qint64(children.size());
+    for (const auto& [start, child] : children)
+        bytes += child->estimateBytes();
+    return bytes;
+}
+
 std::pair<qint64, qint64> bucketRange(int unit, const QDateTime& time)
 {
     if (unit == UnitSeries)

@@ -32,13 +32,28 @@ enum TimeUnit : int {
 qint64 unitLength(int unit);
 
 // One node of a bucket tree: its total, its unit, its children of the next
-// finer unit keyed by start, and the part of its span before the first child.
+// finer unit keyed by start, and its own samples (those too old for a finer
+// unit, and children folded into it). Keys are start times at every unit, so
+// children come in time order across month and year ends.
 struct TimeNode {
-    TimeSample total;
+    TimeSample total; // of the whole subtree while aggregated is set
     int unit = UnitSeries;
     std::map<qint64, std::unique_ptr<TimeNode>> children;
-    double remainderValue = 0;
+    double remainderValue = 0; // own samples
     qint64 remainderCount = 0;
+    TimeNode* parent = nullptr;
+    bool aggregated = false;
+    bool folded = false; // expired children or late samples went into this node
+
+    // Makes total the own samples plus every child's aggregated total.
+    void aggregate();
+    // The first or last node of the unit below this one, in time order.
+    TimeNode* firstAtUnit(int wanted);
+    TimeNode* lastAtUnit(int wanted);
+    // Nodes of the subtree, this one included.
+    qint64 countNodes() const;
+    // Memory estimate of the subtree: per node and per child entry.
+    qint64 estimateBytes() const;
 };
 
 // The bucket of the given unit that holds the time (UTC); unit 5 gives (0, -1).

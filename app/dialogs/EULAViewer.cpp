@@ -1,0 +1,77 @@
+#include "dialogs/EULAViewer.h"
+
+#include "Preferences.h"
+#include "base/LaserEvent.h"
+#include "dialogs/AcceptedText.h"
+#include "messages/MessageBoxes.h"
+#include "ui_EULAViewer.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace {
+QStringList chooseWithFileDialog(QWidget* parent, const QString& caption, const QString& filter,
+                                 const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+EULAViewer::SavePathChooser& savePathChooser()
+{
+    static EULAViewer::SavePathChooser chooser = chooseWithFileDialog;
+    return chooser;
+}
+} // namespace
+
+void EULAViewer::setSavePathChooser(SavePathChooser chooser)
+{
+    savePathChooser() = chooser ? std::move(chooser) : SavePathChooser(chooseWithFileDialog);
+}
+
+EULAViewer::EULAViewer(QWidget* parent)
+    : QDialog(parent)
+    , form(new Ui::EULAViewer)
+{
+    form->setupUi(this);
+    text = readUtf8Resource(resourcePath);
+    form->txtEULA->setHtml(text);
+    print = textFingerprint(text);
+    const Preferences* prefs = globalPreferences();
+    accepted = prefs && matchesFingerprint(prefs->LastAcceptedEULA, print);
+    if (accepted) {
+        form->buttonBox->button(QDialogButtonBox::Cancel)->hide();
+    } else {
+        form->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Accept"));
+        form->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Reject"));
+    }
+}
+
+EULAViewer::~EULAViewer()
+{
+    delete form;
+}
+
+void EULAViewer::on_buttonBox_accepted()
+{
+    if (Preferences* prefs = globalPreferences())
+        prefs->LastAcceptedEULA = QString::fromLatin1(print);
+    sendLaserEvent(LE_SettingsChanged); // the main window stores the preferences
+}
+
+void EULAViewer::on_pbSave_clicked()
+{
+    const QStringList paths = savePathChooser()(this, tr("Save EULA"), tr("EULA File (*.html)"),
+                                                QStringLiteral("html"));
+    if (paths.size() != 1)
+        return;
+    QSaveFile file(paths.first());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        showWarningMessage(tr("Save EULA"), tr("Save failed") + QStringLiteral(": ") + file.errorString(), false,
+                           false, this);
+}

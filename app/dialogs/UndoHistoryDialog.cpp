@@ -1,0 +1,146 @@
+#include "dialogs/UndoHistoryDialog.h"
+
+#include "Preferences.h"
+#include "base/JsonValueHelpers.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoNode.h"
+#include "ui_UndoHistoryDialog.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const auto posKey = QLatin1StringView("UndoHistoryWindowPos");
+const auto sizeKey = QLatin1StringView("UndoHistoryWindowSize");
+
+QIcon rowIcon(const QString& path)
+{
+    return QIcon(QPixmap(path).scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+// Stored placement is in device pixels, so it survives a change of scaling.
+QPoint toDevice(const QPoint& p, qreal ratio)
+{
+    return QPoint(int(p.x() * ratio), int(p.y() * ratio));
+}
+QSize toDevice(const QSize& s, qreal ratio)
+{
+    return QSize(int(s.width() * ratio), int(s.height() * ratio));
+}
+} // namespace
+
+UndoHistoryDialog::UndoHistoryDialog(QWidget* parent)
+    : QDialog(parent)
+    , form(new Ui::UndoHistoryDialog)
+{
+    form->setupUi(this);
+    undoIcon = rowIcon(QStringLiteral(":/res/icons/undo-5-128.png"));
+    currentIcon = rowIcon(QStringLiteral(":/res/icons/play-128.png"));
+    redoIcon = rowIcon(QStringLiteral(":/res/icons/redo-5-128.png"));
+    fillList();
+}
+
+UndoHistoryDialog::~UndoHistoryDialog()
+{
+    delete form;
+}
+
+void UndoHistoryDialog::fillList()
+{
+    const UndoHistory& history = undoHistory();
+    auto addRow = [this](const QIcon& icon, const QString& text, int index) {
+        auto* item = new QListWidgetItem(icon, text, form->lwHistory);
+        item->setData(positionRole, index);
+    };
+    int index = -int(history.undoList().count);
+    for (const MinNode* n = history.undoList().tail; n; n = n->prev)
+        addRow(undoIcon, static_cast<const UndoNode*>(n)->name(), index++);
+    const int currentRow = form->lwHistory->count();
+    addRow(currentIcon, tr("Current State"), 0);
+    index = 1;
+    for (const MinNode* n = history.redoList().head; n; n = n->next)
+        addRow(redoIcon, static_cast<const UndoNode*>(n)->name(), index++);
+
+    current = 0;
+    // Selected without making it the current row, so filling moves nothing.
+    QListWidgetItem* here = form->lwHistory->item(currentRow);
+    here->setSelected(true);
+    form->lwHistory->scrollToItem(here, QAbstractItemView::PositionAtCenter);
+}
+
+void UndoHistoryDialog::moveTo(int target)
+{
+    UndoHistory& history = undoHistory();
+    while (current != target) {
+        if (target < current) {
+            if (!history.canUndo())
+                return;
+            history.undo();
+            --current;
+        } else {
+            if (!history.canRedo())
+                return;
+            history.redo();
+            ++current;
+        }
+    }
+}
+
+void UndoHistoryDialog::on_lwHistory_currentRowChanged(int row)
+{
+    if (row >= 0 && row < form->lwHistory->count())
+        moveTo(form->lwHistory->item(row)->data(positionRole).toInt());
+}
+
+void UndoHistoryDialog::on_lwHistory_itemDoubleClicked(QListWidgetItem* item)
+{
+    moveTo(item->data(positionRole).toInt());
+    accept();
+}
+
+void UndoHistoryDialog::reject()
+{
+    moveTo(0);
+    QDialog::reject();
+}
+
+void UndoHistoryDialog::on_UndoHistoryDialog_finished(int result)
+{
+    Q_UNUSED(result);
+    Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return;
+    const qreal ratio = devicePixelRatio();
+    writeJsonIntPair(prefs->Misc, posKey, toDevice(pos(), ratio));
+    writeJsonIntPair(prefs->Misc, sizeKey, toDevice(size(), ratio));
+}
+
+void UndoHistoryDialog::showEvent(QShowEvent* event)
+{
+    Q_UNUSED(event); // the dialog base would centre it over its parent
+    if (firstShow)
+        restorePlacement();
+    firstShow = false;
+}
+
+void UndoHistoryDialog::restorePlacement()
+{
+    const Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return;
+    const bool shiftHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    QPoint storedPos;
+    QSize storedSize;
+    if (!readJsonIntPair(prefs->Misc, posKey, storedPos) || !readJsonIntPair(prefs->Misc, sizeKey, storedSize) ||
+        shiftHeld)
+        return;
+    qDebug().noquote() << "restoring undo history window";
+    const qreal ratio = devicePixelRatio();
+    const QPoint logicalPos(int(storedPos.x() / ratio), int(storedPos.y() / ratio));
+    const QScreen* screen = QGuiApplication::screenAt(logicalPos);
+    if (!screen || !screen->availableGeometry().contains(logicalPos))
+        return; // a position on no connected screen is ignored
+    move(logicalPos);
+    resize(QSize(int(storedSize.width() / ratio), int(storedSize.height() / ratio)));
+}
