@@ -3,23 +3,20 @@
 #include "Preferences.h"
 #include "base/LaserEvent.h"
 #include "dialogs/AcceptedText.h"
+#include "files/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "ui_EULAViewer.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QSaveFile>
 
 namespace {
+// The program's own file chooser, which completes the name and asks before
+// replacing a file.
 QStringList chooseWithFileDialog(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& defaultSuffix)
 {
-    QFileDialog dialog(parent, caption, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    return openFilesDialog(parent, caption, filter, QString(), SaveFile, QString(), defaultSuffix);
 }
 
 EULAViewer::SavePathChooser& savePathChooser()

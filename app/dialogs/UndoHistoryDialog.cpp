@@ -4,6 +4,7 @@
 #include "base/JsonValueHelpers.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoNode.h"
+#include "window/DevicePixels.h"
 #include "ui_UndoHistoryDialog.h"
 
 #include <QDebug>
@@ -17,16 +18,6 @@ const auto sizeKey = QLatin1StringView("UndoHistoryWindowSize");
 QIcon rowIcon(const QString& path)
 {
     return QIcon(QPixmap(path).scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-}
-
-// Stored placement is in device pixels, so it survives a change of scaling.
-QPoint toDevice(const QPoint& p, qreal ratio)
-{
-    return QPoint(int(p.x() * ratio), int(p.y() * ratio));
-}
-QSize toDevice(const QSize& s, qreal ratio)
-{
-    return QSize(int(s.width() * ratio), int(s.height() * ratio));
 }
 } // namespace
 
@@ -111,9 +102,10 @@ void UndoHistoryDialog::on_UndoHistoryDialog_finished(int result)
     Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
+    // In device pixels, so the place survives a change of scaling.
     const qreal ratio = devicePixelRatio();
-    writeJsonIntPair(prefs->Misc, posKey, toDevice(pos(), ratio));
-    writeJsonIntPair(prefs->Misc, sizeKey, toDevice(size(), ratio));
+    writeJsonIntPair(prefs->Misc, posKey, toDeviceSizeF(pos(), ratio));
+    writeJsonIntPair(prefs->Misc, sizeKey, toDeviceSize(size(), ratio));
 }
 
 void UndoHistoryDialog::showEvent(QShowEvent* event)
@@ -137,10 +129,10 @@ void UndoHistoryDialog::restorePlacement()
         return;
     qDebug().noquote() << "restoring undo history window";
     const qreal ratio = devicePixelRatio();
-    const QPoint logicalPos(int(storedPos.x() / ratio), int(storedPos.y() / ratio));
+    const QPoint logicalPos = toLogicalPoint(storedPos, ratio);
     const QScreen* screen = QGuiApplication::screenAt(logicalPos);
     if (!screen || !screen->availableGeometry().contains(logicalPos))
         return; // a position on no connected screen is ignored
     move(logicalPos);
-    resize(QSize(int(storedSize.width() / ratio), int(storedSize.height() / ratio)));
+    resize(toLogicalSize(storedSize, ratio));
 }

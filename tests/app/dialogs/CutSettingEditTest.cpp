@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -440,7 +441,8 @@ TEST_F(CutSettingEditTest, ImageLayerHidesSubLayerControls)
 TEST_F(CutSettingEditTest, ScreenshotsOfTheTypePages)
 {
     Protocol_GRBL grbl;
-    const QString folder = QDir::current().filePath(QStringLiteral("screenshots"));
+    // Beside the test program, wherever it is run from.
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::pair<CutSetting*, const char*> pages[] = {{line, "line"}, {fill, "fill"}, {image, "image"}};
     int page = 0;
