@@ -4,10 +4,15 @@
 #include "canvas/PrintShapes.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "dialogs/EditTextDialog.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
+#include "shapes/text/TextShape.h"
+#include "undo/UndoChangeTextString.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoTextRenew.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -32,6 +37,7 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     ewEdit = new EditWindow(this);
     ewEdit->setObjectName(QStringLiteral("ewEdit"));
     setCentralWidget(ewEdit);
+    connect(ewEdit, &EditWindow::textEditRequested, this, &ShellWindow::editText);
     createActions();
     resize(1280, 800);
     refreshTitle();
@@ -66,6 +72,37 @@ void ShellWindow::installProject()
     }
     if (!undoSelection())
         setUndoSelection(&selection);
+}
+
+void ShellWindow::editText(TextShape* text)
+{
+    if (textDialog) {
+        textDialog->raise();
+        textDialog->activateWindow();
+        return;
+    }
+    textDialog = new EditTextDialog(this);
+    textDialog->setAttribute(Qt::WA_DeleteOnClose);
+    textDialog->setShape(text);
+    EditTextDialog* dialog = textDialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) { finishTextEdit(dialog, result); });
+    dialog->show();
+}
+
+void ShellWindow::finishTextEdit(EditTextDialog* dialog, int result)
+{
+    TextShape* text = dialog->shape();
+    if (!text)
+        return; // the text left the document while the dialog was open
+    const QString edited = text->text;
+    const QString start = dialog->startingText();
+    // The dialog wrote the text live; the undo step starts from the text as it was.
+    text->SetText(start);
+    if (result == QDialog::Accepted && edited != start)
+        undoHistory().push(new UndoChangeTextString(text, edited));
+    else
+        renewText(text);
+    ewEdit->projectChanged();
 }
 
 void ShellWindow::createActions()

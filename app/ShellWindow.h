@@ -3,11 +3,14 @@
 #include "undo/UndoSelection.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
+class EditTextDialog;
 class EditWindow;
 class ProjectDocument;
+class TextShape;
 
 // The program's top-level window and the receiver of application events.
 // It registers itself as the event target and as the main window (the
@@ -36,8 +39,14 @@ private:
     void createActions();
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
+    // A double-clicked text is edited in the Edit Text dialog (there is no
+    // text tool to switch to yet): live while typing, one undo step on Ok,
+    // put back on Cancel.
+    void editText(TextShape* text);
+    void finishTextEdit(EditTextDialog* dialog, int result);
 
     EditWindow* ewEdit = nullptr;
+    QPointer<EditTextDialog> textDialog;
     std::unique_ptr<ProjectDocument> project;
     ShapeListSelection selection;
 };

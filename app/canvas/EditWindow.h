@@ -18,6 +18,7 @@ struct CanvasSettings;
 class CutSetting;
 class ProjectDocument;
 class Shape;
+class TextShape;
 class UITool;
 
 // The drawing view: shows the workspace, grid and shapes of the current
@@ -111,6 +112,9 @@ signals:
     void toolChanged(int toolId);
     // The saved-overlay action follows this.
     void backgroundOverlayChanged(bool present);
+    // A double-click on a text in the selection tool: its owner opens the
+    // editing of the text.
+    void textEditRequested(TextShape* text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
+#include "shapes/text/TextShape.h"
 #include "undo/UndoMoveShapes.h"
 #include "undo/UndoRotateShapes.h"
 #include "undo/UndoScaleShapes.h"
@@ -287,8 +288,16 @@ void SelectTool::mouseRelease(const CanvasMouse& m)
 
 void SelectTool::mouseDoubleClick(const CanvasMouse& m)
 {
-    if (m.button == Qt::LeftButton && drag == Drag::None && kindHandle.hit(m.widget) && kindHandle.clearBend())
-        canvas.projectChanged();
+    if (m.button != Qt::LeftButton || drag != Drag::None)
+        return;
+    if (kindHandle.hit(m.widget)) {
+        if (kindHandle.clearBend())
+            canvas.projectChanged();
+        return;
+    }
+    Shape* hit = shapeAt(m);
+    if (hit && hit->GetType() == ShapeKind::Text)
+        emit canvas.textEditRequested(static_cast<TextShape*>(hit));
 }
 
 void SelectTool::finishClick(const CanvasMouse& m)

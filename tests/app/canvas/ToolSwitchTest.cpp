@@ -5,8 +5,15 @@
 #include "canvas/UITool.h"
 
 #include "base/LaserEvent.h"
+#include "dialogs/EditTextDialog.h"
+#include "shapes/text/TextShape.h"
+#include "undo/UndoHistory.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 
 namespace {
 
@@ -110,6 +117,68 @@ TEST_F(ToolSwitch, ShellWindowWithoutAProjectMakesItsOwn)
     EXPECT_EQ(undoSelection(), nullptr);
     setCurrentDocument(&doc());
     setUndoSelection(&selection);
+}
+
+// Double-clicking a text in the selection tool opens the Edit Text dialog; the
+// text changes live, Ok makes one undo step and Cancel puts the text back.
+TEST_F(ToolSwitch, DoubleClickOnATextEditsItInTheDialog)
+{
+    canvas.reset();
+    ShellWindow window;
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EditWindow* hosted = window.canvas();
+    auto* text = new TextShape;
+    text->font = TextFont::systemFont(QStringLiteral("DejaVu Sans"));
+    text->height = 12.0f;
+    text->SetText(QStringLiteral("Birch"));
+    text->transform.translate({40, 40});
+    text->invalidate();
+    doc().AddShape(text, true);
+    hosted->zoomAbout(QPointF(40, 40), 1.0);
+    hosted->zoomBy(Zoom / hosted->zoom());
+    // On the stem of the "B": texts are picked by their outlines.
+    const Point2 stem = text->Bounds().anchorPoint(0, 1);
+    const QPoint p = hosted->mapToWidget(QPointF(stem.x + 0.3, stem.y)).toPoint();
+
+    const auto openDialog = [&]() -> EditTextDialog* {
+        QTest::mouseClick(hosted, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(hosted, Qt::LeftButton, {}, p);
+        return window.findChild<EditTextDialog*>();
+    };
+    const auto typeInto = [](EditTextDialog* dialog, const QString& keys) {
+        auto* edit = dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+    };
+    const auto press = [](EditTextDialog* dialog, QDialogButtonBox::StandardButton which) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    };
+
+    EditTextDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->shape(), text);
+    typeInto(dialog, QStringLiteral("Oak"));
+    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "edited live";
+    const auto stepsBefore = undoHistory().undoList().count;
+    press(dialog, QDialogButtonBox::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<EditTextDialog*>() == nullptr; }));
+    EXPECT_EQ(text->text, QStringLiteral("Oak"));
+    EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Edit Text"));
+
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("Ash"));
+    EXPECT_EQ(text->text, QStringLiteral("Ash"));
+    press(dialog, QDialogButtonBox::Cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChild<EditTextDialog*>() == nullptr; }));
+    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Cancel puts the text back";
+    EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
+
+    undoHistory().undo();
+    EXPECT_EQ(text->text, QStringLiteral("Birch"));
 }
 
 } // namespace
