@@ -103,6 +103,11 @@ protected:
             QObject::connect(&made, &Protocol_GCode::laserModeChanged, [this] { ++changes; });
         });
         ASSERT_TRUE(this->waitForIdle());
+        // The connect queries may still be on their way to the controller
+        // when the driver turns idle; once the fence is acknowledged they have
+        // all arrived and the cleared record starts empty.
+        ASSERT_TRUE(sendFence());
+        ASSERT_TRUE(this->waitForIdle());
         this->fake.clearRecord();
     }
 
