@@ -1,0 +1,20 @@
+#pragma once
+
+// What the settings dialog changes in the main window while it is open: the
+// previews of the display font and tool icon sizes (taken back on Cancel) and
+// the reload of the SHX fonts after the folder changed. The main window
+// implements it and installs itself; without a host these steps are skipped.
+class SettingsDialogHost
+{
+public:
+    virtual ~SettingsDialogHost() = default;
+
+    virtual void applyDisplayFontSize(float size) = 0;
+    // Also sizes the jog panel's buttons when that panel exists.
+    virtual void setToolIconSize(int size) = 0;
+    virtual void reloadShxFonts() = 0;
+};
+
+// The installed host (not owned), or null. GUI thread only.
+SettingsDialogHost* settingsDialogHost();
+void setSettingsDialogHost(SettingsDialogHost* host);
