@@ -17,9 +17,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFontDatabase>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -28,10 +29,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
+#include <QTimer>
 
 #include <functional>
-#include <variant>
 
 // The preferences dialog, driven like a user drives it: what it shows of a
 // record, what OK writes back (only what was changed), the unit switch, the
@@ -156,6 +156,17 @@ QString installedFamily()
             return family;
     }
     return {};
+}
+
+// The keys whose values differ between two documents.
+QStringList changedKeys(const QJsonObject& before, const QJsonObject& after)
+{
+    QStringList keys;
+    for (const QString& key : before.keys() + after.keys()) {
+        if (before.value(key) != after.value(key) && !keys.contains(key))
+            keys << key;
+    }
+    return keys;
 }
 
 // Switches that a control shows as stored (or inverted).
@@ -335,7 +346,7 @@ TEST_F(SettingsDialogTest, OkWithoutTouchingAnythingKeepsTheDocument)
         EventRecorder events;
         open();
         okAndClose();
-        EXPECT_EQ(QJsonDocument(prefs->toJson()).toJson(), QJsonDocument(before).toJson());
+        EXPECT_EQ(changedKeys(before, prefs->toJson()), QStringList());
         EXPECT_FALSE(events.codes().contains(LE_CameraControlsRefresh));
     }
 }
@@ -547,6 +558,38 @@ TEST_F(SettingsDialogTest, ShxFolderIsClearedAfterConfirmation)
     cancelAndClose();
     EXPECT_EQ(host.calls, QStringList{"reload shx"});
     EXPECT_TRUE(prefs->SHXPath.isEmpty()) << "kept after Cancel";
+}
+
+TEST_F(SettingsDialogTest, ShxFolderIsChosenAndKeptAfterCancel)
+{
+    const QString fonts = path("shx");
+    ASSERT_TRUE(QDir().mkpath(fonts));
+    prefs->LastImportPath = temp.path();
+    open();
+    // Answers the folder chooser from inside its own event loop, as a user would.
+    QString title;
+    QString startFolder;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* files = dialog->findChild<QFileDialog*>();
+        if (!files || !files->isVisible())
+            return;
+        chooser.stop();
+        title = files->windowTitle();
+        startFolder = files->directory().absolutePath();
+        files->selectFile(fonts);
+        static_cast<QDialog*>(files)->accept(); // the "Choose" button
+    });
+    chooser.start(10);
+    click("pbSetSHXPath");
+    EXPECT_EQ(title, "Select SHX Font Directory");
+    EXPECT_EQ(startFolder, temp.path()) << "the last import folder while no SHX folder is set";
+    EXPECT_EQ(prefs->SHXPath, fonts);
+    EXPECT_EQ(child<QLabel>("lblSHXPath")->text(), fonts);
+    EXPECT_TRUE(child("pbClearSHXFonts")->isEnabled());
+    EXPECT_EQ(host.calls, QStringList{"reload shx"});
+    cancelAndClose();
+    EXPECT_EQ(prefs->SHXPath, fonts);
 }
 
 TEST_F(SettingsDialogTest, AnotherThemeIsStoredAndAsksForARestart)
