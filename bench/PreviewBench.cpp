@@ -3,6 +3,7 @@
 // segment drawn, with and without the dialog's time estimate) and one
 // animation step of the play slider (the head moved on, the newly passed
 // segments drawn, the window painted). Google Benchmark reports milliseconds.
+#include "BenchApplication.h"
 #include "canvas/PreviewDialog.h"
 #include "canvas/PreviewTimeline.h"
 #include "canvas/PreviewWidget.h"
@@ -26,17 +27,6 @@ constexpr float Pitch = 10.0f;        // mm between path centres
 constexpr QSize Screen(1920, 1080);
 // One play step moves the head by a thousandth of the job.
 constexpr double StepShare = 0.001;
-
-void ensureWidgetApplication()
-{
-    static int argc = 1;
-    static char name[] = "CorvaneBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
-    }
-}
 
 // A closed wavy ring of lines about the centre, its power rising along it.
 PathShape* ring(const Point2& centre, CutSetting* layer)

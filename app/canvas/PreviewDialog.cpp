@@ -346,8 +346,8 @@ void PreviewDialog::restorePlacement()
 void PreviewDialog::storePlacement()
 {
     Preferences* prefs = globalPreferences();
-    if (!prefs)
-        return;
+    if (!prefs || !placed)
+        return; // never shown: no place of its own
     const qreal ratio = devicePixelRatio();
     const QPoint at = toDeviceSizeF(pos(), ratio);
     const QSize extent = toDeviceSize(size(), ratio);
