@@ -99,6 +99,7 @@ void BM_PreviewDialogFirstFrame(benchmark::State& state)
         dialog.resize(Screen);
         dialog.show();
         dialog.preview()->finishDrawing();
+        dialog.finishEstimate();
         benchmark::DoNotOptimize(dialog.estimatedSeconds());
     }
 }

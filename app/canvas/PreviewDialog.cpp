@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -47,7 +48,7 @@ PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* pa
     view->setJob(job.output, QPointF(origin.x, origin.y));
     const Preferences* prefs = globalPreferences();
     timeline.build(view->model(), prefs ? prefs->PreviewRapidRate : Preferences().PreviewRapidRate);
-    estimateTime();
+    startEstimate();
     updateInfo();
     playTimer.setInterval(PlayTickMs);
     connect(&playTimer, &QTimer::timeout, this, &PreviewDialog::playTick);
@@ -152,21 +153,55 @@ void PreviewDialog::readPreferences()
     });
 }
 
-// The job's time as the device would run it (its motion model, from the job origin).
-void PreviewDialog::estimateTime()
+// The job's time as the device would run it (its motion model, from the job
+// origin), simulated a slice at a time so that a large job never blocks.
+void PreviewDialog::startEstimate()
 {
-    JobTimeEstimator estimator;
-    estimator.loadSettings(currentDevice());
-    estimator.startPosition = jobOrigin;
+    estimator = std::make_unique<JobTimeEstimator>();
+    estimator->loadSettings(currentDevice());
+    estimator->startPosition = jobOrigin;
     for (Shape* shape : job.output)
         if (shape && shape->GetType() == ShapeKind::Path && shape->cutSetting)
-            estimator.addPath(static_cast<PathShape*>(shape), shape->cutSetting);
-    estimate = estimator.estimate();
-    estimateError = estimator.error;
+            estimator->addPath(static_cast<PathShape*>(shape), shape->cutSetting);
+    estimator->error.clear();
+    estimator->restart(true);
+    estimateTimer.setInterval(0);
+    connect(&estimateTimer, &QTimer::timeout, this, [this] { estimateSlice(EstimateSliceMs); });
+    estimateTimer.start();
+}
+
+void PreviewDialog::estimateSlice(int budgetMs)
+{
+    if (!estimator)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr float end = std::numeric_limits<float>::max();
+    Point2 from, to;
+    float power = 0.0f, fraction = 0.0f;
+    bool more = true;
+    // A block a step; the clock is read every so many blocks.
+    while (more && (budgetMs < 0 || clock.elapsed() < budgetMs))
+        for (int i = 0; i < 4096 && more; ++i)
+            more = estimator->stepTo(end, from, to, power, fraction) && estimator->error.isEmpty();
+    if (more)
+        return;
+    estimateError = estimator->error;
+    estimate = estimateError.isEmpty() ? estimator->time : 0.0;
+    estimator.reset();
+    estimateTimer.stop();
+    updateInfo();
+}
+
+void PreviewDialog::finishEstimate()
+{
+    estimateSlice(-1);
 }
 
 QString PreviewDialog::estimateText() const
 {
+    if (estimator)
+        return tr("Estimating time...");
     if (!estimateError.isEmpty())
         return estimateError;
     return tr("Estimated time: %1").arg(JobTimeEstimator::timeText(float(estimate)));

@@ -7,7 +7,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
+
 class CutBuilder;
+class JobTimeEstimator;
 class PreviewWidget;
 class QCheckBox;
 class QComboBox;
@@ -40,6 +43,8 @@ public:
     static constexpr int SliderSteps = 10000;
     // A pick further than this from every cut (pixels) chooses nothing.
     static constexpr double PickRadius = 12.0;
+    // The time estimate runs in slices of this length between events.
+    static constexpr int EstimateSliceMs = 20;
 
     PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* parent = nullptr);
     ~PreviewDialog() override;
@@ -56,6 +61,10 @@ public:
     void setActionEnabled(Action action, bool enabled);
 
     PreviewWidget* preview() const { return view; }
+    // The estimate is worked out in the background of the event loop.
+    bool estimateReady() const { return !estimator; }
+    // Completes it at once (tests, benchmarks).
+    void finishEstimate();
     double estimatedSeconds() const { return estimate; }
     QString estimateText() const;
     QString extentText() const;
@@ -72,7 +81,9 @@ protected:
 private:
     void buildForm();
     void readPreferences();
-    void estimateTime();
+    void startEstimate();
+    // Runs the estimate for at most budgetMs (negative: to the end).
+    void estimateSlice(int budgetMs);
     void updateInfo();
     void pick(const QPointF& documentPoint);
     void choose(const PreviewTimeline::Position& at, bool fromHere);
@@ -88,6 +99,8 @@ private:
     CutBuilder& job;
     Point2 jobOrigin;
     PreviewTimeline timeline;
+    std::unique_ptr<JobTimeEstimator> estimator; // while estimating
+    QTimer estimateTimer;
     double estimate = 0.0;
     QString estimateError;
     double playTime = 0.0;

@@ -6,6 +6,7 @@
 #include "canvas/PreviewWidget.h"
 #include "device/UserDevice.h"
 #include "job/JobSettings.h"
+#include "job/JobTimeEstimator.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCheckBox>
@@ -162,8 +163,16 @@ TEST_F(PreviewDialogTest, DrawsEverySegmentAndTravelOfTheCutList)
     EXPECT_TRUE(view->drawingComplete());
     EXPECT_EQ(view->drawnSegments(), expected.segments);
 
-    // The estimate and the job's extent are shown.
+    // The estimate (worked out between events) and the job's extent are shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->estimateReady(); }, 60000));
+    JobTimeEstimator direct;
+    direct.loadSettings(currentDevice());
+    direct.startPosition = origin;
+    for (Shape* s : cuts->output)
+        direct.addPath(static_cast<PathShape*>(s), s->cutSetting);
     EXPECT_GT(dialog->estimatedSeconds(), 0.0);
+    EXPECT_FLOAT_EQ(float(dialog->estimatedSeconds()), direct.estimate());
+    EXPECT_TRUE(dialog->estimateText().contains(JobTimeEstimator::timeText(float(dialog->estimatedSeconds()))));
     const Rect2 b = cuts->bounds();
     EXPECT_TRUE(dialog->extentText().contains(QString::number(b.w, 'f', 1)));
 
