@@ -255,19 +255,9 @@ void PreviewDialog::setActionEnabled(Action which, bool enabled)
 void PreviewDialog::pick(const QPointF& documentPoint)
 {
     const PreviewModel& model = view->model();
-    const qsizetype segment = model.nearestSegment(documentPoint);
-    if (segment < 0)
-        return;
-    const QList<QPointF>& points = model.segmentPoints();
-    const QTransform toWidget = view->viewTransform().transform();
-    const QPointF at = toWidget.map(documentPoint);
-    // Near enough on screen: measured to the segment's ends and middle is too
-    // coarse for long lines, so to the line itself in widget pixels.
-    const QLineF line(toWidget.map(points.at(2 * segment)), toWidget.map(points.at(2 * segment + 1)));
-    const QPointF d = line.p2() - line.p1();
-    const double lengthSq = QPointF::dotProduct(d, d);
-    const double t = lengthSq > 0.0 ? std::clamp(QPointF::dotProduct(at - line.p1(), d) / lengthSq, 0.0, 1.0) : 0.0;
-    if (QLineF(at, line.pointAt(t)).length() > PickRadius)
+    double distance = 0.0;
+    const qsizetype segment = model.nearestSegment(documentPoint, distance);
+    if (segment < 0 || distance * view->viewTransform().zoom() > PickRadius)
         return;
     playButton->setChecked(false);
     playTime = timeline.timeOfSegment(segment);

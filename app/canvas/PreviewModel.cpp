@@ -167,7 +167,7 @@ qsizetype PreviewModel::travelInto(qsizetype segment) const
     return i < travelCount() && travelBefore.at(i) == segment ? i : -1;
 }
 
-qsizetype PreviewModel::nearestSegment(const QPointF& point) const
+qsizetype PreviewModel::nearestSegment(const QPointF& point, double& distance) const
 {
     qsizetype best = -1;
     double bestSq = std::numeric_limits<double>::infinity();
@@ -178,5 +178,6 @@ qsizetype PreviewModel::nearestSegment(const QPointF& point) const
             best = i;
         }
     }
+    distance = std::sqrt(bestSq);
     return best;
 }

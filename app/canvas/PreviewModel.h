@@ -63,8 +63,9 @@ public:
     // The union of the segments; empty without any.
     QRectF bounds() const;
 
-    // The segment nearest to a document point; -1 when there is none.
-    qsizetype nearestSegment(const QPointF& point) const;
+    // The segment nearest to a document point and its distance in millimetres;
+    // -1 when there is none.
+    qsizetype nearestSegment(const QPointF& point, double& distance) const;
 
 private:
     void addPath(Shape* shape, int entry, Curves curves);

@@ -204,6 +204,10 @@ TEST_F(PreviewDialogTest, PickedPointAndStartBeginTheJobThere)
     const Point2 edgeTo = world.map(square->verts.at(square->prims.at(prim).p1).pos());
     ASSERT_FALSE(near(whole->from, edgeFrom) && near(whole->to, edgeTo));
 
+    // Inside the square, far from every cut: nothing is chosen.
+    QTest::mouseClick(dialog->preview(), Qt::LeftButton, Qt::NoModifier,
+                      pixelOf({SquareX + SquareSize / 2, SquareY + SquareSize / 2}));
+    EXPECT_FALSE(dialog->startFromHere());
     QTest::mouseClick(dialog->preview(), Qt::LeftButton, Qt::NoModifier,
                       pixelOf({SquareX + SquareSize * 0.4f, SquareY + SquareSize}));
     EXPECT_TRUE(checkBox(QStringLiteral("Start from the chosen point"))->isChecked());
