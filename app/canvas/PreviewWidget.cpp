@@ -317,7 +317,7 @@ void PreviewWidget::drawOverlay(QPainter& painter)
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(view.toWidget(rect.topLeft()), view.toWidget(rect.bottomRight())).normalized());
+        painter.drawRect(QRectF(view.toWidget(dragRect.topLeft()), view.toWidget(dragRect.bottomRight())).normalized());
     }
     if (markerAt) {
         const QPointF m = view.toWidget(*markerAt);
@@ -359,7 +359,7 @@ void PreviewWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragFrom || !(event->buttons() & Qt::LeftButton))
         return QWidget::mouseMoveEvent(event);
-    rect = QRectF(*dragFrom, view.toDocument(event->position())).normalized();
+    dragRect = QRectF(*dragFrom, view.toDocument(event->position())).normalized();
     hasRect = true;
     update();
 }
@@ -371,7 +371,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event)
     const QPointF at = event->position();
     const bool click = (at - pressAt).manhattanLength() < ClickSlop;
     if (dragFrom) {
-        rect = QRectF(*dragFrom, view.toDocument(at)).normalized();
+        dragRect = QRectF(*dragFrom, view.toDocument(at)).normalized();
         hasRect = !click;
         dragFrom.reset();
         update();

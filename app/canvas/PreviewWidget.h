@@ -70,7 +70,7 @@ public:
     // Settings the dialogs write directly.
     bool allowDragRect = false;
     bool hasRect = false;
-    QRectF rect; // in shape coordinates (x, y, w, h)
+    QRectF dragRect; // in shape coordinates (x, y, w, h)
     int imageAlpha = 255;
     bool showPoints = false;
     QColor pathColour = Qt::black;

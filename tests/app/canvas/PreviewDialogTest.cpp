@@ -10,6 +10,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -303,4 +304,40 @@ TEST_F(PreviewDialogTest, OptionsFollowAndUpdateThePreferences)
     // The window's place is kept.
     EXPECT_GT(prefs->PreviewSizeX, 0.0f);
     EXPECT_GT(prefs->PreviewSizeY, 0.0f);
+}
+
+TEST_F(PreviewDialogTest, PlayRunsTheHeadToTheEndOfTheJob)
+{
+    auto* speed = dialog->findChild<QComboBox*>();
+    ASSERT_TRUE(speed);
+    speed->setCurrentIndex(speed->count() - 1);
+    EXPECT_EQ(prefs->PreviewPlaySpeed, speed->count() - 1);
+    QPushButton* play = button(QStringLiteral("Play"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(play->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !play->isChecked(); }, 60000));
+    EXPECT_EQ(dialog->playPosition(), dialog->playDuration());
+    dialog->preview()->finishDrawing();
+    EXPECT_EQ(dialog->preview()->drawnSegments(), dialog->preview()->model().segmentCount());
+    // At the end nothing is chosen: the whole job runs.
+    EXPECT_FALSE(dialog->startFromHere());
+}
+
+TEST_F(PreviewDialogTest, AnEmptyJobOpensAndStartsFromTheBeginning)
+{
+    CutBuilder empty;
+    dialog = std::make_unique<PreviewDialog>(empty, origin);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->finishEstimate();
+    EXPECT_EQ(dialog->estimatedSeconds(), 0.0);
+    dialog->seek(1.0);
+    QTest::mouseClick(dialog->preview(), Qt::LeftButton, Qt::NoModifier, dialog->preview()->rect().center());
+    QTest::mouseClick(button(QStringLiteral("Start")), Qt::LeftButton);
+    EXPECT_EQ(dialog->action(), PreviewDialog::StartJob);
+    EXPECT_FALSE(dialog->startFromHere());
+    JobSettings job;
+    job.resumeEnabled = true;
+    dialog->applyStartAt(job);
+    EXPECT_FALSE(job.resumeEnabled);
 }

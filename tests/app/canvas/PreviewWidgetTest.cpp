@@ -162,10 +162,10 @@ TEST_F(PreviewWidgetTest, DraggingARectangleReportsItAndAClickClearsIt)
     ASSERT_EQ(changed.size(), 1);
     ASSERT_TRUE(widget->hasRect);
     const double mmPerPixel = 1.0 / widget->viewTransform().zoom();
-    EXPECT_NEAR(widget->rect.x(), 10.0, mmPerPixel);
-    EXPECT_NEAR(widget->rect.y(), 20.0, mmPerPixel);
-    EXPECT_NEAR(widget->rect.width(), 50.0, 2 * mmPerPixel);
-    EXPECT_NEAR(widget->rect.height(), 60.0, 2 * mmPerPixel);
+    EXPECT_NEAR(widget->dragRect.x(), 10.0, mmPerPixel);
+    EXPECT_NEAR(widget->dragRect.y(), 20.0, mmPerPixel);
+    EXPECT_NEAR(widget->dragRect.width(), 50.0, 2 * mmPerPixel);
+    EXPECT_NEAR(widget->dragRect.height(), 60.0, 2 * mmPerPixel);
 
     QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, pixelOf({40, 40}));
     EXPECT_EQ(changed.size(), 2);
