@@ -348,6 +348,10 @@ void PreviewWidget::resizeEvent(QResizeEvent*)
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        panFrom = event->position();
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     pressAt = event->position();
@@ -357,6 +361,13 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event)
 
 void PreviewWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    if (panFrom && (event->buttons() & (Qt::RightButton | Qt::MiddleButton))) {
+        view.panBy(event->position() - *panFrom);
+        panFrom = event->position();
+        followFit = false;
+        restartDrawing();
+        return;
+    }
     if (!dragFrom || !(event->buttons() & Qt::LeftButton))
         return QWidget::mouseMoveEvent(event);
     dragRect = QRectF(*dragFrom, view.toDocument(event->position())).normalized();
@@ -366,6 +377,8 @@ void PreviewWidget::mouseMoveEvent(QMouseEvent* event)
 
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)
+        panFrom.reset();
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     const QPointF at = event->position();

@@ -25,7 +25,8 @@ class Shape;
 // over. Optional: travel moves in translucent red, greys by power, points at
 // the vertices, inverted colours, a limit on how many segments are drawn (the
 // job preview's play position) with the head shown, a marker, and a
-// rectangle the user drags with the left button.
+// rectangle the user drags with the left button. The wheel zooms about the
+// pointer; a right or middle drag pans.
 class PreviewWidget : public QWidget
 {
     Q_OBJECT
@@ -130,4 +131,5 @@ private:
 
     std::optional<QPointF> dragFrom; // document point where a rectangle drag began
     QPointF pressAt;                 // widget point of the last left press
+    std::optional<QPointF> panFrom;  // widget point of a right or middle drag
 };

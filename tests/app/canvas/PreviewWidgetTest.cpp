@@ -7,7 +7,9 @@
 #include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <memory>
@@ -193,4 +195,30 @@ TEST_F(PreviewWidgetTest, AnEmptyListShowsTheDefaultAreaAndKeepsTheFit)
     widget->setShapes({small}, false);
     EXPECT_EQ(widget->viewTransform().zoom(), fitted);
     EXPECT_EQ(widget->viewTransform().centre(), QPointF(50, 50));
+}
+
+TEST_F(PreviewWidgetTest, TheWheelZoomsAboutThePointerAndARightDragPans)
+{
+    widget->setShapes({zigzag(10)}, true);
+    const double zoom = widget->viewTransform().zoom();
+    const QPoint at = pixelOf({20, 30});
+    QWheelEvent wheel(QPointF(at), widget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.get(), &wheel);
+    EXPECT_NEAR(widget->viewTransform().zoom(), zoom * PreviewWidget::WheelZoomStep, 1e-9);
+    const QPointF under = widget->viewTransform().toDocument(QPointF(at));
+    EXPECT_NEAR(under.x(), 20.0, 0.5 / zoom);
+    EXPECT_NEAR(under.y(), 30.0, 0.5 / zoom);
+
+    const QPointF centre = widget->viewTransform().centre();
+    QTest::mousePress(widget.get(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(140, 70), widget->mapToGlobal(QPointF(140, 70)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(widget.get(), &move);
+    QTest::mouseRelease(widget.get(), Qt::RightButton, Qt::NoModifier, QPoint(140, 70));
+    const double z = widget->viewTransform().zoom();
+    // The drawing follows the pointer: 40 pixels right and 30 up.
+    EXPECT_NEAR(widget->viewTransform().centre().x(), centre.x() - 40 / z, 1e-9);
+    EXPECT_NEAR(widget->viewTransform().centre().y(), centre.y() - 30 / z, 1e-9);
+    EXPECT_FALSE(widget->hasRect);
 }
