@@ -3,6 +3,7 @@
 // applied again from the start, then the repaint). Google Benchmark reports
 // milliseconds per frame.
 #include "AppStartupRecord.h"
+#include "BenchApplication.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "cutsettings/LayerTables.h"
@@ -26,17 +27,6 @@ constexpr int GridSide = 100;        // 100 x 100 = 10,000 shapes
 constexpr int SegmentsPerShape = 100; // 1,000,000 segments in all
 constexpr float Pitch = 10.0f;        // mm between shape centres
 constexpr QSize Screen(1920, 1080);
-
-void ensureWidgetApplication()
-{
-    static int argc = 1;
-    static char name[] = "CorvaneBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
-    }
-}
 
 // A closed wavy ring of lines about the centre.
 PathShape* ring(const Point2& centre)
