@@ -290,6 +290,8 @@ TEST_F(MovePanel, HidingOrDestroyingTheDockStopsTheFire)
     ASSERT_TRUE(fake.waitForLine("M5", 3000)) << joined(fake.lines()) << " busy " << driver->IsBusy();
     EXPECT_FALSE(toolModel().state().isToolOn());
 
+    // The driver is busy with the off command until a status report says idle.
+    ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
     dock->show();
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
     ASSERT_TRUE(fake.waitForLine("M3", 3000));
