@@ -10,8 +10,10 @@
 #include "messages/MessageBoxes.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +22,9 @@
 namespace {
 // Below this a move is taken as no move at all (mm).
 constexpr float zeroMoveLimit = 0.0001f;
+// How long a stop of the test fire waits for a busy driver, and how often it looks.
+constexpr int stopFireWaitMs = 2000;
+constexpr int stopFirePollMs = 20;
 
 ToolSettings& jogSettings() { return toolModel().settings(); }
 ToolState& headState() { return toolModel().state(); }
@@ -336,6 +341,18 @@ void Core_MachineControl::toggleLaserFire()
     }
     if (!text.isEmpty())
         p->SendCommand(text, false);
+}
+
+void Core_MachineControl::stopTestFire()
+{
+    Protocol* p = driver();
+    if (!p || !headState().isToolOn())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (p->IsBusy() && p->IsConnected() && waited.elapsed() < stopFireWaitMs)
+        QThread::msleep(stopFirePollMs);
+    toggleLaserFire();
 }
 
 bool Core_MachineControl::laserFiring()

@@ -59,6 +59,10 @@ public:
     int positionCoordinateMode() const;
     void homeMachine();
     void toggleLaserFire();
+    // Switches a test fire off when the beam must not outlive its panel: waits
+    // (bounded) while the driver is still busy with the last command, which it
+    // would otherwise refuse the off command for.
+    void stopTestFire();
     bool focusZ();
     // Whether the beam is on: the head state's tool flag while the driver is
     // connected. A lost link has stopped the beam, so a stale flag is cleared.

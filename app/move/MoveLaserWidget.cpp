@@ -500,8 +500,8 @@ void MoveLaserWidget::stopFiring()
 {
     if (!ui->pbFire->isChecked() && !toolModel().state().isToolOn())
         return;
-    if (control && toolModel().state().isToolOn())
-        control->Fire_clicked();
+    if (control)
+        control->stopTestFire();
     jogSettings().setToolEnabled(false, this);
     setFireChecked(false);
 }

@@ -284,9 +284,8 @@ TEST_F(MovePanel, HidingOrDestroyingTheDockStopsTheFire)
     openPanel();
     QTest::mouseClick(child<QPushButton>("pbFire"), Qt::LeftButton);
     ASSERT_TRUE(fake.waitForLine("M3", 3000));
-    ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }));
     fake.clearRecord();
-    dock->close();
+    dock->close(); // at once: the driver may still be busy with the fire command
     ASSERT_TRUE(fake.waitForLine("M5", 3000)) << joined(fake.lines()) << " busy " << driver->IsBusy();
     EXPECT_FALSE(toolModel().state().isToolOn());
 
