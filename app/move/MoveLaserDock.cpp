@@ -1,0 +1,21 @@
+#include "move/MoveLaserDock.h"
+
+#include "move/MoveLaserWidget.h"
+#include "ui_MoveLaserWidget.h"
+
+MoveLaserDock::MoveLaserDock(Core_MachineControl* control, QWidget* parent)
+    : QDockWidget(parent), widget(new MoveLaserWidget(control, this))
+{
+    setObjectName(QStringLiteral("Move"));
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setWindowTitle(tr("Move"));
+    setWidget(widget);
+    widget->show();
+}
+
+void MoveLaserDock::retranslate()
+{
+    setWindowTitle(tr("Move"));
+    widget->form()->retranslateUi(widget);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "AppStartupRecord.h"
+#include "FakeGcodeController.h"
+#include "WaitUntil.h"
+#include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/transport/Connection_Serial_Async.h"
+#include "machinehead/ToolModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The program's global state with a GRBL driver connected to the fake
+// controller on a pty pair as the current driver, and its device record as the
+// current device (a 400 x 300 mm bed). The driver reports into the program's
+// head state, as it does in the program.
+class ConnectedMachine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetAppStartupRecord();
+        toolModel().connectSignals();
+        ASSERT_TRUE(fake.start());
+    }
+
+    void TearDown() override
+    {
+        setCurrentProtocol(nullptr);
+        appStartupRecord().device = nullptr;
+        driver.reset();
+        serial.ClosePort();
+        resetAppStartupRecord();
+    }
+
+    // Connects, waits for the controller to be idle and clears the fake's record.
+    void connectGrbl()
+    {
+        // Status polling on, as the program runs it: a laser-on command leaves
+        // the controller busy until a status report says it is idle.
+        record.PositionTimerEnable = true;
+        record.Settings.insert("EnableDTR", true); // no settling pause after opening
+        record.HomeOnStartup = false;
+        record.Width = 400.0f;
+        record.Height = 300.0f;
+        driver = std::make_unique<Protocol_GRBL>();
+        driver->ApplySettings(&record);
+        serial.setPortSpec(fake.devicePath());
+        driver->LoadConnectionSettings(&serial);
+        ASSERT_TRUE(driver->Connect());
+        // The connect queries end with the work offsets.
+        ASSERT_TRUE(fake.waitForLine("$#", 5000));
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
+        setCurrentProtocol(driver.get());
+        appStartupRecord().device = &record;
+        toolModel().settings().loadFromDevice(record);
+        workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        fake.clearRecord();
+    }
+
+    // The lines the controller got since the last clear, once `expected` arrived
+    // and the driver is idle again.
+    QList<QByteArray> received(int expected)
+    {
+        waitUntil([&] { return fake.lines().size() >= expected; }, 3000);
+        waitUntil([&] { return driver->IsIdle(); }, 3000);
+        return fake.lines();
+    }
+
+    // Reports the head at a machine position (and a work offset) and lets the
+    // driver read it.
+    void reportPosition(const QByteArray& status)
+    {
+        fake.setStatusReport(status);
+        ASSERT_TRUE(driver->QueryPosition());
+        fake.clearRecord();
+    }
+
+    FakeGcodeController fake;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    std::unique_ptr<Protocol_GRBL> driver;
+};
+
+// The lines joined, for failure messages.
+inline std::string joined(const QList<QByteArray>& lines) { return lines.join(" | ").toStdString(); }
