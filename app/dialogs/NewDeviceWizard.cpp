@@ -273,6 +273,9 @@ bool NewDeviceWizard::chooseDeviceKind(const QString& name)
     const ProtocolDescriptor* kind = catalogue.descriptorForPath(name);
     if (kind && kind->connectionKinds.size() == 1)
         definition.connectionKind = kind->connectionKinds.first();
+    // Kinds with one transport skip the connection page, which otherwise
+    // applies the origin: a fixed corner must not stay front left.
+    applyDefaultOrigin(kind);
     definition.name = name;
     definition.path = name;
     definition.splitPath();
@@ -358,10 +361,7 @@ void NewDeviceWizard::enterCommPage()
     ui->lw_Comms->setDragDropMode(QAbstractItemView::NoDragDrop);
     listGuard = false;
     const ProtocolDescriptor* kind = catalogue.descriptorForPath(definition.path);
-    if (kind && kind->originFixed && applyKindDefaultOrigin) {
-        definition.mirrorX = kind->defaultMirrorX;
-        definition.mirrorY = kind->defaultMirrorY;
-    }
+    applyDefaultOrigin(kind);
     const QList<QListWidgetItem*> selected = ui->lwDevices->selectedItems();
     const QString shownKind = selected.isEmpty() ? definition.name : selected.first()->data(Qt::UserRole).toString();
     ui->lblDeviceName->setText(tr("%1 device").arg(shownKind));
@@ -389,6 +389,14 @@ void NewDeviceWizard::enterCommPage()
     if (chosen)
         chosen->setSelected(true);
     setNextEnabled(ui->lw_Comms->selectedItems().size() == 1);
+}
+
+void NewDeviceWizard::applyDefaultOrigin(const ProtocolDescriptor* kind)
+{
+    if (kind && kind->originFixed && applyKindDefaultOrigin) {
+        definition.mirrorX = kind->defaultMirrorX;
+        definition.mirrorY = kind->defaultMirrorY;
+    }
 }
 
 void NewDeviceWizard::enterAddressPage()
@@ -467,10 +475,11 @@ void NewDeviceWizard::enterOriginPage()
     const ProtocolDescriptor* kind = catalogue.descriptorForPath(definition.path);
     if (!kind)
         return;
-    if (kind->originFixed && !kind->originEditable) {
-        for (QRadioButton* corner : {ui->pbRL, ui->pbRR, ui->pbFL, ui->pbFR})
-            corner->setEnabled(false);
-    }
+    // Set both ways: Back may lead to another kind.
+    const bool cornerChoice = !(kind->originFixed && !kind->originEditable);
+    for (QRadioButton* corner : {ui->pbRL, ui->pbRR, ui->pbFL, ui->pbFR})
+        corner->setEnabled(cornerChoice);
+    ui->cbAutoHome->setVisible(kind->autoHomeChoice);
     listGuard = true;
     if (definition.mirrorX)
         (definition.mirrorY ? ui->pbRR : ui->pbFR)->setChecked(true);
@@ -479,7 +488,6 @@ void NewDeviceWizard::enterOriginPage()
     if (!kind->autoHomeChoice) {
         ui->cbAutoHome->setChecked(kind->defaultAutoHome);
         definition.homeOnStartup = kind->defaultAutoHome;
-        ui->cbAutoHome->hide();
     }
     ui->cbAutoHome->setChecked(definition.homeOnStartup);
     listGuard = false;

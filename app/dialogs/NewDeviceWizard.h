@@ -109,6 +109,7 @@ private:
     void enterSummaryPage();
 
     bool chooseDeviceKind(const QString& name);
+    void applyDefaultOrigin(const ProtocolDescriptor* kind);
     void commitFlavorPage();
     void setOrigin(bool mirrorX, bool mirrorY);
     void unitsClicked();

@@ -630,6 +630,34 @@ TEST_F(NewDeviceWizardTest, UnitSwitchKeepsMillimetresAndPresetsListInTheShownUn
     EXPECT_FLOAT_EQ(device.Height, 400.0f);
 }
 
+TEST_F(NewDeviceWizardTest, FixedOriginKindsKeepTheirCornerAndOthersOfferTheChoice)
+{
+    open();
+    chooseKind(QStringLiteral("Tanvik"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName) << "one transport: no connection page";
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbSizeX")->value(), 580.0) << "the kind's default size";
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+    EXPECT_TRUE(child<QRadioButton>("pbRR")->isChecked()) << "the kind's own corner";
+    for (const char* corner : {"pbRL", "pbRR", "pbFL", "pbFR"})
+        EXPECT_FALSE(child<QRadioButton>(corner)->isEnabled()) << corner;
+    EXPECT_FALSE(child<QCheckBox>("cbAutoHome")->isVisible());
+    EXPECT_TRUE(wizard->entry().mirrorX && wizard->entry().mirrorY);
+
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageChooseDevice);
+    chooseKind(QStringLiteral("GRBL"));
+    clickNext();
+    clickNext();
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+    for (const char* corner : {"pbRL", "pbRR", "pbFL", "pbFR"})
+        EXPECT_TRUE(child<QRadioButton>(corner)->isEnabled()) << corner;
+    EXPECT_TRUE(child<QCheckBox>("cbAutoHome")->isVisible());
+}
+
 TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)
 {
     wizard->setStartPage(42);
