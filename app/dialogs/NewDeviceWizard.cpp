@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -69,9 +70,13 @@ QPixmap iconPixmap(const QString& path)
     return pixmap;
 }
 
-QPixmap scaledIcon(const QPixmap& pixmap)
+// The icon at 32 x 32; no icon empties the label (and its placeholder text).
+void showIcon(QLabel* label, const QPixmap& pixmap)
 {
-    return pixmap.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (pixmap.isNull())
+        label->clear();
+    else
+        label->setPixmap(pixmap.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // Six letters and digits of a fresh random identifier, to keep copies of
@@ -366,10 +371,9 @@ void NewDeviceWizard::enterCommPage()
     const QString shownKind = selected.isEmpty() ? definition.name : selected.first()->data(Qt::UserRole).toString();
     ui->lblDeviceName->setText(tr("%1 device").arg(shownKind));
     ui->lblDeviceName_2->setText(tr("%1 device").arg(shownKind));
-    if (const QPixmap icon = deviceIcon(); !icon.isNull()) {
-        for (QLabel* label : {ui->lblIcon, ui->lblIcon_2, ui->lblIcon_3})
-            label->setPixmap(scaledIcon(icon));
-    }
+    const QPixmap icon = deviceIcon();
+    for (QLabel* label : {ui->lblIcon, ui->lblIcon_2, ui->lblIcon_3})
+        showIcon(label, icon);
     if (!kind) {
         setNextEnabled(false);
         return;
@@ -401,8 +405,7 @@ void NewDeviceWizard::applyDefaultOrigin(const ProtocolDescriptor* kind)
 
 void NewDeviceWizard::enterAddressPage()
 {
-    if (const QPixmap icon = deviceIcon(); !icon.isNull())
-        ui->lblIcon_2->setPixmap(scaledIcon(icon));
+    showIcon(ui->lblIcon_2, deviceIcon());
     ui->lblDeviceName_2->setText(deviceTitle());
     if (!isNetworkKind(definition.connectionKind))
         return;
@@ -570,15 +573,13 @@ void NewDeviceWizard::commitFlavorPage()
 
 void NewDeviceWizard::enterSummaryPage()
 {
-    if (const QPixmap icon = deviceIcon(); !icon.isNull())
-        ui->lblIcon_3->setPixmap(scaledIcon(icon));
+    showIcon(ui->lblIcon_3, deviceIcon());
     ui->lblDeviceName_3->setText(deviceTitle());
     ui->lblConnIcon_3->clear();
     ui->lblConnName_3->clear();
     if (const ConnectionType* type = findConnectionType(definition.connectionKind)) {
         ui->lblConnName_3->setText(type->translatedDisplayName());
-        if (const QPixmap icon = iconPixmap(type->iconPath()); !icon.isNull())
-            ui->lblConnIcon_3->setPixmap(scaledIcon(icon));
+        showIcon(ui->lblConnIcon_3, iconPixmap(type->iconPath()));
     }
     ui->lblGivenName->setText(definition.displayName);
     const QByteArray unit = units.unitAbbrev.toUtf8();

@@ -360,6 +360,8 @@ TEST_F(NewDeviceWizardTest, GrblOnASerialPortGoesThroughFivePagesAndConnects)
     EXPECT_EQ(child<QLabel>("lblGivenName")->text(), "Shop");
     EXPECT_EQ(child<QLabel>("lblSummary")->text(), "400mm x 300mm, origin at rear left");
     EXPECT_EQ(child<QLabel>("lblConnName_3")->text(), "Serial/USB");
+    EXPECT_NE(child<QLabel>("lblIcon_3")->text(), "icon") << "no placeholder left";
+    EXPECT_EQ(child<QLabel>("lblDeviceName_3")->text(), "GRBL");
     screenshot(QStringLiteral("page8"));
     clickFinish();
 
