@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QMap>
+#include <QString>
 
 // Communication defaults of a custom G-code dialect; the key names are the
 // device-setting names filled from it.
@@ -18,14 +21,27 @@ struct CustomGCodeCommProfile {
     bool operator==(const CustomGCodeCommProfile&) const = default;
 };
 
-// The per-dialect profile tables of custom G-code devices. So far only the
-// communication table and its lookup.
+// The per-dialect profile tables of custom G-code devices. So far the
+// communication table: read from the built-in profiles resource, where each
+// dialect names the dialect whose values fill its gaps ("inherits").
 class CustomGCodeProfiles
 {
 public:
+    static inline const QString profilesResource = QStringLiteral(":/res/configs/custom_gcode_profiles.json");
+
+    // Loads the profiles resource and builds the communication table.
+    void ensureLoaded();
+    // Builds the communication table of dialects 0 to 13 from the text of a
+    // profiles resource. False (and all-off profiles) when it does not parse.
+    bool loadProfiles(const QByteArray& json);
+
     // The dialect's profile, else the base dialect's (0), else a profile that
     // allows communication and leaves everything else off.
     CustomGCodeCommProfile profileFor(int dialect) const;
 
     QMap<int, CustomGCodeCommProfile> commTable;
+
+private:
+    QJsonObject resolved(int dialect, QMap<int, QJsonObject>& done, const QMap<int, QJsonObject>& read,
+                         const QMap<int, int>& parents, int depth) const;
 };

@@ -1,0 +1,803 @@
+#include "dialogs/NewDeviceWizard.h"
+
+#include "app/prefs/SettingsFolderFixture.h"
+#include "dialogs/GalvoConfigImporters.h"
+#include "files/FileDialog.h"
+#include "messages/StatusWidget.h"
+#include "widgets/QVLineEdit.h"
+
+#include "FakeGcodeController.h"
+#include "WaitUntil.h"
+
+#include "base/DisplayUnits.h"
+#include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolDescriptor.h"
+#include "laser/framework/ProtocolMessageQueue.h"
+#include "laser/transport/Connection_Serial_Async.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <deque>
+
+namespace {
+
+// A kind whose work area is chosen from presets, as the new-device wizard
+// offers them; registered for this test program only.
+struct PresetKindDescriptor : ProtocolDescriptor {
+    PresetKindDescriptor() : ProtocolDescriptor("Preset Test Kind", {}, 0, nullptr)
+    {
+        modelPresets = {{QStringLiteral("Large"), 600.0f, 400.0f}, {QStringLiteral("Small"), 300.0f, 200.0f}};
+    }
+} presetKind;
+
+// A galvo file reader that answers as the test scripts it.
+struct FakeImport : GalvoFileImport {
+    bool accepts = true;
+    QString error;
+    QString summaryHtml;
+    QJsonObject values;
+    QStringList* checked = nullptr;
+
+    bool check(const QString& path) override
+    {
+        if (checked)
+            *checked << path;
+        return accepts;
+    }
+    QString summary() const override { return summaryHtml; }
+    QString errorText() const override { return error; }
+    void apply(DeviceEntry& entry) const override
+    {
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            entry.settings.insert(it.key(), it.value());
+    }
+};
+
+struct FakeImporters : GalvoConfigImporters {
+    FakeImport next;
+    QStringList checked;
+    QMap<QString, CorrectionFileValues> correctionFiles; // by file name; others are invalid
+
+    std::unique_ptr<GalvoFileImport> configImport(const QString&) override { return made(); }
+    std::unique_ptr<GalvoFileImport> motorsImport() override { return made(); }
+    std::optional<CorrectionFileValues> readCorrectionFile(const QString& path) override
+    {
+        const QString name = QFileInfo(path).fileName();
+        if (!correctionFiles.contains(name))
+            return std::nullopt;
+        return correctionFiles.value(name);
+    }
+    std::unique_ptr<GalvoFileImport> made()
+    {
+        auto import = std::make_unique<FakeImport>(next);
+        import->checked = &checked;
+        return import;
+    }
+};
+
+class NewDeviceWizardTest : public SettingsFolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFolderFixture::SetUp();
+        designUnits().setMode(0);
+        wizard = std::make_unique<NewDeviceWizard>();
+        pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
+    }
+    void TearDown() override
+    {
+        setFileDialogRunner({});
+        pageSpy.reset();
+        wizard.reset();
+        SettingsFolderFixture::TearDown();
+    }
+
+    template <class T>
+    T* child(const char* name)
+    {
+        T* found = wizard->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void open()
+    {
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    }
+
+    QList<int> pages() const
+    {
+        QList<int> ids;
+        for (const QList<QVariant>& arguments : *pageSpy)
+            ids << arguments.at(0).toInt();
+        return ids;
+    }
+
+    bool waitForPage(int id)
+    {
+        for (int turn = 0; turn < 200 && wizard->currentId() != id; ++turn)
+            QTest::qWait(10);
+        return wizard->currentId() == id;
+    }
+
+    QAbstractButton* nextButton() const { return wizard->button(QWizard::NextButton); }
+    bool nextEnabled() const { return nextButton()->isVisible() && nextButton()->isEnabled(); }
+
+    void clickNext()
+    {
+        ASSERT_TRUE(nextEnabled()) << "on page " << wizard->currentId();
+        QTest::mouseClick(nextButton(), Qt::LeftButton);
+    }
+
+    void clickFinish()
+    {
+        QAbstractButton* finish = wizard->button(QWizard::FinishButton);
+        ASSERT_TRUE(finish->isVisible() && finish->isEnabled());
+        QTest::mouseClick(finish, Qt::LeftButton);
+    }
+
+    static QListWidgetItem* itemWhere(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match)
+    {
+        for (int row = 0; row < list->count(); ++row) {
+            if (match(list->item(row)))
+                return list->item(row);
+        }
+        return nullptr;
+    }
+
+    static void clickItem(QListWidget* list, QListWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_TRUE(item->isSelected());
+    }
+
+    void chooseKind(const QString& kind)
+    {
+        auto* list = child<QListWidget>("lwDevices");
+        clickItem(list, itemWhere(list, [&](QListWidgetItem* item) { return item->data(Qt::UserRole) == kind; }));
+    }
+
+    void chooseConnection(const QString& text)
+    {
+        auto* list = child<QListWidget>("lw_Comms");
+        clickItem(list, itemWhere(list, [&](QListWidgetItem* item) { return item->text() == text; }));
+    }
+
+    // Replaces a line edit's text by typing.
+    static void typeText(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    static void typeNumber(QDoubleSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
+
+    // Clicks a radio button on its indicator (the corner buttons have no text).
+    static void clickRadio(QRadioButton* button)
+    {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, indicator.center());
+    }
+
+    // Moves a combo box to the item with that text by keys.
+    static void chooseByKeys(QComboBox* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int step = 0; step < box->count() && box->currentText() != text; ++step)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), text);
+    }
+
+    void nameAndSize(const QString& name, const QString& width, const QString& height)
+    {
+        typeText(child<QLineEdit>("leDevName"), name);
+        typeNumber(child<QDoubleSpinBox>("sbSizeX"), width);
+        typeNumber(child<QDoubleSpinBox>("sbSizeY"), height);
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QPixmap shot = wizard->grab();
+        ASSERT_FALSE(shot.isNull());
+        const QString file = QDir(folder).filePath(QStringLiteral("NewDeviceWizard-%1.png").arg(name));
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    }
+
+    // Answers the file dialogs with these paths, in order; then cancels.
+    void answerFileDialogs(const QStringList& paths)
+    {
+        auto queue = std::make_shared<std::deque<QString>>(paths.cbegin(), paths.cend());
+        setFileDialogRunner([queue](const FileDialogRequest&) -> std::optional<FileDialogAnswer> {
+            if (queue->empty())
+                return std::nullopt;
+            FileDialogAnswer answer;
+            answer.files << queue->front();
+            queue->pop_front();
+            return answer;
+        });
+    }
+
+    // The wizard's whole road for a plain G-code machine on a serial port.
+    void addSerialMachine(const QString& kind, bool choosesConnection, const QString& name = QStringLiteral("Shop"))
+    {
+        chooseKind(kind);
+        clickNext();
+        if (choosesConnection) {
+            ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageChooseComm);
+            chooseConnection(QStringLiteral("Serial/USB"));
+            clickNext();
+        }
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+        nameAndSize(name, QStringLiteral("400"), QStringLiteral("300"));
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+        clickRadio(child<QRadioButton>("pbRL"));
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+    }
+
+    std::unique_ptr<NewDeviceWizard> wizard;
+    std::unique_ptr<QSignalSpy> pageSpy;
+};
+
+struct ControllerCase {
+    const char* kind;
+    FakeGcodeController::Firmware firmware;
+    QByteArray welcome;
+    QByteArray status;
+    QList<QByteArray> connectQueries; // lines
+    QByteArray realtimeQueries;       // single bytes outside the line stream
+};
+
+// Connects the record as the main window does, on the fake's pty.
+void expectConnects(const UserDevice& built, const ControllerCase& c)
+{
+    FakeGcodeController fake(c.firmware);
+    if (!c.welcome.isEmpty())
+        fake.setWelcome(c.welcome);
+    if (!c.status.isEmpty())
+        fake.setStatusReport(c.status);
+    ASSERT_TRUE(fake.start());
+    UserDevice record = built;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    std::unique_ptr<Protocol> driver(createProtocol(record.Name));
+    ASSERT_NE(driver, nullptr) << c.kind;
+    driver->setMsgCallback(&messages);
+    driver->ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver->LoadConnectionSettings(&serial);
+    ASSERT_TRUE(driver->Connect()) << c.kind;
+    for (const QByteArray& query : c.connectQueries)
+        EXPECT_TRUE(fake.waitForLine(query, 5000)) << c.kind << " " << query.constData();
+    for (const char byte : c.realtimeQueries)
+        EXPECT_TRUE(fake.waitForRealtime(byte, 5000)) << c.kind << " " << byte;
+    EXPECT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000)) << c.kind;
+    driver.reset();
+    serial.ClosePort();
+}
+
+} // namespace
+
+TEST_F(NewDeviceWizardTest, GrblOnASerialPortGoesThroughFivePagesAndConnects)
+{
+    open();
+    EXPECT_EQ(wizard->windowTitle(), "New Device Wizard");
+    EXPECT_GE(wizard->width(), 640);
+    EXPECT_FALSE(nextEnabled()) << "nothing chosen yet";
+    auto* kinds = child<QListWidget>("lwDevices");
+    ASSERT_GE(kinds->count(), 3);
+    EXPECT_EQ(kinds->item(0)->text(), "No Machine");
+    EXPECT_EQ(kinds->item(1)->text(), "Custom GCode");
+    screenshot(QStringLiteral("page0"));
+
+    chooseKind(QStringLiteral("GRBL"));
+    EXPECT_EQ(child<QLabel>("lblTip")->text(), kinds->selectedItems().first()->toolTip());
+    clickNext();
+    auto* comms = child<QListWidget>("lw_Comms");
+    ASSERT_EQ(comms->count(), 2);
+    EXPECT_EQ(comms->item(0)->text(), "Serial/USB");
+    EXPECT_EQ(comms->item(1)->text(), "Ethernet or Wifi/TCP");
+    EXPECT_TRUE(comms->item(0)->isSelected()) << "the first kind is proposed";
+    chooseConnection(QStringLiteral("Serial/USB"));
+    clickNext();
+
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    EXPECT_EQ(child<QLineEdit>("leDevName")->text(), "GRBL") << "a new device is named after its kind";
+    EXPECT_FALSE(nextEnabled()) << "no work area yet";
+    typeText(child<QLineEdit>("leDevName"), QStringLiteral("Shop"));
+    typeNumber(child<QDoubleSpinBox>("sbSizeX"), QStringLiteral("400"));
+    EXPECT_FALSE(nextEnabled());
+    typeNumber(child<QDoubleSpinBox>("sbSizeY"), QStringLiteral("300"));
+    EXPECT_TRUE(nextEnabled());
+    screenshot(QStringLiteral("page5"));
+    clickNext();
+
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+    EXPECT_TRUE(child<QRadioButton>("pbFL")->isChecked()) << "a new machine starts front left";
+    clickRadio(child<QRadioButton>("pbRL"));
+    EXPECT_TRUE(child<QRadioButton>("pbRL")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("cbAutoHome")->isVisibleTo(wizard.get())) << "GRBL lets the user choose";
+    clickNext();
+
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+    EXPECT_EQ(child<QLabel>("lblGivenName")->text(), "Shop");
+    EXPECT_EQ(child<QLabel>("lblSummary")->text(), "400mm x 300mm, origin at rear left");
+    EXPECT_EQ(child<QLabel>("lblConnName_3")->text(), "Serial/USB");
+    EXPECT_NE(child<QLabel>("lblIcon_3")->text(), "icon") << "no placeholder left";
+    EXPECT_EQ(child<QLabel>("lblDeviceName_3")->text(), "GRBL");
+    screenshot(QStringLiteral("page8"));
+    clickFinish();
+
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(pages(), (QList<int>{0, 2, 5, 6, 8}));
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(device.Name, "GRBL");
+    EXPECT_EQ(device.DisplayName, "Shop");
+    EXPECT_EQ(device.ConnectionKind, 0);
+    EXPECT_TRUE(device.Info.isEmpty()) << "the main window's port box picks the serial port";
+    EXPECT_FLOAT_EQ(device.Width, 400.0f);
+    EXPECT_FLOAT_EQ(device.Height, 300.0f);
+    EXPECT_TRUE(device.MirrorY);
+    EXPECT_FALSE(device.MirrorX);
+    EXPECT_TRUE(device.HomeOnStartup);
+    EXPECT_EQ(device.Settings.value("Units"), QJsonValue(1));
+    EXPECT_EQ(device.Settings.value("ControlUnits"), QJsonValue(1));
+    EXPECT_EQ(device.GUID.size(), 10);
+    EXPECT_EQ(device.ProfilePath, "GRBL");
+
+    expectConnects(device, {"GRBL", FakeGcodeController::Firmware::Grbl, {}, {}, {"$I", "$$", "$#"}, "?"});
+}
+
+TEST_F(NewDeviceWizardTest, OneConnectionKindSkipsTheConnectionPageAndTheRecordConnects)
+{
+    const ControllerCase cases[] = {
+        {"Marlin", FakeGcodeController::Firmware::Marlin, {}, {}, {"M114"}, {}},
+        {"Smoothieware", FakeGcodeController::Firmware::Grbl, "Smoothie",
+         "<Idle|MPos:0.0000,0.0000,0.0000|WPos:0.0000,0.0000,0.0000|F:4000.0,100.0>", {"G21"}, "?"},
+    };
+    for (const ControllerCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        wizard = std::make_unique<NewDeviceWizard>();
+        pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
+        bool driven = false;
+        // The openers run the wizard modally.
+        QTimer::singleShot(0, wizard.get(), [&] {
+            addSerialMachine(QString::fromLatin1(c.kind), false);
+            clickFinish();
+            driven = true;
+        });
+        QTimer::singleShot(30000, wizard.get(), &QWizard::reject); // never hang on a failed step
+        ASSERT_EQ(wizard->exec(), QDialog::Accepted);
+        ASSERT_TRUE(driven);
+        EXPECT_EQ(pages(), (QList<int>{0, 5, 6, 8}));
+        const UserDevice device = wizard->buildDevice();
+        EXPECT_EQ(device.Name, QString::fromLatin1(c.kind));
+        EXPECT_EQ(device.ConnectionKind, 0);
+        EXPECT_TRUE(device.MirrorY);
+        expectConnects(device, c);
+    }
+}
+
+TEST_F(NewDeviceWizardTest, NetworkAddressIsCheckedAndStoredWhenNextIsPressedByItsShortcut)
+{
+    open();
+    chooseKind(QStringLiteral("GRBL"));
+    clickNext();
+    chooseConnection(QStringLiteral("Ethernet or Wifi/TCP"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageNetworkAddress);
+    auto* address = child<QVLineEdit>("tbAddress");
+    auto* status = child<StatusWidget>("addressStatWidget");
+    EXPECT_FALSE(nextEnabled()) << "no address yet";
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_EQ(status->textLabel()->text(), "Invalid IP Address/Hostname");
+
+    for (const char* invalid : {"192.168.1.256", "10.0.0.01"}) {
+        typeText(address, QString::fromLatin1(invalid));
+        EXPECT_TRUE(status->isVisible()) << invalid;
+        EXPECT_FALSE(nextEnabled()) << invalid;
+    }
+    typeText(address, QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(nextEnabled());
+
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get()));
+    ASSERT_TRUE(address->hasFocus());
+    QTest::keyClick(address, Qt::Key_N, Qt::AltModifier);
+    // A mnemonic presses its button as an animated click, from the event loop.
+    ASSERT_TRUE(waitForPage(NewDeviceWizard::PageDeviceName)) << "Alt+N is Next";
+    EXPECT_EQ(wizard->entry().info, "127.0.0.1");
+    EXPECT_EQ(pages(), (QList<int>{0, 2, 3, 5}));
+
+    nameAndSize(QStringLiteral("Net"), QStringLiteral("300"), QStringLiteral("200"));
+    clickNext();
+    clickNext();
+    EXPECT_EQ(child<QLabel>("lblSummary2")->text(), "127.0.0.1");
+    clickFinish();
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(device.ConnectionKind, 3);
+    EXPECT_EQ(device.Info, "127.0.0.1");
+}
+
+TEST_F(NewDeviceWizardTest, CustomGCodeDialectAndCommunicationOptions)
+{
+    open();
+    chooseKind(QStringLiteral("Custom GCode"));
+    clickNext();
+    EXPECT_EQ(child<QListWidget>("lw_Comms")->count(), 3);
+    chooseConnection(QStringLiteral("Serial/USB"));
+    clickNext();
+    nameAndSize(QStringLiteral("Custom"), QStringLiteral("500"), QStringLiteral("500"));
+    clickNext();
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageFlavor);
+
+    auto* flavor = child<QComboBox>("cmbFlavor");
+    ASSERT_EQ(flavor->count(), 13);
+    EXPECT_EQ(flavor->itemText(0), "GRBL");
+    EXPECT_EQ(flavor->itemText(12), "Generic");
+    EXPECT_EQ(flavor->currentText(), "GRBL") << "a new device starts on grbl";
+    EXPECT_EQ(child<QSpinBox>("sbSValueMax")->value(), 1000);
+    EXPECT_EQ(child<QSpinBox>("sbTargetBuffer")->value(), 127);
+    EXPECT_FALSE(child<QSpinBox>("sbNetworkPort")->isEnabled()) << "a serial device has no port number";
+    EXPECT_TRUE(child<QComboBox>("cbBaudRate")->isEnabled());
+
+    chooseByKeys(flavor, QStringLiteral("Marlin"));
+    EXPECT_EQ(child<QSpinBox>("sbSValueMax")->value(), 255) << "the dialect's profile is shown";
+    EXPECT_EQ(child<QComboBox>("cmbDwellUnits")->currentIndex(), 1);
+    chooseByKeys(child<QComboBox>("cbBaudRate"), QStringLiteral("250,000"));
+    clickNext();
+    clickFinish();
+
+    EXPECT_EQ(pages(), (QList<int>{0, 2, 5, 6, 7, 8}));
+    const QJsonObject settings = wizard->buildDevice().Settings;
+    EXPECT_EQ(settings.value("GCodeFlavor"), QJsonValue("marlin"));
+    EXPECT_EQ(settings.value("BaudRate"), QJsonValue(250000));
+    EXPECT_EQ(settings.value("S_Scale"), QJsonValue(255));
+    EXPECT_EQ(settings.value("DwellIsMilliseconds"), QJsonValue(true));
+    EXPECT_EQ(settings.value("TransferMode"), QJsonValue(0));
+    EXPECT_EQ(settings.value("AllowComms"), QJsonValue(true));
+    EXPECT_EQ(settings.value("NetworkPort"), QJsonValue(23));
+}
+
+TEST_F(NewDeviceWizardTest, StoredTransferModeAndResetValues)
+{
+    UserDevice record;
+    record.Name = "Custom GCode";
+    record.DisplayName = "Router";
+    record.ConnectionKind = 3;
+    record.Info = "127.0.0.1";
+    record.Width = 300.0f;
+    record.Height = 300.0f;
+    record.GUID = "ROUTER0001";
+    record.Settings = {{"GCodeFlavor", "grbl"}, {"TransferMode", 5}, {"NetworkPort", 8080}, {"BaudRate", 12345},
+                      {"Units", 1}};
+    wizard->loadDevice(record);
+    wizard->setStartPage(NewDeviceWizard::PageDeviceName);
+    open();
+    clickNext();
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageFlavor);
+    EXPECT_EQ(child<QComboBox>("cbTransferMode")->currentText(), "Synchronous");
+    EXPECT_EQ(child<QSpinBox>("sbNetworkPort")->value(), 8080);
+    EXPECT_TRUE(child<QSpinBox>("sbNetworkPort")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>("cbBaudRate")->isEnabled()) << "a network device has no baud rate";
+    EXPECT_EQ(child<QComboBox>("cbBaudRate")->currentText(), "115,200") << "no match keeps the selection";
+    clickNext();
+    EXPECT_EQ(wizard->entry().settings.value("TransferMode"), QJsonValue(1));
+    EXPECT_EQ(wizard->entry().settings.value("BaudRate"), QJsonValue(115200));
+
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageFlavor);
+    chooseByKeys(child<QComboBox>("cmbFlavor"), QStringLiteral("Marlin"));
+    QTest::mouseClick(child<QPushButton>("pbResetFlavorValues"), Qt::LeftButton);
+    EXPECT_EQ(child<QComboBox>("cmbFlavor")->currentText(), "Marlin") << "the dialect stays";
+    EXPECT_EQ(child<QSpinBox>("sbNetworkPort")->value(), 23);
+    EXPECT_EQ(child<QComboBox>("cbTransferMode")->currentText(), "Buffered");
+    EXPECT_EQ(child<QComboBox>("cbBaudRate")->currentText(), "250,000");
+    EXPECT_EQ(child<QSpinBox>("sbSValueMax")->value(), 255);
+    EXPECT_EQ(child<QSpinBox>("sbTargetBuffer")->value(), 127);
+    EXPECT_FALSE(wizard->entry().settings.contains("NetworkPort"));
+    EXPECT_EQ(wizard->entry().settings.value("GCodeFlavor"), QJsonValue("marlin"));
+}
+
+TEST_F(NewDeviceWizardTest, EditedDeviceShowsItsUnitsAndKeepsItsGuidUnlessTheKindChanges)
+{
+    UserDevice record;
+    record.Name = "GRBL";
+    record.DisplayName = "Big Laser";
+    record.GUID = "KEEPME1234";
+    record.ConnectionKind = 0;
+    record.Width = 600.0f;
+    record.Height = 400.0f;
+    record.Settings = {{"Units", 3}};
+    record.Checklist = "kept";
+
+    for (const bool changeKind : {false, true}) {
+        SCOPED_TRACE(changeKind ? "another kind" : "same kind");
+        wizard = std::make_unique<NewDeviceWizard>();
+        wizard->loadDevice(record);
+        open();
+        auto* kinds = child<QListWidget>("lwDevices");
+        ASSERT_EQ(kinds->selectedItems().size(), 1) << "the record's kind is preselected";
+        EXPECT_EQ(kinds->selectedItems().first()->data(Qt::UserRole).toString(), "GRBL");
+        EXPECT_TRUE(nextEnabled());
+        if (changeKind)
+            chooseKind(QStringLiteral("Marlin"));
+        clickNext();
+        if (!changeKind)
+            clickNext(); // the serial connection is kept
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+        EXPECT_TRUE(child<QRadioButton>("rbImperial")->isChecked());
+        EXPECT_NEAR(child<QDoubleSpinBox>("sbSizeX")->value(), 23.62, 0.01);
+        EXPECT_EQ(child<QLabel>("lblXUnit")->text(), "in");
+        EXPECT_EQ(child<QLineEdit>("leDevName")->text(), "Big Laser");
+        clickNext();
+        clickNext();
+        clickFinish();
+        const UserDevice device = wizard->buildDevice();
+        EXPECT_FLOAT_EQ(device.Width, 600.0f) << "stored in mm";
+        EXPECT_EQ(device.Settings.value("Units"), QJsonValue(3));
+        EXPECT_EQ(device.Settings.value("ControlUnits"), QJsonValue(3));
+        EXPECT_EQ(device.Checklist, "kept") << "what the wizard does not set stays";
+        if (changeKind) {
+            EXPECT_EQ(device.Name, "Marlin");
+            EXPECT_NE(device.GUID, "KEEPME1234");
+            EXPECT_EQ(device.GUID.size(), 10);
+        } else {
+            EXPECT_EQ(device.GUID, "KEEPME1234");
+        }
+    }
+}
+
+TEST_F(NewDeviceWizardTest, UnitSwitchKeepsMillimetresAndPresetsListInTheShownUnit)
+{
+    open();
+    chooseKind(QStringLiteral("GRBL"));
+    clickNext();
+    clickNext();
+    nameAndSize(QStringLiteral("Shop"), QStringLiteral("600"), QStringLiteral("400"));
+    clickRadio(child<QRadioButton>("rbImperial"));
+    EXPECT_FLOAT_EQ(wizard->entry().width, 600.0f);
+    EXPECT_EQ(wizard->entry().settings.value("Units"), QJsonValue(3));
+    EXPECT_NEAR(child<QDoubleSpinBox>("sbSizeX")->value(), 23.62, 0.01);
+    clickRadio(child<QRadioButton>("rbMetric"));
+    EXPECT_FLOAT_EQ(wizard->entry().width, 600.0f) << "switching units back and forth keeps the millimetres";
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbSizeX")->value(), 600.0);
+    typeNumber(child<QDoubleSpinBox>("sbSizeX"), QStringLiteral("610"));
+    clickRadio(child<QRadioButton>("rbImperial"));
+    EXPECT_FLOAT_EQ(wizard->entry().width, 610.0f) << "a typed length is taken";
+    clickRadio(child<QRadioButton>("rbMetric"));
+
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageChooseDevice);
+    chooseKind(QStringLiteral("Preset Test Kind"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    EXPECT_EQ(child<QStackedWidget>("stackedWidget")->currentWidget()->objectName(), "pg_SelectArea");
+    auto* sizes = child<QListWidget>("lwSizes");
+    ASSERT_EQ(sizes->count(), 2);
+    EXPECT_EQ(sizes->item(0)->text(), "Large : 600 x 400 mm");
+    EXPECT_TRUE(sizes->selectedItems().isEmpty());
+    clickRadio(child<QRadioButton>("rbImperial"));
+    EXPECT_EQ(sizes->item(0)->text(), "Large : 23.62 x 15.75 in");
+    clickRadio(child<QRadioButton>("rbMetric"));
+    clickItem(sizes, sizes->item(0));
+    EXPECT_TRUE(nextEnabled());
+    clickNext();
+    clickNext();
+    clickFinish();
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(device.Name, "Preset Test Kind");
+    EXPECT_FLOAT_EQ(device.Width, 600.0f);
+    EXPECT_FLOAT_EQ(device.Height, 400.0f);
+}
+
+TEST_F(NewDeviceWizardTest, FixedOriginKindsKeepTheirCornerAndOthersOfferTheChoice)
+{
+    open();
+    chooseKind(QStringLiteral("Tanvik"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName) << "one transport: no connection page";
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>("sbSizeX")->value(), 580.0) << "the kind's default size";
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+    EXPECT_TRUE(child<QRadioButton>("pbRR")->isChecked()) << "the kind's own corner";
+    for (const char* corner : {"pbRL", "pbRR", "pbFL", "pbFR"})
+        EXPECT_FALSE(child<QRadioButton>(corner)->isEnabled()) << corner;
+    EXPECT_FALSE(child<QCheckBox>("cbAutoHome")->isVisible());
+    EXPECT_TRUE(wizard->entry().mirrorX && wizard->entry().mirrorY);
+
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    QTest::mouseClick(wizard->button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageChooseDevice);
+    chooseKind(QStringLiteral("GRBL"));
+    clickNext();
+    clickNext();
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+    for (const char* corner : {"pbRL", "pbRR", "pbFL", "pbFR"})
+        EXPECT_TRUE(child<QRadioButton>(corner)->isEnabled()) << corner;
+    EXPECT_TRUE(child<QCheckBox>("cbAutoHome")->isVisible());
+}
+
+TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)
+{
+    wizard->setStartPage(42);
+    EXPECT_EQ(wizard->startId(), 0) << "an id without a page changes nothing";
+    UserDevice record;
+    record.Name = "JCZFiber";
+    record.ConnectionKind = 6;
+    record.Width = 110.0f;
+    record.Height = 110.0f;
+    wizard->loadDevice(record);
+    EXPECT_FALSE(wizard->applyKindDefaultOrigin);
+    wizard->skipConfigImport = true;
+    wizard->setStartPage(NewDeviceWizard::PageDeviceName);
+    open();
+    EXPECT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    typeText(child<QLineEdit>("leDevName"), QStringLiteral("Fiber"));
+    clickNext();
+    EXPECT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary) << "galvo markers skip origin and dialect";
+    clickFinish();
+    EXPECT_EQ(wizard->buildDevice().Settings.value("ControlUnits"), QJsonValue(0)) << "a metric galvo device";
+}
+
+TEST_F(NewDeviceWizardTest, ImportButtonsNeedImporters)
+{
+    open();
+    chooseKind(QStringLiteral("EZCad 3"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    EXPECT_EQ(child<QPushButton>("pbImportMarkCfg")->text(), "Import MarkCfg0");
+    for (const char* name : {"pbImportMarkCfg", "pbImportMotorsIni", "pbImportCorFile"}) {
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+        EXPECT_TRUE(child<QPushButton>(name)->isVisibleTo(wizard.get())) << name;
+    }
+    EXPECT_TRUE(nextEnabled()) << "the import can be skipped";
+}
+
+TEST_F(NewDeviceWizardTest, ConfigurationImportThroughTheImporters)
+{
+    auto importers = std::make_shared<FakeImporters>();
+    wizard->setGalvoImporters(importers);
+    open();
+    chooseKind(QStringLiteral("JCZFiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    EXPECT_FALSE(child<QPushButton>("pbImportCorFile")->isVisibleTo(wizard.get())) << "EZCad 3 only";
+    auto* summary = child<QTextBrowser>("textEZCadSummary");
+    const QString help = summary->toPlainText();
+    EXPECT_TRUE(help.startsWith("To configure settings manually")) << help.toStdString();
+
+    const QString folder = temp.filePath("plug");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("markcfg7");
+    importers->next.accepts = false;
+    answerFileDialogs({file});
+    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+    EXPECT_EQ(importers->checked, QStringList{file});
+    EXPECT_EQ(summary->toPlainText(), help) << "a rejected file changes nothing";
+    EXPECT_TRUE(wizard->entry().settings.isEmpty());
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_EQ(prefs->LastImportPath, folder);
+
+    importers->next = {};
+    importers->next.summaryHtml = "<p>Laser: Unsupported</p>";
+    importers->next.error = "Unsupported laser type";
+    importers->next.values = {{"GalvoKey", 1}};
+    answerFileDialogs({file});
+    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+    EXPECT_FALSE(nextEnabled()) << "an importer error";
+    EXPECT_EQ(summary->toPlainText().trimmed(), "Laser: Unsupported");
+    EXPECT_TRUE(child<QLabel>("lblStrongRecommend")->isHidden());
+    EXPECT_TRUE(wizard->entry().settings.isEmpty()) << "the definition is not changed";
+
+    importers->next.error.clear();
+    answerFileDialogs({file});
+    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_EQ(wizard->entry().settings, (QJsonObject{{"GalvoKey", 1}}));
+
+    answerFileDialogs({});
+    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+    EXPECT_EQ(wizard->entry().settings, (QJsonObject{{"GalvoKey", 1}})) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(NewDeviceWizardTest, CorrectionFilesAreCopiedAndListed)
+{
+    auto importers = std::make_shared<FakeImporters>();
+    CorrectionFileValues sized;
+    sized.hasFieldSize = true;
+    sized.fieldSize = 110.0;
+    CorrectionFileValues unsized;
+    unsized.fieldSize = 70.0;
+    unsized.bulge[0] = 1.5;
+    unsized.skew[1] = 0.5;
+    importers->correctionFiles.insert("<b>first.cor", sized);
+    importers->correctionFiles.insert("second.cor", unsized);
+    wizard->setGalvoImporters(importers);
+    open();
+    chooseKind(QStringLiteral("EZCad 3"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+
+    const QString source = temp.filePath("source");
+    ASSERT_TRUE(QDir().mkpath(source));
+    QStringList paths;
+    for (const char* name : {"<b>first.cor", "second.cor", "broken.cor"}) {
+        QFile file(QDir(source).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("correction table ") + name);
+        paths << file.fileName();
+    }
+    auto* importCor = child<QPushButton>("pbImportCorFile");
+    for (const QString& path : paths) {
+        answerFileDialogs({path});
+        QTest::mouseClick(importCor, Qt::LeftButton);
+    }
+    answerFileDialogs({QDir(source).filePath("missing.cor")});
+    QTest::mouseClick(importCor, Qt::LeftButton);
+
+    const QString text = child<QTextBrowser>("textEZCadSummary")->toPlainText();
+    EXPECT_TRUE(text.contains("Correction File: <b>first.cor (Field size: 110.00 mm)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Correction File: second.cor (Field size: 70.00 mm)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Invalid COR file: broken.cor")) << text.toStdString();
+    EXPECT_FALSE(text.contains("missing.cor")) << "a file that does not exist is ignored";
+
+    const QJsonObject settings = wizard->entry().settings;
+    const QString kept = settings.value("CorrectionFile").toString();
+    EXPECT_TRUE(kept.endsWith("_second.cor")) << kept.toStdString();
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(temp.path()).absolutePath()) << "copied into the settings folder";
+    EXPECT_EQ(QFileInfo(kept).fileName().size(), QString("XXXXXX_second.cor").size());
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "correction table second.cor");
+    EXPECT_EQ(QDir(temp.path()).entryList({"*_*.cor"}, QDir::Files).size(), 2) << "both copies stay";
+    EXPECT_EQ(settings.value("EnableCorFile"), QJsonValue(true));
+    EXPECT_FLOAT_EQ(wizard->entry().width, 110.0f) << "the sized file set the field; the unsized one kept it";
+    EXPECT_EQ(settings.value("Galvo_1_Scale"), QJsonValue(1.0));
+    EXPECT_EQ(settings.value("Galvo_1_Bulge"), QJsonValue(1.5)) << "the second file's own values";
+    EXPECT_EQ(settings.value("Galvo_2_Skew"), QJsonValue(0.5));
+    EXPECT_EQ(settings.value("CorScaleOverride"), QJsonValue(false));
+    EXPECT_TRUE(nextEnabled());
+}
