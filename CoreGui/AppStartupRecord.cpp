@@ -281,6 +281,11 @@ bool& appClosing()
     return appStartupRecord().appClosing;
 }
 
+bool& deviceInitialised()
+{
+    return appStartupRecord().deviceInitialised;
+}
+
 int& currentLayerIndex()
 {
     return appStartupRecord().currentLayerIndex;

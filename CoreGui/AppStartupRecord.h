@@ -101,6 +101,9 @@ struct AppStartupRecord {
     // selected. The main window creates and releases them with the device.
     Connection* connection = nullptr;
     Protocol* protocol = nullptr;
+    // False after every device release and driver creation; set once the
+    // first connection, job, frame or send has synchronised the rotary state.
+    bool deviceInitialised = false;
     // Line counter the G-code drivers keep while they write or send a job.
     int gcodeLineNumber = 0;
     // Set while the main window closes; cleared when the user cancels.
@@ -119,6 +122,9 @@ AppStartupRecord* existingAppStartupRecord();
 
 // Set while the main window closes (its layout code skips work then).
 bool& appClosing();
+
+// Whether the current driver has synchronised its rotary state (see the member).
+bool& deviceInitialised();
 
 // Destroys the record; the next access creates a fresh one. Tests use it to
 // start every case from the state of a new program.

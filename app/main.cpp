@@ -1,7 +1,7 @@
 #include "Preferences.h"
 #include "PreferencesHooks.h"
 #include "ProgressDialogReporter.h"
-#include "ShellWindow.h"
+#include "MainWindow.h"
 #include "application/ApplicationRestart.h"
 #include "application/FileAssociations.h"
 #include "application/QVApplication.h"
@@ -159,8 +159,8 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     auto preferences = std::make_unique<PreferencesSession>();
     const WebServices webServices = createWebServices(settingsFolder());
     reportRecentFilesToDesktop();
-    auto window = std::make_unique<ShellWindow>();
-    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &ShellWindow::takeHandedOverFile);
+    auto window = std::make_unique<MainWindow>();
+    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &MainWindow::takeHandedOverFile);
     startupTrace("Main window created");
     holdSplash(splashShown);
     setSupportDataText(buildSupportData(appVersionText(), preferences->preferences().toJson()));

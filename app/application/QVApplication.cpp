@@ -1,6 +1,6 @@
 #include "application/QVApplication.h"
 
-#include "ShellWindow.h"
+#include "MainWindow.h"
 
 #include <QFileOpenEvent>
 
@@ -15,7 +15,7 @@ bool openFileFromEvent(QEvent* event)
 {
     if (event->type() != QEvent::FileOpen)
         return false;
-    if (ShellWindow* window = mainWindow())
+    if (MainWindow* window = mainWindow())
         window->takeHandedOverFile(static_cast<QFileOpenEvent*>(event)->file());
     return true;
 }

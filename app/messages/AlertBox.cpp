@@ -1,6 +1,6 @@
 #include "messages/AlertBox.h"
 
-#include "ShellWindow.h"
+#include "MainWindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

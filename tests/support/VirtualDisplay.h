@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 
-// An X server of its own (Xvfb, 1280 x 1024) for tests that need a real
+// An X server of its own (Xvfb, 1280 x 1024 unless given) for tests that need a real
 // windowing system: the program under X, or window placement. name() is the
 // DISPLAY value, empty when the server did not start. Stopped on destruction.
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    explicit VirtualDisplay(const QString& screen = QStringLiteral("1280x1024x24"))
     {
-        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
         if (!server.waitForStarted())
             return;
         QByteArray number;
@@ -35,3 +36,35 @@ private:
     QProcess server;
     QString display;
 };
+
+// What a copy of this test program printed and returned after running the
+// cases of `filter` on a virtual display of its own (platform xcb).
+struct VirtualDisplayRun {
+    bool displayStarted = false;
+    bool finished = false;
+    int exitCode = -1;
+    QString output;
+};
+
+inline VirtualDisplayRun runOnVirtualDisplay(const QString& filter,
+                                             const QString& screen = QStringLiteral("1280x1024x24"),
+                                             int timeoutMs = 120000)
+{
+    VirtualDisplayRun run;
+    const VirtualDisplay xvfb(screen);
+    run.displayStarted = !xvfb.name().isEmpty();
+    if (!run.displayStarted)
+        return run;
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", xvfb.name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    copy.setProcessEnvironment(environment);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    copy.waitForStarted();
+    run.finished = copy.waitForFinished(timeoutMs);
+    run.exitCode = copy.exitCode();
+    run.output = QString::fromLocal8Bit(copy.readAll());
+    return run;
+}

@@ -1,4 +1,4 @@
-#include "ShellWindow.h"
+#include "MainWindow.h"
 #include "application/QVApplication.h"
 #include "application/VendorMode.h"
 
@@ -16,7 +16,7 @@ TEST(QVApplication, DesktopFileOpenRequestsReachTheMainWindowOnly)
     EXPECT_TRUE(openFileFromEvent(&request)) << "taken even before the window exists";
     EXPECT_FALSE(log.messages().join('\n').contains("sign.qvpj2"));
 
-    ShellWindow window;
+    MainWindow window;
     EXPECT_TRUE(openFileFromEvent(&request));
     EXPECT_TRUE(log.messages().join('\n').contains("File handed over by a later start: /work/jobs/sign.qvpj2"));
 

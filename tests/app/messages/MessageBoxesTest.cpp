@@ -1,4 +1,4 @@
-#include "ShellWindow.h"
+#include "MainWindow.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"
@@ -137,7 +137,7 @@ TEST(MessageBoxes, TakeTheMainWindowAsParentWhenOneExists)
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].parent, nullptr);
     }
-    ShellWindow window;
+    MainWindow window;
     const Driver driver({Driver::key(Qt::Key_Return)});
     showSuccessMessage("Done", "With the window", false, false, nullptr);
     ASSERT_EQ(driver.seen().size(), 1);

@@ -84,21 +84,11 @@ TEST(WindowPlacementUnderXvfb, RunsTheX11CasesOnAVirtualDisplay)
 {
     if (onX11())
         GTEST_SKIP() << "already on X";
-    const VirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-
-    QProcess copy;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", xvfb.name());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WindowPlacementOnX11.*"});
-    ASSERT_TRUE(copy.waitForStarted());
-    const bool finished = copy.waitForFinished(120000);
-    const QString output = QString::fromLocal8Bit(copy.readAll());
-    ASSERT_TRUE(finished) << output.toStdString();
-    EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+    const VirtualDisplayRun run = runOnVirtualDisplay(QStringLiteral("WindowPlacementOnX11.*"));
+    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
+    const QString& output = run.output;
+    ASSERT_TRUE(run.finished) << output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }

@@ -1,0 +1,230 @@
+#include "MainWindowFixture.h"
+
+#include "MessageCapture.h"
+#include "PendingActions.h"
+
+#include "canvas/EditWindow.h"
+#include "document/ProjectDocument.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoHistory.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSoundEffect>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindowActions = MainWindowFixture;
+using MainWindowShortcuts = MainWindowFixture;
+
+QList<QAction*> formActions(const MainWindow& window)
+{
+    QList<QAction*> actions;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->objectName().startsWith(QStringLiteral("action")))
+            actions.append(action);
+    return actions;
+}
+
+// The slot an action reaches through the form's binding by name.
+bool reachesSlot(const MainWindow& window, const QAction* action)
+{
+    const QByteArray name = action->objectName().toLatin1();
+    const QMetaObject* meta = window.metaObject();
+    return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
+           meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
+           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
+}
+
+// Actions that run no slot by design: the aspect lock is a state, the view
+// style a caption of the Window menu.
+const QStringList slotlessActions = {"actionLock_Aspect", "actionView_Style"};
+
+TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolAndTheAspectLock)
+{
+    QStringList checked;
+    for (QAction* action : formActions(*window))
+        if (action->isChecked())
+            checked.append(action->objectName());
+    checked.sort();
+    EXPECT_EQ(checked, QStringList({"actionLock_Aspect", "actionSelect"}));
+    for (QAction* action : {form().actionCopy, form().actionCut, form().actionPaste, form().actionExport,
+                            form().actionGenerate_Tangent_Circle})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(window->radiusLabel->isEnabled());
+    EXPECT_FALSE(window->radiusEntry->isEnabled());
+    EXPECT_FALSE(window->radiusLabelAction->isVisible());
+    EXPECT_FALSE(window->radiusEntryAction->isVisible());
+    EXPECT_FALSE(form().actionCamera_Calibrate->isVisible());
+    EXPECT_FALSE(form().actionView_Style->isEnabled());
+}
+
+TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
+{
+    QSet<QString> names;
+    for (QAction* action : formActions(*window)) {
+        const QString name = action->objectName();
+        names.insert(name);
+        if (isPendingAction(name)) {
+            EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
+            EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
+        } else if (!slotlessActions.contains(name)) {
+            EXPECT_TRUE(reachesSlot(*window, action)) << "no slot: " << name.toStdString();
+        }
+    }
+    for (const QString& name : pendingActions())
+        EXPECT_TRUE(names.contains(name)) << "no such action: " << name.toStdString();
+
+    // The refreshers cannot enable a pending command; a built one follows them.
+    MainWindow::setCommandEnabled(form().actionCopy, true);
+    EXPECT_FALSE(form().actionCopy->isEnabled());
+    MainWindow::setCommandEnabled(form().actionUndo, false);
+    EXPECT_FALSE(form().actionUndo->isEnabled());
+    MainWindow::setCommandEnabled(form().actionUndo, true);
+    EXPECT_TRUE(form().actionUndo->isEnabled());
+}
+
+TEST(MainWindowConstruction, BindsEverySlotByNameWithoutWarnings)
+{
+    const MessageCapture log;
+    {
+        MainWindow window;
+    }
+    for (const QString& message : log.messages()) {
+        EXPECT_FALSE(message.contains("No matching signal")) << message.toStdString();
+        EXPECT_FALSE(message.contains("connectSlotsByName")) << message.toStdString();
+    }
+}
+
+TEST_F(MainWindowActions, ToolActionsChooseTheCanvasTool)
+{
+    const std::pair<QAction*, int> tools[] = {{form().actionRectangle, 3}, {form().actionDualStar, 10},
+                                              {form().actionPan_Drag_View, 17}, {form().actionSelect, 1}};
+    for (const auto& [action, id] : tools) {
+        action->trigger();
+        EXPECT_EQ(form().ewEdit->toolMode(), id);
+        EXPECT_EQ(window->toolMode, id);
+        for (QAction* other : {form().actionSelect, form().actionRectangle, form().actionDualStar,
+                               form().actionPan_Drag_View})
+            EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
+    }
+}
+
+// Types a key sequence's first key into the widget. QTest's keyClick refuses
+// keys without a character of their own (Cancel), so the events carry no text.
+void typeKey(QWidget* widget, const QKeySequence& sequence)
+{
+    const QKeyCombination key = sequence[0];
+    QTest::sendKeyEvent(QTest::Press, widget, key.key(), QString(), key.keyboardModifiers());
+    QTest::sendKeyEvent(QTest::Release, widget, key.key(), QString(), key.keyboardModifiers());
+}
+
+// Every window-wide shortcut reaches its action once, and only its action.
+TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
+{
+    const QList<QAction*> actions = formActions(*window);
+    for (QAction* action : actions) {
+        action->setEnabled(true);
+        // The test counts the triggers; the commands themselves stay out of it.
+        QObject::disconnect(action, nullptr, window.get(), nullptr);
+    }
+    form().pbHome->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().pbHome->hasFocus(); }));
+    const MessageCapture log;
+    int typed = 0;
+    for (QAction* action : actions) {
+        if (action->shortcutContext() != Qt::WindowShortcut || !action->isVisible())
+            continue;
+        for (const QKeySequence& sequence : action->shortcuts()) {
+            if (sequence.isEmpty())
+                continue;
+            QSignalSpy triggered(action, &QAction::triggered);
+            typeKey(form().pbHome, sequence);
+            EXPECT_EQ(triggered.count(), 1) << action->objectName().toStdString() << " "
+                                            << sequence.toString().toStdString();
+            ++typed;
+        }
+    }
+    EXPECT_GE(typed, 1);
+    for (const QString& message : log.messages())
+        EXPECT_FALSE(message.contains("Ambiguous", Qt::CaseInsensitive)) << message.toStdString();
+    // "Ctrl+Shift+[" is the forward jog, whose object name keeps its old spelling.
+    QSignalSpy jog(form().actionJog_Laser_Foward, &QAction::triggered);
+    typeKey(form().pbHome, QKeySequence(QStringLiteral("Ctrl+Shift+[")));
+    EXPECT_EQ(jog.count(), 1);
+}
+
+TEST_F(MainWindowShortcuts, PageUpOnTheCanvasMovesTheSelectionForwardInTheDrawingOrder)
+{
+    ProjectDocument* document = currentDocument();
+    ASSERT_NE(document, nullptr);
+    auto* first = new PathShape;
+    auto* second = new PathShape;
+    document->AddShape(first, true);
+    document->AddShape(second, true);
+    window->selection.list.add(first);
+    form().actionPush_forward_in_draw_order->setEnabled(true);
+
+    auto* shortcut = form().ewEdit->findChild<QShortcut*>(QStringLiteral("shortcutPushForward"));
+    ASSERT_NE(shortcut, nullptr);
+    QSignalSpy canvasKey(shortcut, &QShortcut::activated);
+    QSignalSpy action(form().actionPush_forward_in_draw_order, &QAction::triggered);
+    form().ewEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().ewEdit->hasFocus(); }));
+    QTest::keyClick(form().ewEdit, Qt::Key_PageUp);
+    EXPECT_EQ(canvasKey.count(), 1);
+    EXPECT_EQ(action.count(), 0);
+    EXPECT_EQ(document->LastShape(), first);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Move selection forward"));
+
+    // Away from the canvas the key does nothing.
+    form().pbHome->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().pbHome->hasFocus(); }));
+    QTest::keyClick(form().pbHome, Qt::Key_PageDown);
+    EXPECT_EQ(document->LastShape(), first);
+
+    form().ewEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().ewEdit->hasFocus(); }));
+    QTest::keyClick(form().ewEdit, Qt::Key_PageDown);
+    EXPECT_EQ(document->LastShape(), second);
+}
+
+// Every resource the form and the constructor name is compiled in and loads.
+TEST_F(MainWindowActions, EveryNamedResourceLoads)
+{
+    QFile formFile(QStringLiteral(CORVANE_TEST_DATA "/../../app/MainWindow.ui"));
+    ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(formFile.readAll());
+    QSet<QString> names;
+    const QRegularExpression resource(QStringLiteral(R"re(:/res/[^<)"]+)re"));
+    for (auto match = resource.globalMatch(text); match.hasNext();)
+        names.insert(match.next().captured());
+    for (const char* name : {":/res/icons/corvane-square-256.png", ":/res/icons/labs_128.png",
+                             ":/res/icons/type_cut.png", ":/res/icons/type_fill.png",
+                             ":/res/icons/type_offset_fill.png"})
+        names.insert(QString::fromLatin1(name));
+    ASSERT_GT(names.size(), 100);
+    for (const QString& name : names) {
+        const QIcon icon(name);
+        EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << name.toStdString();
+    }
+    for (QAction* action : formActions(*window))
+        if (!action->icon().isNull())
+            EXPECT_FALSE(action->icon().pixmap(24, 24).isNull()) << action->objectName().toStdString();
+
+    for (QSoundEffect* sound : {window->jobCompletedSound, window->transferErrorSound}) {
+        ASSERT_NE(sound, nullptr);
+        QFile wav(QLatin1Char(':') + sound->source().path());
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << sound->source().toString().toStdString();
+        const QByteArray header = wav.read(12);
+        EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << sound->source().toString().toStdString();
+    }
+    EXPECT_EQ(window->jobCompletedSound->source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
+    EXPECT_EQ(window->transferErrorSound->source(), QUrl("qrc:/res/audio/TransferError.wav"));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/PreferencesFixture.h"
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+// The program's main window on a fresh program state with preferences
+// installed, shown at 1600 x 1000 and active, so that its shortcuts work.
+class MainWindowFixture : public PreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        window = std::make_unique<MainWindow>();
+        window->resize(1600, 1000);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PreferencesFixture::TearDown();
+    }
+
+    Ui::MainWindow& form() { return *window->ui; }
+
+    std::unique_ptr<MainWindow> window;
+};

@@ -1,0 +1,139 @@
+#include "MainWindowFixture.h"
+
+#include "VirtualDisplay.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindowLayout = MainWindowFixture;
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == u"xcb";
+}
+
+TEST_F(MainWindowLayout, MenuBarHoldsTheFourteenMenusInOrder)
+{
+    QStringList titles;
+    for (QAction* entry : form().menuBar->actions())
+        titles.append(entry->text());
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "Tools", "&Arrange", "Laser Tools", "Web Tools", "&Window",
+                                   "Vexlar", "Vexlar Pro", "Language", "Tanvik", "Profiles", "VendorInfo", "&Help"}));
+    EXPECT_TRUE(form().menuWeb_Tools->actions().isEmpty());
+    EXPECT_TRUE(form().menuLanguage->actions().isEmpty());
+    // An action shown in two menus is one object: disabling it disables both entries.
+    EXPECT_TRUE(form().menuSetup->actions().contains(form().actionCamera_Calibrate));
+    EXPECT_TRUE(form().menuLaser_Tools->actions().contains(form().actionCamera_Calibrate));
+}
+
+TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
+{
+    const std::pair<QToolBar*, Qt::ToolBarArea> areas[] = {
+        {form().tbMain, Qt::TopToolBarArea},         {form().tbArrangement, Qt::TopToolBarArea},
+        {form().tbArrangeLong, Qt::TopToolBarArea},  {form().tbCutPalette, Qt::BottomToolBarArea},
+        {form().tbNumericEdits, Qt::TopToolBarArea}, {form().tbText, Qt::TopToolBarArea},
+        {form().tbBoolTools, Qt::LeftToolBarArea},   {form().tbTools, Qt::LeftToolBarArea},
+        {form().tbModes, Qt::TopToolBarArea},        {form().tbDocking, Qt::TopToolBarArea},
+        {form().tbGalvoZ, Qt::TopToolBarArea}};
+    for (const auto& [bar, area] : areas)
+        EXPECT_EQ(window->toolBarArea(bar), area) << bar->objectName().toStdString();
+    EXPECT_TRUE(window->toolBarBreak(form().tbNumericEdits));
+    // The numeric edits start a row of their own, below the main and arrange bars.
+    EXPECT_GT(form().tbNumericEdits->y(), form().tbMain->y());
+    EXPECT_GE(form().tbNumericEdits->y(), form().tbMain->geometry().bottom());
+    EXPECT_FALSE(form().tbDocking->isAreaAllowed(Qt::LeftToolBarArea));
+    EXPECT_FALSE(form().tbDocking->isAreaAllowed(Qt::RightToolBarArea));
+    EXPECT_TRUE(form().tbDocking->isAreaAllowed(Qt::BottomToolBarArea));
+    EXPECT_FALSE(form().tbArrangeLong->isVisible());
+    EXPECT_TRUE(form().tbTools->isVisible());
+
+    EXPECT_EQ(window->dockWidgetArea(form().dwCuts), Qt::RightDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(form().dwLaser), Qt::RightDockWidgetArea);
+    ASSERT_TRUE(form().dwCuts->isVisible());
+    ASSERT_TRUE(form().dwLaser->isVisible());
+    EXPECT_LT(form().dwCuts->geometry().bottom(), form().dwLaser->geometry().top()) << "layers above the laser";
+    EXPECT_GT(form().dwCuts->x(), form().ewEdit->geometry().right());
+    // The registered docks wait for their contents.
+    for (QDockWidget* dock : {window->moveDock, window->consoleDock, window->macroDock, window->laserFilesDock,
+                              window->variableTextDock, window->shapePropertiesDock, window->camerasDock,
+                              window->artBrowserDock, window->cutLibraryDock})
+        EXPECT_EQ(dock, nullptr);
+}
+
+TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
+{
+    QSpinBox* passes = form().sbNumberOfPasses;
+    EXPECT_EQ(passes->value(), 1);
+    passes->setValue(0);
+    EXPECT_EQ(passes->value(), 1);
+    passes->setValue(6000);
+    EXPECT_EQ(passes->value(), 5000);
+    EXPECT_EQ(form().sbSupportHeight->value(), 10.0);
+    EXPECT_EQ(form().sbSupportHeight->text(), "10.0");
+    EXPECT_EQ(form().sbQPulseWidth->value(), 10.0);
+    form().sbQPulseWidth->setValue(0.5);
+    EXPECT_EQ(form().sbQPulseWidth->value(), 1.0);
+
+    QDoubleSpinBox* speed = form().sbSpeed;
+    speed->setValue(1995.0);
+    speed->stepBy(1);
+    EXPECT_EQ(speed->value(), 2000.0);
+    speed->stepBy(1);
+    EXPECT_EQ(speed->value(), 2000.0);
+    for (QDoubleSpinBox* power : {form().sbMaxPower, form().sbMinPower}) {
+        power->setValue(95.0);
+        power->stepBy(1);
+        EXPECT_EQ(power->value(), 97.5);
+        power->stepBy(2);
+        EXPECT_EQ(power->text(), "100.00");
+    }
+    EXPECT_FALSE(form().cbSelectionOrigin->isEnabled());
+    for (QCheckBox* box : {form().cbLaserEnabled, form().cbRotaryEnabled, form().cbCylCorEnabled, form().cbCutSelected,
+                           form().cbAskForSentName}) {
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(form().stackCutInfo->currentIndex(), 0);
+    EXPECT_EQ(form().cbCutOrigin->currentIndex(), -1);
+    EXPECT_EQ(form().ewEdit->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(form().sbInterval->focusPolicy(), Qt::WheelFocus);
+}
+
+TEST_F(MainWindowLayout, ScreenshotIsSavedBesideTheTests)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = onX11() ? QStringLiteral("MainWindow-xvfb.png") : QStringLiteral("MainWindow.png");
+    const QPixmap shot = window->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
+}
+
+// The cases above again, on a virtual X display of 1920 x 1080: window
+// managers and real screens place tool bars and docks, the test platform only
+// lays them out.
+TEST(MainWindowUnderXvfb, RunsTheLayoutAndShortcutCasesOnAVirtualDisplay)
+{
+    if (onX11())
+        GTEST_SKIP() << "already on X";
+    const VirtualDisplayRun run = runOnVirtualDisplay(QStringLiteral("MainWindowLayout.*:MainWindowShortcuts.*"),
+                                                      QStringLiteral("1920x1080x24"), 300000);
+    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
+    const QString& output = run.output;
+    ASSERT_TRUE(run.finished) << output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ]")) << output.toStdString();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+    EXPECT_FALSE(output.contains("FAILED")) << output.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "dialogs/EditTextDialog.h"
+
+#include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol_Dummy.h"
+#include "laser/transport/Connection.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/text/TextShape.h"
+#include "undo/UndoChangeDrawOrder.h"
+#include "undo/UndoHistory.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindowLifetime = PreferencesFixture;
+using MainWindowCanvas = MainWindowFixture;
+
+TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
+{
+    for (int round = 0; round < 2; ++round) {
+        {
+            MainWindow window;
+            EXPECT_EQ(mainWindow(), &window);
+            EXPECT_EQ(laserEventTarget(), &window);
+            EXPECT_EQ(editWindow(), window.canvas());
+            ASSERT_NE(currentDocument(), nullptr);
+            EXPECT_EQ(undoSelection(), &window.selection);
+            EXPECT_EQ(currentProtocol(), nullptr);
+            EXPECT_EQ(currentConnection(), nullptr);
+            EXPECT_FALSE(deviceInitialised());
+            // Shapes that are selected and held by undo commands when the window goes.
+            auto* first = new PathShape;
+            auto* second = new PathShape;
+            currentDocument()->AddShape(first, true);
+            currentDocument()->AddShape(second, true);
+            window.selection.list.add(first);
+            undoHistory().push(new UndoChangeDrawOrder(currentDocument(), {first}, true, true));
+        }
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(currentDocument(), nullptr);
+        EXPECT_EQ(laserEventTarget(), nullptr);
+        EXPECT_EQ(editWindow(), nullptr);
+        EXPECT_EQ(undoSelection(), nullptr);
+        EXPECT_FALSE(undoHistory().canUndo());
+        EXPECT_FALSE(sendLaserEvent(LE_Repaint));
+    }
+}
+
+TEST_F(MainWindowLifetime, TitleFollowsTheDisplayNameAndTheWindowReceivesEvents)
+{
+    QApplication::setApplicationDisplayName("Corvane 9.9.9");
+    MainWindow window;
+    EXPECT_EQ(window.windowTitle(), "Corvane 9.9.9");
+    EXPECT_EQ(laserEventTarget(), &window);
+
+    QApplication::setApplicationDisplayName("Corvane 9.9.10");
+    EXPECT_TRUE(sendLaserEvent(LE_SettingsChanged));
+    EXPECT_EQ(window.windowTitle(), "Corvane 9.9.10");
+    EXPECT_TRUE(sendLaserEvent(LE_Repaint));
+}
+
+TEST_F(MainWindowCanvas, HostsTheCanvasAndReturnsToSelectionWhenAToolFinishes)
+{
+    prefs->RevertToSelectModeAfterShape = true;
+    EditWindow* hosted = window->canvas();
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(hosted->objectName(), QStringLiteral("ewEdit"));
+    EXPECT_EQ(hosted->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(hosted->hasMouseTracking());
+    EXPECT_TRUE(hosted->testAttribute(Qt::WA_InputMethodEnabled));
+
+    form().actionEllipse->trigger();
+    EXPECT_TRUE(form().actionEllipse->isChecked());
+    const QPoint a = hosted->mapToWidget(QPointF(0, 0)).toPoint();
+    const QPoint b = a + QPoint(40, -40);
+    QTest::mousePress(hosted, Qt::LeftButton, {}, a);
+    QTest::mouseMove(hosted, b);
+    QTest::mouseRelease(hosted, Qt::LeftButton, {}, b);
+    ProjectDocument& doc = *currentDocument();
+    EXPECT_EQ(doc.ShapeCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hosted->toolMode() == Tool_Select; }));
+    EXPECT_TRUE(form().actionSelect->isChecked());
+    EXPECT_FALSE(form().actionEllipse->isChecked());
+
+    form().actionUndo->trigger();
+    EXPECT_EQ(doc.ShapeCount(), 0);
+    form().actionRedo->trigger();
+    EXPECT_EQ(doc.ShapeCount(), 1);
+}
+
+TEST_F(MainWindowCanvas, ZoomCommandsScaleTheView)
+{
+    EditWindow* hosted = window->canvas();
+    const double start = hosted->zoom();
+    form().actionZoom_In->trigger();
+    EXPECT_NEAR(hosted->zoom(), start * 1.25, start * 1e-6);
+    form().actionZoom_Out->trigger();
+    form().actionZoom_Out->trigger();
+    EXPECT_NEAR(hosted->zoom(), start / 1.25, start * 1e-6);
+    form().actionZoom_to_Page->trigger();
+    EXPECT_NEAR(hosted->zoom(), start, start * 1e-6);
+}
+
+// Double-clicking a text in the selection tool opens the Edit Text dialog; the
+// text changes live, Ok makes one undo step and Cancel puts the text back.
+TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
+{
+    EditWindow* hosted = window->canvas();
+    auto* text = new TextShape;
+    text->font = TextFont::systemFont(QStringLiteral("DejaVu Sans"));
+    text->height = 12.0f;
+    text->SetText(QStringLiteral("Birch"));
+    text->transform.translate({40, 40});
+    text->invalidate();
+    currentDocument()->AddShape(text, true);
+    hosted->zoomAbout(QPointF(40, 40), 1.0);
+    hosted->zoomBy(4.0 / hosted->zoom());
+    // On the stem of the "B": texts are picked by their outlines.
+    const Point2 stem = text->Bounds().anchorPoint(0, 1);
+    const QPoint p = hosted->mapToWidget(QPointF(stem.x + 0.3, stem.y)).toPoint();
+
+    const auto openDialog = [&]() -> EditTextDialog* {
+        QTest::mouseClick(hosted, Qt::LeftButton, {}, p);
+        QTest::mouseDClick(hosted, Qt::LeftButton, {}, p);
+        return window->findChild<EditTextDialog*>();
+    };
+    const auto typeInto = [](EditTextDialog* dialog, const QString& keys) {
+        auto* edit = dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+    };
+    const auto press = [](EditTextDialog* dialog, QDialogButtonBox::StandardButton which) {
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+    };
+
+    EditTextDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->shape(), text);
+    typeInto(dialog, QStringLiteral("Oak"));
+    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "edited live";
+    const auto stepsBefore = undoHistory().undoList().count;
+    press(dialog, QDialogButtonBox::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<EditTextDialog*>() == nullptr; }));
+    EXPECT_EQ(text->text, QStringLiteral("Oak"));
+    EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Edit Text"));
+
+    dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog, QStringLiteral("Ash"));
+    EXPECT_EQ(text->text, QStringLiteral("Ash"));
+    press(dialog, QDialogButtonBox::Cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<EditTextDialog*>() == nullptr; }));
+    EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Cancel puts the text back";
+    EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
+
+    undoHistory().undo();
+    EXPECT_EQ(text->text, QStringLiteral("Birch"));
+}
+
+// A driver that remembers the red pointer's switching.
+class RedLightDriver : public Protocol_Dummy
+{
+public:
+    void SetRedLight(bool on) override { switched.append(on); }
+    QList<bool> switched;
+};
+
+TEST_F(MainWindowCanvas, StatusSwitchesStoreTheHandlePreferencesAndTheRedLightReachesTheDriver)
+{
+    const std::pair<QCheckBox*, bool Preferences::*> switches[] = {
+        {window->moveHandlesBox, &Preferences::ShowMoveHandles},
+        {window->sizeHandlesBox, &Preferences::ShowScaleHandles},
+        {window->rotateHandlesBox, &Preferences::ShowRotateHandles},
+        {window->shearHandlesBox, &Preferences::ShowShearHandles}};
+    for (const auto& [box, field] : switches) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_FALSE(prefs.get()->*field) << box->text().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(prefs.get()->*field) << box->text().toStdString();
+    }
+
+    // Without a driver the box changes nothing else.
+    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
+    RedLightDriver driver;
+    setCurrentProtocol(&driver);
+    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
+    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
+    setCurrentProtocol(nullptr);
+    EXPECT_EQ(driver.switched, QList<bool>({false, true}));
+    EXPECT_EQ(window->redLightBox->parentWidget(), form().dockWidgetContents_2);
+}
+
+} // namespace
