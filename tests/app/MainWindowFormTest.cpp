@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "VirtualDisplay.h"
+#include "move/LaserStatus.h"
+#include "move/OriginWidget.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -67,6 +69,15 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
                               window->variableTextDock, window->shapePropertiesDock, window->camerasDock,
                               window->artBrowserDock, window->cutLibraryDock})
         EXPECT_EQ(dock, nullptr);
+}
+
+TEST_F(MainWindowLayout, LaserDockHoldsTheStatusLineAndOriginPicker)
+{
+    // Promoted in the form: the dock's frames are the real machine controls.
+    EXPECT_NE(qobject_cast<LaserStatus*>(form().lsLaserStatus), nullptr);
+    auto* origin = qobject_cast<OriginWidget*>(form().owJobOrigin);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_TRUE(form().dwLaser->isAncestorOf(origin));
 }
 
 TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
