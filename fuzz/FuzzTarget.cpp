@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,7 +43,14 @@ void initFuzzTarget(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C");
     qInstallMessageHandler(dropMessage);
-    static QGuiApplication app(*argc, *argv); // lives as long as the process
+    // The application object frees the toolkit's font caches, which it can
+    // only while the font database still exists. Both are made here, the
+    // database by a first text layout, so that the application, registered
+    // for exit after it, is deleted before it.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    QPainterPath firstText;
+    firstText.addText(0, 0, QFont(), QStringLiteral("x"));
+    std::atexit([] { delete app; });
     setImageAllocationLimit(fuzzImageAllocationLimitMb);
 }
 

@@ -235,6 +235,11 @@ float SVGTranslator::addTextShape(const QString& text, const Point2& pen, const 
     shape->bold = style.bold;
     shape->italic = false;
     shape->letterSpacing = style.letterSpacing;
+    // SVG puts a run's glyph origin at the pen (or the pen at the middle or
+    // end of the run's advance); a text shape otherwise aligns its ink box,
+    // which drops the first glyph's side bearing and the last one's advance
+    // beyond its ink. The advance-width layout is SVG's.
+    shape->oldWidth = true;
     // The glyphs' y-up frame into SVG's y-down one, at the pen.
     const XForm glyphFrame(deviceMirrorX() ? -1.0f : 1.0f, 0.0f, 0.0f, deviceMirrorY() ? 1.0f : -1.0f, pen.x, pen.y);
     shape->SetTransform(glyphFrame * style.transform);

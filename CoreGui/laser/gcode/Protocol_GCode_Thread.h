@@ -122,6 +122,9 @@ protected:
         int linesSent = 0;
         int acknowledgements = 0;
         int okCount = 0;
+        // An alarm resets the controller, which drops the lines it held:
+        // none of those is answered any more.
+        bool alarmed = false;
     };
     // Character counting: keeps the controller's receive buffer filled up to
     // the target size, never beyond.
@@ -129,6 +132,8 @@ protected:
     // One line at a time, each after the previous one's acknowledgement.
     void StreamSynchronous(const QByteArray& text);
     void ProcessStreamReplies(StreamCounters& counters);
+    // Whether the stream still waits for answers of lines it sent.
+    bool awaitingAnswers(const StreamCounters& counters) const;
     // True when the line was acknowledged ("ok", error or alarm).
     bool AwaitLineAck(int lineIndex);
 

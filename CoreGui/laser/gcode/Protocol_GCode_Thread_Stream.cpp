@@ -303,7 +303,7 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
 
     const float seconds = float(timer.elapsed()) / 1000.0f;
     logStreamRate(pos, counters.linesSent, seconds);
-    while ((deviceWorking.load() || !counters.inFlight.isEmpty()) && linkUp() && !streamStopped()) {
+    while (awaitingAnswers(counters)) {
         ProcessStreamReplies(counters);
         QThread::msleep(1);
     }
@@ -311,6 +311,19 @@ void Protocol_GCode_Thread::StreamBuffered(const QByteArray& text)
     totalStreamTime.store(totalStreamTime.load() + elapsed);
     endStream(pos < text.size(), !counters.inFlight.isEmpty(), elapsed,
               counters.linesSent == counters.okCount);
+}
+
+bool Protocol_GCode_Thread::awaitingAnswers(const StreamCounters& counters) const
+{
+    if (!linkUp() || stopRequest.load() || userAbort.load())
+        return false;
+    // A refused line halts the stream, but the controller still answers
+    // every line it holds: those answers belong to this job. Taking them here
+    // keeps them from overwriting the job's outcome after done is set, and
+    // from passing for the reply to whatever is sent next.
+    if (errorHalt.load())
+        return !counters.alarmed && !counters.inFlight.isEmpty();
+    return deviceWorking.load() || !counters.inFlight.isEmpty();
 }
 
 void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
@@ -332,6 +345,7 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
         HandleReplyLine(line, false, true);
         if (line.isEmpty())
             continue;
+        bool refused = false;
         if (line.startsWith("ok")) {
             if (line == "ok") {
                 ++counters.acknowledgements;
@@ -340,14 +354,17 @@ void Protocol_GCode_Thread::ProcessStreamReplies(StreamCounters& counters)
             release();
         } else if (line.startsWith("error") || (cannotRunIsError && line.startsWith("Cannot run"))) {
             ++counters.acknowledgements;
-            errorHalt.store(true);
+            refused = true;
             release();
         } else if (line.startsWith("ALARM:")) {
-            errorHalt.store(true);
+            counters.alarmed = true;
+            refused = true;
             release();
         }
-        if (errorHalt.load() && line != "ok")
+        if (refused) {
+            errorHalt.store(true);
             report(MsgError, QCoreApplication::translate("gcode_thread", "On or near line %1:").arg(counters.okCount + 1));
+        }
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 
 // Embedded and linked images, and text runs.
 
@@ -244,6 +246,38 @@ TEST_F(SvgText, PositionsOfRunsAndCharacters)
         ASSERT_EQ(texts.size(), 2);
         EXPECT_EQ(texts[0]->alignH, 1);
         EXPECT_EQ(texts[1]->alignH, 1);
+    }
+}
+
+TEST_F(SvgText, RunsPutTheirGlyphOriginWhereSvgDoes)
+{
+    // SVG places a run's glyph origin at x (start), or x at the middle or end
+    // of the run's advance, and its baseline at y. Measured here on the font
+    // itself, at the shapes' size (10 mm).
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(1000);
+    const double mmPerUnit = 10.0 / 1000.0;
+    const double advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Laser")) * mmPerUnit;
+    QPainterPath glyphs;
+    glyphs.addText(0, 0, font, QStringLiteral("Laser"));
+    const double bearing = glyphs.boundingRect().left() * mmPerUnit;
+    const double belowBaseline = glyphs.boundingRect().bottom() * mmPerUnit;
+    ASSERT_GT(bearing, 0.5) << "DejaVu Sans's L stands clear of its origin";
+
+    struct AnchorCase {
+        const char* anchor;
+        double advanceBeforeX; // the part of the advance that lies before x
+    };
+    const AnchorCase cases[] = {{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
+    for (const AnchorCase& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        const QList<TextShape*> texts = importTexts(
+            "<text fill=\"red\" x=\"50\" y=\"20\" font-family=\"DejaVu Sans\" font-size=\"10\" text-anchor=\""
+            + QByteArray(c.anchor) + "\">Laser</text>");
+        ASSERT_EQ(texts.size(), 1);
+        const Rect2 ink = texts.first()->Bounds();
+        EXPECT_NEAR(ink.x, 50.0 - c.advanceBeforeX * advance + bearing, 0.02);
+        EXPECT_NEAR(ink.y, -20.0 - belowBaseline, 0.02);
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(SvgRenderComparison, FixturesMatchLibrsvg)
     const QStringList millimetres{QStringLiteral("--dpi-x"), QStringLiteral("254"), QStringLiteral("--dpi-y"),
                                   QStringLiteral("254")};
     for (const char* name : {"inkscape-mm.svg", "nested-transforms.svg", "arcs.svg", "use-symbol.svg", "shapes.svg",
-                             "embedded-png.svg"})
+                             "embedded-png.svg", "text.svg"})
         compare(QString::fromLatin1(name), millimetres);
     // Illustrator's pixels are points: 10 px/mm is a zoom of 254 / 72 on them.
     compare(QStringLiteral("illustrator-72dpi.svg"), {QStringLiteral("--zoom"), QString::number(254.0 / 72.0, 'f', 6)});

@@ -107,15 +107,21 @@ TEST_F(VexlarProJob, FireLinesAwaitNoAcknowledgementAndCannotRunHaltsTheJob)
     EXPECT_TRUE(fake.lines().contains("G1 X2"));
     fake.clearRecord();
 
-    // Enough lines that the refusal arrives while some still wait to be sent.
+    // Enough lines that the refusal arrives while some still wait to be
+    // sent, and while others wait in the controller, answered one by one.
     QByteArray job;
     for (int i = 0; i < 60; ++i)
         job += "G1 X" + QByteArray::number(i) + " Y1\n";
+    fake.setReceiveBuffer(128, 5);
     fake.setReply("G1 X3 Y1", {"Cannot run: door open"});
     ASSERT_TRUE(runJob(job));
+    EXPECT_EQ(fake.bufferedLines(), 0) << "the job ends once every line the controller held is answered";
     EXPECT_FALSE(driver->lastReplyOk.load());
     EXPECT_TRUE(messagesAt(MsgControllerError).contains("Job halted"));
     EXPECT_FALSE(fake.lines().contains("G1 X59 Y1")) << "the rest is not sent";
+    fake.setReply("G0 X0", {"error:2"});
+    EXPECT_FALSE(driver->SendCommand("G0 X0\n", true)) << "an answer to the halted job passed for the command's";
+    EXPECT_FALSE(driver->lastReplyOk.load());
 }
 
 namespace {
