@@ -73,6 +73,26 @@ public:
     static QJsonArray deviceListToJson(const QList<UserDevice*>& devices);
     // A new 10-character identifier that no device record of the list has.
     QString makeUniqueId() const;
+    // Drops the empty places of the device list. Records whose kind this
+    // build does not know (a machine made by a newer version) stay: the
+    // selector and the device list hide them and the next save writes them
+    // back. DefaultDevice follows its record; -1 when that place went.
+    void removeUnknownDevices();
+    // Appends the records of the object's "DeviceList" array to the device
+    // list and returns the last one (null when there is none). An identifier
+    // that another record has, or that is not 1 to 64 letters, digits, "{",
+    // "}" and "-" (it names a backup folder), is replaced by a new one; a
+    // DisplayName already present becomes "Name (n)" with the first free n,
+    // and importedDeviceName keeps the name before the counter (else empty).
+    UserDevice* importDeviceList(const QJsonObject& object);
+    // importDeviceList of a device profile file ("qvdev"); null for a file
+    // that does not open, is empty, larger than maxDeviceProfileBytes or no
+    // valid JSON (logged with the parser's message and offset).
+    UserDevice* importDeviceProfile(const QString& path);
+    static constexpr qint64 maxDeviceProfileBytes = 32 * 1024 * 1024;
+    // Run time: the name of the last imported record before importDeviceList
+    // made it unique ("Laser" of "Laser (1)"), for the notice after an import.
+    QString importedDeviceName;
 
     // Device-linked accessors (PreferencesAccessors.cpp): a read takes the
     // current device's value when it holds one of the right kind, a write

@@ -4,7 +4,13 @@
 #include "device/UserDevice.h"
 #include "laser/transport/ConnectionKindNames.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,4 +101,82 @@ QJsonArray Preferences::deviceListToJson(const QList<UserDevice*>& devices)
         array.append(profile);
     }
     return array;
+}
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDeviceProfile, "corvane.devices")
+
+// An identifier names the device's backup folder, so it may hold nothing
+// that walks out of that folder.
+bool isSafeDeviceId(const QString& id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9{}\\-]{1,64}$"));
+    return pattern.match(id).hasMatch();
+}
+
+bool nameTaken(const QString& name, const QList<UserDevice*>& devices)
+{
+    return std::any_of(devices.cbegin(), devices.cend(),
+                       [&name](const UserDevice* device) { return device && device->DisplayName == name; });
+}
+
+} // namespace
+
+void Preferences::removeUnknownDevices()
+{
+    for (int i = DeviceList.size() - 1; i >= 0; --i) {
+        if (DeviceList.at(i))
+            continue;
+        DeviceList.removeAt(i);
+        if (DefaultDevice == i)
+            DefaultDevice = -1;
+        else if (DefaultDevice > i)
+            --DefaultDevice;
+    }
+}
+
+UserDevice* Preferences::importDeviceList(const QJsonObject& object)
+{
+    const QList<UserDevice*> devices = readDeviceList(object.value(QStringLiteral("DeviceList")));
+    UserDevice* last = nullptr;
+    for (UserDevice* device : devices) {
+        importedDeviceName.clear();
+        if (!isSafeDeviceId(device->GUID) || idTaken(device->GUID, DeviceList))
+            device->GUID = makeUniqueId();
+        if (nameTaken(device->DisplayName, DeviceList)) {
+            const QString name = device->DisplayName;
+            int counter = 1;
+            QString unique;
+            do
+                unique = QStringLiteral("%1 (%2)").arg(name, QString::number(counter++));
+            while (nameTaken(unique, DeviceList));
+            importedDeviceName = name;
+            device->DisplayName = unique;
+        }
+        DeviceList.append(device);
+        last = device;
+    }
+    return last;
+}
+
+UserDevice* Preferences::importDeviceProfile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    if (file.size() > maxDeviceProfileBytes) {
+        qCWarning(lcDeviceProfile) << "Device profile" << path << "is larger than" << maxDeviceProfileBytes << "bytes";
+        return nullptr;
+    }
+    const QByteArray content = file.read(maxDeviceProfileBytes + 1);
+    if (content.isEmpty() || content.size() > maxDeviceProfileBytes)
+        return nullptr;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCDebug(lcDeviceProfile) << "Device profile parse error:" << error.errorString() << error.offset;
+        return nullptr;
+    }
+    return importDeviceList(document.object());
 }

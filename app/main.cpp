@@ -2,6 +2,8 @@
 #include "PreferencesHooks.h"
 #include "ProgressDialogReporter.h"
 #include "MainWindow.h"
+#include "devices/DeviceWizard.h"
+#include "dialogs/NewDeviceWizard.h"
 #include "application/ApplicationRestart.h"
 #include "application/FileAssociations.h"
 #include "application/QVApplication.h"
@@ -159,6 +161,7 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     auto preferences = std::make_unique<PreferencesSession>();
     const WebServices webServices = createWebServices(settingsFolder());
     reportRecentFilesToDesktop();
+    setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
     auto window = std::make_unique<MainWindow>();
     QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &MainWindow::takeHandedOverFile);
     startupTrace("Main window created");

@@ -97,11 +97,19 @@ void MultiActionButton::updateFromAction()
     syncCheckedFromAction();
     setEnabled(current->isEnabled());
 
-    if (iconSize().width() != lastIconWidth) {
-        setMinimumWidth(0);
-        setMinimumWidth(minimumSizeHint().width() + int(badgeClickWidth * devicePixelRatio()));
-        lastIconWidth = iconSize().width();
-    }
+    updateMinimumWidth();
+}
+
+void MultiActionButton::updateMinimumWidth()
+{
+    const int iconWidth = iconSize().width();
+    if (iconWidth == lastIconWidth)
+        return;
+    setMinimumWidth(0);
+    // Truncated in single precision: a ratio of 1.15 adds 36 pixels, not 37.
+    const int extra = int(float(devicePixelRatio()) * -float(badgeClickWidth));
+    setMinimumWidth(minimumSizeHint().width() - extra);
+    lastIconWidth = iconWidth;
 }
 
 void MultiActionButton::button_clicked()

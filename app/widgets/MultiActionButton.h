@@ -34,6 +34,10 @@ public:
     // Where the menu of the given size opens, in global coordinates.
     QPoint menuPosition(bool horizontal, const QSize& menuSize) const;
     void updateFromAction();
+    // Widens the button by the corner triangle's click area (32 pixels times
+    // the device pixel ratio) over its minimum size hint; runs once per icon
+    // width, so call it after giving the button a new icon size.
+    void updateMinimumWidth();
 
     // The menu while it is open (for tests and accessibility), else null.
     QMenu* openMenu() const { return menu; }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "VirtualDisplay.h"
+#include "devices/QDeviceComboBox.h"
 #include "move/LaserStatus.h"
 #include "move/OriginWidget.h"
 
@@ -78,6 +79,7 @@ TEST_F(MainWindowLayout, LaserDockHoldsTheStatusLineAndOriginPicker)
     auto* origin = qobject_cast<OriginWidget*>(form().owJobOrigin);
     ASSERT_NE(origin, nullptr);
     EXPECT_TRUE(form().dwLaser->isAncestorOf(origin));
+    EXPECT_NE(qobject_cast<QDeviceComboBox*>(form().cbDeviceList), nullptr);
 }
 
 TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)

@@ -124,14 +124,25 @@ double TextFont::lineSpacing() const
     return isShx() ? (shx.capHeight + shx.descent) * shx.scale : metrics().lineSpacing();
 }
 
+namespace {
+// A stroke font's strike-out line runs at half its cap height. A font not yet
+// measured (cap height 0) still gets a line just above the baseline, so text
+// aligned on it does not collapse onto the baseline.
+float shxStrikeOut(const ShxFont& shx)
+{
+    const float position = shx.capHeight * shx.scale * 0.5f;
+    return position > 0.0f ? position : 1.0f;
+}
+} // namespace
+
 double TextFont::strikeOutPos() const
 {
-    return isShx() ? capHeight() / 2 : metrics().strikeOutPos();
+    return isShx() ? double(shxStrikeOut(shx)) : metrics().strikeOutPos();
 }
 
 int TextFont::strikeOutPosInt() const
 {
-    return isShx() ? roundShx(strikeOutPos()) : QFontMetrics(font).strikeOutPos();
+    return isShx() ? int(shxStrikeOut(shx) + 0.5f) : QFontMetrics(font).strikeOutPos();
 }
 
 TextFont FontRegistry::findFont(const QString& family) const

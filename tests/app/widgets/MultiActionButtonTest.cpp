@@ -185,3 +185,21 @@ TEST(MultiActionButton, MenuOpensWhereThereIsRoom)
     EXPECT_LE(left.x(), f.button->mapToGlobal(QPoint(0, 0)).x() - menu.width());
     EXPECT_GE(left.x(), screen.left());
 }
+
+// The corner triangle's click area widens the button once per icon width.
+TEST(MultiActionButton, WidensForTheCornerOncePerIconWidth)
+{
+    ButtonFixture f;
+    const int extra = int(float(f.button->devicePixelRatio()) * 32.0f);
+    f.button->setIconSize(QSize(48, 48));
+    f.button->updateMinimumWidth();
+    EXPECT_EQ(f.button->minimumWidth(), f.button->minimumSizeHint().width() + extra);
+
+    f.button->setMinimumWidth(5);
+    f.button->updateMinimumWidth();
+    EXPECT_EQ(f.button->minimumWidth(), 5) << "same icon width: nothing changes";
+
+    f.button->setIconSize(QSize(64, 64));
+    f.button->updateMinimumWidth();
+    EXPECT_EQ(f.button->minimumWidth(), f.button->minimumSizeHint().width() + extra);
+}

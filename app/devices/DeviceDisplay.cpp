@@ -1,0 +1,58 @@
+#include "devices/DeviceDisplay.h"
+
+#include "Preferences.h"
+#include "icons/IconBadge.h"
+
+#include "device/UserDevice.h"
+#include "image/Base64Png.h"
+#include "laser/framework/ProtocolDescriptor.h"
+
+#include <QHash>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace {
+const QString labsBadge = QStringLiteral(":/res/icons/labs_outlined_128.png");
+
+QIcon kindLogo(const ProtocolDescriptor* kind)
+{
+    if (!kind)
+        return {};
+    static QHash<QString, QIcon> logos; // GUI thread only
+    auto found = logos.find(kind->name);
+    if (found == logos.end())
+        found = logos.insert(kind->name, QIcon(kind->logo));
+    return *found;
+}
+} // namespace
+
+const ProtocolDescriptor* usableDeviceKind(const UserDevice* device)
+{
+    return device ? findProtocolDescriptor(device->Name) : nullptr;
+}
+
+int countUsableDevices()
+{
+    const Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return 0;
+    return int(std::count_if(prefs->DeviceList.cbegin(), prefs->DeviceList.cend(),
+                             [](const UserDevice* device) { return usableDeviceKind(device) != nullptr; }));
+}
+
+QIcon deviceEntryIcon(const UserDevice& device, const ProtocolDescriptor* kind)
+{
+    QIcon icon;
+    const QJsonValue stored = device.Settings.value(QStringLiteral("DeviceIcon"));
+    if (stored.isString()) {
+        const QImage image = imageFromBase64Png(stored.toString());
+        if (!image.isNull())
+            icon = QIcon(QPixmap::fromImage(image));
+    }
+    if (icon.isNull())
+        icon = kindLogo(kind);
+    if (kind && kind->isExperimental())
+        overlayIconBadge(icon, labsBadge);
+    return icon;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+
+class ProtocolDescriptor;
+struct UserDevice;
+
+// How a device record shows in the selector and the device list.
+
+// The kind of a record when this build knows it, else null: records of
+// other kinds (made by a newer version) are kept but not shown.
+const ProtocolDescriptor* usableDeviceKind(const UserDevice* device);
+// Records of the global preferences' device list whose kind is known.
+int countUsableDevices();
+
+// The record's own picture (settings "DeviceIcon", Base64 PNG) when it
+// decodes, else its kind's logo; with the labs badge over it for an
+// experimental kind.
+QIcon deviceEntryIcon(const UserDevice& device, const ProtocolDescriptor* kind);

@@ -1,0 +1,126 @@
+#include "app/devices/DeviceListFixture.h"
+
+#include "devices/InitialDeviceDialog.h"
+#include "devices/QDeviceComboBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The laser panel's device selector and the start-up question.
+
+using DeviceSelector = DeviceListFixture;
+
+namespace {
+QList<int> itemData(const QComboBox& box)
+{
+    QList<int> data;
+    for (int i = 0; i < box.count(); ++i)
+        data << box.itemData(i).toInt();
+    return data;
+}
+} // namespace
+
+TEST_F(DeviceSelector, UnknownKindsAreHiddenAndEntriesLeadBackToTheirRecord)
+{
+    addDevice("GRBL", "Shop GRBL");
+    addDevice("FutureKind", "From a newer version");
+    addDevice("Marlin", "Printer");
+    prefs->DefaultDevice = 2;
+    QDeviceComboBox box;
+    fillDeviceSelector(&box);
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(itemData(box), (QList<int>{0, 2}));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("Printer"));
+    EXPECT_EQ(box.currentIndex(), 1);
+    EXPECT_TRUE(box.toolTip().isEmpty());
+    EXPECT_FALSE(box.itemIcon(0).isNull()) << "the kind's logo";
+    const int side = box.fontMetrics().lineSpacing();
+    EXPECT_EQ(box.iconSize(), QSize(side, side));
+}
+
+// Which entry becomes current: the imported record, then the current
+// device, then the default one, else the last entry.
+TEST_F(DeviceSelector, CurrentEntryByPreference)
+{
+    UserDevice* first = addDevice("GRBL", "One");
+    addDevice("GRBL", "Two");
+    UserDevice* third = addDevice("Marlin", "Three");
+    struct Case {
+        const char* name;
+        int defaultDevice;
+        UserDevice* current;
+        UserDevice* imported;
+        int expected;
+    };
+    const Case cases[] = {
+        {"default only", 1, nullptr, nullptr, 1},
+        {"current beats default", 1, third, nullptr, 2},
+        {"imported beats current", 1, third, first, 0},
+        {"default out of range falls back to the last", 7, nullptr, nullptr, 2},
+        {"no default (-1) falls back to the last", -1, nullptr, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        prefs->DefaultDevice = c.defaultDevice;
+        appStartupRecord().device = c.current;
+        QDeviceComboBox box;
+        fillDeviceSelector(&box, c.imported);
+        EXPECT_EQ(box.currentIndex(), c.expected) << c.name;
+    }
+    appStartupRecord().device = nullptr;
+}
+
+TEST_F(DeviceSelector, EmptyListLeavesNoEntryAndSaysWhatToDo)
+{
+    addDevice("FutureKind", "Only an unknown kind");
+    QDeviceComboBox box;
+    box.addItem(QStringLiteral("stale"));
+    fillDeviceSelector(&box);
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.toolTip(), QStringLiteral("No active devices - click the Devices button to configure"));
+}
+
+TEST_F(DeviceSelector, Screenshot)
+{
+    addDevice("GRBL", "Shop GRBL");
+    addDevice("Marlin", "Printer");
+    QDeviceComboBox box;
+    box.setMinimumSize(220, 0);
+    fillDeviceSelector(&box);
+    box.show();
+    saveScreenshot(box, QStringLiteral("DeviceSelector"));
+}
+
+// The start-up question returns the user's choice; Escape goes back.
+TEST(InitialDeviceDialog, ReturnsTheChoiceOfEachButtonAndGoBackOnEscape)
+{
+    struct Case {
+        const char* button; // null: Escape
+        int result;
+    };
+    const Case cases[] = {{"pbGoBack", 0}, {"pbNoDevice", 1}, {"pbQuit", 2}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        InitialDeviceDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (c.button)
+                QTest::mouseClick(dialog.findChild<QPushButton*>(c.button), Qt::LeftButton);
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.exec(), c.result) << (c.button ? c.button : "Escape");
+    }
+}
+
+TEST(InitialDeviceDialog, NamesTheProgram)
+{
+    InitialDeviceDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Device Setup Required"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("pbQuit")->text(), QStringLiteral("Quit Corvane"));
+    const QString message = dialog.findChild<QLabel*>("lblMsg")->text();
+    EXPECT_TRUE(message.contains(QStringLiteral("Corvane requires that you set up"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("%1")));
+    dialog.show();
+    saveScreenshot(dialog, QStringLiteral("InitialDeviceDialog"));
+}
