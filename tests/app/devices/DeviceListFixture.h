@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesFixture.h"
+#include "Screenshots.h"
 
 #include "devices/DeviceWizard.h"
 
@@ -15,17 +16,6 @@
 
 #include <functional>
 #include <memory>
-
-// A picture of a widget beside the test program, for reviewing the layout.
-inline void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QPixmap shot = widget.grab();
-    ASSERT_FALSE(shot.isNull());
-    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    EXPECT_TRUE(shot.save(file)) << file.toStdString();
-}
 
 // The global preferences with a device list, and a scripted new-device
 // wizard that records how the device list drives it.

@@ -90,7 +90,7 @@ TEST_F(DeviceSelector, Screenshot)
     box.setMinimumSize(220, 0);
     fillDeviceSelector(&box);
     box.show();
-    saveScreenshot(box, QStringLiteral("DeviceSelector"));
+    EXPECT_TRUE(saveScreenshot(box, QStringLiteral("DeviceSelector")));
 }
 
 // The start-up question returns the user's choice; Escape goes back.
@@ -122,5 +122,5 @@ TEST(InitialDeviceDialog, NamesTheProgram)
     EXPECT_TRUE(message.contains(QStringLiteral("Corvane requires that you set up"))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("%1")));
     dialog.show();
-    saveScreenshot(dialog, QStringLiteral("InitialDeviceDialog"));
+    EXPECT_TRUE(saveScreenshot(dialog, QStringLiteral("InitialDeviceDialog")));
 }

@@ -2,6 +2,7 @@
 #include "app/messages/MessageBoxDriver.h"
 
 #include "devices/DevicesDialog.h"
+#include "dialogs/NewDeviceWizard.h"
 #include "files/FileDialog.h"
 
 #include "EventRecorder.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -125,7 +128,7 @@ TEST_F(DevicesDialogTest, EntriesShowNameKindAndCategoryAndHideUnknownKinds)
     EXPECT_EQ(child<QLabel>("lblSummary")->text(), QStringLiteral("Custom GCode - Ethernet or Wifi/TCP : 192.168.1.20"));
     EXPECT_EQ(child<QLabel>("lblSummary2")->text(),
               QStringLiteral("400mm x 300mm, origin at front left, home on startup"));
-    saveScreenshot(*dialog, QStringLiteral("DevicesDialog"));
+    EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("DevicesDialog")));
 }
 
 TEST_F(DevicesDialogTest, CommandsWithoutTheirDialogStayDisabled)
@@ -445,4 +448,47 @@ TEST_F(DevicesDialogTest, AWizardClassWithTheSameOperationsPlugsIn)
     QTest::mouseClick(child("pbAddNew"), Qt::LeftButton);
     EXPECT_EQ(entries(), QStringList{"From the wizard\nGRBL | GCode"});
     EXPECT_EQ(dialog->devices().back()->ConnectionKind, 3);
+}
+
+namespace {
+// Walks the real new-device wizard once it is the active modal window:
+// GRBL on a serial port, named, sized, Finish.
+void finishGrblWizard(const QString& name)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, name] {
+        auto* wizard = qobject_cast<NewDeviceWizard*>(QApplication::activeModalWidget());
+        if (!wizard || !wizard->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto* kinds = wizard->findChild<QListWidget*>("lwDevices");
+        for (int i = 0; i < kinds->count(); ++i)
+            if (kinds->item(i)->data(Qt::UserRole) == QStringLiteral("GRBL"))
+                kinds->setCurrentRow(i);
+        wizard->next();
+        wizard->next(); // serial, the first connection kind
+        wizard->findChild<QLineEdit*>("leDevName")->setText(name);
+        wizard->findChild<QDoubleSpinBox*>("sbSizeX")->setValue(400);
+        wizard->findChild<QDoubleSpinBox*>("sbSizeY")->setValue(300);
+        wizard->next();
+        wizard->next();
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    poll->start();
+}
+} // namespace
+
+TEST_F(DevicesDialogTest, CreateManuallyRunsTheProgramsWizard)
+{
+    open(deviceWizardFactoryFor<NewDeviceWizard>());
+    finishGrblWizard(QStringLiteral("Shop"));
+    QTest::mouseClick(child("pbAddNew"), Qt::LeftButton);
+    ASSERT_EQ(entries(), QStringList{"Shop\nGRBL | GCode"});
+    const UserDevice& device = *dialog->devices().back();
+    EXPECT_FLOAT_EQ(device.Width, 400.0f);
+    EXPECT_EQ(device.GUID.size(), 10);
+    clickOk();
+    EXPECT_EQ(displayNames(), QStringList{"Shop"});
 }

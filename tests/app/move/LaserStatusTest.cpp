@@ -1,4 +1,4 @@
-#include "app/move/Screenshots.h"
+#include "Screenshots.h"
 #include "move/LaserStatus.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "app/machine/ConnectedMachine.h"
-#include "app/move/Screenshots.h"
+#include "Screenshots.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "machine/Core_MachineControl.h"
