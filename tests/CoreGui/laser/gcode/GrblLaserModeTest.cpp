@@ -105,8 +105,9 @@ protected:
         ASSERT_TRUE(this->waitForIdle());
         // The connect queries may still be on their way to the controller
         // when the driver turns idle; once the fence is acknowledged they have
-        // all arrived and the cleared record starts empty.
-        ASSERT_TRUE(sendFence());
+        // all arrived and the cleared record starts empty. A driver still busy
+        // with its last connect query refuses the fence, so it is sent again.
+        ASSERT_TRUE(waitUntil([this] { return sendFence(); }, 10000));
         ASSERT_TRUE(this->waitForIdle());
         this->fake.clearRecord();
     }
