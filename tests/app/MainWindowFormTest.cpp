@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "Screenshots.h"
 
 #include "VirtualDisplay.h"
 #include "devices/QDeviceComboBox.h"
@@ -123,12 +124,7 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
 
 TEST_F(MainWindowLayout, ScreenshotIsSavedBesideTheTests)
 {
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString name = onX11() ? QStringLiteral("MainWindow-xvfb.png") : QStringLiteral("MainWindow.png");
-    const QPixmap shot = window->grab();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
+    EXPECT_TRUE(saveScreenshot(*window, onX11() ? QStringLiteral("MainWindow-xvfb") : QStringLiteral("MainWindow")));
 }
 
 // The cases above again, on a virtual X display of 1920 x 1080: window

@@ -1,4 +1,5 @@
 #include "dialogs/NewDeviceWizard.h"
+#include "Screenshots.h"
 
 #include "app/prefs/SettingsFolderFixture.h"
 #include "dialogs/GalvoConfigImporters.h"
@@ -231,12 +232,7 @@ protected:
 
     void screenshot(const QString& name)
     {
-        const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        const QPixmap shot = wizard->grab();
-        ASSERT_FALSE(shot.isNull());
-        const QString file = QDir(folder).filePath(QStringLiteral("NewDeviceWizard-%1.png").arg(name));
-        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(*wizard, QStringLiteral("NewDeviceWizard-") + name));
     }
 
     // Answers the file dialogs with these paths, in order; then cancels.

@@ -1,4 +1,5 @@
 #include "app/PreferencesFixture.h"
+#include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
 
 #include "EventRecorder.h"
@@ -618,8 +619,6 @@ TEST_F(SettingsDialogTest, AnotherThemeIsStoredAndAsksForARestart)
 // Pictures of the five pages, for reviewing the layout.
 TEST_F(SettingsDialogTest, ScreenshotsOfThePages)
 {
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    ASSERT_TRUE(QDir().mkpath(folder));
     open();
     auto* tabs = child<QTabWidget>("tabWidget");
     ASSERT_EQ(tabs->count(), 5);
@@ -627,9 +626,6 @@ TEST_F(SettingsDialogTest, ScreenshotsOfThePages)
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         EXPECT_FALSE(tabs->tabIcon(i).isNull()) << pages[i];
-        const QPixmap shot = dialog->grab();
-        ASSERT_FALSE(shot.isNull());
-        const QString file = QDir(folder).filePath(QStringLiteral("SettingsDialog-%1.png").arg(QLatin1String(pages[i])));
-        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("SettingsDialog-") + QLatin1String(pages[i]))) << pages[i];
     }
 }
