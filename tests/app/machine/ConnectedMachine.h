@@ -61,13 +61,21 @@ protected:
         fake.clearRecord();
     }
 
-    // The lines the controller got since the last clear, once `expected` arrived
-    // and the driver is idle again.
+    // The commands the controller got since the last clear, once `expected`
+    // arrived and the driver is idle again. The status poll goes out as "?" plus
+    // a line end, which the controller sees as an empty line: those are left out.
     QList<QByteArray> received(int expected)
     {
-        waitUntil([&] { return fake.lines().size() >= expected; }, 3000);
+        waitUntil([&] { return commands().size() >= expected; }, 3000);
         waitUntil([&] { return driver->IsIdle(); }, 3000);
-        return fake.lines();
+        return commands();
+    }
+
+    QList<QByteArray> commands() const
+    {
+        QList<QByteArray> lines = fake.lines();
+        lines.removeAll(QByteArray());
+        return lines;
     }
 
     // Reports the head at a machine position (and a work offset) and lets the

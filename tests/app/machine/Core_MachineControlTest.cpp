@@ -77,7 +77,7 @@ TEST_F(MachineControl, ZeroMoveShowsTheBoxAndSendsNothing)
     EXPECT_EQ(boxes.seen()[0].title, "Move distance is zero");
     EXPECT_EQ(boxes.seen()[0].text, "You have entered a zero move distance");
     QThread::msleep(100);
-    EXPECT_TRUE(fake.lines().isEmpty());
+    EXPECT_TRUE(commands().isEmpty());
 }
 
 TEST_F(MachineControl, DistanceJogsTakeOneAxisAndBecomeTheStep)
@@ -117,7 +117,7 @@ TEST_F(MachineControl, GoToPosRefusesRelativeTargets)
     EXPECT_FALSE(control.GoToPos(ToolPosition(10.0f, 10.0f), OriginRelative));
     EXPECT_FALSE(control.GoToPos(ToolPosition(), OriginWork));
     QThread::msleep(100);
-    EXPECT_TRUE(fake.lines().isEmpty());
+    EXPECT_TRUE(commands().isEmpty());
 }
 
 TEST_F(MachineControl, CoordinateModeFollowsTheDeviceKey)

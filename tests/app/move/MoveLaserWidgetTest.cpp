@@ -63,7 +63,7 @@ protected:
     bool staysSilent()
     {
         QThread::msleep(150);
-        return fake.lines().isEmpty();
+        return commands().isEmpty();
     }
 
     std::unique_ptr<Core_MachineControl> control;
@@ -114,13 +114,12 @@ TEST_F(MovePanel, ContinuousJogRunsWhileTheButtonIsHeld)
     EXPECT_FALSE(child<QDoubleSpinBox>("sbJogZDistance")->isEnabled());
 
     QTest::mousePress(child<QPushButton>("pbJogXPos"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !fake.lines().isEmpty(); }, 3000));
-    EXPECT_TRUE(fake.lines()[0].startsWith("$J=G21 G90 X")) << fake.lines()[0].constData();
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, 3000));
+    EXPECT_TRUE(commands()[0].startsWith("$J=G21 G90 X")) << commands()[0].constData();
     QTest::mouseRelease(child<QPushButton>("pbJogXPos"), Qt::LeftButton); // released, then clicked
     ASSERT_TRUE(fake.waitForRealtime(char(0x85), 3000));
     QThread::msleep(150);
-    QList<QByteArray> lines = fake.lines();
-    lines.removeAll(QByteArray()); // the cancel byte's line end
+    const QList<QByteArray> lines = commands();
     EXPECT_EQ(lines.size(), 1) << "the click after the release moves nothing: " << joined(lines);
     EXPECT_EQ(fake.realtimeBytes().count(char(0x85)), 1);
 
