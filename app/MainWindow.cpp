@@ -5,6 +5,8 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "machine/Core_MachineControl.h"
+#include "move/MoveLaserDock.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
@@ -86,6 +88,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->tbArrangeLong->hide();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
+    createDocks();
     fillWindowMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
@@ -231,6 +234,20 @@ void MainWindow::createRadiusEntry()
     radiusEntry->setEnabled(false);
     radiusLabelAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusLabel);
     radiusEntryAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusEntry);
+}
+
+// The docks whose contents exist, tabbed with the layer list, each shown as
+// the current machine's record says.
+void MainWindow::createDocks()
+{
+    machineControl = new Core_MachineControl(this);
+    auto* move = new MoveLaserDock(machineControl, this);
+    move->setObjectName(QStringLiteral("moveDock"));
+    moveDock = move;
+    addDockWidget(Qt::RightDockWidgetArea, moveDock);
+    tabifyDockWidget(ui->dwCuts, moveDock);
+    dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
+    ui->dwCuts->raise();
 }
 
 void MainWindow::fillWindowMenu()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "undo/UndoSelection.h"
+#include "window/DockVisibility.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
+class Core_MachineControl;
 class EditTextDialog;
 class EditWindow;
 class MultiActionButton;
@@ -77,6 +79,10 @@ public:
     QDockWidget* laserFilesDock = nullptr;
     QDockWidget* variableTextDock = nullptr;
     QDockWidget* shapePropertiesDock = nullptr;
+    // Which docks each machine shows.
+    DockVisibility dockVisibility;
+    // Hand moves, homing, fire and overrides of the current machine.
+    Core_MachineControl* machineControl = nullptr;
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
 
@@ -134,6 +140,7 @@ private:
     void createSounds();
     void createProject();
     void removeDockingShortcuts();
+    void createDocks();
 
     void selectTool(int toolId);
     void changeDrawOrder(bool forward, bool toEnd);

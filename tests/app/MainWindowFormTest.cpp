@@ -4,6 +4,7 @@
 #include "VirtualDisplay.h"
 #include "devices/QDeviceComboBox.h"
 #include "move/LaserStatus.h"
+#include "move/MoveLaserDock.h"
 #include "move/OriginWidget.h"
 
 #include <QDir>
@@ -66,10 +67,17 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_TRUE(form().dwLaser->isVisible());
     EXPECT_LT(form().dwCuts->geometry().bottom(), form().dwLaser->geometry().top()) << "layers above the laser";
     EXPECT_GT(form().dwCuts->x(), form().ewEdit->geometry().right());
-    // The registered docks wait for their contents.
-    for (QDockWidget* dock : {window->moveDock, window->consoleDock, window->macroDock, window->laserFilesDock,
-                              window->variableTextDock, window->shapePropertiesDock, window->camerasDock,
-                              window->artBrowserDock, window->cutLibraryDock})
+    // The Move panel is tabbed with the layer list, which stays in front.
+    ASSERT_NE(qobject_cast<MoveLaserDock*>(window->moveDock), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->moveDock));
+    EXPECT_TRUE(form().menuWindow->actions().contains(window->moveDock->toggleViewAction()));
+    // A tab behind another is laid out off the window, not hidden.
+    EXPECT_TRUE(window->moveDock->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
+    EXPECT_FALSE(form().dwCuts->visibleRegion().isEmpty());
+    // The other registered docks wait for their contents.
+    for (QDockWidget* dock : {window->consoleDock, window->macroDock, window->laserFilesDock, window->variableTextDock,
+                              window->shapePropertiesDock, window->camerasDock, window->artBrowserDock,
+                              window->cutLibraryDock})
         EXPECT_EQ(dock, nullptr);
 }
 
