@@ -263,13 +263,14 @@ bool JobTimeEstimator::produceMoves()
 }
 
 // One pass over the current path's primitives as chords: travel to each
-// start that is not where the head is, then cut to its end. On galvos every
-// other pass over an open path runs backwards.
+// start that is not where the head is, then cut to its end. Every other pass
+// over an open path runs backwards, as every job writer sends it, so the head
+// does not travel back to the start between passes.
 void JobTimeEstimator::queuePass(int pass)
 {
     PathShape& path = *paths[pathIndex].path;
     const auto& prims = path.prims.items();
-    const bool backwards = galvo && passCount >= 2 && (pass % 2) == 1 && !path.IsClosedLoop();
+    const bool backwards = passCount >= 2 && (pass % 2) == 1 && !path.IsClosedLoop();
     Point2 at = pending.empty() ? plannerPosition : pending.back().target;
     const int n = int(prims.size());
     for (int i = 0; i < n; ++i) {

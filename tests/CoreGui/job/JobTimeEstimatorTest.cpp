@@ -59,6 +59,24 @@ TEST(JobTimeEstimator, OneLineAndItsTravel)
     EXPECT_FLOAT_EQ(travel.estimator.distance, 20.0f);
 }
 
+TEST(JobTimeEstimator, SecondPassOverAnOpenPathRunsBackWithoutTravel)
+{
+    Job open;
+    open.layer.Params().numPasses = 2;
+    open.add({{0, 0}, {10, 0}});
+    open.estimate();
+    EXPECT_FLOAT_EQ(open.estimator.travelTime, 0.0f);
+    EXPECT_FLOAT_EQ(open.estimator.distance, 20.0f);
+
+    // A closed loop ends where it starts: every pass runs forwards.
+    Job closed;
+    closed.layer.Params().numPasses = 2;
+    closed.add({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
+    closed.estimate();
+    EXPECT_FLOAT_EQ(closed.estimator.travelTime, 0.0f);
+    EXPECT_NEAR(closed.estimator.distance, 2 * (20.0f + std::sqrt(200.0f)), 1e-4f);
+}
+
 TEST(JobTimeEstimator, CornersAndAxisLimits)
 {
     Job straight;
