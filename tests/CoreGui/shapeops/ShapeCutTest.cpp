@@ -2,7 +2,10 @@
 
 #include "CoreGui/shapeops/ShapeOpsFixtures.h"
 #include "GlobalStateFixture.h"
+#include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +173,50 @@ TEST_F(ShapeCutRun, RefusesACutterWithoutOutline)
     EXPECT_FALSE(empty.setShapes({line.get(), &group}));
     empty.run(); // nothing to do
     EXPECT_TRUE(empty.outsideWhole.isEmpty());
+}
+
+namespace {
+
+// A 10 x 5 mm image centred on centre.
+BitmapShape* image(Point2 centre)
+{
+    QImage pixels(100, 50, QImage::Format_Grayscale8);
+    pixels.fill(128);
+    pixels.setDotsPerMeterX(10000);
+    pixels.setDotsPerMeterY(10000);
+    auto* b = new BitmapShape;
+    b->SetImage(pixels, false, true);
+    b->SetTransform(XForm(centre));
+    return b;
+}
+
+} // namespace
+
+// Images are not cut: a copy inside gets the cutter as its crop, a copy
+// outside the cutter and its own outline; one already cropped yields nothing.
+TEST_F(ShapeCutRun, ImagesArePairedWithCropMasks)
+{
+    BitmapShape* cropped = image({0, 20});
+    std::unique_ptr<Shape> crop(opsfix::rectPath(-1, 19, 2, 2, 0));
+    cropped->cropShape = crop.get();
+    runCut({image({0, 0}), image({10, -20}), cropped}, opsfix::rectPath(0, -30, 20, 40, 0));
+    CutSetting* cropLayer = layerSettingAt(30, false);
+    ASSERT_EQ(cut.insideMasks.size(), 1);
+    ASSERT_EQ(cut.outsideMasks.size(), 1);
+    EXPECT_EQ(cut.insideMasks[0].first->GetType(), ShapeKind::Bitmap);
+    EXPECT_EQ(cut.insideMasks[0].second->GetType(), ShapeKind::Path);
+    EXPECT_EQ(cut.insideMasks[0].second->cutSetting, cropLayer);
+    Shape* outsideMask = cut.outsideMasks[0].second;
+    ASSERT_EQ(outsideMask->GetType(), ShapeKind::Group);
+    const QList<PathShape*> parts = opsfix::leafPaths(outsideMask);
+    ASSERT_EQ(parts.size(), 2);
+    for (PathShape* p : parts)
+        EXPECT_EQ(p->cutSetting, cropLayer);
+    EXPECT_NEAR(parts[1]->Bounds().w, 10.0, 1e-3); // the image's own outline
+    EXPECT_NE(cut.insideMasks[0].first, cut.outsideMasks[0].first);
+    // Wholly inside: a plain copy.
+    ASSERT_EQ(cut.insideWhole.size(), 1);
+    EXPECT_EQ(cut.insideWhole[0]->GetType(), ShapeKind::Bitmap);
+    EXPECT_TRUE(cut.outsideWhole.isEmpty());
+    cropped->cropShape = nullptr;
 }
