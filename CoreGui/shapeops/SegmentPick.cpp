@@ -328,9 +328,11 @@ bool SegmentPick::chooseStretch(double click)
         cut1Pos = positionOf(offset1);
         cut1T = fraction(offset1);
     } else {
+        // The stretch starts at the path's start vertex: parameter 0, so that
+        // a cut taken from this end (moving the stretch) keeps the curve whole.
         cut1 = world.map(path->verts[path->prims[chain.first()].p0].pos());
         cut1Pos = 0;
-        cut1T = fraction(click);
+        cut1T = 0.0f;
     }
     if (above != points.end() || closed) {
         const auto it = above != points.end() ? above : points.begin();

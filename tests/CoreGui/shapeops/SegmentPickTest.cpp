@@ -55,6 +55,8 @@ TEST_F(SegmentPickTest, OpenLineBetweenTwoCrossings)
     ASSERT_TRUE(pick.pick(line, 0, 0.1f, all()));
     expectPoint(pick.cut1, 0, 0);
     expectPoint(pick.cut2, 10, 0);
+    EXPECT_EQ(pick.cut1Pos, 0);
+    EXPECT_EQ(pick.cut1T, 0.0f);
 }
 
 TEST_F(SegmentPickTest, ClosedOutlineNeedsTwoCrossings)

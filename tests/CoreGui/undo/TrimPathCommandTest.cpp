@@ -160,3 +160,33 @@ TEST_F(TrimPathCommandTest, StretchMovesToTheCurrentLayer)
     EXPECT_EQ(selection.selectedShapes().size(), 2); // the remains, as the picked line was selected
     expectUndoRedo(before, snap());
 }
+
+// A stretch from the open start of a curve to a crossing moves with its
+// true shape: the curve is split only at the crossing.
+TEST_F(TrimPathCommandTest, MovedStretchFromAnOpenStartKeepsItsCurve)
+{
+    auto* arc = new PathShape;
+    arc->verts.append(PathVert({0, 0}, {0, 10}, {1, 0}));
+    arc->verts.append(PathVert({20, 0}, {1, 0}, {20, 10}));
+    arc->prims.append(PathPrim(PathPrim::Bezier, 0, 1));
+    arc->cutSetting = layerSettingAt(0, false);
+    add(arc);
+    add(opsfix::linePath({15, -5}, {15, 20}, 0));
+    currentLayerIndex() = 2;
+    ASSERT_TRUE(pickSegment(pick, doc(), arc, 0, 0.2f));
+    ASSERT_TRUE(applySegmentPick(pick, doc(), false, true));
+    QList<Shape*> moved;
+    for (Shape* s : documentShapes())
+        if (s->cutSetting == layerSettingAt(2, false))
+            moved.append(s);
+    ASSERT_EQ(moved.size(), 1);
+    auto* piece = static_cast<PathShape*>(moved.first());
+    ASSERT_EQ(piece->prims.size(), 1);
+    // The piece starts at the arc's start, leaving it vertically as the arc does.
+    const PathVert& start = piece->verts[piece->prims[0].p0];
+    EXPECT_NEAR(start.vx, 0.0, 1e-4);
+    EXPECT_NEAR(start.vy, 0.0, 1e-4);
+    EXPECT_NEAR(start.c0x, 0.0, 1e-3);
+    EXPECT_GT(start.c0y, 0.0f);
+    EXPECT_NEAR(piece->Bounds().x + piece->Bounds().w, 15.0, 1e-3);
+}
