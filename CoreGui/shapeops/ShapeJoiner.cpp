@@ -126,12 +126,9 @@ bool ShapeJoiner::run()
     for (Shape* s : std::as_const(finalList))
         if (created.contains(s))
             createdList.append(s);
-    QList<Shape*> inputOrder = compare.shapes;
-    for (Shape* s : std::as_const(shapes))
-        if (!inputOrder.contains(s))
-            inputOrder.append(s);
-    for (Shape* s : std::as_const(inputOrder))
-        if (consumed.contains(s))
+    // In input order (the leaves the comparison walked first); each once.
+    for (Shape* s : compare.shapes + shapes)
+        if (consumed.remove(s))
             consumedList.append(s);
     created.clear();
     consumed.clear();
@@ -176,11 +173,12 @@ bool ShapeJoiner::joinDuplicates(const QList<Shape*>& duplicates, const QList<Sh
                 finalList.append(s);
     }
     QList<Shape*> originals;
-    for (Shape* t : twins)
-        if (t && !originals.contains(t) && !taken.contains(t))
+    for (Shape* t : twins) {
+        if (t && !processed.contains(t)) {
             originals.append(t);
-    for (Shape* t : std::as_const(originals))
-        processed.insert(t);
+            processed.insert(t);
+        }
+    }
     if (!joinPass(originals, 0, out))
         return false;
     for (Shape* s : std::as_const(out))
