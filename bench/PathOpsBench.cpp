@@ -1,10 +1,16 @@
+#include "BenchApplication.h"
+#include "shapeops/ShapeBoolean.h"
+#include "shapeops/ShapeJoiner.h"
 #include "shapes/path/LineFit.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/ReduceLineSegments.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -74,5 +80,86 @@ void BM_AddLine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSegments);
 }
 BENCHMARK(BM_AddLine)->Unit(benchmark::kMillisecond);
+
+
+// The corners of a wavy closed outline around the origin.
+QList<Point2> wavyOutline(int corners, float radius, float phase)
+{
+    QList<Point2> points;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2.0 * M_PI * i / corners;
+        const double r = radius * (1.0 + 0.05 * std::sin(40.0 * a + phase));
+        points.append({float(r * std::cos(a)), float(r * std::sin(a))});
+    }
+    return points;
+}
+
+PathShape* polylinePath(const QList<Point2>& points, bool closed)
+{
+    auto* path = new PathShape;
+    PathGeometry g;
+    for (const Point2& p : points)
+        g.verts.append(PathVert(p));
+    const int n = int(points.size());
+    for (int i = 0; i + 1 < n; ++i)
+        g.prims.append(PathPrim(PathPrim::Line, i, i + 1));
+    if (closed)
+        g.prims.append(PathPrim(PathPrim::Line, n - 1, 0));
+    path->setGeometry(std::move(g), true);
+    return path;
+}
+
+// Auto Join's work on an imported outline that arrives as 20,000 loose
+// segments in random order and direction.
+void BM_JoinShuffledSegments(benchmark::State& state)
+{
+    ensureApplication();
+    constexpr int count = 20000;
+    const QList<Point2> corners = wavyOutline(count, 500.0f, 0.0f);
+    std::mt19937 random(5);
+    QList<std::pair<Point2, Point2>> segments;
+    for (int i = 0; i < count; ++i) {
+        Point2 a = corners[i], b = corners[(i + 1) % count];
+        if (random() % 2)
+            std::swap(a, b);
+        segments.append({a, b});
+    }
+    std::shuffle(segments.begin(), segments.end(), random);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<Shape*> input;
+        for (const auto& [a, b] : segments)
+            input.append(polylinePath({a, b}, false));
+        state.ResumeTiming();
+        ShapeJoiner joiner;
+        joiner.undoable = false;
+        joiner.showProgress = false;
+        joiner.tolerance = 0.05f;
+        joiner.setShapes(input);
+        joiner.run();
+        benchmark::DoNotOptimize(joiner.results.size());
+        qDeleteAll(joiner.results);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_JoinShuffledSegments)->Unit(benchmark::kMillisecond);
+
+// A boolean difference of two overlapping 5,000-corner outlines.
+void BM_BooleanOfTwoOutlines(benchmark::State& state)
+{
+    ensureApplication();
+    const std::unique_ptr<PathShape> subject(polylinePath(wavyOutline(5000, 100.0f, 0.0f), true));
+    const std::unique_ptr<PathShape> clip(polylinePath(wavyOutline(5000, 100.0f, 1.0f), true));
+    clip->Translate({30.0f, 10.0f});
+    for (auto _ : state) {
+        ShapeBoolean boolean;
+        boolean.subject = subject.get();
+        boolean.clip = clip.get();
+        boolean.execute(int(BooleanOp::Difference));
+        const std::unique_ptr<Shape> result = boolean.takeResult();
+        benchmark::DoNotOptimize(result.get());
+    }
+}
+BENCHMARK(BM_BooleanOfTwoOutlines)->Unit(benchmark::kMillisecond);
 
 } // namespace

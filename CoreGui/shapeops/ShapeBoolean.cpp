@@ -1,18 +1,75 @@
 #include "shapeops/ShapeBoolean.h"
 
 #include "base/ProgressReporter.h"
-#include "shapes/GroupShape.h"
 #include "cutsettings/LayerRecord.h"
+#include "cutsettings/LayerTables.h"
+#include "geometry/OutputTolerance.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr float fineTolerance = 0.025f;
 constexpr float coarseTolerance = 0.15f;
+// Result points closer than this on both axes become one vertex.
+constexpr double mergeDistance = 0.0125;
+constexpr double unitMm = 1.0 / ShapeBoolean::Scale;
+
+Point2 fromClipper(const ClipperLib::IntPoint& p)
+{
+    return {float(double(p.X) * unitMm), float(double(p.Y) * unitMm)};
+}
+
+bool near(const Point2& a, const Point2& b)
+{
+    return std::abs(double(a.x) - double(b.x)) < mergeDistance && std::abs(double(a.y) - double(b.y)) < mergeDistance;
+}
+
+// The polygon's corners, each run of points within mergeDistance of the run's
+// first point kept as one vertex at the midpoint of the run's ends, so the
+// vertex stays among the points it stands for.
+QList<Point2> mergedCorners(const ClipperLib::Path& polygon)
+{
+    QList<Point2> corners;
+    Point2 runFirst;
+    for (const ClipperLib::IntPoint& ip : polygon) {
+        const Point2 p = fromClipper(ip);
+        if (!corners.isEmpty() && near(runFirst, p)) {
+            corners.last() = (runFirst + p) * 0.5f;
+            continue;
+        }
+        corners.append(p);
+        runFirst = p;
+    }
+    // The closing edge: a last run that ends back at vertex 0 joins it.
+    while (corners.size() > 1 && near(corners.last(), corners.first()))
+        corners.removeLast();
+    return corners;
+}
+
+// A closed path of corner vertices, or none for a polygon that collapsed to a point.
+PathShape* pathFromPolygon(const ClipperLib::Path& polygon, CutSetting* layer)
+{
+    const QList<Point2> corners = mergedCorners(polygon);
+    if (corners.size() < 2)
+        return nullptr;
+    PathGeometry g;
+    for (const Point2& p : corners)
+        g.verts.append(PathVert(p));
+    const int n = int(corners.size());
+    for (int i = 0; i < n; ++i)
+        g.prims.append(PathPrim(PathPrim::Line, i, (i + 1) % n));
+    auto* path = new PathShape;
+    path->cutSetting = layer;
+    path->setGeometry(std::move(g), true);
+    path->invalidate();
+    return path;
+}
 
 QList<Shape*> asShapes(const QList<PathShape*>& paths)
 {
@@ -32,6 +89,66 @@ void ShapeBoolean::clearPaths()
     qDeleteAll(clipPaths);
     subjectPaths.clear();
     clipPaths.clear();
+}
+
+ClipperLib::ClipType ShapeBoolean::clipTypeFor(int op)
+{
+    switch (BooleanOp(op)) {
+    case BooleanOp::Intersection:
+        return ClipperLib::ctIntersection;
+    case BooleanOp::Union:
+        return ClipperLib::ctUnion;
+    case BooleanOp::ExclusiveOr:
+        return ClipperLib::ctXor;
+    case BooleanOp::Difference:
+        break;
+    }
+    return ClipperLib::ctDifference;
+}
+
+void ShapeBoolean::execute(int op)
+{
+    simplify = true;
+    result = nullptr;
+    prepareOperands();
+    ClipperLib::Paths solution;
+    // A failed run leaves the solution empty: nothing is left, as the caller expects.
+    clipper->Execute(clipTypeFor(op), solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+
+    CutSetting* layer = layerSettingAt(resultLayerIndex(), false);
+    const float simplifyTolerance = outputTolerance() / 4.0f;
+    QList<PathShape*> paths;
+    for (const ClipperLib::Path& polygon : solution) {
+        PathShape* path = pathFromPolygon(polygon, layer);
+        if (!path)
+            continue;
+        if (simplify)
+            path->Simplify(simplifyTolerance);
+        paths.append(path);
+    }
+    if (paths.size() == 1) {
+        result = paths.first();
+    } else if (paths.size() > 1) {
+        auto* group = new GroupShape;
+        for (PathShape* p : std::as_const(paths))
+            group->AddChild(p, true);
+        result = group;
+    }
+}
+
+std::unique_ptr<Shape> ShapeBoolean::takeResult()
+{
+    return std::unique_ptr<Shape>(std::exchange(result, nullptr));
+}
+
+// The layer holding the most operand paths; the lower index wins a tie.
+int ShapeBoolean::resultLayerIndex() const
+{
+    int best = 0;
+    for (int i = 1; i < layerUse.size(); ++i)
+        if (layerUse[i] > layerUse[best])
+            best = i;
+    return best;
 }
 
 ClipperLib::cInt ShapeBoolean::toClipper(float mm)

@@ -10,10 +10,20 @@ class PathShape;
 class ProgressReporter;
 class Shape;
 
+// The operation codes of ShapeBoolean::execute; any other code acts as difference.
+enum class BooleanOp : int {
+    Difference = 0,   // subject minus clip
+    Intersection = 1,
+    Union = 2,
+    ExclusiveOr = 3,
+};
+
 // A boolean operation on the areas of two shapes (difference, intersection,
-// union, exclusive or), run on the polygon clipping library. This part turns
-// both operands into closed integer polygons with a consistent orientation:
-// outer contours counter-clockwise (non-negative area), holes clockwise.
+// union, exclusive or), run on the polygon clipping library. Both operands
+// become closed integer polygons with a consistent orientation (outer contours
+// counter-clockwise, holes clockwise); the even-odd rule applies within each
+// operand, so where paths of one operand overlap, the overlap is outside it.
+// The result is new closed paths on the layer most operand paths use.
 class ShapeBoolean
 {
 public:
@@ -22,9 +32,19 @@ public:
     static constexpr double Scale = 4096.0;
 
     ShapeBoolean() = default;
+    // Never deletes the result: the caller takes it.
     ~ShapeBoolean();
     ShapeBoolean(const ShapeBoolean&) = delete;
     ShapeBoolean& operator=(const ShapeBoolean&) = delete;
+
+    // Combines the operands' areas with the operation code (a BooleanOp
+    // value) into result: a group of two or more closed paths, a single path,
+    // or none when nothing is left (or the engine failed). A previous result
+    // not taken is the caller's leak, as with any result.
+    void execute(int op);
+    // The result, now owned by the caller; the field is none afterwards.
+    std::unique_ptr<Shape> takeResult();
+    static ClipperLib::ClipType clipTypeFor(int op);
 
     // Flattens both operands into path copies, orients them by nesting and
     // hands them to the clipping engine: the subject's as subject polygons,
@@ -48,8 +68,11 @@ public:
     // The engine that receives the polygons; tests may put a recording one here.
     std::unique_ptr<ClipperLib::Clipper> clipper = std::make_unique<ClipperLib::Clipper>();
     QList<qint32> layerUse; // operand paths per layer index
+    Shape* result = nullptr; // of the last execute; the caller takes it
+    bool simplify = true;    // fit arcs into the result paths (set by execute)
 
 private:
     void orientByNesting(const QList<PathShape*>& paths, ProgressReporter* progress, int from, int to);
     void emitChain(const ClipperLib::Path& chain, int operand);
+    int resultLayerIndex() const;
 };

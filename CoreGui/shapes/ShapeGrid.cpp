@@ -112,6 +112,13 @@ void ShapeGrid::remove(Shape* shape)
             cells[size_t(c + size * r)].remove(shape);
 }
 
+void ShapeGrid::removeAt(Shape* shape, const Point2& point)
+{
+    if (columns == 0)
+        return;
+    cells[size_t(clampedColumn(point.x) + size * clampedRow(point.y))].remove(shape);
+}
+
 void ShapeGrid::collectCells(int c0, int c1, int r0, int r1, QSet<Shape*>& result) const
 {
     for (int r = std::max(r0, 0); r <= std::min(r1, rows - 1); ++r)

@@ -30,6 +30,9 @@ public:
     void build(const QList<Shape*>& shapes, ShapeGridMode mode);
     void insert(Shape* shape, ShapeGridMode mode);
     void remove(Shape* shape);
+    // Takes the shape out of the one cell of a point it was filed at (end-point
+    // and vertex modes): no walk over the cells of its bounds.
+    void removeAt(Shape* shape, const Point2& point);
     void query(const Point2& point, float radius, QSet<Shape*>& result) const;
     void queryContaining(const Rect2& rect, QSet<Shape*>& result) const;
     void queryIntersecting(const Rect2& rect, QSet<Shape*>& result) const;

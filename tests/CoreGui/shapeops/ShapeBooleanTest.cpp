@@ -2,9 +2,12 @@
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "cutsettings/LayerRecord.h"
 #include "shapeops/ShapeBoolean.h"
+#include "CoreGui/shapeops/ShapeOpsFixtures.h"
+#include "GlobalStateFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -150,4 +153,139 @@ TEST(ShapeBoolean, CoarseFlatteningAndRounding)
     EXPECT_EQ(ShapeBoolean::toClipper(0.5f / 4096), 1);
     EXPECT_EQ(ShapeBoolean::toClipper(-0.5f / 4096), -1);
     EXPECT_EQ(ShapeBoolean::toClipper(-2.25f), -9216);
+}
+
+namespace {
+
+class ShapeBooleanRun : public GlobalStateFixture
+{
+protected:
+    // Runs the operation on the operands; the result is owned by the test.
+    std::unique_ptr<Shape> run(Shape* subject, Shape* clip, int op)
+    {
+        ShapeBoolean b;
+        b.subject = subject;
+        b.clip = clip;
+        b.execute(op);
+        return b.takeResult();
+    }
+};
+
+} // namespace
+
+TEST_F(ShapeBooleanRun, CircleInsideSquareLeavesOutlineAndHole)
+{
+    std::unique_ptr<PathShape> square(opsfix::rectPath(0, 0, 40, 40, 2));
+    std::unique_ptr<PathShape> circle(opsfix::onLayer(pathfix::bezierCircle({20, 20}, 10), 2));
+    const auto result = run(square.get(), circle.get(), int(BooleanOp::Difference));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetType(), ShapeKind::Group);
+    const QList<PathShape*> paths = opsfix::leafPaths(result.get());
+    ASSERT_EQ(paths.size(), 2);
+    for (PathShape* p : paths) {
+        EXPECT_TRUE(p->IsClosed());
+        EXPECT_EQ(p->cutSetting, layerSettingAt(2, false));
+    }
+    const double expected = 1600.0 - M_PI * 100.0;
+    EXPECT_NEAR(opsfix::netArea(result.get()), expected, expected * 0.001);
+}
+
+// Two 10 x 10 squares overlapping by 6 x 10.
+TEST_F(ShapeBooleanRun, OperationCodes)
+{
+    struct Case {
+        int op;
+        double area;
+    };
+    const Case cases[] = {{0, 40}, {1, 60}, {2, 140}, {3, 80}, {7, 40}, {-1, 40}};
+    std::unique_ptr<PathShape> a(opsfix::rectPath(0, 0, 10, 10, 0));
+    std::unique_ptr<PathShape> b(opsfix::rectPath(4, 0, 10, 10, 0));
+    for (const Case& c : cases) {
+        const auto result = run(a.get(), b.get(), c.op);
+        ASSERT_TRUE(result) << "code " << c.op;
+        EXPECT_NEAR(opsfix::netArea(result.get()), c.area, 0.01) << "code " << c.op;
+    }
+}
+
+TEST_F(ShapeBooleanRun, ResultLayerHoldsMostOperandPaths)
+{
+    struct Case {
+        int subjectLayer;
+        int subjectPaths; // separate squares on the subject's layer
+        int clipLayer;
+        int expected;
+    };
+    const Case cases[] = {{3, 1, 1, 1}, {1, 1, 3, 1}, {5, 2, 2, 5}, {4, 1, 4, 4}};
+    for (const Case& c : cases) {
+        GroupShape subject;
+        for (int i = 0; i < c.subjectPaths; ++i)
+            subject.AddChild(opsfix::rectPath(20.0f * i, 0, 10, 10, c.subjectLayer), false);
+        std::unique_ptr<PathShape> clip(opsfix::rectPath(5, 5, 10, 10, c.clipLayer));
+        const auto result = run(&subject, clip.get(), int(BooleanOp::Union));
+        ASSERT_TRUE(result);
+        for (PathShape* p : opsfix::leafPaths(result.get()))
+            EXPECT_EQ(p->cutSetting, layerSettingAt(c.expected, false)) << c.subjectLayer << "/" << c.clipLayer;
+    }
+}
+
+TEST_F(ShapeBooleanRun, NothingLeftGivesNoResult)
+{
+    std::unique_ptr<PathShape> small(opsfix::rectPath(2, 2, 5, 5, 0));
+    std::unique_ptr<PathShape> big(opsfix::rectPath(0, 0, 10, 10, 0));
+    EXPECT_FALSE(run(small.get(), big.get(), int(BooleanOp::Difference)));
+    GroupShape empty;
+    EXPECT_FALSE(run(&empty, big.get(), int(BooleanOp::Difference)));
+    // A union with an operand without paths is the other operand.
+    const auto result = run(&empty, big.get(), int(BooleanOp::Union));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(opsfix::netArea(result.get()), 100.0, 0.01);
+}
+
+// Even-odd inside an operand: where two of its paths overlap is outside it.
+TEST_F(ShapeBooleanRun, OverlapInsideOneOperandIsOutside)
+{
+    GroupShape pair;
+    pair.AddChild(opsfix::rectPath(0, 0, 10, 10, 0), false);
+    pair.AddChild(opsfix::rectPath(5, 0, 10, 10, 0), false);
+    std::unique_ptr<PathShape> far(opsfix::rectPath(50, 0, 10, 10, 0));
+    const auto result = run(&pair, far.get(), int(BooleanOp::Union));
+    EXPECT_NEAR(opsfix::netArea(result.get()), 100.0 + 100.0, 0.01); // 2 x 50 + 100
+    bool inOverlap = false;
+    for (PathShape* p : opsfix::leafPaths(result.get()))
+        inOverlap = inOverlap || p->ContainsPoint({7.5f, 5.0f});
+    EXPECT_FALSE(inOverlap);
+}
+
+TEST_F(ShapeBooleanRun, OpenPathCountsAsClosedByItsChord)
+{
+    std::unique_ptr<PathShape> corner(opsfix::onLayer(pathfix::polyline({{0, 0}, {10, 0}, {10, 10}}, false), 0));
+    GroupShape empty;
+    const auto result = run(corner.get(), &empty, int(BooleanOp::Union));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(opsfix::netArea(result.get()), 50.0, 0.01);
+}
+
+// A run of points closer than 0.0125 mm becomes one vertex that stays among
+// the run's points (never beyond its last one), and a polygon that shrinks
+// to one point is left out instead of becoming an empty path.
+TEST_F(ShapeBooleanRun, CloseRunsBecomeOneVertexWithinTheRun)
+{
+    std::unique_ptr<PathShape> jagged(opsfix::onLayer(
+        pathfix::polyline({{0, 0}, {10, 0}, {10.008f, 0.004f}, {10.0f, 0.008f}, {10, 10}, {0, 10}}, true), 0));
+    std::unique_ptr<PathShape> speck(opsfix::rectPath(30, 30, 0.004f, 0.004f, 0));
+    const auto result = run(jagged.get(), speck.get(), int(BooleanOp::Union));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->GetType(), ShapeKind::Path);
+    auto* path = static_cast<PathShape*>(result.get());
+    ASSERT_EQ(path->verts.size(), 4);
+    EXPECT_TRUE(path->IsClosed());
+    for (const PathVert& v : path->verts) {
+        EXPECT_LE(v.vx, 10.008f + 0.0005f);
+        EXPECT_GE(v.vy, -0.0005f);
+    }
+    for (int i = 0; i < path->verts.size(); ++i) {
+        const Point2 a = path->verts[i].pos();
+        const Point2 b = path->verts[(i + 1) % path->verts.size()].pos();
+        EXPECT_FALSE(std::abs(a.x - b.x) < 0.0125f && std::abs(a.y - b.y) < 0.0125f) << i;
+    }
 }

@@ -71,3 +71,21 @@ TEST(ShapeGrid, CoincidentShapesShareCellZero)
     EXPECT_FLOAT_EQ(grid.cellWidth, 1.0f / 64);
     EXPECT_EQ(grid.cells[0].size(), 2);
 }
+
+// Removing at the end points takes the shape out of exactly the cells it was filed in.
+TEST(ShapeGrid, RemoveAtTheFiledEndPoints)
+{
+    auto line = polyline({{0, 0}, {30, 20}}, false);
+    auto other = polyline({{0, 0}, {5, 5}}, false);
+    ShapeGrid grid;
+    grid.build({line.get(), other.get()}, ShapeGridMode::EndPoints);
+    QSet<Shape*> found;
+    grid.removeAt(line.get(), {0, 0});
+    grid.query({0, 0}, 0.1f, found);
+    EXPECT_EQ(found, QSet<Shape*>{other.get()});
+    grid.query({30, 20}, 0.1f, found);
+    EXPECT_EQ(found, QSet<Shape*>{line.get()});
+    grid.removeAt(line.get(), {30, 20});
+    grid.query({30, 20}, 0.1f, found);
+    EXPECT_TRUE(found.isEmpty());
+}
