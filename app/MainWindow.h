@@ -133,8 +133,8 @@ public slots:
     void syncRotaryState(bool connected);
     DeviceSelection& deviceSelection() { return *devices; }
     void refreshPortList();
-    // The system's serial ports as the port list reads them (after the user's
-    // exclusions); tests give their own.
+    // The system's serial ports as the port list reads them (the user's
+    // exclusions are taken out afterwards); tests give their own.
     std::function<QList<SerialPortDescription>()> serialPortSource;
     int startFromMode() const;
     void fillStartFromBox();

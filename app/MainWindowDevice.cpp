@@ -65,7 +65,7 @@ void MainWindow::createDeviceSelection()
 {
     devices = std::make_unique<DeviceSelection>();
     machineControl = new Core_MachineControl(this);
-    serialPortSource = [] { return availableSerialPorts(); };
+    serialPortSource = &systemSerialPorts;
     setAcceptDrops(true);
     selectDevice(nullptr, QString(), true);
 }
@@ -219,7 +219,7 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
     const bool zInUse = deviceBool(device, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
     showWidgets({ui->lblMaterialHeight, ui->sbMaterialHeight}, driver->SupportsMaterialHeight() && zInUse);
     showWidgets({ui->lblSupportHeight, ui->sbSupportHeight}, driver->SupportsSupportHeight());
-    ui->lblSupportHeight->setText(name == "SnapMaker"_L1 ? tr("Focus Height") : tr("Support Height"));
+    ui->lblSupportHeight->setText(name == "SnapMaker"_L1 ? tr("Focus Height") : tr("Support (mm)"));
     ui->menuPrint_and_Cut->setEnabled(!galvo);
     ui->actionCenter_Finder->setVisible(!galvo);
     ui->actionInterval_Test->setVisible(!galvo);
@@ -359,7 +359,12 @@ void MainWindow::refillPortBox(const QString& remembered, Protocol* driver)
         QList<quint32> ids;
         if (driver)
             driver->GetUsbIds(ids);
-        const QList<SerialPortDescription> ports = serialPortSource();
+        QList<SerialPortDescription> ports = serialPortSource();
+        Preferences* prefs = globalPreferences();
+        if (SerialPortExclusions* exclusions = prefs ? &prefs->portExclusions() : serialPortExclusions()) {
+            exclusions->migrateLegacyFile();
+            ports = exclusions->filter(ports);
+        }
         const QList<PortChoice> choices = serialPortChoices(ports, ids, autoPort, remembered);
         if (debugLogFlag())
             for (const SerialPortDescription& port : ports)
