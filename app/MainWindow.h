@@ -123,6 +123,7 @@ public slots:
     void on_actionPan_Drag_View_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
+public:
     Protocol* protocol() const;
     Connection* connection() const;
     // Makes the record the current machine (null: none): its driver and

@@ -12,6 +12,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoChangeTextString.h"
@@ -38,8 +39,11 @@ bool MainWindow::event(QEvent* event)
         handled = ui && ((ui->ewEdit && canvasEvent(code)) || windowEvent(event));
         break;
     }
-    if (!handled)
-        return QMainWindow::event(event);
+    if (!handled) {
+        const bool result = QMainWindow::event(event);
+        // An application event without steps here is not taken.
+        return dynamic_cast<const LaserEvent*>(event) ? false : result;
+    }
     // The cut library follows the same events.
     if (cutLibraryDock)
         QCoreApplication::sendEvent(cutLibraryDock, event);
@@ -57,6 +61,21 @@ bool MainWindow::windowEvent(QEvent* event)
             device && device->Settings.value(QStringLiteral("PlayCompletionSound")).toBool() && jobCompletedSound)
             jobCompletedSound->play();
         return true;
+    case LE_MaterialHeightChanged: {
+        // The box's own change handler ignores this update.
+        const bool wasInitializing = initializing;
+        initializing = true;
+        double shown = 0.0;
+        if (ProjectDocument* document = currentDocument()) {
+            document->modified = true;
+            shown = double(document->MaterialHeight * designUnits().distanceFactor);
+        }
+        if (ui->sbMaterialHeight->value() != shown)
+            ui->sbMaterialHeight->setValue(shown);
+        refreshTitle();
+        initializing = wasInitializing;
+        return true;
+    }
     case LE_HeadMovedByProgram:
         toolTimer.restart();
         return true;

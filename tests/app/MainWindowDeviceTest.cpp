@@ -176,7 +176,8 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
-    EXPECT_EQ(items, QStringList({QStringLiteral("(Choose)"), QStringLiteral("ttyUSB0")}));
+    // GRBL controllers let the software choose their port.
+    EXPECT_EQ(items, QStringList({QStringLiteral("(Auto)"), QStringLiteral("ttyUSB0")}));
     EXPECT_EQ(window->protocol(), nullptr) << "the popup's driver was only borrowed";
 
     {
@@ -191,7 +192,7 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
     // The context menu offers to exclude the chosen port; taking it drops the port.
     QStringList offered;
     QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("serialPortMenu"));
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions())
             offered << action->text();

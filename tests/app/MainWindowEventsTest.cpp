@@ -100,6 +100,16 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     window->cutLibraryDock = nullptr;
 }
 
+TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
+{
+    currentDocument()->MaterialHeight = 12.5f;
+    currentDocument()->modified = false;
+    EXPECT_TRUE(sendLaserEvent(LE_MaterialHeightChanged));
+    EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 12.5);
+    EXPECT_TRUE(currentDocument()->modified);
+    EXPECT_FALSE(window->initializing);
+}
+
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
 {
     QList<QStringList> opened;
