@@ -101,6 +101,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
     createProject();
+    createDeviceSelection();
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;

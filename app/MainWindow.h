@@ -1,11 +1,18 @@
 #pragma once
 
+#include "machine/DeviceSelection.h"
+#include "machine/PortChoices.h"
+
+#include "geometry/XForm.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 class Core_MachineControl;
 class EditTextDialog;
@@ -120,6 +127,83 @@ public slots:
     void on_actionDualStar_triggered();
     void on_actionPan_Drag_View_triggered();
 
+    // Device selection, port list, Start From box, event routing and window slots.
+public:
+    Protocol* protocol() const;
+    Connection* connection() const;
+    // Makes the record the current machine (null: none): its driver and
+    // transport are created, configured and, with connect, connected; the
+    // device controls follow what the driver can do.
+    void selectDevice(UserDevice* device, const QString& port, bool connect);
+    void releaseDevice();
+    void syncRotaryState(bool connected);
+    DeviceSelection& deviceSelection() { return *devices; }
+    void refreshPortList();
+    // The system's serial ports as the port list reads them (the user's
+    // exclusions are taken out afterwards); tests give their own.
+    std::function<QList<SerialPortDescription>()> serialPortSource;
+    int startFromMode() const;
+    void fillStartFromBox();
+    void setOriginMode(int mode, bool ask);
+    void resetOriginMarker(bool mirrored);
+    // The port box's context menu commands over the exclusion list.
+    void on_SerialExcludePort();
+    void on_SerialIncludePort();
+    void on_SerialShowExcluded();
+    void on_SerialHideExcluded();
+    bool deviceListRefreshing = false;
+    bool suppressToggleSlots = false;
+    bool noTriggerSupport = true;
+    bool laserFrameEnable = false;
+    // Applied to the design when a job is built: identity, or Y mirrored about
+    // the page for mirrored rotary output.
+    XForm jobOriginMarker;
+    // The art library dock's item list, the one source of item drags the
+    // window takes; null while that dock does not exist.
+    QWidget* artLibraryList = nullptr;
+    // Opens dropped local files by their type at a document point; while it
+    // is not set the window takes no file drops.
+    std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
+
+public slots:
+    void on_cbDeviceList_currentIndexChanged(int index);
+    void on_cbDeviceList_customContextMenuRequested(const QPoint& pos);
+    void on_cbSerialPort_currentIndexChanged(int index);
+    void on_cbSerialPort_popupShown();
+    void on_cbSerialPort_customContextMenuRequested(const QPoint& pos);
+    void on_cbCutOrigin_currentIndexChanged(int index);
+    void on_cbCutSelected_clicked(bool checked);
+    void on_cbSelectionOrigin_clicked(bool checked);
+    void action_selectNext();
+    void action_selectPrev();
+    void on_actionView_Wireframe_Coarse_triggered();
+    void on_actionView_Wireframe_Smooth_triggered();
+    void on_actionView_Filled_Coarse_triggered();
+    void on_actionView_Filled_Smooth_triggered();
+    void on_actionToggle_Wireframe_Filled_triggered();
+    void on_actionDebug_Drawing_triggered(bool checked);
+    void on_actionDebug_BezierPoints_triggered(bool checked);
+    void on_actionDebug_BoundingBox_triggered(bool checked);
+    void on_actionDebug_ClosingPrim_triggered(bool checked);
+    void on_actionFrame_Selection_triggered();
+    void on_actionClose_Path_triggered();
+    void on_actionRefresh_Image_triggered();
+    void on_actionAdd_To_Array_triggered();
+    void on_actionRemove_From_Array_triggered();
+    void on_actionDuplicate_Array_triggered();
+    void on_actionExit_Array_triggered();
+    void on_actionRemove_Backup_Path_triggered();
+    void on_pbHome_clicked();
+    void on_pbHomeAlternate_clicked();
+    void on_pbGotoUserOrigin_clicked();
+    void on_actionHome_Laser_triggered();
+    void on_actionGo_to_User_Origin_triggered();
+    void on_actionJog_Laser_Left_triggered();
+    void on_actionJog_Laser_Right_triggered();
+    void on_actionJog_Laser_Foward_triggered();
+    void on_actionJog_Laser_Back_triggered();
+    void on_actionGet_Controller_Info_triggered();
+
 protected:
     bool event(QEvent* event) override;
 
@@ -155,6 +239,28 @@ private:
 
     QPointer<EditTextDialog> textDialog;
     ProjectDocument* ownDocument = nullptr; // the project this window created
+
+    // Device selection, port list, Start From box, event routing and window slots.
+    void createDeviceSelection();
+    void showNoDeviceControls();
+    void applyDeviceControls(Protocol* driver, UserDevice& device);
+    void applyJobButtons(Protocol* driver, const UserDevice& device);
+    void applyLaserChoice(Protocol* driver);
+    void applyWorkspaceAndUnits(const UserDevice& device);
+    void refillPortBox(const QString& remembered, Protocol* driver);
+    void fillPortBox(const QList<PortChoice>& choices, const QString& remembered);
+    UserDevice* deviceOfEntry(int index) const;
+    void setViewStyle(bool antialiasing, bool filled);
+    void checkViewStyleActions();
+    void changeDebugDrawing(int part, bool on);
+    void editArray(bool add, bool remove, bool duplicate);
+    // The steps of the application events; false for a code that is not listed.
+    bool windowEvent(QEvent* event);
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    std::unique_ptr<DeviceSelection> devices;
 };
 
 // The main window while one exists (from the start of its construction to

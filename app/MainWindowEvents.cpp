@@ -9,27 +9,134 @@
 #include "dialogs/EditTextDialog.h"
 
 #include "AppStartupRecord.h"
+#include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoChangeTextString.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoTextRenew.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSoundEffect>
+
 bool MainWindow::event(QEvent* event)
 {
     const int code = static_cast<int>(event->type());
+    bool handled = true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
-        return true;
+        break;
     case LE_SettingsChanged:
         refreshTitle();
+        break;
+    default:
+        handled = ui && ((ui->ewEdit && canvasEvent(code)) || windowEvent(event));
+        break;
+    }
+    if (!handled) {
+        const bool result = QMainWindow::event(event);
+        // An application event without steps here is not taken.
+        return dynamic_cast<const LaserEvent*>(event) ? false : result;
+    }
+    // The cut library follows the same events.
+    if (cutLibraryDock)
+        QCoreApplication::sendEvent(cutLibraryDock, event);
+    return true;
+}
+
+bool MainWindow::windowEvent(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case LE_Reserved1018:
+    case LE_Reserved1021:
+        return true;
+    case LE_JobFinished:
+        if (UserDevice* device = currentDevice();
+            device && device->Settings.value(QStringLiteral("PlayCompletionSound")).toBool() && jobCompletedSound)
+            jobCompletedSound->play();
+        return true;
+    case LE_MaterialHeightChanged: {
+        // The box's own change handler ignores this update.
+        const bool wasInitializing = initializing;
+        initializing = true;
+        double shown = 0.0;
+        if (ProjectDocument* document = currentDocument()) {
+            document->modified = true;
+            shown = double(document->MaterialHeight * designUnits().distanceFactor);
+        }
+        if (ui->sbMaterialHeight->value() != shown)
+            ui->sbMaterialHeight->setValue(shown);
+        refreshTitle();
+        initializing = wasInitializing;
+        return true;
+    }
+    case LE_HeadMovedByProgram:
+        toolTimer.restart();
+        return true;
+    case LE_DeviceSound:
+        if (transferErrorSound)
+            transferErrorSound->play();
+        return true;
+    case LE_FeederOptionsChanged: {
+        Protocol* driver = protocol();
+        UserDevice* device = currentDevice();
+        ui->lsLaserStatus->setAutoFeed(driver && device && driver->SupportsFeeder() &&
+                                       device->Settings.value(QStringLiteral("Feeder_Enable")).toBool());
+        return true;
+    }
+    case LE_DeviceWizardDone:
+        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         return true;
     default:
-        if (ui && ui->ewEdit && canvasEvent(code))
-            return true;
-        return QMainWindow::event(event);
+        return false;
     }
+}
+
+namespace {
+// Local files of a drop; remote addresses are never fetched.
+QStringList droppedLocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    return files;
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (debugLogFlag())
+        for (const QString& format : data->formats())
+            qDebug().noquote() << format;
+    // Items come only from the art library's list; files only while the window can open them.
+    const bool artItem = data->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")) &&
+                         artLibraryList && event->source() == artLibraryList;
+    const bool files = openDroppedFiles && !droppedLocalFiles(data).isEmpty();
+    if (artItem || files)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent*) {}
+void MainWindow::dragLeaveEvent(QDragLeaveEvent*) {}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const QPoint onCanvas = ui->ewEdit->mapFrom(this, event->position().toPoint());
+    const QPointF position = ui->ewEdit->mapToDocument(onCanvas);
+    const QStringList files = droppedLocalFiles(data);
+    if (openDroppedFiles && !files.isEmpty())
+        openDroppedFiles(files, Point2(float(position.x()), float(position.y())));
 }
 
 bool MainWindow::canvasEvent(int code)
@@ -39,6 +146,7 @@ bool MainWindow::canvasEvent(int code)
     case LE_ViewSettingsChanged: {
         const Point2 area = workspaceExtents().workAreaSize;
         canvas->zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
+        checkViewStyleActions();
         return true;
     }
     case LE_CanvasKeyState:

@@ -15,13 +15,13 @@ const char* const pendingActionNames[] = {
     // Commands of the Edit menu.
     "actionUndo_History", "actionSelect_All", "actionInvert_Selection", "actionCut", "actionCopy", "actionDuplicate",
     "actionPaste", "actionPaste_in_place", "actionDelete", "actionConvert_to_Path", "actionConvert_to_Bitmap",
-    "actionClose_Path", "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
+    "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
     "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
     "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
     "actionSelect_layer_vectors", "actionFlash_layer_shapes", "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles", "actionSettingsMenu",
     // Commands of the Image options menu.
-    "actionRefresh_Image", "actionReplace_Image", "actionReplace_Image_To_Fit",
+    "actionReplace_Image", "actionReplace_Image_To_Fit",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
@@ -52,22 +52,19 @@ const char* const pendingActionNames[] = {
     "actionMove_Laser_to_Upper_Right_of_Selection", "actionMove_Laser_to_Lower_Left_of_Selection",
     "actionMove_Laser_to_Lower_Right_of_Selection", "actionMove_Laser_to_Top_of_Selection",
     "actionMove_Laser_to_Bottom_of_Selection", "actionMove_Laser_to_Left_of_Selection",
-    "actionMove_Laser_to_Right_of_Selection", "actionJog_Laser_Left", "actionJog_Laser_Right",
-    "actionJog_Laser_Foward", "actionJog_Laser_Back",
+    "actionMove_Laser_to_Right_of_Selection",
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
     "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Management", "actionDevice_Settings",
-    "actionMachine_Settings", "actionGet_Controller_Info",
+    "actionMachine_Settings",
     // Commands of the Print and Cut menu.
     "actionPnCWizard", "actionSet_First_Target_Position", "actionSet_Second_Target_Position",
     "actionAlign_Output_to_Targets", "actionAlign_Output_to_Targets_no_scaling", "actionReset_Print_Cut",
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
     // Commands of the Window menu.
-    "actionReset_to_Default_Layout", "actionPreview", "actionFrame_Selection", "actionView_Wireframe_Coarse",
-    "actionView_Wireframe_Smooth", "actionView_Filled_Coarse", "actionView_Filled_Smooth",
-    "actionToggle_Wireframe_Filled", "actionToggle_Side_Panels",
+    "actionReset_to_Default_Layout", "actionPreview", "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
@@ -91,8 +88,7 @@ const char* const pendingActionNames[] = {
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates", "actionEnable_Debug_Log", "actionDebug_Drawing",
-    "actionDebug_BezierPoints", "actionDebug_BoundingBox", "actionDebug_ClosingPrim", "actionConvert_to_cut",
+    "actionCamera_Chooser", "actionCheck_for_Updates", "actionEnable_Debug_Log", "actionConvert_to_cut",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image", "actionSettingsTool",
@@ -113,13 +109,12 @@ const char* const pendingActionNames[] = {
     "actionHome_Z", "actionJog_Laser_Z_Up", "actionJog_Laser_Z_Down",
     // Commands of no menu (context menus, window-wide keys).
     "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
-    "actionEdit_Array", "actionAdd_To_Array", "actionRemove_From_Array", "actionDuplicate_Array",
-    "actionFlatten_Array", "actionExit_Array", "actionEnable_all_cut_layers", "actionDisable_all_cut_layers",
+    "actionEdit_Array", "actionFlatten_Array", "actionEnable_all_cut_layers", "actionDisable_all_cut_layers",
     "actionInvert_enabled_cut_layers", "actionShow_all_cut_layers", "actionHide_all_cut_layers",
     "actionInvert_visible_cut_layers", "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionEnable_all_air", "actionDisable_all_air", "actionInvert_all_air", "actionSort_Cuts_Last",
-    "actionRemove_Backup_Path", "actionStartLaser", "actionSend_to_Laser", "actionPause_Laser", "actionStop_Laser",
-    "actionHome_Laser", "actionGo_to_User_Origin", "actionFrame_Laser", "actionRubber_Band_Frame_Laser",
+    "actionStartLaser", "actionSend_to_Laser", "actionPause_Laser", "actionStop_Laser",
+    "actionFrame_Laser", "actionRubber_Band_Frame_Laser",
     "actionMove_Selected_Layer_Up", "actionMove_Selected_Layer_Down", "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",
 };

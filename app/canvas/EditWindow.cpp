@@ -261,8 +261,13 @@ void EditWindow::selectNeighbour(int step)
     QList<Shape*> order;
     for (MinNode* n = doc->shapes.head; n; n = n->next)
         order.append(static_cast<Shape*>(n));
+    // The selected top-level shape furthest in the direction of the step.
     const QList<Shape*> current = selection();
-    qsizetype at = current.isEmpty() ? (step > 0 ? -1 : 0) : order.indexOf(current.last());
+    const QSet<Shape*> selected(current.begin(), current.end());
+    qsizetype at = step > 0 ? -1 : order.size();
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (selected.contains(order.at(i)) && (step > 0 || at == order.size()))
+            at = i;
     at = (at + step + order.size()) % order.size();
     changeSelection({order.at(at)});
 }

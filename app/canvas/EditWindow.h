@@ -75,6 +75,10 @@ public:
     QList<Shape*> selection() const;
     // Replaces the selection as one undoable step; nothing when unchanged.
     void changeSelection(const QList<Shape*>& shapes);
+    // Tab and Shift+Tab: selects the shape after the last selected one in the
+    // document's order (step 1) or before the first (step -1), wrapping
+    // around; without a selection the first or the last shape.
+    void selectNeighbour(int step);
     // Deletes the selection (after offering it to the tool); false when nothing went.
     bool deleteSelection(bool isCut);
     // The pointer position snapped as the preferences say; Ctrl held suppresses it.
@@ -133,7 +137,6 @@ private:
     CanvasMouse mouseOf(const QMouseEvent* event) const;
     bool startsPan(const QMouseEvent* event) const;
     bool nudgeSelection(const QKeyEvent* event);
-    void selectNeighbour(int step);
     void viewChanged();
     void paintWorkspace(QPainter& painter, const CanvasSettings& settings);
     void paintGrid(QPainter& painter, const CanvasSettings& settings);

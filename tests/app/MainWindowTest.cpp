@@ -192,6 +192,9 @@ TEST_F(MainWindowCanvas, StatusSwitchesStoreTheHandlePreferencesAndTheRedLightRe
         EXPECT_TRUE(prefs.get()->*field) << box->text().toStdString();
     }
 
+    // The box shows only for a machine with a red light.
+    EXPECT_TRUE(window->redLightBox->isHidden());
+    window->redLightBox->show();
     // Without a driver the box changes nothing else.
     QTest::mouseClick(window->redLightBox, Qt::LeftButton);
     RedLightDriver driver;

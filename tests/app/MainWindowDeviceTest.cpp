@@ -1,0 +1,244 @@
+#include "MainWindowFixture.h"
+
+#include "FakeGcodeController.h"
+#include "WaitUntil.h"
+
+#include "devices/QDeviceComboBox.h"
+#include "widgets/QDynamicComboBox.h"
+
+#include "AppStartupRecord.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/transport/Connection.h"
+#include "laser/transport/SerialPortExclusions.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A transport of the relay kind that never connects, standing in for the
+// network transports.
+class RelayStandIn : public Connection
+{
+public:
+    int GetKind() const override { return static_cast<int>(ConnectionKind::TCP_Relay); }
+    bool IsConnected() override { return false; }
+    bool Connect(int) override { return false; }
+    void Open() override {}
+    void Reset() override {}
+    qint64 Send(const char*, int) override { return 0; }
+    using Connection::Send;
+    bool Receive(QByteArray&) override { return false; }
+    bool ReadLine(QByteArray&) override { return false; }
+};
+
+// The window with two machines in the preferences: a GRBL controller (the
+// fake, on a pty, remembered as the record's port) and a design-only one.
+class MainWindowDevice : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(fake.start());
+        grbl = addDevice(QStringLiteral("GRBL"), QStringLiteral("Shop GRBL"), ConnectionKind::Serial);
+        grbl->HomeOnStartup = false;
+        grbl->Settings.insert(QStringLiteral("EnableDTR"), true); // no settling pause
+        grbl->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
+        design = addDevice(QStringLiteral("No Machine"), QStringLiteral("Design"), ConnectionKind::None);
+    }
+    void TearDown() override
+    {
+        window.reset(); // releases the driver before the records go
+        MainWindowFixture::TearDown();
+    }
+
+    UserDevice* addDevice(const QString& kind, const QString& name, ConnectionKind connection)
+    {
+        auto* device = new UserDevice;
+        device->Name = kind;
+        device->DisplayName = name;
+        device->ConnectionKind = static_cast<int>(connection);
+        device->Width = 400.0f;
+        device->Height = 300.0f;
+        prefs->DeviceList.append(device);
+        return device;
+    }
+
+    // Fills the device box as the device list refresh does, without choosing.
+    void fillDeviceBox()
+    {
+        window->deviceListRefreshing = true;
+        fillDeviceSelector(form().cbDeviceList);
+        window->deviceListRefreshing = false;
+    }
+
+    // Picks an entry of the device box with the keyboard.
+    void pick(const QString& name)
+    {
+        QComboBox* box = form().cbDeviceList;
+        box->setFocus();
+        const int target = box->findText(name);
+        ASSERT_GE(target, 0);
+        while (box->currentIndex() != target)
+            QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    FakeGcodeController fake;
+    UserDevice* grbl = nullptr;
+    UserDevice* design = nullptr;
+};
+
+TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDriver)
+{
+    fillDeviceBox();
+    ASSERT_EQ(form().cbDeviceList->count(), 2);
+    EXPECT_EQ(window->protocol(), nullptr) << "filling the box chooses nothing";
+    form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Design")));
+    pick(QStringLiteral("Shop GRBL"));
+
+    ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the connect queries reach the controller";
+    ASSERT_NE(window->protocol(), nullptr);
+    ASSERT_NE(window->connection(), nullptr);
+    EXPECT_EQ(appStartupRecord().device, grbl);
+    EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + window->protocol()->GetFileTypeName());
+    EXPECT_FALSE(form().pbSaveToUFile->isHidden());
+    EXPECT_TRUE(form().pbSendFile->isHidden());
+    EXPECT_TRUE(form().pbRescan->isHidden());
+    EXPECT_FALSE(form().pbStart->isHidden());
+    EXPECT_EQ(workspaceExtents().workAreaSize, Point2(400.0f, 300.0f));
+    EXPECT_EQ(form().cbSerialPort->currentData().toString(), fake.devicePath())
+        << "the remembered pty stays the port box's choice";
+
+    window->selectDevice(nullptr, QString(), true);
+    EXPECT_EQ(window->protocol(), nullptr);
+    EXPECT_EQ(window->connection(), nullptr);
+    EXPECT_EQ(currentProtocol(), nullptr);
+
+    fake.clearRecord();
+    pick(QStringLiteral("Design"));
+    pick(QStringLiteral("Shop GRBL"));
+    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the same pty connects again";
+    EXPECT_NE(window->protocol(), nullptr);
+}
+
+TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePort)
+{
+    UserDevice unknown;
+    unknown.Name = QStringLiteral("Not A Kind");
+    unknown.ConnectionKind = 0;
+    window->selectDevice(&unknown, QString(), true);
+    EXPECT_EQ(window->protocol(), nullptr);
+    EXPECT_EQ(window->connection(), nullptr);
+
+    UserDevice relay;
+    relay.Name = QStringLiteral("GRBL");
+    relay.ConnectionKind = static_cast<int>(ConnectionKind::TCP_Relay);
+    relay.Info = QStringLiteral("127.0.0.1");
+    relay.Width = relay.Height = 200.0f;
+    window->selectDevice(&relay, QString(), false);
+    EXPECT_EQ(window->connection(), nullptr) << "the relay transport is not part of the program";
+    EXPECT_TRUE(form().pbRescan->isHidden());
+
+    window->deviceSelection().setTransportFactory([](int kind, bool) -> Connection* {
+        return kind == static_cast<int>(ConnectionKind::TCP_Relay) ? new RelayStandIn : nullptr;
+    });
+    window->selectDevice(&relay, QString(), false);
+    ASSERT_NE(window->connection(), nullptr);
+    EXPECT_EQ(window->deviceSelection().networkTarget(), (NetworkTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
+    EXPECT_FALSE(form().pbRescan->isHidden());
+
+    window->selectDevice(nullptr, QString(), true);
+    EXPECT_TRUE(form().pbRescan->isHidden());
+}
+
+TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest)
+{
+    SerialPortDescription usb;
+    usb.name = QStringLiteral("ttyUSB0");
+    usb.vendorId = 0x1a86;
+    usb.productId = 0x7523;
+    SerialPortDescription uart;
+    uart.name = QStringLiteral("ttyS0");
+    window->serialPortSource = [=] { return QList<SerialPortDescription>{uart, usb}; };
+    grbl->Settings.remove(QStringLiteral("CommPort"));
+    appStartupRecord().device = grbl; // chosen, not yet connected
+    auto* box = static_cast<QDynamicComboBox*>(form().cbSerialPort);
+    QSignalSpy changes(box, &QComboBox::currentIndexChanged);
+
+    box->showPopup();
+    box->hidePopup();
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    // GRBL controllers let the software choose their port.
+    EXPECT_EQ(items, QStringList({QStringLiteral("(Auto)"), QStringLiteral("ttyUSB0")}));
+    EXPECT_EQ(window->protocol(), nullptr) << "the popup's driver was only borrowed";
+
+    {
+        const QSignalBlocker block(box); // an earlier choice of the user's
+        box->setCurrentIndex(1);
+    }
+    box->showPopup();
+    box->hidePopup();
+    EXPECT_EQ(box->currentText(), QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(changes.count(), 0);
+
+    // The context menu offers to exclude the chosen port; taking it drops the port.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("serialPortMenu"));
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    window->on_cbSerialPort_customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Exclude ttyUSB0 from the port list"),
+                                    QStringLiteral("Show excluded ports")}));
+    EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyUSB0")});
+    EXPECT_EQ(box->count(), 1);
+    window->on_SerialShowExcluded();
+    EXPECT_EQ(box->count(), 2);
+    window->on_SerialHideExcluded();
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(MainWindowDevice, StartFromBoxOffersTheDriversModesAndStoresTheChoice)
+{
+    EXPECT_EQ(form().cbCutOrigin->count(), 0) << "no machine, no modes";
+    EXPECT_EQ(window->startFromMode(), 2);
+    grbl->Settings.remove(QStringLiteral("CommPort"));
+    appStartupRecord().device = grbl;
+    window->selectDevice(grbl, QString(), false);
+    Protocol* driver = window->protocol();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(driver->SupportsStartFromModes());
+    EXPECT_EQ(form().cbCutOrigin->count(), driver->HasControllerOriginSetting() ? 4 : 3);
+
+    form().cbCutOrigin->setCurrentIndex(form().cbCutOrigin->findData(1));
+    EXPECT_EQ(window->startFromMode(), 1);
+    EXPECT_EQ(currentDocument()->uiPrefs.cutOrigin(), 1);
+    EXPECT_TRUE(form().owJobOrigin->isEnabled());
+    window->setOriginMode(2, false);
+    EXPECT_EQ(window->startFromMode(), 2);
+    EXPECT_FALSE(form().owJobOrigin->isEnabled());
+
+    // Selecting the machine again shows the stored mode without storing anything.
+    window->selectDevice(grbl, QString(), false);
+    EXPECT_EQ(window->startFromMode(), 2);
+
+    window->resetOriginMarker(true);
+    EXPECT_EQ(window->jobOriginMarker.map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
+    window->resetOriginMarker(false);
+    EXPECT_TRUE(window->jobOriginMarker.isIdentity());
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "canvas/UITool.h"
+
+#include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoChangeSelection.h"
+#include "undo/UndoHistory.h"
+
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QMimeData>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the application events a widget receives.
+class EventCounter : public QObject
+{
+public:
+    QList<int> codes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() >= QEvent::Type(LE_Repaint) && event->type() < QEvent::Type(1100))
+            codes.append(int(event->type()));
+        return false;
+    }
+};
+
+class MainWindowEvents : public MainWindowFixture
+{
+protected:
+    QList<Shape*> addShapes(int count)
+    {
+        QList<Shape*> shapes;
+        for (int i = 0; i < count; ++i) {
+            auto* shape = new PathShape;
+            currentDocument()->AddShape(shape, true);
+            shapes << shape;
+        }
+        return shapes;
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        EditWindow* canvas = form().ewEdit;
+        QMouseEvent event(type, QPointF(at), canvas->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+
+    int undoSteps() const { return int(undoHistory().undoList().count); }
+
+    // Sends a drag carrying the data to the window; whether it was accepted.
+    bool dragEnters(QMimeData* data)
+    {
+        QDragEnterEvent enter(QPoint(400, 400), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        return enter.isAccepted();
+    }
+};
+
+TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeither)
+{
+    auto* dock = new QDockWidget(window.get());
+    EventCounter counter;
+    dock->installEventFilter(&counter);
+    window->cutLibraryDock = dock;
+
+    form().cbDeviceList->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().cbDeviceList->hasFocus(); }));
+    EXPECT_TRUE(sendLaserEvent(LE_CanvasFocus));
+    EXPECT_TRUE(form().ewEdit->hasFocus());
+    EXPECT_EQ(counter.codes, QList<int>{LE_CanvasFocus});
+
+    counter.codes.clear();
+    EXPECT_FALSE(sendLaserEvent(1028)) << "no step is listed for it";
+    EXPECT_FALSE(sendLaserEvent(1099));
+    EXPECT_TRUE(counter.codes.isEmpty());
+
+    // The view style follows the preferences on the view event.
+    prefs->Antialiasing = false;
+    prefs->FilledView = true;
+    EXPECT_TRUE(sendLaserEvent(LE_ViewSettingsChanged));
+    EXPECT_TRUE(form().actionView_Filled_Coarse->isChecked());
+    EXPECT_FALSE(form().actionView_Filled_Smooth->isChecked());
+    form().actionView_Wireframe_Smooth->trigger();
+    EXPECT_TRUE(prefs->Antialiasing);
+    EXPECT_FALSE(prefs->FilledView);
+    EXPECT_TRUE(form().actionView_Wireframe_Smooth->isChecked());
+    EXPECT_FALSE(form().actionView_Filled_Coarse->isChecked());
+    window->cutLibraryDock = nullptr;
+}
+
+TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
+{
+    currentDocument()->MaterialHeight = 12.5f;
+    currentDocument()->modified = false;
+    EXPECT_TRUE(sendLaserEvent(LE_MaterialHeightChanged));
+    EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 12.5);
+    EXPECT_TRUE(currentDocument()->modified);
+    EXPECT_FALSE(window->initializing);
+}
+
+TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
+{
+    QList<QStringList> opened;
+    QTemporaryFile file(path(QStringLiteral("XXXXXX.svg")));
+    ASSERT_TRUE(file.open());
+    auto* mixed = new QMimeData;
+    mixed->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg")), QUrl::fromLocalFile(file.fileName())});
+    EXPECT_FALSE(dragEnters(mixed)) << "nothing opens dropped files yet";
+
+    window->openDroppedFiles = [&](const QStringList& files, const Point2&) { opened << files; };
+    auto* remote = new QMimeData;
+    remote->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg"))});
+    EXPECT_FALSE(dragEnters(remote));
+    EXPECT_TRUE(dragEnters(mixed));
+    QDropEvent drop(QPointF(400, 400), Qt::CopyAction, mixed, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(opened, QList<QStringList>{QStringList{file.fileName()}});
+
+    // A row dragged from an item view that is not the art library's list.
+    QListWidget other;
+    auto* item = new QMimeData;
+    item->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("row"));
+    EXPECT_FALSE(dragEnters(item));
+    window->artLibraryList = &other; // the drag has no source: still refused
+    EXPECT_FALSE(dragEnters(item));
+    window->artLibraryList = nullptr;
+    delete mixed;
+    delete remote;
+    delete item;
+}
+
+TEST_F(MainWindowEvents, TabSelectsTheNextShapeAsOneUndoStep)
+{
+    const QList<Shape*> shapes = addShapes(3);
+    form().ewEdit->changeSelection({shapes.at(0)});
+    const int before = undoSteps();
+    form().ewEdit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().ewEdit->hasFocus(); }));
+    QTest::keyClick(form().ewEdit, Qt::Key_Tab);
+    EXPECT_EQ(form().ewEdit->selection(), QList<Shape*>{shapes.at(1)});
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_NE(dynamic_cast<UndoChangeSelection*>(undoHistory().newestUndo()), nullptr);
+
+    // Next follows the last selected shape in the document's order, back
+    // steps from the first; both wrap around.
+    form().ewEdit->changeSelection({shapes.at(2), shapes.at(0)});
+    window->action_selectNext();
+    EXPECT_EQ(form().ewEdit->selection(), QList<Shape*>{shapes.at(0)});
+    window->action_selectPrev();
+    EXPECT_EQ(form().ewEdit->selection(), QList<Shape*>{shapes.at(2)});
+}
+
+TEST_F(MainWindowEvents, TabOnAnEmptyDocumentAndUndoDuringAToolsDragRecordNothing)
+{
+    const int before = undoSteps();
+    window->action_selectNext();
+    window->action_selectPrev();
+    EXPECT_EQ(undoSteps(), before);
+
+    const QList<Shape*> shapes = addShapes(1);
+    form().ewEdit->changeSelection(shapes);
+    ASSERT_TRUE(undoHistory().canUndo());
+    form().actionRectangle->trigger();
+    mouse(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(160, 150), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(form().ewEdit->currentTool()->isBusy());
+    const int steps = undoSteps();
+    form().actionUndo->trigger();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(form().ewEdit->selection(), shapes);
+    mouse(QEvent::MouseButtonRelease, QPoint(160, 150), Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace
