@@ -5,6 +5,9 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "layers/CutListView.h"
+#include "layers/LayerPalette.h"
+#include "layers/QuickCutSettings.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
@@ -16,6 +19,7 @@
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoPaletteLayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,9 +98,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
+    setupCutList();
+    constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
+    setCurrentLayerIndex(0);
     createProject();
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
@@ -127,6 +134,10 @@ MainWindow::~MainWindow()
         setLaserEventTarget(nullptr);
     if (textDialog)
         delete textDialog.data();
+    setUndoPaletteLayerSetter({});
+    quickCuts.reset();
+    cutList.reset();
+    layerPalette.reset();
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;
     delete ui;
