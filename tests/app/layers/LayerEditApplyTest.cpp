@@ -24,6 +24,11 @@ protected:
         for (const CutSetting* layer : layers)
             edited.append(*layer);
     }
+    void TearDown() override
+    {
+        edited.clear(); // the copies point into the layer tables
+        UndoFixture::TearDown();
+    }
 
     // The commands of the newest undo step, oldest first.
     static QList<UndoNode*> newestCommands()

@@ -7,7 +7,6 @@
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "DocumentSnapshot.h"
 #include "Screenshots.h"
-#include "WaitUntil.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
@@ -47,11 +46,14 @@ protected:
     ProjectDocument& doc() { return *currentDocument(); }
     QTreeWidget* tree() { return form().tvCutSettings; }
 
+    // A shape on a layer; the list follows as it does for every new shape, so
+    // a newly used layer goes after the others.
     PathShape* addPath(int slot)
     {
         PathShape* shape = groupfix::square(20.0f * float(++shapes), 0.0f, 10.0f);
         shape->cutSetting = vec(slot);
         doc().AddShape(shape, true);
+        refresh();
         return shape;
     }
     BitmapShape* addBitmap(int slot)
@@ -59,6 +61,7 @@ protected:
         auto* shape = new BitmapShape;
         shape->cutSetting = img(slot);
         doc().AddShape(shape, true);
+        refresh();
         return shape;
     }
     void refresh() { sendLaserEvent(LE_LayerListChanged); }
@@ -80,7 +83,7 @@ protected:
     void typeInto(QAbstractSpinBox* box, const QString& text)
     {
         box->setFocus();
-        ASSERT_TRUE(waitUntil([&] { return box->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
         box->selectAll();
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Tab);
@@ -187,15 +190,18 @@ TEST_F(LayerListWindowTest, MoveDownOnTheLastRowRecordsNothing)
     addPath(2);
     refresh();
     ASSERT_EQ(rowNames(), (QStringList{"C01", "C02"}));
+    ASSERT_TRUE(form().pbIncPriority->isVisible());
+    ASSERT_TRUE(form().pbIncPriority->isEnabled());
     selectRow(1);
-    QTest::mouseClick(form().pbIncPriority, Qt::LeftButton);
+    form().pbIncPriority->click();
     QTest::qWait(50);
     EXPECT_FALSE(undoHistory().canUndo());
     EXPECT_EQ(rowNames(), (QStringList{"C01", "C02"}));
 
     selectRow(0);
-    QTest::mouseClick(form().pbIncPriority, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return undoHistory().canUndo(); }));
+    ASSERT_EQ(window->selectedCutSetting(), vec(1));
+    form().pbIncPriority->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return undoHistory().canUndo(); }));
     EXPECT_EQ(rowNames(), (QStringList{"C02", "C01"}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Change cut priority"));
 }

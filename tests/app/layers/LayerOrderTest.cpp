@@ -48,11 +48,11 @@ TEST_F(LayerOrderTest, UsedLayersGetDistinctPlacesInListOrder)
     image->cutSetting = img(2);
     doc().AddShape(image, true);
     vec(4)->priority = 0;
-    vec(2)->priority = 0; // a clash: the later one in collection order moves behind
-    EXPECT_EQ(codes(orderUsedLayers()), (QStringList{"C04", "C02", "C02"}));
-    EXPECT_EQ(vec(4)->priority, 0);
-    EXPECT_EQ(vec(2)->priority, 1);
-    EXPECT_EQ(img(2)->priority, 2) << "an unused place becomes the next one";
+    vec(2)->priority = 0; // a clash: the later one in collection order (C04) moves behind all
+    EXPECT_EQ(codes(orderUsedLayers()), (QStringList{"C02", "C02", "C04"}));
+    EXPECT_EQ(vec(2)->priority, 0);
+    EXPECT_EQ(img(2)->priority, 1) << "an unused place becomes the next one";
+    EXPECT_EQ(vec(4)->priority, 2);
 }
 
 TEST_F(LayerOrderTest, SortCutsLastPutsFillsThenLinesThenTools)
