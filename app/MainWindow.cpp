@@ -7,6 +7,9 @@
 #include "dialogs/EditTextDialog.h"
 #include "machine/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
+#include "layers/CutListView.h"
+#include "layers/LayerPalette.h"
+#include "layers/QuickCutSettings.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
@@ -18,6 +21,7 @@
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoPaletteLayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,9 +101,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
+    setupCutList();
+    constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
+    setCurrentLayerIndex(0);
     createProject();
     createDeviceSelection();
     ui->dwCuts->raise();
@@ -131,6 +138,10 @@ MainWindow::~MainWindow()
         setLaserEventTarget(nullptr);
     if (textDialog)
         delete textDialog.data();
+    setUndoPaletteLayerSetter({});
+    quickCuts.reset();
+    cutList.reset();
+    layerPalette.reset();
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;
     delete ui;

@@ -28,6 +28,8 @@ bool MainWindow::event(QEvent* event)
 {
     const int code = static_cast<int>(event->type());
     bool handled = true;
+    if (ui && layerEvent(event))
+        return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();

@@ -18,7 +18,7 @@ const char* const pendingActionNames[] = {
     "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
     "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
     "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
-    "actionSelect_layer_vectors", "actionFlash_layer_shapes", "actionSelect_Contained_Shapes",
+    "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles", "actionSettingsMenu",
     // Commands of the Image options menu.
     "actionReplace_Image", "actionReplace_Image_To_Fit",
@@ -96,11 +96,6 @@ const char* const pendingActionNames[] = {
     "actionAlign_Vertically", "actionAlign_Horizontally", "actionDistribute_Vertically",
     "actionDistribute_Horizontally", "actionMake_same_width", "actionMake_same_height", "actionMove_Selection",
     // Commands of the Color Palette tool bar.
-    "actionCut_0", "actionCut_1", "actionCut_2", "actionCut_3", "actionCut_4", "actionCut_5", "actionCut_6",
-    "actionCut_7", "actionCut_8", "actionCut_9", "actionCut_10", "actionCut_11", "actionCut_12", "actionCut_13",
-    "actionCut_14", "actionCut_15", "actionCut_16", "actionCut_17", "actionCut_18", "actionCut_19", "actionCut_20",
-    "actionCut_21", "actionCut_22", "actionCut_23", "actionCut_24", "actionCut_25", "actionCut_26", "actionCut_27",
-    "actionCut_28", "actionCut_29", "actionToolCut_1", "actionToolCut_2",
     // Commands of the Modifiers tool bar.
     "actionStart_Points", "actionRound_Corners",
     // Commands of the Modes tool bar.
@@ -109,13 +104,11 @@ const char* const pendingActionNames[] = {
     "actionHome_Z", "actionJog_Laser_Z_Up", "actionJog_Laser_Z_Down",
     // Commands of no menu (context menus, window-wide keys).
     "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
-    "actionEdit_Array", "actionFlatten_Array", "actionEnable_all_cut_layers", "actionDisable_all_cut_layers",
-    "actionInvert_enabled_cut_layers", "actionShow_all_cut_layers", "actionHide_all_cut_layers",
-    "actionInvert_visible_cut_layers", "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
-    "actionEnable_all_air", "actionDisable_all_air", "actionInvert_all_air", "actionSort_Cuts_Last",
+    "actionEdit_Array", "actionFlatten_Array",
+    "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionStartLaser", "actionSend_to_Laser", "actionPause_Laser", "actionStop_Laser",
     "actionFrame_Laser", "actionRubber_Band_Frame_Laser",
-    "actionMove_Selected_Layer_Up", "actionMove_Selected_Layer_Down", "actionAdd_To_Current_Art_Library",
+    "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",
 };
 } // namespace

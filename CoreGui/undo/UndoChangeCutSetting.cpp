@@ -182,6 +182,14 @@ void writeField(CutSetting& setting, int subLayer, const FieldInfo& info, const 
 
 } // namespace
 
+UndoChangeCutSetting::Value UndoChangeCutSetting::fieldValue(const CutSetting& setting, int field, int subLayer)
+{
+    const FieldInfo& info = fieldInfo(field);
+    if (isSubLayerField(info) && (subLayer < 0 || subLayer >= setting.subLayers.size()))
+        return {};
+    return readField(setting, subLayer, info);
+}
+
 UndoChangeCutSetting::UndoChangeCutSetting(CutSetting* target, int field, const QString& value, int subLayer)
     : target(target), field(field), newValue(value), subLayer(subLayer)
 {

@@ -35,6 +35,11 @@ public:
 
     using Value = std::variant<std::monostate, int, float, bool, QString>;
 
+    // The value a command for the field would write, read from a setting (a
+    // parameter-set field from set `subLayer`); none for an id without a value
+    // of its own or a set that does not exist.
+    static Value fieldValue(const CutSetting& setting, int field, int subLayer);
+
 private:
     void construct(const char* kindName);
     bool subLayerInRange() const;

@@ -1,0 +1,62 @@
+#include "layers/CutComboBox.h"
+
+#include "layers/CutSettingTreeItem.h"
+
+#include "cutsettings/CutType.h"
+#include "cutsettings/DifferingFields.h"
+#include "undo/UndoChangeCutSetting.h"
+#include "undo/UndoHistory.h"
+
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+CutComboBox::CutComboBox(QTreeWidgetItem* item, QWidget* parent) : QComboBox(parent), item(item)
+{
+    for (int type : {CutType_Cut, CutType_Scan, CutType_Offset})
+        addItem(cutTypeDisplayName(type));
+    setToolTip(tr("Choose whether shapes on this layer are traced along the line, filled in, or both"));
+    setMinimumWidth(56);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QComboBox::currentIndexChanged, this, &CutComboBox::changeItem);
+}
+
+void CutComboBox::showType(int type)
+{
+    guard = true;
+    setCurrentIndex(type);
+    guard = false;
+}
+
+void CutComboBox::changeItem(int index)
+{
+    if (guard || index < 0)
+        return;
+    item->setText(column, currentText());
+    CutSetting* setting = rowSetting(item);
+    if (setting && column == CutColumn_Mode)
+        undoHistory().push(new UndoChangeCutSetting(setting, CutField_Type, index, 0));
+}
+
+void CutComboBox::wheelEvent(QWheelEvent* event)
+{
+    QWidget::wheelEvent(event);
+}
+
+CutComboBox* cutComboBox(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    return qobject_cast<CutComboBox*>(tree->itemWidget(item, CutColumn_Mode));
+}
+
+CutComboBox* createCutComboBox(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    auto* box = new CutComboBox(item);
+    tree->setItemWidget(item, CutColumn_Mode, box);
+    return box;
+}
+
+void removeModeCell(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    if (tree->itemWidget(item, CutColumn_Mode))
+        tree->removeItemWidget(item, CutColumn_Mode);
+}

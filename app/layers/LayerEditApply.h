@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+
+class CutSetting;
+class ProjectDocument;
+
+// Records what the full layer editor changed: every layer is compared with
+// its edited copy, and the differences go into the undo history as one step
+// "Change cut settings". A few single-field changes become one field command
+// each; structural changes, tab changes, more than six fields or a field
+// without a command of its own replace the whole layer. Tab clearing and a
+// switch of the tab mode add their tab commands. Every changed layer ends
+// equal to its copy; its shapes are marked for rebuilding, and the list is
+// told (the whole list when a layer's parameter set count changed, else the
+// layer's row). Nothing is recorded when no layer differs.
+// Returns whether a step was recorded.
+bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document);
+
+// Whether a layer's differences (field ids) need the whole layer replaced.
+bool needsWholeLayerReplacement(const QList<int>& differences);
