@@ -3,7 +3,7 @@
 
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
-#include "laser/transport/Connection_Serial_Async.h"
+#include "laser/transport/Connection.h"
 #include "base/DebugLogFlag.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
@@ -115,8 +115,7 @@ Protocol_GCode_Thread::PauseCommands Protocol_GCode_Thread::pauseCommands() cons
 void Protocol_GCode_Thread::beginStream()
 {
     connection = owner->transport();
-    const auto* serial = qobject_cast<const Connection_Serial_Async*>(connection);
-    linkLossesAtStart = serial ? serial->linkLossCount() : 0;
+    linkLossesAtStart = connection ? connection->linkLossCount() : 0;
     busy.store(true);
     owner->done.store(false);
     owner->commandPending.store(false);
@@ -131,8 +130,7 @@ bool Protocol_GCode_Thread::linkUp() const
         return false;
     // A port that failed and came back may hold a restarted controller: the
     // rest of the job must not reach it.
-    const auto* serial = qobject_cast<const Connection_Serial_Async*>(connection);
-    return !serial || serial->linkLossCount() == linkLossesAtStart;
+    return connection->linkLossCount() == linkLossesAtStart;
 }
 
 bool Protocol_GCode_Thread::streamStopped() const

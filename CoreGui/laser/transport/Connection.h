@@ -64,6 +64,10 @@ public:
     virtual int ReplyTimeout() const { return 1000; }
     virtual int LongReplyTimeout() const { return 3000; }
     virtual int PollInterval() const { return 200; }
+    // Hard link failures since the transport was made (a dropped socket, a
+    // vanished device). A stream compares it with its value at the start: the
+    // link may have come back meanwhile, but the controller has lost its state.
+    virtual int linkLossCount() const { return 0; }
 
     qint64 Send(const QByteArray& bytes) { return Send(bytes.constData(), static_cast<int>(bytes.size())); }
 

@@ -44,9 +44,7 @@ public:
     // running job must end. Cleared by the next Open after a close.
     bool linkLost() const { return m_linkLost.load(); }
     QString linkError() const;
-    // Hard link failures since this transport was made; a stream compares it
-    // with its value at the start, as the link may have come back since.
-    int linkLossCount() const { return m_linkLosses.load(); }
+    int linkLossCount() const override { return m_linkLosses.load(); }
 
     // Called by the I/O thread.
     void reportLinkLost(const QString& reason);

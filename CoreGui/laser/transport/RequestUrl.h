@@ -7,7 +7,8 @@
 // Request addresses of the synchronous HTTP transport. The base is "http://"
 // and the device's network address.
 //
-// The path alone when it already begins with the base, else base + "/" + path.
+// The path alone when it is a whole address on the base's scheme, host and
+// port, else base + "/" + path.
 QUrl requestUrlForPath(const QByteArray& base, const QByteArray& path);
 
 // The same address with one query item per key, in ascending byte order of the

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "laser/transport/Connection.h"
+#include "laser/transport/HttpResult.h"
+
+#include <QMap>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class Connection_HTTP_Sync_Private;
+
+// The transport of controllers driven through an HTTP interface (kind 8). It
+// is no byte stream: the stream operations answer like a link that never
+// connects, and blocking request methods stand in for them. Requests run on a
+// worker thread with its own event loop; the caller waits for a copied result.
+// The request methods must not be called on that thread.
+class Connection_HTTP_Sync : public Connection
+{
+    Q_OBJECT
+public:
+    Connection_HTTP_Sync();
+    ~Connection_HTTP_Sync() override;
+
+    int GetKind() const override { return static_cast<int>(ConnectionKind::HTTP); }
+    bool IsConnected() override { return false; }
+    bool Connect(int) override { return false; }
+    void Open() override {}
+    void Reset() override {}
+    qint64 Send(const char*, int) override { return 0; }
+    using Connection::Send;
+    bool Receive(QByteArray&) override { return false; }
+    bool ReadLine(QByteArray&) override { return false; }
+
+    // The controller's address; requests go to "http://" and the address.
+    void setTarget(const QString& host);
+    QByteArray baseUrl() const { return m_baseUrl; }
+
+    // A whole address on the controller (same scheme, host and port) as it
+    // stands, else the base, "/" and the path; with parameters one query item
+    // per key in key order.
+    QUrl buildUrl(const QByteArray& path) const;
+    QUrl buildUrl(const QByteArray& path, const QMap<QByteArray, QByteArray>& parameters) const;
+
+    // Each blocks until the request has finished (a stalled transfer ends
+    // after 1000 ms without data) and returns its result.
+    HttpResult syncGet(const QUrl& url);
+    HttpResult syncGet(const QByteArray& path) { return syncGet(buildUrl(path)); }
+    HttpResult syncGet(const QByteArray& path, const QMap<QByteArray, QByteArray>& parameters)
+    {
+        return syncGet(buildUrl(path, parameters));
+    }
+    // Posts the data as a form-data file part named "data".
+    HttpResult syncPostFile(const QByteArray& path, const QByteArray& fileName, const QByteArray& data);
+
+public slots:
+    // Aborts the request in progress; its caller gets an error result.
+    void abort();
+
+private:
+    HttpResult perform(const std::function<void(Connection_HTTP_Sync_Private*)>& issue);
+
+    QString m_hostAddress;
+    QByteArray m_baseUrl;
+    QThread m_httpThread;
+    std::unique_ptr<Connection_HTTP_Sync_Private> m_worker;
+};

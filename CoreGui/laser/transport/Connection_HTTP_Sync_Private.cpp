@@ -1,0 +1,114 @@
+#include "laser/transport/Connection_HTTP_Sync_Private.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+// A transfer with no data moving for this long is aborted and finishes with an error.
+constexpr int kTransferTimeoutMs = 1000;
+} // namespace
+
+Connection_HTTP_Sync_Private::Connection_HTTP_Sync_Private()
+{
+    m_request.setTransferTimeout(kTransferTimeoutMs);
+}
+
+Connection_HTTP_Sync_Private::~Connection_HTTP_Sync_Private() = default;
+
+void Connection_HTTP_Sync_Private::prepareForRequest()
+{
+    QMutexLocker lock(&m_resultMutex);
+    m_finished = false;
+    m_result = {};
+}
+
+HttpResult Connection_HTTP_Sync_Private::waitForResult()
+{
+    QMutexLocker lock(&m_resultMutex);
+    // Every request finishes: with its reply, an error, or the transfer time-out.
+    while (!m_finished)
+        m_resultReady.wait(&m_resultMutex);
+    return m_result;
+}
+
+QNetworkAccessManager& Connection_HTTP_Sync_Private::manager()
+{
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    return *m_manager;
+}
+
+void Connection_HTTP_Sync_Private::getRequest(const QUrl& url)
+{
+    m_request.setUrl(url);
+    setCurrentReply(manager().get(m_request));
+}
+
+void Connection_HTTP_Sync_Private::postJson(const QUrl& url, const QJsonObject& object)
+{
+    m_request.setUrl(url);
+    m_request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    setCurrentReply(manager().post(m_request, QJsonDocument(object).toJson(QJsonDocument::Indented)));
+}
+
+void Connection_HTTP_Sync_Private::postFile(const QUrl& url, const QByteArray& fileName, const QByteArray& data)
+{
+    m_request.setUrl(url);
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QByteArray("form-data; name=\"data\"; filename=\"") + fileName + '"');
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
+    part.setBody(data);
+    multiPart->append(part);
+    QNetworkReply* reply = manager().post(m_request, multiPart);
+    multiPart->setParent(reply);
+    setCurrentReply(reply);
+}
+
+void Connection_HTTP_Sync_Private::deleteResource(const QUrl& url)
+{
+    m_request.setUrl(url);
+    setCurrentReply(manager().deleteResource(m_request));
+}
+
+void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply)
+{
+    if (m_currentReply)
+        m_currentReply->deleteLater();
+    m_currentReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
+{
+    if (reply != m_currentReply)
+        return;
+    HttpResult result;
+    result.error = reply->error();
+    result.errorText = reply->errorString();
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.headers = reply->rawHeaderPairs();
+    result.body = reply->readAll();
+    QMutexLocker lock(&m_resultMutex);
+    m_result = std::move(result);
+    m_finished = true;
+    m_resultReady.wakeAll();
+}
+
+void Connection_HTTP_Sync_Private::abort()
+{
+    if (m_currentReply)
+        m_currentReply->abort();
+}
+
+void Connection_HTTP_Sync_Private::shutdown()
+{
+    if (m_currentReply) {
+        m_currentReply->abort();
+        delete m_currentReply;
+    }
+    m_manager.reset();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "laser/transport/Connection.h"
+#include "laser/transport/NetworkTarget.h"
+
+#include <memory>
+
+class QUdpSocket;
+
+// A datagram link (kind 2): bound to the first port, every Send is one
+// datagram to the second port of the target. No I/O thread: the socket
+// belongs to the thread that opened it.
+class Connection_UDP : public Connection
+{
+    Q_OBJECT
+public:
+    Connection_UDP();
+    ~Connection_UDP() override;
+
+    int GetKind() const override { return static_cast<int>(ConnectionKind::UDP); }
+    void Open() override;
+    bool IsConnected() override { return m_socket != nullptr; }
+    bool Connect(int timeoutMs) override;
+    qint64 Send(const char* bytes, int length) override;
+    using Connection::Send;
+    // Appends the next whole datagram (its sender is not checked).
+    bool Receive(QByteArray& bytes) override;
+    bool ReadLine(QByteArray&) override { return false; }
+    void FlushInput() override;
+    void ClosePort() override;
+    void Reset() override { ClosePort(); }
+    int FindLocalInterface() override;
+
+    // Closes the port and aims it at the host (leading zeros of the dotted parts dropped).
+    void setTarget(const QString& host);
+    // Binds to the first port, sends to the second.
+    void setPorts(quint16 first, quint16 second);
+    const NetworkTarget& target() const { return m_target; }
+
+private:
+    NetworkTarget m_target;
+    std::unique_ptr<QUdpSocket> m_socket;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "laser/transport/FtdiBackend.h"
+#include "laser/transport/UsbBackend.h"
+
+#include <QMap>
+
+#include <memory>
+
+// Stand-ins for the USB libraries: scripted devices and results, and a record
+// of what the transport asked for. The transport owns the fake; the test keeps
+// a pointer to the record, which outlives both.
+struct FakeUsbRecord {
+    QList<UsbDeviceEntry> devices;
+    QMap<int, QString> serialNumbers; // by device index
+    int openStatus = UsbSuccess;
+    int claimStatus = UsbSuccess;
+    QList<int> transferResults; // status per bulk transfer in turn; success when used up
+    QByteArray readData;        // what a bulk read returns
+
+    std::optional<UsbDeviceEntry> opened;
+    QList<int> writeSizes;
+    int serialReads = 0;
+};
+
+class FakeUsbBackend : public UsbBackend
+{
+public:
+    explicit FakeUsbBackend(std::shared_ptr<FakeUsbRecord> record) : m_record(std::move(record)) {}
+
+    bool ready() const override { return true; }
+    std::optional<QList<UsbDeviceEntry>> listDevices(int& status) override
+    {
+        status = UsbSuccess;
+        return m_record->devices;
+    }
+    QString serialNumber(const UsbDeviceEntry& device) override
+    {
+        ++m_record->serialReads;
+        return m_record->serialNumbers.value(device.index);
+    }
+    int open(const UsbDeviceEntry& device) override
+    {
+        if (m_record->openStatus == UsbSuccess)
+            m_record->opened = device;
+        return m_record->openStatus;
+    }
+    int detachKernelDriver(int) override { return UsbSuccess; }
+    int claimInterface(int) override { return m_record->claimStatus; }
+    int bulkTransfer(unsigned char endpoint, unsigned char* data, int length, int& transferred, unsigned int) override
+    {
+        const int status = m_record->transferResults.isEmpty() ? UsbSuccess : m_record->transferResults.takeFirst();
+        transferred = 0;
+        if (status != UsbSuccess)
+            return status;
+        if (endpoint & 0x80) {
+            transferred = static_cast<int>(std::min<qsizetype>(length, m_record->readData.size()));
+            std::copy_n(m_record->readData.constData(), transferred, data);
+            return transferred > 0 ? UsbSuccess : UsbTimeout;
+        }
+        m_record->writeSizes.append(length);
+        transferred = length;
+        return UsbSuccess;
+    }
+    void close(int) override { m_record->opened.reset(); }
+    bool isOpen() const override { return m_record->opened.has_value(); }
+    QString errorText(int status) const override { return QStringLiteral("fake status %1").arg(status); }
+
+private:
+    std::shared_ptr<FakeUsbRecord> m_record;
+};
+
+struct FakeFtdiRecord {
+    QList<FtdiDeviceEntry> devices;
+    int readResult = 0; // bytes of readData returned, or a negative status
+    QByteArray readData;
+    std::optional<int> opened;
+    QByteArray written;
+};
+
+class FakeFtdiBackend : public FtdiBackend
+{
+public:
+    explicit FakeFtdiBackend(std::shared_ptr<FakeFtdiRecord> record) : m_record(std::move(record)) {}
+
+    std::optional<QList<FtdiDeviceEntry>> listDevices(const QList<quint32>&) override { return m_record->devices; }
+    bool open(int index) override
+    {
+        m_record->opened = index;
+        return true;
+    }
+    void close() override { m_record->opened.reset(); }
+    bool isOpen() const override { return m_record->opened.has_value(); }
+    int write(const char* bytes, int length) override
+    {
+        m_record->written.append(bytes, length);
+        return length;
+    }
+    int read(char* buffer, int capacity) override
+    {
+        if (m_record->readResult <= 0)
+            return m_record->readResult;
+        const int count = std::min(capacity, m_record->readResult);
+        std::copy_n(m_record->readData.constData(), count, buffer);
+        return count;
+    }
+    QString errorText() const override { return QStringLiteral("fake FTDI error"); }
+
+private:
+    std::shared_ptr<FakeFtdiRecord> m_record;
+};
