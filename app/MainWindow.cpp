@@ -5,6 +5,8 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "job/JobFrame.h"
+#include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
@@ -98,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
     createProject();
+    createJobRoad();
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;

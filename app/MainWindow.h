@@ -6,7 +6,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
+class ClickModifiers;
 class EditTextDialog;
+class JobFrame;
+class JobRoad;
 class EditWindow;
 class MultiActionButton;
 class Preferences;
@@ -18,6 +23,8 @@ class QLabel;
 class QSoundEffect;
 class QNumEntry;
 class TextShape;
+class UndoGroup;
+struct Rect2;
 
 namespace Ui {
 class MainWindow;
@@ -114,6 +121,37 @@ public slots:
     void on_actionDualStar_triggered();
     void on_actionPan_Drag_View_triggered();
 
+    // Job road: the job commands, run controls, framing and print and cut
+    // (MainWindowJob.cpp; the logic lives in job/).
+    // The Start gate; true when a job started on the machine.
+    bool confirmStart();
+    // Lets the canvas tool and a numeric box being typed in finish first.
+    void commitCanvasEdit();
+    // The valid area of a cylinder correction as a rectangle on the first tool layer.
+    UndoGroup* addValidCorrectionArea(const Rect2& area);
+    JobRoad& jobRoad() { return *road; }
+    void on_pbStart_clicked();
+    void on_pbSendFile_clicked();
+    void on_pbSaveToUFile_clicked();
+    void on_actionSave_cut_file_triggered();
+    void on_pbRunFile_clicked();
+    void on_pbFrame_clicked();
+    void on_pbOFrame_clicked();
+    void on_pbPause_clicked();
+    void on_pbStop_clicked();
+    void on_actionPreview_triggered();
+    void on_actionStartLaser_triggered();
+    void on_actionSend_to_Laser_triggered();
+    void on_actionFrame_Laser_triggered();
+    void on_actionRubber_Band_Frame_Laser_triggered();
+    void on_actionPause_Laser_triggered();
+    void on_actionStop_Laser_triggered();
+    void on_actionSet_First_Target_Position_triggered();
+    void on_actionSet_Second_Target_Position_triggered();
+    void on_actionAlign_Output_to_Targets_triggered(bool checked);
+    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
+    void on_actionReset_Print_Cut_triggered();
+
 protected:
     bool event(QEvent* event) override;
 
@@ -148,6 +186,14 @@ private:
 
     QPointer<EditTextDialog> textDialog;
     ProjectDocument* ownDocument = nullptr; // the project this window created
+
+    // Job road.
+    void createJobRoad();
+    void setPrintAndCutTarget(int index);
+    void alignOutputToTargets(QAction* chosen, QAction* other);
+    std::unique_ptr<JobRoad> road;
+    std::unique_ptr<JobFrame> frame;
+    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
 };
 
 // The main window while one exists (from the start of its construction to

@@ -5,7 +5,7 @@ namespace {
 const char* const pendingActionNames[] = {
     // Commands of the File menu.
     "action_New", "actionNew_Window", "action_Open", "actionImport", "action_ShowNotes", "action_Save",
-    "actionSave_As", "actionSave_As_Template", "actionSave_cut_file", "actionExport", "actionSave_Processed_Bitmap",
+    "actionSave_As", "actionSave_As_Template", "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
     "actionImport_Prefs", "actionExport_Prefs", "actionOpen_prefs_folder", "actionLoad_Prefs_Backup",
@@ -60,12 +60,11 @@ const char* const pendingActionNames[] = {
     "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Management", "actionDevice_Settings",
     "actionMachine_Settings", "actionGet_Controller_Info",
     // Commands of the Print and Cut menu.
-    "actionPnCWizard", "actionSet_First_Target_Position", "actionSet_Second_Target_Position",
-    "actionAlign_Output_to_Targets", "actionAlign_Output_to_Targets_no_scaling", "actionReset_Print_Cut",
+    "actionPnCWizard",
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
     // Commands of the Window menu.
-    "actionReset_to_Default_Layout", "actionPreview", "actionFrame_Selection", "actionView_Wireframe_Coarse",
+    "actionReset_to_Default_Layout", "actionFrame_Selection", "actionView_Wireframe_Coarse",
     "actionView_Wireframe_Smooth", "actionView_Filled_Coarse", "actionView_Filled_Smooth",
     "actionToggle_Wireframe_Filled", "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
@@ -118,8 +117,7 @@ const char* const pendingActionNames[] = {
     "actionInvert_enabled_cut_layers", "actionShow_all_cut_layers", "actionHide_all_cut_layers",
     "actionInvert_visible_cut_layers", "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionEnable_all_air", "actionDisable_all_air", "actionInvert_all_air", "actionSort_Cuts_Last",
-    "actionRemove_Backup_Path", "actionStartLaser", "actionSend_to_Laser", "actionPause_Laser", "actionStop_Laser",
-    "actionHome_Laser", "actionGo_to_User_Origin", "actionFrame_Laser", "actionRubber_Band_Frame_Laser",
+    "actionRemove_Backup_Path", "actionHome_Laser", "actionGo_to_User_Origin",
     "actionMove_Selected_Layer_Up", "actionMove_Selected_Layer_Down", "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",
 };
