@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "files/FileDialog.h"
+
 #include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
 
@@ -140,12 +142,20 @@ public:
         bool runAfter = false;
     };
     bool CanSend() override { return true; }
+    int SendJob(const QByteArray& data, int, bool) override
+    {
+        streamed.append(data);
+        namesWhileStreaming.append(currentDocument()->sendName);
+        return TransferOk;
+    }
     int UploadFile(const QByteArray&, const QString& name, bool runAfter) override
     {
         uploads.append({name, runAfter});
         return TransferOk;
     }
     QList<Upload> uploads;
+    QList<QByteArray> streamed;
+    QList<QByteArray> namesWhileStreaming;
 };
 
 } // namespace
@@ -208,4 +218,28 @@ TEST_F(JobSend, TheValidCorrectionAreaIsOneUndoStepOnTheFirstToolLayer)
     EXPECT_EQ(window->selection.list.shapes, QList<Shape*>({area}));
     undoHistory().undo();
     EXPECT_EQ(currentDocument()->ShapeCount(), before);
+}
+
+TEST_F(JobSend, RunCutFileStreamsTheFileUnderItsNameAndKeepsTheProjectsName)
+{
+    QFile file(path("cut1.gc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("G0 X1 Y1\n");
+    file.close();
+    currentDocument()->sendName = "MINE";
+    QList<FileDialogRequest> requests;
+    setFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+        requests.append(request);
+        return FileDialogAnswer{{file.fileName()}, 0};
+    });
+
+    QTest::mouseClick(form().pbRunFile, Qt::LeftButton);
+    setFileDialogRunner({});
+
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption, "Open GCode");
+    EXPECT_EQ(storing.streamed, QList<QByteArray>({"G0 X1 Y1\n"}));
+    EXPECT_EQ(storing.namesWhileStreaming, QList<QByteArray>({"CUT1"}));
+    EXPECT_EQ(currentDocument()->sendName, "MINE");
+    EXPECT_EQ(record.Settings.value("LastMachineFilePath").toString(), QFileInfo(file).absolutePath());
 }
