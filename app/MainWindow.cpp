@@ -10,6 +10,8 @@
 #include "layers/CutListView.h"
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
+#include "job/JobFrame.h"
+#include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
@@ -109,6 +111,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setCurrentLayerIndex(0);
     createProject();
     createDeviceSelection();
+    createJobRoad();
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;

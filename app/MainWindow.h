@@ -21,6 +21,9 @@ class EditTextDialog;
 class LayerPalette;
 class QuickCutSettings;
 class QTreeWidgetItem;
+class ClickModifiers;
+class JobFrame;
+class JobRoad;
 class EditWindow;
 class MultiActionButton;
 class Preferences;
@@ -32,6 +35,8 @@ class QLabel;
 class QSoundEffect;
 class QNumEntry;
 class TextShape;
+class UndoGroup;
+struct Rect2;
 
 namespace Ui {
 class MainWindow;
@@ -283,6 +288,36 @@ public slots:
     void on_sbMaterialHeight_valueChanged(double value);
     void on_sbSupportHeight_editingFinished();
     void on_sbSupportHeight_valueChanged(double value);
+    // Job road: the job commands, run controls, framing and print and cut
+    // (MainWindowJob.cpp; the logic lives in job/).
+    // The Start gate; true when a job started on the machine.
+    bool confirmStart();
+    // Lets the canvas tool and a numeric box being typed in finish first.
+    void commitCanvasEdit();
+    // The valid area of a cylinder correction as a rectangle on the first tool layer.
+    UndoGroup* addValidCorrectionArea(const Rect2& area);
+    JobRoad& jobRoad() { return *road; }
+    void on_pbStart_clicked();
+    void on_pbSendFile_clicked();
+    void on_pbSaveToUFile_clicked();
+    void on_actionSave_cut_file_triggered();
+    void on_pbRunFile_clicked();
+    void on_pbFrame_clicked();
+    void on_pbOFrame_clicked();
+    void on_pbPause_clicked();
+    void on_pbStop_clicked();
+    void on_actionPreview_triggered();
+    void on_actionStartLaser_triggered();
+    void on_actionSend_to_Laser_triggered();
+    void on_actionFrame_Laser_triggered();
+    void on_actionRubber_Band_Frame_Laser_triggered();
+    void on_actionPause_Laser_triggered();
+    void on_actionStop_Laser_triggered();
+    void on_actionSet_First_Target_Position_triggered();
+    void on_actionSet_Second_Target_Position_triggered();
+    void on_actionAlign_Output_to_Targets_triggered(bool checked);
+    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
+    void on_actionReset_Print_Cut_triggered();
 
 protected:
     bool event(QEvent* event) override;
@@ -352,6 +387,13 @@ private:
     std::unique_ptr<CutListView> cutList;
     std::unique_ptr<LayerPalette> layerPalette;
     std::unique_ptr<QuickCutSettings> quickCuts;
+    // Job road.
+    void createJobRoad();
+    void setPrintAndCutTarget(int index);
+    void alignOutputToTargets(QAction* chosen, QAction* other);
+    std::unique_ptr<JobRoad> road;
+    std::unique_ptr<JobFrame> frame;
+    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
 };
 
 // The main window while one exists (from the start of its construction to

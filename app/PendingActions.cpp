@@ -5,7 +5,7 @@ namespace {
 const char* const pendingActionNames[] = {
     // Commands of the File menu.
     "action_New", "actionNew_Window", "action_Open", "actionImport", "action_ShowNotes", "action_Save",
-    "actionSave_As", "actionSave_As_Template", "actionSave_cut_file", "actionExport", "actionSave_Processed_Bitmap",
+    "actionSave_As", "actionSave_As_Template", "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
     "actionImport_Prefs", "actionExport_Prefs", "actionOpen_prefs_folder", "actionLoad_Prefs_Backup",
@@ -59,12 +59,11 @@ const char* const pendingActionNames[] = {
     "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Management", "actionDevice_Settings",
     "actionMachine_Settings",
     // Commands of the Print and Cut menu.
-    "actionPnCWizard", "actionSet_First_Target_Position", "actionSet_Second_Target_Position",
-    "actionAlign_Output_to_Targets", "actionAlign_Output_to_Targets_no_scaling", "actionReset_Print_Cut",
+    "actionPnCWizard",
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
     // Commands of the Window menu.
-    "actionReset_to_Default_Layout", "actionPreview", "actionToggle_Side_Panels",
+    "actionReset_to_Default_Layout", "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
@@ -106,8 +105,6 @@ const char* const pendingActionNames[] = {
     "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
     "actionEdit_Array", "actionFlatten_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
-    "actionStartLaser", "actionSend_to_Laser", "actionPause_Laser", "actionStop_Laser",
-    "actionFrame_Laser", "actionRubber_Band_Frame_Laser",
     "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",
 };

@@ -1,0 +1,146 @@
+#include "JobFrame.h"
+
+#include "job/JobOutput.h"
+#include "job/JobRoad.h"
+#include "messages/MessageBoxes.h"
+
+#include "device/UserDevice.h"
+#include "job/JobSettings.h"
+#include "laser/framework/Protocol.h"
+#include "machinehead/ToolModel.h"
+#include "shapes/Shape.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/text/VariableText.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace {
+
+constexpr float defaultFrameSpeed = 50.0f; // mm/s when the Move panel has none
+constexpr float outlineTolerance = 0.1f;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+float cross(const Point2& o, const Point2& a, const Point2& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+} // namespace
+
+JobFrame::JobFrame(JobRoad& owner, QWidget* window) : road(owner), parent(window) {}
+
+bool JobFrame::outputBounds(Rect2& bounds)
+{
+    // Variable text frames with its real values; the callers switch it back.
+    setEvaluateVariableText(true);
+    if (!currentProtocol()) {
+        showWarningMessage(tr("No device selected"),
+                           tr("In order to perform this operation, you need to set up and select a device."), false,
+                           false, parent);
+        return false;
+    }
+    if (road.output().bounds(bounds, false, false))
+        return true;
+    showWarningMessage(tr("No Layers set to Output"), tr("You have no layers in your project set to output."), false,
+                       false, parent);
+    return false;
+}
+
+bool JobFrame::frameJob(Qt::KeyboardModifiers clickModifiers)
+{
+    const auto back = qScopeGuard([] { setEvaluateVariableText(false); });
+    Rect2 bounds;
+    return outputBounds(bounds) && prepareFrameJob(bounds, bounds, clickModifiers);
+}
+
+bool JobFrame::frameOutline(Qt::KeyboardModifiers clickModifiers)
+{
+    const auto back = qScopeGuard([] { setEvaluateVariableText(false); });
+    Rect2 bounds;
+    if (!outputBounds(bounds))
+        return false;
+    QList<Point2> points;
+    const JobOutput output = road.output();
+    for (Shape* shape : output.collect()) {
+        QList<PathShape*> paths;
+        shape->CollectPaths(paths, outlineTolerance, output.marker);
+        for (PathShape* path : paths) {
+            for (int i = 0; i < path->verts.size(); ++i)
+                points.append(path->verts.at(i).pos());
+            delete path;
+        }
+    }
+    const QList<Point2> hull = convexHull(points);
+    if (hull.size() < 2)
+        return false;
+    JobSettings job;
+    road.fillJobSettings(job, road.jobOrigin(bounds, road.startFromMode()), 0.0f, bounds);
+    return laserFrame(hull, job, 0.0f, false, clickModifiers);
+}
+
+bool JobFrame::prepareFrameJob(const Rect2& jobBounds, const Rect2& frameRect, Qt::KeyboardModifiers clickModifiers)
+{
+    JobSettings job;
+    road.fillJobSettings(job, road.jobOrigin(jobBounds, road.startFromMode()), 0.0f, jobBounds);
+    const Rect2& r = frameRect;
+    const QList<Point2> corners{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    return laserFrame(corners, job, 0.0f, false, clickModifiers);
+}
+
+bool JobFrame::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
+                          Qt::KeyboardModifiers clickModifiers)
+{
+    Protocol* driver = currentProtocol();
+    UserDevice* device = currentDevice();
+    if (!driver || !device)
+        return false;
+    std::reverse(points.begin(), points.end());
+    const float jogSpeed = toolModel().settings().jogSpeedXY();
+    const float speed = jogSpeed > 0.0f ? jogSpeed : defaultFrameSpeed;
+    const auto setting = [&](const char* key) { return device->Settings.value(QLatin1String(key)); };
+    const bool fireEnabled = driver->SupportsLaserFire() && setting("LaserFire_Enable").toBool(false);
+    const float firePower = float(setting("LaserFire_Power").toDouble(0.0));
+    bool fireOn = false;
+    if (fireEnabled && power == 0.0f) {
+        // Shift counts only from a mouse click: a shortcut that holds Shift never fires the beam.
+        if (setting("LaserFrame_Enable").toBool(false) || clickModifiers.testFlag(Qt::ShiftModifier))
+            power = firePower;
+        fireOn = toolModel().state().isToolOn();
+    }
+    const bool framed = driver->ShowTightFrame(points, job, speed, power, fireOn, restore);
+    if (restore && fireOn) {
+        driver->SendCommand(driver->LaserOnCommand(firePower), false);
+        toolModel().state().setToolOn(true, this);
+        toolModel().state().setToolPower(firePower, this);
+    }
+    return framed;
+}
+
+QList<Point2> JobFrame::convexHull(QList<Point2> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return points;
+    QList<Point2> hull;
+    // Andrew's monotone chain: the lower hull left to right, then the upper back.
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype floor = hull.size();
+        for (const Point2& p : points) {
+            while (hull.size() >= floor + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0.0f)
+                hull.removeLast();
+            hull.append(p);
+        }
+        hull.removeLast();
+        std::reverse(points.begin(), points.end());
+    }
+    return hull;
+}

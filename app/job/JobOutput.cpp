@@ -1,0 +1,90 @@
+#include "JobOutput.h"
+
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/CutType.h"
+#include "document/ProjectDocument.h"
+#include "shapes/ArrayShape.h"
+#include "shapes/Shape.h"
+
+namespace {
+
+constexpr float edgeTolerance = 0.0002f;
+
+QList<ArrayShape*> arraysFedBy(const QList<Shape*>& shapes)
+{
+    QList<ArrayShape*> arrays;
+    for (Shape* shape : shapes)
+        if (shape->arrayUser && !arrays.contains(shape->arrayUser))
+            arrays.append(shape->arrayUser);
+    return arrays;
+}
+
+} // namespace
+
+QList<Shape*> JobOutput::collect() const
+{
+    QList<Shape*> out;
+    if (!document)
+        return out;
+    if (cutSelected) {
+        QList<Shape*> sources;
+        for (Shape* shape : selection)
+            if (shape->IsLayerOutput()) {
+                out.append(shape);
+                sources.append(shape);
+            }
+        for (ArrayShape* array : arraysFedBy(sources))
+            if (!out.contains(array))
+                out.append(array);
+        return out;
+    }
+    for (MinNode* node = document->shapes.head; node; node = node->next) {
+        auto* shape = static_cast<Shape*>(node);
+        if (shape->IsLayerOutput())
+            out.append(shape);
+    }
+    return out;
+}
+
+bool JobOutput::countsForFrame(const Shape* shape)
+{
+    const CutSetting* layer = shape->cutSetting;
+    if (!layer)
+        return true;
+    if (layer->ConstParams().type == CutType_Tool)
+        return layer->frame;
+    return layer->doOutput;
+}
+
+void JobOutput::addSelection(Rect2& out, bool& started) const
+{
+    for (Shape* shape : selection)
+        shape->AddOutputBounds(marker, out, started, true, false);
+    for (ArrayShape* array : arraysFedBy(selection))
+        array->AddOutputBounds(marker, out, started, true, false);
+}
+
+bool JobOutput::bounds(Rect2& out, bool wholeDocument, bool checkWorkArea, bool* outside) const
+{
+    if (outside)
+        *outside = false;
+    if (!document)
+        return false;
+    bool started = false;
+    if (cutSelected && (selectionOrigin || !wholeDocument)) {
+        addSelection(out, started);
+        return started;
+    }
+    for (Shape* shape : document->AllShapes(false)) {
+        if (!wholeDocument && !countsForFrame(shape))
+            continue;
+        if (checkWorkArea && !workArea.contains(shape->Bounds(), edgeTolerance)) {
+            if (outside)
+                *outside = true;
+            continue;
+        }
+        // The whole document counts every shape; the job only output layers that frame.
+        shape->AddOutputBounds(marker, out, started, wholeDocument, false);
+    }
+    return started;
+}

@@ -1,0 +1,638 @@
+#include "JobRoad.h"
+
+#include "MainWindow.h"
+#include "Preferences.h"
+#include "canvas/PreviewDialog.h"
+#include "job/JobLog.h"
+#include "job/JobOutput.h"
+#include "job/MachineFile.h"
+#include "job/TrailingNumber.h"
+#include "messages/MessageBoxes.h"
+#include "move/LaserStatus.h"
+#include "ui_MainWindow.h"
+
+#include "AppStartupRecord.h"
+#include "base/DebugLogFlag.h"
+#include "base/DisplayUnits.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "job/CutBuilder.h"
+#include "job/JobSettings.h"
+#include "job/JobTimeEstimator.h"
+#include "laser/framework/Protocol.h"
+#include "laser/transport/SerialPortList.h"
+#include "shapes/GroupShape.h"
+#include "shapes/path/PathShape.h"
+#include "shapes/text/VariableText.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+namespace {
+
+constexpr float edgeTolerance = 0.0002f;
+constexpr float unbounded = 1e10f;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+bool deviceBool(const UserDevice& device, const char* key, bool fallback)
+{
+    return device.Settings.value(QLatin1String(key)).toBool(fallback);
+}
+
+double deviceNumber(const UserDevice& device, const char* key, double fallback)
+{
+    return device.Settings.value(QLatin1String(key)).toDouble(fallback);
+}
+
+QString boundsText(const Rect2& r)
+{
+    return QStringLiteral("XMin=%1mm, XMax=%2mm, YMin=%3mm, YMax=%4mm")
+        .arg(r.x, 0, 'f', 2)
+        .arg(r.x + r.w, 0, 'f', 2)
+        .arg(r.y, 0, 'f', 2)
+        .arg(r.y + r.h, 0, 'f', 2);
+}
+
+void logBounds(const char* label, const Rect2& r)
+{
+    if (debugLogFlag())
+        qDebug("%s%s", label, qUtf8Printable(boundsText(r)));
+}
+
+bool outside(const Rect2& r, const Rect2& work)
+{
+    return r.x < work.x || r.x + r.w > work.x + work.w || r.y < work.y || r.y + r.h > work.y + work.h;
+}
+
+// Variable text shows its real values while a job is built, and its
+// templates again afterwards, whatever the job's outcome.
+class VariableTextOutput
+{
+public:
+    VariableTextOutput()
+    {
+        variableText().loadCsv();
+        switchTo(true);
+    }
+    ~VariableTextOutput() { switchTo(false); }
+
+private:
+    static void switchTo(bool output)
+    {
+        setEvaluateVariableText(output);
+        if (ProjectDocument* document = currentDocument())
+            document->UpdateVariableShapes();
+    }
+};
+
+// The children of a group that lie in the rectangle, groups searched through.
+void collectShapesInRect(GroupShape& group, const Rect2& rect, QList<Shape*>& out, bool& crossing)
+{
+    for (MinNode* node = group.children.head; node; node = node->next) {
+        auto* child = static_cast<Shape*>(node);
+        if (rect.contains(child->Bounds(), edgeTolerance))
+            out.append(child);
+        else if (auto* inner = dynamic_cast<GroupShape*>(child))
+            collectShapesInRect(*inner, rect, out, crossing);
+        else if (rect.intersects(child->Bounds()))
+            crossing = true;
+    }
+}
+
+} // namespace
+
+JobRoad::JobRoad(MainWindow& owner) : window(owner) {}
+
+int JobRoad::startFromMode() const
+{
+    bool ok = false;
+    const int mode = window.ui->cbCutOrigin->currentData().toInt(&ok);
+    return ok ? mode : JobSettings::AbsoluteCoords;
+}
+
+JobOutput JobRoad::output() const
+{
+    JobOutput out;
+    out.document = currentDocument();
+    out.selection = window.selection.list.shapes;
+    out.cutSelected = window.ui->cbCutSelected->isChecked();
+    out.selectionOrigin = window.ui->cbSelectionOrigin->isChecked();
+    out.marker = jobOriginMarkerXform;
+    const Point2 bed = workspaceExtents().activeSize;
+    out.workArea = Rect2(0.0f, 0.0f, bed.x, bed.y);
+    return out;
+}
+
+Point2 JobRoad::jobOrigin(const Rect2& bounds, int mode) const
+{
+    if (mode == JobSettings::AbsoluteCoords || !globalPreferences())
+        return Point2(0.0f, 0.0f);
+    return globalPreferences()->originPointOf(bounds);
+}
+
+Rect2 JobRoad::workRect(Protocol& driver) const
+{
+    const Point2 bed = workspaceExtents().activeSize;
+    Rect2 work(0.0f, 0.0f, bed.x, bed.y);
+    bool rotary = false;
+    // Galvo rotary and split-marking axes come with the galvo drivers; a gantry's rotary turns Y.
+    if (driver.GetRotaryEnabled(&rotary) && rotary) {
+        work.y = -unbounded;
+        work.h = 2.0f * unbounded;
+    }
+    return work;
+}
+
+bool JobRoad::confirmStart()
+{
+    if (!checkStart())
+        return false;
+    if (!deviceInitialised()) {
+        resetOriginMarker(false);
+        deviceInitialised() = true;
+    }
+    return runJob(Run, nullptr, QString());
+}
+
+bool JobRoad::checkStart()
+{
+    UserDevice* device = currentDevice();
+    if (device && deviceBool(*device, "Checklist", false) && !device->Checklist.isEmpty() &&
+        !showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, &window))
+        return false;
+    Protocol* driver = currentProtocol();
+    if (driver && !driver->CanSend()) {
+        if (!isDevicePresent(driver)) {
+            showCriticalMessage(tr("No device found"),
+                                tr("The laser does not appear to be connected to your computer.\nMake sure it is "
+                                   "plugged in, and any required drivers are installed."),
+                                false, false, &window);
+            return false;
+        }
+        if (device && device->ConnectionKind == 0 && !driver->AllowsAutoPort() &&
+            window.ui->cbSerialPort->currentData().toString() == QLatin1String("(Choose)")) {
+            showCriticalMessage(tr("No communication port chosen"),
+                                tr("Please choose a communication port to connect to\nin the drop down that says "
+                                   "'(Choose)' in the Laser window."),
+                                false, false, &window);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
+{
+    shapes = output().collect();
+    if (!shapes.isEmpty())
+        return true;
+    if (window.ui->cbCutSelected->isChecked() && window.selection.list.shapes.isEmpty()) {
+        if (!askWarningOkOrAction(tr("Nothing Selected"),
+                                  tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
+                                  tr("Turn off Cut Selected"), true, &window))
+            window.ui->cbCutSelected->setChecked(false);
+    } else {
+        showWarningMessage(tr("No Layers set to Output"), tr("You have no layers in your project set to output."),
+                           false, false, &window);
+    }
+    return false;
+}
+
+bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    window.commitCanvasEdit();
+    Protocol* driver = currentProtocol();
+    if (!driver) {
+        showWarningMessage(tr("No device selected"),
+                           tr("In order to perform this operation, you need to set up and select a device."), false,
+                           false, &window);
+        return false;
+    }
+    QList<Shape*> shapes;
+    if (!collectOutputShapes(shapes))
+        return false;
+    const VariableTextOutput variableOutput;
+    const int mode = startFromMode();
+    bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
+                   globalPreferences()->DiscardOutOfBoundsShapes;
+    bool rotary = false;
+    if (discard && driver->IsReady() && driver->GetRotaryEnabled(&rotary) && rotary)
+        discard = false;
+    Rect2 bounds;
+    output().bounds(bounds, true, discard);
+    logBounds("Cut Bounds : ", bounds);
+    const Point2 bed = workspaceExtents().activeSize;
+    logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
+    return processJob(shapes, bounds, type, mode, builder, text, nullptr, modifiers);
+}
+
+bool JobRoad::processJobWithStartMode(const QList<Shape*>& shapes, const Rect2& bounds, int type,
+                                      CutBuilder* builder, const QString& text, QWidget* previewParent)
+{
+    return processJob(shapes, bounds, type, startFromMode(), builder, text, previewParent);
+}
+
+bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
+{
+    const Rect2 work = workRect(driver);
+    QList<GroupShape*> straddling;
+    bool crossing = false;
+    for (qsizetype i = shapes.size() - 1; i >= 0; --i) {
+        Shape* shape = shapes[i];
+        Rect2 outline;
+        bool started = false;
+        shape->AddOutputBounds(jobOriginMarkerXform, outline, started, true, false);
+        if (started && work.contains(outline, edgeTolerance))
+            continue;
+        shapes.removeAt(i);
+        if (!started)
+            continue;
+        if (auto* group = dynamic_cast<GroupShape*>(shape))
+            straddling.prepend(group);
+        else if (work.intersects(outline))
+            crossing = true;
+    }
+    for (GroupShape* group : straddling)
+        collectShapesInRect(*group, work, shapes, crossing);
+    if (crossing && !showWarningMessage(tr("Shapes crossing machine bounds"),
+                                        tr("One or more shapes are crossing the edge of the machine workspace\nand "
+                                           "will not be sent. Continue?"),
+                                        true, true, &window))
+        return false;
+    if (shapes.isEmpty()) {
+        showWarningMessage(tr("No shapes in bounds"),
+                           tr("You have no shapes within the work area of your machine set to output."), false,
+                           false, &window);
+        return false;
+    }
+    return true;
+}
+
+std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, int mode)
+{
+    const bool enableZ = deviceBool(device, "EnableZ", false);
+    const bool relativeMoves = driver.DefaultRelativeZOnly();
+    const bool relativeZOnly = deviceBool(device, "RelativeZOnly", relativeMoves);
+    float z = 0.0f;
+    if (enableZ && !relativeMoves && (relativeZOnly || mode != JobSettings::AbsoluteCoords)) {
+        float x = 0.0f, y = 0.0f, queried = 0.0f;
+        if (driver.GetPosition(&x, &y, &queried))
+            z = queried;
+        else if (!showWarningMessage(tr("Could not connect to laser"),
+                                     tr("I was unable to ask your laser its current Z height value, so\nthe starting "
+                                        "Z height will be the Material Height setting in the main cut list.\nDo you "
+                                        "wish to continue?"),
+                                     true, true, &window))
+            return std::nullopt;
+    }
+    if (!relativeZOnly) {
+        const float unit = designUnits().distanceFactor;
+        if (driver.SupportsSupportHeight())
+            z += float(window.ui->sbSupportHeight->value()) / unit;
+        if (driver.SupportsMaterialHeight())
+            z += float(window.ui->sbMaterialHeight->value()) / unit;
+    }
+    return z + float(deviceNumber(device, "CalibrationZOffset", 0.0));
+}
+
+void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const
+{
+    Preferences* prefs = globalPreferences();
+    ProjectDocument* document = currentDocument();
+    if (document) {
+        cuts.orderSettings = CutOrderSettings::fromPrefs(document->uiPrefs);
+        cuts.overlapDistance = document->uiPrefs.Optimize_OverlapDist;
+    }
+    const Point2 bed = workspaceExtents().activeSize;
+    cuts.workArea = bed;
+    if (prefs && prefs->Optimize_OptimizeCuts) {
+        const std::pair<quint32, bool> bits[] = {
+            {CutPlan::OptimizeCuts, true},
+            {CutPlan::InnerToOuter, document && document->uiPrefs.Optimize_InnerToOuter},
+            {0x004, prefs->Optimize_CutPriority},
+            {0x008, prefs->Optimize_ReduceTravel},
+            {0x020, prefs->Optimize_OptimalEntryPoint},
+            {0x010, prefs->Optimize_ReduceDirChanges},
+            {0x040, prefs->Optimize_AllowReverse},
+            {CutPlan::RemoveOverlaps, prefs->Optimize_RemoveOverlaps},
+        };
+        for (const auto& [bit, on] : bits)
+            cuts.setOption(bit, on);
+    } else {
+        cuts.setOption(CutPlan::OptimizeCuts, false);
+    }
+    if (type == Preview)
+        cuts.setOption(CutPlan::NoReverseInterval, true);
+    if (!driver.HasInstantPause() && deviceBool(device, "FastPausing", true))
+        cuts.pauseSegmentTime = 0.1f;
+}
+
+bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool filtered)
+{
+    Point2 reference(0.0f, 0.0f);
+    if (mode == JobSettings::UserOrigin) {
+        if (!driver.SupportsUserOrigin())
+            return true;
+        float xy[2] = {0.0f, 0.0f};
+        if (driver.GetUserOrigin(xy))
+            reference = Point2(xy[0], xy[1]);
+    } else if (mode == JobSettings::CurrentPosition) {
+        // A position that cannot be read is asked about, never passed over silently.
+        if (!driver.GetPositionXY(&reference.x, &reference.y))
+            return showWarningMessage(tr("Cut out of bounds"),
+                                      tr("The machine position could not be read, so the job was not checked "
+                                         "against the work area. Continue?"),
+                                      true, false, &window);
+    }
+    Rect2 normal;
+    output().bounds(normal, false, filtered);
+    Rect2 overscan = cuts.bounds();
+    if (mode != JobSettings::AbsoluteCoords) {
+        const Point2 shift = reference - jobOrigin(normal, JobSettings::UserOrigin);
+        for (Rect2* r : {&normal, &overscan}) {
+            r->x += shift.x;
+            r->y += shift.y;
+        }
+    }
+    const Rect2 work = workRect(driver);
+    const bool normalOut = outside(normal, work);
+    if (!normalOut && !outside(overscan, work))
+        return true;
+    logBounds("Normal Cut Bounds : ", normal);
+    logBounds("Overscan Cut Bounds : ", overscan);
+    logBounds("Page Bounds : ", work);
+    const QString text = normalOut ? tr("Cut might be out of bounds - Continue anyway?")
+                                   : tr("Cut might be out of bounds due to overscan settings - Continue anyway?");
+    if (showWarningMessage(tr("Cut out of bounds"), text, true, false, &window))
+        return true;
+    cuts.canceled = true;
+    return false;
+}
+
+void JobRoad::estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& device) const
+{
+    if (!driver.IsGCodeDevice())
+        return;
+    JobTimeEstimator estimator;
+    estimator.loadSettings(&device);
+    for (Shape* shape : cuts.output)
+        if (shape->GetType() == ShapeKind::Path)
+            estimator.addPath(static_cast<PathShape*>(shape), shape->cutSetting);
+    driver.SetEstimatedTime(estimator.estimate());
+}
+
+void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zStart, const Rect2& bounds) const
+{
+    job.originMode = startFromMode();
+    Protocol* driver = currentProtocol();
+    UserDevice* device = currentDevice();
+    bool rotary = false;
+    int axis = 1;
+    float steps = 360.0f;
+    float diameter = 100.0f;
+    if (driver && device && driver->SupportsRotary() && device->Settings.value(QLatin1String("rotaryMode")).isBool()) {
+        rotary = device->Settings.value(QLatin1String("rotaryMode")).toBool();
+        axis = device->Settings.value(QLatin1String("rotaryAxis")).toInt(axis);
+        steps = float(deviceNumber(*device, "rotarySteps", steps));
+        diameter = float(deviceNumber(*device, "rotaryDiameter", diameter));
+    }
+    bool split = false;
+    if (driver && driver->SupportsSplitMarking())
+        driver->GetSplitMarkMode(&split);
+    if (driver && device && driver->SupportsFeeder()) {
+        job.feederEnabled = deviceBool(*device, "Feeder_Enable", false);
+        job.feedFirst = deviceBool(*device, "Feeder_FeedFirst", false);
+        job.feedPause = deviceBool(*device, "Feeder_FeedPause", false);
+        job.feedDelay = float(deviceNumber(*device, "Feeder_FeedDelay", 0.0));
+        job.feedRepeatCount = device->Settings.value(QLatin1String("Feeder_RepeatCount")).toInt(0);
+        const int distanceType = device->Settings.value(QLatin1String("Feeder_DistanceType")).toInt(0);
+        float length = distanceType == 0   ? bounds.h
+                       : distanceType == 1 ? workspaceExtents().activeSize.y
+                                           : float(deviceNumber(*device, "Feeder_ManualDistance", 0.0));
+        length += float(deviceNumber(*device, "Feeder_DistanceAdjust", 0.0));
+        job.feedDistance = std::max(length, 0.0f);
+        if (length <= 0.0f) {
+            job.feederEnabled = false;
+            job.feedRepeatCount = 0;
+        }
+    }
+    job.originX = origin.x;
+    job.originY = origin.y;
+    if (ProjectDocument* document = currentDocument()) {
+        job.alignH = document->uiPrefs.alignH();
+        job.alignV = document->uiPrefs.alignV();
+    }
+    if (Preferences* prefs = globalPreferences()) {
+        job.mirrorX = prefs->mirrorX();
+        job.mirrorY = prefs->mirrorY();
+    }
+    job.startZ = zStart;
+    job.rotaryEnabled = rotary;
+    job.rotaryAxis = axis;
+    job.rotaryUnitsPerTurn = steps;
+    job.rotaryDiameter = diameter;
+    job.splitMarking = split;
+}
+
+bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, int type, int mode, CutBuilder* builder,
+                         const QString& text, QWidget* previewParent, Qt::KeyboardModifiers modifiers)
+{
+    Protocol* driver = currentProtocol();
+    UserDevice* device = currentDevice();
+    if (!driver || !device)
+        return false;
+    // The start-at choice of the preview holds for this one job.
+    const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });
+    const auto clearBusy = qScopeGuard([this] { busy = false; });
+    const Point2 origin = jobOrigin(bounds, mode);
+    const bool filtered = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
+                          globalPreferences()->DiscardOutOfBoundsShapes;
+    if (filtered && !keepShapesInWorkArea(shapes, *driver))
+        return false;
+    float zStart = 0.0f;
+    if (type != Preview) {
+        const std::optional<float> z = startHeight(*driver, *device, mode);
+        if (!z)
+            return false;
+        zStart = *z;
+    }
+    CutBuilder local;
+    CutBuilder& cuts = builder ? *builder : local;
+    setUpBuilder(cuts, *driver, *device, type);
+    busy = true;
+    cuts.build(shapes, origin, driver, jobOriginMarkerXform);
+    busy = false;
+    if (cuts.canceled)
+        return false;
+    const bool checked = type == BuildOnly || type == Run ||
+                         (type == Save && (mode == JobSettings::UserOrigin || mode == JobSettings::AbsoluteCoords));
+    if (checked && !driver->ChecksBoundsInController() && deviceBool(*device, "EnableBoundsCheck", true) &&
+        !checkBounds(cuts, *driver, mode, filtered))
+        return false;
+    if (type == BuildOnly)
+        return true;
+    if (type == Preview)
+        return preview(cuts, origin, shapes, bounds, previewParent);
+
+    JobSettings job;
+    fillJobSettings(job, origin, zStart, bounds);
+    if (startAtPending) {
+        job.resumeEnabled = true;
+        job.resumePath = startAtPath;
+        job.resumePass = startAtPass;
+        job.resumePrimitive = startAtPoint;
+    }
+    estimateTime(cuts, *driver, *device);
+    busy = true;
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    const bool generated = driver->GenerateCuts(cuts, job, data, type == Save);
+    qInfo("Protocol::GenerateCuts time: %lld", timer.elapsed());
+    busy = false;
+    if (!generated || !deliver(type, data, text, modifiers))
+        return false;
+    advanceVariableText();
+    return true;
+}
+
+bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    Protocol* driver = currentProtocol();
+    UserDevice* device = currentDevice();
+    ProjectDocument* document = currentDocument();
+    const auto clearBusy = qScopeGuard([this] { busy = false; });
+    if (type == Save) {
+        const QString path = text.isEmpty()
+                                 ? MachineFile::askSavePath(&window, *driver, *device,
+                                                            document ? document->fileName : QString())
+                                 : text;
+        if (path.isEmpty())
+            return false;
+        busy = true;
+        return MachineFile::write(path, data, &window);
+    }
+    int result = TransferNothingDone;
+    if (type == Run) {
+        if (globalPreferences() && globalPreferences()->SaveJobLog)
+            logJob(QString());
+        busy = true;
+        result = driver->SendJob(data, false, false);
+    } else if (type == Send && document) {
+        if (deviceBool(*device, "AutoIncrementFilename", false))
+            document->sendName = incrementTrailingNumber(document->sendName);
+        const bool runAfter =
+            driver->GetDeviceName() == QLatin1String("Vexlar Pro") || modifiers == Qt::ShiftModifier;
+        busy = true;
+        result = driver->UploadFile(data, QString::fromUtf8(document->sendName), runAfter);
+        if (result == TransferOk && globalPreferences() && globalPreferences()->SaveJobLog)
+            logJob(QString::fromUtf8(document->sendName));
+    }
+    if (result == TransferFailed)
+        showCriticalMessage(tr("Transfer failed"),
+                            tr("There was a problem sending data to the laser.\nThe machine may be busy or paused."),
+                            false, false, &window);
+    return result == TransferOk;
+}
+
+bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
+                      QWidget* previewParent)
+{
+    Protocol* driver = currentProtocol();
+    int chosen = PreviewDialog::NoAction;
+    {
+        busy = true;
+        PreviewDialog dialog(cuts, origin, previewParent ? previewParent : &window);
+        dialog.setWindowFlag(Qt::Window, true);
+        dialog.setActionEnabled(PreviewDialog::SendJob, driver->CanUploadFiles());
+        dialog.setActionEnabled(PreviewDialog::SaveJob, driver->CanSaveJobFile());
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        busy = false;
+        if (!accepted || !dialog.startFromHere() || dialog.action() == PreviewDialog::NoAction)
+            return accepted;
+        chosen = dialog.action();
+        startAtPath = dialog.startPath();
+        startAtPass = dialog.startPass();
+        startAtPoint = dialog.startPoint();
+    }
+    cuts.clear();
+    startAtPending = true;
+    const int type = chosen == PreviewDialog::StartJob ? Run : chosen == PreviewDialog::SendJob ? Send : Save;
+    return processJob(shapes, bounds, type, startFromMode(), nullptr, QString(), nullptr);
+}
+
+void JobRoad::logJob(const QString& sentFile) const
+{
+    ProjectDocument* document = currentDocument();
+    JobLog::inDocuments().append(JobLog::deviceLabel(currentDevice()), document ? document->fileName : QString(),
+                                 sentFile);
+}
+
+void JobRoad::advanceVariableText() const
+{
+    ProjectDocument* document = currentDocument();
+    if (document && document->HasActiveVariableShapes() && variableText().autoAdvance)
+        variableText().advance();
+}
+
+void JobRoad::resetOriginMarker(bool mirrored)
+{
+    if (mirrored && window.ui->actionAlign_Output_to_Targets->isChecked())
+        window.ui->actionAlign_Output_to_Targets->setChecked(false);
+    jobOriginMarkerXform = XForm();
+    if (mirrored)
+        jobOriginMarkerXform = XForm(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, workspaceExtents().activeSize.y);
+    window.ui->lsLaserStatus->setMirrorOutput(mirrored);
+}
+
+void JobRoad::applyPrintAndCutAlignment()
+{
+    QAction* scaled = window.ui->actionAlign_Output_to_Targets;
+    QAction* unscaled = window.ui->actionAlign_Output_to_Targets_no_scaling;
+    LaserStatus* status = window.ui->lsLaserStatus;
+    jobOriginMarkerXform = XForm();
+    const auto switchOff = [&] {
+        scaled->setChecked(false);
+        unscaled->setChecked(false);
+        status->setPrintAndCut(false, false);
+    };
+    if (!scaled->isChecked() && !unscaled->isChecked()) {
+        if (debugLogFlag())
+            qDebug("Align output unchecked");
+        status->setPrintAndCut(false, false);
+        return;
+    }
+    if (!printAndCut.bothValid()) {
+        if (debugLogFlag())
+            qDebug("Targets not valid");
+        switchOff();
+        return;
+    }
+    const bool scaling = scaled->isChecked() && !unscaled->isChecked();
+    UserDevice* device = currentDevice();
+    const Point2 offset = device && device->EnableProcessOffset
+                              ? Point2(device->ProcessOffsetX, device->ProcessOffsetY)
+                              : Point2(0.0f, 0.0f);
+    const std::optional<XForm> alignment = printAndCut.alignment(scaling, offset);
+    if (!alignment) {
+        switchOff();
+        showWarningMessage(tr("Print and Cut"),
+                           tr("The two targets are less than %1 mm apart, so they cannot align the output.\nSet the "
+                              "targets on marks further apart.")
+                               .arg(double(PrintAndCut::minTargetDistance)),
+                           false, false, &window);
+        return;
+    }
+    jobOriginMarkerXform = *alignment;
+    if (!unscaled->isChecked())
+        scaled->setChecked(true);
+    status->setPrintAndCut(true, scaling);
+    if (window.ui->cbCutOrigin->findData(JobSettings::AbsoluteCoords) >= 0)
+        window.ui->cbCutOrigin->setCurrentIndex(window.ui->cbCutOrigin->findData(JobSettings::AbsoluteCoords));
+    qInfo("Print & Cut activated");
+}

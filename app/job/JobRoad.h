@@ -1,0 +1,89 @@
+#pragma once
+
+#include "job/PrintAndCut.h"
+
+#include "geometry/Point2.h"
+#include "geometry/Rect2.h"
+#include "geometry/XForm.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class CutBuilder;
+class JobOutput;
+class JobSettings;
+class MainWindow;
+class Protocol;
+class Shape;
+class QWidget;
+struct UserDevice;
+
+// The main road of every job that leaves the main window: the Start gate
+// (checklist, connection, port), the front end that picks the output shapes
+// and the job bounds, and the back end that builds the plan, checks it
+// against the bed, fills the job settings and lets the driver generate,
+// then streams, stores, saves or previews the job and logs it. Synchronous
+// on the GUI thread; owned by the main window, whose widgets it reads.
+class JobRoad
+{
+public:
+    // What a job does with its plan.
+    enum JobType : int { BuildOnly = 0, Run = 1, Send = 2, Save = 3, Preview = 4 };
+
+    explicit JobRoad(MainWindow& window);
+
+    // The Start command: true when a job started on the machine.
+    bool confirmStart();
+    // The common front end; true when the job was delivered (run, stored,
+    // saved, built). modifiers are those held when the command started
+    // (Shift alone runs a sent job at once).
+    bool runJob(int type, CutBuilder* builder, const QString& text,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The back end, for callers that bring their own shapes and bounds.
+    bool processJob(QList<Shape*> shapes, const Rect2& bounds, int type, int mode, CutBuilder* builder,
+                    const QString& text, QWidget* previewParent, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    bool processJobWithStartMode(const QList<Shape*>& shapes, const Rect2& bounds, int type, CutBuilder* builder,
+                                 const QString& text, QWidget* previewParent);
+
+    // The Start From mode of the laser dock's box; absolute coordinates when empty.
+    int startFromMode() const;
+    void fillJobSettings(JobSettings& job, const Point2& origin, float zStart, const Rect2& bounds) const;
+    // The output choice as the window's widgets set it.
+    JobOutput output() const;
+    // The job origin of the bounds in a mode: (0, 0) for absolute coordinates.
+    Point2 jobOrigin(const Rect2& bounds, int mode) const;
+    // The bed, with the rotary (and split-marking) axis unbounded.
+    Rect2 workRect(Protocol& driver) const;
+
+    // Print and cut: the targets and the alignment they give.
+    PrintAndCut printAndCut;
+    // Recomputes the marker transform from the targets and the align actions.
+    void applyPrintAndCutAlignment();
+    void resetOriginMarker(bool mirrored);
+
+    XForm jobOriginMarkerXform; // applied to the design when it is output and measured
+    bool busy = false;          // set while a plan is built, generated or delivered
+
+private:
+    bool checkStart();
+    bool collectOutputShapes(QList<Shape*>& shapes);
+    bool keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver);
+    std::optional<float> startHeight(Protocol& driver, UserDevice& device, int mode);
+    void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const;
+    bool checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool filtered);
+    void estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& device) const;
+    bool deliver(int type, const QByteArray& data, const QString& text, Qt::KeyboardModifiers modifiers);
+    bool preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
+                 QWidget* previewParent);
+    void logJob(const QString& sentFile) const;
+    void advanceVariableText() const;
+
+    MainWindow& window;
+    // A "from here" choice of the preview, for the one job it starts.
+    bool startAtPending = false;
+    int startAtPath = 0;
+    int startAtPass = 0;
+    int startAtPoint = 0;
+};

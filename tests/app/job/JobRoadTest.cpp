@@ -1,0 +1,245 @@
+// The job road from the window's buttons to the fake GRBL controller: Start
+// streams the job, the Start gate and the refusals stop it with their texts.
+#include "JobWindowFixture.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "files/FileDialog.h"
+
+#include "undo/UndoGroup.h"
+#include "undo/UndoHistory.h"
+
+namespace {
+
+constexpr float tolerance = 0.01f;
+
+bool inside(const Point2& p, const Rect2& r)
+{
+    return p.x >= r.x - tolerance && p.x <= r.x + r.w + tolerance && p.y >= r.y - tolerance &&
+           p.y <= r.y + r.h + tolerance;
+}
+
+} // namespace
+
+class JobStart : public JobWindowFixture
+{
+};
+
+TEST_F(JobStart, StartStreamsTheRectangleAndLogsTheJob)
+{
+    connectGrbl();
+    prefs->SaveJobLog = true;
+    const Rect2 square(50.0f, 40.0f, 30.0f, 30.0f);
+    addSquare(square.x, square.y, square.w);
+
+    QTest::mouseClick(form().pbStart, Qt::LeftButton);
+
+    const QList<QByteArray> lines = received(8);
+    const QList<Point2> moves = targets(lines, true);
+    ASSERT_GE(moves.size(), 4) << joinedLines(lines);
+    for (const Point2& p : moves)
+        EXPECT_TRUE(inside(p, square)) << p.x << ", " << p.y;
+    // Every corner is visited.
+    for (const Point2& corner : pathfix::square(square.x, square.y, square.w))
+        EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                                [&](const Point2& p) { return std::hypot(p.x - corner.x, p.y - corner.y) < tolerance; }))
+            << corner.x << ", " << corner.y;
+    const QStringList log = jobLogLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0], "Timestamp,Device,Project,Sent File");
+    EXPECT_TRUE(log[1].endsWith(",\"Shop laser\",\"\",\"\"")) << log[1].toStdString();
+}
+
+TEST_F(JobStart, TheChecklistAnsweredNoSendsNothing)
+{
+    connectGrbl();
+    record.Settings.insert("Checklist", true);
+    record.Checklist = QStringLiteral("Lid closed?");
+    addSquare(10.0f, 10.0f, 20.0f);
+
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
+    EXPECT_FALSE(window->confirmStart());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Confirm Start");
+    EXPECT_EQ(boxes.seen()[0].text, "Lid closed?");
+    EXPECT_TRUE(driver->IsIdle());
+    EXPECT_TRUE(commands().isEmpty()) << joinedLines(commands());
+}
+
+TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
+{
+    addSquare(10.0f, 10.0f, 20.0f);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    QTest::mouseClick(form().pbStart, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "No device selected");
+}
+
+TEST_F(JobStart, CutSelectedWithNothingSelectedOffersToTurnItOff)
+{
+    connectGrbl();
+    addSquare(10.0f, 10.0f, 20.0f);
+    form().cbCutSelected->setChecked(true);
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("Turn off Cut Selected")});
+    EXPECT_FALSE(window->confirmStart());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Nothing Selected");
+    EXPECT_FALSE(form().cbCutSelected->isChecked());
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(JobStart, NoLayerSetToOutputIsRefused)
+{
+    connectGrbl();
+    addSquare(10.0f, 10.0f, 20.0f);
+    layerSettings()[0]->doOutput = false;
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    EXPECT_FALSE(window->confirmStart());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "No Layers set to Output");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(JobStart, AShapeOverTheBedEdgeIsAskedAboutAndNoStopsTheJob)
+{
+    connectGrbl();
+    prefs->DiscardOutOfBoundsShapes = true;
+    addSquare(10.0f, 10.0f, 20.0f);
+    addSquare(390.0f, 10.0f, 20.0f);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
+    EXPECT_FALSE(window->confirmStart());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(JobStart, AShapeOverTheBedEdgeIsLeftOutWhenTheUserGoesOn)
+{
+    connectGrbl();
+    prefs->DiscardOutOfBoundsShapes = true;
+    const Rect2 kept(10.0f, 10.0f, 20.0f, 20.0f);
+    addSquare(kept.x, kept.y, kept.w);
+    addSquare(390.0f, 10.0f, 20.0f);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
+    EXPECT_TRUE(window->confirmStart());
+    const QList<Point2> moves = targets(received(8), true);
+    ASSERT_FALSE(moves.isEmpty());
+    for (const Point2& p : moves)
+        EXPECT_TRUE(inside(p, kept)) << p.x << ", " << p.y;
+}
+
+namespace {
+
+// A GRBL driver whose controller memory takes every job.
+class StoringGrbl : public Protocol_GRBL
+{
+public:
+    struct Upload {
+        QString name;
+        bool runAfter = false;
+    };
+    bool CanSend() override { return true; }
+    int SendJob(const QByteArray& data, int, bool) override
+    {
+        streamed.append(data);
+        namesWhileStreaming.append(currentDocument()->sendName);
+        return TransferOk;
+    }
+    int UploadFile(const QByteArray&, const QString& name, bool runAfter) override
+    {
+        uploads.append({name, runAfter});
+        return TransferOk;
+    }
+    QList<Upload> uploads;
+    QList<QByteArray> streamed;
+    QList<QByteArray> namesWhileStreaming;
+};
+
+} // namespace
+
+class JobSend : public JobWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        JobWindowFixture::SetUp();
+        record.Width = 400.0f;
+        record.Height = 300.0f;
+        record.DisplayName = QStringLiteral("Shop laser");
+        storing.ApplySettings(&record);
+        setCurrentProtocol(&storing);
+        appStartupRecord().device = &record;
+        workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+    }
+    void TearDown() override
+    {
+        setCurrentProtocol(nullptr);
+        JobWindowFixture::TearDown();
+    }
+
+    StoringGrbl storing;
+};
+
+TEST_F(JobSend, AShiftClickRunsTheStoredJobAndEachSendCountsTheNameUp)
+{
+    prefs->SaveJobLog = true;
+    record.Settings.insert("AutoIncrementFilename", true);
+    currentDocument()->sendName = "JOB07";
+    addSquare(10.0f, 10.0f, 20.0f);
+
+    QTest::mouseClick(form().pbSendFile, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(form().pbSendFile, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+
+    ASSERT_EQ(storing.uploads.size(), 2);
+    EXPECT_EQ(storing.uploads[0].name, "JOB08");
+    EXPECT_TRUE(storing.uploads[0].runAfter);
+    EXPECT_EQ(storing.uploads[1].name, "JOB09");
+    EXPECT_FALSE(storing.uploads[1].runAfter);
+    const QStringList log = jobLogLines();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[1].endsWith(",\"JOB08\"")) << log[1].toStdString();
+}
+
+TEST_F(JobSend, TheValidCorrectionAreaIsOneUndoStepOnTheFirstToolLayer)
+{
+    const int before = currentDocument()->ShapeCount();
+    UndoGroup* step = window->addValidCorrectionArea(Rect2(10.0f, 20.0f, 100.0f, 50.0f));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->name(), "Show Valid Correction Area");
+    ASSERT_EQ(currentDocument()->ShapeCount(), before + 1);
+    Shape* area = currentDocument()->LastShape();
+    EXPECT_EQ(area->cutSetting, layerSettings()[30]);
+    const Rect2 bounds = area->Bounds();
+    EXPECT_NEAR(bounds.x, 10.0f, 0.01f);
+    EXPECT_NEAR(bounds.y + bounds.h, 70.0f, 0.01f);
+    EXPECT_EQ(window->selection.list.shapes, QList<Shape*>({area}));
+    undoHistory().undo();
+    EXPECT_EQ(currentDocument()->ShapeCount(), before);
+}
+
+TEST_F(JobSend, RunCutFileStreamsTheFileUnderItsNameAndKeepsTheProjectsName)
+{
+    QFile file(path("cut1.gc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("G0 X1 Y1\n");
+    file.close();
+    currentDocument()->sendName = "MINE";
+    QList<FileDialogRequest> requests;
+    setFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+        requests.append(request);
+        return FileDialogAnswer{{file.fileName()}, 0};
+    });
+
+    QTest::mouseClick(form().pbRunFile, Qt::LeftButton);
+    setFileDialogRunner({});
+
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption, "Open GCode");
+    EXPECT_EQ(storing.streamed, QList<QByteArray>({"G0 X1 Y1\n"}));
+    EXPECT_EQ(storing.namesWhileStreaming, QList<QByteArray>({"CUT1"}));
+    EXPECT_EQ(currentDocument()->sendName, "MINE");
+    EXPECT_EQ(record.Settings.value("LastMachineFilePath").toString(), QFileInfo(file).absolutePath());
+}

@@ -1,0 +1,143 @@
+// Machine files: the save through the job road (read back by LinuxCNC's
+// interpreter), the write that keeps the old file when it fails, the names
+// and filters, and the name counter of jobs stored in controller memory.
+#include "JobWindowFixture.h"
+#include "app/files/FilesFixture.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include "files/FileDialog.h"
+#include "job/MachineFile.h"
+#include "job/TrailingNumber.h"
+
+#include <QProcess>
+
+namespace {
+
+const QString Rs274 = QStringLiteral(CORVANE_RS274_DIR);
+
+// Runs the interpreter over the file; its output on failure, empty on success.
+QString interpretFailure(const QString& file, const QString& workFolder)
+{
+    QFile tools(workFolder + "/tool.tbl");
+    tools.open(QIODevice::WriteOnly);
+    tools.write("T1 P1 D0 ;\n");
+    tools.close();
+    QFile(workFolder + "/empty.var").open(QIODevice::WriteOnly);
+    QProcess rs274;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_LIBRARY_PATH", Rs274 + "/usr/lib:" + Rs274 + "/usr/lib/x86_64-linux-gnu");
+    env.insert("PYTHONPATH", Rs274 + "/usr/lib/python3/dist-packages");
+    rs274.setProcessEnvironment(env);
+    rs274.setWorkingDirectory(workFolder);
+    rs274.start(Rs274 + "/usr/bin/rs274", {"-t", "tool.tbl", "-v", "empty.var", "-g", file, "canon.txt"});
+    rs274.closeWriteChannel();
+    if (!rs274.waitForFinished(30000))
+        return QStringLiteral("interpreter did not finish");
+    const QString output = QString::fromUtf8(rs274.readAll());
+    if (rs274.exitCode() != 0 || output.contains("error", Qt::CaseInsensitive))
+        return output.isEmpty() ? QStringLiteral("exit code %1").arg(rs274.exitCode()) : output;
+    return {};
+}
+
+} // namespace
+
+class MachineFileSave : public JobWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        JobWindowFixture::SetUp();
+        setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+            requests.append(request);
+            if (answer.isEmpty())
+                return std::nullopt;
+            return FileDialogAnswer{{answer}, 0};
+        });
+    }
+    void TearDown() override
+    {
+        setFileDialogRunner({});
+        JobWindowFixture::TearDown();
+    }
+
+    QString answer;
+    QList<FileDialogRequest> requests;
+};
+
+TEST_F(MachineFileSave, SaveCutFileWritesGCodeTheInterpreterReads)
+{
+    if (!QFile::exists(Rs274 + "/usr/bin/rs274"))
+        GTEST_SKIP() << "rs274 not unpacked (scripts/fetch-rs274)";
+    connectGrbl();
+    addSquare(20.0f, 20.0f, 40.0f);
+    answer = path("job.gc");
+
+    QTest::mouseClick(form().pbSaveToUFile, Qt::LeftButton);
+
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].caption, "Save GCode");
+    EXPECT_TRUE(requests[0].filters.value(0).contains("*.gc")) << requests[0].filters.value(0).toStdString();
+    QFile saved(answer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("G1"));
+    EXPECT_EQ(interpretFailure(answer, path(".")), QString());
+    EXPECT_EQ(record.Settings.value("LastMachineFilePath").toString(), QFileInfo(answer).absolutePath());
+    EXPECT_EQ(record.Settings.value("LastExportExt").toString(), "gc");
+    // A save is not a job sent to the machine.
+    EXPECT_TRUE(commands().isEmpty());
+}
+
+TEST_F(MachineFileSave, AFailedSaveSaysSoAndKeepsTheOldFile)
+{
+    connectGrbl();
+    addSquare(20.0f, 20.0f, 40.0f);
+    ASSERT_TRUE(QDir().mkpath(path("kept")));
+    answer = path("kept/job.gc");
+    QFile old(answer);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("G0 X1 Y1\n; the job of yesterday\n");
+    old.close();
+    ReadOnlyFolder readOnly(path("kept"));
+    if (readOnly.unusable())
+        GTEST_SKIP() << "the folder stays writable for this user";
+
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    EXPECT_FALSE(window->jobRoad().runJob(JobRoad::Save, nullptr, QString()));
+
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Save failed");
+    EXPECT_TRUE(boxes.seen()[0].text.contains(answer));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("G0 X1 Y1\n; the job of yesterday\n"));
+}
+
+TEST(MachineFileNames, PreferredExtensionGoesFirstOnlyWhenListed)
+{
+    const QStringList driver{"gc", "nc", "gcode"};
+    EXPECT_EQ(MachineFile::orderedExtensions(driver, "gcode"), QStringList({"gcode", "gc", "nc"}));
+    EXPECT_EQ(MachineFile::orderedExtensions(driver, "tap"), driver);
+    EXPECT_EQ(MachineFile::orderedExtensions(driver, QString()), driver);
+    EXPECT_EQ(MachineFile::filter("GCode", {"nc", "gc", "nc"}), "GCode (*.nc *.gc)");
+}
+
+TEST(MachineFileNames, TrailingNumberCountsUpInTheSameWidth)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"JOB07", "JOB08"}, {"A12B", "A13B"},     {"FILE099", "FILE100"}, {"X999", "X000"},
+        {"NAME", "NAME"},   {"", ""},             {"9", "0"},             {"v2final10", "v2final11"},
+        {"AB", "AB"},       {"N99999999999999999999", "N99999999999999999999"},
+    };
+    for (const auto& [name, next] : cases)
+        EXPECT_EQ(incrementTrailingNumber(name), QByteArray(next)) << name;
+}
+
+TEST(MachineFileWrite, ALargeJobIsWrittenWhole)
+{
+    QTemporaryDir folder;
+    QByteArray data(5 * 1024 * 1024 + 17, 'G');
+    const QString file = folder.filePath("big.gc");
+    ASSERT_TRUE(MachineFile::write(file, data, nullptr));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), data);
+}
