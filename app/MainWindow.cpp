@@ -112,6 +112,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createProject();
     createDeviceSelection();
     createJobRoad();
+    setUpProjectFiles();
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
@@ -376,16 +377,6 @@ void MainWindow::removeDockingShortcuts()
     for (QWidget* holder : std::initializer_list<QWidget*>{ui->tbDocking, ui->menuDock})
         for (QAction* action : holder->actions().mid(0, 4))
             action->setShortcut(QKeySequence());
-}
-
-void MainWindow::takeHandedOverFile(const QString& path)
-{
-    // Opening it is the project commands' part; until they exist the request is logged.
-    qInfo("File handed over by a later start: %s", qUtf8Printable(path));
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
 }
 
 void MainWindow::refreshTitle()

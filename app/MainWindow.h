@@ -4,6 +4,8 @@
 #include "machine/PortChoices.h"
 
 #include "geometry/XForm.h"
+#include "files/RecentMenus.h"
+#include "geometry/Point2.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 
@@ -17,6 +19,8 @@
 class Core_MachineControl;
 class CutListView;
 class CutSetting;
+class AutosaveKeeper;
+class CommandPort;
 class EditTextDialog;
 class LayerPalette;
 class QuickCutSettings;
@@ -29,10 +33,16 @@ class MultiActionButton;
 class Preferences;
 class ProjectDocument;
 class QAction;
+class QCloseEvent;
+class QFile;
 class QCheckBox;
 class QDockWidget;
 class QLabel;
+class QMimeData;
 class QSoundEffect;
+class ShutdownSignals;
+struct ImportHooks;
+struct SaveHooks;
 class QNumEntry;
 class TextShape;
 class UndoGroup;
@@ -318,6 +328,47 @@ public slots:
     void on_actionAlign_Output_to_Targets_triggered(bool checked);
     void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
     void on_actionReset_Print_Cut_triggered();
+public:
+    // Project files, autosave and crash restore, start-up and shutdown, and
+    // the local command port (MainWindowFiles.cpp).
+    // Closes the current project, asking to save a modified one; false when
+    // the user cancelled or the save failed (the project is then untouched).
+    bool closeProject();
+    // Makes an empty untitled project current.
+    void newProject();
+    // Replaces the current project by the file: a project or template is
+    // read, any other file imported into a new project.
+    void openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
+    // Opens, imports or hands on every local file of dropped or pasted data.
+    void openByFileType(const QMimeData* data, const Point2& position);
+    // Save (false, false), Save As (true, false), Save As Template (true, true).
+    bool saveProject(bool saveAs, bool asTemplate);
+    void startAutosaveTimer();
+    void stopAutosaveTimer();
+    void removeRestoreAndAutosave();
+    // Runs the first-show work 10 ms after the event loop starts; main calls
+    // it once the window is shown.
+    void scheduleFirstShow();
+    // How the command port's "START" starts a job: the Start button's road,
+    // true when a job started. Until one is set, "START" is refused.
+    void setCommandStart(std::function<bool()> start);
+    // The command port's answer hooks act on this window.
+    AutosaveKeeper* autosaveKeeper = nullptr;
+    CommandPort* commandPort = nullptr;
+    bool closeAccepted = false;
+
+public slots:
+    void on_action_New_triggered();
+    void on_action_Open_triggered();
+    void on_action_Save_triggered();
+    void on_actionSave_As_triggered();
+    void on_actionSave_As_Template_triggered();
+    void on_actionImport_triggered();
+    void main_first_shown();
+    void runStartupChecks();
+    // Answers the pending command datagrams (the UI timer's last step).
+    void readCommandData();
+    void closeEvent(QCloseEvent* event) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -394,6 +445,29 @@ private:
     std::unique_ptr<JobRoad> road;
     std::unique_ptr<JobFrame> frame;
     ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
+    // Project files, autosave and crash restore, start-up and shutdown, and
+    // the local command port (MainWindowFiles.cpp).
+    void setUpProjectFiles();
+    void setUpCommandPort();
+    SaveHooks saveHooks();
+    ImportHooks importHooks();
+    void discardDocument();
+    void readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
+    void offerToSwitchDevice(const QString& deviceName, bool silently);
+    void offerCrashRestore();
+    bool copyModifiedProjectAside();
+    bool forceLoad(const QString& path);
+    bool forceClose();
+    bool selectDeviceByName(const QString& name);
+    bool startFromCommand();
+    void shutDownOnSignal();
+    std::unique_ptr<RecentMenus> recentMenus;
+    ShutdownSignals* shutdownSignals = nullptr;
+    std::function<bool()> commandStart;
+    // The name an opened art file gave its new project; its first save asks
+    // for a name when a file of that name exists.
+    QString derivedProjectName;
+    bool shuttingDown = false;
 };
 
 // The main window while one exists (from the start of its construction to

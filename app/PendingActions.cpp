@@ -4,8 +4,8 @@ namespace {
 // Grouped by the menu or tool bar that shows the command first.
 const char* const pendingActionNames[] = {
     // Commands of the File menu.
-    "action_New", "actionNew_Window", "action_Open", "actionImport", "action_ShowNotes", "action_Save",
-    "actionSave_As", "actionSave_As_Template", "actionExport", "actionSave_Processed_Bitmap",
+    "actionNew_Window", "action_ShowNotes",
+    "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
     "actionImport_Prefs", "actionExport_Prefs", "actionOpen_prefs_folder", "actionLoad_Prefs_Backup",

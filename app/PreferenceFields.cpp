@@ -151,6 +151,7 @@ const PreferenceField kFields[] = {
     {"SupportHeight"_L1, &Preferences::SupportHeight, PreferenceField::DeviceLinked},
     {"LastUpdateCheck"_L1, &Preferences::LastUpdateCheck},
     {"AutoSaveSeconds"_L1, &Preferences::AutoSaveSeconds},
+    {"AcceptLocalCommands"_L1, &Preferences::AcceptLocalCommands},
     {"AutoCheckForUpdates"_L1, &Preferences::AutoCheckForUpdates},
     {"SaveJobLog"_L1, &Preferences::SaveJobLog},
     {"IgnoreStartIfMonitorOff"_L1, &Preferences::IgnoreStartIfMonitorOff},

@@ -339,6 +339,9 @@ public:
     bool PlayFailedTransferSound = true;
     int LastUpdateCheck = 0;
     int AutoSaveSeconds = 120;
+    // Other programs on this computer may send commands to the local command
+    // port (which cannot tell one local user from another): off until the user allows it.
+    bool AcceptLocalCommands = false;
     bool AutoCheckForUpdates = true;
     bool SaveJobLog = false;
     bool IgnoreStartIfMonitorOff = false;

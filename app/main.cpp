@@ -168,6 +168,7 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     holdSplash(splashShown);
     setSupportDataText(buildSupportData(appVersionText(), preferences->preferences().toJson()));
     window->show();
+    window->scheduleFirstShow();
     startupTrace("Main window shown");
     splash->close();
     const int result = app.exec();

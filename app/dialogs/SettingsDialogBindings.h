@@ -47,6 +47,7 @@ inline constexpr Check checks[] = {
     {&Form::cbSaveDragHandleEnableState, &Preferences::SaveDragHandleStates},
     {&Form::cbLoadDefaultLayers, &Preferences::LoadDefaultCutLayers},
     {&Form::cbRevertAfterShapeDraw, &Preferences::RevertToSelectModeAfterShape},
+    {&Form::cbAcceptLocalCommands, &Preferences::AcceptLocalCommands},
     {&Form::cbEnableRTL, &Preferences::EnableRTL},
     {&Form::cbAlwaysTextDlg, &Preferences::AlwaysTextDlg},
     {&Form::cbAntialias, &Preferences::Antialiasing},

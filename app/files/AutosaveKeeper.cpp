@@ -1,0 +1,236 @@
+#include "files/AutosaveKeeper.h"
+
+#include "Preferences.h"
+#include "shell/SettingsFolder.h"
+
+#include "base/DebugLogFlag.h"
+#include "document/ProjectDocument.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// Records are named "restore-<pid>.qv", or "restore-<pid>-<n>.qv" for the
+// copies a forced command kept.
+const QRegularExpression recordName(QStringLiteral("^restore-(\\d+)(-\\d+)?\\.qv$"));
+
+int autosaveSeconds()
+{
+    const Preferences* prefs = globalPreferences();
+    return prefs ? prefs->AutoSaveSeconds : 0;
+}
+
+// Whether the process that wrote a record still runs (then its record is
+// live, not left by a crash). Our own process id counts as ended: a record
+// under it is from an earlier run that had the same id.
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0 || pid == QCoreApplication::applicationPid())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+AutosaveKeeper::RestoreRecord readRecord(const QString& path)
+{
+    AutosaveKeeper::RestoreRecord record;
+    record.recordPath = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return record;
+    // Two short lines; anything longer is not ours.
+    constexpr qint64 maxLineBytes = 8192;
+    record.projectName = QString::fromUtf8(file.readLine(maxLineBytes)).trimmed();
+    record.copyPath = QString::fromUtf8(file.readLine(maxLineBytes)).trimmed();
+    record.offerable = !record.projectName.isEmpty() && !record.copyPath.isEmpty() &&
+                       QFileInfo(record.copyPath).isFile();
+    return record;
+}
+
+} // namespace
+
+AutosaveKeeper::AutosaveKeeper(Hooks hooks, QObject* parent)
+    : QObject(parent), hooks(std::move(hooks)), copies(defaultCopyFolder()), records(settingsFolder())
+{
+    timer.setTimerType(Qt::CoarseTimer);
+    timer.setInterval(tickMs);
+    connect(&timer, &QTimer::timeout, this, &AutosaveKeeper::tick);
+}
+
+void AutosaveKeeper::setClock(std::function<qint64()> newClock)
+{
+    clock = std::move(newClock);
+}
+
+void AutosaveKeeper::setFolders(const QString& copyFolder, const QString& recordFolderPath)
+{
+    copies = copyFolder;
+    records = recordFolderPath;
+}
+
+QString AutosaveKeeper::defaultCopyFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/autosave");
+}
+
+qint64 AutosaveKeeper::now() const
+{
+    return clock ? clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+void AutosaveKeeper::start()
+{
+    if (timer.isActive() || autosaveSeconds() <= 0)
+        return;
+    timer.start();
+    lastAutosaveSecs = now();
+}
+
+void AutosaveKeeper::stop()
+{
+    timer.stop();
+}
+
+void AutosaveKeeper::tick()
+{
+    ProjectDocument* document = hooks.document ? hooks.document() : nullptr;
+    if (!globalPreferences() || !document || !document->modified)
+        return;
+    if (hooks.modalOpen && hooks.modalOpen()) {
+        lastAutosaveSecs += tickSeconds;
+        return;
+    }
+    const int interval = autosaveSeconds();
+    if (interval != 0 && now() - lastAutosaveSecs >= interval)
+        autosave();
+}
+
+bool AutosaveKeeper::autosave()
+{
+    ProjectDocument* document = hooks.document ? hooks.document() : nullptr;
+    if (!document)
+        return true;
+    if (!document->modified) {
+        lastAutosaveSecs = now();
+        return true;
+    }
+    stop();
+    currentCopy = copyPathFor(*document);
+    if (debugLogFlag())
+        qDebug() << "DoAutoSave:" << currentCopy;
+    // The status bar repaints at once; processing events here could run a
+    // close or a command that deletes the document being written.
+    if (hooks.showStatus)
+        hooks.showStatus(tr("Auto-save in progress..."));
+    bool written = writeCopy(*document, currentCopy);
+    if (written) {
+        writtenCopies.insert(currentCopy);
+        lastAutosaveSecs = now();
+        written = writeRecord(*document, restoreRecordPath());
+    }
+    if (hooks.showStatus)
+        hooks.showStatus(QString());
+    if (autosaveSeconds() > 0) {
+        timer.start();
+        lastAutosaveSecs = now();
+    }
+    return written;
+}
+
+QString AutosaveKeeper::copyPathFor(const ProjectDocument& document) const
+{
+    const bool untitled = document.fileName.isEmpty() || document.fileName == untitledName;
+    const QString project = untitled ? QString() : QFileInfo(document.fileName).absoluteFilePath();
+    const QString key = project + QLatin1Char('\n') + QString::number(QCoreApplication::applicationPid()) +
+                        QLatin1Char('\n') + QString::number(generation);
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    const QString base = untitled ? QStringLiteral("AutoSave") : QFileInfo(project).completeBaseName();
+    return copies + QLatin1Char('/') + base + QLatin1Char('_') + hash + QStringLiteral(".qvpj2");
+}
+
+bool AutosaveKeeper::writeCopy(ProjectDocument& document, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The copy is always the newer form without a device; the document keeps its own.
+    const qint32 format = document.FormatVersion;
+    const QString device = document.DeviceName;
+    const bool saved = document.SaveProject(file, 1, QString());
+    document.FormatVersion = format;
+    document.DeviceName = device;
+    return saved && file.commit();
+}
+
+bool AutosaveKeeper::writeRecord(const ProjectDocument& document, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool untitled = document.fileName.isEmpty() || document.fileName == untitledName;
+    const QString name = untitled ? untitledName : document.fileName;
+    file.write(name.toUtf8() + '\n');
+    file.write(currentCopy.toUtf8() + '\n');
+    return file.commit();
+}
+
+QString AutosaveKeeper::restoreRecordPath() const
+{
+    QString name = QStringLiteral("restore-%1").arg(QCoreApplication::applicationPid());
+    if (generation > 0)
+        name += QStringLiteral("-%1").arg(generation);
+    return records + QLatin1Char('/') + name + QStringLiteral(".qv");
+}
+
+void AutosaveKeeper::removeRestoreFile()
+{
+    QFile record(restoreRecordPath());
+    if (record.exists() && !record.remove() && debugLogFlag())
+        qDebug() << "Failed to remove restore file!" << record.errorString();
+}
+
+void AutosaveKeeper::removeRestoreAndAutosave()
+{
+    removeRestoreFile();
+    for (const QString& copy : std::as_const(writtenCopies))
+        QFile::remove(copy);
+    writtenCopies.clear();
+    currentCopy.clear();
+}
+
+void AutosaveKeeper::keepCurrentCopy()
+{
+    // The kept record keeps its name; the next record and copy take new ones.
+    writtenCopies.clear();
+    currentCopy.clear();
+    ++generation;
+}
+
+QList<AutosaveKeeper::RestoreRecord> AutosaveKeeper::findRestoreRecords(const QString& folder)
+{
+    QList<RestoreRecord> found;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("restore-*.qv")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = recordName.match(name);
+        if (!match.hasMatch() || processRuns(match.captured(1).toLongLong()))
+            continue;
+        found.append(readRecord(folder + QLatin1Char('/') + name));
+    }
+    return found;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class ProjectDocument;
+
+// Backup copies of a modified project and the records that let the next
+// start offer them back after a crash. Copies live in the program's own
+// folder (never beside the user's files), named by a hash of the project
+// path and the process; each process writes its own record
+// "restore-<pid>.qv" in the settings folder (line 1 the project's file name
+// or "<untitled>", line 2 the copy's path). Both are written by
+// write-and-rename, so a crash mid-write never leaves a broken copy on
+// offer. Only copies this run wrote are ever deleted. GUI thread only.
+class AutosaveKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int tickMs = 10000;
+    static constexpr int tickSeconds = tickMs / 1000;
+    static inline const QString untitledName = QStringLiteral("<untitled>");
+
+    struct Hooks {
+        // The current project, null while none is open.
+        std::function<ProjectDocument*()> document;
+        // Whether a modal dialog runs: the autosave then waits one tick more.
+        std::function<bool()> modalOpen;
+        // Shows a status text; an empty text clears it.
+        std::function<void(const QString& text)> showStatus;
+    };
+
+    // A restore record that an ended run left behind.
+    struct RestoreRecord {
+        QString recordPath;
+        QString projectName; // line 1 ("<untitled>" for an untitled project)
+        QString copyPath;    // line 2
+        // Readable, both lines set and the copy exists: worth offering.
+        bool offerable = false;
+    };
+
+    explicit AutosaveKeeper(Hooks hooks, QObject* parent = nullptr);
+
+    // Seconds since the epoch; tests inject their own clock.
+    void setClock(std::function<qint64()> clock);
+    // Where copies and records go (defaults: the application data folder's
+    // "autosave" folder and the settings folder).
+    void setFolders(const QString& copies, const QString& records);
+    static QString defaultCopyFolder();
+    QString copyFolder() const { return copies; }
+    QString recordFolder() const { return records; }
+
+    // The 10 s check timer, started when the interval preference is positive.
+    void start();
+    void stop();
+    bool isRunning() const { return timer.isActive(); }
+    // One check: due (and no modal dialog open) runs autosave().
+    void tick();
+    // Writes the copy and the record for a modified project. True when both
+    // were written, or when there was nothing to write.
+    bool autosave();
+
+    // After a save or a close: deletes this run's record and copies.
+    void removeRestoreAndAutosave();
+    // Deletes this run's record only.
+    void removeRestoreFile();
+    // The copy just written and its record stay for the next start (the
+    // project is being discarded by a forced command); later autosaves use
+    // a fresh copy and record.
+    void keepCurrentCopy();
+
+    QString copyPath() const { return currentCopy; }
+    QString restoreRecordPath() const;
+    qint64 lastAutosaveSecs = 0;
+
+    // The records that ended runs left in the folder; records of processes
+    // that still run are not listed.
+    static QList<RestoreRecord> findRestoreRecords(const QString& folder);
+
+private:
+    qint64 now() const;
+    QString copyPathFor(const ProjectDocument& document) const;
+    bool writeCopy(ProjectDocument& document, const QString& path);
+    bool writeRecord(const ProjectDocument& document, const QString& path);
+
+    Hooks hooks;
+    std::function<qint64()> clock;
+    QString copies;
+    QString records;
+    QTimer timer;
+    QString currentCopy;
+    QSet<QString> writtenCopies;
+    // Raised by keepCurrentCopy so the next copy and record get new names.
+    int generation = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// SIGTERM and SIGHUP (logout, `kill`) end the process without a close event.
+// While one of these objects exists, both signals are caught: the handler
+// only writes the signal number into a pipe, and the event loop reads it
+// and emits `shutdownRequested`, so the window can copy its work aside and
+// quit on the GUI thread. At most one exists at a time; the previous
+// handlers come back when it goes.
+class ShutdownSignals : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ShutdownSignals(QObject* parent = nullptr);
+    ~ShutdownSignals() override;
+
+    // False when the pipe or the handlers could not be set up.
+    bool isInstalled() const { return installed; }
+
+signals:
+    void shutdownRequested(int signalNumber);
+
+private:
+    void readSignal();
+
+    QSocketNotifier* notifier = nullptr;
+    bool installed = false;
+};

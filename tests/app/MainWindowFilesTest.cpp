@@ -1,0 +1,382 @@
+#include "MainWindowFixture.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+#include "TestFiles.h"
+#include "app/messages/MessageBoxDriver.h"
+#include "app/shell/CommandPortLink.h"
+#include "dialogs/EULAViewer.h"
+#include "files/AutosaveKeeper.h"
+#include "files/FileDialog.h"
+#include "shell/CommandPort.h"
+#include "shell/SingleInstance.h"
+
+#include "base/LaserEvent.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+#include "laser/framework/Protocol_Dummy.h"
+#include "undo/UndoHistory.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The window with its autosave copies and records in the temporary folder,
+// a file dialog that answers from a script, and project files to open.
+class MainWindowFiles : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window->autosaveKeeper->setFolders(path("appdata/autosave"), path("settings"));
+        window->autosaveKeeper->setClock([this] { return clock; });
+        setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+            requests.append(request);
+            if (answers.isEmpty())
+                return std::nullopt;
+            return FileDialogAnswer{{answers.takeFirst()}, 0};
+        });
+    }
+    void TearDown() override
+    {
+        setFileDialogRunner({});
+        setCurrentProtocol(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    static PathShape* square(float x)
+    {
+        PathShape* shape = groupfix::square(x, 0.0f, 10.0f);
+        shape->cutSetting = layerSettingAt(0, false);
+        return shape;
+    }
+
+    // The current project with one more square, marked modified.
+    void modifyProject()
+    {
+        currentDocument()->AddShape(square(0.0f), true);
+        currentDocument()->modified = true;
+    }
+
+    // A project file holding `shapes` squares, written as the program writes them.
+    QString writeProject(const QString& name, int shapes)
+    {
+        ProjectDocument document;
+        for (int i = 0; i < shapes; ++i)
+            document.AddShape(square(20.0f * float(i)), true);
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(saveProjectFile(document, file, {}).ok);
+        return file;
+    }
+
+    QStringList files(const QString& folder) const { return QDir(path(folder)).entryList(QDir::Files); }
+
+    qint64 clock = 2'000'000;
+    QStringList answers;
+    QList<FileDialogRequest> requests;
+};
+
+TEST_F(MainWindowFiles, ModifiedProjectIsCopiedOnTheFirstDueTickAndSaveRemovesCopyAndRecord)
+{
+    prefs->AutoSaveSeconds = 10;
+    const QString project = writeProject("work/sign.qvpj2", 1);
+    writeTestFile(path("work/sign_backup.qvpj2"), "the user's own backup");
+    window->openFile(project, true, false, false);
+    ASSERT_EQ(currentDocument()->fileName, project);
+    EXPECT_FALSE(window->autosaveKeeper->isRunning());
+
+    // The change reaches the window as an application event, which starts the clock.
+    currentDocument()->AddShape(square(40.0f), true);
+    sendLaserEvent(LE_ShapesAddedRemoved);
+    currentDocument()->modified = true;
+    EXPECT_TRUE(window->autosaveKeeper->isRunning());
+    clock += 10;
+    window->autosaveKeeper->tick();
+    const QString copy = window->autosaveKeeper->copyPath();
+    const QString record = window->autosaveKeeper->restoreRecordPath();
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    ASSERT_TRUE(QFileInfo::exists(record));
+    EXPECT_EQ(readTestFile(path("work/sign_backup.qvpj2")), "the user's own backup");
+
+    window->ui->action_Save->trigger();
+    EXPECT_FALSE(currentDocument()->modified);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_EQ(readTestFile(path("work/sign_backup.qvpj2")), "the user's own backup");
+    EXPECT_EQ(files("work"), (QStringList{"sign.qvpj2", "sign_backup.qvpj2"}));
+    ProjectDocument saved;
+    ASSERT_TRUE(loadProjectFile(saved, project).ok);
+    EXPECT_EQ(saved.ShapeCount(), 2);
+}
+
+TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAnswer)
+{
+    selectNewDevice();
+    prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer().fingerprint());
+    const bool wasFirst = isFirstInstance();
+    setFirstInstance(true);
+    // The record of a run that has ended.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    struct Case {
+        QString projectName;
+        QString button;
+        int shapes;
+        QString fileName;
+    };
+    const Case cases[] = {
+        {"<untitled>", "&Yes", 2, ""},
+        {path("work/sign.qvpj2"), "&Yes", 2, path("work/sign.qvpj2")},
+        {"<untitled>", "&No", 0, ""},
+    };
+    for (const Case& c : cases) {
+        window->newProject();
+        const QString copy = writeProject("appdata/autosave/AutoSave_left.qvpj2", 2);
+        const QString record = path("settings/restore-%1.qv").arg(ended);
+        writeTestFile(record, c.projectName.toUtf8() + "\n" + copy.toUtf8() + "\n");
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton(c.button)});
+        window->runStartupChecks();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Restore File Found");
+        EXPECT_TRUE(boxes.seen()[0].text.endsWith("Project: " + c.projectName));
+        EXPECT_FALSE(QFileInfo::exists(record)) << c.button.toStdString();
+        ASSERT_NE(currentDocument(), nullptr);
+        EXPECT_EQ(currentDocument()->ShapeCount(), c.shapes);
+        EXPECT_EQ(currentDocument()->fileName, c.fileName);
+        EXPECT_EQ(currentDocument()->modified, c.shapes > 0);
+    }
+    // A record whose copy is gone asks nothing and goes all the same.
+    const QString record = path("settings/restore-%1.qv").arg(ended);
+    writeTestFile(record, "<untitled>\n" + path("gone.qvpj2").toUtf8() + "\n");
+    window->runStartupChecks();
+    EXPECT_FALSE(QFileInfo::exists(record));
+    setFirstInstance(wasFirst);
+    currentDocument()->modified = false;
+}
+
+TEST_F(MainWindowFiles, ClosingAModifiedProjectAsksAndCancelKeepsWindowAndDocument)
+{
+    modifyProject();
+    ProjectDocument* document = currentDocument();
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Cancel")});
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Save Project?");
+        EXPECT_EQ(boxes.seen()[0].text, "Your project has been modified\n\nWould you like to save before closing?");
+        QStringList buttons = boxes.seen()[0].buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"&Cancel", "&Discard", "&Save"}));
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(currentDocument(), document);
+    EXPECT_EQ(document->ShapeCount(), 1);
+    EXPECT_TRUE(document->modified);
+    EXPECT_FALSE(appClosing());
+    EXPECT_FALSE(window->closeAccepted);
+
+    // An untitled project saved from the question goes through Save As; a
+    // cancelled Save As keeps the window too.
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Save")});
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(requests.size(), 1);
+        EXPECT_EQ(currentDocument(), document);
+    }
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Discard")});
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(window->closeAccepted);
+        EXPECT_EQ(currentDocument(), nullptr);
+    }
+}
+
+TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
+{
+    const QString project = writeProject("PART.QVPJ2", 3);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(project), QUrl::fromLocalFile(writeProject("second.qvpj2", 1))});
+    window->openByFileType(&dropped, Point2(0.0f, 0.0f));
+    EXPECT_EQ(currentDocument()->ShapeCount(), 3) << "only the first project of a drop opens";
+    EXPECT_EQ(currentDocument()->fileName, project);
+    EXPECT_FALSE(currentDocument()->modified);
+    EXPECT_EQ(prefs->RecentFiles.value(0), project);
+
+    window->on_action_New_triggered();
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+    answers = {project};
+    ASSERT_TRUE(window->ui->action_Open->isEnabled());
+    window->ui->action_Open->trigger();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].filters.join(' ').contains("*.QVPJ2"));
+    EXPECT_EQ(currentDocument()->ShapeCount(), 3);
+    EXPECT_EQ(currentDocument()->fileName, project);
+}
+
+TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)
+{
+    const QString project = writeProject("newer.qvpj2", 2);
+    QByteArray bytes = readTestFile(project);
+    const qsizetype at = bytes.indexOf("AppVersion=\"");
+    ASSERT_GE(at, 0);
+    const qsizetype end = bytes.indexOf('"', at + 12);
+    bytes.replace(at, end - at + 1, "AppVersion=\"99.0.00\"");
+    writeTestFile(project, bytes);
+    for (const auto& [button, shapes] : {std::pair{QString("&No"), 0}, std::pair{QString("&Yes"), 2}}) {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton(button)});
+        window->openFile(project, true, false, false);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Project created with newer version");
+        EXPECT_TRUE(boxes.seen()[0].text.contains("(99.0.00)"));
+        EXPECT_EQ(currentDocument()->ShapeCount(), shapes);
+    }
+
+    const QString broken = path("broken.qvpj2");
+    writeTestFile(broken, "this is no project");
+    MessageBoxDriver boxes({MessageBoxDriver::close()});
+    window->openFile(broken, true, false, false);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith("The project '" + broken + "' could not be read"))
+        << boxes.seen()[0].text.toStdString();
+    ASSERT_NE(currentDocument(), nullptr);
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+    EXPECT_TRUE(currentDocument()->fileName.isEmpty());
+}
+
+TEST_F(MainWindowFiles, FirstSaveOfANameTakenFromArtAsksWhenThatFileExists)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path("drawing.png")));
+    writeTestFile(path("drawing.qvpj2"), "the user's project");
+    window->openFile(path("drawing.png"), true, false, false);
+    EXPECT_EQ(currentDocument()->fileName, path("drawing.qvpj2"));
+    EXPECT_EQ(currentDocument()->ShapeCount(), 1);
+    EXPECT_EQ(prefs->LastImportPath, temp.path());
+
+    window->ui->action_Save->trigger(); // the dialog is cancelled
+    EXPECT_EQ(requests.size(), 1) << "saved over an existing file without asking";
+    EXPECT_EQ(readTestFile(path("drawing.qvpj2")), "the user's project");
+    currentDocument()->modified = false;
+}
+
+// The window's command port, moved off the program's ports.
+class MainWindowCommandPort : public MainWindowFiles
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFiles::SetUp();
+        prefs->AcceptLocalCommands = true;
+        listenPort = CommandPortLink::freePort();
+        window->commandPort->setPorts(listenPort, link.replyPort());
+        window->commandPort->rebind();
+        ASSERT_TRUE(window->commandPort->isBound());
+    }
+
+    QByteArray ask(const QByteArray& command)
+    {
+        link.send(command, listenPort);
+        if (!QTest::qWaitFor([&] { return window->commandPort->readPending() > 0; }, 5000))
+            return "(not read)";
+        return link.answer();
+    }
+
+    quint16 listenPort = 0;
+    CommandPortLink link;
+};
+
+TEST_F(MainWindowFiles, NothingListensOnTheCommandPortWhileThePreferenceIsOff)
+{
+    EXPECT_FALSE(prefs->AcceptLocalCommands);
+    window->commandPort->rebind();
+    EXPECT_FALSE(window->commandPort->isBound());
+    QUdpSocket probe;
+    EXPECT_TRUE(probe.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::defaultListenPort));
+}
+
+TEST_F(MainWindowCommandPort, LoadFileOpensAProjectAndAFifoIsRefusedWhileTheWindowAnswers)
+{
+    const QString project = writeProject("part.qvpj2", 2);
+    EXPECT_EQ(ask("PING"), "OK");
+    EXPECT_EQ(ask("XYZ"), "?");
+    EXPECT_EQ(ask("LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(currentDocument()->fileName, project);
+    EXPECT_EQ(currentDocument()->ShapeCount(), 2);
+
+    const QString fifo = path("pipe.qvpj2");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ask("LOADFILE:" + fifo.toUtf8()), "!");
+    EXPECT_EQ(ask("PING"), "OK");
+    EXPECT_EQ(currentDocument()->fileName, project);
+}
+
+TEST_F(MainWindowCommandPort, ForceLoadCopiesTheModifiedProjectAsideFirst)
+{
+    modifyProject();
+    const QString project = writeProject("part.qvpj2", 2);
+    EXPECT_EQ(ask("FORCELOAD:" + project.toUtf8()), "OK"); // no save question
+    EXPECT_EQ(currentDocument()->ShapeCount(), 2);
+    const QStringList copies = files("appdata/autosave");
+    ASSERT_EQ(copies.size(), 1);
+    ProjectDocument copy;
+    ASSERT_TRUE(loadProjectFile(copy, path("appdata/autosave/" + copies[0])).ok);
+    EXPECT_EQ(copy.ShapeCount(), 1);
+    const QList<AutosaveKeeper::RestoreRecord> records = AutosaveKeeper::findRestoreRecords(path("settings"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records[0].offerable);
+    EXPECT_EQ(records[0].copyPath, path("appdata/autosave/" + copies[0]));
+
+    // A copy that cannot be written refuses the command and keeps the project.
+    modifyProject();
+    writeTestFile(path("blocked"), "not a folder");
+    window->autosaveKeeper->setFolders(path("blocked/autosave"), path("settings"));
+    EXPECT_EQ(ask("FORCELOAD:" + writeProject("other.qvpj2", 1).toUtf8()), "!");
+    EXPECT_EQ(currentDocument()->ShapeCount(), 3);
+    EXPECT_TRUE(currentDocument()->modified);
+    currentDocument()->modified = false;
+}
+
+TEST_F(MainWindowCommandPort, EveryCommandButPingIsRefusedWhileAModalDialogIsOpen)
+{
+    QDialog modal(window.get());
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    EXPECT_EQ(ask("LOADFILE:" + writeProject("part.qvpj2", 2).toUtf8()), "!");
+    EXPECT_EQ(ask("CLOSE"), "!");
+    EXPECT_EQ(ask("PING"), "OK");
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowCommandPort, StartGoesThroughTheStartRoadOnlyWithAnIdleDriver)
+{
+    int starts = 0;
+    window->setCommandStart([&] {
+        ++starts;
+        return true;
+    });
+    EXPECT_EQ(ask("START"), "!") << "no driver";
+    EXPECT_EQ(ask("STATUS"), "!");
+    Protocol_Dummy driver;
+    setCurrentProtocol(&driver);
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(ask("STATUS"), "OK");
+    EXPECT_EQ(starts, 1);
+    setCurrentProtocol(nullptr);
+}
+
+} // namespace

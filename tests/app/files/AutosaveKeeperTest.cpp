@@ -1,0 +1,217 @@
+#include "FilesFixture.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+#include "TestFiles.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectFile.h"
+#include "files/AutosaveKeeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The keeper over the fixture's document, with a clock the test moves and
+// its folders in the temporary folder.
+class AutosaveKeeperTest : public FilesFixture
+{
+protected:
+    void SetUp() override
+    {
+        FilesFixture::SetUp();
+        AutosaveKeeper::Hooks hooks;
+        hooks.document = [this] { return currentDocument(); };
+        hooks.modalOpen = [this] { return modalOpen; };
+        hooks.showStatus = [this](const QString& text) { statusTexts.append(text); };
+        keeper = std::make_unique<AutosaveKeeper>(std::move(hooks));
+        keeper->setClock([this] { return clock; });
+        keeper->setFolders(path("appdata/autosave"), path("settings"));
+    }
+    void TearDown() override
+    {
+        keeper.reset();
+        FilesFixture::TearDown();
+    }
+
+    void modifyWithSquare()
+    {
+        PathShape* square = groupfix::square(0.0f, 0.0f, 10.0f);
+        square->cutSetting = layerSettingAt(0, false);
+        document->AddShape(square, true);
+        document->modified = true;
+    }
+
+    QStringList recordLines() const
+    {
+        return QString::fromUtf8(readTestFile(keeper->restoreRecordPath())).split('\n');
+    }
+
+    qint64 clock = 1'000'000;
+    bool modalOpen = false;
+    QStringList statusTexts;
+    std::unique_ptr<AutosaveKeeper> keeper;
+};
+
+TEST_F(AutosaveKeeperTest, UntitledProjectIsCopiedOnTheFirstDueTickWithItsRecord)
+{
+    prefs->AutoSaveSeconds = 10;
+    modifyWithSquare();
+    keeper->start();
+    ASSERT_TRUE(keeper->isRunning());
+
+    clock += 9;
+    keeper->tick();
+    EXPECT_TRUE(keeper->copyPath().isEmpty()) << "a copy before the interval has passed";
+    EXPECT_FALSE(QFileInfo::exists(keeper->restoreRecordPath()));
+
+    clock += 1;
+    keeper->tick();
+    const QString copy = keeper->copyPath();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(copy.startsWith(path("appdata/autosave/AutoSave_"))) << copy.toStdString();
+    EXPECT_TRUE(copy.endsWith(".qvpj2"));
+    ProjectDocument reread;
+    ASSERT_TRUE(loadProjectFile(reread, copy).ok);
+    EXPECT_EQ(reread.ShapeCount(), 1);
+    EXPECT_EQ(reread.FormatVersion, 1);
+    EXPECT_TRUE(reread.DeviceName.isEmpty());
+
+    EXPECT_EQ(keeper->restoreRecordPath(),
+              path("settings/restore-%1.qv").arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(recordLines(), (QStringList{"<untitled>", copy, ""}));
+    // Still modified, the timer runs again, and the status said what happened.
+    EXPECT_TRUE(document->modified);
+    EXPECT_TRUE(keeper->isRunning());
+    EXPECT_EQ(statusTexts, (QStringList{"Auto-save in progress...", ""}));
+    // Write-and-rename leaves nothing beside the files.
+    EXPECT_EQ(QDir(path("appdata/autosave")).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+
+    // An untitled project keeps its one copy.
+    clock += 10;
+    keeper->tick();
+    EXPECT_EQ(keeper->copyPath(), copy);
+}
+
+TEST_F(AutosaveKeeperTest, NothingIsWrittenWhenOffUnmodifiedOrWhileAModalDialogRuns)
+{
+    // Autosave off: no timer, no copy.
+    prefs->AutoSaveSeconds = 0;
+    modifyWithSquare();
+    keeper->start();
+    EXPECT_FALSE(keeper->isRunning());
+    clock += 1000;
+    keeper->tick();
+    EXPECT_TRUE(keeper->copyPath().isEmpty());
+
+    // Unmodified: never copied.
+    prefs->AutoSaveSeconds = 10;
+    document->modified = false;
+    keeper->start();
+    clock += 100;
+    keeper->tick();
+    EXPECT_TRUE(keeper->copyPath().isEmpty());
+
+    // A modal dialog pushes the copy back one tick per tick.
+    document->modified = true;
+    keeper->lastAutosaveSecs = clock;
+    clock += 10;
+    modalOpen = true;
+    keeper->tick();
+    EXPECT_TRUE(keeper->copyPath().isEmpty());
+    modalOpen = false;
+    keeper->tick();
+    EXPECT_TRUE(keeper->copyPath().isEmpty()) << "the modal tick did not push the autosave back";
+    clock += 10;
+    keeper->tick();
+    EXPECT_FALSE(keeper->copyPath().isEmpty());
+}
+
+TEST_F(AutosaveKeeperTest, UsersBackupBesideTheProjectIsNeverTouched)
+{
+    const QString project = path("work/sign.qvpj2");
+    const QString usersBackup = path("work/sign_backup.qvpj2");
+    writeTestFile(usersBackup, "the user's own file");
+    modifyWithSquare();
+    ASSERT_TRUE(saveProjectFile(*document, project, {}).ok);
+    document->fileName = project;
+    document->modified = true;
+
+    ASSERT_TRUE(keeper->autosave());
+    const QString copy = keeper->copyPath();
+    EXPECT_TRUE(copy.startsWith(path("appdata/autosave/sign_"))) << copy.toStdString();
+    EXPECT_EQ(recordLines().value(0), project);
+    keeper->removeRestoreAndAutosave();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(keeper->restoreRecordPath()));
+    EXPECT_EQ(readTestFile(usersBackup), "the user's own file");
+    EXPECT_EQ(QDir(path("work")).entryList(QDir::Files), (QStringList{"sign.qvpj2", "sign_backup.qvpj2"}));
+}
+
+TEST_F(AutosaveKeeperTest, AFailedCopyLeavesTheRecordAsItWasAndSaysSo)
+{
+    modifyWithSquare();
+    // A file where the copy folder should be: nothing can be written there.
+    writeTestFile(path("blocked"), "not a folder");
+    keeper->setFolders(path("blocked/autosave"), path("settings"));
+    EXPECT_FALSE(keeper->autosave());
+    EXPECT_FALSE(QFileInfo::exists(keeper->restoreRecordPath()));
+    EXPECT_TRUE(keeper->isRunning()) << "the next attempt follows one interval later";
+}
+
+TEST_F(AutosaveKeeperTest, KeptCopyOutlivesTheNextCloseAndLaterCopiesTakeNewNames)
+{
+    modifyWithSquare();
+    ASSERT_TRUE(keeper->autosave());
+    const QString kept = keeper->copyPath();
+    const QString keptRecord = keeper->restoreRecordPath();
+    keeper->keepCurrentCopy();
+    ASSERT_TRUE(keeper->autosave());
+    EXPECT_NE(keeper->copyPath(), kept);
+    EXPECT_NE(keeper->restoreRecordPath(), keptRecord);
+    keeper->removeRestoreAndAutosave();
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(keptRecord));
+}
+
+TEST_F(AutosaveKeeperTest, FindsTheRecordsOfEndedRunsOnly)
+{
+    const QString folder = path("records");
+    writeTestFile(path("copy.qvpj2"), "<x/>");
+    // A process that has ended: a child that exited.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    struct Case {
+        QString name;
+        QByteArray content;
+        bool listed;
+        bool offerable;
+    };
+    const Case cases[] = {
+        {QString("restore-%1.qv").arg(child), "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", true, true},
+        {QString("restore-%1-2.qv").arg(child), "<untitled>\n" + path("gone.qvpj2").toUtf8() + "\n", true, false},
+        {QString("restore-%1-3.qv").arg(child), "\n" + path("copy.qvpj2").toUtf8() + "\n", true, false},
+        // The running test program's parent still runs: its record is live.
+        {QString("restore-%1.qv").arg(getppid()), "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", false, false},
+        {"restore.qv", "sign.qvpj2\n" + path("copy.qvpj2").toUtf8() + "\n", false, false},
+    };
+    for (const Case& c : cases)
+        writeTestFile(folder + "/" + c.name, c.content);
+    const QList<AutosaveKeeper::RestoreRecord> found = AutosaveKeeper::findRestoreRecords(folder);
+    for (const Case& c : cases) {
+        const auto match = std::find_if(found.begin(), found.end(), [&](const AutosaveKeeper::RestoreRecord& r) {
+            return r.recordPath == folder + "/" + c.name;
+        });
+        EXPECT_EQ(match != found.end(), c.listed) << c.name.toStdString();
+        if (match != found.end()) {
+            EXPECT_EQ(match->offerable, c.offerable) << c.name.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+// The sending side of a command port test: a loopback socket that sends
+// commands to the port and collects its answers, which the port sends to this
+// socket's own port (the test's stand-in for 19841).
+class CommandPortLink
+{
+public:
+    CommandPortLink() { EXPECT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), 0)); }
+
+    quint16 replyPort() const { return socket.localPort(); }
+
+    // A loopback port that was free a moment ago.
+    static quint16 freePort()
+    {
+        QUdpSocket probe;
+        EXPECT_TRUE(probe.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        return probe.localPort();
+    }
+
+    void send(const QByteArray& command, quint16 port)
+    {
+        EXPECT_EQ(socket.writeDatagram(command, QHostAddress(QHostAddress::LocalHost), port), command.size());
+    }
+
+    // The next answer, or "(none)" when none came.
+    QByteArray answer()
+    {
+        if (!QTest::qWaitFor([&] { return socket.hasPendingDatagrams(); }, 5000))
+            return "(none)";
+        return socket.receiveDatagram().data();
+    }
+
+    bool hasAnswer() { return socket.hasPendingDatagrams(); }
+
+private:
+    QUdpSocket socket;
+};
