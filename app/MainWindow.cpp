@@ -113,6 +113,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createJobRoad();
     setUpProjectFiles();
+    // A run asked for through the command port takes the Start button's road.
+    setCommandStart([this] { return confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;

@@ -341,6 +341,7 @@ public:
     void openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
     // Opens, imports or hands on every local file of dropped or pasted data.
     void openByFileType(const QMimeData* data, const Point2& position);
+    void openByFileType(const QStringList& paths, const Point2& position);
     // Save (false, false), Save As (true, false), Save As Template (true, true).
     bool saveProject(bool saveAs, bool asTemplate);
     void startAutosaveTimer();

@@ -102,6 +102,7 @@ void MainWindow::setUpProjectFiles()
     autosaveKeeper = new AutosaveKeeper(std::move(hooks), this);
     installEventFilter(new ModificationWatcher(autosaveKeeper, this));
     setUpCommandPort();
+    openDroppedFiles = [this](const QStringList& paths, const Point2& position) { openByFileType(paths, position); };
     shutdownSignals = new ShutdownSignals(this);
     connect(shutdownSignals, &ShutdownSignals::shutdownRequested, this, &MainWindow::shutDownOnSignal);
     // The session manager asks before logout: copy the work aside, as for SIGTERM.
@@ -387,10 +388,16 @@ void MainWindow::openByFileType(const QMimeData* data, const Point2& position)
 {
     if (!data)
         return;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
+    QStringList paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    openByFileType(paths, position);
+}
+
+void MainWindow::openByFileType(const QStringList& paths, const Point2& position)
+{
+    for (const QString& path : paths) {
         const QString suffix = QFileInfo(path.toLower()).suffix();
         if (isProjectSuffix(suffix)) {
             openFile(path, true, true, false);

@@ -5,14 +5,24 @@
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/transport/ConnectionType.h"
-#include "laser/transport/Connection_None.h"
-#include "laser/transport/Connection_Serial_Async.h"
-#include "laser/transport/Connection_Serial_Sync.h"
+#include "laser/transport/Connection_HTTP_Sync.h"
+#include "laser/transport/Connection_TCP.h"
+#include "laser/transport/Connection_TCP_Packet.h"
+#include "laser/transport/Connection_TCP_Relay.h"
+#include "laser/transport/Connection_UDP.h"
+#include "laser/transport/Connection_Serial.h"
 #include "machinehead/ToolModel.h"
 
 #include <QThread>
 
 namespace {
+template <class Transport>
+void aimAt(Transport& transport, const TransportTarget& aim)
+{
+    transport.setPorts(aim.port1, aim.port2);
+    transport.setTarget(aim.address);
+}
+
 // The relay transport always talks to the bridge on this port.
 constexpr quint16 RelayPort = 5005;
 // The controller gets a moment between opening its port and the first query.
@@ -28,18 +38,7 @@ DeviceSelection::~DeviceSelection()
 
 Connection* DeviceSelection::createTransport(int kind, bool gcodeKind)
 {
-    if (!findConnectionType(kind))
-        return nullptr;
-    switch (static_cast<ConnectionKind>(kind)) {
-    case ConnectionKind::Serial:
-        if (gcodeKind)
-            return new Connection_Serial_Async;
-        return new Connection_Serial_Sync;
-    case ConnectionKind::None:
-        return new Connection_None;
-    default:
-        return nullptr;
-    }
+    return createConnection(kind, gcodeKind).release();
 }
 
 void DeviceSelection::setTransportFactory(TransportFactory factory)
@@ -71,9 +70,9 @@ bool DeviceSelection::create(UserDevice* device)
     return true;
 }
 
-NetworkTarget DeviceSelection::networkTargetFor(int kind, Protocol* driver, const QString& info)
+TransportTarget DeviceSelection::networkTargetFor(int kind, Protocol* driver, const QString& info)
 {
-    NetworkTarget aim;
+    TransportTarget aim;
     switch (static_cast<ConnectionKind>(kind)) {
     case ConnectionKind::UDP:
         if (driver && driver->GetUDPPorts(aim.port1, aim.port2))
@@ -111,6 +110,22 @@ void DeviceSelection::configureTransport(const UserDevice& device, const QString
     target = networkTargetFor(kind, driver.get(), device.Info);
     if (kind == static_cast<int>(ConnectionKind::Serial) && !port.isEmpty())
         static_cast<Connection_Serial*>(transport.get())->setPortSpec(port);
+    aimNetworkTransport(transport.get(), target);
+}
+
+// The network kinds each take their ports and host through setters of their own.
+void DeviceSelection::aimNetworkTransport(Connection* connection, const TransportTarget& aim)
+{
+    if (auto* tcp = qobject_cast<Connection_TCP*>(connection))
+        aimAt(*tcp, aim);
+    else if (auto* relay = qobject_cast<Connection_TCP_Relay*>(connection))
+        aimAt(*relay, aim);
+    else if (auto* packets = qobject_cast<Connection_TCP_Packet*>(connection))
+        aimAt(*packets, aim);
+    else if (auto* udp = qobject_cast<Connection_UDP*>(connection))
+        aimAt(*udp, aim);
+    else if (auto* http = qobject_cast<Connection_HTTP_Sync*>(connection))
+        http->setTarget(aim.address);
 }
 
 bool DeviceSelection::connect()

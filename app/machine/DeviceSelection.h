@@ -13,12 +13,12 @@ struct UserDevice;
 
 // Where a network transport is aimed: its two ports and the target address
 // (the host of an HTTP transport). Empty for the other kinds.
-struct NetworkTarget {
+struct TransportTarget {
     quint16 port1 = 0;
     quint16 port2 = 0;
     QString address;
     bool isSet() const { return port1 != 0 || port2 != 0 || !address.isEmpty(); }
-    bool operator==(const NetworkTarget&) const = default;
+    bool operator==(const TransportTarget&) const = default;
 };
 
 // The only owner of the selected machine's driver and transport: creates them
@@ -63,17 +63,18 @@ public:
 
     Protocol* protocol() const { return driver.get(); }
     Connection* connection() const { return transport.get(); }
-    NetworkTarget networkTarget() const { return target; }
+    TransportTarget networkTarget() const { return target; }
 
     // The target a transport of the kind takes for a driver and the record's
     // address ("Info"); empty for kinds that are not reached over the network
     // or when the driver has no port for the kind.
-    static NetworkTarget networkTargetFor(int kind, Protocol* driver, const QString& info);
+    static TransportTarget networkTargetFor(int kind, Protocol* driver, const QString& info);
 
 private:
+    static void aimNetworkTransport(Connection* connection, const TransportTarget& aim);
     std::unique_ptr<Protocol> driver;
     std::unique_ptr<Connection> transport;
     TransportFactory transportFactory;
     ProtocolMsgCallback* messages = nullptr;
-    NetworkTarget target;
+    TransportTarget target;
 };

@@ -11,6 +11,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection.h"
+#include "laser/transport/Connection_TCP_Relay.h"
 #include "laser/transport/SerialPortExclusions.h"
 
 #include <QMenu>
@@ -20,22 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A transport of the relay kind that never connects, standing in for the
-// network transports.
-class RelayStandIn : public Connection
-{
-public:
-    int GetKind() const override { return static_cast<int>(ConnectionKind::TCP_Relay); }
-    bool IsConnected() override { return false; }
-    bool Connect(int) override { return false; }
-    void Open() override {}
-    void Reset() override {}
-    qint64 Send(const char*, int) override { return 0; }
-    using Connection::Send;
-    bool Receive(QByteArray&) override { return false; }
-    bool ReadLine(QByteArray&) override { return false; }
-};
 
 // The window with two machines in the preferences: a GRBL controller (the
 // fake, on a pty, remembered as the record's port) and a design-only one.
@@ -142,15 +127,11 @@ TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePor
     relay.Info = QStringLiteral("127.0.0.1");
     relay.Width = relay.Height = 200.0f;
     window->selectDevice(&relay, QString(), false);
-    EXPECT_EQ(window->connection(), nullptr) << "the relay transport is not part of the program";
-    EXPECT_TRUE(form().pbRescan->isHidden());
-
-    window->deviceSelection().setTransportFactory([](int kind, bool) -> Connection* {
-        return kind == static_cast<int>(ConnectionKind::TCP_Relay) ? new RelayStandIn : nullptr;
-    });
-    window->selectDevice(&relay, QString(), false);
-    ASSERT_NE(window->connection(), nullptr);
-    EXPECT_EQ(window->deviceSelection().networkTarget(), (NetworkTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
+    auto* bridge = qobject_cast<Connection_TCP_Relay*>(window->connection());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(window->deviceSelection().networkTarget(), (TransportTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
+    EXPECT_EQ(bridge->target().remotePort(), 5005);
+    EXPECT_EQ(bridge->target().host(), "127.0.0.1");
     EXPECT_FALSE(form().pbRescan->isHidden());
 
     window->selectDevice(nullptr, QString(), true);

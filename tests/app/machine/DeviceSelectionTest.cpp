@@ -109,7 +109,7 @@ TEST_F(DeviceSelectionTest, NetworkKindsAimAtTheDriversPortsAndTheRecordsAddress
     struct Case {
         ConnectionKind kind;
         Protocol* driver;
-        NetworkTarget target;
+        TransportTarget target;
     };
     const Case cases[] = {
         {ConnectionKind::TCP_Relay, nullptr, {5005, 5005, host}},
