@@ -32,7 +32,10 @@ constexpr unsigned firstToolLayer = 30;
 
 void MainWindow::createJobRoad()
 {
-    road = std::make_unique<JobRoad>(*this);
+    road = std::make_unique<JobRoad>(
+        *this, JobRoad::Widgets{ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort,
+                                ui->sbSupportHeight, ui->sbMaterialHeight, ui->lsLaserStatus,
+                                ui->actionAlign_Output_to_Targets, ui->actionAlign_Output_to_Targets_no_scaling});
     frame = std::make_unique<JobFrame>(*road, this);
     buttonClicks = new ClickModifiers(this);
     buttonClicks->watch(ui->pbFrame);

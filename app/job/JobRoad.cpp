@@ -9,7 +9,6 @@
 #include "job/TrailingNumber.h"
 #include "messages/MessageBoxes.h"
 #include "move/LaserStatus.h"
-#include "ui_MainWindow.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -25,7 +24,11 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableText.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
@@ -106,12 +109,12 @@ void collectShapesInRect(GroupShape& group, const Rect2& rect, QList<Shape*>& ou
 
 } // namespace
 
-JobRoad::JobRoad(MainWindow& owner) : window(owner) {}
+JobRoad::JobRoad(MainWindow& owner, const Widgets& widgets) : window(owner), ui(widgets) {}
 
 int JobRoad::startFromMode() const
 {
     bool ok = false;
-    const int mode = window.ui->cbCutOrigin->currentData().toInt(&ok);
+    const int mode = ui.startFrom->currentData().toInt(&ok);
     return ok ? mode : JobSettings::AbsoluteCoords;
 }
 
@@ -120,8 +123,8 @@ JobOutput JobRoad::output() const
     JobOutput out;
     out.document = currentDocument();
     out.selection = window.selection.list.shapes;
-    out.cutSelected = window.ui->cbCutSelected->isChecked();
-    out.selectionOrigin = window.ui->cbSelectionOrigin->isChecked();
+    out.cutSelected = ui.cutSelected->isChecked();
+    out.selectionOrigin = ui.selectionOrigin->isChecked();
     out.marker = jobOriginMarkerXform;
     const Point2 bed = workspaceExtents().activeSize;
     out.workArea = Rect2(0.0f, 0.0f, bed.x, bed.y);
@@ -175,7 +178,7 @@ bool JobRoad::checkStart()
             return false;
         }
         if (device && device->ConnectionKind == 0 && !driver->AllowsAutoPort() &&
-            window.ui->cbSerialPort->currentData().toString() == QLatin1String("(Choose)")) {
+            ui.serialPort->currentData().toString() == QLatin1String("(Choose)")) {
             showCriticalMessage(tr("No communication port chosen"),
                                 tr("Please choose a communication port to connect to\nin the drop down that says "
                                    "'(Choose)' in the Laser window."),
@@ -191,11 +194,11 @@ bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
     shapes = output().collect();
     if (!shapes.isEmpty())
         return true;
-    if (window.ui->cbCutSelected->isChecked() && window.selection.list.shapes.isEmpty()) {
+    if (ui.cutSelected->isChecked() && window.selection.list.shapes.isEmpty()) {
         if (!askWarningOkOrAction(tr("Nothing Selected"),
                                   tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
                                   tr("Turn off Cut Selected"), true, &window))
-            window.ui->cbCutSelected->setChecked(false);
+            ui.cutSelected->setChecked(false);
     } else {
         showWarningMessage(tr("No Layers set to Output"), tr("You have no layers in your project set to output."),
                            false, false, &window);
@@ -293,9 +296,9 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
     if (!relativeZOnly) {
         const float unit = designUnits().distanceFactor;
         if (driver.SupportsSupportHeight())
-            z += float(window.ui->sbSupportHeight->value()) / unit;
+            z += float(ui.supportHeight->value()) / unit;
         if (driver.SupportsMaterialHeight())
-            z += float(window.ui->sbMaterialHeight->value()) / unit;
+            z += float(ui.materialHeight->value()) / unit;
     }
     return z + float(deviceNumber(device, "CalibrationZOffset", 0.0));
 }
@@ -582,19 +585,19 @@ void JobRoad::advanceVariableText() const
 
 void JobRoad::resetOriginMarker(bool mirrored)
 {
-    if (mirrored && window.ui->actionAlign_Output_to_Targets->isChecked())
-        window.ui->actionAlign_Output_to_Targets->setChecked(false);
+    if (mirrored && ui.alignScaled->isChecked())
+        ui.alignScaled->setChecked(false);
     jobOriginMarkerXform = XForm();
     if (mirrored)
         jobOriginMarkerXform = XForm(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, workspaceExtents().activeSize.y);
-    window.ui->lsLaserStatus->setMirrorOutput(mirrored);
+    ui.laserStatus->setMirrorOutput(mirrored);
 }
 
 void JobRoad::applyPrintAndCutAlignment()
 {
-    QAction* scaled = window.ui->actionAlign_Output_to_Targets;
-    QAction* unscaled = window.ui->actionAlign_Output_to_Targets_no_scaling;
-    LaserStatus* status = window.ui->lsLaserStatus;
+    QAction* scaled = ui.alignScaled;
+    QAction* unscaled = ui.alignUnscaled;
+    LaserStatus* status = ui.laserStatus;
     jobOriginMarkerXform = XForm();
     const auto switchOff = [&] {
         scaled->setChecked(false);
@@ -632,7 +635,7 @@ void JobRoad::applyPrintAndCutAlignment()
     if (!unscaled->isChecked())
         scaled->setChecked(true);
     status->setPrintAndCut(true, scaling);
-    if (window.ui->cbCutOrigin->findData(JobSettings::AbsoluteCoords) >= 0)
-        window.ui->cbCutOrigin->setCurrentIndex(window.ui->cbCutOrigin->findData(JobSettings::AbsoluteCoords));
+    if (ui.startFrom->findData(JobSettings::AbsoluteCoords) >= 0)
+        ui.startFrom->setCurrentIndex(ui.startFrom->findData(JobSettings::AbsoluteCoords));
     qInfo("Print & Cut activated");
 }

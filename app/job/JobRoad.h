@@ -13,6 +13,11 @@
 
 class CutBuilder;
 class JobOutput;
+class LaserStatus;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class JobSettings;
 class MainWindow;
 class Protocol;
@@ -32,7 +37,20 @@ public:
     // What a job does with its plan.
     enum JobType : int { BuildOnly = 0, Run = 1, Send = 2, Save = 3, Preview = 4 };
 
-    explicit JobRoad(MainWindow& window);
+    // The window's widgets the road reads and sets.
+    struct Widgets {
+        QComboBox* startFrom = nullptr;
+        QCheckBox* cutSelected = nullptr;
+        QCheckBox* selectionOrigin = nullptr;
+        QComboBox* serialPort = nullptr;
+        QDoubleSpinBox* supportHeight = nullptr;
+        QDoubleSpinBox* materialHeight = nullptr;
+        LaserStatus* laserStatus = nullptr;
+        QAction* alignScaled = nullptr;
+        QAction* alignUnscaled = nullptr;
+    };
+
+    JobRoad(MainWindow& window, const Widgets& widgets);
 
     // The Start command: true when a job started on the machine.
     bool confirmStart();
@@ -81,6 +99,7 @@ private:
     void advanceVariableText() const;
 
     MainWindow& window;
+    Widgets ui;
     // A "from here" choice of the preview, for the one job it starts.
     bool startAtPending = false;
     int startAtPath = 0;
