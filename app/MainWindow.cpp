@@ -2,11 +2,13 @@
 #include "ui_MainWindow.h"
 
 #include "PendingActions.h"
+#include "Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
 #include "machine/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
+#include "move/MoveLaserWidget.h"
 #include "layers/CutListView.h"
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
@@ -265,7 +267,25 @@ void MainWindow::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, moveDock);
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
+    move->panel()->initControls();
     ui->dwCuts->raise();
+}
+
+// The Move panel's machine controls; a galvo is not jogged by hand, so its
+// Move panel is disabled.
+void MainWindow::applyDeviceToMoveDock(Protocol* driver, const UserDevice* device)
+{
+    const Preferences* prefs = globalPreferences();
+    MoveLaserWidget* panel = static_cast<MoveLaserDock*>(moveDock)->panel();
+    panel->applyDevice(driver, device, prefs && prefs->SimpleMode);
+    if (!driver)
+        return;
+    moveDock->setEnabled(!driver->IsGalvo());
+    if (!driver->IsGalvo()) {
+        panel->refreshFromToolSettings();
+        panel->fillSavedPositions();
+        panel->refreshUnits();
+    }
 }
 
 void MainWindow::fillWindowMenu()

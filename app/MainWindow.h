@@ -392,6 +392,7 @@ private:
     void createProject();
     void removeDockingShortcuts();
     void createDocks();
+    void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
 
     void selectTool(int toolId);
     void changeDrawOrder(bool forward, bool toEnd);

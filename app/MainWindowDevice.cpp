@@ -92,14 +92,17 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
     if (!device) {
         fillStartFromBox();
         showNoDeviceControls();
+        applyDeviceToMoveDock(nullptr, nullptr);
         return;
     }
+    dockVisibility.apply(device);
     if (!devices->create(device))
         return; // an unknown kind: nothing to drive, the controls stay as released
     Protocol* driver = devices->protocol();
     applyWorkspaceAndUnits(*device);
     applyDeviceControls(driver, *device);
     toolModel().settings().loadFromDevice(*device);
+    applyDeviceToMoveDock(driver, device);
     devices->configureTransport(*device, port);
     ui->pbRescan->setVisible(devices->connection()->GetKind() == static_cast<int>(ConnectionKind::TCP_Relay));
     if (connect && devices->connect()) {

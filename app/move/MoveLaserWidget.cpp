@@ -6,6 +6,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
 #include "machine/Core_MachineControl.h"
 #include "machinehead/ToolModel.h"
 #include "move/StoredCoordinatesEditor.h"
@@ -186,6 +187,42 @@ void MoveLaserWidget::updateJogButtons(bool continuous)
         ui->sbJogZSpeed->setEnabled(true);
     }
     updateOverrideButtons();
+}
+
+void MoveLaserWidget::applyDevice(Protocol* driver, const UserDevice* device, bool simple)
+{
+    if (!driver || !device) {
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->pbSetOrigin, ui->pbClearOrigin, ui->pbFocusZ,
+                                                         ui->cbJogContinuous, ui->lblPower, ui->sbFirePower, ui->pbFire})
+            w->hide();
+        return;
+    }
+    const QJsonObject& settings = device->Settings;
+    ui->pbSetOrigin->setVisible(driver->SupportsUserOrigin() && !simple);
+    ui->pbClearOrigin->setVisible(driver->SupportsUserOrigin() && !simple);
+    ui->pbSetFinishPos->setVisible(driver->SupportsUserFinish() && !simple);
+    ui->pbFocusZ->setVisible(driver->SupportsFocus());
+    ui->pbFocusZ->setEnabled(driver->SupportsFocus());
+
+    const bool fire = driver->SupportsLaserFire() && readSettingBool(settings, QStringLiteral("LaserFire_Enable"), false);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->pbFire, ui->lblPower, ui->sbFirePower})
+        w->setVisible(fire);
+    if (driver->SupportsLaserFire())
+        setFirePower(readSettingFloat(settings, QStringLiteral("LaserFire_Power"), 0.0f));
+
+    // A G-code controller jogs without end only through its jog command.
+    bool continuous = driver->SupportsContinuousJog();
+    if (driver->IsGCodeDevice()) {
+        auto* gcode = dynamic_cast<Protocol_GCode_Base*>(driver);
+        continuous = continuous && gcode && gcode->SupportsJogCommand() &&
+                     readSettingBool(settings, QStringLiteral("EnableGrblJCommand"), true);
+    }
+    ui->cbJogContinuous->setVisible(continuous);
+    {
+        const QSignalBlocker blocker(ui->cbJogContinuous);
+        ui->cbJogContinuous->setChecked(continuous && jogSettings().continuousJog());
+    }
+    updateJogButtons(ui->cbJogContinuous->isChecked());
 }
 
 void MoveLaserWidget::storeSetting(void (ToolSettings::*setter)(float, void*), double stored)

@@ -10,6 +10,8 @@
 #include <memory>
 
 class Core_MachineControl;
+class Protocol;
+struct UserDevice;
 class ToolSettings;
 class QComboBox;
 
@@ -46,6 +48,10 @@ public:
     void refreshFromToolSettings();
     void fillSavedPositions();
     void refreshUnits();
+    // Brings the controls in line with the selected machine (none: the machine
+    // controls hidden): origin, finish and focus buttons, test fire, and
+    // continuous jogging where the driver and the record allow it.
+    void applyDevice(Protocol* driver, const UserDevice* device, bool simple);
     void applyFirePower();
     void setFirePower(float percent);
     void showAdjustPage();

@@ -4,6 +4,7 @@
 #include "WaitUntil.h"
 
 #include "devices/QDeviceComboBox.h"
+#include "move/MoveLaserWidget.h"
 #include "widgets/QDynamicComboBox.h"
 
 #include "AppStartupRecord.h"
@@ -14,6 +15,7 @@
 #include "laser/transport/Connection_TCP_Relay.h"
 #include "laser/transport/SerialPortExclusions.h"
 
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -220,6 +222,42 @@ TEST_F(MainWindowDevice, StartFromBoxOffersTheDriversModesAndStoresTheChoice)
     EXPECT_EQ(window->jobOriginMarker.map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
     window->resetOriginMarker(false);
     EXPECT_TRUE(window->jobOriginMarker.isIdentity());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
+{
+    auto* panel = window->moveDock->findChild<MoveLaserWidget*>();
+    ASSERT_NE(panel, nullptr);
+    const auto widget = [panel](const char* name) { return panel->findChild<QWidget*>(QLatin1String(name)); };
+
+    grbl->Settings.insert(QStringLiteral("LaserFire_Enable"), true);
+    grbl->Settings.insert(QStringLiteral("LaserFire_Power"), 2.5);
+    grbl->Settings.insert(QStringLiteral("DockState_Move"), false);
+    window->selectDevice(grbl, QString(), false);
+    EXPECT_TRUE(window->moveDock->isHidden()) << "the record keeps the dock closed";
+    EXPECT_TRUE(window->moveDock->isEnabled());
+    EXPECT_FALSE(widget("pbFire")->isHidden());
+    EXPECT_DOUBLE_EQ(panel->findChild<QDoubleSpinBox*>(QStringLiteral("sbFirePower"))->value(), 2.5);
+    EXPECT_FALSE(widget("cbJogContinuous")->isHidden()) << "GRBL jogs without end through its jog command";
+    EXPECT_FALSE(widget("pbSetOrigin")->isHidden());
+
+    // Without the jog command there is no continuous jogging, and without
+    // test fire no fire button.
+    grbl->Settings.insert(QStringLiteral("EnableGrblJCommand"), false);
+    grbl->Settings.insert(QStringLiteral("LaserFire_Enable"), false);
+    grbl->Settings.insert(QStringLiteral("DockState_Move"), true);
+    window->selectDevice(grbl, QString(), false);
+    EXPECT_FALSE(window->moveDock->isHidden());
+    EXPECT_TRUE(widget("cbJogContinuous")->isHidden());
+    EXPECT_TRUE(widget("pbFire")->isHidden());
+
+    window->selectDevice(nullptr, QString(), true);
+    for (const char* name : {"pbSetOrigin", "pbClearOrigin", "pbFocusZ", "cbJogContinuous", "pbFire", "sbFirePower"})
+        EXPECT_TRUE(widget(name)->isHidden()) << name;
 }
 
 } // namespace
