@@ -86,6 +86,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->tbArrangeLong->hide();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
+    createConsoleDock();
     fillWindowMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
@@ -118,6 +119,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (const QString& name : pendingActions())
         if (auto* action = findChild<QAction*>(name))
             action->setEnabled(false);
+    createMachinePolling();
+    updateOutputActions();
+    updateUndoActions();
     refreshTitle();
 }
 
@@ -358,5 +362,5 @@ void MainWindow::takeHandedOverFile(const QString& path)
 
 void MainWindow::refreshTitle()
 {
-    setWindowTitle(QApplication::applicationDisplayName());
+    updateWindowTitle(true);
 }

@@ -18,12 +18,12 @@
 bool MainWindow::event(QEvent* event)
 {
     const int code = static_cast<int>(event->type());
+    // Handled only once the window is complete (its constructor applies the same state at its end).
+    if (ui && machinePoller && deviceStateEvent(event))
+        return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
-        return true;
-    case LE_SettingsChanged:
-        refreshTitle();
         return true;
     default:
         if (ui && ui->ewEdit && canvasEvent(code))
