@@ -451,6 +451,9 @@ bool MainWindow::deviceStateEvent(QEvent* event)
         updateUndoActions();
         updateWindowTitle(false);
         return true;
+    case LE_UndoPerformed:
+        updateUndoActions();
+        return false; // the canvas ends its tool too
     case LE_ShapesAddedRemoved:
     case LE_ShapesChanged:
         updateWindowTitle(false);

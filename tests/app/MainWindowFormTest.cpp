@@ -66,8 +66,12 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_TRUE(form().dwLaser->isVisible());
     EXPECT_LT(form().dwCuts->geometry().bottom(), form().dwLaser->geometry().top()) << "layers above the laser";
     EXPECT_GT(form().dwCuts->x(), form().ewEdit->geometry().right());
-    // The registered docks wait for their contents.
-    for (QDockWidget* dock : {window->moveDock, window->consoleDock, window->macroDock, window->laserFilesDock,
+    // The console dock waits, hidden, for a driver with a console; the other
+    // registered docks wait for their contents.
+    ASSERT_NE(window->consoleDock, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(window->consoleDock->isVisible());
+    for (QDockWidget* dock : {window->moveDock, window->macroDock, window->laserFilesDock,
                               window->variableTextDock, window->shapePropertiesDock, window->camerasDock,
                               window->artBrowserDock, window->cutLibraryDock})
         EXPECT_EQ(dock, nullptr);

@@ -20,7 +20,7 @@ protected:
     QStringList lines() const { return console.textView()->toPlainText().split(QLatin1Char('\n')); }
     void type(const QString& text)
     {
-        QTest::keyClicks(console.entry(), text);
+        console.entry()->setText(text); // typed keys would be ASCII only
         QTest::keyClick(console.entry(), Qt::Key_Return);
     }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A router with a console and a status label, whose notices are recorded
@@ -108,7 +110,8 @@ TEST_F(WindowMessageRouterTest, HelpNoticesFollowTheirPreferences)
         prefs->ShowConnectionLostHelper = c.lostHelper;
         sender->message(MsgControllerError, QString::fromLatin1(c.text));
         router.drain(&driver);
-        EXPECT_EQ(notices, c.expected);
+        // As vectors: comparing two empty lists of plain values trips the sanitizer inside Qt.
+        EXPECT_EQ(std::vector(notices.begin(), notices.end()), std::vector(c.expected.begin(), c.expected.end()));
     }
 }
 
