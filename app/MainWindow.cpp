@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
+    createConsoleDock();
     fillWindowMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
@@ -137,6 +138,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (const QString& name : pendingActions())
         if (auto* action = findChild<QAction*>(name))
             action->setEnabled(false);
+    createMachinePolling();
+    updateOutputActions();
+    updateUndoActions();
     refreshTitle();
 }
 
@@ -403,5 +407,5 @@ void MainWindow::removeDockingShortcuts()
 
 void MainWindow::refreshTitle()
 {
-    setWindowTitle(QApplication::applicationDisplayName());
+    updateWindowTitle(true);
 }

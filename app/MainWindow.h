@@ -28,6 +28,17 @@ class QTreeWidgetItem;
 class ClickModifiers;
 class JobFrame;
 class JobRoad;
+
+class ConsoleWidget;
+class DeviceNotices;
+class EditTextDialog;
+class GalvoTriggerPoller;
+class JobSettings;
+class MachinePoller;
+class ProtocolMsgCallback;
+struct UserDevice;
+class WindowMessageRouter;
+struct Point2;
 class EditWindow;
 class MultiActionButton;
 class Preferences;
@@ -370,6 +381,59 @@ public slots:
     // Answers the pending command datagrams (the UI timer's last step).
     void readCommandData();
     void closeEvent(QCloseEvent* event) override;
+    // --- Driver messages, status line, timers and device-dependent state ---
+public:
+    static constexpr int uiTimerIntervalMs = 250;
+    // Work that needs an idle machine: one job per poll while the driver is idle.
+    void enqueueIdleJob(std::function<void()> job);
+    // One tick of the 250 ms user-interface timer (the machine poll and the
+    // driver messages).
+    void uiTimerTick();
+    // The device switch's steps: the sender a new driver reports through, the
+    // window state that follows the selected device, and the release.
+    ProtocolMsgCallback* messageSenderForNewDriver();
+    // The console dock shown and enabled exactly for a driver with a console.
+    void applyConsoleDock();
+    void startTriggerTimer();
+    void deviceReleased();
+    // These steps in the device switch's order (units, console, laser fire,
+    // trigger timer, simple mode, special modes, title).
+    void applyDeviceState();
+    void updateWindowTitle(bool force);
+    void updateUndoActions();
+    void showStatusMessage(const QString& text, bool info);
+    void SetupSpecialModes();
+    void disableOtherSpecialModes(int mode);
+    void applySimpleMode(bool simple);
+    void applyLaserFireSettings(UserDevice* device);
+    // Frames the corners on the machine. Shift fires the beam only when the
+    // caller passes the modifiers of the mouse click that asked for the frame.
+    bool laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
+                    Qt::KeyboardModifiers clickModifiers);
+    void updateOutputActions();
+    void updateUnitControls();
+    void updateHeightBoxes();
+    ConsoleWidget* console() const { return consoleWidget; }
+    WindowMessageRouter* messages() const { return messageRouter; }
+    MachinePoller* poller() const { return machinePoller; }
+    GalvoTriggerPoller* triggers() const { return triggerPoller; }
+    DeviceNotices* notices() const { return deviceNotices; }
+    bool inModalDialog = false;
+    bool statusHighlighted = false;
+    bool laserFrameEnable = false;
+    bool quickCutRedrawing = false;
+    bool titleShowsModified = false;
+    QString windowTitleText;
+
+public slots:
+    void ClearHighlitMessage_Slot();
+    void SetUnits(int mode);
+    void SwitchUnits();
+    void ShowSettingsDialog();
+    void on_actionSettingsMenu_triggered();
+    void on_actionSettingsTool_triggered();
+    void setProtocolVerbose(bool on);
+    void onToolSettingsChanged(void* sender);
 
 protected:
     bool event(QEvent* event) override;
@@ -470,6 +534,24 @@ private:
     // for a name when a file of that name exists.
     QString derivedProjectName;
     bool shuttingDown = false;
+    // --- Driver messages, status line, timers and device-dependent state ---
+    void createMachinePolling();
+    void createConsoleDock();
+    // Steps of the application events these concerns own; true when consumed.
+    bool deviceStateEvent(QEvent* event);
+    void timerEvent(QTimerEvent* event) override;
+    void triggerTick();
+    void swapSimpleModeTools(bool simple);
+    void setHandleSwitchesForSimpleMode(bool simple);
+    void showJobOptionsForSimpleMode(bool simple, bool advanced);
+    void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
+    WindowMessageRouter* messageRouter = nullptr;
+    MachinePoller* machinePoller = nullptr;
+    GalvoTriggerPoller* triggerPoller = nullptr;
+    DeviceNotices* deviceNotices = nullptr;
+    ConsoleWidget* consoleWidget = nullptr;
+    int uiTimerId = 0;
+    int triggerTimerId = 0;
 };
 
 // The main window while one exists (from the start of its construction to

@@ -64,6 +64,7 @@ void logPort(const SerialPortDescription& port, bool valid)
 void MainWindow::createDeviceSelection()
 {
     devices = std::make_unique<DeviceSelection>();
+    devices->setMessageSource([this] { return messageSenderForNewDriver(); });
     serialPortSource = &systemSerialPorts;
     setAcceptDrops(true);
     selectDevice(nullptr, QString(), true);
@@ -81,7 +82,7 @@ Connection* MainWindow::connection() const
 
 void MainWindow::releaseDevice()
 {
-    statusMessageLabel->clear();
+    deviceReleased();
     devices->release();
 }
 
@@ -92,6 +93,7 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
     if (!device) {
         fillStartFromBox();
         showNoDeviceControls();
+        applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
         return;
     }
@@ -102,7 +104,6 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
     applyWorkspaceAndUnits(*device);
     applyDeviceControls(driver, *device);
     toolModel().settings().loadFromDevice(*device);
-    applyDeviceToMoveDock(driver, device);
     devices->configureTransport(*device, port);
     ui->pbRescan->setVisible(devices->connection()->GetKind() == static_cast<int>(ConnectionKind::TCP_Relay));
     if (connect && devices->connect()) {
@@ -126,6 +127,8 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
         }
         fillStartFromBox();
     }
+    applyDeviceToCutList();
+    applyDeviceState();
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_LayerListChanged);
 }
@@ -253,7 +256,6 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
     ui->actionFocus_Test->setVisible(driver->HasZAxis());
     ui->pbOFrame->setVisible(driver->SupportsOutlineFrame());
     applyJobButtons(driver, device);
-    laserFrameEnable = driver->SupportsLaserFire() && deviceBool(device, "LaserFrame_Enable"_L1, false);
 }
 
 void MainWindow::applyJobButtons(Protocol* driver, const UserDevice& device)

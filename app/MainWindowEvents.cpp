@@ -28,14 +28,14 @@ bool MainWindow::event(QEvent* event)
 {
     const int code = static_cast<int>(event->type());
     bool handled = true;
+    // Handled only once the window is complete (its constructor applies the same state at its end).
+    if (ui && machinePoller && deviceStateEvent(event))
+        return true;
     if (ui && layerEvent(event))
         return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
-        break;
-    case LE_SettingsChanged:
-        refreshTitle();
         break;
     default:
         handled = ui && ((ui->ewEdit && canvasEvent(code)) || windowEvent(event));

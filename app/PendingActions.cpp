@@ -19,7 +19,7 @@ const char* const pendingActionNames[] = {
     "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
     "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
     "actionSelect_Contained_Shapes",
-    "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles", "actionSettingsMenu",
+    "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
     // Commands of the Image options menu.
     "actionReplace_Image", "actionReplace_Image_To_Fit",
     // Commands of the Tools menu.
@@ -90,7 +90,7 @@ const char* const pendingActionNames[] = {
     "actionCamera_Chooser", "actionCheck_for_Updates", "actionEnable_Debug_Log", "actionConvert_to_cut",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
-    "actionCapture_Camera_Image", "actionSettingsTool",
+    "actionCapture_Camera_Image",
     // Commands of the Arrange tool bar.
     "actionAlign_Vertically", "actionAlign_Horizontally", "actionDistribute_Vertically",
     "actionDistribute_Horizontally", "actionMake_same_width", "actionMake_same_height", "actionMove_Selection",

@@ -53,7 +53,7 @@ bool DeviceSelection::create(UserDevice* device)
         return false;
     std::unique_ptr<Protocol> newDriver(createProtocol(device->Name));
     if (newDriver) {
-        newDriver->setMsgCallback(messages);
+        newDriver->setMsgCallback(messages ? messages() : nullptr);
         // The driver's settings read these flags, so they are written first.
         device->AsyncSerial = newDriver->IsGCodeDevice();
         device->IsGalvo = newDriver->IsGalvo();

@@ -43,7 +43,10 @@ public:
     static Connection* createTransport(int kind, bool gcodeKind);
     void setTransportFactory(TransportFactory factory);
     // Handed to every driver right after it is created.
-    void setMessageCallback(ProtocolMsgCallback* callback) { messages = callback; }
+    // Gives each new driver the sender it reports through (one per driver, so
+    // that messages a released driver left behind can be told apart).
+    using MessageSource = std::function<ProtocolMsgCallback*()>;
+    void setMessageSource(MessageSource source) { messages = std::move(source); }
 
     // Releases the current pair, then creates the driver of the record's kind
     // and the transport of its connection kind. True when both exist; otherwise
@@ -75,6 +78,6 @@ private:
     std::unique_ptr<Protocol> driver;
     std::unique_ptr<Connection> transport;
     TransportFactory transportFactory;
-    ProtocolMsgCallback* messages = nullptr;
+    MessageSource messages;
     TransportTarget target;
 };

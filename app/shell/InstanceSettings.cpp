@@ -20,3 +20,8 @@ void InstanceSettings::setReuseSingleInstance(bool on)
 {
     settings.setValue(reuseKey, on);
 }
+
+void InstanceSettings::store()
+{
+    settings.sync();
+}

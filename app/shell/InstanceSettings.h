@@ -13,6 +13,8 @@ public:
 
     bool reuseSingleInstance() const;
     void setReuseSingleInstance(bool on);
+    // Writes the settings to disk now rather than at shutdown.
+    void store();
 
 private:
     QSettings settings;

@@ -74,8 +74,12 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     // A tab behind another is laid out off the window, not hidden.
     EXPECT_TRUE(window->moveDock->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
     EXPECT_FALSE(form().dwCuts->visibleRegion().isEmpty());
-    // The other registered docks wait for their contents.
-    for (QDockWidget* dock : {window->consoleDock, window->macroDock, window->laserFilesDock, window->variableTextDock,
+    // The console dock waits, hidden, for a driver with a console; the other
+    // registered docks wait for their contents.
+    ASSERT_NE(window->consoleDock, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(window->consoleDock->isVisible());
+    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->variableTextDock,
                               window->shapePropertiesDock, window->camerasDock, window->artBrowserDock,
                               window->cutLibraryDock})
         EXPECT_EQ(dock, nullptr);

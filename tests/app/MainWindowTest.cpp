@@ -4,7 +4,9 @@
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
 
+#include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/transport/Connection.h"
@@ -56,16 +58,19 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
     }
 }
 
-TEST_F(MainWindowLifetime, TitleFollowsTheDisplayNameAndTheWindowReceivesEvents)
+TEST_F(MainWindowLifetime, TitleNamesTheProjectAndDeviceAndTheWindowReceivesEvents)
 {
-    QApplication::setApplicationDisplayName("Corvane 9.9.9");
     MainWindow window;
-    EXPECT_EQ(window.windowTitle(), "Corvane 9.9.9");
+    EXPECT_EQ(window.windowTitle(), "<untitled>");
     EXPECT_EQ(laserEventTarget(), &window);
 
-    QApplication::setApplicationDisplayName("Corvane 9.9.10");
+    // A changed device list or settings rebuild the title.
+    UserDevice device;
+    device.DisplayName = QStringLiteral("Bench laser");
+    appStartupRecord().device = &device;
     EXPECT_TRUE(sendLaserEvent(LE_SettingsChanged));
-    EXPECT_EQ(window.windowTitle(), "Corvane 9.9.10");
+    EXPECT_EQ(window.windowTitle(), "<untitled> - Bench laser");
+    appStartupRecord().device = nullptr;
     EXPECT_TRUE(sendLaserEvent(LE_Repaint));
 }
 

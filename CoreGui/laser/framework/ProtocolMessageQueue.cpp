@@ -16,7 +16,12 @@ QString withoutTrailingSpace(const QString& text)
 
 void ProtocolMessageQueue::message(int level, const QString& text)
 {
-    QueuedProtocolMessage entry{level, withoutTrailingSpace(text)};
+    messageFrom(0, level, text);
+}
+
+void ProtocolMessageQueue::messageFrom(quint64 sender, int level, const QString& text)
+{
+    QueuedProtocolMessage entry{level, withoutTrailingSpace(text), sender};
     QMutexLocker lock(&mutex);
     queue.append(std::move(entry));
 }

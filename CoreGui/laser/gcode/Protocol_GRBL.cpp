@@ -4,6 +4,7 @@
 #include "base/DebugLogFlag.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/gcode/GCodeMachineSettings.h"
+#include "laser/gcode/GrblErrorTexts.h"
 #include "device/MotionSimSettings.h"
 #include "laser/gcode/Protocol_GCode_Thread_Grbl.h"
 #include "laser/framework/ProtocolMsgCallback.h"
@@ -200,7 +201,12 @@ bool Protocol_GRBL::SupportsLaserFire() { return true; }
 bool Protocol_GRBL::SupportsAirAssist() { return true; }
 bool Protocol_GRBL::SupportsContinuousJog() { return true; }
 bool Protocol_GRBL::CanZeroAxis(int axis) { return axis >= 0 && axis <= 2; }
-bool Protocol_GRBL::IsJogLimitError(const QString& reply) { return reply.startsWith(QLatin1String("error:15")); }
+// The reply and the explanation the stream thread reports after it.
+bool Protocol_GRBL::IsJogLimitError(const QString& reply)
+{
+    static constexpr int jogLimitError = 15;
+    return reply.startsWith(QLatin1String("error:15")) || reply == grblErrorText(jogLimitError);
+}
 
 Protocol_GRBL_LPC::Protocol_GRBL_LPC()
 {

@@ -1,0 +1,345 @@
+// The main window's machine poll, driver messages, title and device state,
+// with a GRBL driver on the fake controller selected the way the device switch
+// selects it.
+#include "app/MainWindowFixture.h"
+
+#include "FakeGcodeController.h"
+#include "MessageCapture.h"
+#include "Screenshots.h"
+#include "WaitUntil.h"
+
+#include "console/ConsoleWidget.h"
+#include "dialogs/SettingsDialog.h"
+#include "move/LaserStatus.h"
+#include "window/DeviceNotices.h"
+#include "window/MachinePoller.h"
+#include "window/WindowMessageRouter.h"
+
+#include "AppStartupRecord.h"
+#include "base/DisplayUnits.h"
+#include "base/JsonValueHelpers.h"
+#include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "geometry/Point2.h"
+#include "job/JobSettings.h"
+#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/transport/Connection_Serial_Async.h"
+#include "machinehead/ToolModel.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+class MainWindowMachineTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(fake.start());
+        // Notices are answered here and run at once rather than 50 ms later.
+        window->messages()->setScheduler([](int, std::function<void()> work) { work(); });
+        window->notices()->hooks().askCritical = [this](const QString& title, const QString&, const QString&,
+                                                        const QString&, const QString&, int) {
+            asked << title;
+            return 1; // No
+        };
+        record.DisplayName = QStringLiteral("Fake GRBL");
+        record.PositionTimerEnable = true;
+        record.Settings.insert("EnableDTR", true);
+        record.HomeOnStartup = false;
+        record.Width = 400.0f;
+        record.Height = 300.0f;
+    }
+    void TearDown() override
+    {
+        if (driver)
+            release();
+        MainWindowFixture::TearDown();
+    }
+
+    // The device switch's steps that concern the window, around a real driver.
+    void select()
+    {
+        driver = std::make_unique<Protocol_GRBL>();
+        driver->setMsgCallback(window->messageSenderForNewDriver());
+        driver->ApplySettings(&record);
+        serial.setPortSpec(fake.devicePath());
+        driver->LoadConnectionSettings(&serial);
+        appStartupRecord().device = &record;
+        setCurrentProtocol(driver.get());
+        window->applyDeviceState();
+    }
+    void connect()
+    {
+        ASSERT_TRUE(driver->Connect());
+        ASSERT_TRUE(fake.waitForLine("$#", 5000));
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
+    }
+    void release()
+    {
+        window->deviceReleased();
+        setCurrentProtocol(nullptr);
+        appStartupRecord().device = nullptr;
+        driver.reset();
+        serial.ClosePort();
+    }
+    // Polls as the 250 ms timer does until the condition holds.
+    bool tickUntil(const std::function<bool()>& condition)
+    {
+        return waitUntil([&] {
+            window->uiTimerTick();
+            return condition();
+        });
+    }
+    QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
+    QString consoleText() const { return window->console()->textView()->toPlainText(); }
+    QStringList consoleLines() const { return consoleText().split(QLatin1Char('\n')); }
+    Ui::MainWindow& form() const { return *window->ui; }
+
+    FakeGcodeController fake;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    std::unique_ptr<Protocol_GRBL> driver;
+    QStringList asked;
+};
+
+TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
+{
+    window->uiTimerTick();
+    EXPECT_TRUE(statusLine().startsWith("Disconnected"));
+    select();
+    EXPECT_TRUE(window->console()->isVisible()) << "a console driver shows the console dock";
+    connect();
+    ASSERT_TRUE(tickUntil([&] { return statusLine().startsWith("Ready"); })) << statusLine().toStdString();
+
+    // A jog-limit error lands in the console without raising it (after the
+    // connection's own reports are through).
+    ASSERT_TRUE(tickUntil([&] { return window->messages()->queue().isEmpty(); }));
+    window->console()->hide();
+    fake.sendLines({"error:15"});
+    ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:15"); }));
+    EXPECT_FALSE(window->console()->isVisible()) << consoleText().toStdString();
+
+    // Another error shows and raises it; a status text goes to the status line.
+    fake.sendLines({"error:22"});
+    ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:22"); }));
+    EXPECT_TRUE(window->console()->isVisible());
+    driver->messageCallback()->message(MsgStatus, QStringLiteral("Job time 0:42"));
+    driver->messageCallback()->message(MsgInfo, QStringLiteral("last"));
+    ASSERT_TRUE(tickUntil([&] { return consoleText().contains("last"); }));
+    EXPECT_TRUE(window->console()->isVisible());
+    EXPECT_EQ(window->statusMessageLabel->text(), "Job time 0:42");
+
+    const QStringList lines = consoleLines();
+    const auto position = [&](const QString& line) { return lines.indexOf(line); };
+    for (const char* line : {"error:15", "error:22", "Job time 0:42", "last"})
+        EXPECT_EQ(lines.count(QString::fromLatin1(line)), 1) << line;
+    EXPECT_LT(position("error:15"), position("error:22"));
+    EXPECT_LT(position("error:22"), position("Job time 0:42"));
+    EXPECT_LT(position("Job time 0:42"), position("last"));
+}
+
+TEST_F(MainWindowMachineTest, Alarm2OpensItsNoticeOnlyWhenItMayHelp)
+{
+    select();
+    connect();
+    struct Case {
+        int startFrom;
+        bool helper;
+        bool asks;
+    };
+    const Case cases[] = {{JobSettings::CurrentPosition, true, true},
+                          {JobSettings::AbsoluteCoords, true, false},
+                          {JobSettings::UserOrigin, false, false}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        asked.clear();
+        currentDocument()->uiPrefs.setCutOrigin(c.startFrom);
+        prefs->ShowAlarm2Helper = c.helper;
+        ++round;
+        fake.sendLines({"ALARM:2"});
+        ASSERT_TRUE(tickUntil([&] { return consoleLines().count("ALARM:2") == round; }));
+        EXPECT_EQ(asked, c.asks ? QStringList{"ALARM:2 - Common user error"} : QStringList{});
+    }
+}
+
+TEST_F(MainWindowMachineTest, IdleJobsRunOnePerTickWhileIdleAndAReleaseDropsThem)
+{
+    select();
+    connect();
+    QStringList ran;
+    // While the controller works through a slow job, no idle job runs.
+    fake.setReceiveBuffer(128, 40);
+    QByteArray job;
+    for (int i = 0; i < 20; ++i)
+        job += "G1 X" + QByteArray::number(i) + " F600\n";
+    ASSERT_EQ(driver->SendJob(job, 0, true), TransferOk);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }));
+    window->enqueueIdleJob([&] { ran << "first"; });
+    window->enqueueIdleJob([&] { ran << "second"; });
+    while (driver->IsBusy()) {
+        window->uiTimerTick();
+        if (!driver->IsIdle()) {
+            EXPECT_TRUE(ran.isEmpty());
+        }
+        QThread::msleep(5);
+    }
+    ran.clear();
+    window->poller()->clearIdleJobs();
+
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
+    window->enqueueIdleJob([&] { ran << "first"; });
+    window->enqueueIdleJob([&] { ran << "second"; });
+    window->uiTimerTick();
+    EXPECT_EQ(ran, QStringList{"first"});
+    window->uiTimerTick();
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+
+    window->enqueueIdleJob([&] { ran << "dropped"; });
+    MessageCapture log;
+    release();
+    EXPECT_TRUE(log.messages().contains("cleared idle jobs")) << log.messages().join('|').toStdString();
+    EXPECT_EQ(window->poller()->idleJobCount(), 0);
+    window->uiTimerTick();
+    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+}
+
+TEST_F(MainWindowMachineTest, TitleNamesProjectAndDeviceAndMarksTheFirstChangeOnce)
+{
+    select();
+    EXPECT_EQ(window->windowTitle(), "<untitled> - Fake GRBL");
+    QSignalSpy titles(window.get(), &QWidget::windowTitleChanged);
+    currentDocument()->modified = true;
+    sendLaserEvent(LE_ShapesChanged);
+    sendLaserEvent(LE_ShapesChanged);
+    sendLaserEvent(LE_UndoHistoryChanged);
+    EXPECT_EQ(window->windowTitle(), "<untitled> * - Fake GRBL");
+    EXPECT_EQ(titles.count(), 1);
+    currentDocument()->modified = false;
+    sendLaserEvent(LE_ShapesChanged);
+    EXPECT_EQ(window->windowTitle(), "<untitled> - Fake GRBL");
+    EXPECT_EQ(titles.count(), 2);
+}
+
+TEST_F(MainWindowMachineTest, SwitchUnitsOnALinkedDeviceTakesItsLastImperialMode)
+{
+    writeJsonInt(record.Settings, QLatin1StringView("Units"), 0);
+    writeJsonInt(record.Settings, QLatin1StringView("LastControlUnits_Imperial"), 2);
+    select();
+    designUnits().setMode(0);
+    controlUnits().setMode(0);
+    window->SwitchUnits();
+    EXPECT_EQ(designUnits().mode, 2);
+    EXPECT_EQ(controlUnits().mode, 2);
+    EXPECT_EQ(form().lblSupportHeight->text(), "Support (in)");
+
+    // Unlinked, only the design units follow.
+    writeJsonBool(record.Settings, QLatin1StringView("LinkDesignAndControlUnits"), false);
+    window->SetUnits(1);
+    EXPECT_EQ(designUnits().mode, 1);
+    EXPECT_EQ(controlUnits().mode, 2);
+}
+
+TEST_F(MainWindowMachineTest, SimpleModeSwapsItsToolsOnceEachWay)
+{
+    select();
+    connect();
+    const auto count = [](QWidget* holder, QAction* action) { return holder->actions().count(action); };
+    for (int i = 0; i < 2; ++i)
+        window->applySimpleMode(true);
+    EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 1);
+    for (QWidget* holder : std::initializer_list<QWidget*>{form().tbArrangement, form().tbArrangeLong,
+                                                           form().menuAlignArrange})
+        EXPECT_EQ(count(holder, form().actionAlignment_Tools), 1);
+    EXPECT_FALSE(form().actionUnion->isVisible());
+    EXPECT_FALSE(form().cbCutSelected->isVisible());
+    EXPECT_TRUE(form().pbFrame->isVisible());
+    EXPECT_EQ(form().dwLaser->minimumHeight(), 120);
+    EXPECT_TRUE(saveScreenshot(*form().dwLaser, QStringLiteral("laser-dock-simple-mode")));
+
+    for (int i = 0; i < 2; ++i)
+        window->applySimpleMode(false);
+    EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 0);
+    EXPECT_EQ(count(form().tbArrangement, form().actionAlignment_Tools), 0);
+    EXPECT_TRUE(form().actionUnion->isVisible());
+    EXPECT_TRUE(form().cbCutSelected->isVisible());
+    EXPECT_EQ(form().dwLaser->minimumHeight(), 270);
+    EXPECT_TRUE(saveScreenshot(*form().dwLaser, QStringLiteral("laser-dock-advanced-mode")));
+}
+
+TEST_F(MainWindowMachineTest, SettingsCommandAppliesAChangedSimpleMode)
+{
+    ASSERT_TRUE(form().actionSettingsMenu->isEnabled());
+    ASSERT_TRUE(form().actionSettingsTool->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr;
+        prefs->SimpleMode = true; // as the dialog's switch stores it
+        if (dialog)
+            dialog->reject();
+    });
+    form().actionSettingsMenu->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form().tbBoolTools->actions().count(form().actionBoolean_Tools), 1);
+    EXPECT_TRUE(form().tbArrangement->isVisible());
+    EXPECT_FALSE(form().tbArrangeLong->isVisible());
+    EXPECT_TRUE(window->windowTitle().endsWith(" (Beginner Mode)")) << window->windowTitle().toStdString();
+}
+
+// The highest S word of the lines, 0 without any.
+double highestPower(const QList<QByteArray>& lines)
+{
+    static const QRegularExpression sWord(QStringLiteral("S([0-9.]+)"));
+    double highest = 0.0;
+    for (const QByteArray& line : lines) {
+        auto it = sWord.globalMatch(QString::fromLatin1(line));
+        while (it.hasNext())
+            highest = std::max(highest, it.next().captured(1).toDouble());
+    }
+    return highest;
+}
+
+TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
+{
+    writeJsonBool(record.Settings, QLatin1StringView("LaserFire_Enable"), true);
+    writeJsonFloat(record.Settings, QLatin1StringView("LaserFire_Power"), 20.0f);
+    select();
+    connect();
+    fake.setStatusReport("<Idle|MPos:0.000,0.000,0.000|FS:0,0>");
+    const QList<Point2> corners = {Point2(10, 10), Point2(60, 10), Point2(60, 40), Point2(10, 40)};
+    JobSettings job;
+
+    const auto frame = [&](Qt::KeyboardModifiers click) {
+        fake.clearRecord();
+        EXPECT_TRUE(window->laserFrame(corners, job, 0.0f, false, click));
+        EXPECT_TRUE(fake.waitForLine("G90", 3000) || !fake.lines().isEmpty());
+        waitUntil([&] { return driver->IsIdle() && fake.lines().size() > 4; }, 3000);
+        waitUntil([&] { return driver->IsIdle(); }, 3000);
+        QList<QByteArray> lines = fake.lines();
+        lines.removeAll(QByteArray());
+        return lines;
+    };
+
+    // Shift held on the keyboard (a shortcut such as Alt+Shift+R) fires nothing.
+    QTest::keyPress(window.get(), Qt::Key_Shift);
+    const QList<QByteArray> keyboard = frame(Qt::NoModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Shift);
+    ASSERT_FALSE(keyboard.isEmpty());
+    EXPECT_EQ(highestPower(keyboard), 0.0) << keyboard.join('|').toStdString();
+
+    const QList<QByteArray> clicked = frame(Qt::ShiftModifier);
+    ASSERT_FALSE(clicked.isEmpty());
+    EXPECT_GT(highestPower(clicked), 0.0) << clicked.join('|').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "console/ConsoleLineEdit.h"
+#include "console/ConsoleWidget.h"
+
+#include "GlobalStateFixture.h"
+#include "app/window/ScriptedWindowDriver.h"
+
+#include "laser/framework/ProtocolMsgCallback.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConsoleWidgetTest : public GlobalStateFixture
+{
+protected:
+    QStringList lines() const { return console.textView()->toPlainText().split(QLatin1Char('\n')); }
+    void type(const QString& text)
+    {
+        console.entry()->setText(text); // typed keys would be ASCII only
+        QTest::keyClick(console.entry(), Qt::Key_Return);
+    }
+
+    ConsoleWidget console;
+};
+
+TEST_F(ConsoleWidgetTest, CompactViewKeepsTheQueryAndItsReplyOnOneLastLine)
+{
+    console.addMessage(QStringLiteral("ok"), MsgEchoAck);
+    console.addMessage(QStringLiteral("?"), MsgEchoRealtime);
+    console.addMessage(QStringLiteral("<Idle|MPos:0.000,0.000,0.000>"), MsgEchoStatusReport);
+    console.addMessage(QStringLiteral("?"), MsgEchoRealtime);
+    console.addMessage(QStringLiteral("<Run|MPos:1.0>"), MsgEchoStatusReport);
+    // The shorter reply is padded, so the line keeps its width.
+    const QString pair = "?" + QStringLiteral("<Run|MPos:1.0>").leftJustified(29, QLatin1Char(' '));
+    EXPECT_EQ(lines(), (QStringList{"ok", pair}));
+
+    // Another query ends the pairing: it is its own line and the new query half,
+    // which its reply then joins.
+    console.addMessage(QStringLiteral("$G"), MsgEchoRealtime);
+    EXPECT_EQ(lines(), (QStringList{"ok", pair, "$G"}));
+    console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
+    EXPECT_EQ(lines(), (QStringList{"ok", pair, "$G<Idle>"}));
+
+    // An ordinary line clears both halves: the next reply starts a new line.
+    console.addMessage(QStringLiteral("Grbl 1.1h"), MsgInfo);
+    console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
+    EXPECT_EQ(lines().mid(3), (QStringList{"Grbl 1.1h", "<Idle>"}));
+}
+
+TEST_F(ConsoleWidgetTest, VerboseWritesEveryQueryAndReplyAndOtherLevelsAddNothing)
+{
+    console.verboseBox()->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        console.addMessage(QStringLiteral("?"), MsgEchoRealtime);
+        console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
+    }
+    for (int level : {-5, -6, -7, -8, -9, 4, 10})
+        console.addMessage(QStringLiteral("hidden %1").arg(level), level);
+    EXPECT_EQ(lines(), (QStringList{"?", "<Idle>", "?", "<Idle>"}));
+}
+
+TEST_F(ConsoleWidgetTest, ClearingTheConsoleStartsANewStatusLine)
+{
+    console.addMessage(QStringLiteral("?"), MsgEchoRealtime);
+    console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
+    console.textView()->clear();
+    console.clearStatusPair();
+    console.addMessage(QStringLiteral("ok"), MsgEchoAck);
+    console.addMessage(QStringLiteral("<Idle>"), MsgEchoStatusReport);
+    EXPECT_EQ(lines(), (QStringList{"ok", "<Idle>"}));
+}
+
+TEST_F(ConsoleWidgetTest, HistoryKeepsTheNewest33AndUpAndDownBrowseIt)
+{
+    for (int i = 1; i <= 40; ++i) {
+        console.entry()->setText(QStringLiteral("G0 X%1").arg(i));
+        QTest::keyClick(console.entry(), Qt::Key_Return);
+    }
+    ASSERT_EQ(console.entry()->history().size(), ConsoleLineEdit::historyLimit);
+    EXPECT_EQ(console.entry()->history().first(), "G0 X40");
+    EXPECT_EQ(console.entry()->history().last(), "G0 X8");
+
+    console.entry()->clear();
+    QTest::keyClick(console.entry(), Qt::Key_Up);
+    EXPECT_EQ(console.entry()->text(), "G0 X40");
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(console.entry(), Qt::Key_Up);
+    EXPECT_EQ(console.entry()->text(), "G0 X8") << "Up past the oldest keeps the oldest";
+    for (int i = 0; i < 32; ++i)
+        QTest::keyClick(console.entry(), Qt::Key_Down);
+    EXPECT_EQ(console.entry()->text(), "G0 X40");
+    QTest::keyClick(console.entry(), Qt::Key_Down);
+    EXPECT_TRUE(console.entry()->text().isEmpty());
+    console.entry()->setText(QStringLiteral("typed"));
+    QTest::keyClick(console.entry(), Qt::Key_Down);
+    EXPECT_EQ(console.entry()->text(), "typed") << "Down with nothing shown does nothing";
+}
+
+TEST_F(ConsoleWidgetTest, EnteredCommandsAreEchoedAndSentAsLatin1Lines)
+{
+    QList<std::pair<int, QString>> echoed;
+    console.setEcho([&](int level, const QString& text) { echoed.append({level, text}); });
+
+    type(QStringLiteral("$H"));
+    EXPECT_EQ(console.entry()->text(), "$H") << "without a driver the command stays in the entry";
+
+    ScriptedWindowDriver driver;
+    setCurrentProtocol(&driver);
+    console.entry()->clear();
+    type(QStringLiteral("M3 S10 \u00e9\u20ac"));
+    QTest::keyClick(console.entry(), Qt::Key_Return);
+    setCurrentProtocol(nullptr);
+
+    EXPECT_EQ(driver.commands, (QList<QByteArray>{"M3 S10 \xe9?\n", "\n"}));
+    EXPECT_TRUE(console.entry()->text().isEmpty());
+    ASSERT_EQ(echoed.size(), 3);
+    EXPECT_EQ(echoed.at(0), std::make_pair(int(MsgInfo), QStringLiteral("$H")));
+    EXPECT_EQ(echoed.at(2).second, QString());
+    EXPECT_EQ(console.entry()->history().first(), QString()) << "an empty line is recorded";
+}
+
+TEST_F(ConsoleWidgetTest, VerboseSwitchIsReported)
+{
+    QList<bool> reported;
+    QObject::connect(&console, &ConsoleWidget::verboseChanged, [&](bool on) { reported << on; });
+    console.show();
+    QTest::mouseClick(console.verboseBox(), Qt::LeftButton, {}, QPoint(4, console.verboseBox()->height() / 2));
+    console.verboseBox()->setChecked(false);
+    EXPECT_EQ(reported, (QList<bool>{true, false}));
+    EXPECT_FALSE(console.isVerbose());
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "window/DeviceNotices.h"
+
+#include "app/PreferencesFixture.h"
+#include "app/window/ScriptedWindowDriver.h"
+
+#include "AppStartupRecord.h"
+#include "base/DisplayUnits.h"
+#include "base/JsonValueHelpers.h"
+#include "job/JobSettings.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The notices with every box answered by the test and the pages recorded.
+class DeviceNoticesTest : public PreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        DeviceNotices::Hooks hooks;
+        const auto threeWay = [this](const QString& title, const QString& text, const QString& first,
+                                     const QString& second, const QString& third, int) {
+            asked << title;
+            lastText = text;
+            buttons = {first, second, third};
+            return answer;
+        };
+        hooks.askCritical = threeWay;
+        hooks.askWarning = threeWay;
+        hooks.askWarningTwoWay = [this](const QString& title, const QString& text, const QString& first,
+                                        const QString& second, bool) {
+            asked << title;
+            lastText = text;
+            buttons = {first, second};
+            return answer == 0;
+        };
+        hooks.askWarningYesNo = [this](const QString& title, const QString&, bool) {
+            asked << title;
+            return sure;
+        };
+        hooks.openDocs = [this](const QString& key) {
+            pages << key;
+            return true;
+        };
+        hooks.startFromMode = [this] { return startFrom; };
+        hooks.reselectDevice = [this] { ++reselected; };
+        hooks.travel = [this] { return travel; };
+        notices = std::make_unique<DeviceNotices>(hooks);
+        device.Width = 400.0f;
+        device.Height = 300.0f;
+        appStartupRecord().device = &device;
+        setCurrentProtocol(&driver);
+    }
+    void TearDown() override
+    {
+        setCurrentProtocol(nullptr);
+        appStartupRecord().device = nullptr;
+        PreferencesFixture::TearDown();
+    }
+
+    std::unique_ptr<DeviceNotices> notices;
+    ScriptedWindowDriver driver;
+    UserDevice device;
+    int answer = 0;
+    bool sure = false;
+    int startFrom = JobSettings::CurrentPosition;
+    std::optional<QSizeF> travel;
+    int reselected = 0;
+    QStringList asked;
+    QStringList buttons;
+    QString lastText;
+    QStringList pages;
+};
+
+TEST_F(DeviceNoticesTest, Alarm2HelpAnswers)
+{
+    struct Case {
+        int startFrom;
+        int answer;
+        QStringList pages;
+        bool helperAfter;
+        int boxes;
+    };
+    const Case cases[] = {
+        {JobSettings::AbsoluteCoords, 0, {}, true, 0},
+        {JobSettings::CurrentPosition, 0, {"CoordinatesOrigin"}, true, 1},
+        {JobSettings::UserOrigin, 1, {}, true, 1},
+        {JobSettings::UserOrigin, 2, {}, false, 1}, // "Don't ask again", also Escape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startFrom * 10 + c.answer);
+        prefs->ShowAlarm2Helper = true;
+        startFrom = c.startFrom;
+        answer = c.answer;
+        asked.clear();
+        pages.clear();
+        notices->ShowAlarm2Help();
+        EXPECT_EQ(asked.size(), c.boxes);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(prefs->ShowAlarm2Helper, c.helperAfter);
+    }
+    EXPECT_EQ(buttons, (QStringList{"Yes", "No", "Don't ask again"}));
+}
+
+TEST_F(DeviceNoticesTest, ConnectionLostNeverAgainClearsItsHelper)
+{
+    answer = 2;
+    notices->ShowConnectionLostHelp();
+    EXPECT_EQ(asked, QStringList{"Connection Lost - Common hardware issue"});
+    EXPECT_FALSE(prefs->ShowConnectionLostHelper);
+    EXPECT_TRUE(prefs->ShowAlarm2Helper);
+}
+
+TEST_F(DeviceNoticesTest, SizeMismatchUpdateTakesTheSwappedTravel)
+{
+    controlUnits().setMode(0);
+    writeJsonBool(device.Settings, QLatin1StringView("SwapXYOutput"), true);
+    travel = QSizeF(280.0, 380.0);
+    answer = 0;
+    notices->ShowMachineSizeMismatch();
+    EXPECT_EQ(asked, QStringList{"Device Size Mismatch"});
+    EXPECT_EQ(buttons.first(), "Update Device Settings");
+    EXPECT_TRUE(lastText.contains("400.000mm x 300.000mm")) << lastText.toStdString();
+    EXPECT_TRUE(lastText.contains("380.000mm x 280.000mm")) << lastText.toStdString();
+    EXPECT_FLOAT_EQ(device.Width, 380.0f);
+    EXPECT_FLOAT_EQ(device.Height, 280.0f);
+    EXPECT_EQ(reselected, 1);
+}
+
+TEST_F(DeviceNoticesTest, SizeMismatchOffersNoUpdateForUnsetOrBrokenTravel)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QSizeF& bad : {QSizeF(0, 0), QSizeF(0, 300), QSizeF(-400, 300), QSizeF(nan, 300), QSizeF(400, inf)}) {
+        SCOPED_TRACE(bad.width());
+        travel = bad;
+        answer = 0; // the first button, whatever it is
+        buttons.clear();
+        pages.clear();
+        notices->ShowMachineSizeMismatch();
+        EXPECT_FALSE(buttons.contains("Update Device Settings"));
+        EXPECT_EQ(pages, QStringList{"MachineSizeMismatch"});
+        EXPECT_FLOAT_EQ(device.Width, 400.0f);
+        EXPECT_FLOAT_EQ(device.Height, 300.0f);
+        EXPECT_EQ(reselected, 0);
+    }
+}
+
+TEST_F(DeviceNoticesTest, SizeMismatchIgnoreTurnsTheSettingsFetchOffWhenSure)
+{
+    travel = QSizeF(300, 200);
+    answer = 2;
+    sure = false;
+    notices->ShowMachineSizeMismatch();
+    EXPECT_EQ(pages, QStringList{"MachineSizeMismatch"});
+    EXPECT_FALSE(device.Settings.contains("AllowSettingsFetch"));
+    sure = true;
+    notices->ShowMachineSizeMismatch();
+    EXPECT_EQ(device.Settings.value("AllowSettingsFetch").toBool(true), false);
+
+    // Nothing is asked before the driver has reported its travel.
+    asked.clear();
+    travel.reset();
+    notices->ShowMachineSizeMismatch();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(DeviceNoticesTest, WorkOffsetWarningIgnoreIsRemembered)
+{
+    answer = 1;
+    notices->ShowWorkpieceOffsetsWarning();
+    EXPECT_EQ(asked, QStringList{"Workpiece Coordinate Offsets Defined"});
+    EXPECT_EQ(device.Settings.value("ShowG54Warning").toBool(true), false);
+    notices->ShowWorkpieceOffsetsWarning();
+    EXPECT_EQ(asked.size(), 1);
+}
+
+} // namespace
