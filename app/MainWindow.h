@@ -420,7 +420,6 @@ public:
     DeviceNotices* notices() const { return deviceNotices; }
     bool inModalDialog = false;
     bool statusHighlighted = false;
-    bool laserFrameEnable = false;
     bool quickCutRedrawing = false;
     bool titleShowsModified = false;
     QString windowTitleText;

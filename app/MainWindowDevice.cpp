@@ -95,6 +95,7 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
         showNoDeviceControls();
         applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
+        applyDeviceToCutList();
         return;
     }
     dockVisibility.apply(device);

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 
 #include "Preferences.h"
+#include "job/JobFrame.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "widgets/QNumEntry.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr float defaultFrameSpeed = 50.0f; // mm/s when the jog speed is unset
 constexpr float defaultMaxSpeed = 15000.0f;
 constexpr int simpleLaserDockHeight = 120;
 constexpr int advancedLaserDockHeight = 270;
@@ -231,32 +231,7 @@ void MainWindow::applyLaserFireSettings(UserDevice* device)
 bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                             Qt::KeyboardModifiers clickModifiers)
 {
-    Protocol* driver = currentProtocol();
-    if (!driver)
-        return false;
-    std::reverse(points.begin(), points.end()); // the frame runs from the last corner to the first
-    float speed = toolModel().settings().jogSpeedXY();
-    if (speed <= 0.0f)
-        speed = defaultFrameSpeed;
-    const UserDevice* device = appStartupRecord().device;
-    const float firePower = deviceNumber(device, "LaserFire_Power", 0.0f);
-    bool fireOn = false;
-    if (deviceFlag(device, "LaserFire_Enable") && power == 0.0f) {
-        // Shift comes from the click that asked for the frame, never from the
-        // keyboard: a shortcut held with Shift must not fire the beam.
-        if (laserFrameEnable || clickModifiers.testFlag(Qt::ShiftModifier))
-            power = firePower;
-        fireOn = toolModel().state().isToolOn();
-    }
-    // The continuous frame runs the same path until stopped; its dialog is not
-    // part of this window yet, so the frame is traced once.
-    const bool done = driver->ShowTightFrame(points, job, speed, power, fireOn, restore);
-    if (restore && fireOn) {
-        driver->SendCommand(driver->LaserOnCommand(firePower), false);
-        toolModel().state().setToolOn(true, this);
-        toolModel().state().setToolPower(firePower, this);
-    }
-    return done;
+    return frame->laserFrame(std::move(points), job, power, restore, clickModifiers);
 }
 
 // --- Output buttons and units ---

@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "shell/CommandPort.h"
+
 #include "Preferences.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
@@ -127,7 +129,10 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::uiTimerTick()
 {
+    if (commandPort)
+        commandPort->rebind(); // the preference may have changed
     machinePoller->tick();
+    readCommandData();
 }
 
 void MainWindow::enqueueIdleJob(std::function<void()> job)
