@@ -44,14 +44,14 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
 // style a caption of the Window menu.
 const QStringList slotlessActions = {"actionLock_Aspect", "actionView_Style"};
 
-TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolAndTheAspectLock)
+TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockAndLayerZero)
 {
     QStringList checked;
     for (QAction* action : formActions(*window))
         if (action->isChecked())
             checked.append(action->objectName());
     checked.sort();
-    EXPECT_EQ(checked, QStringList({"actionLock_Aspect", "actionSelect"}));
+    EXPECT_EQ(checked, QStringList({"actionCut_0", "actionLock_Aspect", "actionSelect"}));
     for (QAction* action : {form().actionCopy, form().actionCut, form().actionPaste, form().actionExport,
                             form().actionGenerate_Tangent_Circle})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
