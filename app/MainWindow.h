@@ -259,6 +259,39 @@ public:
     std::function<bool(const QString& title, const QString& text)> layerQuestion;
 
 public slots:
+    // The palette buttons: the selection goes on the button's layer.
+    void on_actionCut_0_triggered();
+    void on_actionCut_1_triggered();
+    void on_actionCut_2_triggered();
+    void on_actionCut_3_triggered();
+    void on_actionCut_4_triggered();
+    void on_actionCut_5_triggered();
+    void on_actionCut_6_triggered();
+    void on_actionCut_7_triggered();
+    void on_actionCut_8_triggered();
+    void on_actionCut_9_triggered();
+    void on_actionCut_10_triggered();
+    void on_actionCut_11_triggered();
+    void on_actionCut_12_triggered();
+    void on_actionCut_13_triggered();
+    void on_actionCut_14_triggered();
+    void on_actionCut_15_triggered();
+    void on_actionCut_16_triggered();
+    void on_actionCut_17_triggered();
+    void on_actionCut_18_triggered();
+    void on_actionCut_19_triggered();
+    void on_actionCut_20_triggered();
+    void on_actionCut_21_triggered();
+    void on_actionCut_22_triggered();
+    void on_actionCut_23_triggered();
+    void on_actionCut_24_triggered();
+    void on_actionCut_25_triggered();
+    void on_actionCut_26_triggered();
+    void on_actionCut_27_triggered();
+    void on_actionCut_28_triggered();
+    void on_actionCut_29_triggered();
+    void on_actionToolCut_1_triggered();
+    void on_actionToolCut_2_triggered();
     void RedrawQuickCutSettings();
     void ReloadQuickCutTabs(CutSetting* setting);
     void on_tvCutSettings_itemSelectionChanged();

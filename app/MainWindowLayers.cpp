@@ -88,9 +88,6 @@ void MainWindow::setupCutList()
     layerPalette = std::make_unique<LayerPalette>(ui->tbCutPalette);
     const Preferences* preferences = globalPreferences();
     layerPalette->setUp(!preferences || preferences->ShowPaletteLabels);
-    for (QAction* action : layerPalette->actions())
-        connect(action, &QAction::triggered, this,
-                [this, action] { assignSelectionToLayer(layerPalette->indexOf(action)); });
     setUndoPaletteLayerSetter([this](int index) { setCurrentLayerIndex(index); });
     cutList = std::make_unique<CutListView>(ui->tvCutSettings,
                                             [this](int index) { return layerPalette->swatch(index); });
@@ -129,7 +126,7 @@ void MainWindow::setupCutList()
             &MainWindow::cutSettingsHeader_customContextMenuRequested);
     ui->tvCutSettings->setContextMenuPolicy(Qt::CustomContextMenu);
     quickCuts->subLayerIndex = 0;
-    RedrawQuickCutSettings();
+    applyDeviceToCutList(); // no device yet; device selection repeats it for each machine
     sendLaserEvent(LE_Reserved1018);
 }
 
@@ -276,6 +273,166 @@ void MainWindow::assignSelectionToLayer(int index)
         return;
     }
     UpdateCutTypeFromSelection();
+}
+
+void MainWindow::on_actionCut_0_triggered()
+{
+    assignSelectionToLayer(0);
+}
+
+void MainWindow::on_actionCut_1_triggered()
+{
+    assignSelectionToLayer(1);
+}
+
+void MainWindow::on_actionCut_2_triggered()
+{
+    assignSelectionToLayer(2);
+}
+
+void MainWindow::on_actionCut_3_triggered()
+{
+    assignSelectionToLayer(3);
+}
+
+void MainWindow::on_actionCut_4_triggered()
+{
+    assignSelectionToLayer(4);
+}
+
+void MainWindow::on_actionCut_5_triggered()
+{
+    assignSelectionToLayer(5);
+}
+
+void MainWindow::on_actionCut_6_triggered()
+{
+    assignSelectionToLayer(6);
+}
+
+void MainWindow::on_actionCut_7_triggered()
+{
+    assignSelectionToLayer(7);
+}
+
+void MainWindow::on_actionCut_8_triggered()
+{
+    assignSelectionToLayer(8);
+}
+
+void MainWindow::on_actionCut_9_triggered()
+{
+    assignSelectionToLayer(9);
+}
+
+void MainWindow::on_actionCut_10_triggered()
+{
+    assignSelectionToLayer(10);
+}
+
+void MainWindow::on_actionCut_11_triggered()
+{
+    assignSelectionToLayer(11);
+}
+
+void MainWindow::on_actionCut_12_triggered()
+{
+    assignSelectionToLayer(12);
+}
+
+void MainWindow::on_actionCut_13_triggered()
+{
+    assignSelectionToLayer(13);
+}
+
+void MainWindow::on_actionCut_14_triggered()
+{
+    assignSelectionToLayer(14);
+}
+
+void MainWindow::on_actionCut_15_triggered()
+{
+    assignSelectionToLayer(15);
+}
+
+void MainWindow::on_actionCut_16_triggered()
+{
+    assignSelectionToLayer(16);
+}
+
+void MainWindow::on_actionCut_17_triggered()
+{
+    assignSelectionToLayer(17);
+}
+
+void MainWindow::on_actionCut_18_triggered()
+{
+    assignSelectionToLayer(18);
+}
+
+void MainWindow::on_actionCut_19_triggered()
+{
+    assignSelectionToLayer(19);
+}
+
+void MainWindow::on_actionCut_20_triggered()
+{
+    assignSelectionToLayer(20);
+}
+
+void MainWindow::on_actionCut_21_triggered()
+{
+    assignSelectionToLayer(21);
+}
+
+void MainWindow::on_actionCut_22_triggered()
+{
+    assignSelectionToLayer(22);
+}
+
+void MainWindow::on_actionCut_23_triggered()
+{
+    assignSelectionToLayer(23);
+}
+
+void MainWindow::on_actionCut_24_triggered()
+{
+    assignSelectionToLayer(24);
+}
+
+void MainWindow::on_actionCut_25_triggered()
+{
+    assignSelectionToLayer(25);
+}
+
+void MainWindow::on_actionCut_26_triggered()
+{
+    assignSelectionToLayer(26);
+}
+
+void MainWindow::on_actionCut_27_triggered()
+{
+    assignSelectionToLayer(27);
+}
+
+void MainWindow::on_actionCut_28_triggered()
+{
+    assignSelectionToLayer(28);
+}
+
+void MainWindow::on_actionCut_29_triggered()
+{
+    assignSelectionToLayer(29);
+}
+
+void MainWindow::on_actionToolCut_1_triggered()
+{
+    assignSelectionToLayer(30);
+}
+
+void MainWindow::on_actionToolCut_2_triggered()
+{
+    assignSelectionToLayer(31);
 }
 
 void MainWindow::setAllLayersOutput(bool enable, int exceptionRow)

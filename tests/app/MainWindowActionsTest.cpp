@@ -44,7 +44,7 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
 // style a caption of the Window menu.
 const QStringList slotlessActions = {"actionLock_Aspect", "actionView_Style"};
 
-TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockAndTheViewStyle)
+TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockTheViewStyleAndLayerZero)
 {
     QStringList checked;
     for (QAction* action : formActions(*window))
@@ -52,7 +52,8 @@ TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockAnd
             checked.append(action->objectName());
     checked.sort();
     // The view style is the preferences' default: antialiased wireframe.
-    EXPECT_EQ(checked, QStringList({"actionLock_Aspect", "actionSelect", "actionView_Wireframe_Smooth"}));
+    EXPECT_EQ(checked,
+              QStringList({"actionCut_0", "actionLock_Aspect", "actionSelect", "actionView_Wireframe_Smooth"}));
     for (QAction* action : {form().actionCopy, form().actionCut, form().actionPaste, form().actionExport,
                             form().actionGenerate_Tangent_Circle})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();

@@ -123,7 +123,11 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
         EXPECT_EQ(power->text(), "100.00");
     }
     EXPECT_FALSE(form().cbSelectionOrigin->isEnabled());
-    for (QCheckBox* box : {form().cbLaserEnabled, form().cbRotaryEnabled, form().cbCylCorEnabled, form().cbCutSelected,
+    // No layer is selected: the quick settings group is disabled as a whole.
+    EXPECT_FALSE(form().gbCutInfoBox->isEnabled());
+    EXPECT_TRUE(form().cbLaserEnabled->isEnabledTo(form().gbCutInfoBox));
+    EXPECT_FALSE(form().cbLaserEnabled->isChecked());
+    for (QCheckBox* box : {form().cbRotaryEnabled, form().cbCylCorEnabled, form().cbCutSelected,
                            form().cbAskForSentName}) {
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
