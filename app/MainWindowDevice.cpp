@@ -12,6 +12,7 @@
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
+#include "job/JobSettings.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
@@ -26,9 +27,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Start From modes (the item data of the box).
-enum StartFrom : int { StartFromCurrent = 0, StartFromUserOrigin = 1, StartFromAbsolute = 2, StartFromController = 3 };
-
+// The Start From box's item data are the job's origin modes (JobSettings::OriginMode).
 const auto CommPortKey = "CommPort"_L1;
 
 bool deviceBool(const UserDevice& device, QLatin1StringView key, bool fallback)
@@ -506,7 +505,7 @@ int MainWindow::startFromMode() const
 {
     bool ok = false;
     const int mode = ui->cbCutOrigin->currentData().toInt(&ok);
-    return ok ? mode : StartFromAbsolute;
+    return ok ? mode : JobSettings::AbsoluteCoords;
 }
 
 void MainWindow::fillStartFromBox()
@@ -521,8 +520,8 @@ void MainWindow::fillStartFromBox()
         box->clear();
         const bool controllerOrigin = driver->HasControllerOriginSetting();
         if (controllerOrigin) {
-            document->uiPrefs.setCutOrigin(StartFromController);
-            box->addItem(tr("Controller Setting"), StartFromController);
+            document->uiPrefs.setCutOrigin(JobSettings::ControllerSetting);
+            box->addItem(tr("Controller Setting"), JobSettings::ControllerSetting);
             box->setCurrentIndex(0);
             box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         }
@@ -532,26 +531,26 @@ void MainWindow::fillStartFromBox()
             if (UserDevice* device = currentDevice(); device && readJsonInt(device->Settings, "CutOrigin"_L1, deviceMode) &&
                                                        deviceMode >= 0)
                 preferred = deviceMode;
-            const std::pair<QString, int> modes[] = {{tr("Current Position"), StartFromCurrent},
-                                                     {tr("User Origin"), StartFromUserOrigin},
-                                                     {tr("Absolute Coords"), StartFromAbsolute}};
+            const std::pair<QString, int> modes[] = {{tr("Current Position"), JobSettings::CurrentPosition},
+                                                     {tr("User Origin"), JobSettings::UserOrigin},
+                                                     {tr("Absolute Coords"), JobSettings::AbsoluteCoords}};
             for (const auto& [text, mode] : modes) {
                 box->addItem(text, mode);
                 if (mode == preferred)
                     box->setCurrentIndex(box->count() - 1);
             }
         } else if (!controllerOrigin) {
-            box->addItem(tr("Absolute Coords"), StartFromAbsolute);
+            box->addItem(tr("Absolute Coords"), JobSettings::AbsoluteCoords);
             box->setCurrentIndex(0);
             box->setEnabled(false);
-            document->uiPrefs.setCutOrigin(StartFromAbsolute);
+            document->uiPrefs.setCutOrigin(JobSettings::AbsoluteCoords);
         }
     } else {
         const QSignalBlocker block(box);
         box->setEnabled(true);
         box->clear();
     }
-    ui->owJobOrigin->setEnabled(document->uiPrefs.cutOrigin() != StartFromAbsolute);
+    ui->owJobOrigin->setEnabled(document->uiPrefs.cutOrigin() != JobSettings::AbsoluteCoords);
     ui->owJobOrigin->setOrigin(document->uiPrefs.alignH(), document->uiPrefs.alignV());
     const bool wasInitializing = initializing;
     initializing = true;
@@ -563,8 +562,8 @@ void MainWindow::fillStartFromBox()
 void MainWindow::on_cbCutOrigin_currentIndexChanged(int index)
 {
     const int mode = startFromMode();
-    ui->owJobOrigin->setEnabled(mode != StartFromAbsolute);
-    const bool selectionOrigin = ui->cbCutSelected->isChecked() && mode != StartFromAbsolute;
+    ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
+    const bool selectionOrigin = ui->cbCutSelected->isChecked() && mode != JobSettings::AbsoluteCoords;
     ui->cbSelectionOrigin->setEnabled(selectionOrigin);
     if (!selectionOrigin)
         ui->cbSelectionOrigin->setChecked(false);
@@ -589,7 +588,7 @@ void MainWindow::setOriginMode(int mode, bool /*ask*/)
     if (index < 0)
         return;
     ui->cbCutOrigin->setCurrentIndex(index);
-    ui->owJobOrigin->setEnabled(mode != StartFromAbsolute);
+    ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
 }
 
 void MainWindow::resetOriginMarker(bool mirrored)
@@ -608,7 +607,7 @@ void MainWindow::on_cbCutSelected_clicked(bool checked)
     if (!document)
         return;
     document->uiPrefs.setCutSelected(checked);
-    const bool selectionOrigin = checked && startFromMode() != StartFromAbsolute;
+    const bool selectionOrigin = checked && startFromMode() != JobSettings::AbsoluteCoords;
     ui->cbSelectionOrigin->setEnabled(selectionOrigin);
     if (!selectionOrigin) {
         ui->cbSelectionOrigin->setChecked(false);

@@ -449,6 +449,7 @@ void MainWindow::on_actionImport_triggered()
 
 void MainWindow::takeHandedOverFile(const QString& path)
 {
+    qInfo("File handed over by a later start: %s", qUtf8Printable(path));
     if (isMinimized())
         showNormal();
     raise();

@@ -144,7 +144,7 @@ void MainWindow::enqueueIdleJob(std::function<void()> job)
 
 ProtocolMsgCallback* MainWindow::messageSenderForNewDriver()
 {
-    return messageRouter->newDriverSender();
+    return messageRouter ? messageRouter->newDriverSender() : nullptr;
 }
 
 void MainWindow::startTriggerTimer()
@@ -160,7 +160,8 @@ void MainWindow::deviceReleased()
         killTimer(triggerTimerId);
         triggerTimerId = 0;
     }
-    machinePoller->clearIdleJobs();
+    if (machinePoller) // the window's own first release runs before the poll exists
+        machinePoller->clearIdleJobs();
     statusMessageLabel->clear();
 }
 

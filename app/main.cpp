@@ -163,7 +163,9 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     reportRecentFilesToDesktop();
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
     auto window = std::make_unique<MainWindow>();
-    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &MainWindow::takeHandedOverFile);
+    // Queued: the later start gets its answer before the file opens, which may ask the user.
+    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &MainWindow::takeHandedOverFile,
+                     Qt::QueuedConnection);
     startupTrace("Main window created");
     holdSplash(splashShown);
     setSupportDataText(buildSupportData(appVersionText(), preferences->preferences().toJson()));

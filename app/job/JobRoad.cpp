@@ -219,6 +219,9 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
     QList<Shape*> shapes;
     if (!collectOutputShapes(shapes))
         return false;
+    // No autosave copy is written while the job is built and sent.
+    window.stopAutosaveTimer();
+    const auto restartAutosave = qScopeGuard([this] { window.startAutosaveTimer(); });
     const VariableTextOutput variableOutput;
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&

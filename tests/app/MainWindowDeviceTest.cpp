@@ -237,6 +237,7 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
     grbl->Settings.insert(QStringLiteral("LaserFire_Enable"), true);
     grbl->Settings.insert(QStringLiteral("LaserFire_Power"), 2.5);
     grbl->Settings.insert(QStringLiteral("DockState_Move"), false);
+    appStartupRecord().device = grbl; // as the device box does before selecting
     window->selectDevice(grbl, QString(), false);
     EXPECT_TRUE(window->moveDock->isHidden()) << "the record keeps the dock closed";
     EXPECT_TRUE(window->moveDock->isEnabled());

@@ -117,7 +117,7 @@ TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
     ASSERT_TRUE(file.open());
     auto* mixed = new QMimeData;
     mixed->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg")), QUrl::fromLocalFile(file.fileName())});
-    EXPECT_FALSE(dragEnters(mixed)) << "nothing opens dropped files yet";
+    EXPECT_TRUE(dragEnters(mixed)) << "the window opens the local file";
 
     window->openDroppedFiles = [&](const QStringList& files, const Point2&) { opened << files; };
     auto* remote = new QMimeData;

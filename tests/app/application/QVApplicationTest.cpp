@@ -3,6 +3,7 @@
 #include "application/VendorMode.h"
 
 #include "MessageCapture.h"
+#include "app/messages/MessageBoxDriver.h"
 #include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@ TEST(QVApplication, DesktopFileOpenRequestsReachTheMainWindowOnly)
     EXPECT_TRUE(openFileFromEvent(&request)) << "taken even before the window exists";
     EXPECT_FALSE(log.messages().join('\n').contains("sign.qvpj2"));
 
+    // The window opens it: here the file is missing, which it says.
     MainWindow window;
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     EXPECT_TRUE(openFileFromEvent(&request));
-    EXPECT_TRUE(log.messages().join('\n').contains("File handed over by a later start: /work/jobs/sign.qvpj2"));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Project not found");
 
     QEvent other(QEvent::ApplicationStateChange);
     EXPECT_FALSE(openFileFromEvent(&other));

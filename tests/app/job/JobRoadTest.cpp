@@ -73,7 +73,8 @@ TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
 {
     addSquare(10.0f, 10.0f, 20.0f);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-    QTest::mouseClick(form().pbStart, Qt::LeftButton);
+    // Without a machine the button is hidden; the command port and the key still reach the gate.
+    EXPECT_FALSE(window->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "No device selected");
 }

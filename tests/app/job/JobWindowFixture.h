@@ -7,6 +7,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
@@ -79,6 +80,7 @@ protected:
         appStartupRecord().device = &record;
         toolModel().settings().loadFromDevice(record);
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        window->applyDeviceState(); // the job buttons follow the driver, as after a device switch
         fake.clearRecord();
     }
 
@@ -88,6 +90,7 @@ protected:
         PathShape* square = pathfix::polyline(pathfix::square(x, y, size), true).release();
         square->cutSetting = layerSettings()[0];
         currentDocument()->AddShape(square, true);
+        sendLaserEvent(LE_ShapesAddedRemoved);
         return square;
     }
 
