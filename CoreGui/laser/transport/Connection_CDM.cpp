@@ -23,10 +23,10 @@ Connection_CDM::~Connection_CDM()
 void Connection_CDM::setPortSpec(const QString& text)
 {
     ClosePort();
-    const PortSpec spec = parsePortSpec(text, PortSpecStyle::Ftdi);
-    m_allowedIds = spec.allowedIds;
-    if (spec.isName)
-        m_portName = spec.name;
+    const PortSpec chosen = parsePortSpec(text, PortSpecStyle::Ftdi);
+    m_allowedIds = chosen.allowedIds;
+    if (chosen.isName)
+        m_portName = chosen.name;
 }
 
 std::optional<int> Connection_CDM::findDevice(bool logDetails)

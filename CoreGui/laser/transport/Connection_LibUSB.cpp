@@ -70,10 +70,10 @@ void Connection_LibUSB::setEndpoints(unsigned char out, unsigned char in)
 void Connection_LibUSB::setPortSpec(const QString& text)
 {
     ClosePort();
-    const PortSpec spec = parsePortSpec(text, PortSpecStyle::LibUsb);
-    m_allowedIds = spec.allowedIds;
-    if (spec.isName)
-        m_deviceName = spec.name;
+    const PortSpec chosen = parsePortSpec(text, PortSpecStyle::LibUsb);
+    m_allowedIds = chosen.allowedIds;
+    if (chosen.isName)
+        m_deviceName = chosen.name;
 }
 
 bool Connection_LibUSB::matchesPortText(const UsbDeviceEntry& device, const QList<UsbDeviceEntry>& devices)
