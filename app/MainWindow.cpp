@@ -9,6 +9,7 @@
 #include "machine/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
+#include "shell/CommandLine.h"
 #include "layers/CutListView.h"
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
@@ -142,6 +143,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateOutputActions();
     updateUndoActions();
     refreshTitle();
+    refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
 }
 
 MainWindow::~MainWindow()

@@ -584,6 +584,12 @@ private:
     ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
     int triggerTimerId = 0;
+
+    // --- Device box refresh (first job road) ---
+public:
+    // Refills the device box from the preferences' device list, chooses the
+    // named device when given (else the box's own choice) and selects it.
+    void refreshDeviceList(const QString& deviceName);
 };
 
 // The main window while one exists (from the start of its construction to

@@ -95,6 +95,9 @@ bool MainWindow::windowEvent(QEvent* event)
     case LE_DeviceWizardDone:
         on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         return true;
+    case LE_DeviceProfilesChanged:
+        refreshDeviceList(QString());
+        return true;
     default:
         return false;
     }

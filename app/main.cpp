@@ -1,21 +1,16 @@
 #include "Preferences.h"
-#include "PreferencesHooks.h"
 #include "ProgressDialogReporter.h"
 #include "MainWindow.h"
-#include "devices/DeviceWizard.h"
-#include "dialogs/NewDeviceWizard.h"
 #include "application/ApplicationRestart.h"
 #include "application/FileAssociations.h"
+#include "application/ProgramSession.h"
 #include "application/QVApplication.h"
-#include "application/RecentDocuments.h"
 #include "messages/CoreMessageHandlers.h"
-#include "prefs/PreferencesSession.h"
 #include "prefs/PreferencesTransfer.h"
 #include "profiles/PreferenceProfiles.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
 #include "image/ImageAllocationLimit.h"
 #include "shell/BuildVersion.h"
 #include "shell/CommandLine.h"
@@ -29,7 +24,6 @@
 #include "shell/SupportData.h"
 #include "theme/Core_Theme.h"
 #include "theme/ThemeStartup.h"
-#include "web/WebServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,14 +95,6 @@ void recognisePreferenceProfile()
         currentPreferenceProfile() = profile;
 }
 
-// Files that join the recent-files list also go to the desktop's list.
-void reportRecentFilesToDesktop()
-{
-    PreferencesHooks hooks = preferencesHooks();
-    hooks.addToRecentDocuments = [](const QString& path) { addToRecentDocuments(path); };
-    setPreferencesHooks(hooks);
-}
-
 QPixmap splashPixmap()
 {
     const bool dark = startupSplashDark();
@@ -130,8 +116,8 @@ void holdSplash(const QElapsedTimer& shown)
 }
 
 // From the single-copy check to the end of the event loop, then the shutdown
-// in its order: settings record, window pointers, lock, window, preferences,
-// splash, and the new copy of a restart.
+// in its order: settings record, lock, window, preferences, splash, and the
+// new copy of a restart.
 int runProgram(QApplication& app, const CommandLine& commandLine)
 {
     auto settings = std::make_unique<InstanceSettings>();
@@ -157,30 +143,23 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     // Every image reader, the toolkit's and ours, stays within one pixel budget.
     setImageAllocationLimit(programImageAllocationLimitMb);
 
-    // The window's preferences: loaded before it is built, saved after it is gone.
-    auto preferences = std::make_unique<PreferencesSession>();
-    const WebServices webServices = createWebServices(settingsFolder());
-    reportRecentFilesToDesktop();
-    setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
-    auto window = std::make_unique<MainWindow>();
+    // The preferences are loaded before the window is built and saved after it is gone.
+    auto session = std::make_unique<ProgramSession>();
     // Queued: the later start gets its answer before the file opens, which may ask the user.
-    QObject::connect(&instance, &SingleInstance::fileReceived, window.get(), &MainWindow::takeHandedOverFile,
+    QObject::connect(&instance, &SingleInstance::fileReceived, &session->window(), &MainWindow::takeHandedOverFile,
                      Qt::QueuedConnection);
     startupTrace("Main window created");
     holdSplash(splashShown);
-    setSupportDataText(buildSupportData(appVersionText(), preferences->preferences().toJson()));
-    window->show();
-    window->scheduleFirstShow();
+    setSupportDataText(buildSupportData(appVersionText(), session->preferences().toJson()));
+    session->show();
     startupTrace("Main window shown");
     splash->close();
     const int result = app.exec();
 
     setInstanceSettings(nullptr);
     settings.reset();
-    setLaserEventTarget(nullptr);
     instance.release();
-    window.reset();
-    preferences.reset();
+    session.reset();
     splash.reset();
     // A restart starts the new copy only now, with the lock given up.
     startPendingRestart();

@@ -559,15 +559,16 @@ bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shap
         dialog.setActionEnabled(PreviewDialog::SaveJob, driver->CanSaveJobFile());
         const bool accepted = dialog.exec() == QDialog::Accepted;
         busy = false;
-        if (!accepted || !dialog.startFromHere() || dialog.action() == PreviewDialog::NoAction)
+        if (!accepted || dialog.action() == PreviewDialog::NoAction)
             return accepted;
         chosen = dialog.action();
+        // Without a chosen point the preview's buttons run the whole job.
+        startAtPending = dialog.startFromHere();
         startAtPath = dialog.startPath();
         startAtPass = dialog.startPass();
         startAtPoint = dialog.startPoint();
     }
     cuts.clear();
-    startAtPending = true;
     const int type = chosen == PreviewDialog::StartJob ? Run : chosen == PreviewDialog::SendJob ? Send : Save;
     return processJob(shapes, bounds, type, startFromMode(), nullptr, QString(), nullptr);
 }

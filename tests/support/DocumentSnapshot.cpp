@@ -16,6 +16,7 @@
 #include "undo/UndoSelection.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void walk(const MinList& list, const Shape* parent, int depth, QList<DocumentSna
     }
 }
 
-QString label(const Shape* s)
+QString serialLabel(const Shape* s)
 {
     if (!s)
         return QStringLiteral("-");
@@ -201,7 +202,7 @@ DocumentSnapshot DocumentSnapshot::take(const ProjectDocument& document, const U
     return snap;
 }
 
-QString DocumentSnapshot::describe() const
+QString DocumentSnapshot::describeWith(const std::function<QString(const Shape*)>& label) const
 {
     QStringList lines;
     for (const ShapeState& s : shapes) {
@@ -244,6 +245,21 @@ QString DocumentSnapshot::describe() const
         sel << label(s);
     lines << QStringLiteral("selection %1").arg(sel.join(' '));
     return lines.join('\n');
+}
+
+QString DocumentSnapshot::describe() const
+{
+    return describeWith(&serialLabel);
+}
+
+QString DocumentSnapshot::content() const
+{
+    QHash<const Shape*, qsizetype> places;
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        places.insert(shapes[i].shape, i);
+    return describeWith([&](const Shape* s) {
+        return s ? QStringLiteral("%1@%2").arg(s->TypeName()).arg(places.value(s, -1)) : QStringLiteral("-");
+    });
 }
 
 void PrintTo(const DocumentSnapshot& snapshot, std::ostream* os)

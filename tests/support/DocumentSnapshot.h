@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <iosfwd>
 
 class ProjectDocument;
@@ -55,6 +56,12 @@ struct DocumentSnapshot {
 
     bool operator==(const DocumentSnapshot&) const = default;
     QString describe() const;
+    // The same without the shapes' identities (a shape is named by its kind
+    // and place in the walk): equal for a document saved and opened again.
+    QString content() const;
+
+private:
+    QString describeWith(const std::function<QString(const Shape*)>& label) const;
 };
 
 // For GoogleTest's messages.

@@ -2,6 +2,9 @@
 // streams the job, the Start gate and the refusals stop it with their texts.
 #include "JobWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "app/messages/ModalDialogDriver.h"
+
+#include "canvas/PreviewDialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -51,6 +54,27 @@ TEST_F(JobStart, StartStreamsTheRectangleAndLogsTheJob)
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[0], "Timestamp,Device,Project,Sent File");
     EXPECT_TRUE(log[1].endsWith(",\"Shop laser\",\"\",\"\"")) << log[1].toStdString();
+}
+
+TEST_F(JobStart, ThePreviewsStartWithoutAChosenPointStreamsTheWholeJob)
+{
+    connectGrbl();
+    const Rect2 square(50.0f, 40.0f, 30.0f, 30.0f);
+    addSquare(square.x, square.y, square.w);
+    ModalDialogDriver steps({ModalDialogDriver::on<PreviewDialog>("Start in the preview", [](PreviewDialog& preview) {
+        for (QPushButton* button : preview.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Start"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    })});
+
+    form().actionPreview->trigger();
+
+    EXPECT_TRUE(steps.finished());
+    const QList<Point2> moves = targets(received(8), true);
+    for (const Point2& corner : pathfix::square(square.x, square.y, square.w))
+        EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                                [&](const Point2& p) { return std::hypot(p.x - corner.x, p.y - corner.y) < tolerance; }))
+            << corner.x << ", " << corner.y;
 }
 
 TEST_F(JobStart, TheChecklistAnsweredNoSendsNothing)

@@ -9,37 +9,7 @@
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 
-#include <QProcess>
-
-namespace {
-
-const QString Rs274 = QStringLiteral(CORVANE_RS274_DIR);
-
-// Runs the interpreter over the file; its output on failure, empty on success.
-QString interpretFailure(const QString& file, const QString& workFolder)
-{
-    QFile tools(workFolder + "/tool.tbl");
-    tools.open(QIODevice::WriteOnly);
-    tools.write("T1 P1 D0 ;\n");
-    tools.close();
-    QFile(workFolder + "/empty.var").open(QIODevice::WriteOnly);
-    QProcess rs274;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_LIBRARY_PATH", Rs274 + "/usr/lib:" + Rs274 + "/usr/lib/x86_64-linux-gnu");
-    env.insert("PYTHONPATH", Rs274 + "/usr/lib/python3/dist-packages");
-    rs274.setProcessEnvironment(env);
-    rs274.setWorkingDirectory(workFolder);
-    rs274.start(Rs274 + "/usr/bin/rs274", {"-t", "tool.tbl", "-v", "empty.var", "-g", file, "canon.txt"});
-    rs274.closeWriteChannel();
-    if (!rs274.waitForFinished(30000))
-        return QStringLiteral("interpreter did not finish");
-    const QString output = QString::fromUtf8(rs274.readAll());
-    if (rs274.exitCode() != 0 || output.contains("error", Qt::CaseInsensitive))
-        return output.isEmpty() ? QStringLiteral("exit code %1").arg(rs274.exitCode()) : output;
-    return {};
-}
-
-} // namespace
+#include "Rs274Interpreter.h"
 
 class MachineFileSave : public JobWindowFixture
 {
@@ -66,7 +36,7 @@ protected:
 
 TEST_F(MachineFileSave, SaveCutFileWritesGCodeTheInterpreterReads)
 {
-    if (!QFile::exists(Rs274 + "/usr/bin/rs274"))
+    if (!rs274::available())
         GTEST_SKIP() << "rs274 not unpacked (scripts/fetch-rs274)";
     connectGrbl();
     addSquare(20.0f, 20.0f, 40.0f);
@@ -79,8 +49,10 @@ TEST_F(MachineFileSave, SaveCutFileWritesGCodeTheInterpreterReads)
     EXPECT_TRUE(requests[0].filters.value(0).contains("*.gc")) << requests[0].filters.value(0).toStdString();
     QFile saved(answer);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("G1"));
-    EXPECT_EQ(interpretFailure(answer, path(".")), QString());
+    const QByteArray program = saved.readAll();
+    EXPECT_TRUE(program.contains("G1"));
+    QString failure;
+    EXPECT_FALSE(rs274::interpret(program, failure).isEmpty()) << failure.toStdString();
     EXPECT_EQ(record.Settings.value("LastMachineFilePath").toString(), QFileInfo(answer).absolutePath());
     EXPECT_EQ(record.Settings.value("LastExportExt").toString(), "gc");
     // A save is not a job sent to the machine.

@@ -4,10 +4,7 @@
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include "Rs274Interpreter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,68 +17,6 @@ struct Segment {
     Point2 to;
 };
 
-const QString Root = QStringLiteral(CORVANE_RS274_DIR);
-
-// The interpreter's canonical calls for the program; empty when it failed.
-QStringList interpret(const QByteArray& program, QString& failure)
-{
-    QTemporaryDir dir;
-    const QString ngc = dir.filePath("job.ngc");
-    const QString canon = dir.filePath("canon.txt");
-    QFile file(ngc);
-    if (!file.open(QIODevice::WriteOnly) || file.write(program) != program.size())
-        return {};
-    file.close();
-    QFile(dir.filePath("empty.var")).open(QIODevice::WriteOnly);
-    QFile tools(dir.filePath("tool.tbl"));
-    tools.open(QIODevice::WriteOnly);
-    tools.write("T1 P1 D0 ;\n");
-    tools.close();
-
-    QProcess rs274;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_LIBRARY_PATH", Root + "/usr/lib:" + Root + "/usr/lib/x86_64-linux-gnu");
-    env.insert("PYTHONPATH", Root + "/usr/lib/python3/dist-packages");
-    rs274.setProcessEnvironment(env);
-    rs274.setWorkingDirectory(dir.path());
-    rs274.start(Root + "/usr/bin/rs274", {"-t", "tool.tbl", "-v", "empty.var", "-g", ngc, canon});
-    rs274.closeWriteChannel();
-    if (!rs274.waitForFinished(30000) || rs274.exitCode() != 0) {
-        failure = QString::fromUtf8(rs274.readAll());
-        return {};
-    }
-    QFile out(canon);
-    out.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-// The feed moves made while the beam has power, as interpreted.
-QList<Segment> burningMoves(const QStringList& canon)
-{
-    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
-    static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
-    QList<Segment> out;
-    Point2 at(0.0f, 0.0f);
-    float power = 0.0f;
-    bool on = false;
-    for (const QString& line : canon) {
-        if (line.contains("START_SPINDLE"))
-            on = true;
-        else if (line.contains("STOP_SPINDLE"))
-            on = false;
-        if (const auto m = speed.match(line); m.hasMatch())
-            power = m.captured(1).toFloat();
-        if (const auto m = move.match(line); m.hasMatch()) {
-            const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
-            const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
-            if (moved && on && power > 0.0f && m.captured(1) == "STRAIGHT_FEED")
-                out.append({at, to});
-            at = to;
-        }
-    }
-    return out;
-}
-
 bool near(const Point2& a, const Point2& b) { return std::hypot(a.x - b.x, a.y - b.y) <= 0.01f; }
 
 class GCodeInterpreterTest : public GCodeJobFixture
@@ -90,7 +25,7 @@ protected:
     void SetUp() override
     {
         GCodeJobFixture::SetUp();
-        if (!QFile::exists(Root + "/usr/bin/rs274"))
+        if (!rs274::available())
             GTEST_SKIP() << "rs274 is not unpacked (scripts/fetch-rs274)";
         record.Settings.insert("EnableUserFinish", false);
         // Outlines, an open path with two passes, and raster rows.
@@ -126,11 +61,11 @@ protected:
         Driver driver;
         const QByteArray program = write(driver).join('\n') + '\n';
         QString failure;
-        const QStringList canon = interpret(program, failure);
+        const QStringList canon = rs274::interpret(program, failure);
         ASSERT_FALSE(canon.isEmpty()) << failure.toStdString() << program.constData();
         // Relative jobs start where the head is: the interpreter's zero.
         const Point2 shift = originMode == 0 ? origin : Point2(0.0f, 0.0f);
-        const QList<Segment> burnt = burningMoves(canon);
+        const QList<rs274::BurningMove> burnt = rs274::burningMoves(canon);
         ASSERT_EQ(burnt.size(), expected.size()) << program.constData();
         for (qsizetype i = 0; i < burnt.size(); ++i) {
             EXPECT_TRUE(near(burnt[i].from + shift, expected[i].from) && near(burnt[i].to + shift, expected[i].to))

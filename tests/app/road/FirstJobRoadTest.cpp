@@ -1,0 +1,468 @@
+// A first job, end to end, as a new user walks it in the program's own window
+// (built as main builds it): the first start's questions, a GRBL machine added
+// through the device list and its wizard, an SVG imported, two layers set,
+// the preview and Start, the fake controller's whole program read back by
+// LinuxCNC's interpreter, the same job saved as a G-code file, the project
+// saved, the program quit and started again, the project reopened from the
+// recent list. Each stage names itself in its failures.
+#include "app/messages/ModalDialogDriver.h"
+#include "app/road/RoadDrawing.h"
+
+#include "DocumentSnapshot.h"
+#include "FakeGcodeController.h"
+#include "Rs274Interpreter.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+#include "WaitUntil.h"
+
+#include "MainWindow.h"
+#include "Preferences.h"
+#include "application/ProgramSession.h"
+#include "devices/DevicesDialog.h"
+#include "devices/InitialDeviceDialog.h"
+#include "dialogs/EULAViewer.h"
+#include "dialogs/NewDeviceWizard.h"
+#include "canvas/PreviewDialog.h"
+#include "files/FileDialog.h"
+#include "layers/CutComboBox.h"
+#include "layers/CutSettingTreeItem.h"
+#include "ui_MainWindow.h"
+
+#include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/CutType.h"
+#include "cutsettings/LayerTables.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
+
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr int grblBufferBytes = 128; // GRBL's serial receive buffer
+constexpr int lineIntervalMs = 1;    // the fake's parser takes one line per millisecond
+constexpr int dialogTimeoutMs = 30000;
+constexpr int jobTimeoutMs = 120000;
+constexpr float lineFeed = 600.0f; // mm/min
+constexpr float linePower = 30.0f; // %
+// GRBL's spindle range is 0 to 1000 unless "$30" says otherwise.
+constexpr float grblMaxS = 1000.0f;
+const QString machineName = QStringLiteral("Shop laser");
+const QString streamEnd = QStringLiteral("Stream completed in");
+
+// --- Acting on widgets as a user does ---
+
+void click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+template <class T>
+T* child(QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QPushButton* buttonWithText(QWidget& parent, const QString& text)
+{
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+void clickDialogButton(QWidget& dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box, nullptr);
+    click(box->button(which));
+}
+
+void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match)
+{
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (!match(item))
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_TRUE(item->isSelected());
+        return;
+    }
+    ADD_FAILURE() << "no such item in " << list->objectName().toStdString();
+}
+
+// Replaces the text of an entry field by typing, and leaves it with Tab.
+void typeInto(QWidget* field, const QString& text)
+{
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// Moves a combo box to the entry with that text by keys.
+void chooseByKeys(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int step = 0; step < box->count() && box->currentText() != text; ++step)
+        QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), text);
+}
+
+// The new-device wizard's road for a GRBL controller on a serial port.
+void addGrblMachine(NewDeviceWizard& wizard)
+{
+    const auto next = [&] { click(wizard.button(QWizard::NextButton)); };
+    clickListItem(child<QListWidget>(wizard, "lwDevices"),
+                  [](QListWidgetItem* item) { return item->data(Qt::UserRole) == QStringLiteral("GRBL"); });
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageChooseComm);
+    clickListItem(child<QListWidget>(wizard, "lw_Comms"),
+                  [](QListWidgetItem* item) { return item->text() == QStringLiteral("Serial/USB"); });
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageDeviceName);
+    typeInto(child<QLineEdit>(wizard, "leDevName"), machineName);
+    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeX"), QStringLiteral("300"));
+    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeY"), QStringLiteral("200"));
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageOrigin);
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageSummary);
+    click(wizard.button(QWizard::FinishButton));
+}
+
+// Runs a stage with its name on every failure inside; false after a fatal one.
+bool stage(const char* name, const std::function<void()>& body)
+{
+    SCOPED_TRACE(std::string("stage: ") + name);
+    body();
+    return !::testing::Test::HasFatalFailure();
+}
+
+} // namespace
+
+// The program in this process, over a fresh home: its settings folder, the
+// desktop's folders and the runtime folder are temporary, and a fake GRBL
+// controller with a 128-byte receive buffer waits on a pty pair.
+class FirstJobRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+        writeTestFile(home.filePath("config/user-dirs.dirs"),
+                      "XDG_DOCUMENTS_DIR=\"" + home.filePath("Documents").toUtf8() + "\"\n");
+        freshProcessState();
+        fake.setReceiveBuffer(grblBufferBytes, lineIntervalMs);
+        ASSERT_TRUE(fake.start());
+        setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+            dialogCaptions.append(request.caption);
+            if (fileAnswers.isEmpty())
+                return std::nullopt;
+            return FileDialogAnswer{{fileAnswers.takeFirst()}, 0};
+        });
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        setFileDialogRunner({});
+        freshProcessState();
+    }
+
+    // What a new process starts with: the global record, the layer tables.
+    static void freshProcessState()
+    {
+        resetAppStartupRecord();
+        toolModel().connectSignals();
+        resetLayerTables();
+    }
+
+    // The program's start from its preferences to its shown window, as main
+    // runs it. The system's own serial ports are kept out of the port search,
+    // so that no real controller is ever opened.
+    void startProgram()
+    {
+        session = std::make_unique<ProgramSession>();
+        session->preferences().portExclusions().setExcludedPorts(systemPortNames());
+        session->window().serialPortSource = [] { return QList<SerialPortDescription>(); };
+        session->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    static QStringList systemPortNames()
+    {
+        QStringList names;
+        for (const SerialPortDescription& port : systemSerialPorts())
+            names.append(port.name);
+        return names;
+    }
+
+    MainWindow& window() { return session->window(); }
+    Ui::MainWindow& form() { return *session->window().ui; }
+    Preferences& preferences() { return session->preferences(); }
+
+    // Lets the modal windows of a road answer themselves; fails naming the
+    // step still waited for.
+    void walk(ModalDialogDriver& steps)
+    {
+        const bool done = QTest::qWaitFor([&] { return steps.finished(); }, dialogTimeoutMs);
+        ASSERT_TRUE(done) << "waiting for the step: " << steps.pending().toStdString() << "; taken: "
+                          << steps.taken().join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, dialogTimeoutMs))
+            << QApplication::activeModalWidget()->windowTitle().toStdString();
+    }
+
+    QList<QByteArray> received() const
+    {
+        QList<QByteArray> lines = fake.lines();
+        lines.removeAll(QByteArray()); // the status polls
+        return lines;
+    }
+
+    // The layer list's row of a layer.
+    QTreeWidgetItem* rowOf(const CutSetting* layer)
+    {
+        QTreeWidget* tree = form().tvCutSettings;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (rowSetting(tree->topLevelItem(i)) == layer)
+                return tree->topLevelItem(i);
+        ADD_FAILURE() << "no row for the layer";
+        return nullptr;
+    }
+
+    void clickRow(QTreeWidgetItem* row)
+    {
+        ASSERT_NE(row, nullptr);
+        QTreeWidget* tree = form().tvCutSettings;
+        tree->scrollToItem(row);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+        ASSERT_TRUE(row->isSelected());
+    }
+
+    QTemporaryDir home;
+    ScopedVariable settingsFolder{"QV_SETTINGSFOLDER", home.filePath("settings").toUtf8()};
+    ScopedVariable configHome{"XDG_CONFIG_HOME", home.filePath("config").toUtf8()};
+    ScopedVariable dataHome{"XDG_DATA_HOME", home.filePath("data").toUtf8()};
+    ScopedVariable cacheHome{"XDG_CACHE_HOME", home.filePath("cache").toUtf8()};
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", home.filePath("runtime").toUtf8()};
+    FakeGcodeController fake;
+    std::unique_ptr<ProgramSession> session;
+    QStringList fileAnswers;
+    QStringList dialogCaptions;
+};
+
+TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
+{
+    if (!rs274::available())
+        GTEST_SKIP() << "rs274 is not unpacked (scripts/fetch-rs274)";
+    const QString svg = QStringLiteral(CORVANE_TEST_DATA "/road/first-job.svg");
+    const QString gcodeFile = home.filePath("work/first-job.gc");
+    const QString projectFile = home.filePath("work/first-job.qvpj2");
+    ASSERT_TRUE(QDir().mkpath(home.filePath("work")));
+    ASSERT_TRUE(QDir().mkpath(home.filePath("runtime")));
+    UserDevice* machine = nullptr;
+    CutSetting* lineLayer = nullptr;
+    CutSetting* fillLayer = nullptr;
+    QByteArray streamed;
+    QString savedContent;
+
+    ASSERT_TRUE(stage("first start", [&] {
+        startProgram();
+        ASSERT_EQ(form().cbDeviceList->count(), 0) << "a new user has no machine yet";
+        using Driver = ModalDialogDriver;
+        Driver steps({
+            Driver::on<EULAViewer>("accept the agreement",
+                                   [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+            Driver::on<DevicesDialog>(
+                "close the empty device list", [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
+                [](DevicesDialog& d) { return d.devices().empty(); }),
+            Driver::on<InitialDeviceDialog>("go back to create a device",
+                                            [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbGoBack")); }),
+            Driver::on<DevicesDialog>(
+                "create a device manually", [](DevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); },
+                [](DevicesDialog& d) { return d.devices().empty(); }),
+            Driver::on<NewDeviceWizard>("add a GRBL machine", &addGrblMachine),
+            Driver::on<DevicesDialog>(
+                "keep the new device", [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
+                [](DevicesDialog& d) { return d.devices().size() == 1; }),
+        });
+        walk(steps);
+        ASSERT_EQ(preferences().DeviceList.size(), 1);
+        machine = preferences().DeviceList.first();
+        EXPECT_EQ(machine->Name, "GRBL");
+        EXPECT_EQ(machine->DisplayName, machineName);
+        EXPECT_FALSE(preferences().LastAcceptedEULA.isEmpty());
+        ASSERT_EQ(form().cbDeviceList->count(), 1) << "the device box follows the device list";
+        EXPECT_EQ(form().cbDeviceList->currentText(), machineName);
+        EXPECT_EQ(currentDevice(), machine);
+    }));
+
+    ASSERT_TRUE(stage("connect the machine", [&] {
+        // No system list shows a pty; the record remembers it by path, as it
+        // does a udev link, and the device list's change notice reselects it.
+        machine->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
+        sendLaserEvent(LE_DeviceProfilesChanged);
+        ASSERT_TRUE(fake.waitForLine("$#", 10000)) << "the connect queries reach the controller";
+        ASSERT_NE(currentProtocol(), nullptr);
+        ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
+        EXPECT_EQ(form().cbSerialPort->currentData().toString(), fake.devicePath());
+        EXPECT_FALSE(form().pbStart->isHidden());
+    }));
+
+    ASSERT_TRUE(stage("import the drawing", [&] {
+        fileAnswers = {svg};
+        form().actionImport->trigger();
+        ASSERT_EQ(dialogCaptions.size(), 1);
+        const RoadDrawing drawing = RoadDrawing::of(*currentDocument());
+        ASSERT_EQ(drawing.layers().size(), 3) << "outlines and text, the filled shape, the image";
+        lineLayer = drawing.layerOf(ShapeKind::Rect); // the outlines and the glyphs
+        fillLayer = drawing.pathLayerOtherThan(lineLayer);
+        ASSERT_NE(lineLayer, nullptr);
+        ASSERT_NE(fillLayer, nullptr);
+        EXPECT_EQ(drawing.layerOf(ShapeKind::Ellipse), lineLayer);
+        EXPECT_EQ(drawing.bitmapCount(), 1);
+    }));
+
+    ASSERT_TRUE(stage("set the layers", [&] {
+        window().activateWindow(); // as the user's click on it does
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        QTreeWidgetItem* line = rowOf(lineLayer);
+        clickRow(line);
+        chooseByKeys(cutComboBox(form().tvCutSettings, line), cutTypeDisplayName(CutType_Cut));
+        const double speedFactor = form().sbSpeed->value() / double(lineLayer->ConstParams().speed);
+        typeInto(form().sbSpeed, QString::number(lineFeed / 60.0 * speedFactor));
+        typeInto(form().sbMaxPower, QString::number(linePower));
+        EXPECT_EQ(lineLayer->ConstParams().type, CutType_Cut);
+        EXPECT_FLOAT_EQ(lineLayer->ConstParams().speed * 60.0f, lineFeed) << "mm/s inside";
+        EXPECT_FLOAT_EQ(lineLayer->ConstParams().maxPower, linePower);
+
+        QTreeWidgetItem* fill = rowOf(fillLayer);
+        clickRow(fill);
+        chooseByKeys(cutComboBox(form().tvCutSettings, fill), cutTypeDisplayName(CutType_Scan));
+        EXPECT_EQ(fillLayer->ConstParams().type, CutType_Scan);
+    }));
+
+    ASSERT_TRUE(stage("preview and start", [&] {
+        fake.clearRecord();
+        ModalDialogDriver steps({ModalDialogDriver::on<PreviewDialog>(
+            "start from the preview", [](PreviewDialog& d) { click(buttonWithText(d, QStringLiteral("Start"))); })});
+        form().actionPreview->trigger();
+        walk(steps);
+        const bool ended = QTest::qWaitFor(
+            [&] { return window().statusMessageLabel->text().startsWith(streamEnd); }, jobTimeoutMs);
+        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString();
+        ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
+    }));
+
+    ASSERT_TRUE(stage("the controller's program", [&] {
+        const QList<QByteArray> lines = received();
+        streamed = lines.join('\n') + '\n';
+        EXPECT_EQ(fake.overflowBytes(), 0) << "the receive buffer never overflowed";
+        EXPECT_LE(fake.maxBuffered(), grblBufferBytes);
+        EXPECT_GT(lines.size(), 100);
+        QString failure;
+        const QStringList canon = rs274::interpret(streamed, failure);
+        ASSERT_FALSE(canon.isEmpty()) << failure.toStdString();
+        const RoadDrawing drawing = RoadDrawing::of(*currentDocument());
+        const RoadDrawing::Match match = drawing.match(rs274::burningMoves(canon), lineLayer, fillLayer);
+        EXPECT_TRUE(match.unplaced.isEmpty()) << match.unplaced.join('\n').toStdString();
+        EXPECT_GT(match.lineMoves, 0);
+        EXPECT_NEAR(match.lineLength, drawing.outlineLength(lineLayer), 0.01 * drawing.outlineLength(lineLayer));
+        EXPECT_GT(match.fillMoves, 0);
+        EXPECT_GT(match.imageMoves, 0);
+        for (const float feed : match.lineFeeds)
+            EXPECT_FLOAT_EQ(feed, lineFeed);
+        for (const float power : match.linePowers)
+            EXPECT_FLOAT_EQ(power, linePower / 100.0f * grblMaxS);
+    }));
+
+    ASSERT_TRUE(stage("the status line", [&] {
+        EXPECT_TRUE(window().statusMessageLabel->text().startsWith(streamEnd))
+            << window().statusMessageLabel->text().toStdString();
+    }));
+
+    ASSERT_TRUE(stage("save the G-code", [&] {
+        fake.clearRecord();
+        fileAnswers = {gcodeFile};
+        click(form().pbSaveToUFile);
+        EXPECT_EQ(dialogCaptions.last(), "Save GCode");
+        EXPECT_EQ(readTestFile(gcodeFile), streamed) << "the saved file is the streamed program";
+        EXPECT_TRUE(received().isEmpty()) << "saving sends nothing";
+    }));
+
+    ASSERT_TRUE(stage("save the project", [&] {
+        fileAnswers = {projectFile};
+        form().action_Save->trigger();
+        ASSERT_TRUE(QFileInfo::exists(projectFile));
+        EXPECT_EQ(currentDocument()->fileName, projectFile);
+        EXPECT_FALSE(currentDocument()->modified);
+        savedContent = DocumentSnapshot::take(*currentDocument(), nullptr).content();
+    }));
+
+    ASSERT_TRUE(stage("quit", [&] {
+        form().actionExit->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }));
+        EXPECT_TRUE(window().closeAccepted);
+        session.reset();
+        ASSERT_TRUE(QFileInfo::exists(home.filePath("settings/prefs.ini"))) << "the preferences were saved";
+    }));
+
+    ASSERT_TRUE(stage("start again", [&] {
+        freshProcessState();
+        fake.clearRecord();
+        startProgram();
+        ASSERT_EQ(preferences().DeviceList.size(), 1);
+        EXPECT_EQ(form().cbDeviceList->currentText(), machineName);
+        EXPECT_TRUE(fake.waitForLine("$#", 10000)) << "the machine connects again on its remembered port";
+        // No question on this start: the agreement is accepted and a machine exists.
+        QTest::qWait(200);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(currentDocument()->ShapeCount(), 0) << "an empty project";
+    }));
+
+    ASSERT_TRUE(stage("reopen from the recent list", [&] {
+        QMenu* recent = nullptr;
+        for (QMenu* menu : form().menu_File->findChildren<QMenu*>())
+            if (menu->title() == QStringLiteral("&Recent Projects"))
+                recent = menu;
+        ASSERT_NE(recent, nullptr);
+        ASSERT_TRUE(recent->isEnabled());
+        QAction* first = recent->actions().value(0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->isVisible());
+        EXPECT_EQ(first->data().toString(), projectFile);
+        first->trigger();
+        EXPECT_EQ(currentDocument()->fileName, projectFile);
+        EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), nullptr).content(), savedContent);
+    }));
+}

@@ -1,0 +1,100 @@
+// The Corvane program itself on a fresh machine, seen from outside as `./run`
+// starts it without a display (under Xvfb): with a temporary settings folder,
+// home and runtime folder it opens its main window and asks the first start's
+// questions, the agreement first and, once that is accepted, for a machine.
+#include "dialogs/EULAViewer.h"
+
+#include "TestFiles.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+constexpr int windowTimeoutMs = 60000;
+
+class ProgramFirstStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", xvfb.name());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        environment.insert("QV_SETTINGSFOLDER", home.filePath("settings"));
+        environment.remove("SESSION_MANAGER");
+    }
+
+    void TearDown() override
+    {
+        program.kill();
+        program.waitForFinished();
+    }
+
+    void start()
+    {
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(CORVANE_PROGRAM, {});
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    // The window titles on the display, as the window tree lists them.
+    QString windowTree() const
+    {
+        QProcess tree;
+        tree.start("xwininfo", {"-root", "-tree", "-display", xvfb.name()});
+        tree.waitForFinished();
+        return QString::fromUtf8(tree.readAllStandardOutput());
+    }
+
+    // Waits until a window with this title shows while the program runs.
+    bool windowShows(const QString& title)
+    {
+        const QString quoted = '"' + title + '"';
+        QDeadlineTimer deadline(windowTimeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            if (windowTree().contains(quoted))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    VirtualDisplay xvfb;
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess program;
+};
+
+} // namespace
+
+TEST_F(ProgramFirstStart, AFreshStartShowsTheWindowAndAsksForTheAgreement)
+{
+    start();
+    EXPECT_TRUE(windowShows(QStringLiteral("End User License Agreement"))) << windowTree().toStdString();
+    EXPECT_TRUE(windowTree().contains(QStringLiteral("Untitled"))) << "the main window with an empty project\n"
+                                                                   << windowTree().toStdString();
+}
+
+TEST_F(ProgramFirstStart, WithTheAgreementAcceptedItAsksForAMachine)
+{
+    writeTestFile(home.filePath("settings/prefs.ini"),
+                  "{\"LastAcceptedEULA\": \"" + EULAViewer().fingerprint() + "\"}");
+    start();
+    EXPECT_TRUE(windowShows(QStringLiteral("Devices"))) << windowTree().toStdString();
+    EXPECT_FALSE(windowTree().contains(QStringLiteral("End User License Agreement")));
+}

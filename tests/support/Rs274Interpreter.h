@@ -1,0 +1,33 @@
+#pragma once
+
+#include "geometry/Point2.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// LinuxCNC's stand-alone G-code interpreter (rs274, unpacked by
+// scripts/fetch-rs274 into CORVANE_RS274_DIR), which reads the programs our
+// G-code drivers write as a machine controller would.
+namespace rs274 {
+
+// Whether the interpreter is unpacked.
+bool available();
+
+// The interpreter's canonical calls for the program; empty, with the
+// interpreter's output in failure, when it refused the program.
+QStringList interpret(const QByteArray& program, QString& failure);
+
+// One feed move made while the beam is on with power above 0.
+struct BurningMove {
+    Point2 from;
+    Point2 to;
+    float feed = 0.0f;  // as set by the program (mm/min)
+    float power = 0.0f; // the spindle speed word (S)
+};
+
+// The burning moves of the canonical calls, in order.
+QList<BurningMove> burningMoves(const QStringList& canon);
+
+} // namespace rs274
