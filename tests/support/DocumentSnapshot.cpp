@@ -257,7 +257,11 @@ QString DocumentSnapshot::content() const
     QHash<const Shape*, qsizetype> places;
     for (qsizetype i = 0; i < shapes.size(); ++i)
         places.insert(shapes[i].shape, i);
-    return describeWith([&](const Shape* s) {
+    DocumentSnapshot unselected = *this;
+    for (ShapeState& state : unselected.shapes)
+        state.flags &= quint8(~Shape::Selected);
+    unselected.selection.clear();
+    return unselected.describeWith([&](const Shape* s) {
         return s ? QStringLiteral("%1@%2").arg(s->TypeName()).arg(places.value(s, -1)) : QStringLiteral("-");
     });
 }

@@ -57,7 +57,8 @@ struct DocumentSnapshot {
     bool operator==(const DocumentSnapshot&) const = default;
     QString describe() const;
     // The same without the shapes' identities (a shape is named by its kind
-    // and place in the walk): equal for a document saved and opened again.
+    // and place in the walk) and the selection: equal for a document saved
+    // and opened again.
     QString content() const;
 
 private:

@@ -416,7 +416,10 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         fileAnswers = {gcodeFile};
         click(form().pbSaveToUFile);
         EXPECT_EQ(dialogCaptions.last(), "Save GCode");
-        EXPECT_EQ(readTestFile(gcodeFile), streamed) << "the saved file is the streamed program";
+        // The file starts with comment lines naming the program and the device, which the stream leaves out.
+        QList<QByteArray> program = readTestFile(gcodeFile).split('\n');
+        program.removeIf([](const QByteArray& line) { return line.startsWith(';'); });
+        EXPECT_EQ(program.join('\n'), streamed) << "the saved file is the streamed program";
         EXPECT_TRUE(received().isEmpty()) << "saving sends nothing";
     }));
 
