@@ -466,6 +466,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         EXPECT_EQ(first->data().toString(), projectFile);
         first->trigger();
         EXPECT_EQ(currentDocument()->fileName, projectFile);
-        EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), nullptr).content(), savedContent);
+        EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), nullptr).content().toStdString(),
+                  savedContent.toStdString());
     }));
 }
