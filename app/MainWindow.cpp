@@ -102,6 +102,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     createStatusBar();
+    createWindowControls();
     radiusLabelAction->setVisible(false);
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;

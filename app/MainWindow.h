@@ -8,6 +8,7 @@
 #include "geometry/Point2.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
+#include "move/OriginWidget.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -51,6 +52,7 @@ class QDockWidget;
 class QLabel;
 class QMimeData;
 class QSoundEffect;
+class QRadioButton;
 class ShutdownSignals;
 struct ImportHooks;
 struct SaveHooks;
@@ -467,6 +469,38 @@ public slots:
     void setProtocolVerbose(bool on);
     void onToolSettingsChanged(void* sender);
 
+    // --- Window controls: units switch, special-mode boxes, focus light, Z
+    // jogs, function keys, job origin, side panels and program commands ---
+public:
+    // Hides the visible side panels (false) or shows those it hid (true).
+    void showSidePanels(bool show);
+    // The job-origin selector's choice (connected by the constructor).
+    void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
+    // Where the commands that leave the window go; tests replace them.
+    // A new copy of the program on the settings folder.
+    std::function<void(const QString& settingsFolder)> startInstance;
+    // The image file Replace Image loads; empty when the user cancelled.
+    std::function<QString(const QString& filter)> chooseImageFile;
+    QRadioButton* unitsMmButton = nullptr;
+    QRadioButton* unitsInButton = nullptr;
+    bool sidePanelsHidden = false;
+    QList<QDockWidget*> hiddenSidePanels;
+
+public slots:
+    void pbUnitsMm_toggled(bool checked);
+    void on_cbRotaryEnabled_stateChanged(int state);
+    void on_cbCylCorEnabled_stateChanged(int state);
+    void on_pbFocus_clicked(bool on);
+    void on_actionJog_Laser_Z_Up_triggered();
+    void on_actionJog_Laser_Z_Down_triggered();
+    void f2_action_triggered();
+    void on_pbShowLaserPos_clicked(bool on);
+    void on_actionEnable_Debug_Log_toggled(bool on);
+    void on_actionOpen_prefs_folder_triggered();
+    void on_actionNew_Window_triggered();
+    void on_actionReplace_Image_triggered();
+    void on_actionReplace_Image_To_Fit_triggered();
+
 protected:
     bool event(QEvent* event) override;
 
@@ -584,6 +618,12 @@ private:
     ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
     int triggerTimerId = 0;
+    // --- Window controls ---
+    void createWindowControls();
+    void jogZ(int direction);
+    void replaceImage(bool fit);
+    // Paste follows the system clipboard; changed art libraries are read again.
+    void windowActivated();
 };
 
 // The main window while one exists (from the start of its construction to

@@ -22,6 +22,7 @@
 #include "machinehead/ToolModel.h"
 
 #include <QMenu>
+#include <QRadioButton>
 #include <QToolBar>
 
 #include <algorithm>
@@ -254,6 +255,12 @@ void MainWindow::updateUnitControls()
     const DisplayUnits& control = controlUnits();
     const Preferences* prefs = globalPreferences();
     const bool inches = prefs && prefs->defaultUnits() >= firstImperialUnits;
+    if (unitsMmButton) {
+        const QSignalBlocker blockMm(unitsMmButton);
+        const QSignalBlocker blockIn(unitsInButton);
+        unitsMmButton->setChecked(!inches);
+        unitsInButton->setChecked(inches);
+    }
     Protocol* driver = currentProtocol();
     float maxSpeed = defaultMaxSpeed;
     if (driver && driver->IsGalvo())

@@ -33,6 +33,8 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (ui && layerEvent(event))
         return true;
+    if (event->type() == QEvent::WindowActivate && ui)
+        windowActivated();
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
@@ -78,6 +80,12 @@ bool MainWindow::windowEvent(QEvent* event)
         initializing = wasInitializing;
         return true;
     }
+    case LE_TabsChanged:
+        if (ProjectDocument* document = currentDocument())
+            document->modified = true;
+        updateWindowTitle(true);
+        startAutosaveTimer();
+        return true;
     case LE_HeadMovedByProgram:
         toolTimer.restart();
         return true;

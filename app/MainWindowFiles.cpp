@@ -553,6 +553,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     appClosing() = true;
+    // The stored layout holds the panels that Toggle Side Panels hid.
+    showSidePanels(true);
     if (Preferences* prefs = globalPreferences())
         storeWindowPlacement(*this, *prefs);
     if (!closeProject()) {

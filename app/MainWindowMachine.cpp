@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
+#include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
@@ -21,6 +22,7 @@
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
+#include "base/PreferenceProfile.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
@@ -234,6 +236,8 @@ void MainWindow::updateWindowTitle(bool force)
     }
     if (const UserDevice* device = appStartupRecord().device)
         title += QStringLiteral(" - ") + device->DisplayName;
+    if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
+        title += QStringLiteral(" - ") + profile.name;
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
         title += QStringLiteral(" (%1)").arg(tr("Beginner Mode"));
     windowTitleText = title;
@@ -326,11 +330,13 @@ void MainWindow::disableOtherSpecialModes(int mode)
     default:
         return;
     }
-    // Print and cut goes off with every other mode. Recomputing the job-origin
-    // marker is the job road's part and follows its repaint.
+    // Print and cut goes off with every other mode, and the job origin no
+    // longer follows its targets (rotary sets its own marker afterwards).
     ui->actionAlign_Output_to_Targets->setChecked(false);
     ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
     ui->lsLaserStatus->setPrintAndCut(false, false);
+    if (mode != ModeRotary)
+        road->applyPrintAndCutAlignment();
     sendLaserEvent(LE_Repaint);
 }
 

@@ -4,11 +4,11 @@ namespace {
 // Grouped by the menu or tool bar that shows the command first.
 const char* const pendingActionNames[] = {
     // Commands of the File menu.
-    "actionNew_Window", "action_ShowNotes",
+    "action_ShowNotes",
     "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
-    "actionImport_Prefs", "actionExport_Prefs", "actionOpen_prefs_folder", "actionLoad_Prefs_Backup",
+    "actionImport_Prefs", "actionExport_Prefs", "actionLoad_Prefs_Backup",
     "actionEdit_Hotkeys",
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
@@ -20,8 +20,6 @@ const char* const pendingActionNames[] = {
     "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
     "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
-    // Commands of the Image options menu.
-    "actionReplace_Image", "actionReplace_Image_To_Fit",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
@@ -87,7 +85,7 @@ const char* const pendingActionNames[] = {
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates", "actionEnable_Debug_Log", "actionConvert_to_cut",
+    "actionCamera_Chooser", "actionCheck_for_Updates", "actionConvert_to_cut",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
@@ -100,7 +98,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Modes tool bar.
     "actionPrint_and_Cut", "actionSplit_Marking",
     // Commands of the Galvo Z Control tool bar.
-    "actionHome_Z", "actionJog_Laser_Z_Up", "actionJog_Laser_Z_Down",
+    "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
     "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
     "actionEdit_Array", "actionFlatten_Array",

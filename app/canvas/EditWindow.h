@@ -91,6 +91,7 @@ public:
     // One tick of the flash timer.
     void advanceFlash();
     void setShowLaserPosition(bool show);
+    bool showsLaserPosition() const { return showLaser; }
     void setLaserMarker(float x, float y);
     // Takes ownership of the overlay.
     void setBackgroundOverlay(BitmapShape* overlay);
