@@ -253,13 +253,15 @@ void MainWindow::updateUnitControls()
     const bool raisedInitializing = !initializing;
     initializing = true;
     const DisplayUnits& control = controlUnits();
-    const Preferences* prefs = globalPreferences();
+    Preferences* prefs = globalPreferences();
     const bool inches = prefs && prefs->defaultUnits() >= firstImperialUnits;
-    if (unitsMmButton) {
+    if (unitsMmButton && prefs) {
+        // The switch shows the units preference that SwitchUnits toggles.
+        const bool inchesShown = prefs->units() >= firstImperialUnits;
         const QSignalBlocker blockMm(unitsMmButton);
         const QSignalBlocker blockIn(unitsInButton);
-        unitsMmButton->setChecked(!inches);
-        unitsInButton->setChecked(inches);
+        unitsMmButton->setChecked(!inchesShown);
+        unitsInButton->setChecked(inchesShown);
     }
     Protocol* driver = currentProtocol();
     float maxSpeed = defaultMaxSpeed;

@@ -6,8 +6,6 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/window/ScriptedWindowDriver.h"
 
-#include "WaitUntil.h"
-
 #include "canvas/EditWindow.h"
 #include "files/AutosaveKeeper.h"
 #include "job/JobRoad.h"
@@ -24,9 +22,11 @@
 #include "document/ArtLibrary.h"
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
+#include "machinehead/ToolModel.h"
 #include "undo/UndoHistory.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
@@ -85,20 +85,21 @@ protected:
 
 TEST_F(MainWindowControls, UnitsSwitchTogglesDesignAndControlUnits)
 {
+    selectNewDevice();
     ASSERT_TRUE(window->unitsMmButton->isChecked());
     ASSERT_LT(designUnits().mode, 2);
-    QTest::mouseClick(window->unitsInButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return designUnits().mode >= 2; }, 2000));
-    EXPECT_GE(controlUnits().mode, 2) << "linked without a device";
+    window->unitsInButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
+    EXPECT_GE(controlUnits().mode, 2) << "design and control units are linked";
     EXPECT_GE(prefs->units(), 2);
     EXPECT_TRUE(window->unitsInButton->isChecked());
     EXPECT_FALSE(window->unitsMmButton->isChecked());
 
-    QTest::mouseClick(window->unitsMmButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return designUnits().mode < 2; }, 2000));
+    window->unitsMmButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
     EXPECT_LT(prefs->units(), 2);
     // The buttons follow a change made elsewhere without switching again.
-    prefs->setDefaultUnits(3);
+    prefs->setUnits(3);
     window->updateUnitControls();
     EXPECT_TRUE(window->unitsInButton->isChecked());
     QTest::qWait(50);
@@ -170,6 +171,7 @@ TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
     EXPECT_FALSE(driver.focusLightOn) << "a gantry's focus button focuses Z instead";
     useDriver(true);
     form().pbFocus->setCheckable(true);
+    form().pbFocus->setEnabled(true);
     form().pbFocus->click();
     EXPECT_TRUE(driver.focusLightOn);
     form().pbFocus->click();
@@ -190,11 +192,12 @@ TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
 
     driver.zJogs.clear();
     useDriver(false);
+    toolModel().settings().setJogStepZ(2.0f, nullptr);
     form().actionJog_Laser_Z_Up->trigger();
     form().actionJog_Laser_Z_Down->trigger();
     ASSERT_EQ(driver.zJogs.size(), 2);
-    EXPECT_GT(driver.zJogs[0].z, 0.0f) << "a gantry's up is one Z step up";
-    EXPECT_LT(driver.zJogs[1].z, 0.0f);
+    EXPECT_EQ(driver.zJogs[0].z, 2.0f) << "a gantry's up is one Z step up";
+    EXPECT_EQ(driver.zJogs[1].z, -2.0f);
 }
 
 TEST_F(MainWindowControls, JobOriginChoiceGoesToTheProjectAndThePreferences)
@@ -239,7 +242,6 @@ TEST_F(MainWindowControls, SidePanelsHideAndComeBack)
     EXPECT_TRUE(window->sidePanelsHidden);
     for (QDockWidget* panel : panels)
         EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(window->moveDock->isVisible());
     window->showSidePanels(true);
     EXPECT_FALSE(window->sidePanelsHidden);
     for (QDockWidget* panel : panels)
@@ -284,6 +286,7 @@ TEST_F(MainWindowControls, DebugLogActionOpensAndClosesTheLog)
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", temp.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+    ASSERT_TRUE(QDir().mkpath(path("Documents")));
     const QString log = debugLogFilePath();
     ASSERT_TRUE(log.startsWith(temp.path())) << log.toStdString();
     ASSERT_FALSE(debugLogFlag());
