@@ -193,6 +193,8 @@ TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
     driver.zJogs.clear();
     useDriver(false);
     toolModel().settings().setJogStepZ(2.0f, nullptr);
+    // A key state left by an earlier test must not scale the step.
+    toolModel().setModifierSource([] { return Qt::KeyboardModifiers(); });
     form().actionJog_Laser_Z_Up->trigger();
     form().actionJog_Laser_Z_Down->trigger();
     ASSERT_EQ(driver.zJogs.size(), 2);
