@@ -326,11 +326,17 @@ void MainWindow::on_actionDelete_Duplicate_Shapes_triggered()
         showStatusMessage(tr("No duplicate shapes found"), true);
         return;
     }
-    for (Shape* shape : duplicates)
-        selection.removeFromSelection(shape);
-    undoHistory().push(new UndoDeleteListOfShapes(document, duplicates));
+    QList<Shape*> kept = selection.selectedShapes();
+    kept.removeIf([&duplicates](Shape* shape) { return duplicates.contains(shape); });
+    UndoHistory& history = undoHistory();
+    history.beginGroup();
+    history.setGroupName(tr("Delete Duplicates"));
+    // Deleted shapes leave the selection first, so that undo selects them again.
+    if (kept.size() != selection.list.size())
+        history.push(new UndoChangeSelection(kept));
+    history.push(new UndoDeleteListOfShapes(document, duplicates));
+    history.endGroup();
     ui->ewEdit->forgetShapes();
-    sendLaserEvent(LE_SelectionChanged);
     showStatusMessage(tr("%n duplicate shape(s) deleted", nullptr, int(duplicates.size())), true);
 }
 

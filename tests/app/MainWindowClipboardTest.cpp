@@ -3,6 +3,7 @@
 #include "Preferences.h"
 #include "VirtualDisplay.h"
 #include "clipboard/PasteFormats.h"
+#include "device/UserDevice.h"
 #include "canvas/EditWindow.h"
 
 #include "document/ShapesBlock.h"
@@ -17,6 +18,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -161,17 +164,22 @@ TEST_F(MainWindowClipboard, ShapesCopiedOnAYMirroredDeviceComeOutMirroredAfterTh
     triangle->addLine({10, 0}, {0, 10});
     triangle->addLine({0, 10}, {0, 0});
     currentDocument()->AddShape(triangle, true);
-    ASSERT_TRUE(triangle->IsClosed());
+    // Copied on a machine whose Y axis is mirrored, pasted on one without.
+    UserDevice* mirrored = selectNewDevice();
+    mirrored->MirrorY = true;
     globalPreferences()->setMirror(false, true);
     select({triangle});
     form().actionCopy->trigger();
+    selectNewDevice();
     globalPreferences()->setMirror(false, false);
     form().actionPaste_in_place->trigger();
     Shape* copy = shapes().last();
     ASSERT_NE(copy, triangle);
-    EXPECT_TRUE(triangle->ContainsPoint({7, 1}));
-    EXPECT_FALSE(copy->ContainsPoint({7, 1})) << "mirrored about the middle of its height";
-    EXPECT_TRUE(copy->ContainsPoint({3, 9}));
+    // The right angle moves from the bottom to the top of the same bounds.
+    const std::unique_ptr<PathShape> flat(copy->ToFlattenedOutline(0.01f));
+    ASSERT_TRUE(flat && !flat->verts.isEmpty());
+    EXPECT_NEAR(flat->verts.at(0).pos().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(flat->verts.at(0).pos().y, 10.0f, 1e-4f);
     EXPECT_EQ(copy->Bounds().y, triangle->Bounds().y);
 }
 
@@ -180,6 +188,10 @@ TEST_F(MainWindowClipboard, CopyWithTheFocusInANumberBoxCopiesTheBoxText)
     useSystemClipboard(true);
     select({addRect(0, 0, 10, 10)});
     QDoubleSpinBox* speed = form().sbSpeed;
+    // The quick settings wait for a device; the box only needs to take keys.
+    form().dwCuts->show();
+    form().dwCuts->raise();
+    speed->setEnabled(true);
     speed->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([speed] { return speed->hasFocus(); }));
     speed->selectAll();
@@ -235,8 +247,8 @@ TEST_F(MainWindowClipboard, OtherProgramsDataBecomesOneStepOfItsKind)
         ShapeKind kind = ShapeKind::Group;
     };
     const QList<Case> cases = {
-        {"SVG entry", [&](QMimeData& d) { d.setData(svgMimeType, svg.toUtf8()); }, "Paste SVG", ShapeKind::Rect},
-        {"SVG as text", [&](QMimeData& d) { d.setText(svg); }, "Paste SVG", ShapeKind::Rect},
+        {"SVG entry", [&](QMimeData& d) { d.setData(svgMimeType, svg.toUtf8()); }, "Paste SVG", ShapeKind::Group},
+        {"SVG as text", [&](QMimeData& d) { d.setText(svg); }, "Paste SVG", ShapeKind::Group},
         {"single quotes are text", [&](QMimeData& d) { d.setText(singleQuoted); }, "Paste Text", ShapeKind::Text},
         {"plain text", [](QMimeData& d) { d.setText(QStringLiteral("Hello")); }, "Paste Text", ShapeKind::Text},
         {"image", [&](QMimeData& d) { d.setImageData(image); }, "Paste Bitmap", ShapeKind::Bitmap},

@@ -4,6 +4,7 @@
 
 #include "DocumentSnapshot.h"
 
+#include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "shapes/RectShape.h"
@@ -34,7 +35,13 @@ protected:
         currentDocument()->AddShape(line, true);
         return line;
     }
-    void select(const QList<Shape*>& shapes) { window->selection.setSelection(shapes); }
+    // Selects the shapes after announcing them, as the commands that add shapes do,
+    // so that the layer list gives their layers an output place first.
+    void select(const QList<Shape*>& shapes)
+    {
+        sendLaserEvent(LE_LayerListChanged);
+        window->selection.setSelection(shapes);
+    }
     // The document's top-level shapes in drawing order.
     QList<Shape*> shapes() const
     {
