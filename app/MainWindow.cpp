@@ -117,6 +117,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createJobRoad();
     setUpProjectFiles();
+    setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
     setCommandStart([this] { return confirmStart(); });
     ui->dwCuts->raise();
@@ -162,6 +163,7 @@ MainWindow::~MainWindow()
     // The selection unmarks its members and undo commands hold shapes of the
     // project, so both are emptied while the shapes still exist.
     selection.list.clear();
+    clipboardShapes.clear();
     if (undoSelection() == &selection)
         setUndoSelection(nullptr);
     if (ownDocument) {

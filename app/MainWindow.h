@@ -6,6 +6,7 @@
 #include "geometry/XForm.h"
 #include "files/RecentMenus.h"
 #include "geometry/Point2.h"
+#include "shapes/ShapeList.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 #include "move/OriginWidget.h"
@@ -50,6 +51,8 @@ class QFile;
 class QCheckBox;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QMimeData;
 class QSoundEffect;
 class QRadioButton;
@@ -57,6 +60,7 @@ class ShutdownSignals;
 struct ImportHooks;
 struct SaveHooks;
 class QNumEntry;
+class Shape;
 class TextShape;
 class UndoGroup;
 struct Rect2;
@@ -500,6 +504,57 @@ public slots:
     void on_actionNew_Window_triggered();
     void on_actionReplace_Image_triggered();
     void on_actionReplace_Image_To_Fit_triggered();
+    // --- Clipboard and edit commands (MainWindowClipboard.cpp, MainWindowEdit.cpp) ---
+public:
+    // Copies the selection to the internal or the system clipboard.
+    void copySelection();
+    // Paste (offset on) and Paste in place (offset off); atContextMenu takes
+    // the point of the last canvas context menu instead of the pointer.
+    void pasteShapes(bool offsetPaste, bool atContextMenu);
+    // The first format of the data that applies is pasted as one undo step.
+    void pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
+                                  Point2& offset);
+    // Pastes the shapes of a shapes document; false when it held none.
+    bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
+    // Delete (and the delete half of Cut): locked shapes stay.
+    void deleteSelection(bool cut);
+    // Subtract (0), intersection (1) or union (2) of the first two selected
+    // shapes; true when a result replaced them.
+    bool booleanOperation(int mode);
+    void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
+    // Copy, Cut, Duplicate and Delete follow the selection, Paste and Paste
+    // in place what the chosen clipboard holds.
+    void updateClipboardActions();
+    // Clones of the shapes copied last (owning).
+    ShapeList clipboardShapes{ShapeList::Owning};
+    QPoint contextMenuGlobalPos;
+    bool pasteAtCursorFlag = false;
+    bool booleanOpRunning = false;
+
+public slots:
+    void on_actionCopy_triggered();
+    void on_actionCut_triggered();
+    void on_actionPaste_triggered();
+    void on_actionPaste_in_place_triggered();
+    void on_actionDuplicate_triggered();
+    void on_actionDelete_triggered();
+    void on_actionSubtract_triggered();
+    void on_actionIntersection_triggered();
+    void on_actionUnion_triggered();
+    void on_actionWeld_Shapes_triggered();
+    void on_actionLock_Selected_Shapes_triggered();
+    void on_actionUnlock_Selected_Shapes_triggered();
+    void on_actionConvert_to_Path_triggered();
+    void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionCut_Shapes_triggered();
+    void on_actionApply_Path_to_Text_triggered();
+    void on_actionApply_Crop_Path_to_Image_triggered();
+    void on_actionRemove_Crop_from_Image_triggered();
+    void on_actionFlatten_Image_Crop_triggered();
+    void on_actionCrop_Image_triggered();
+    void on_actionRubber_band_outline_from_selection_triggered();
+    void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
     bool event(QEvent* event) override;
@@ -624,6 +679,27 @@ private:
     void replaceImage(bool fit);
     // Paste follows the system clipboard; changed art libraries are read again.
     void windowActivated();
+    // --- Clipboard and edit commands ---
+    void setUpEditCommands();
+    // The context menu's commands for the selection (the shape clicked on).
+    void fillCanvasMenu(QMenu& menu);
+    // The pointer (or the context menu's point) in document coordinates;
+    // false when it lies outside the canvas.
+    bool pastePoint(bool atContextMenu, Point2& point) const;
+    Point2 viewCentrePoint() const;
+    // Cut, copy or paste on the numeric box that has the focus; false when
+    // the focus is elsewhere.
+    bool editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit);
+    // Pushes an imported or made shape as one undo step of that name, placed
+    // as a paste places it.
+    void pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside, bool offsetPaste,
+                            Point2& offset);
+    bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
+    bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
+    bool pasteText(const QString& text, const Point2& point, bool inside);
+    // The shapes of the current document with the editing tool's permission;
+    // null when commands may not run now.
+    ProjectDocument* editableDocument() const;
 };
 
 // The main window while one exists (from the start of its construction to

@@ -13,26 +13,25 @@ const char* const pendingActionNames[] = {
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
     // Commands of the Edit menu.
-    "actionUndo_History", "actionSelect_All", "actionInvert_Selection", "actionCut", "actionCopy", "actionDuplicate",
-    "actionPaste", "actionPaste_in_place", "actionDelete", "actionConvert_to_Path", "actionConvert_to_Bitmap",
-    "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
-    "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
+    "actionUndo_History", "actionSelect_All", "actionInvert_Selection",
+    "actionConvert_to_Bitmap",
+    "actionClose_selected_shapes_with_tolerance",
+    "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
     "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
     "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
-    "actionWeld_Shapes", "actionUnion", "actionSubtract", "actionIntersection", "actionBoolean_Tools",
-    "actionCut_Shapes", "actionAdjust_Image", "actionTrace_Image", "actionMulti_Trace", "actionApply_Path_to_Text",
-    "actionApply_Crop_Path_to_Image", "actionCrop_Image", "actionResize_Slots", "actionWarp_Selection",
+    "actionBoolean_Tools",
+    "actionAdjust_Image", "actionTrace_Image", "actionMulti_Trace",
+    "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
     "actionGroup", "actionUngroup", "actionAuto_Group", "actionFlip_Horizontal", "actionFlip_Vertical",
     "actionMirror_Across_Line", "actionRotate_90_Clockwise", "actionRotate_90_Counter_Clockwise",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionDock_QuickNest", "actionGrid_Array",
-    "actionCircularArray", "actionCopy_Along_Path", "actionRubber_band_outline_from_selection", "actionBreak_apart",
-    "actionLock_Selected_Shapes", "actionUnlock_Selected_Shapes",
+    "actionCircularArray", "actionCopy_Along_Path", "actionBreak_apart",
     // Commands of the Align menu.
     "actionAlign_Centers", "actionAlign_Left", "actionAlign_Right", "actionAlign_Top", "actionAlign_Bottom",
     "actionAlign_Horizontal_Centers", "actionAlign_Vertical_Centers",
@@ -100,7 +99,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Galvo Z Control tool bar.
     "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
-    "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
+    "actionTest_Fire_Vexlar", "actionEdit_Text",
     "actionEdit_Array", "actionFlatten_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionAdd_To_Current_Art_Library",

@@ -81,6 +81,8 @@ public:
     void selectNeighbour(int step);
     // Deletes the selection (after offering it to the tool); false when nothing went.
     bool deleteSelection(bool isCut);
+    // What the Delete key runs; the canvas's own deletion while unset.
+    std::function<void(bool isCut)> deleteCommand;
     // The pointer position snapped as the preferences say; Ctrl held suppresses it.
     Point2 snapPoint(const Point2& point, Qt::KeyboardModifiers modifiers, const QList<Shape*>& exclude = {});
 
