@@ -33,6 +33,8 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (ui && layerEvent(event))
         return true;
+    if (ui && preferencesEvent(event))
+        return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
