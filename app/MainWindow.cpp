@@ -163,6 +163,10 @@ MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
+    // Entries losing the focus as the widgets go must not reach this window.
+    for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
+        if (entry)
+            QObject::disconnect(entry, nullptr, this, nullptr);
     if (textDialog)
         delete textDialog.data();
     setUndoPaletteLayerSetter({});

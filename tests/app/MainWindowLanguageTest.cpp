@@ -81,6 +81,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     ASSERT_EQ(form().actionZoom_In->shortcut(), userKey);
 
     window->languages()->actions().value("de")->trigger();
+    QCoreApplication::processEvents(); // the toolkit posts the language change
 
     EXPECT_EQ(form().menu_File->title(), "&Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
@@ -94,6 +95,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
 
     // Back to a language without a file: the source texts.
     window->setLanguage("en");
+    QCoreApplication::processEvents();
     EXPECT_EQ(form().menu_File->title(), "&File");
     EXPECT_EQ(prefs->Language, "en");
 }
@@ -106,6 +108,7 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
     ASSERT_TRUE(QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_../x.qm"));
     prefs->Language = "../x";
     window->loadPreferences(true);
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(window->currentLocaleName, "../x");
     EXPECT_EQ(form().menu_File->title(), "&File");

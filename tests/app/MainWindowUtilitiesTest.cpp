@@ -15,6 +15,7 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "shapes/GroupShape.h"
+#include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
 
@@ -43,14 +44,17 @@ QByteArray jq(const QString& filter, const QByteArray& document)
 class MainWindowUtilities : public MainWindowFixture
 {
 protected:
-    PathShape* addPath(bool closed, GroupShape* group = nullptr)
+    static PathShape* openPath()
     {
         auto* path = new PathShape;
         path->addLine({0, 0}, {10, 0});
         path->addLine({10, 0}, {10, 10});
-        path->addLine({10, 10}, {0, closed ? 0.0f : 10.0f});
-        if (closed)
-            path->addLine({0, 10}, {0, 0});
+        return path;
+    }
+    // An open path, or a rectangle for a closed shape.
+    Shape* addPath(bool closed, GroupShape* group = nullptr)
+    {
+        Shape* path = closed ? static_cast<Shape*>(new RectShape) : openPath();
         if (group)
             group->AddChild(path, false);
         else
@@ -73,7 +77,7 @@ TEST_F(MainWindowUtilities, SelectOpenShapesLiftsThemFromGroupsAsOneStep)
 {
     addPath(true);
     auto* group = new GroupShape;
-    PathShape* open = addPath(false, group);
+    Shape* open = addPath(false, group);
     addPath(true, group);
     currentDocument()->AddShape(group, true);
     const int before = undoSteps();
@@ -99,8 +103,8 @@ TEST_F(MainWindowUtilities, SelectOpenShapesWithoutOpenShapesRecordsNothing)
 
 TEST_F(MainWindowUtilities, FillOnlyVariantSkipsLineLayers)
 {
-    PathShape* onLine = addPath(false);
-    PathShape* onFill = addPath(false);
+    Shape* onLine = addPath(false);
+    Shape* onFill = addPath(false);
     CutSetting* line = layerSettings().at(0);
     CutSetting* fill = layerSettings().at(1);
     fill->Params().type = CutType_Scan;
