@@ -128,7 +128,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createJobRoad();
     setUpProjectFiles();
-    postPrefsSetup();
     // A run asked for through the command port takes the Start button's road.
     setCommandStart([this] { return confirmStart(); });
     ui->dwCuts->raise();
