@@ -49,7 +49,9 @@ void MainWindow::loadPreferences(bool skipLoad)
         return;
     }
     const Point2 workspace = workspaceExtents().activeSize;
-    ui->ewEdit->zoomToRect(QPointF(0, 0), QSizeF(workspace.x, workspace.y));
+    // No workspace yet (no device): the view keeps its page zoom.
+    if (workspace.x > 0.0f && workspace.y > 0.0f)
+        ui->ewEdit->zoomToRect(QPointF(0, 0), QSizeF(workspace.x, workspace.y));
     ui->ewEdit->setShowLaserPosition(prefs->ShowLaserPosition);
     {
         const bool wasInitializing = initializing;
