@@ -9,6 +9,7 @@
 #include "canvas/EditWindow.h"
 #include "files/AutosaveKeeper.h"
 #include "job/JobRoad.h"
+#include "machine/Core_MachineControl.h"
 #include "move/LaserStatus.h"
 #include "shell/DebugLog.h"
 #include "shell/SettingsFolder.h"
@@ -193,6 +194,8 @@ TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
     driver.zJogs.clear();
     useDriver(false);
     toolModel().settings().setJogStepZ(2.0f, nullptr);
+    // A key state left by an earlier test must not scale the step.
+    window->machineControl->setModifierSource([] { return Qt::KeyboardModifiers(); });
     form().actionJog_Laser_Z_Up->trigger();
     form().actionJog_Laser_Z_Down->trigger();
     ASSERT_EQ(driver.zJogs.size(), 2);
