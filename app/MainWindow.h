@@ -33,7 +33,6 @@ class JobRoad;
 
 class ConsoleWidget;
 class DeviceNotices;
-class EditTextDialog;
 class GalvoTriggerPoller;
 class JobSettings;
 class MachinePoller;
@@ -49,6 +48,13 @@ class QAction;
 class QCloseEvent;
 class QFile;
 class QCheckBox;
+class QDialog;
+class QToolBar;
+class LanguageMenu;
+class HotkeySet;
+class SettingsPreviewHost;
+class ModelessToolWindow;
+class Shape;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -700,6 +706,89 @@ private:
     // The shapes of the current document with the editing tool's permission;
     // null when commands may not run now.
     ProjectDocument* editableDocument() const;
+
+    // --- Preferences, language, profiles, modeless tool windows and utility commands ---
+public:
+    // Applies the preferences record to the window; without skipLoad it is
+    // first read from the settings folder (a failed read applies nothing).
+    void loadPreferences(bool skipLoad);
+    // The set-up that needs the applied record: docking options, units,
+    // device list with the "--devname" device, Start From box, simple mode.
+    void postPrefsSetup();
+    void applyDisplayFontSize(float size);
+    void setToolIconSize(int step);
+    void applyToolBarIconSize(QToolBar* bar, int step);
+    bool isSupportHeightShown() const;
+    void initLanguageMenu();
+    void setLanguage(const QString& code);
+    void checkLanguageAction(const QString& code);
+    LanguageMenu* languages() const { return languageMenu; }
+    HotkeySet* hotkeys() const { return hotkeySet.get(); }
+    // Where the program's translations are looked for; tests give their own.
+    QStringList languageFolders;
+    QString currentLocaleName;
+    // Stores the window's own state in the preferences and saves them.
+    bool savePreferences();
+    QList<Shape*> selectOpenShapes(bool fillLayersOnly);
+    void refreshDeviceList(const QString& deviceName);
+    void createDockOptions();
+    void retranslateDockOptions();
+    void buildProfilesMenu();
+    // Starts a copy of the program on a profile's settings folder; tests
+    // replace it.
+    std::function<void(const QString& profileId)> launchProfileCopy;
+    // Shows a tool window beside the canvas (see ModelessToolWindow); false,
+    // with nothing changed, when it was not shown.
+    bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
+    bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
+    QDialog* modelessDialog() const;
+    void setCurrentTool(int toolId);
+    // Selects the selection tool when a timed tool ran out (UI timer step).
+    void endTimedOutTool();
+    // Milliseconds since the current tool was chosen; tests give their own clock.
+    std::function<qint64()> toolClock;
+    int toolTimeoutMs = 0;
+    int returnToolId = 1;
+    static constexpr int positionLaserTimeoutMs = 15000;
+    bool showNotesOnFirstShow = false;
+    float baseFontPixelSize = 0.0f;
+    // A device record added by opening a device file, announced and selected
+    // by the next device list refresh.
+    UserDevice* pendingDevice = nullptr;
+    QCheckBox* dockMoveAsGroupButton = nullptr;
+    QCheckBox* dockLockInnerButton = nullptr;
+    QCheckBox* dockQuickNestLockRotationButton = nullptr;
+    QNumEntry* dockPaddingEntry = nullptr;
+    QNumEntry* dockEdgeBufferEntry = nullptr;
+
+public slots:
+    void on_actionReset_to_Default_Layout_triggered();
+    void on_actionSelect_open_vectors_triggered();
+    void on_actionSelect_open_shapes_set_to_scan_triggered();
+    void on_actionExport_Prefs_triggered();
+    void slotLanguageChanged(const QString& code);
+    void ProfileSelect_Triggered();
+    void modeless_closed(int result);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool preferencesEvent(QEvent* event);
+    void retranslateWindow();
+    void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
+    void arrangeDefaultDocks(bool tabbed);
+    void addUnknownDeviceEntries();
+    void announceImportedDevice();
+    QString baseStyleSheet;
+    bool baseStyleSheetTaken = false;
+    LanguageMenu* languageMenu = nullptr;
+    std::unique_ptr<HotkeySet> hotkeySet;
+    std::unique_ptr<SettingsPreviewHost> settingsPreview;
+    ModelessToolWindow* modelessWindow = nullptr;
+    QWidget* dockOptions = nullptr;
+    QLabel* dockPaddingLabel = nullptr;
+    QLabel* dockEdgeBufferLabel = nullptr;
 };
 
 // The main window while one exists (from the start of its construction to

@@ -35,6 +35,8 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (event->type() == QEvent::WindowActivate && ui)
         windowActivated();
+    if (ui && preferencesEvent(event))
+        return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();

@@ -133,6 +133,7 @@ void MainWindow::uiTimerTick()
 {
     if (commandPort)
         commandPort->rebind(); // the preference may have changed
+    endTimedOutTool();
     machinePoller->tick();
     readCommandData();
 }
@@ -403,6 +404,8 @@ void MainWindow::ShowSettingsDialog()
     const bool simple = prefs->SimpleMode;
     const bool defaultCapture = prefs->UseDefaultCameraCapture;
     const bool paletteLabels = prefs->ShowPaletteLabels;
+    const bool highDpi = prefs->highDpiActive;
+    const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
         const bool wasModal = inModalDialog;
         inModalDialog = true;
@@ -412,8 +415,15 @@ void MainWindow::ShowSettingsDialog()
         inModalDialog = wasModal;
     }
     designUnits().setMode(prefs->units());
+    const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
+    const bool fontChanged = newFontSize != fontSize;
+    if (fontChanged)
+        applyDisplayFontSize(newFontSize);
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
+    // A changed autosave interval takes effect now.
+    stopAutosaveTimer();
+    startAutosaveTimer();
     if (prefs->SimpleMode != simple) {
         ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
         ui->tbArrangement->setVisible(prefs->SimpleMode);
@@ -424,8 +434,9 @@ void MainWindow::ShowSettingsDialog()
                         tr("The camera system change will not take effect until you restart %1")
                             .arg(QStringLiteral("Corvane")),
                         false, false, this);
-    if (prefs->ShowPaletteLabels != paletteLabels)
+    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged)
         sendLaserEvent(LE_LayerListChanged);
+    setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {
         const bool wasInitializing = initializing;
         initializing = true;

@@ -8,7 +8,7 @@ const char* const pendingActionNames[] = {
     "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
-    "actionImport_Prefs", "actionExport_Prefs", "actionLoad_Prefs_Backup",
+    "actionImport_Prefs", "actionLoad_Prefs_Backup",
     "actionEdit_Hotkeys",
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
@@ -17,7 +17,7 @@ const char* const pendingActionNames[] = {
     "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance",
     "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
-    "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
+    "actionReverse_Shape_Direction",
     "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
     // Commands of the Tools menu.
@@ -60,7 +60,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
     // Commands of the Window menu.
-    "actionReset_to_Default_Layout", "actionToggle_Side_Panels",
+    "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
@@ -91,7 +91,6 @@ const char* const pendingActionNames[] = {
     // Commands of the Arrange tool bar.
     "actionAlign_Vertically", "actionAlign_Horizontally", "actionDistribute_Vertically",
     "actionDistribute_Horizontally", "actionMake_same_width", "actionMake_same_height", "actionMove_Selection",
-    // Commands of the Color Palette tool bar.
     // Commands of the Modifiers tool bar.
     "actionStart_Points", "actionRound_Corners",
     // Commands of the Modes tool bar.
