@@ -144,8 +144,12 @@ void ShapeElementReader::readCommonAttributes(Shape& shape, GroupShape* parent)
     shape.cutOrder = intAttribute("CutOrder");
     if (hasAttribute("CutIndex"))
         selectLayer(shape, intAttribute("CutIndex"));
+    else if (hasAttribute("LayerIndex"))
+        selectLayer(shape, intAttribute("LayerIndex"));
+    else if (shape.GetType() == ShapeKind::Group)
+        shape.cutSetting = nullptr; // the writer leaves the index out for a group without a layer
     else
-        selectLayer(shape, hasAttribute("LayerIndex") ? intAttribute("LayerIndex") : 0);
+        selectLayer(shape, 0);
     if (hasAttribute("PowerScale"))
         shape.powerScale = floatAttribute("PowerScale") / 100.0f;
     if (!parent && hasAttribute("Locked")) {

@@ -100,6 +100,10 @@ void FakeGcodeController::setReceiveBuffer(int capacity, int intervalMs)
     bufferCapacity = capacity;
     lineIntervalMs = intervalMs;
     nextTakeAt = 0;
+    // GRBL reports its receive buffer in the third field of "[OPT:", and a
+    // sender sizes its character counting from it.
+    if (firmware == Firmware::Grbl && capacity > 0)
+        replies.insert("$I", {"[VER:1.1h.20190825:]", "[OPT:VNM,35," + QByteArray::number(capacity) + "]", "ok"});
 }
 
 void FakeGcodeController::setGrblSetting(int number, const QByteArray& value)

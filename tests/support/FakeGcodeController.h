@@ -31,12 +31,13 @@
 // Marlin answers "M503 S0" with a settings dump.
 //
 // Receive buffer (optional, setReceiveBuffer): lines wait in a buffer of the
-// given size and are taken out one per interval, each answered as it is
-// taken, as GRBL answers a line once its parser has it. A feed hold stops
-// taking lines until the cycle resumes; a soft reset empties the buffer. The
-// fake counts every byte that arrives while the buffer is full (an overflow a
-// real controller would lose). A single line longer than the buffer counts
-// only when other lines wait before it: the parser reads it out as it comes.
+// given size (which "$I" then reports) and are taken out one per interval,
+// each answered as it is taken, as GRBL answers a line once its parser has
+// it. A feed hold stops taking lines until the cycle resumes; a soft reset
+// empties the buffer. The fake counts every byte that arrives while the
+// buffer is full (an overflow a real controller would lose). A single line
+// longer than the buffer counts only when other lines wait before it: the
+// parser reads it out as it comes.
 class FakeGcodeController
 {
 public:

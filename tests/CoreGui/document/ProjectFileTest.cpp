@@ -167,7 +167,8 @@ protected:
         inner->AddChild(triangle(), false);
         inner->AddChild(outline<EllipseShape>(1, 1), false);
         auto* outer = new GroupShape;
-        inner->cutSetting = outer->cutSetting = layerSettingAt(0, false); // what a read gives groups
+        // A group may carry a layer or none (an imported group); both survive.
+        outer->cutSetting = layerSettingAt(0, false);
         outer->AddChild(outline<RectShape>(2, 2), false);
         outer->AddChild(inner, false);
         outer->transform = XForm(Point2{-5, 5});

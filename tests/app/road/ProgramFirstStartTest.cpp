@@ -63,10 +63,11 @@ protected:
         return QString::fromUtf8(tree.readAllStandardOutput());
     }
 
-    // Waits until a window with this title shows while the program runs.
+    // Waits until a window whose title starts with this text shows while the
+    // program runs (the display adds the program's name after the title).
     bool windowShows(const QString& title)
     {
-        const QString quoted = '"' + title + '"';
+        const QString quoted = '"' + title;
         QDeadlineTimer deadline(windowTimeoutMs);
         while (!deadline.hasExpired() && program.state() == QProcess::Running) {
             if (windowTree().contains(quoted))
@@ -89,7 +90,8 @@ TEST_F(ProgramFirstStart, AFreshStartShowsTheWindowAndAsksForTheAgreement)
 {
     start();
     EXPECT_TRUE(windowShows(QStringLiteral("End User License Agreement"))) << windowTree().toStdString();
-    EXPECT_TRUE(windowTree().contains(QStringLiteral("1722x883"))) << "the main window\n" << windowTree().toStdString();
+    EXPECT_TRUE(windowShows(QStringLiteral("<untitled>"))) << "the main window with an empty project\n"
+                                                          << windowTree().toStdString();
 }
 
 TEST_F(ProgramFirstStart, WithTheAgreementAcceptedItAsksForAMachine)
