@@ -46,15 +46,18 @@ constexpr int polylineCount = 500;
 constexpr int polylinePoints = 20;
 constexpr float bedWidth = 300.0f;
 constexpr float bedHeight = 200.0f;
+constexpr float bedMargin = 5.0f;
 
 // Circles of 0.5 to 3 mm radius and wandering polylines of 1 to 3 mm steps,
 // in random order (fixed seed), black outlines on a bed-sized page.
 QByteArray scatteredSvg()
 {
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> x(3.0f, bedWidth - 3.0f), y(3.0f, bedHeight - 3.0f), r(0.5f, 3.0f);
-    std::uniform_real_distribution<float> anywhereX(0.0f, bedWidth), anywhereY(0.0f, bedHeight), step(1.0f, 3.0f),
-        turn(-0.6f, 0.6f), heading(0.0f, float(2.0 * M_PI));
+    // Everything keeps a margin from the bed's edges, so that no shape is
+    // refused as crossing them.
+    std::uniform_real_distribution<float> x(bedMargin, bedWidth - bedMargin), y(bedMargin, bedHeight - bedMargin),
+        r(0.5f, 3.0f);
+    std::uniform_real_distribution<float> step(1.0f, 3.0f), turn(-0.6f, 0.6f), heading(0.0f, float(2.0 * M_PI));
     QList<QByteArray> elements;
     for (int i = 0; i < circleCount; ++i)
         elements.append(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>")
@@ -63,15 +66,15 @@ QByteArray scatteredSvg()
                             .arg(r(random))
                             .toUtf8());
     for (int i = 0; i < polylineCount; ++i) {
-        float atX = anywhereX(random);
-        float atY = anywhereY(random);
+        float atX = x(random);
+        float atY = y(random);
         float angle = heading(random);
         QStringList points{QStringLiteral("%1,%2").arg(atX).arg(atY)};
         while (points.size() < polylinePoints) {
             angle += turn(random);
             const float length = step(random);
-            atX = std::clamp(atX + length * std::cos(angle), 0.0f, bedWidth);
-            atY = std::clamp(atY + length * std::sin(angle), 0.0f, bedHeight);
+            atX = std::clamp(atX + length * std::cos(angle), bedMargin, bedWidth - bedMargin);
+            atY = std::clamp(atY + length * std::sin(angle), bedMargin, bedHeight - bedMargin);
             points.append(QStringLiteral("%1,%2").arg(atX).arg(atY));
         }
         elements.append("<polyline points=\"" + points.join(' ').toUtf8() + "\"/>");
@@ -167,8 +170,8 @@ void BM_FirstJobRoad(benchmark::State& state)
             hooks.document = currentDocument();
             QElapsedTimer clock;
             clock.start();
-            // Placed where the file puts it, as a drop at its own position does.
-            if (!importFile(hooks, svg, Point2(), true, true)) {
+            // Centred on the bed, as an import centred on the view of the whole bed is.
+            if (!importFile(hooks, svg, Point2(bedWidth / 2.0f, bedHeight / 2.0f), true, false)) {
                 state.SkipWithError("the drawing was not imported");
                 break;
             }
