@@ -181,6 +181,8 @@ TEST_F(DxfSections, DimensionsAndIgnoredTextGiveNothing)
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(leaves(imported.get()).size(), 1);
     EXPECT_NE(onlyPath(imported.get()), nullptr);
+    // Attributes are still read.
+    EXPECT_EQ(leavesOf(import(drawing("0 ATTRIB|10 0|20 0|40 5|1 Kept|2 TAG")).get(), ShapeKind::Text).size(), 1);
 }
 
 TEST_F(DxfSections, AutoCloseJoinsTouchingPathsOfOneLayer)
