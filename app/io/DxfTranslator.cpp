@@ -134,7 +134,13 @@ bool DXFTranslator::placeShape(Shape* shape)
     if (!currentGroup || !allowShapes(1))
         return false;
     shape->invalidate();
-    if (!ImportLimits::withinReach(shape->Bounds()))
+    // A block's shapes are measured from its base point, where they will be placed from.
+    Rect2 reach = shape->Bounds();
+    if (inBlock && currentBlock && currentGroup == currentBlock->group.get()) {
+        reach.x -= blockBase.x;
+        reach.y -= blockBase.y;
+    }
+    if (!ImportLimits::withinReach(reach))
         return false;
     shape->loadSerial = nextShapeId++;
     colorMap.addShape(currentColour, shape);

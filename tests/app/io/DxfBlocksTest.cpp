@@ -38,6 +38,15 @@ TEST_F(DxfBlocks, InsertsPlaceTheBlockFromItsBasePoint)
     EXPECT_TRUE(near(circleCentre(circles.first()), Point2(100.0f, 0.0f)));
 }
 
+TEST_F(DxfBlocks, BlocksDefinedFarAwayAreMeasuredFromTheirBasePoint)
+{
+    const QByteArray blocks = block("Far", "0 CIRCLE|10 5000000|20 5000000|40 1", "10 5000000|20 5000000");
+    const std::unique_ptr<Shape> imported = import(drawing(insert("Far", "10 10|20 20"), {}, {}, blocks));
+    const QList<Shape*> circles = leavesOf(imported.get(), ShapeKind::Ellipse);
+    ASSERT_EQ(circles.size(), 1);
+    EXPECT_TRUE(near(circleCentre(circles.first()), Point2(10.0f, 20.0f)));
+}
+
 TEST_F(DxfBlocks, ScaleAndRotationTurnCounterClockwise)
 {
     const QByteArray blocks = block("L", "0 LINE|10 0|20 0|11 10|21 0");
