@@ -127,6 +127,10 @@ void DXFTranslator::readSpline()
         appendBezierSegments(path, curve.bezierPoints, float(tolerance));
     } else {
         dxf::debugLine("Didn't direct convert", {});
+        // Knots that span nothing give no curve to sample, and every
+        // evaluation would scan all control points for a basis that is not zero.
+        if (!(curve.range > 0.0) || !std::isfinite(curve.range))
+            return;
         curve.sample(tolerance, periodic);
         const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
         if (!std::all_of(curve.samples.begin(), curve.samples.end(), finite))
