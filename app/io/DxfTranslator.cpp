@@ -70,22 +70,18 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
     autoDetectUnits = prefs ? prefs->DXFAutoDetectUnits : true;
     reader.reset(data, size);
 
-    if (reader.findSection("HEADER"))
+    if (findSection("HEADER"))
         readHeader();
-    reader.rewind();
-    if (reader.findSection("TABLES"))
+    if (findSection("TABLES"))
         readTables();
-    reader.rewind();
-    if (reader.findSection("OBJECTS"))
+    if (findSection("OBJECTS"))
         readObjects();
-    reader.rewind();
-    if (reader.findSection("BLOCKS"))
+    if (findSection("BLOCKS"))
         readEntities(true);
     resolveBlockInserts();
 
-    reader.rewind();
     std::unique_ptr<GroupShape> result;
-    if (!limitReached && reader.findSection("ENTITIES")) {
+    if (!limitReached && findSection("ENTITIES")) {
         result = std::make_unique<GroupShape>();
         currentGroup = result.get();
         readEntities(false);
@@ -108,6 +104,15 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
     result->SetTransform(transform);
     result->invalidate();
     return result.release();
+}
+
+bool DXFTranslator::findSection(const QByteArray& name)
+{
+    reader.rewind();
+    if (!reader.findSection(name))
+        return false;
+    dxf::debugLine("Section:", name);
+    return true;
 }
 
 Point2 DXFTranslator::mapPoint(double x, double y) const

@@ -114,6 +114,8 @@ public:
 private:
     // The import and the non-entity sections (DxfTranslator.cpp).
     void reportFailure(const QString& text) const;
+    // Searches the section from the start of the data (sections may come in any order).
+    bool findSection(const QByteArray& name);
     void readHeader();
     void checkExtents();
     void readTables();
