@@ -1,6 +1,10 @@
 #pragma once
 
+#include "geometry/Rect2.h"
+
 #include <QtGlobal>
+
+#include <cmath>
 
 // What one import may build from a file, so that a small hostile file cannot
 // make the program allocate or work without bound. Importers check their
@@ -17,6 +21,17 @@ struct ImportLimits {
     bool allowsImage(qint64 width, qint64 height) const
     {
         return width > 0 && height > 0 && width <= maxImagePixels / height;
+    }
+
+    // Whether a shape's bounds are finite and of a size a machine can have;
+    // a shape beyond them (an absurd number in the file) is dropped rather
+    // than handed on.
+    static bool withinReach(const Rect2& r)
+    {
+        constexpr float maxCoordinateMm = 1.0e6f;
+        return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h)
+            && std::fabs(r.x) < maxCoordinateMm && std::fabs(r.y) < maxCoordinateMm && r.w < maxCoordinateMm
+            && r.h < maxCoordinateMm;
     }
 
     // Small limits under which damaged files run quickly (fuzzing, tests).

@@ -57,15 +57,9 @@ bool readCentre(const QDomElement& element, Point2& centre)
 
 } // namespace
 
-// No machine bed is a kilometre wide: a shape reaching beyond this (an
-// absurd length in the file) is dropped rather than handed on.
-constexpr float kMaxCoordinateMm = 1.0e6f;
-
 bool SVGTranslator::withinReach(const Rect2& r)
 {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h)
-        && std::fabs(r.x) < kMaxCoordinateMm && std::fabs(r.y) < kMaxCoordinateMm && r.w < kMaxCoordinateMm
-        && r.h < kMaxCoordinateMm;
+    return ImportLimits::withinReach(r);
 }
 
 bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn) const

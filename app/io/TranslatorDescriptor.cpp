@@ -1,5 +1,6 @@
 #include "io/TranslatorDescriptor.h"
 
+#include "io/DxfTranslator.h"
 #include "io/SvgTranslator.h"
 #include "io/Translator.h"
 
@@ -45,10 +46,14 @@ namespace {
 TranslatorDescriptor illustratorDescriptor(QStringLiteral("Illustrator"), {QStringLiteral("ai")}, true, true, notYetBuilt);
 TranslatorDescriptor pdfDescriptor(QStringLiteral("PDF"), {QStringLiteral("pdf")}, true, false, notYetBuilt);
 TranslatorDescriptor signCutDescriptor(QStringLiteral("SignCut"), {QStringLiteral("sc")}, true, false, notYetBuilt);
+Translator* makeDxfTranslator()
+{
+    return new DXFTranslator;
+}
 TranslatorDescriptor legacyDxfDescriptor(QStringLiteral("AutoCAD Legacy DXF"), {QStringLiteral("dxf")}, true, true,
-                                         notYetBuilt);
+                                         makeDxfTranslator);
 TranslatorDescriptor modernDxfDescriptor(QStringLiteral("AutoCAD Modern DXF"), {QStringLiteral("dxf")}, true, true,
-                                         notYetBuilt);
+                                         makeDxfTranslator);
 TranslatorDescriptor gcodeDescriptor(QStringLiteral("GCode File"),
                                      {QStringLiteral("gc"), QStringLiteral("gcode"), QStringLiteral("nc")}, true,
                                      false, notYetBuilt);

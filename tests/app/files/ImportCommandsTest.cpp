@@ -252,3 +252,22 @@ TEST_F(ImportCommands, TheImageChooserOffersTheImageFilter)
     EXPECT_EQ(requests[0].mode, OpenOneFile);
     EXPECT_EQ(chooseImageFile(nullptr), QString()) << "cancelled";
 }
+
+TEST_F(ImportCommands, ADxfDrawingIsImportedThroughItsRegisteredTranslator)
+{
+    QFile source(QStringLiteral(CORVANE_TEST_DATA "/dxf/r2000.dxf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    writeTestFile(path("drawing.dxf"), source.readAll());
+    ASSERT_TRUE(importFile(hooks, path("drawing.dxf"), Point2(), true, false));
+    EXPECT_GE(document->ShapeCount(), 10);
+    EXPECT_EQ(undoHistory().undoText(), "Import drawing");
+    for (MinNode* node = document->shapes.head; node; node = node->next) {
+        auto* shape = static_cast<Shape*>(node);
+        const QList<Shape*> leaves =
+            shape->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(shape)->FlattenChildren() : QList<Shape*>{shape};
+        for (Shape* leaf : leaves)
+            EXPECT_NE(leaf->cutSetting, nullptr) << leaf->TypeName().toStdString();
+    }
+    undoHistory().undo();
+    EXPECT_EQ(document->ShapeCount(), 0);
+}

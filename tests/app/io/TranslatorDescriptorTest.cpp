@@ -121,7 +121,10 @@ TEST(TranslatorRegistry, ImportableAndImageExtensions)
 TEST(TranslatorRegistry, CreatesFromTheFirstQualifyingEntrysFactory)
 {
     // Formats whose translator is not built yet give none.
-    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("dxf"), TranslatorImport), nullptr);
+    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("gcode"), TranslatorImport), nullptr);
+    std::unique_ptr<Translator> dxf(createTranslatorForExtension(QStringLiteral("DXF"), TranslatorImport));
+    ASSERT_NE(dxf, nullptr);
+    EXPECT_EQ(dxf->GetName(), QStringLiteral("AutoCAD DXF"));
     std::unique_ptr<Translator> svg(createTranslatorForExtension(QStringLiteral("SVG"), TranslatorImport));
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(svg->GetName(), QStringLiteral("SVG"));
