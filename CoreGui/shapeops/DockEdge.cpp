@@ -223,15 +223,21 @@ DockEdge* DockEdge::insert(DockEdge* root, DockEdge* e)
     return root;
 }
 
-bool DockEdge::gapTo(const DockEdge* root, const DockEdge& m, float& gap)
+bool DockEdge::gapToEdge(const DockEdge& o, const DockEdge& m, float& gap)
+{
+    if (!overlapsAcross(m, o) || behind(m, o))
+        return false;
+    return gapAlong(m, o, gap) && gap >= 0.0f;
+}
+
+bool DockEdge::gapTo(const DockEdge* root, const DockEdge& m, float& gap, float maxSpan)
 {
     bool hit = false;
     gap = std::numeric_limits<float>::max();
-    for (const DockEdge* o = firstAtOrAbove(root, m.nearEnd()); o; o = o->next) {
-        if (!overlapsAcross(m, *o) || behind(m, *o))
-            continue;
+    const float last = m.farEnd() + maxSpan;
+    for (const DockEdge* o = firstAtOrAbove(root, m.nearEnd()); o && o->key() <= last; o = o->next) {
         float g = 0.0f;
-        if (gapAlong(m, *o, g) && g >= 0.0f && g < gap) {
+        if (gapToEdge(*o, m, g) && g < gap) {
             gap = g;
             hit = true;
         }
@@ -241,7 +247,12 @@ bool DockEdge::gapTo(const DockEdge* root, const DockEdge& m, float& gap)
 
 void DockObstacles::add(std::unique_ptr<DockEdge> e)
 {
-    top = DockEdge::insert(top, e.get());
+    if (e->inclusive) {
+        walls.push_back(e.get());
+    } else {
+        top = DockEdge::insert(top, e.get());
+        maxSpan = std::max(maxSpan, e->span());
+    }
     owned.push_back(std::move(e));
 }
 
@@ -257,9 +268,15 @@ bool DockObstacles::gapOfEdges(const DockEdgeList& movers, float& gap) const
     gap = std::numeric_limits<float>::max();
     for (const std::unique_ptr<DockEdge>& m : movers) {
         float g = 0.0f;
-        if (DockEdge::gapTo(top, *m, g) && g < gap) {
+        if (DockEdge::gapTo(top, *m, g, maxSpan) && g < gap) {
             gap = g;
             hit = true;
+        }
+        for (const DockEdge* wall : walls) {
+            if (DockEdge::gapToEdge(*wall, *m, g) && g < gap) {
+                gap = g;
+                hit = true;
+            }
         }
     }
     return hit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,16 @@ struct DockEdge {
     static DockEdge* insert(DockEdge* root, DockEdge* e);
     // The smallest gap along the direction of travel from the moving edge m
     // to any obstacle edge in the tree that overlaps it across the
-    // direction and is not wholly behind it; false when none counts.
-    static bool gapTo(const DockEdge* root, const DockEdge& m, float& gap);
+    // direction and is not wholly behind it; false when none counts. The
+    // walk in key order stops past m's far end plus maxSpan, the longest
+    // extent across the direction of any edge in the tree: no later edge
+    // can overlap m.
+    static bool gapTo(const DockEdge* root, const DockEdge& m, float& gap,
+                      float maxSpan = std::numeric_limits<float>::infinity());
+    // The gap to one obstacle edge, when it counts.
+    static bool gapToEdge(const DockEdge& o, const DockEdge& m, float& gap);
+    float span() const { return facesX() ? y1 - y0 : x1 - x0; }
+    float farEnd() const { return key(); }
 };
 
 using DockEdgeList = std::vector<std::unique_ptr<DockEdge>>;
@@ -50,10 +59,15 @@ public:
     // The smallest gap of any of the mover's edges; false when none hits.
     bool gapOfEdges(const DockEdgeList& movers, float& gap) const;
     const DockEdge* root() const { return top; }
+    float longestSpan() const { return maxSpan; }
     size_t size() const { return owned.size(); }
 
 private:
     DockEdge* top = nullptr;
+    float maxSpan = 0.0f;
+    // Walls span the whole work area; they are asked directly, so that the
+    // tree's walks stay as short as its longest ordinary edge allows.
+    std::vector<const DockEdge*> walls;
     DockEdgeList owned;
 };
 

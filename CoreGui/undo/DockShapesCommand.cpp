@@ -46,6 +46,20 @@ struct Mover {
     Shape* shape = nullptr;
     DockEdgeList edges;
     QList<Shape*> inner; // selected shapes inside this one that travel with it
+    // The smallest gap to the obstacles seen so far. A step moves every
+    // mover and no obstacle, so it takes each gap down by the step; only the
+    // obstacles added since need a query.
+    bool hit = false;
+    float gap = 0.0f;
+
+    void meet(const DockObstacles& obstacles)
+    {
+        float g = 0.0f;
+        if (obstacles.gapOfEdges(edges, g) && (!hit || g < gap)) {
+            gap = g;
+            hit = true;
+        }
+    }
 };
 
 // The work area's wall the movers run into, as an inclusive obstacle edge.
@@ -232,28 +246,36 @@ bool dockShapes(const QList<Shape*>& selection, DockDirection direction, Project
     docking->setRange(0, moverCount);
     std::unique_ptr<UndoGroup> group;
     bool cancelled = false;
+    for (Mover& m : movers)
+        m.meet(obstacles);
+    DockObstacles fresh; // obstacles the movers have not met yet
     while (!movers.empty()) {
         docking->report(moverCount - int(movers.size()));
         cancelled = docking->cancelled();
+        if (fresh.size() > 0) {
+            for (Mover& m : movers)
+                m.meet(fresh);
+            fresh = DockObstacles();
+        }
         bool dockedInPlace = false;
         std::ptrdiff_t best = -1;
         float bestTravel = 0.0f;
         for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(movers.size());) {
-            float gap = 0.0f;
-            if (!obstacles.gapOfEdges(movers[i].edges, gap)) {
+            const Mover& m = movers[size_t(i)];
+            if (!m.hit) {
                 ++i;
                 continue;
             }
-            if (gap <= settings.padding) {
+            if (m.gap <= settings.padding) {
                 // Already in contact: an obstacle from now on, where it stands.
-                obstacles.add(collectDockEdges(movers[i].shape, obstacleSide));
+                fresh.add(collectDockEdges(m.shape, obstacleSide));
                 movers.erase(movers.begin() + i);
                 if (best > i)
                     --best;
                 dockedInPlace = true;
                 continue;
             }
-            const float travel = gap - settings.padding;
+            const float travel = m.gap - settings.padding;
             if (best < 0 || travel < bestTravel) {
                 best = i;
                 bestTravel = travel;
@@ -273,10 +295,11 @@ bool dockShapes(const QList<Shape*>& selection, DockDirection direction, Project
                 if (!m.inner.isEmpty())
                     group->addNewest(new UndoMoveShapes(m.inner, move));
             }
-            Shape* arrived = movers[best].shape;
+            Shape* arrived = movers[size_t(best)].shape;
             movers.erase(movers.begin() + best);
-            obstacles.add(collectDockEdges(arrived, obstacleSide));
+            fresh.add(collectDockEdges(arrived, obstacleSide));
             for (Mover& m : movers) {
+                m.gap -= bestTravel;
                 for (std::unique_ptr<DockEdge>& e : m.edges)
                     e->translate(move.x, move.y);
             }

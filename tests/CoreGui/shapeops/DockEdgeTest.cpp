@@ -102,20 +102,28 @@ TEST(DockEdgeTest, GapAgreesWithAWalkOverEveryObstacleEdge)
         if (expectedHit) {
             EXPECT_EQ(gap, expected);
         }
+        // The walk cut short past the longest edge's reach finds the same.
+        float bounded = 0.0f;
+        EXPECT_EQ(DockEdge::gapTo(tree.root(), m, bounded, tree.longestSpan()), expectedHit);
+        if (expectedHit) {
+            EXPECT_EQ(bounded, expected);
+        }
     }
 }
 
 TEST(DockEdgeTest, WallTouchingOnlyAtAnEndStillCounts)
 {
+    DockEdgeList mover;
+    mover.push_back(std::make_unique<DockEdge>(10.0f, 50.0f, 10.0f, 60.0f, DockSide::FacesPlusX)); // meets the wall's end
     DockObstacles tree;
+    tree.add(std::make_unique<DockEdge>(0.0f, 0.0f, 0.0f, 1.0f, DockSide::FacesMinusX)); // short edges only
     tree.add(std::make_unique<DockEdge>(100.0f, 0.0f, 100.0f, 50.0f, DockSide::FacesMinusX, true));
-    const DockEdge top(10.0f, 50.0f, 10.0f, 60.0f, DockSide::FacesPlusX); // meets the wall's end
     float gap = 0.0f;
-    ASSERT_TRUE(DockEdge::gapTo(tree.root(), top, gap));
+    ASSERT_TRUE(tree.gapOfEdges(mover, gap));
     EXPECT_EQ(gap, 90.0f);
     DockObstacles plain;
     plain.add(std::make_unique<DockEdge>(100.0f, 0.0f, 100.0f, 50.0f, DockSide::FacesMinusX, false));
-    EXPECT_FALSE(DockEdge::gapTo(plain.root(), top, gap));
+    EXPECT_FALSE(plain.gapOfEdges(mover, gap));
 }
 
 TEST(DockEdgeTest, ClosedOutlinesGiveOnlyTheirFacingEdgesOpenPathsAll)
