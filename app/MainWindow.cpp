@@ -23,6 +23,7 @@
 #include "window/SettingsPreviewHost.h"
 
 #include "AppStartupRecord.h"
+#include "base/CommandReport.h"
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
@@ -156,6 +157,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
+    installCommandReports();
     updateOutputActions();
     updateUndoActions();
     refreshTitle();
@@ -166,6 +168,7 @@ MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
+    setCommandReportHandler({});
     // Entries losing the focus as the widgets go must not reach this window.
     for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
         if (entry)

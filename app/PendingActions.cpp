@@ -30,7 +30,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Arrange menu.
     "actionGroup", "actionUngroup", "actionAuto_Group", "actionFlip_Horizontal", "actionFlip_Vertical",
     "actionMirror_Across_Line", "actionRotate_90_Clockwise", "actionRotate_90_Counter_Clockwise",
-    "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionDock_QuickNest", "actionGrid_Array",
+    "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path", "actionBreak_apart",
     // Commands of the Align menu.
     "actionAlign_Centers", "actionAlign_Left", "actionAlign_Right", "actionAlign_Top", "actionAlign_Bottom",
@@ -38,8 +38,6 @@ const char* const pendingActionNames[] = {
     // Commands of the Distribute menu.
     "actionDistribute_Horizontal_Spaced", "actionDistribute_Horizontal_Centered", "actionDistribute_Vertical_Spaced",
     "actionDistribute_Vertical_Centered", "actionMove_H_Together", "actionMove_V_Together",
-    // Commands of the Dock menu.
-    "actionDock_Left", "actionDock_Right", "actionDock_Up", "actionDock_Down",
     // Commands of the Move Selected Objects menu.
     "actionMove_to_Laser_Position", "actionMove_to_Page_Center", "actionMove_to_Upper_Left",
     "actionMove_to_Upper_Right", "actionMove_to_Lower_Left", "actionMove_to_Lower_Right", "actionMove_to_Left",

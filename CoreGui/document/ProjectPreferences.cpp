@@ -36,6 +36,11 @@ const QHash<QString, QVariant>& defaults()
         {QStringLiteral("AdjustImgPosY"), -1.0f},
         {QStringLiteral("AdjustImgSizeX"), -1.0f},
         {QStringLiteral("AdjustImgSizeY"), -1.0f},
+        {QStringLiteral("DockMoveAsGroup"), true},
+        {QStringLiteral("DockLockInner"), true},
+        {QStringLiteral("DockPadding"), 0.0f},
+        {QStringLiteral("DockQuickNestLockRotation"), true},
+        {QStringLiteral("DockEdgeBuffer"), 0.0f},
     };
     return table;
 }

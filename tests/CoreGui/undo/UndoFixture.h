@@ -10,6 +10,7 @@
 #include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
+#include "document/ProjectPreferences.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
@@ -106,6 +107,19 @@ public:
         return g;
     }
     void select(const QList<Shape*>& shapes) { selection.list.assign(shapes); }
+    // The document's top-level shapes in drawing order.
+    QList<Shape*> documentShapes() const
+    {
+        QList<Shape*> out;
+        for (MinNode* n = document->shapes.head; n; n = n->next)
+            out.append(static_cast<Shape*>(n));
+        return out;
+    }
+    // A preference as the commands read it (projectPreferences()).
+    static void setPreference(const char* key, const QVariant& value)
+    {
+        projectPreferences().setValue(QString::fromLatin1(key), value);
+    }
 
     // Pushes the command, then undoes and redoes it twice: the document must
     // alternate between exactly the states before and after. The command is
