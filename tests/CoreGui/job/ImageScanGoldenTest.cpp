@@ -158,12 +158,12 @@ TEST_F(ImageScanGoldenTest, WholeScanOutputPerModeMatchesTheRecording)
             ASSERT_EQ(scanner.images.size(), 3);
             const QString key = ditherModeFileName(mode) + u' ' + QLatin1StringView(o.name);
             const QString found = QString::number(scanner.output->prims.size()) + u' ' + digestOf(scanner);
-            EXPECT_GT(scanner.output->prims.size(), 100) << key.toStdString();
+            EXPECT_GT(scanner.output->prims.size(), 40) << key.toStdString(); // sketch finds the fewest edges
             lines += key + u' ' + found + u'\n';
             if (!write) {
                 const auto it = recorded.find(key);
                 ASSERT_NE(it, recorded.end()) << key.toStdString();
-                EXPECT_EQ(found, it->second) << key.toStdString();
+                EXPECT_EQ(found.toStdString(), it->second.toStdString()) << key.toStdString();
             }
         }
     }
