@@ -1,6 +1,7 @@
 #include "job/ScanPathWriter.h"
 
 #include "base/LargePages.h"
+#include "base/PagePopulator.h"
 
 #include <optional>
 
@@ -69,6 +70,22 @@ ScanPathWriter::ScanPathWriter(const ScanLineLayout& layout, qsizetype expectedS
     geometry.prims.reserve(expectedSegments + pointsPerLine * lines);
     adviseLargePages(geometry.verts.data(), geometry.verts.capacity() * qsizetype(sizeof(PathVert)));
     adviseLargePages(geometry.prims.data(), geometry.prims.capacity() * qsizetype(sizeof(PathPrim)));
+    const auto bytesOf = [](auto& list) {
+        return std::span<std::byte>(reinterpret_cast<std::byte*>(list.data()),
+                                    size_t(list.capacity()) * sizeof(*list.data()));
+    };
+    std::vector<std::span<std::byte>> buffers{bytesOf(geometry.verts), bytesOf(geometry.prims)};
+    const qsizetype bytes = qsizetype(buffers[0].size() + buffers[1].size());
+    if (const int helpers = PagePopulator::helpersFor(bytes))
+        pages = std::make_unique<PagePopulator>(std::move(buffers), helpers);
+}
+
+ScanPathWriter::~ScanPathWriter() = default;
+
+PathGeometry ScanPathWriter::take()
+{
+    pages.reset(); // the lists' storage must stay where it is while the helpers run
+    return std::move(geometry);
 }
 
 void ScanPathWriter::write(std::span<const ScanSegment> row, float y)
@@ -78,7 +95,11 @@ void ScanPathWriter::write(std::span<const ScanSegment> row, float y)
     const float s = layout.startAdjust + (layout.bidirectional ? shiftSign * layout.lineShift : 0.0f);
     const float overscan = layout.overscan;
     const bool hasLeadIn = overscan > 0.0f;
-    LineOutput out(geometry, qsizetype(row.size()));
+    const qsizetype segments = qsizetype(row.size());
+    if (geometry.verts.size() + 2 * segments + pointsPerLine > geometry.verts.capacity()
+        || geometry.prims.size() + segments + pointsPerLine > geometry.prims.capacity())
+        pages.reset(); // the lists move: the helpers must not touch their old storage
+    LineOutput out(geometry, segments);
     bool marked = hasLeadIn;
     const float leadIn = backward ? s + row.back().x1 + overscan : s + row.front().x0 - overscan;
     if (hasLeadIn) {

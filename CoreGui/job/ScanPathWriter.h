@@ -2,7 +2,11 @@
 
 #include "shapes/path/PathGeometry.h"
 
+#include <memory>
+
 #include <span>
+
+class PagePopulator;
 
 // A burn segment of one scan line, mm.
 struct ScanSegment {
@@ -33,15 +37,17 @@ public:
     // Makes room for the expected segments of so many lines at once (on huge
     // pages where the system has them); more still fit.
     ScanPathWriter(const ScanLineLayout& layout, qsizetype expectedSegments, qsizetype lines);
+    ~ScanPathWriter();
 
     // One line at height y, its segments in ascending x. A line without
     // segments leaves no trace and keeps the direction.
     void write(std::span<const ScanSegment> segments, float y);
-    PathGeometry take() { return std::move(geometry); }
+    PathGeometry take();
 
 private:
     ScanLineLayout layout;
     PathGeometry geometry;
     bool backward = false;
     float shiftSign = 1.0f;
+    std::unique_ptr<PagePopulator> pages; // hands the reserved pages over ahead of the lines
 };
