@@ -11,6 +11,17 @@
 // set bit white, as ImageDither.h makes them), read 57 to 64 pixels at a time:
 // the image scanner walks millions of short runs per job.
 
+// The 8 or fewer bytes from at on as one word, the first in its lowest bits;
+// the bytes not read are 0.
+inline quint64 loadRowBytes(const uchar* at, int bytes)
+{
+    if (bytes == 8)
+        return qFromLittleEndian<quint64>(at);
+    uchar tail[8] = {};
+    std::memcpy(tail, at, size_t(bytes));
+    return qFromLittleEndian<quint64>(tail);
+}
+
 // The first pixel x with from <= x < limit whose bit is set (white) or, with
 // white false, clear; limit when there is none. Reads no byte past the one of
 // pixel limit - 1.
@@ -21,14 +32,7 @@ inline int findOneBit(const uchar* row, int from, int limit, bool white)
     for (int x = from; x < limit;) {
         const int byte = x >> 3;
         const int bytes = std::min(8, endByte - byte);
-        quint64 word = 0;
-        if (bytes == 8) {
-            word = qFromLittleEndian<quint64>(row + byte);
-        } else {
-            uchar tail[8] = {};
-            std::memcpy(tail, row + byte, size_t(bytes));
-            word = qFromLittleEndian<quint64>(tail);
-        }
+        quint64 word = loadRowBytes(row + byte, bytes);
         // Bits past the loaded bytes read as found; they lie at or past limit.
         word = (word ^ flip) >> (x & 7);
         if (word != 0)
@@ -52,17 +56,7 @@ void forEachClearRun(const uchar* row, int from, int limit, Run run)
     const int endByte = (limit + 7) >> 3;
     int start = -1; // of the run in progress
     for (int base = from & ~63; base < limit; base += 64) {
-        const int byte = base >> 3;
-        const int bytes = std::min(8, endByte - byte);
-        quint64 word = 0;
-        if (bytes == 8) {
-            word = qFromLittleEndian<quint64>(row + byte);
-        } else {
-            uchar tail[8] = {};
-            std::memcpy(tail, row + byte, size_t(bytes));
-            word = qFromLittleEndian<quint64>(tail);
-        }
-        quint64 clear = ~word;
+        quint64 clear = ~loadRowBytes(row + (base >> 3), std::min(8, endByte - (base >> 3)));
         if (base < from)
             clear &= ~quint64(0) << (from - base);
         if (limit - base < 64)
