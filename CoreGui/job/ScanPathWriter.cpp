@@ -4,6 +4,7 @@
 #include "base/PagePopulator.h"
 #include "base/StreamingCopy.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -109,18 +110,22 @@ void ScanPathWriter::compose(std::span<const ScanSegment> row, float y)
         point(leadIn, y, true);
     }
     const float dot = layout.dotCorrection;
-    for (size_t k = 0; k < row.size(); ++k) {
-        const ScanSegment& seg = row[backward ? row.size() - 1 - k : k];
+    qint32 next = index();
+    const auto segment = [&](const ScanSegment& seg) {
         const float start = s + seg.x0 + dot;
         const float end = s + seg.x1 - dot;
         if (!(start < end))
-            continue;
-        const qint32 first = index();
-        *outPrims++ = PathPrim(PathPrim::Line, first, first + 1);
+            return;
+        *outPrims++ = PathPrim(PathPrim::Line, next, next + 1);
         *out++ = vertex(backward ? end : start, y, seg.power, !marked);
         *out++ = vertex(backward ? start : end, y, seg.power, false);
+        next += 2;
         marked = true;
-    }
+    };
+    if (backward)
+        std::for_each(row.rbegin(), row.rend(), segment);
+    else
+        std::for_each(row.begin(), row.end(), segment);
     if (hasLeadIn)
         point(backward ? s + row.front().x0 - overscan : s + row.back().x1 + overscan, y, false);
     lineVerts.resize(size_t(out - lineVerts.data()));
