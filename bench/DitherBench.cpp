@@ -5,10 +5,14 @@
 // dither alone ("dither Mpx/s", measured in the same run) and its share of
 // that speed ("of dither").
 //
-// The scan's output is what bounds it in the dense modes: some 5 million
+// The scan's output is what bounds it in the dense modes: some 5 to 7 million
 // segments of 68 bytes each for a dithered photograph, all in memory the
-// system has to hand over fresh. The first scan of a process, when the system
-// may still have to gather huge pages, is left out of the timing.
+// system has to hand over fresh (zeroed by the kernel on helper threads ahead
+// of the writer) and written once with stores that bypass the cache. The scan
+// aims at a third of its dither's speed at least ("of dither" >= 0.33); on a
+// busy machine take the best of repeated runs. The first scan of a process,
+// when the system may still have to gather huge pages, is left out of the
+// timing.
 //
 // For comparison: ImageMagick 6.9 (Q16, one thread) dithers the same size with
 // Floyd-Steinberg (`convert photo.pgm -dither FloydSteinberg -monochrome`) in

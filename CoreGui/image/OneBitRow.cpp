@@ -12,10 +12,7 @@ namespace {
 quint64 loadBits(const uchar* row, int x, int width)
 {
     const int byte = x >> 3;
-    const int bytes = std::min(8, ((width + 7) >> 3) - byte);
-    uchar word[8] = {};
-    std::memcpy(word, row + byte, size_t(bytes));
-    return qFromLittleEndian<quint64>(word);
+    return loadRowBytes(row + byte, std::min(8, ((width + 7) >> 3) - byte));
 }
 
 } // namespace

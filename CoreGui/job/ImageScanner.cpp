@@ -16,28 +16,21 @@
 
 namespace {
 
-// Burned and unburned pixels of one row of a target image: one-bit (a set
-// bit is white), or 8-bit grey where only 255 is white.
-class TargetRow
+// Calls run(start, end) for each run of burned pixels within [from, limit)
+// of a row of an 8-bit grey target, where only 255 is white.
+template <typename Run>
+void forEachGreyBurnRun(const uchar* row, int from, int limit, Run run)
 {
-public:
-    TargetRow(const QImage& image, int row) : pixels(image.constScanLine(row)), oneBit(image.depth() == 1) {}
-
-    // The first pixel from from on, below limit, that burns (white false) or
-    // does not; limit when none does.
-    int next(int from, int limit, bool white) const
-    {
-        if (oneBit)
-            return findOneBit(pixels, from, limit, white);
-        while (from < limit && (pixels[from] == 255) != white)
-            ++from;
-        return from;
+    for (int x = std::max(from, 0); x < limit;) {
+        while (x < limit && row[x] == 255)
+            ++x;
+        const int start = x;
+        while (x < limit && row[x] != 255)
+            ++x;
+        if (start < x)
+            run(start, x);
     }
-
-private:
-    const uchar* pixels;
-    bool oneBit;
-};
+}
 
 // The runs of burned pixels of a one-bit target within its mask: the image's
 // segments when no other image overlaps it (none counted for grey targets).
@@ -202,25 +195,26 @@ void ImageScanner::scanBitmapRow(const ScanImage& scan, float y, float d, SpanSe
         return;
     const int width = std::min(scan.image.width(), scan.mask.width());
     const uchar* mask = scan.mask.constScanLine(r);
-    const TargetRow pixels(scan.image, r);
+    const uchar* pixels = scan.image.constScanLine(r);
+    const bool oneBit = scan.image.depth() == 1;
     const float x0 = scan.bounds.x;
     const float power = scan.shape ? scan.shape->powerScale : 1.0f;
     // The burn runs of the pixels within [a, b] mm. A run is cut off at the
     // last whole pixel before b, and the pixel after a run is never burned.
     const auto burnRuns = [&](float a, float b) {
-        int i = int((a - x0) / d);
+        const int i = int((a - x0) / d);
         const float e = (b - x0) / d;
         const int last = std::min(int(e), width);
         const int stop = e < float(width) ? int(std::ceil(e)) : width; // the pixels i < e and i < width
-        while (i < stop) {
-            i = pixels.next(i, stop, false);
-            if (i >= stop)
-                break;
-            const int k = std::min(pixels.next(i + 1, stop, true), last);
-            if (i < k)
-                row.push_back({float(i) * d + x0, float(k) * d + x0, power});
-            i = k + 1;
-        }
+        const auto burn = [&](int from, int to) {
+            to = std::min(to, last);
+            if (from < to)
+                row.push_back({float(from) * d + x0, float(to) * d + x0, power});
+        };
+        if (oneBit)
+            forEachClearRun(pixels, i, stop, burn);
+        else
+            forEachGreyBurnRun(pixels, i, stop, burn);
     };
     // Runs of covered pixels, free where no higher bitmap claimed them.
     for (int g = findOneBit(mask, 0, width, true); g < width;) {

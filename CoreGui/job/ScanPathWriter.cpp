@@ -1,110 +1,158 @@
 #include "job/ScanPathWriter.h"
 
 #include "base/LargePages.h"
+#include "base/PagePopulator.h"
+#include "base/StreamingCopy.h"
 
-#include <optional>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+// The lists' records are written as bytes into their storage.
+static_assert(std::is_trivially_copyable_v<PathVert> && std::is_trivially_copyable_v<PathPrim>);
 
 namespace {
 
 // A line adds at most three points: the step, the lead-in and the lead-out.
 constexpr qsizetype pointsPerLine = 3;
 
-// Appends to the reserved end of the lists through plain pointers, which a
-// scan of millions of segments needs; finish() trims them to what was written.
-class LineOutput
+PathVert vertex(float x, float y, float power, bool lineStart)
 {
-public:
-    LineOutput(PathGeometry& g, qsizetype segments) : g(g), vertsBefore(g.verts.size()), primsBefore(g.prims.size())
-    {
-        g.verts.resize(vertsBefore + 2 * segments + pointsPerLine);
-        g.prims.resize(primsBefore + segments + pointsPerLine);
-        verts = g.verts.data() + vertsBefore;
-        prims = g.prims.data() + primsBefore;
-    }
+    return PathVert({x, y}, {power, 0.0f}, {power, 0.0f}, lineStart);
+}
 
-    // The y of the last vertex of the lines before; none for the first.
-    std::optional<float> previousY() const
-    {
-        return vertsBefore > 0 ? std::optional<float>(g.verts.at(vertsBefore - 1).vy) : std::nullopt;
-    }
-    void point(float x, float y, float power, bool lineStart)
-    {
-        const qint32 k = index();
-        *verts++ = vertex(x, y, power, lineStart);
-        *prims++ = PathPrim(PathPrim::Line, k, k);
-    }
-    void segment(float a, float b, float y, float power, bool lineStart)
-    {
-        const qint32 k = index();
-        *verts++ = vertex(a, y, power, lineStart);
-        *verts++ = vertex(b, y, power, false);
-        *prims++ = PathPrim(PathPrim::Line, k, k + 1);
-    }
-    void finish()
-    {
-        g.verts.resize(verts - g.verts.data());
-        g.prims.resize(prims - g.prims.data());
-    }
+template <typename T>
+QArrayDataPointer<T> storageFor(qsizetype capacity)
+{
+    const auto [header, data] = QTypedArrayData<T>::allocate(capacity);
+    if (!header && capacity > 0)
+        throw std::bad_alloc();
+    return QArrayDataPointer<T>(header, data, 0);
+}
 
-private:
-    static PathVert vertex(float x, float y, float power, bool lineStart)
-    {
-        return PathVert({x, y}, {power, 0.0f}, {power, 0.0f}, lineStart);
-    }
-    qint32 index() const { return qint32(verts - g.verts.constData()); }
+// Room for more records than the storage holds, keeping what is written.
+template <typename T>
+void grow(QArrayDataPointer<T>& storage, qsizetype more)
+{
+    if (storage.size + more <= storage.constAllocatedCapacity())
+        return;
+    QArrayDataPointer<T> larger = storageFor<T>(std::max(2 * storage.constAllocatedCapacity(), storage.size + more));
+    if (storage.size > 0)
+        std::memcpy(static_cast<void*>(larger.data()), storage.data(), size_t(storage.size) * sizeof(T));
+    larger.size = storage.size;
+    storage.swap(larger);
+}
 
-    PathGeometry& g;
-    qsizetype vertsBefore;
-    qsizetype primsBefore;
-    PathVert* verts;
-    PathPrim* prims;
-};
+template <typename T>
+std::span<std::byte> bytesOf(QArrayDataPointer<T>& storage)
+{
+    return {reinterpret_cast<std::byte*>(storage.data()), size_t(storage.constAllocatedCapacity()) * sizeof(T)};
+}
 
 } // namespace
 
 ScanPathWriter::ScanPathWriter(const ScanLineLayout& layout, qsizetype expectedSegments, qsizetype lines)
     : layout(layout)
 {
-    geometry.verts.reserve(2 * expectedSegments + pointsPerLine * lines);
-    geometry.prims.reserve(expectedSegments + pointsPerLine * lines);
-    adviseLargePages(geometry.verts.data(), geometry.verts.capacity() * qsizetype(sizeof(PathVert)));
-    adviseLargePages(geometry.prims.data(), geometry.prims.capacity() * qsizetype(sizeof(PathPrim)));
+    verts = storageFor<PathVert>(2 * expectedSegments + pointsPerLine * lines);
+    prims = storageFor<PathPrim>(expectedSegments + pointsPerLine * lines);
+    std::vector<std::span<std::byte>> buffers{bytesOf(verts), bytesOf(prims)};
+    for (const std::span<std::byte>& b : buffers)
+        adviseLargePages(b.data(), qsizetype(b.size()));
+    if (const int helpers = PagePopulator::helpersFor(qsizetype(buffers[0].size() + buffers[1].size())))
+        pages = std::make_unique<PagePopulator>(std::move(buffers), helpers);
+}
+
+ScanPathWriter::~ScanPathWriter() = default;
+
+PathGeometry ScanPathWriter::take()
+{
+    pages.reset();
+    finishStreamingCopies();
+    PathGeometry g;
+    g.verts = QList<PathVert>(std::move(verts));
+    g.prims = QList<PathPrim>(std::move(prims));
+    return g;
 }
 
 void ScanPathWriter::write(std::span<const ScanSegment> row, float y)
 {
     if (row.empty())
         return;
-    const float s = layout.startAdjust + (layout.bidirectional ? shiftSign * layout.lineShift : 0.0f);
-    const float overscan = layout.overscan;
-    const bool hasLeadIn = overscan > 0.0f;
-    LineOutput out(geometry, qsizetype(row.size()));
-    bool marked = hasLeadIn;
-    const float leadIn = backward ? s + row.back().x1 + overscan : s + row.front().x0 - overscan;
-    if (hasLeadIn) {
-        if (layout.axisAlignedStep) {
-            if (const std::optional<float> previousY = out.previousY())
-                out.point(leadIn, *previousY, 1.0f, false);
-        }
-        out.point(leadIn, y, 1.0f, true);
-    }
-    for (size_t k = 0; k < row.size(); ++k) {
-        const ScanSegment& seg = row[backward ? row.size() - 1 - k : k];
-        const float start = s + seg.x0 + layout.dotCorrection;
-        const float end = s + seg.x1 - layout.dotCorrection;
-        if (!(start < end))
-            continue;
-        if (backward)
-            out.segment(end, start, y, seg.power, !marked);
-        else
-            out.segment(start, end, y, seg.power, !marked);
-        marked = true;
-    }
-    if (hasLeadIn)
-        out.point(backward ? s + row.front().x0 - overscan : s + row.back().x1 + overscan, y, 1.0f, false);
-    out.finish();
+    compose(row, y);
+    append();
     if (layout.bidirectional) {
         backward = !backward;
         shiftSign = -shiftSign;
     }
+}
+
+void ScanPathWriter::compose(std::span<const ScanSegment> row, float y)
+{
+    lineVerts.resize(2 * row.size() + pointsPerLine);
+    linePrims.resize(row.size() + pointsPerLine);
+    PathVert* out = lineVerts.data();
+    PathPrim* outPrims = linePrims.data();
+    const auto index = [&] { return qint32(verts.size + (out - lineVerts.data())); };
+    const auto point = [&](float x, float py, bool lineStart) {
+        *outPrims++ = PathPrim(PathPrim::Line, index(), index());
+        *out++ = vertex(x, py, 1.0f, lineStart);
+    };
+    const float s = layout.startAdjust + (layout.bidirectional ? shiftSign * layout.lineShift : 0.0f);
+    const float overscan = layout.overscan;
+    const bool hasLeadIn = overscan > 0.0f;
+    bool marked = hasLeadIn;
+    if (hasLeadIn) {
+        const float leadIn = backward ? s + row.back().x1 + overscan : s + row.front().x0 - overscan;
+        if (layout.axisAlignedStep && lastY)
+            point(leadIn, *lastY, false);
+        point(leadIn, y, true);
+    }
+    const float dot = layout.dotCorrection;
+    qint32 next = index();
+    const auto segment = [&](const ScanSegment& seg) {
+        const float start = s + seg.x0 + dot;
+        const float end = s + seg.x1 - dot;
+        if (!(start < end))
+            return;
+        *outPrims++ = PathPrim(PathPrim::Line, next, next + 1);
+        *out++ = vertex(backward ? end : start, y, seg.power, !marked);
+        *out++ = vertex(backward ? start : end, y, seg.power, false);
+        next += 2;
+        marked = true;
+    };
+    if (backward)
+        std::for_each(row.rbegin(), row.rend(), segment);
+    else
+        std::for_each(row.begin(), row.end(), segment);
+    if (hasLeadIn)
+        point(backward ? s + row.front().x0 - overscan : s + row.back().x1 + overscan, y, false);
+    lineVerts.resize(size_t(out - lineVerts.data()));
+    linePrims.resize(size_t(outPrims - linePrims.data()));
+}
+
+void ScanPathWriter::append()
+{
+    if (lineVerts.empty())
+        return;
+    makeRoom(qsizetype(lineVerts.size()), qsizetype(linePrims.size()));
+    streamingCopy(verts.data() + verts.size, lineVerts.data(), lineVerts.size() * sizeof(PathVert));
+    streamingCopy(prims.data() + prims.size, linePrims.data(), linePrims.size() * sizeof(PathPrim));
+    verts.size += qsizetype(lineVerts.size());
+    prims.size += qsizetype(linePrims.size());
+    lastY = lineVerts.back().vy;
+}
+
+// More lines than expected (overlapping images cut runs in two): the storage
+// grows, keeping what was written, once the helpers have let go of it.
+void ScanPathWriter::makeRoom(qsizetype moreVerts, qsizetype morePrims)
+{
+    if (verts.size + moreVerts <= verts.constAllocatedCapacity()
+        && prims.size + morePrims <= prims.constAllocatedCapacity())
+        return;
+    pages.reset();
+    finishStreamingCopies();
+    grow(verts, moreVerts);
+    grow(prims, morePrims);
 }

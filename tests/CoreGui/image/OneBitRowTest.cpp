@@ -41,6 +41,22 @@ int naiveRuns(const uchar* image, const uchar* mask, int width)
     return runs;
 }
 
+using Runs = std::vector<std::pair<int, int>>;
+
+Runs naiveClearRuns(const uchar* row, int from, int limit)
+{
+    Runs runs;
+    for (int x = from; x < limit; ++x) {
+        if (oneBitWhite(row, x))
+            continue;
+        if (!runs.empty() && runs.back().second == x)
+            runs.back().second = x + 1;
+        else
+            runs.push_back({x, x + 1});
+    }
+    return runs;
+}
+
 // Widths around the byte and word edges; sparse, even and dense rows.
 const int widths[] = {1, 7, 8, 9, 63, 64, 65, 71, 127, 128, 130, 200};
 const int densities[] = {0, 1, 5, 9, 10};
@@ -59,6 +75,24 @@ TEST(OneBitRowTest, FindsTheFirstPixelOfEitherValueFromAnyStart)
                         ASSERT_EQ(findOneBit(row.data(), from, limit, white), naiveFind(row.data(), from, limit, white))
                             << "width " << width << " density " << density << " from " << from << " limit " << limit
                             << " white " << white;
+                }
+            }
+        }
+    }
+}
+
+TEST(OneBitRowTest, VisitsEveryRunOfClearPixelsFromAnyStartToAnyLimit)
+{
+    std::mt19937 random(5);
+    for (int width : widths) {
+        for (int density : densities) {
+            const std::vector<uchar> row = randomRow(width, random, density);
+            for (int from = 0; from <= width; ++from) {
+                for (int limit : {from, std::min(width, from + 1), std::min(width, from + 64), width}) {
+                    Runs found;
+                    forEachClearRun(row.data(), from, limit, [&](int a, int b) { found.push_back({a, b}); });
+                    ASSERT_EQ(found, naiveClearRuns(row.data(), from, limit))
+                        << "width " << width << " density " << density << " from " << from << " limit " << limit;
                 }
             }
         }

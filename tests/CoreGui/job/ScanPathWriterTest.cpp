@@ -78,3 +78,39 @@ TEST(ScanPathWriterTest, DotCorrectionDropsShortSegments)
     EXPECT_EQ(g.verts.at(2).sm, 1);
     EXPECT_EQ(g.prims.size(), 2);
 }
+
+// A scan large enough for the helper threads that hand its pages over, with
+// more segments than were expected, so that the lists move while the helpers
+// run: every vertex and primitive is still the one written.
+TEST(ScanPathWriterTest, LargeScanThatOutgrowsItsReservationKeepsEverySegment)
+{
+    constexpr int lines = 1000;
+    constexpr int perLine = 1100; // 1000 expected
+    ScanLineLayout layout;
+    layout.bidirectional = true;
+    ScanPathWriter writer(layout, qsizetype(lines) * 1000, lines);
+    std::vector<ScanSegment> row(perLine);
+    for (int k = 0; k < perLine; ++k)
+        row[size_t(k)] = {float(2 * k), float(2 * k + 1), float(k % 7) / 7.0f};
+    for (int line = 0; line < lines; ++line)
+        writer.write(row, float(line));
+    const PathGeometry g = writer.take();
+    ASSERT_EQ(g.prims.size(), qsizetype(lines) * perLine);
+    ASSERT_EQ(g.verts.size(), 2 * g.prims.size());
+    int wrong = 0;
+    for (int line = 0; line < lines; ++line) {
+        const bool backward = line % 2 == 1;
+        for (int k = 0; k < perLine; ++k) {
+            const qsizetype prim = qsizetype(line) * perLine + k;
+            const ScanSegment& seg = row[size_t(backward ? perLine - 1 - k : k)];
+            const PathVert& a = g.verts.at(2 * prim);
+            const PathVert& b = g.verts.at(2 * prim + 1);
+            const bool ok = g.prims.at(prim) == PathPrim(PathPrim::Line, qint32(2 * prim), qint32(2 * prim + 1))
+                            && a.vx == (backward ? seg.x1 : seg.x0) && b.vx == (backward ? seg.x0 : seg.x1)
+                            && a.vy == float(line) && b.vy == float(line) && a.c0x == seg.power
+                            && b.c1x == seg.power && a.sm == (k == 0 ? 1 : 0) && b.sm == 0;
+            wrong += ok ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
