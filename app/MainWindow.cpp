@@ -101,6 +101,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     fillWindowMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
+    createNumericEdits();
     createStatusBar();
     radiusLabelAction->setVisible(false);
     radiusEntryAction->setVisible(false);
@@ -139,8 +140,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         if (auto* action = findChild<QAction*>(name))
             action->setEnabled(false);
     createMachinePolling();
+    updateEditActions();
     updateOutputActions();
+    updateSelectionControls();
     updateUndoActions();
+    enableProjectTools(currentDocument() != nullptr);
+    connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     refreshTitle();
 }
 

@@ -13,13 +13,12 @@ const char* const pendingActionNames[] = {
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
     // Commands of the Edit menu.
-    "actionUndo_History", "actionSelect_All", "actionInvert_Selection", "actionCut", "actionCopy", "actionDuplicate",
+    "actionUndo_History", "actionCut", "actionCopy", "actionDuplicate",
     "actionPaste", "actionPaste_in_place", "actionDelete", "actionConvert_to_Path", "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
     "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
-    "actionReverse_Shape_Direction", "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
-    "actionSelect_Contained_Shapes",
-    "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
+    "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
+    "actionSelect_Circles",
     // Commands of the Image options menu.
     "actionReplace_Image", "actionReplace_Image_To_Fit",
     // Commands of the Tools menu.
@@ -30,29 +29,16 @@ const char* const pendingActionNames[] = {
     "actionApply_Crop_Path_to_Image", "actionCrop_Image", "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionGroup", "actionUngroup", "actionAuto_Group", "actionFlip_Horizontal", "actionFlip_Vertical",
-    "actionMirror_Across_Line", "actionRotate_90_Clockwise", "actionRotate_90_Counter_Clockwise",
+    "actionAuto_Group",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionDock_QuickNest", "actionGrid_Array",
-    "actionCircularArray", "actionCopy_Along_Path", "actionRubber_band_outline_from_selection", "actionBreak_apart",
+    "actionCircularArray", "actionCopy_Along_Path", "actionRubber_band_outline_from_selection",
     "actionLock_Selected_Shapes", "actionUnlock_Selected_Shapes",
     // Commands of the Align menu.
-    "actionAlign_Centers", "actionAlign_Left", "actionAlign_Right", "actionAlign_Top", "actionAlign_Bottom",
-    "actionAlign_Horizontal_Centers", "actionAlign_Vertical_Centers",
     // Commands of the Distribute menu.
-    "actionDistribute_Horizontal_Spaced", "actionDistribute_Horizontal_Centered", "actionDistribute_Vertical_Spaced",
-    "actionDistribute_Vertical_Centered", "actionMove_H_Together", "actionMove_V_Together",
     // Commands of the Dock menu.
     "actionDock_Left", "actionDock_Right", "actionDock_Up", "actionDock_Down",
     // Commands of the Move Selected Objects menu.
-    "actionMove_to_Laser_Position", "actionMove_to_Page_Center", "actionMove_to_Upper_Left",
-    "actionMove_to_Upper_Right", "actionMove_to_Lower_Left", "actionMove_to_Lower_Right", "actionMove_to_Left",
-    "actionMove_to_Right", "actionMove_to_Top", "actionMove_to_Bottom",
     // Commands of the Move Laser to Selection menu.
-    "actionMove_Laser_to_Selection_Center", "actionMove_Laser_to_Upper_Left_of_Selection",
-    "actionMove_Laser_to_Upper_Right_of_Selection", "actionMove_Laser_to_Lower_Left_of_Selection",
-    "actionMove_Laser_to_Lower_Right_of_Selection", "actionMove_Laser_to_Top_of_Selection",
-    "actionMove_Laser_to_Bottom_of_Selection", "actionMove_Laser_to_Left_of_Selection",
-    "actionMove_Laser_to_Right_of_Selection",
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
@@ -83,7 +69,7 @@ const char* const pendingActionNames[] = {
     // Commands of the VendorInfo menu.
     "actionVendor_URL", "actionSupport_URL", "actionSupport_Email", "actionCommunity_URL",
     // Commands of the Help menu.
-    "actionAbout_Corvane", "actionEnd_User_License_Agreement", "actionContact_Drellic_Support",
+    "actionEnd_User_License_Agreement", "actionContact_Drellic_Support",
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
@@ -92,8 +78,6 @@ const char* const pendingActionNames[] = {
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
     // Commands of the Arrange tool bar.
-    "actionAlign_Vertically", "actionAlign_Horizontally", "actionDistribute_Vertically",
-    "actionDistribute_Horizontally", "actionMake_same_width", "actionMake_same_height", "actionMove_Selection",
     // Commands of the Color Palette tool bar.
     // Commands of the Modifiers tool bar.
     "actionStart_Points", "actionRound_Corners",
