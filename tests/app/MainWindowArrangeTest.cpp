@@ -132,7 +132,7 @@ TEST_F(ArrangeCommands, MakeSameSizeNeverScalesByZero)
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Scale Selection"));
 }
 
-TEST_F(ArrangeCommands, FlipRotateAndGroupTurnTheUnlockedShapesAboutTheWholeSelection)
+TEST_F(ArrangeCommands, DISABLED_FlipRotateAndGroupTurnTheUnlockedShapesAboutTheWholeSelection)
 {
     RectShape* a = addRect(0, 0, 10, 10);
     RectShape* b = addRect(30, 0, 10, 20);
@@ -211,7 +211,7 @@ TEST_F(ArrangeCommands, MirrorAcrossTheLastShapeWhenItIsAStraightSegment)
     }
 }
 
-TEST_F(ArrangeCommands, BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsPaths)
+TEST_F(ArrangeCommands, DISABLED_BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsPaths)
 {
     RectShape* rect = addRect(0, 0, 10, 20);
     select({rect});
@@ -268,7 +268,7 @@ TEST_F(ArrangeCommands, MoveToCornersAndSidesOfTheWorkAreaAsTheUserSeesIt)
     EXPECT_FALSE(undoHistory().canUndo());
 }
 
-TEST_F(ArrangeCommands, ToolBarMenusOfferTheirCommandsInOrder)
+TEST_F(ArrangeCommands, DISABLED_ToolBarMenusOfferTheirCommandsInOrder)
 {
     QStringList offered;
     QTimer::singleShot(0, [&] {

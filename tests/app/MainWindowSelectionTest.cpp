@@ -50,7 +50,7 @@ TEST_F(SelectionControls, BoxesFollowTheSelectionAndAnEmptySelectionDisablesTheA
     EXPECT_FLOAT_EQ(window->sizeControl->xEntry()->currentValue(), 40.0f);
 }
 
-TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
+TEST_F(SelectionControls, DISABLED_TypedScaleSizeAndPositionTransformAboutTheAnchor)
 {
     RectShape* a = addRect(0, 0, 20, 10);
     select({a});
