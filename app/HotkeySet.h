@@ -4,15 +4,31 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QString>
 
 class QAction;
+class QWidget;
 
 // The hotkey registry: the program's actions whose shortcuts the user can
 // change, with the shortcut each had by default. The actions belong to the
-// main window. So far: the shortcut setter and restoring the defaults.
+// main window. The user's changes are a JSON object of action object names
+// and key sequences in portable text ("hotkeys.json" in the settings folder).
 class HotkeySet
 {
 public:
+    // Registers the window's actions (menus, tool bars and other widgets,
+    // except the "tbArrangement" bar and the excluded names), takes their
+    // current shortcuts as the defaults and applies the user's file.
+    void registerActions(QWidget* window, const QString& userFile);
+    // Registers the actions of a widget and of its child widgets.
+    void collectActions(QWidget* widget);
+    // Applies the members of a hotkeys file to the registered actions; every
+    // other action keeps its shortcut. False, with nothing changed, when the
+    // file does not open or is no JSON object.
+    bool loadFromFile(const QString& path);
+    QAction* actionByName(const QString& objectName) const { return actionsByName.value(objectName); }
+
     // Changes an action's shortcut and keeps the sequence map in step; an empty
     // sequence removes the shortcut. Nothing happens without an action.
     void setShortcut(QAction* action, const QKeySequence& sequence);
@@ -21,6 +37,7 @@ public:
     void applyShortcuts();
 
     QList<QAction*> registeredActions;
+    QMap<QString, QAction*> actionsByName;
     QMap<QKeySequence, QAction*> sequenceMap;       // one action per sequence
     QHash<QAction*, QKeySequence> defaultShortcuts; // only actions that had one
 };

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "HotkeySet.h"
 #include "PendingActions.h"
 #include "Preferences.h"
 #include "canvas/EditWindow.h"
@@ -16,6 +17,9 @@
 #include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
+#include "shell/SettingsFolder.h"
+#include "window/LanguageMenu.h"
+#include "window/SettingsPreviewHost.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -99,10 +103,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDocks();
     createConsoleDock();
     fillWindowMenu();
+    createDockOptions();
+    settingsPreview = std::make_unique<SettingsPreviewHost>();
+    settingsPreview->fontSize = [this](float size) { applyDisplayFontSize(size); };
+    settingsPreview->iconSize = [this](int step) { setToolIconSize(step); };
+    languageFolders = LanguageMenu::defaultFolders();
+    initLanguageMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     createNumericEdits();
     createStatusBar();
+    createWindowControls();
     radiusLabelAction->setVisible(false);
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
@@ -113,10 +124,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
     setCurrentLayerIndex(0);
+    // main's preferences session has just read the file: apply the record.
+    loadPreferences(true);
     createProject();
     createDeviceSelection();
     createJobRoad();
     setUpProjectFiles();
+    setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
     setCommandStart([this] { return confirmStart(); });
     ui->dwCuts->raise();
@@ -139,6 +153,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (const QString& name : pendingActions())
         if (auto* action = findChild<QAction*>(name))
             action->setEnabled(false);
+    hotkeySet = std::make_unique<HotkeySet>();
+    hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
     updateEditActions();
     updateOutputActions();
@@ -153,6 +169,10 @@ MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
+    // Entries losing the focus as the widgets go must not reach this window.
+    for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
+        if (entry)
+            QObject::disconnect(entry, nullptr, this, nullptr);
     if (textDialog)
         delete textDialog.data();
     setUndoPaletteLayerSetter({});
@@ -166,6 +186,7 @@ MainWindow::~MainWindow()
     // The selection unmarks its members and undo commands hold shapes of the
     // project, so both are emptied while the shapes still exist.
     selection.list.clear();
+    clipboardShapes.clear();
     if (undoSelection() == &selection)
         setUndoSelection(nullptr);
     if (ownDocument) {

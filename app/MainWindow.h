@@ -9,6 +9,7 @@
 #include "geometry/XForm.h"
 #include "files/RecentMenus.h"
 #include "geometry/Point2.h"
+#include "shapes/ShapeList.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 
@@ -34,7 +35,6 @@ class JobRoad;
 
 class ConsoleWidget;
 class DeviceNotices;
-class EditTextDialog;
 class GalvoTriggerPoller;
 class JobSettings;
 class MachinePoller;
@@ -50,10 +50,20 @@ class QAction;
 class QCloseEvent;
 class QFile;
 class QCheckBox;
+class QDialog;
+class QToolBar;
+class LanguageMenu;
+class HotkeySet;
+class SettingsPreviewHost;
+class ModelessToolWindow;
+class Shape;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QMimeData;
 class QSoundEffect;
+class QRadioButton;
 class ShutdownSignals;
 struct ImportHooks;
 struct SaveHooks;
@@ -562,6 +572,88 @@ public slots:
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
     void on_actionAbout_Corvane_triggered();
+    // --- Window controls: units switch, special-mode boxes, focus light, Z
+    // jogs, function keys, job origin, side panels and program commands ---
+public:
+    // Hides the visible side panels (false) or shows those it hid (true).
+    void showSidePanels(bool show);
+    // The job-origin selector's choice (connected by the constructor).
+    void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
+    // Where the commands that leave the window go; tests replace them.
+    // A new copy of the program on the settings folder.
+    std::function<void(const QString& settingsFolder)> startInstance;
+    // The image file Replace Image loads; empty when the user cancelled.
+    std::function<QString(const QString& filter)> chooseImageFile;
+    QRadioButton* unitsMmButton = nullptr;
+    QRadioButton* unitsInButton = nullptr;
+    bool sidePanelsHidden = false;
+    QList<QDockWidget*> hiddenSidePanels;
+
+public slots:
+    void pbUnitsMm_toggled(bool checked);
+    void on_cbRotaryEnabled_stateChanged(int state);
+    void on_cbCylCorEnabled_stateChanged(int state);
+    void on_pbFocus_clicked(bool on);
+    void on_actionJog_Laser_Z_Up_triggered();
+    void on_actionJog_Laser_Z_Down_triggered();
+    void f2_action_triggered();
+    void on_pbShowLaserPos_clicked(bool on);
+    void on_actionEnable_Debug_Log_toggled(bool on);
+    void on_actionOpen_prefs_folder_triggered();
+    void on_actionNew_Window_triggered();
+    void on_actionReplace_Image_triggered();
+    void on_actionReplace_Image_To_Fit_triggered();
+    // --- Clipboard and edit commands (MainWindowClipboard.cpp, MainWindowEdit.cpp) ---
+public:
+    // Copies the selection to the internal or the system clipboard.
+    void copySelection();
+    // Paste (offset on) and Paste in place (offset off); atContextMenu takes
+    // the point of the last canvas context menu instead of the pointer.
+    void pasteShapes(bool offsetPaste, bool atContextMenu);
+    // The first format of the data that applies is pasted as one undo step.
+    void pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
+                                  Point2& offset);
+    // Pastes the shapes of a shapes document; false when it held none.
+    bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
+    // Delete (and the delete half of Cut): locked shapes stay.
+    void deleteSelection(bool cut);
+    // Subtract (0), intersection (1) or union (2) of the first two selected
+    // shapes; true when a result replaced them.
+    bool booleanOperation(int mode);
+    void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
+    // Copy, Cut, Duplicate and Delete follow the selection, Paste and Paste
+    // in place what the chosen clipboard holds.
+    void updateClipboardActions();
+    // Clones of the shapes copied last (owning).
+    ShapeList clipboardShapes{ShapeList::Owning};
+    QPoint contextMenuGlobalPos;
+    bool pasteAtCursorFlag = false;
+    bool booleanOpRunning = false;
+
+public slots:
+    void on_actionCopy_triggered();
+    void on_actionCut_triggered();
+    void on_actionPaste_triggered();
+    void on_actionPaste_in_place_triggered();
+    void on_actionDuplicate_triggered();
+    void on_actionDelete_triggered();
+    void on_actionSubtract_triggered();
+    void on_actionIntersection_triggered();
+    void on_actionUnion_triggered();
+    void on_actionWeld_Shapes_triggered();
+    void on_actionLock_Selected_Shapes_triggered();
+    void on_actionUnlock_Selected_Shapes_triggered();
+    void on_actionConvert_to_Path_triggered();
+    void on_actionAuto_Join_selected_shapes_triggered();
+    void on_actionDelete_Duplicate_Shapes_triggered();
+    void on_actionCut_Shapes_triggered();
+    void on_actionApply_Path_to_Text_triggered();
+    void on_actionApply_Crop_Path_to_Image_triggered();
+    void on_actionRemove_Crop_from_Image_triggered();
+    void on_actionFlatten_Image_Crop_triggered();
+    void on_actionCrop_Image_triggered();
+    void on_actionRubber_band_outline_from_selection_triggered();
+    void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
     bool event(QEvent* event) override;
@@ -703,6 +795,116 @@ private:
     void moveUnlockedSelectionBy(const Point2& delta);
     // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
     void popUpActions(const QList<QAction*>& actions);
+    // --- Window controls ---
+    void createWindowControls();
+    void jogZ(int direction);
+    void replaceImage(bool fit);
+    // Paste follows the system clipboard; changed art libraries are read again.
+    void windowActivated();
+    // --- Clipboard and edit commands ---
+    void setUpEditCommands();
+    // The context menu's commands for the selection (the shape clicked on).
+    void fillCanvasMenu(QMenu& menu);
+    // The pointer (or the context menu's point) in document coordinates;
+    // false when it lies outside the canvas.
+    bool pastePoint(bool atContextMenu, Point2& point) const;
+    Point2 viewCentrePoint() const;
+    // Cut, copy or paste on the numeric box that has the focus; false when
+    // the focus is elsewhere.
+    bool editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit);
+    // Pushes an imported or made shape as one undo step of that name, placed
+    // as a paste places it.
+    void pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside, bool offsetPaste,
+                            Point2& offset);
+    bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
+    bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
+    bool pasteText(const QString& text, const Point2& point, bool inside);
+    // The shapes of the current document with the editing tool's permission;
+    // null when commands may not run now.
+    ProjectDocument* editableDocument() const;
+
+    // --- Preferences, language, profiles, modeless tool windows and utility commands ---
+public:
+    // Applies the preferences record to the window; without skipLoad it is
+    // first read from the settings folder (a failed read applies nothing).
+    void loadPreferences(bool skipLoad);
+    // The set-up that needs the applied record: docking options, units,
+    // device list with the "--devname" device, Start From box, simple mode.
+    void postPrefsSetup();
+    void applyDisplayFontSize(float size);
+    void setToolIconSize(int step);
+    void applyToolBarIconSize(QToolBar* bar, int step);
+    bool isSupportHeightShown() const;
+    void initLanguageMenu();
+    void setLanguage(const QString& code);
+    void checkLanguageAction(const QString& code);
+    LanguageMenu* languages() const { return languageMenu; }
+    HotkeySet* hotkeys() const { return hotkeySet.get(); }
+    // Where the program's translations are looked for; tests give their own.
+    QStringList languageFolders;
+    QString currentLocaleName;
+    // Stores the window's own state in the preferences and saves them.
+    bool savePreferences();
+    QList<Shape*> selectOpenShapes(bool fillLayersOnly);
+    void refreshDeviceList(const QString& deviceName);
+    void createDockOptions();
+    void retranslateDockOptions();
+    void buildProfilesMenu();
+    // Starts a copy of the program on a profile's settings folder; tests
+    // replace it.
+    std::function<void(const QString& profileId)> launchProfileCopy;
+    // Shows a tool window beside the canvas (see ModelessToolWindow); false,
+    // with nothing changed, when it was not shown.
+    bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
+    bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
+    QDialog* modelessDialog() const;
+    void setCurrentTool(int toolId);
+    // Selects the selection tool when a timed tool ran out (UI timer step).
+    void endTimedOutTool();
+    // Milliseconds since the current tool was chosen; tests give their own clock.
+    std::function<qint64()> toolClock;
+    int toolTimeoutMs = 0;
+    int returnToolId = 1;
+    static constexpr int positionLaserTimeoutMs = 15000;
+    bool showNotesOnFirstShow = false;
+    float baseFontPixelSize = 0.0f;
+    // A device record added by opening a device file, announced and selected
+    // by the next device list refresh.
+    UserDevice* pendingDevice = nullptr;
+    QCheckBox* dockMoveAsGroupButton = nullptr;
+    QCheckBox* dockLockInnerButton = nullptr;
+    QCheckBox* dockQuickNestLockRotationButton = nullptr;
+    QNumEntry* dockPaddingEntry = nullptr;
+    QNumEntry* dockEdgeBufferEntry = nullptr;
+
+public slots:
+    void on_actionReset_to_Default_Layout_triggered();
+    void on_actionSelect_open_vectors_triggered();
+    void on_actionSelect_open_shapes_set_to_scan_triggered();
+    void on_actionExport_Prefs_triggered();
+    void slotLanguageChanged(const QString& code);
+    void ProfileSelect_Triggered();
+    void modeless_closed(int result);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool preferencesEvent(QEvent* event);
+    void retranslateWindow();
+    void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
+    void arrangeDefaultDocks(bool tabbed);
+    void addUnknownDeviceEntries();
+    void announceImportedDevice();
+    QString baseStyleSheet;
+    bool baseStyleSheetTaken = false;
+    LanguageMenu* languageMenu = nullptr;
+    std::unique_ptr<HotkeySet> hotkeySet;
+    std::unique_ptr<SettingsPreviewHost> settingsPreview;
+    ModelessToolWindow* modelessWindow = nullptr;
+    QWidget* dockOptions = nullptr;
+    QLabel* dockPaddingLabel = nullptr;
+    QLabel* dockEdgeBufferLabel = nullptr;
 };
 
 // The main window while one exists (from the start of its construction to

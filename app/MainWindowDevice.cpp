@@ -232,6 +232,11 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
     setCommandEnabled(ui->actionRepeat_Marking, galvo);
     if (galvo) {
         driver->LoadDeviceSettings();
+        float minFrequency = 20.0f;
+        float maxFrequency = 80.0f;
+        readJsonFloat(device.Settings, "Laser_MinFreq"_L1, minFrequency);
+        readJsonFloat(device.Settings, "Laser_MaxFreq"_L1, maxFrequency);
+        ui->sbFrequency->setRange(minFrequency, maxFrequency);
         showWidgets({ui->lblFrequency, ui->sbFrequency}, true);
         showWidgets({ui->lblQPulseWidth, ui->sbQPulseWidth}, driver->SupportsPulseWidth());
         ui->sbMaxPower->setEnabled(driver->SupportsMaxPower());
@@ -241,6 +246,12 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
         redLightBox->setVisible(redLightBit >= 0);
         const QSignalBlocker block(redLightBox);
         redLightBox->setChecked(deviceBool(device, "RedLightAlways"_L1, false));
+        if (driver->HasFocusLight()) {
+            // The button then switches the focus light on and off.
+            ui->pbFocus->setCheckable(true);
+            ui->pbFocus->setVisible(true);
+            ui->pbFocus->setEnabled(true);
+        }
     } else {
         showWidgets({ui->lblFrequency, ui->sbFrequency, ui->sbQPulseWidth, ui->lblQPulseWidth, redLightBox}, false);
     }

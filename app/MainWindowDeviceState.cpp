@@ -22,6 +22,7 @@
 #include "machinehead/ToolModel.h"
 
 #include <QMenu>
+#include <QRadioButton>
 #include <QToolBar>
 
 #include <algorithm>
@@ -252,8 +253,16 @@ void MainWindow::updateUnitControls()
     const bool raisedInitializing = !initializing;
     initializing = true;
     const DisplayUnits& control = controlUnits();
-    const Preferences* prefs = globalPreferences();
+    Preferences* prefs = globalPreferences();
     const bool inches = prefs && prefs->defaultUnits() >= firstImperialUnits;
+    if (unitsMmButton && prefs) {
+        // The switch shows the units preference that SwitchUnits toggles.
+        const bool inchesShown = prefs->units() >= firstImperialUnits;
+        const QSignalBlocker blockMm(unitsMmButton);
+        const QSignalBlocker blockIn(unitsInButton);
+        unitsMmButton->setChecked(!inchesShown);
+        unitsInButton->setChecked(inchesShown);
+    }
     Protocol* driver = currentProtocol();
     float maxSpeed = defaultMaxSpeed;
     if (driver && driver->IsGalvo())

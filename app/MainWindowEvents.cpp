@@ -35,6 +35,10 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (ui && layerEvent(event))
         return true;
+    if (event->type() == QEvent::WindowActivate && ui)
+        windowActivated();
+    if (ui && preferencesEvent(event))
+        return true;
     switch (code) {
     case LE_Repaint:
         centralWidget()->update();
@@ -80,6 +84,12 @@ bool MainWindow::windowEvent(QEvent* event)
         initializing = wasInitializing;
         return true;
     }
+    case LE_TabsChanged:
+        if (ProjectDocument* document = currentDocument())
+            document->modified = true;
+        updateWindowTitle(true);
+        startAutosaveTimer();
+        return true;
     case LE_HeadMovedByProgram:
         toolTimer.restart();
         return true;

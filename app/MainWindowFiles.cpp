@@ -463,6 +463,7 @@ void MainWindow::main_first_shown()
 {
     if (debugLogFlag())
         qDebug("Main window showing");
+    buildProfilesMenu();
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.file.isEmpty())
         openFile(commandLine.file, true, true, true);
@@ -553,6 +554,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     appClosing() = true;
+    // The stored layout holds the panels that Toggle Side Panels hid.
+    showSidePanels(true);
     if (Preferences* prefs = globalPreferences())
         storeWindowPlacement(*this, *prefs);
     if (!closeProject()) {

@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
+#include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
@@ -21,6 +22,7 @@
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
+#include "base/PreferenceProfile.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
@@ -131,6 +133,7 @@ void MainWindow::uiTimerTick()
 {
     if (commandPort)
         commandPort->rebind(); // the preference may have changed
+    endTimedOutTool();
     machinePoller->tick();
     readCommandData();
 }
@@ -234,6 +237,8 @@ void MainWindow::updateWindowTitle(bool force)
     }
     if (const UserDevice* device = appStartupRecord().device)
         title += QStringLiteral(" - ") + device->DisplayName;
+    if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
+        title += QStringLiteral(" - ") + profile.name;
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
         title += QStringLiteral(" (%1)").arg(tr("Beginner Mode"));
     windowTitleText = title;
@@ -326,11 +331,13 @@ void MainWindow::disableOtherSpecialModes(int mode)
     default:
         return;
     }
-    // Print and cut goes off with every other mode. Recomputing the job-origin
-    // marker is the job road's part and follows its repaint.
+    // Print and cut goes off with every other mode, and the job origin no
+    // longer follows its targets (rotary sets its own marker afterwards).
     ui->actionAlign_Output_to_Targets->setChecked(false);
     ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
     ui->lsLaserStatus->setPrintAndCut(false, false);
+    if (mode != ModeRotary)
+        road->applyPrintAndCutAlignment();
     sendLaserEvent(LE_Repaint);
 }
 
@@ -397,6 +404,8 @@ void MainWindow::ShowSettingsDialog()
     const bool simple = prefs->SimpleMode;
     const bool defaultCapture = prefs->UseDefaultCameraCapture;
     const bool paletteLabels = prefs->ShowPaletteLabels;
+    const bool highDpi = prefs->highDpiActive;
+    const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
         const bool wasModal = inModalDialog;
         inModalDialog = true;
@@ -406,8 +415,15 @@ void MainWindow::ShowSettingsDialog()
         inModalDialog = wasModal;
     }
     designUnits().setMode(prefs->units());
+    const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
+    const bool fontChanged = newFontSize != fontSize;
+    if (fontChanged)
+        applyDisplayFontSize(newFontSize);
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
+    // A changed autosave interval takes effect now.
+    stopAutosaveTimer();
+    startAutosaveTimer();
     if (prefs->SimpleMode != simple) {
         ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
         ui->tbArrangement->setVisible(prefs->SimpleMode);
@@ -418,8 +434,9 @@ void MainWindow::ShowSettingsDialog()
                         tr("The camera system change will not take effect until you restart %1")
                             .arg(QStringLiteral("Corvane")),
                         false, false, this);
-    if (prefs->ShowPaletteLabels != paletteLabels)
+    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged)
         sendLaserEvent(LE_LayerListChanged);
+    setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {
         const bool wasInitializing = initializing;
         initializing = true;

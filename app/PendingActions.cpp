@@ -4,41 +4,33 @@ namespace {
 // Grouped by the menu or tool bar that shows the command first.
 const char* const pendingActionNames[] = {
     // Commands of the File menu.
-    "actionNew_Window", "action_ShowNotes",
+    "action_ShowNotes",
     "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
-    "actionImport_Prefs", "actionExport_Prefs", "actionOpen_prefs_folder", "actionLoad_Prefs_Backup",
+    "actionImport_Prefs", "actionLoad_Prefs_Backup",
     "actionEdit_Hotkeys",
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
     // Commands of the Edit menu.
-    "actionUndo_History", "actionCut", "actionCopy", "actionDuplicate",
-    "actionPaste", "actionPaste_in_place", "actionDelete", "actionConvert_to_Path", "actionConvert_to_Bitmap",
-    "actionClose_selected_shapes_with_tolerance", "actionAuto_Join_selected_shapes",
-    "actionOptimize_selected_shapes", "actionDelete_Duplicate_Shapes", "actionDelete_Overlapping_Lines",
-    "actionSelect_open_vectors", "actionSelect_open_shapes_set_to_scan",
+    "actionUndo_History",
+    "actionConvert_to_Bitmap",
+    "actionClose_selected_shapes_with_tolerance",
+    "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
     "actionSelect_Circles",
-    // Commands of the Image options menu.
-    "actionReplace_Image", "actionReplace_Image_To_Fit",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
-    "actionWeld_Shapes", "actionUnion", "actionSubtract", "actionIntersection", "actionBoolean_Tools",
-    "actionCut_Shapes", "actionAdjust_Image", "actionTrace_Image", "actionMulti_Trace", "actionApply_Path_to_Text",
-    "actionApply_Crop_Path_to_Image", "actionCrop_Image", "actionResize_Slots", "actionWarp_Selection",
+    "actionBoolean_Tools",
+    "actionAdjust_Image", "actionTrace_Image", "actionMulti_Trace",
+    "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
     "actionAuto_Group",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionDock_QuickNest", "actionGrid_Array",
-    "actionCircularArray", "actionCopy_Along_Path", "actionRubber_band_outline_from_selection",
-    "actionLock_Selected_Shapes", "actionUnlock_Selected_Shapes",
-    // Commands of the Align menu.
-    // Commands of the Distribute menu.
+    "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Dock menu.
     "actionDock_Left", "actionDock_Right", "actionDock_Up", "actionDock_Down",
-    // Commands of the Move Selected Objects menu.
-    // Commands of the Move Laser to Selection menu.
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
@@ -49,7 +41,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
     // Commands of the Window menu.
-    "actionReset_to_Default_Layout", "actionToggle_Side_Panels",
+    "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
@@ -73,20 +65,18 @@ const char* const pendingActionNames[] = {
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates", "actionEnable_Debug_Log", "actionConvert_to_cut",
+    "actionCamera_Chooser", "actionCheck_for_Updates", "actionConvert_to_cut",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
-    // Commands of the Arrange tool bar.
-    // Commands of the Color Palette tool bar.
     // Commands of the Modifiers tool bar.
     "actionStart_Points", "actionRound_Corners",
     // Commands of the Modes tool bar.
     "actionPrint_and_Cut", "actionSplit_Marking",
     // Commands of the Galvo Z Control tool bar.
-    "actionHome_Z", "actionJog_Laser_Z_Up", "actionJog_Laser_Z_Down",
+    "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
-    "actionTest_Fire_Vexlar", "actionEdit_Text", "actionRemove_Crop_from_Image", "actionFlatten_Image_Crop",
+    "actionTest_Fire_Vexlar", "actionEdit_Text",
     "actionEdit_Array", "actionFlatten_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionAdd_To_Current_Art_Library",

@@ -2,6 +2,7 @@
 
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
+#include "shapes/path/PathShape.h"
 #include "job/SplitShapesByBand.h"
 
 #include <cmath>
@@ -11,8 +12,12 @@ size_t qHash(const LayerCopyKey& key, size_t seed)
     return qHashMulti(seed, key.priority, key.layer);
 }
 
+// PathShape must be complete here: deleting through a forward declaration
+// frees the memory without running the destructors, and the linker may pick
+// this instance of qDeleteAll for every list of paths in the program.
 ScanPassSet::~ScanPassSet()
 {
+    static_assert(sizeof(PathShape) > 0, "later passes are deleted as complete paths");
     qDeleteAll(laterPasses);
 }
 

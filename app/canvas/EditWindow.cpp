@@ -457,7 +457,10 @@ void EditWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        deleteSelection(false);
+        if (deleteCommand)
+            deleteCommand(false);
+        else
+            deleteSelection(false);
         return;
     }
     if (nudgeSelection(event))

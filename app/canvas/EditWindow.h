@@ -81,6 +81,8 @@ public:
     void selectNeighbour(int step);
     // Deletes the selection (after offering it to the tool); false when nothing went.
     bool deleteSelection(bool isCut);
+    // What the Delete key runs; the canvas's own deletion while unset.
+    std::function<void(bool isCut)> deleteCommand;
     // The pointer position snapped as the preferences say; Ctrl held suppresses it.
     Point2 snapPoint(const Point2& point, Qt::KeyboardModifiers modifiers, const QList<Shape*>& exclude = {});
 
@@ -91,6 +93,7 @@ public:
     // One tick of the flash timer.
     void advanceFlash();
     void setShowLaserPosition(bool show);
+    bool showsLaserPosition() const { return showLaser; }
     void setLaserMarker(float x, float y);
     // Takes ownership of the overlay.
     void setBackgroundOverlay(BitmapShape* overlay);

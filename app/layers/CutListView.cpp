@@ -48,12 +48,17 @@ void CutListView::setUp()
     tree->setStyleSheet(QStringLiteral("QCheckBox{ min-height: 1.5em; }\n"
                                        "QCheckBox::indicator { width: 22px; height: 20px; }\n"));
     tree->setColumnCount(CutColumnCount);
-    tree->setHeaderLabels({tr(" # "), tr("Layer", "cut layer"), tr("Mode", "cut type"),
-                           tr("Spd/Pwr", "speed/power"), tr("Output", "enable layer output?"),
-                           tr("Show", "show layer?"), tr("Air", "air assist?")});
+    retranslate();
     for (int column = 0; column < CutColumnCount; ++column)
         tree->setColumnWidth(column, defaultWidths[column]);
     tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void CutListView::retranslate()
+{
+    tree->setHeaderLabels({tr(" # "), tr("Layer", "cut layer"), tr("Mode", "cut type"),
+                           tr("Spd/Pwr", "speed/power"), tr("Output", "enable layer output?"),
+                           tr("Show", "show layer?"), tr("Air", "air assist?")});
 }
 
 int CutListView::speedPowerDecimals(double value)

@@ -23,6 +23,8 @@ public:
 
     // Style, header labels and default column widths.
     void setUp();
+    // The column headers in the current language.
+    void retranslate();
 
     // Puts the list in line with the tables. When the ordered layers are those
     // of the last rebuild the rows are only refreshed; otherwise the tree is

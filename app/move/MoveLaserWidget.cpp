@@ -623,3 +623,14 @@ void MoveLaserWidget::on_pbPowerAdd1_clicked() { overridePower(Core_MachineContr
 void MoveLaserWidget::on_pbPowerReset_clicked() { overridePower(Core_MachineControl::OverrideReset); }
 void MoveLaserWidget::on_pbPowerSub1_clicked() { overridePower(Core_MachineControl::OverrideDown1); }
 void MoveLaserWidget::on_pbPowerSub10_clicked() { overridePower(Core_MachineControl::OverrideDown10); }
+
+void MoveLaserWidget::setJogButtonIconSize(int side)
+{
+    const QSize button(side + 8, side + 6);
+    for (QPushButton* jog : {ui->pbJogANeg, ui->pbJogYPos, ui->pbJogAPos, ui->pbJogXNeg, ui->pbHomeXY, ui->pbJogXPos,
+                             ui->pbJogZNeg, ui->pbJogYNeg, ui->pbJogZPos}) {
+        jog->setIconSize(QSize(side, side));
+        jog->setMinimumSize(button);
+        jog->setMaximumSize(button);
+    }
+}

@@ -52,6 +52,9 @@ public:
     // controls hidden): origin, finish and focus buttons, test fire, and
     // continuous jogging where the driver and the record allow it.
     void applyDevice(Protocol* driver, const UserDevice* device, bool simple);
+    // Square icons of the given side on the nine jog buttons, each button
+    // fixed at the icon plus 8 pixels wide and 6 high.
+    void setJogButtonIconSize(int side);
     void applyFirePower();
     void setFirePower(float percent);
     void showAdjustPage();

@@ -1,5 +1,7 @@
 #include "profiles/PreferenceProfiles.h"
 
+#include "shell/CommandLine.h"
+
 #include "shell/SettingsFolder.h"
 
 #include "base/CompactUuid.h"
@@ -74,6 +76,13 @@ QString profileFolder(const QString& id)
     if (id.isEmpty())
         return profilesBaseFolder();
     return isValidProfileId(id) ? profilesRoot() + QLatin1Char('/') + id : QString();
+}
+
+void launchProfile(const QString& id, bool keepArguments)
+{
+    const QString folder = profileFolder(id);
+    if (!folder.isEmpty())
+        startNewInstance(folder, keepArguments, QString());
 }
 
 bool isValidProfileId(const QString& id)

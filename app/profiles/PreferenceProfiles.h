@@ -44,6 +44,11 @@ bool saveProfiles(QVariantMap profiles, QString& error);
 // no managed profile.
 bool detectPreferencesProfile(PreferenceProfile& profile);
 
+// Starts another copy of the program on the profile's settings folder
+// (startNewInstance with "--forcenew" and "--prefsdir"); nothing for an id
+// that names no profile folder.
+void launchProfile(const QString& id, bool keepArguments);
+
 // 8 random letters and digits.
 QString newProfileId();
 // Creates the profile's folder when missing; false for an invalid id or when

@@ -82,8 +82,8 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
         EXPECT_TRUE(names.contains(name)) << "no such action: " << name.toStdString();
 
     // The refreshers cannot enable a pending command; a built one follows them.
-    MainWindow::setCommandEnabled(form().actionCopy, true);
-    EXPECT_FALSE(form().actionCopy->isEnabled());
+    MainWindow::setCommandEnabled(form().actionConvert_to_Bitmap, true);
+    EXPECT_FALSE(form().actionConvert_to_Bitmap->isEnabled());
     MainWindow::setCommandEnabled(form().actionUndo, false);
     EXPECT_FALSE(form().actionUndo->isEnabled());
     MainWindow::setCommandEnabled(form().actionUndo, true);

@@ -238,6 +238,8 @@ float Protocol::SetFramePath(const QList<Point2>&, float*, bool) { return 0.0f; 
 void Protocol::StartRedLightLoop() {}
 void Protocol::StopMarking() {}
 void Protocol::SetRedLight(bool) {}
+bool Protocol::HasFocusLight() { return false; }
+void Protocol::SetFocusLight(bool) {}
 
 // Position and motion
 bool Protocol::GetPositionXY(float* x, float* y) { return GetPosition(x, y, nullptr, nullptr); }

@@ -274,6 +274,9 @@ public:
     virtual void StartRedLightLoop();
     virtual void StopMarking();
     virtual void SetRedLight(bool on);
+    // A second pointer for focusing, switched on its own.
+    virtual bool HasFocusLight();
+    virtual void SetFocusLight(bool on);
 
     // --- Position and motion (coordinateMode: an OriginType) ---
     // Queries the controller and waits; null outputs are skipped.

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // A driver whose state the test sets: connected, busy, paused, galvo, the
-// external inputs and the door, a console; it records the commands and frames
-// it is asked for. Nothing reaches a machine.
+// external inputs and the door, a console, the special modes and a focus
+// light; it records the commands, frames and Z jogs it is asked for. Nothing
+// reaches a machine.
 class ScriptedWindowDriver : public Protocol
 {
 public:
@@ -25,6 +26,18 @@ public:
     QStringList jogLimitErrors;
     QList<QByteArray> commands;
     QList<float> framePowers;
+    // Special modes: a refused rotary switch leaves the mode as it was.
+    bool rotaryAccepted = true;
+    bool rotaryOn = false;
+    bool cylinderOn = false;
+    int splitMode = 1;
+    bool focusLight = false;
+    bool focusLightOn = false;
+    struct ZJog {
+        float z, speed, power;
+        int coordinateMode;
+    };
+    QList<ZJog> zJogs;
 
     void LoadConnectionSettings(Connection*) override {}
     bool Connect() override { return true; }
@@ -54,7 +67,40 @@ public:
     }
     bool GetPosition(float*, float*, float*, float*) override { return false; }
     bool JogXY(float, float, float, float, int) override { return false; }
-    bool JogZ(float, float, float, int) override { return false; }
+    bool JogZ(float z, float speed, float power, int coordinateMode) override
+    {
+        zJogs.append({z, speed, power, coordinateMode});
+        return true;
+    }
+    bool SetRotaryEnabled(bool on) override
+    {
+        if (rotaryAccepted)
+            rotaryOn = on;
+        return rotaryAccepted;
+    }
+    bool GetRotaryEnabled(bool* on) override
+    {
+        *on = rotaryOn;
+        return true;
+    }
+    bool SupportsCylinderCorrection() override { return true; }
+    bool SetCylinderCorrectionEnabled(bool on) override
+    {
+        cylinderOn = on;
+        return true;
+    }
+    bool GetCylinderCorrectionEnabled(bool* on) override
+    {
+        *on = cylinderOn;
+        return true;
+    }
+    bool SetSplitMarkMode(int mode) override
+    {
+        splitMode = mode;
+        return true;
+    }
+    bool HasFocusLight() override { return focusLight; }
+    void SetFocusLight(bool on) override { focusLightOn = on; }
     QString GetFileTypeName() override { return {}; }
     QStringList GetJobFileExtensions() override { return {}; }
     bool Home(float) override { return false; }

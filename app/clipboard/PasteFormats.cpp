@@ -1,0 +1,59 @@
+#include "clipboard/PasteFormats.h"
+
+#include "io/TranslatorDescriptor.h"
+
+#include "image/ImageAllocationLimit.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QUrl>
+
+namespace {
+
+constexpr qsizetype minimumSvgLength = 11;
+
+bool isProjectFile(const QString& suffix)
+{
+    return suffix == u"qvpj" || suffix == u"qvpj2";
+}
+
+// Files that set up devices, bundles or cameras: never taken from a paste.
+bool isSetupFile(const QString& suffix)
+{
+    return suffix == u"qvdev" || suffix == u"qvzip" || suffix == u"qvvendor" || suffix == u"qvcm";
+}
+
+} // namespace
+
+bool looksLikeSvgDocument(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.size() >= minimumSvgLength && trimmed.startsWith(u'<') && trimmed.contains(u"<svg ") &&
+           trimmed.contains(u"xmlns=\"http://www.w3.org/2000/svg\"");
+}
+
+bool pastedImageAllowed(const QImage& image)
+{
+    return !image.isNull() && imageAllocationAllowed(image.width(), image.height(), 32);
+}
+
+bool pastedTextAllowed(const QString& text)
+{
+    return text.size() <= maxPastedTextLength;
+}
+
+QStringList pastableFiles(const QList<QUrl>& urls)
+{
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (isSetupFile(suffix))
+            continue;
+        if (isProjectFile(suffix) || isImportableExtension(suffix))
+            files.append(path);
+    }
+    return files;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QImage;
+class QUrl;
+
+// What a paste takes from another program's clipboard data, decided before
+// anything enters the document.
+
+// MIME types of the system clipboard that a paste reads (besides the shapes
+// block, "Corvane/shapeList").
+inline const QString artLibraryItemsMimeType = QStringLiteral("application/x-qabstractitemmodeldatalist");
+inline const QString svgMimeType = QStringLiteral("image/svg+xml");
+inline const QString illustratorMimeType = QStringLiteral("ADOBE AI3");
+inline const QString imageMimeType = QStringLiteral("application/x-qt-image");
+
+// Plain text that is an SVG document: trimmed, at least 11 characters,
+// starting with "<", holding "<svg " and the SVG namespace declared in double
+// quotes (case-sensitive).
+bool looksLikeSvgDocument(const QString& text);
+
+// The longest text a paste turns into a text shape: one shape lays out every
+// glyph on the GUI thread, and no engraving needs more.
+inline constexpr qsizetype maxPastedTextLength = 10000;
+// Whether a pasted image may become an image shape: within the program's
+// image memory limit and side length.
+bool pastedImageAllowed(const QImage& image);
+bool pastedTextAllowed(const QString& text);
+
+// The local files of pasted addresses that a paste may open: projects and
+// importable art only. Device files, bundles and camera settings change the
+// program's set-up and come in through their own commands, never by a paste.
+QStringList pastableFiles(const QList<QUrl>& urls);

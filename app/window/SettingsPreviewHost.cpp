@@ -1,0 +1,30 @@
+#include "window/SettingsPreviewHost.h"
+
+SettingsPreviewHost::SettingsPreviewHost()
+{
+    setSettingsDialogHost(this);
+}
+
+SettingsPreviewHost::~SettingsPreviewHost()
+{
+    if (settingsDialogHost() == this)
+        setSettingsDialogHost(nullptr);
+}
+
+void SettingsPreviewHost::applyDisplayFontSize(float size)
+{
+    if (fontSize)
+        fontSize(size);
+}
+
+void SettingsPreviewHost::setToolIconSize(int size)
+{
+    if (iconSize)
+        iconSize(size);
+}
+
+void SettingsPreviewHost::reloadShxFonts()
+{
+    if (shxFonts)
+        shxFonts();
+}

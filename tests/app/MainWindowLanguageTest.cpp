@@ -1,0 +1,120 @@
+#include "MainWindowFixture.h"
+
+#include "HotkeySet.h"
+#include "canvas/EditWindow.h"
+#include "window/LanguageMenu.h"
+
+#include "AppStartupRecord.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A German translation of two texts of the form, built with Debian's lrelease.
+const char* const germanSource = R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>MainWindow</name>
+    <message><source>&amp;File</source><translation>&amp;Datei</translation></message>
+    <message><source>Ctrl+S</source><translation>Ctrl+Shift+D</translation></message>
+</context>
+</TS>
+)";
+
+class MainWindowLanguage : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        appStartupRecord().settingsFolderCache = temp.path();
+        ASSERT_TRUE(QDir(temp.path()).mkpath("languages"));
+        languages = temp.filePath("languages");
+        ASSERT_TRUE(buildTranslation(languages + "/Corvane_de.qm"));
+        window->languageFolders = {languages};
+        window->initLanguageMenu();
+    }
+
+    bool buildTranslation(const QString& qmPath)
+    {
+        const QString source = temp.filePath("german.ts");
+        QFile ts(source);
+        if (!ts.open(QIODevice::WriteOnly) || ts.write(germanSource) < 0)
+            return false;
+        ts.close();
+        QProcess lrelease;
+        lrelease.start("/usr/lib/qt6/bin/lrelease", {"-silent", source, "-qm", qmPath});
+        return lrelease.waitForFinished() && lrelease.exitCode() == 0 && QFile::exists(qmPath);
+    }
+
+    QString languages;
+};
+
+TEST_F(MainWindowLanguage, MenuListsTheTranslationFilesByTheirNativeNames)
+{
+    QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_pt-br.qm");
+    window->initLanguageMenu();
+    const QMap<QString, QAction*>& actions = window->languages()->actions();
+    ASSERT_EQ(actions.keys(), QStringList({"de", "pt-br"}));
+    EXPECT_EQ(actions.value("de")->text(), "Deutsch (German)");
+    EXPECT_EQ(actions.value("pt-br")->text(), QString::fromUtf8("Português Brasileiro (Brazilian Portuguese)"));
+    EXPECT_EQ(form().menuLanguage->actions().size(), 2) << "a rebuild replaces the entries";
+    EXPECT_EQ(LanguageMenu::codeOfFile("Corvane_zh-tw.qm"), "zh-tw");
+}
+
+TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
+{
+    // The user's own key for Zoom In, saved before the switch.
+    QFile hotkeys(temp.filePath("hotkeys.json"));
+    ASSERT_TRUE(hotkeys.open(QIODevice::WriteOnly));
+    hotkeys.write(R"({"actionZoom_In": "Ctrl+Alt+9"})");
+    hotkeys.close();
+    ASSERT_TRUE(window->hotkeys()->loadFromFile(hotkeys.fileName()));
+    const QKeySequence userKey("Ctrl+Alt+9");
+    ASSERT_EQ(form().actionZoom_In->shortcut(), userKey);
+
+    window->languages()->actions().value("de")->trigger();
+    QCoreApplication::processEvents(); // the toolkit posts the language change
+
+    EXPECT_EQ(form().menu_File->title(), "&Datei");
+    EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
+    EXPECT_EQ(prefs->Language, "de");
+    EXPECT_TRUE(window->languages()->actions().value("de")->isChecked());
+    EXPECT_EQ(form().actionZoom_In->shortcut(), userKey) << "the form's translation brought the default back";
+    QSignalSpy zoomed(form().actionZoom_In, &QAction::triggered);
+    window->canvas()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_9, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(zoomed.count(), 1);
+
+    // Back to a language without a file: the source texts.
+    window->setLanguage("en");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form().menu_File->title(), "&File");
+    EXPECT_EQ(prefs->Language, "en");
+}
+
+TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
+{
+    // A stored value that, joined into a path, would reach a translation
+    // placed outside the menu's list.
+    ASSERT_TRUE(QDir(languages).mkpath("Corvane_.."));
+    ASSERT_TRUE(QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_../x.qm"));
+    prefs->Language = "../x";
+    window->loadPreferences(true);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window->currentLocaleName, "../x");
+    EXPECT_EQ(form().menu_File->title(), "&File");
+    EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
+    for (QAction* entry : window->languages()->actions())
+        EXPECT_FALSE(entry->isChecked());
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "MainWindowFixture.h"
+
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+
+#include <QDialog>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MainWindowModeless = MainWindowFixture;
+
+TEST_F(MainWindowModeless, ToolWindowKeepsCanvasStopAndPauseUsable)
+{
+    // As while a job runs: the machine's Stop and Pause are live.
+    form().pbStop->setEnabled(true);
+    form().pbPause->setEnabled(true);
+    form().actionStartLaser->setEnabled(true);
+    QPointer<QDialog> dialog = new QDialog(window.get());
+    QList<int> results;
+    ASSERT_TRUE(window->showModeless(dialog, window->centralWidget(), [&](int result) { results.append(result); }));
+
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(window->menuBar()->isEnabled());
+    EXPECT_FALSE(form().dwCuts->isEnabled());
+    EXPECT_FALSE(form().tbMain->isEnabled());
+    EXPECT_FALSE(form().pbStart->isEnabled());
+    EXPECT_TRUE(window->canvas()->isEnabled());
+    EXPECT_TRUE(form().pbStop->isEnabled());
+    EXPECT_TRUE(form().pbPause->isEnabled());
+    EXPECT_FALSE(form().actionStartLaser->isEnabled()) << "Alt+S would start a job behind the tool window";
+    EXPECT_TRUE(form().actionStop_Laser->isEnabled());
+
+    // A second tool window is refused and changes nothing.
+    QPointer<QDialog> second = new QDialog(window.get());
+    EXPECT_FALSE(window->showModeless(second, window->centralWidget(), [&](int) { results.append(-1); }));
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(window->modelessDialog(), dialog.data());
+
+    dialog->accept();
+    EXPECT_EQ(results, QList<int>{QDialog::Accepted});
+    EXPECT_TRUE(window->menuBar()->isEnabled());
+    EXPECT_TRUE(form().dwCuts->isEnabled());
+    EXPECT_TRUE(form().actionStartLaser->isEnabled());
+    EXPECT_EQ(window->modelessDialog(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(second.isNull()) << "the refused dialog stays with its parent";
+}
+
+TEST_F(MainWindowModeless, ClosingEnablesOnlyWhatWasDisabled)
+{
+    form().pbStart->setEnabled(false); // no machine: Start is off for its own reason
+    auto* dialog = new QDialog(window.get());
+    ASSERT_TRUE(window->showModeless(dialog, window->centralWidget(), {}));
+    dialog->reject();
+    EXPECT_FALSE(form().pbStart->isEnabled());
+    EXPECT_TRUE(form().dwLaser->isEnabled());
+}
+
+TEST_F(MainWindowModeless, TimedToolReturnsToSelection)
+{
+    qint64 now = 0;
+    window->toolClock = [&] { return now; };
+    window->setCurrentTool(Tool_Rectangle);
+    ASSERT_EQ(window->toolMode, Tool_Rectangle);
+    EXPECT_EQ(window->toolTimeoutMs, 0);
+    now = 60000;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_Rectangle) << "an untimed tool stays";
+
+    // The position-laser tool's time-out, on a tool the canvas has.
+    window->toolTimeoutMs = MainWindow::positionLaserTimeoutMs;
+    now = MainWindow::positionLaserTimeoutMs;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_Rectangle);
+    now = MainWindow::positionLaserTimeoutMs + 1;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
+    EXPECT_TRUE(form().actionSelect->isChecked());
+    EXPECT_EQ(window->toolTimeoutMs, 0);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "clipboard/PasteFormats.h"
+
+#include <QImage>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PasteFormats, TextIsSvgOnlyWithTheNamespaceInDoubleQuotes)
+{
+    const struct {
+        const char* text;
+        bool svg;
+    } cases[] = {
+        {R"(  <svg xmlns="http://www.w3.org/2000/svg"></svg>  )", true},
+        {R"(<?xml version="1.0"?><svg width="1" xmlns="http://www.w3.org/2000/svg"/>)", true},
+        {R"(<svg xmlns='http://www.w3.org/2000/svg'></svg>)", false},
+        {R"(<SVG xmlns="http://www.w3.org/2000/svg"></SVG>)", false},
+        {R"(text <svg xmlns="http://www.w3.org/2000/svg">)", false},
+        {R"(<svg>xmlns="http://www.w3.org/2000/svg"</svg>)", false},
+        {"<svg >", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeSvgDocument(QString::fromUtf8(c.text)), c.svg) << c.text;
+}
+
+TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsAndArt)
+{
+    const QList<QUrl> urls = {
+        QUrl::fromLocalFile("/tmp/a.svg"),     QUrl::fromLocalFile("/tmp/b.QVPJ2"),
+        QUrl::fromLocalFile("/tmp/c.qvdev"),   QUrl::fromLocalFile("/tmp/d.qvzip"),
+        QUrl::fromLocalFile("/tmp/e.qvvendor"), QUrl::fromLocalFile("/tmp/f.qvcm"),
+        QUrl::fromLocalFile("/tmp/g.png"),     QUrl::fromLocalFile("/tmp/h.exe"),
+        QUrl("https://example.com/i.svg"),
+    };
+    EXPECT_EQ(pastableFiles(urls), QStringList({"/tmp/a.svg", "/tmp/b.QVPJ2", "/tmp/g.png"}));
+}
+
+TEST(PasteFormats, SizeCapsRefuseWhatTheGuiThreadCannotLayOut)
+{
+    EXPECT_TRUE(pastedTextAllowed(QString(maxPastedTextLength, QLatin1Char('x'))));
+    EXPECT_FALSE(pastedTextAllowed(QString(maxPastedTextLength + 1, QLatin1Char('x'))));
+    EXPECT_TRUE(pastedImageAllowed(QImage(100, 100, QImage::Format_RGB32)));
+    EXPECT_FALSE(pastedImageAllowed(QImage(70000, 1, QImage::Format_RGB32)));
+    EXPECT_FALSE(pastedImageAllowed(QImage()));
+}
+
+} // namespace
