@@ -621,9 +621,9 @@ public:
     // shapes; true when a result replaced them.
     bool booleanOperation(int mode);
     void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
-    // Copy, Cut, Duplicate and Delete follow the selection, Paste and Paste
-    // in place what the chosen clipboard holds.
-    void updateClipboardActions();
+    // Whether the chosen clipboard (internal or system) holds something to
+    // paste; updateEditActions enables Paste and Paste in place by it.
+    bool clipboardOffersPaste() const;
     // Clones of the shapes copied last (owning).
     ShapeList clipboardShapes{ShapeList::Owning};
     QPoint contextMenuGlobalPos;

@@ -82,6 +82,7 @@ void MainWindow::updateEditActions()
                f.actionMove_Laser_to_Bottom_of_Selection, f.actionMove_Laser_to_Left_of_Selection,
                f.actionMove_Laser_to_Right_of_Selection},
               S);
+    enableAll({f.actionPaste, f.actionPaste_in_place}, clipboardOffersPaste() && T);
     enableAll({f.actionFrame_Selection}, true);
     enableAll({f.actionUndo_History}, T);
     enableAll({f.actionDuplicate, f.actionCut, f.actionDelete, f.actionPush_backward_in_draw_order,

@@ -132,7 +132,7 @@ TEST_F(ArrangeCommands, MakeSameSizeNeverScalesByZero)
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Scale Selection"));
 }
 
-TEST_F(ArrangeCommands, DISABLED_FlipRotateAndGroupTurnTheUnlockedShapesAboutTheWholeSelection)
+TEST_F(ArrangeCommands, FlipRotateAndGroupTurnTheUnlockedShapesAboutTheWholeSelection)
 {
     RectShape* a = addRect(0, 0, 10, 10);
     RectShape* b = addRect(30, 0, 10, 20);
@@ -172,7 +172,10 @@ TEST_F(ArrangeCommands, DISABLED_FlipRotateAndGroupTurnTheUnlockedShapesAboutThe
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Ungroup shapes"));
     undoHistory().undo();
     undoHistory().undo();
-    EXPECT_EQ(snap().shapes, before.shapes);
+    // Undoing the group selects its members alone; everything else is as it was.
+    EXPECT_EQ(window->selectedShapes().size(), 2);
+    select({a, b, locked});
+    EXPECT_EQ(snap(), before);
 
     // No unlocked group selected: ungroup records nothing.
     undoHistory().clear();
@@ -211,7 +214,7 @@ TEST_F(ArrangeCommands, MirrorAcrossTheLastShapeWhenItIsAStraightSegment)
     }
 }
 
-TEST_F(ArrangeCommands, DISABLED_BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsPaths)
+TEST_F(ArrangeCommands, BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsPaths)
 {
     RectShape* rect = addRect(0, 0, 10, 20);
     select({rect});
@@ -237,7 +240,12 @@ TEST_F(ArrangeCommands, DISABLED_BreakApartGivesOnePathPerSegmentSelectedAndReve
     select({segment});
     form().actionBreak_apart->trigger();
     EXPECT_TRUE(doc().ContainsShape(segment));
+    // The step still ran: the selection is now the (no) pieces.
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Break apart"));
+    EXPECT_TRUE(window->selectedShapes().isEmpty());
 
+    select({segment});
+    ASSERT_TRUE(form().actionReverse_Shape_Direction->isEnabled());
     form().actionReverse_Shape_Direction->trigger();
     EXPECT_EQ(segment->verts.at(0).pos(), Point2(10, 0));
     undoHistory().undo();
@@ -268,18 +276,45 @@ TEST_F(ArrangeCommands, MoveToCornersAndSidesOfTheWorkAreaAsTheUserSeesIt)
     EXPECT_FALSE(undoHistory().canUndo());
 }
 
-TEST_F(ArrangeCommands, DISABLED_ToolBarMenusOfferTheirCommandsInOrder)
+TEST_F(ArrangeCommands, ToolBarMenusOfferTheirCommandsInOrder)
 {
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions())
-            offered.append(action->objectName());
-        menu->close();
-    });
-    form().actionAlign_Vertically->trigger();
-    EXPECT_EQ(offered, QStringList({"actionAlign_Left", "actionAlign_Vertical_Centers", "actionAlign_Right"}));
+    // The menu buttons apply to three or more shapes (distribute needs three).
+    select({addRect(0, 0, 10, 10), addRect(20, 0, 10, 10), addRect(40, 0, 10, 10)});
+    const std::pair<QAction*, QStringList> menus[] = {
+        {form().actionAlign_Vertically, {"actionAlign_Left", "actionAlign_Vertical_Centers", "actionAlign_Right"}},
+        {form().actionAlign_Horizontally,
+         {"actionAlign_Top", "actionAlign_Horizontal_Centers", "actionAlign_Bottom"}},
+        {form().actionDistribute_Horizontally,
+         {"actionDistribute_Horizontal_Spaced", "actionDistribute_Horizontal_Centered"}},
+        {form().actionDistribute_Vertically,
+         {"actionDistribute_Vertical_Spaced", "actionDistribute_Vertical_Centered"}},
+        // The separator has no name.
+        {form().actionMove_Selection,
+         {"actionMove_to_Page_Center", "actionMove_to_Upper_Left", "actionMove_to_Upper_Right",
+          "actionMove_to_Lower_Left", "actionMove_to_Lower_Right", "actionMove_to_Laser_Position",
+          "actionMove_to_Left", "actionMove_to_Right", "actionMove_to_Top", "actionMove_to_Bottom", "",
+          "actionMove_Laser_to_Selection_Center", "actionMove_Laser_to_Upper_Left_of_Selection",
+          "actionMove_Laser_to_Upper_Right_of_Selection", "actionMove_Laser_to_Lower_Left_of_Selection",
+          "actionMove_Laser_to_Lower_Right_of_Selection", "actionMove_Laser_to_Top_of_Selection",
+          "actionMove_Laser_to_Bottom_of_Selection", "actionMove_Laser_to_Left_of_Selection",
+          "actionMove_Laser_to_Right_of_Selection"}},
+    };
+    for (const auto& [button, entries] : menus) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        QStringList offered;
+        // Runs inside the menu's own event loop, once the menu is up.
+        QTimer::singleShot(0, window.get(), [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    offered.append(action->objectName());
+                menu->close();
+            }
+        });
+        button->trigger();
+        EXPECT_EQ(offered, entries);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 } // namespace

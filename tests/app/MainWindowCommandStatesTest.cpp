@@ -42,7 +42,7 @@ protected:
 
 using CommandStatesTable = CommandStatesCase;
 
-TEST_F(CommandStatesTable, DISABLED_SelectionDecidesWhichCommandsApply)
+TEST_F(CommandStatesTable, SelectionDecidesWhichCommandsApply)
 {
     BitmapShape* bitmap = add(std::make_unique<BitmapShape>());
     PathShape* open = add(pathfix::polyline({{0, 0}, {10, 0}}, false));

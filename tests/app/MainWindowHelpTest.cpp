@@ -8,6 +8,7 @@
 #include "base/Core_Docs.h"
 
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -69,6 +72,24 @@ protected:
         return form().tbArrangeLong;
     }
 
+    // The page the help dialog shows when the action opens it; -1 when none opened.
+    int pageOfHelpDialogOpenedBy(const std::function<void()>& action)
+    {
+        int page = -1;
+        // Looks for the dialog until it is up, from inside its own event loop.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<HelpDialog*>(QApplication::activeModalWidget())) {
+                page = dialog->currentPage();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        action();
+        return page;
+    }
+
     QTemporaryDir folder;
     std::unique_ptr<Core_Docs> docs;
     Core_Docs* previous = nullptr;
@@ -104,30 +125,13 @@ TEST_F(ContextHelp, EmptyStretchOfABarOpensTheBarsPageAndHiddenBarsTakeNoPart)
     EXPECT_EQ(opened, QStringList({"ArrangementToolbar"}));
 }
 
-TEST_F(ContextHelp, DISABLED_NothingKnownUnderTheCursorOpensTheHelpDialog)
+TEST_F(ContextHelp, NothingKnownUnderTheCursorOpensTheHelpDialog)
 {
     // The selection tool has no page of its own on the canvas.
     form().actionSelect->trigger();
-    int page = -1;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<HelpDialog*>(QApplication::activeModalWidget())) {
-            page = dialog->currentPage();
-            dialog->reject();
-        }
-    });
-    helpOver(form().ewEdit);
+    EXPECT_EQ(pageOfHelpDialogOpenedBy([&] { helpOver(form().ewEdit); }), HelpDialog::HotkeysPage);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(page, HelpDialog::HotkeysPage);
-
-    page = -1;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<HelpDialog*>(QApplication::activeModalWidget())) {
-            page = dialog->currentPage();
-            dialog->reject();
-        }
-    });
-    form().actionAbout_Corvane->trigger();
-    EXPECT_EQ(page, HelpDialog::AboutPage);
+    EXPECT_EQ(pageOfHelpDialogOpenedBy([&] { form().actionAbout_Corvane->trigger(); }), HelpDialog::AboutPage);
 }
 
 // The cases above on a real X server, where the cursor is the server's.
@@ -139,7 +143,7 @@ TEST(ContextHelpUnderXvfb, FindsThePagesWithTheServersCursor)
     ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 3 tests")) << run.output.toStdString();
 }
 
 } // namespace

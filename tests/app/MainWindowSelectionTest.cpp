@@ -12,11 +12,13 @@ namespace {
 
 using SelectionControls = ShapeWindowFixture;
 
-// Types into an entry as a user does and leaves it with Enter.
-void typeInto(QWidget* entry, const QString& text)
+// Types into an entry as a user does and leaves it with Enter. The old text
+// is selected as a click on the box's label selects it: Ctrl+A in a numeric
+// box is the window's Select All, as every window shortcut wins there.
+void typeInto(QAbstractSpinBox* entry, const QString& text)
 {
     entry->setFocus();
-    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    entry->selectAll();
     QTest::keyClicks(entry, text);
     QTest::keyClick(entry, Qt::Key_Return);
 }
@@ -50,7 +52,7 @@ TEST_F(SelectionControls, BoxesFollowTheSelectionAndAnEmptySelectionDisablesTheA
     EXPECT_FLOAT_EQ(window->sizeControl->xEntry()->currentValue(), 40.0f);
 }
 
-TEST_F(SelectionControls, DISABLED_TypedScaleSizeAndPositionTransformAboutTheAnchor)
+TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
 {
     RectShape* a = addRect(0, 0, 20, 10);
     select({a});

@@ -8,7 +8,7 @@ namespace {
 
 using OffsetFinish = ShapeWindowFixture;
 
-TEST_F(OffsetFinish, DISABLED_OneEntryAddsTheOutlineDeletesTheOriginalsAndSelectsTheResult)
+TEST_F(OffsetFinish, OneEntryAddsTheOutlineDeletesTheOriginalsAndSelectsTheResult)
 {
     Preferences& prefs = *globalPreferences();
     prefs.OffsetDirection = 0;
@@ -33,7 +33,7 @@ TEST_F(OffsetFinish, DISABLED_OneEntryAddsTheOutlineDeletesTheOriginalsAndSelect
     expectUndoRestores(before);
 }
 
-TEST_F(OffsetFinish, DISABLED_BothWaysGivesTwoOutlinesAndNothingGivesNoStep)
+TEST_F(OffsetFinish, BothWaysGivesTwoOutlinesAndNothingGivesNoStep)
 {
     Preferences& prefs = *globalPreferences();
     prefs.OffsetDirection = 2;
