@@ -774,6 +774,8 @@ private:
     int triggerTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
     void createNumericEdits();
+    // The boxes' captions in the current language, the lengths in design units.
+    void retranslateNumericEdits();
     // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
     Point2 selectionAnchor() const;
     void resizeSelection(bool width, float value);

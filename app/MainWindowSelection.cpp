@@ -35,7 +35,6 @@ void setUpLengthPair(QXYControl* pair, float metricMin, float metricMax, float i
     pair->setRange(metricMin, metricMax, 1.0f, 3, QNumEntry::Millimetres);
     pair->setRange(inchMin, inchMax, 0.0625f, 4, QNumEntry::Inches);
     pair->setValues(0.0f, 0.0f, QNumEntry::Millimetres);
-    pair->setPostfix(designUnits().unitAbbrev);
     pair->setEnabled(false);
 }
 
@@ -54,13 +53,11 @@ void MainWindow::createNumericEdits()
     positionControl = new QXYControl(bar, this);
     positionControl->setObjectName(QStringLiteral("positionControl"));
     setUpLengthPair(positionControl, -9000.0f, 9000.0f, -354.0f, 354.0f);
-    positionControl->setLabels(tr("XPos"), tr("YPos"));
     bar->insertWidget(ui->actionLock_Aspect, positionControl);
 
     sizeControl = new QXYControl(bar, this);
     sizeControl->setObjectName(QStringLiteral("sizeControl"));
     setUpLengthPair(sizeControl, 0.0f, 20000.0f, 0.0f, 780.0f);
-    sizeControl->setLabels(tr("Width"), tr("Height"));
     bar->addWidget(sizeControl);
     linkPairs(positionControl, sizeControl);
 
@@ -68,8 +65,6 @@ void MainWindow::createNumericEdits()
     scaleControl->setObjectName(QStringLiteral("scaleControl"));
     scaleControl->setRange(0.0f, 9000.0f, 1.0f, 3, QNumEntry::Plain);
     scaleControl->setValues(100.0f, 100.0f, QNumEntry::Plain);
-    scaleControl->setLabels(QStringLiteral(" "), QStringLiteral(" "));
-    scaleControl->setPostfix(QStringLiteral("%"));
     scaleControl->setEnabled(false);
     bar->addWidget(scaleControl);
     linkPairs(sizeControl, scaleControl);
@@ -85,10 +80,23 @@ void MainWindow::createNumericEdits()
     rotateEdit->setObjectName(QStringLiteral("rotateEdit"));
     rotateEdit->setDecimals(2);
     rotateEdit->setRange(-360.0f, 360.0f);
-    rotateEdit->setLabel(tr("Rotate"));
     rotateEdit->setEnabled(false);
     bar->addWidget(rotateEdit);
     bar->addSeparator();
+    retranslateNumericEdits();
+}
+
+void MainWindow::retranslateNumericEdits()
+{
+    if (!positionControl)
+        return;
+    positionControl->setLabels(tr("XPos"), tr("YPos"));
+    sizeControl->setLabels(tr("Width"), tr("Height"));
+    for (QXYControl* lengths : {positionControl, sizeControl})
+        lengths->setPostfix(designUnits().unitAbbrev);
+    scaleControl->setLabels(QStringLiteral(" "), QStringLiteral(" "));
+    scaleControl->setPostfix(QStringLiteral("%"));
+    rotateEdit->setLabel(tr("Rotate"));
 }
 
 Point2 MainWindow::selectionAnchor() const

@@ -2,6 +2,8 @@
 
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
+#include "widgets/ClickableLabel.h"
+#include "Preferences.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 
@@ -81,6 +83,21 @@ TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
     typeInto(window->positionControl->xEntry(), QStringLiteral("100"));
     EXPECT_TRUE(boundsAre(a, {90, 0, 20, 10}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Move selection"));
+}
+
+TEST_F(SelectionControls, LengthBoxesFollowTheUnitsInUse)
+{
+    RectShape* a = addRect(0, 0, 25.4f, 10);
+    select({a});
+    globalPreferences()->setDefaultUnits(2);
+    window->updateUnitControls();
+    window->updateSelectionControls();
+    EXPECT_EQ(window->sizeControl->yPostfix()->text(), QStringLiteral("in"));
+    EXPECT_NEAR(window->sizeControl->xEntry()->currentValue(), 1.0f, 1e-4f);
+    // Aspect unlocked: 2 inches wide, the height kept.
+    form().actionLock_Aspect->setChecked(false);
+    typeInto(window->sizeControl->xEntry(), QStringLiteral("2"));
+    EXPECT_TRUE(boundsAre(a, {-12.7f, 0, 50.8f, 10}, 1e-2f));
 }
 
 TEST_F(SelectionControls, ZeroSizeOrScaleChangesNothingAndShowsTheSelectionAgain)
