@@ -569,6 +569,8 @@ public slots:
     void on_actionInvert_Selection_triggered();
     void on_actionSelect_Contained_Shapes_triggered();
     void on_actionSelect_shapes_smaller_than_selected_triggered();
+    // The selected virtual array becomes real copies beside its sources.
+    void on_actionFlatten_Array_triggered();
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
     void on_actionAbout_Corvane_triggered();

@@ -6,19 +6,23 @@
 #include "ui_MainWindow.h"
 
 #include "arrange/ArrangeAlgorithms.h"
+#include "selection/ArraySelection.h"
 #include "selection/ArrangeSelection.h"
 
 #include "base/RenderPreferences.h"
 #include "document/ProjectDocument.h"
 #include "geometry/CubicBezier.h"
+#include "shapes/ArrayShape.h"
 #include "shapes/Shape.h"
 #include "shapes/ShapeList.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoAddNewShapes.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoDeleteShapes.h"
+#include "undo/UndoEditArray.h"
 #include "undo/UndoGroupShapes.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoImportShape.h"
 #include "undo/UndoMirrorShapes.h"
 #include "undo/UndoReversePath.h"
 #include "undo/UndoRotateShapes.h"
@@ -313,5 +317,24 @@ void MainWindow::on_actionBreak_apart_triggered()
     }
     history.push(new UndoDeleteShapes(document, broken, false));
     history.push(new UndoChangeSelection(pieces));
+    history.endGroup();
+}
+
+void MainWindow::on_actionFlatten_Array_triggered()
+{
+    ProjectDocument* document = currentDocument();
+    const ArraySelection arrays = classifyArraySelection(selectedShapes());
+    if (!document || !arrays.array)
+        return;
+    ArrayShape* array = arrays.array;
+    // Real copies of every cell but the sources' own, made before the array goes.
+    const QList<Shape*> copies = array->MakeCopies();
+    UndoHistory& history = undoHistory();
+    history.beginGroup();
+    history.setGroupName(tr("Flatten Array"));
+    // The sources leave the array and stay where they are; the empty array leaves the document.
+    history.push(new UndoEditArray(document, array, array->sources, true));
+    if (!copies.isEmpty())
+        history.push(new UndoImportShape(document, copies, tr("Flatten Array"), false, nullptr));
     history.endGroup();
 }

@@ -77,7 +77,7 @@ const char* const pendingActionNames[] = {
     "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
     "actionTest_Fire_Vexlar", "actionEdit_Text",
-    "actionEdit_Array", "actionFlatten_Array",
+    "actionEdit_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",

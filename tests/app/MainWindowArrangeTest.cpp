@@ -3,7 +3,10 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "device/WorkspaceExtents.h"
+#include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
+
+#include <algorithm>
 
 #include <QTimer>
 #include <QMenu>
@@ -274,6 +277,36 @@ TEST_F(ArrangeCommands, MoveToCornersAndSidesOfTheWorkAreaAsTheUserSeesIt)
     undoHistory().clear();
     form().actionMove_Laser_to_Selection_Center->trigger();
     EXPECT_FALSE(undoHistory().canUndo());
+}
+
+TEST_F(ArrangeCommands, FlattenArrayLeavesRealCopiesBesideTheSourceInOneStep)
+{
+    RectShape* source = addRect(0, 0, 10, 10);
+    auto* array = new ArrayShape;
+    array->params.numCols = 3;
+    array->params.colSpace = 5.0f;
+    array->AddSources({source});
+    doc().AddShape(array, true);
+    select({source});
+    const DocumentSnapshot before = snap();
+    const int shapesBefore = doc().ShapeCount();
+
+    ASSERT_TRUE(form().actionFlatten_Array->isEnabled());
+    form().actionFlatten_Array->trigger();
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Flatten Array"));
+    EXPECT_FALSE(doc().ContainsShape(array));
+    EXPECT_EQ(source->arrayUser, nullptr);
+    // The source and two copies, 5 apart, where the array showed them.
+    ASSERT_EQ(doc().ShapeCount(), shapesBefore - 1 + 2);
+    QList<float> lefts;
+    for (MinNode* node = doc().shapes.head; node; node = node->next)
+        lefts.append(static_cast<Shape*>(node)->Bounds().x);
+    std::sort(lefts.begin(), lefts.end());
+    ASSERT_EQ(lefts.size(), 3);
+    EXPECT_NEAR(lefts[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(lefts[1], 15.0f, 1e-3f);
+    EXPECT_NEAR(lefts[2], 30.0f, 1e-3f);
+    expectUndoRestores(before);
 }
 
 TEST_F(ArrangeCommands, ToolBarMenusOfferTheirCommandsInOrder)
