@@ -113,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     initLanguageMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
+    createNumericEdits();
     createStatusBar();
     createWindowControls();
     radiusLabelAction->setVisible(false);
@@ -158,8 +159,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
     installCommandReports();
+    updateEditActions();
     updateOutputActions();
+    updateSelectionControls();
     updateUndoActions();
+    enableProjectTools(currentDocument() != nullptr);
+    connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     refreshTitle();
     refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
 }

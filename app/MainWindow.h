@@ -2,6 +2,9 @@
 
 #include "machine/DeviceSelection.h"
 #include "machine/PortChoices.h"
+#include "move/OriginWidget.h"
+#include "move/QXYControl.h"
+#include "widgets/QNumEdit.h"
 
 #include "geometry/XForm.h"
 #include "files/RecentMenus.h"
@@ -9,7 +12,6 @@
 #include "shapes/ShapeList.h"
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
-#include "move/OriginWidget.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -83,7 +85,7 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing and text editing (MainWindowEvents.cpp).
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public QNumEditChange, public QXYControlChange
 {
     Q_OBJECT
 public:
@@ -480,6 +482,99 @@ public slots:
     void setProtocolVerbose(bool on);
     void onToolSettingsChanged(void* sender);
 
+    // --- Selection controls, command states, arrange commands and context help ---
+public:
+    QList<Shape*> selectedShapes() const;
+    // The numeric boxes of the selection (QNumEditChange, QXYControlChange).
+    void numEditChanged(QNumEdit* source, float value) override;
+    void xyControlChanged(QXYControl* source, bool isX, float value) override;
+    // Shows the selection's size and anchor in the boxes and enables the
+    // aspect lock and anchor selector while a selection can be edited.
+    void updateSelectionControls();
+    // Every edit command enabled exactly when the selection and the canvas
+    // tool allow it; the drawing tools while a project is open.
+    void updateEditActions();
+    void enableProjectTools(bool on);
+    // Whether the canvas tool lets commands change the shapes now.
+    bool toolAllowsCommands() const;
+    // A documentation key and the widget it belongs to, for context help.
+    struct HelpTarget {
+        QString key;
+        QWidget* widget = nullptr;
+    };
+    // Opens the key's page when the cursor is over the shown widget.
+    static bool showDocsIfUnderCursor(QWidget* widget, const QString& key);
+    // Offsets the selection by the last offset settings as one undo step;
+    // perShape offsets each shape by itself (for shapes that overlap).
+    void FinalizeOffset(bool perShape = false);
+    QXYControl* sizeControl = nullptr;
+    QXYControl* scaleControl = nullptr;
+    QXYControl* positionControl = nullptr;
+    OriginWidget* editOriginWidget = nullptr;
+    QNumEdit* rotateEdit = nullptr;
+    // Turns the unlocked selection about the middle of the whole selection
+    // (radians, positive clockwise as the user sees the machine).
+    void rotateSelection(float angle);
+
+public slots:
+    void on_actionAlign_Left_triggered();
+    void on_actionAlign_Right_triggered();
+    void on_actionAlign_Vertical_Centers_triggered();
+    void on_actionAlign_Top_triggered();
+    void on_actionAlign_Bottom_triggered();
+    void on_actionAlign_Horizontal_Centers_triggered();
+    void on_actionAlign_Centers_triggered();
+    void on_actionDistribute_Horizontal_Centered_triggered();
+    void on_actionDistribute_Horizontal_Spaced_triggered();
+    void on_actionDistribute_Vertical_Centered_triggered();
+    void on_actionDistribute_Vertical_Spaced_triggered();
+    void on_actionMove_H_Together_triggered();
+    void on_actionMove_V_Together_triggered();
+    void on_actionMake_same_width_triggered();
+    void on_actionMake_same_height_triggered();
+    void on_actionFlip_Horizontal_triggered();
+    void on_actionFlip_Vertical_triggered();
+    void on_actionRotate_90_Clockwise_triggered();
+    void on_actionRotate_90_Counter_Clockwise_triggered();
+    void on_actionGroup_triggered();
+    void on_actionUngroup_triggered();
+    void on_actionAlign_Vertically_triggered();
+    void on_actionAlign_Horizontally_triggered();
+    void on_actionDistribute_Horizontally_triggered();
+    void on_actionDistribute_Vertically_triggered();
+    void on_actionMirror_Across_Line_triggered();
+    void on_actionReverse_Shape_Direction_triggered();
+    void on_actionBreak_apart_triggered();
+    void on_actionMove_to_Page_Center_triggered();
+    void on_actionMove_to_Upper_Left_triggered();
+    void on_actionMove_to_Upper_Right_triggered();
+    void on_actionMove_to_Lower_Left_triggered();
+    void on_actionMove_to_Lower_Right_triggered();
+    void on_actionMove_to_Left_triggered();
+    void on_actionMove_to_Right_triggered();
+    void on_actionMove_to_Top_triggered();
+    void on_actionMove_to_Bottom_triggered();
+    void on_actionMove_to_Laser_Position_triggered();
+    void on_actionMove_Laser_to_Selection_Center_triggered();
+    void on_actionMove_Laser_to_Upper_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Upper_Right_of_Selection_triggered();
+    void on_actionMove_Laser_to_Lower_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Lower_Right_of_Selection_triggered();
+    void on_actionMove_Laser_to_Left_of_Selection_triggered();
+    void on_actionMove_Laser_to_Right_of_Selection_triggered();
+    void on_actionMove_Laser_to_Top_of_Selection_triggered();
+    void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
+    void on_actionMove_Selection_triggered();
+    void on_EditOriginChanged(ALIGN_H alignH, ALIGN_V alignV);
+    void on_actionSelect_All_triggered();
+    void on_actionInvert_Selection_triggered();
+    void on_actionSelect_Contained_Shapes_triggered();
+    void on_actionSelect_shapes_smaller_than_selected_triggered();
+    // The selected virtual array becomes real copies beside its sources.
+    void on_actionFlatten_Array_triggered();
+    // The page of the drawing tool or of the button, dock or bar under the mouse.
+    void help_action_triggered();
+    void on_actionAbout_Corvane_triggered();
     // --- Window controls: units switch, special-mode boxes, focus light, Z
     // jogs, function keys, job origin, side panels and program commands ---
 public:
@@ -529,9 +624,9 @@ public:
     // shapes; true when a result replaced them.
     bool booleanOperation(int mode);
     void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
-    // Copy, Cut, Duplicate and Delete follow the selection, Paste and Paste
-    // in place what the chosen clipboard holds.
-    void updateClipboardActions();
+    // Whether the chosen clipboard (internal or system) holds something to
+    // paste; updateEditActions enables Paste and Paste in place by it.
+    bool clipboardOffersPaste() const;
     // Clones of the shapes copied last (owning).
     ShapeList clipboardShapes{ShapeList::Owning};
     QPoint contextMenuGlobalPos;
@@ -680,6 +775,31 @@ private:
     ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
     int triggerTimerId = 0;
+    // --- Selection controls, command states, arrange commands and context help ---
+    void createNumericEdits();
+    // The boxes' captions in the current language, the lengths in design units.
+    void retranslateNumericEdits();
+    // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
+    Point2 selectionAnchor() const;
+    void resizeSelection(bool width, float value);
+    void scaleSelection(bool x, float factor);
+    // The command states' share of the application events; never consumes one.
+    void refreshCommandStates(QEvent* event);
+    // In the order context help tries them.
+    QList<HelpTarget> contextHelpTargets() const;
+    void showHelpDialog(int page);
+    void flipSelection(const Point2& scale);
+    static QList<Shape*> breakIntoSegments(Shape* shape);
+    // The selection's anchor sent to the laser, or the unlocked selection moved
+    // so the anchor meets the work area's: hx, vy -1 low side, 0 middle, 1 high side.
+    void moveToCornerOrCentre(int hx, int vy, bool laser);
+    // The same for a side; the laser keeps its place along the side.
+    void moveToSide(int hx, int vy, bool laser);
+    bool readLaserPosition(Point2& position) const;
+    void sendLaserTo(Point2 point);
+    void moveUnlockedSelectionBy(const Point2& delta);
+    // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
+    void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
     void jogZ(int direction);

@@ -36,6 +36,8 @@ void MainWindow::updateToolActions()
         {Tool_Measure, ui->actionMeasure}};
     for (const auto& [id, action] : tools)
         action->setChecked(id == toolMode);
+    radiusLabel->setEnabled(toolMode == Tool_RoundCorners);
+    radiusEntry->setEnabled(toolMode == Tool_RoundCorners);
 }
 
 void MainWindow::selectTool(int toolId)

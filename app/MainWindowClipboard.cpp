@@ -164,28 +164,16 @@ void MainWindow::copySelection()
         for (Shape* shape : shapes)
             clipboardShapes.add(shape->Clone());
     }
-    updateClipboardActions();
+    updateEditActions();
 }
 
-void MainWindow::updateClipboardActions()
+bool MainWindow::clipboardOffersPaste() const
 {
-    if (!ui)
-        return;
-    const UITool* tool = ui->ewEdit->currentTool();
-    const bool allowed = !tool || tool->commandsAllowed();
-    const bool selected = !selection.list.isEmpty();
-    // Copying changes no shape, so a busy tool does not hold it back.
-    setCommandEnabled(ui->actionCopy, selected);
-    for (QAction* action : {ui->actionCut, ui->actionDuplicate, ui->actionDelete})
-        setCommandEnabled(action, selected && allowed);
-    bool filled = !clipboardShapes.isEmpty();
-    if (useSystemClipboard()) {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        filled = data && (data->hasImage() || data->hasFormat(shapeListMimeType) || data->hasText() ||
-                          data->hasFormat(svgMimeType));
-    }
-    setCommandEnabled(ui->actionPaste, filled && allowed);
-    setCommandEnabled(ui->actionPaste_in_place, filled && allowed);
+    if (!useSystemClipboard())
+        return !clipboardShapes.isEmpty();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasImage() || data->hasFormat(shapeListMimeType) || data->hasText() ||
+                    data->hasFormat(svgMimeType) || data->hasFormat(illustratorMimeType));
 }
 
 ProjectDocument* MainWindow::editableDocument() const

@@ -261,11 +261,8 @@ void MainWindow::windowActivated()
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (debugLogFlag() && data)
         qDebug().noquote() << "Clipboard data present:" << data->formats();
-    const bool canPaste = data && (data->hasImage() || data->hasFormat(QStringLiteral("Corvane/shapeList")) ||
-                                   data->hasText() || data->hasFormat(QStringLiteral("image/svg+xml")) ||
-                                   data->hasFormat(QStringLiteral("ADOBE AI3")));
-    setCommandEnabled(ui->actionPaste, canPaste);
-    setCommandEnabled(ui->actionPaste_in_place, canPaste);
+    // Another program may have filled the clipboard meanwhile.
+    updateEditActions();
     statusBar()->showMessage(tr("Checking for modified art libraries..."));
     reloadChangedArtLibraries();
     statusBar()->clearMessage();

@@ -275,6 +275,9 @@ void MainWindow::updateUnitControls()
     setupDistanceSpinBox(control, ui->sbSupportHeight, 0, 50, 0.1, 1);
     setupDistanceSpinBox(control, ui->sbMaterialHeight, 0, 300, 0.1, 1);
     radiusEntry->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
+    for (QXYControl* lengths : {sizeControl, positionControl})
+        if (lengths)
+            lengths->setUnits(inches);
     ui->lblSpeed->setText(tr("Speed (%1)").arg(control.speedUnit));
     ui->lblSupportHeight->setText(tr("Support (%1)").arg(control.unitAbbrev));
     ui->lblMaterialHeight->setText(tr("Material (%1)").arg(control.unitAbbrev));

@@ -124,11 +124,11 @@ BitmapShape* croppedImage(const QList<Shape*>& shapes)
 void MainWindow::setUpEditCommands()
 {
     ui->ewEdit->deleteCommand = [this](bool cut) { deleteSelection(cut); };
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateClipboardActions);
-    connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateClipboardActions);
-    new LaserEventWatcher(this, {LE_SelectionChanged, LE_ShapesAddedRemoved, LE_UndoPerformed, LE_ToolStateChanged},
-                          [this] { updateClipboardActions(); });
-    updateClipboardActions();
+    // Paste follows what the clipboard holds; the selection's own events
+    // refresh the command states in refreshCommandStates.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditActions);
+    new LaserEventWatcher(this, {LE_ShapesAddedRemoved, LE_UndoPerformed, LE_ToolStateChanged},
+                          [this] { updateEditActions(); });
 }
 
 void MainWindow::on_actionDelete_triggered()

@@ -29,6 +29,8 @@ bool MainWindow::event(QEvent* event)
     const int code = static_cast<int>(event->type());
     bool handled = true;
     // Handled only once the window is complete (its constructor applies the same state at its end).
+    if (ui && machinePoller)
+        refreshCommandStates(event);
     if (ui && machinePoller && deviceStateEvent(event))
         return true;
     if (ui && layerEvent(event))

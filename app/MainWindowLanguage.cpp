@@ -101,6 +101,7 @@ void MainWindow::retranslateWindow()
     if (consoleWidget)
         consoleWidget->retranslate();
     retranslateDockOptions();
+    retranslateNumericEdits();
     const std::pair<QCheckBox*, std::pair<const char*, const char*>> switches[] = {
         {moveHandlesBox, {"Move", "Allow drag-movement of selected objects"}},
         {sizeHandlesBox, {"Size", "Allow drag-scaling of selected objects"}},

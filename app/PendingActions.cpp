@@ -13,13 +13,11 @@ const char* const pendingActionNames[] = {
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
     // Commands of the Edit menu.
-    "actionUndo_History", "actionSelect_All", "actionInvert_Selection",
+    "actionUndo_History",
     "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance",
     "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
-    "actionReverse_Shape_Direction",
-    "actionSelect_Contained_Shapes",
-    "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
+    "actionSelect_Circles",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
@@ -28,26 +26,9 @@ const char* const pendingActionNames[] = {
     "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionGroup", "actionUngroup", "actionAuto_Group", "actionFlip_Horizontal", "actionFlip_Vertical",
-    "actionMirror_Across_Line", "actionRotate_90_Clockwise", "actionRotate_90_Counter_Clockwise",
+    "actionAuto_Group",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionGrid_Array",
-    "actionCircularArray", "actionCopy_Along_Path", "actionBreak_apart",
-    // Commands of the Align menu.
-    "actionAlign_Centers", "actionAlign_Left", "actionAlign_Right", "actionAlign_Top", "actionAlign_Bottom",
-    "actionAlign_Horizontal_Centers", "actionAlign_Vertical_Centers",
-    // Commands of the Distribute menu.
-    "actionDistribute_Horizontal_Spaced", "actionDistribute_Horizontal_Centered", "actionDistribute_Vertical_Spaced",
-    "actionDistribute_Vertical_Centered", "actionMove_H_Together", "actionMove_V_Together",
-    // Commands of the Move Selected Objects menu.
-    "actionMove_to_Laser_Position", "actionMove_to_Page_Center", "actionMove_to_Upper_Left",
-    "actionMove_to_Upper_Right", "actionMove_to_Lower_Left", "actionMove_to_Lower_Right", "actionMove_to_Left",
-    "actionMove_to_Right", "actionMove_to_Top", "actionMove_to_Bottom",
-    // Commands of the Move Laser to Selection menu.
-    "actionMove_Laser_to_Selection_Center", "actionMove_Laser_to_Upper_Left_of_Selection",
-    "actionMove_Laser_to_Upper_Right_of_Selection", "actionMove_Laser_to_Lower_Left_of_Selection",
-    "actionMove_Laser_to_Lower_Right_of_Selection", "actionMove_Laser_to_Top_of_Selection",
-    "actionMove_Laser_to_Bottom_of_Selection", "actionMove_Laser_to_Left_of_Selection",
-    "actionMove_Laser_to_Right_of_Selection",
+    "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
@@ -78,7 +59,7 @@ const char* const pendingActionNames[] = {
     // Commands of the VendorInfo menu.
     "actionVendor_URL", "actionSupport_URL", "actionSupport_Email", "actionCommunity_URL",
     // Commands of the Help menu.
-    "actionAbout_Corvane", "actionEnd_User_License_Agreement", "actionContact_Drellic_Support",
+    "actionEnd_User_License_Agreement", "actionContact_Drellic_Support",
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
@@ -86,9 +67,6 @@ const char* const pendingActionNames[] = {
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
-    // Commands of the Arrange tool bar.
-    "actionAlign_Vertically", "actionAlign_Horizontally", "actionDistribute_Vertically",
-    "actionDistribute_Horizontally", "actionMake_same_width", "actionMake_same_height", "actionMove_Selection",
     // Commands of the Modifiers tool bar.
     "actionStart_Points", "actionRound_Corners",
     // Commands of the Modes tool bar.
@@ -97,7 +75,7 @@ const char* const pendingActionNames[] = {
     "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
     "actionTest_Fire_Vexlar", "actionEdit_Text",
-    "actionEdit_Array", "actionFlatten_Array",
+    "actionEdit_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionAdd_To_Current_Art_Library",
     "actionAdd_To_New_Art_Library",

@@ -66,7 +66,8 @@ protected:
         auto* bitmap = new BitmapShape;
         EXPECT_TRUE(bitmap->LoadFile(file));
         currentDocument()->AddShape(bitmap, true);
-        window->selection.list.add(bitmap);
+        // Selected as the user selects, so that the image commands follow.
+        window->selection.setSelection({bitmap});
         return bitmap;
     }
     QString writeImage(const QString& name, int width, int height)

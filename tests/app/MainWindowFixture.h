@@ -23,6 +23,10 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // QTest reports a released modifier key as still held, and the
+        // application keeps the last reported state: let go of it so that no
+        // earlier test's Shift or Ctrl reaches the commands that read it.
+        QTest::keyRelease(window.get(), Qt::Key_Shift, Qt::NoModifier);
     }
     void TearDown() override
     {

@@ -2,6 +2,8 @@
 
 #include "HotkeySet.h"
 #include "canvas/EditWindow.h"
+#include "move/QXYControl.h"
+#include "widgets/ClickableLabel.h"
 #include "window/LanguageMenu.h"
 
 #include "AppStartupRecord.h"
@@ -24,6 +26,7 @@ const char* const germanSource = R"(<?xml version="1.0" encoding="utf-8"?>
     <name>MainWindow</name>
     <message><source>&amp;File</source><translation>&amp;Datei</translation></message>
     <message><source>Ctrl+S</source><translation>Ctrl+Shift+D</translation></message>
+    <message><source>Width</source><translation>Breite</translation></message>
 </context>
 </TS>
 )";
@@ -85,6 +88,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
 
     EXPECT_EQ(form().menu_File->title(), "&Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
+    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Breite");
     EXPECT_EQ(prefs->Language, "de");
     EXPECT_TRUE(window->languages()->actions().value("de")->isChecked());
     EXPECT_EQ(form().actionZoom_In->shortcut(), userKey) << "the form's translation brought the default back";
@@ -97,6 +101,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     window->setLanguage("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(form().menu_File->title(), "&File");
+    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "en");
 }
 
@@ -112,6 +117,7 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
 
     EXPECT_EQ(window->currentLocaleName, "../x");
     EXPECT_EQ(form().menu_File->title(), "&File");
+    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
     for (QAction* entry : window->languages()->actions())
         EXPECT_FALSE(entry->isChecked());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildTestEnvironment.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
@@ -56,7 +58,7 @@ inline VirtualDisplayRun runOnVirtualDisplay(const QString& filter,
     if (!run.displayStarted)
         return run;
     QProcess copy;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert("DISPLAY", xvfb.name());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     copy.setProcessEnvironment(environment);

@@ -1,6 +1,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
+#include "ChildTestEnvironment.h"
 #include "TestFiles.h"
 #include "files/AutosaveKeeper.h"
 #include "shell/ShutdownSignals.h"
@@ -55,7 +56,7 @@ TEST(ShutdownSignalsProcess, SigtermLeavesACopyAndARestoreRecord)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(childFolderVariable, folder.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);

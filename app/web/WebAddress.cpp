@@ -1,0 +1,31 @@
+#include "web/WebAddress.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+
+QUrl webAddressUrl(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QUrl url(trimmed, QUrl::TolerantMode);
+    if (url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("https://") + trimmed, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool openWebAddress(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    const QUrl url = webAddressUrl(text);
+    if (!url.isValid()) {
+        // The system opener would also run local files and desktop entries.
+        qWarning().noquote() << "Not a web address, not opened:" << text;
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
