@@ -16,7 +16,7 @@ const char* const pendingActionNames[] = {
     "actionUndo_History", "actionSelect_All", "actionInvert_Selection",
     "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance",
-    "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
+    "actionOptimize_selected_shapes",
     "actionReverse_Shape_Direction",
     "actionSelect_Contained_Shapes",
     "actionSelect_shapes_smaller_than_selected", "actionSelect_Circles",
@@ -28,7 +28,7 @@ const char* const pendingActionNames[] = {
     "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionGroup", "actionUngroup", "actionAuto_Group", "actionFlip_Horizontal", "actionFlip_Vertical",
+    "actionGroup", "actionUngroup", "actionFlip_Horizontal", "actionFlip_Vertical",
     "actionMirror_Across_Line", "actionRotate_90_Clockwise", "actionRotate_90_Counter_Clockwise",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionDock_QuickNest", "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path", "actionBreak_apart",
@@ -84,7 +84,7 @@ const char* const pendingActionNames[] = {
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates", "actionConvert_to_cut",
+    "actionCamera_Chooser", "actionCheck_for_Updates",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
