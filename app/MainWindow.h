@@ -924,6 +924,12 @@ private:
     QWidget* dockOptions = nullptr;
     QLabel* dockPaddingLabel = nullptr;
     QLabel* dockEdgeBufferLabel = nullptr;
+
+    // --- Auto-Group, Delete Overlapping Lines, Convert to Cut (MainWindowShapeCleanup.cpp) ---
+public slots:
+    void on_actionAuto_Group_triggered();
+    void on_actionDelete_Overlapping_Lines_triggered();
+    void on_actionConvert_to_cut_triggered();
 };
 
 // The main window while one exists (from the start of its construction to

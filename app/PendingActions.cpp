@@ -16,7 +16,7 @@ const char* const pendingActionNames[] = {
     "actionUndo_History",
     "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance",
-    "actionOptimize_selected_shapes", "actionDelete_Overlapping_Lines",
+    "actionOptimize_selected_shapes",
     "actionSelect_Circles",
     // Commands of the Tools menu.
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
@@ -26,7 +26,6 @@ const char* const pendingActionNames[] = {
     "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionAuto_Group",
     "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Laser Tools menu.
@@ -63,7 +62,7 @@ const char* const pendingActionNames[] = {
     "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates", "actionConvert_to_cut",
+    "actionCamera_Chooser", "actionCheck_for_Updates",
     "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
