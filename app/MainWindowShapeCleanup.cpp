@@ -12,11 +12,13 @@
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerRecord.h"
 #include "cutsettings/LayerTables.h"
+#include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "geometry/OutputTolerance.h"
 #include "geometry/OverlapClusters.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
+#include "laser/framework/Protocol.h"
 #include "shapeops/OverlapRemover.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
@@ -28,6 +30,7 @@
 #include "undo/UndoReplaceShapes.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -65,15 +68,14 @@ PathShape* worldPath(Shape* shape)
     return path.release();
 }
 
-struct OutlineCopy {
-    QList<PathVert> verts;
-    QList<PathPrim> prims;
-    bool operator==(const OutlineCopy&) const = default;
-};
-
-OutlineCopy geometryOf(const PathShape& path)
+// The segments a path draws, by their end points: the remover may renumber
+// vertices without changing what is drawn.
+QList<std::pair<Point2, Point2>> segmentsOf(const PathShape& path)
 {
-    return {path.verts.items(), path.prims.items()};
+    QList<std::pair<Point2, Point2>> segments;
+    for (const PathPrim& prim : path.prims)
+        segments.append({path.verts.at(prim.p0).pos(), path.verts.at(prim.p1).pos()});
+    return segments;
 }
 
 } // namespace
@@ -124,7 +126,7 @@ void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
     // Groups, arrays and images are left whole: only outlines of their own are trimmed.
     QList<Shape*> originals;
     OverlapRemover remover;
-    QList<OutlineCopy> before;
+    QList<QList<std::pair<Point2, Point2>>> before;
     for (Shape* shape : unlockedScope(selection.selectedShapes(), *document)) {
         const ShapeKind kind = shape->GetType();
         if (kind == ShapeKind::Group || kind == ShapeKind::VirtualArray || kind == ShapeKind::Bitmap)
@@ -132,7 +134,7 @@ void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
         if (PathShape* path = worldPath(shape)) {
             originals.append(shape);
             remover.shapes.append(path);
-            before.append(geometryOf(*path));
+            before.append(segmentsOf(*path));
         }
     }
     remover.run(document->uiPrefs.Optimize_OverlapDist);
@@ -140,7 +142,7 @@ void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
     QList<Shape*> replaced, replacements, emptied;
     for (qsizetype i = 0; i < originals.size(); ++i) {
         auto* path = static_cast<PathShape*>(remover.shapes[i]);
-        if (geometryOf(*path) == before[i]) {
+        if (segmentsOf(*path) == before[i]) {
             delete path;
         } else if (path->prims.isEmpty()) {
             emptied.append(originals[i]);
@@ -179,6 +181,11 @@ void MainWindow::on_actionConvert_to_cut_triggered()
     const QList<Shape*> shapes = unlockedScope(selection.selectedShapes(), *document);
     if (shapes.isEmpty())
         return;
+    // The paths depend on the machine's driver and settings.
+    if (!currentProtocol() || !currentDevice()) {
+        showStatusMessage(tr("Choose a machine first: the cut paths depend on it"), false);
+        return;
+    }
     Rect2 bounds(shapes.first()->Bounds());
     for (Shape* shape : shapes)
         bounds.unite(shape->Bounds());

@@ -1,6 +1,12 @@
 #include "ShapesWindowFixture.h"
 
+#include "AppStartupRecord.h"
+#include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
+#include "laser/gcode/Protocol_GRBL.h"
 #include "shapes/GroupShape.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +74,9 @@ TEST_F(MainWindowShapeCleanup, AutoGroupGroupsOverlappingShapesAndLeavesLoneOnes
     EXPECT_TRUE(loose.contains(locked));
     EXPECT_EQ(window->selection.list.size(), 2) << "the new groups are selected";
 
+    // Undoing a grouping selects its members; the document itself is as before.
     undoHistory().undo();
+    select({outer, inner, touching, pairA, pairB, locked});
     EXPECT_EQ(snapshot(), before);
 
     // Nothing overlaps: nothing recorded.
@@ -123,6 +131,23 @@ TEST_F(MainWindowShapeCleanup, ConvertToCutReplacesTheSelectionByTheLaserPaths)
     const DocumentSnapshot before = snapshot();
     const int steps = undoSteps();
 
+    // Without a machine there are no cut paths to make.
+    form().actionConvert_to_cut->trigger();
+    EXPECT_EQ(undoSteps(), steps);
+
+    // A GRBL machine chosen but not connected: building needs no link.
+    UserDevice record;
+    record.Width = 400.0f;
+    record.Height = 300.0f;
+    Protocol_GRBL driver;
+    driver.ApplySettings(&record);
+    setCurrentProtocol(&driver);
+    appStartupRecord().device = &record;
+    workspaceExtents().setActiveAreaSize(Point2(record.Width, record.Height));
+    const auto release = qScopeGuard([] {
+        setCurrentProtocol(nullptr);
+        appStartupRecord().device = nullptr;
+    });
     form().actionConvert_to_cut->trigger();
     ASSERT_EQ(undoSteps(), steps + 1);
     ASSERT_EQ(shapes().size(), 1);
