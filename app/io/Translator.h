@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QBuffer;
 class QIODevice;
 class Shape;
 
@@ -38,4 +39,9 @@ public:
     std::optional<QString> sourceFolder;
     // No message boxes (callers that import data of their own making).
     bool silentErrors = false;
+
+protected:
+    // Opens the buffer for reading over a copy of the caller's bytes; false
+    // for no bytes.
+    static bool openInput(QBuffer& buffer, const char* data, qint64 size);
 };

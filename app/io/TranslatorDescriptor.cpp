@@ -1,6 +1,11 @@
 #include "io/TranslatorDescriptor.h"
 
 #include "io/DxfTranslator.h"
+#include "io/GCodeTranslator.h"
+#include "io/HpglTranslator.h"
+#include "io/QvpjTranslator.h"
+#include "io/RdTranslator.h"
+#include "io/ScProTranslator.h"
 #include "io/SvgTranslator.h"
 #include "io/Translator.h"
 
@@ -56,18 +61,19 @@ TranslatorDescriptor modernDxfDescriptor(QStringLiteral("AutoCAD Modern DXF"), {
                                          makeDxfTranslator);
 TranslatorDescriptor gcodeDescriptor(QStringLiteral("GCode File"),
                                      {QStringLiteral("gc"), QStringLiteral("gcode"), QStringLiteral("nc")}, true,
-                                     false, notYetBuilt);
+                                     false, [] () -> Translator* { return new GCodeTranslator; });
 TranslatorDescriptor hpglDescriptor(QStringLiteral("HPGL Plot"), {QStringLiteral("hpgl"), QStringLiteral("plt")}, true,
-                                    false, notYetBuilt);
-TranslatorDescriptor ruidaDescriptor(QStringLiteral("Ruida UFile"), {QStringLiteral("rd")}, true, false, notYetBuilt);
+                                    false, [] () -> Translator* { return new HPGLTranslator; });
+TranslatorDescriptor ruidaDescriptor(QStringLiteral("Ruida UFile"), {QStringLiteral("rd")}, true, false,
+                                     [] () -> Translator* { return new RDTranslator; });
 TranslatorDescriptor signCutProDescriptor(QStringLiteral("SignCut Pro"), {QStringLiteral("scpro2")}, true, false,
-                                          notYetBuilt);
+                                          [] () -> Translator* { return new SCProTranslator; });
 TranslatorDescriptor svgDescriptor(QStringLiteral("SVG"), {QStringLiteral("svg")}, true, true,
                                    [] () -> Translator* { return new SVGTranslator; });
 TranslatorDescriptor projectDescriptor(QStringLiteral("QVPJ"),
                                        {QStringLiteral("qvpj"), QStringLiteral("qvpj2"), QStringLiteral("sorv"),
                                         QStringLiteral("qvt")},
-                                       true, false, notYetBuilt);
+                                       true, false, [] () -> Translator* { return new QVPJTranslator; });
 
 // The part after the last "." (all of it without one), lower-cased.
 QString lowerSuffix(const QString& text)

@@ -9,18 +9,34 @@ quint8 RdByteReader::readByte()
     return bytes[pos++];
 }
 
-qint16 RdByteReader::readSigned14()
+quint8 RdByteReader::peek(int offset) const
 {
-    if (size - pos < 2) {
+    const qint64 at = qint64(pos) + offset;
+    return at >= 0 && at < size ? bytes[at] : 0;
+}
+
+quint32 RdByteReader::readBase128(int count)
+{
+    if (size - pos < count) {
         pos = size;
         return 0;
     }
-    const quint16 high = bytes[pos];
-    const quint16 low = bytes[pos + 1];
-    pos += 2;
-    quint16 value = quint16((high << 7) | low);
+    quint32 value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 7) | bytes[pos++];
+    return value;
+}
+
+qint16 RdByteReader::readRelative()
+{
+    quint16 value = quint16(readBase128(2) & 0x3FFF);
     constexpr quint16 signBit = 1u << 13;
     if (value & signBit)
-        value |= 0xE000; // bits 13 to 15
+        value |= 0xC000; // bits 14 and 15
     return qint16(value);
+}
+
+qint32 RdByteReader::readAbsolute()
+{
+    return qint32(readBase128(5));
 }

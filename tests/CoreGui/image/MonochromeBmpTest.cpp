@@ -121,6 +121,16 @@ TEST(MonochromeBmp, HeaderSizesAreBelievedOnlyForPixelsThatArePresent)
         EXPECT_EQ(readMonochromeBmp(data, image), 4);
         EXPECT_TRUE(image.isNull());
     }
+    // The smallest file the reader looks at, claiming 60,000 x 60,000 pixels (450 MB).
+    QByteArray tiny(50, '\0');
+    tiny[0] = 'B';
+    tiny[1] = 'M';
+    qToLittleEndian<qint32>(60000, tiny.data() + 18);
+    qToLittleEndian<qint32>(60000, tiny.data() + 22);
+    qToLittleEndian<quint16>(1, tiny.data() + 28);
+    QImage none(4, 4, QImage::Format_Mono);
+    EXPECT_EQ(readMonochromeBmp(tiny, none), 4);
+    EXPECT_TRUE(none.isNull());
     // The limit counts as well: enough bytes for 4096 x 4096, but a limit of 1 MB.
     const int previous = imageAllocationLimitMb();
     setImageAllocationLimit(1);
