@@ -121,7 +121,7 @@ TEST(TranslatorRegistry, ImportableAndImageExtensions)
 TEST(TranslatorRegistry, CreatesFromTheFirstQualifyingEntrysFactory)
 {
     // Formats whose translator is not built yet give none.
-    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("gcode"), TranslatorImport), nullptr);
+    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("pdf"), TranslatorImport), nullptr);
     std::unique_ptr<Translator> dxf(createTranslatorForExtension(QStringLiteral("DXF"), TranslatorImport));
     ASSERT_NE(dxf, nullptr);
     EXPECT_EQ(dxf->GetName(), QStringLiteral("AutoCAD DXF"));
