@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 // Every input with which a fuzz target once found a crash, a timeout or an
 // out-of-memory is kept under tests/data/fuzz/<Reader>/ and fed here to the
 // feeder that target runs, so the sanitizers of this build see each of them
@@ -68,19 +71,37 @@ TEST_F(FuzzReproducers, EveryKeptInputIsReadWithoutFault)
     }
 }
 
-TEST_F(FuzzReproducers, EveryReaderHasSeedsItReads)
+// One case per reader, each in a process of its own under CTest: the seeds
+// start each corpus, and a seeder that broke would leave the fuzzer guessing
+// the format from nothing.
+class FuzzSeeds : public FuzzReproducers, public ::testing::WithParamInterface<std::string>
 {
-    // The seeds start each corpus; a seeder that broke would leave the fuzzer
-    // guessing the format from nothing.
+};
+
+TEST_P(FuzzSeeds, AreReadWithoutFault)
+{
     MessageCapture quiet;
-    ASSERT_FALSE(fuzzReaders().isEmpty());
-    for (const FuzzReader& reader : fuzzReaders()) {
-        SCOPED_TRACE(reader.name.toStdString());
-        const QList<QByteArray> seeds = reader.seeds();
-        ASSERT_FALSE(seeds.isEmpty());
-        for (const QByteArray& seed : seeds) {
-            EXPECT_FALSE(seed.isEmpty());
-            feedFuzzInput(reader.feed, reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
-        }
+    const FuzzReader* reader = readerNamed(QString::fromStdString(GetParam()));
+    ASSERT_NE(reader, nullptr);
+    const QList<QByteArray> seeds = reader->seeds();
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const QByteArray& seed : seeds) {
+        EXPECT_FALSE(seed.isEmpty());
+        feedFuzzInput(reader->feed, reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
     }
 }
+
+namespace {
+
+std::vector<std::string> readerNames()
+{
+    std::vector<std::string> names;
+    for (const FuzzReader& reader : fuzzReaders())
+        names.push_back(reader.name.toStdString());
+    return names;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, FuzzSeeds, ::testing::ValuesIn(readerNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
