@@ -7,6 +7,7 @@
 
 #include "canvas/EditWindow.h"
 #include "job/JobRoad.h"
+#include "selection/ArrangeSelection.h"
 
 #include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-bool isUnlocked(const Shape* shape)
-{
-    return !(shape->stateFlags & Shape::Locked);
-}
-
 // The selection's unlocked top-level shapes, or the whole drawing's when
 // nothing is selected.
 QList<Shape*> unlockedScope(const QList<Shape*>& selected, const ProjectDocument& document)
@@ -47,7 +43,8 @@ QList<Shape*> unlockedScope(const QList<Shape*>& selected, const ProjectDocument
     if (scope.isEmpty())
         for (MinNode* node = document.shapes.head; node; node = node->next)
             scope.append(static_cast<Shape*>(node));
-    scope.removeIf([](const Shape* shape) { return !isUnlocked(shape) || shape->parent; });
+    scope = collectUnlockedShapes(scope);
+    scope.removeIf([](const Shape* shape) { return shape->parent; });
     return scope;
 }
 
