@@ -46,7 +46,8 @@ bool NurbsCurve::valid() const
         return false;
     return std::all_of(controlPoints.begin(), controlPoints.end(), isFinitePoint)
         && std::all_of(knots.begin(), knots.end(), [](double k) { return std::isfinite(k); })
-        && std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w); });
+        // A rational curve's weights are positive: a zero sum of weights has no point.
+        && std::all_of(weights.begin(), weights.end(), [](double w) { return std::isfinite(w) && w > 0.0; });
 }
 
 void NurbsCurve::prepare(bool periodicCurve)
@@ -153,7 +154,10 @@ QPointF NurbsCurve::pointAt(double x) const
         if (std::fabs(sumN) < kTinySum)
             return {};
     }
-    return sumWPN / double(float(sumWN)) / sumN;
+    const double weightSum = double(float(sumWN));
+    if (weightSum == 0.0)
+        return {}; // weights too small for a point, as with no basis above
+    return sumWPN / weightSum / sumN;
 }
 
 void NurbsCurve::subdivide(const QPointF& a, const QPointF& b, double ta, double tb, double tol, int depth)

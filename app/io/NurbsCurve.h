@@ -8,8 +8,9 @@
 // A NURBS curve of a DXF SPLINE and the two ways of turning it into a path:
 // exactly into cubic Beziers (degree 2 or 3, unit weights, even knot
 // spacing) or by adaptive sampling into points. Bad curves (a degree
-// outside 1 to 10, too few knots, non-finite numbers) are refused by valid()
-// before anything is evaluated; the basis is computed without recursion.
+// outside 1 to 10, too few knots, non-finite numbers, a weight of zero
+// or less) are refused by valid() before anything is evaluated; the basis
+// is computed without recursion.
 struct NurbsCurve {
     static constexpr int kMaxDegree = 10;
 

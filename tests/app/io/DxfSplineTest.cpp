@@ -126,6 +126,8 @@ TEST_F(DxfSplines, BadSplinesAreRefused)
         {"unreadable knots", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 nan inf 1 1")},
         {"all knots equal, to be sampled", spline(3, "0,0 10,20 30,20 40,0", "2 2 2 2 2 2 2 2", "|41 1|41 2|41 1|41 1")},
         {"huge points", spline(3, "0,0 1e308,20 30,20 40,0", "0 0 0 0 1 1 1 1")},
+        {"a zero weight", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 1 1 1 1", "|41 1|41 0|41 1|41 1")},
+        {"a negative weight", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 1 1 1 1", "|41 1|41 -2|41 1|41 1")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
