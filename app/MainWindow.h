@@ -214,6 +214,9 @@ public:
 public slots:
     void on_cbDeviceList_currentIndexChanged(int index);
     void on_cbDeviceList_customContextMenuRequested(const QPoint& pos);
+    // Resets the current device's connection, reading the old port exclusion
+    // file again first.
+    void on_pbDevices_customContextMenuRequested(const QPoint& pos);
     void on_cbSerialPort_currentIndexChanged(int index);
     void on_cbSerialPort_popupShown();
     void on_cbSerialPort_customContextMenuRequested(const QPoint& pos);
@@ -687,11 +690,6 @@ private:
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
-    // A double-clicked text is edited in the Edit Text dialog: live while
-    // typing, one undo step on Ok, put back on Cancel.
-    void editText(TextShape* text);
-    void finishTextEdit(EditTextDialog* dialog, int result);
-
     QPointer<EditTextDialog> textDialog;
     ProjectDocument* ownDocument = nullptr; // the project this window created
 
@@ -930,6 +928,19 @@ public slots:
     void on_actionAuto_Group_triggered();
     void on_actionDelete_Overlapping_Lines_triggered();
     void on_actionConvert_to_cut_triggered();
+
+    // --- Text editing (MainWindowTextEdit.cpp) ---
+public slots:
+    // Edits the first selected shape when it is a text: live in the Edit Text
+    // dialog beside the canvas, one undo step on Ok, put back on Cancel.
+    void ShowEditTextDialog();
+    void on_actionEdit_Text_triggered();
+
+private:
+    // A double-clicked text: selected, then edited as above.
+    void editText(TextShape* text);
+    void openTextEditor(TextShape* text);
+    void Edit_Text_closed_callback(int result);
 };
 
 // The main window while one exists (from the start of its construction to

@@ -16,11 +16,6 @@
 #include "undo/UndoChangeDrawOrder.h"
 #include "undo/UndoHistory.h"
 
-namespace {
-// One zoom command changes the scale by this factor, as one wheel notch does.
-constexpr double ZoomStep = 1.25;
-} // namespace
-
 void MainWindow::updateToolActions()
 {
     const std::pair<int, QAction*> tools[] = {
@@ -88,12 +83,12 @@ void MainWindow::on_actionExit_triggered()
 
 void MainWindow::on_actionZoom_In_triggered()
 {
-    ui->ewEdit->zoomBy(ZoomStep);
+    ui->ewEdit->zoomBy(EditWindow::ZoomStep);
 }
 
 void MainWindow::on_actionZoom_Out_triggered()
 {
-    ui->ewEdit->zoomBy(1.0 / ZoomStep);
+    ui->ewEdit->zoomBy(1.0 / EditWindow::ZoomStep);
 }
 
 void MainWindow::on_actionZoom_to_Page_triggered()

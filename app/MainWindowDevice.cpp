@@ -356,6 +356,14 @@ void MainWindow::on_cbDeviceList_customContextMenuRequested(const QPoint&)
     statusMessageLabel->setText(tr("Default device changed"));
 }
 
+void MainWindow::on_pbDevices_customContextMenuRequested(const QPoint&)
+{
+    Preferences* prefs = globalPreferences();
+    if (SerialPortExclusions* exclusions = prefs ? &prefs->portExclusions() : serialPortExclusions())
+        exclusions->readLegacyFileAgain();
+    on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+}
+
 // --- Port box ---
 
 void MainWindow::refreshPortList()

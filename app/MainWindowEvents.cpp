@@ -1,12 +1,10 @@
-// The application events the main window answers, and the editing of a
-// double-clicked text.
+// The application events the main window answers.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
-#include "dialogs/EditTextDialog.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -14,10 +12,7 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
-#include "shapes/text/TextShape.h"
-#include "undo/UndoChangeTextString.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoTextRenew.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,6 +102,9 @@ bool MainWindow::windowEvent(QEvent* event)
     case LE_DeviceWizardDone:
         on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         return true;
+    case LE_DeviceSettingsAccepted:
+        on_pbDevices_customContextMenuRequested({});
+        return true;
     case LE_DeviceProfilesChanged:
         refreshDeviceList(QString());
         return true;
@@ -191,35 +189,4 @@ bool MainWindow::canvasEvent(int code)
     default:
         return false;
     }
-}
-
-void MainWindow::editText(TextShape* text)
-{
-    if (textDialog) {
-        textDialog->raise();
-        textDialog->activateWindow();
-        return;
-    }
-    textDialog = new EditTextDialog(this);
-    textDialog->setAttribute(Qt::WA_DeleteOnClose);
-    textDialog->setShape(text);
-    EditTextDialog* dialog = textDialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) { finishTextEdit(dialog, result); });
-    dialog->show();
-}
-
-void MainWindow::finishTextEdit(EditTextDialog* dialog, int result)
-{
-    TextShape* text = dialog->shape();
-    if (!text)
-        return; // the text left the document while the dialog was open
-    const QString edited = text->text;
-    const QString start = dialog->startingText();
-    // The dialog wrote the text live; the undo step starts from the text as it was.
-    text->SetText(start);
-    if (result == QDialog::Accepted && edited != start)
-        undoHistory().push(new UndoChangeTextString(text, edited));
-    else
-        renewText(text);
-    ui->ewEdit->projectChanged();
 }

@@ -73,7 +73,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Galvo Z Control tool bar.
     "actionHome_Z",
     // Commands of no menu (context menus, window-wide keys).
-    "actionTest_Fire_Vexlar", "actionEdit_Text",
+    "actionTest_Fire_Vexlar",
     "actionEdit_Array",
     "actionShow_Properties", "actionEdit_BarCode", "actionAlignment_Tools",
     "actionAdd_To_Current_Art_Library",

@@ -445,6 +445,13 @@ void EditWindow::wheelEvent(QWheelEvent* event)
 void EditWindow::keyPressEvent(QKeyEvent* event)
 {
     postLaserEvent(LE_CanvasKeyState);
+    if (toolDialogOpen && currentToolId == Tool_Pan) {
+        // A tool window edits over the canvas: typed keys are its own, and
+        // only the zoom keys act here (Delete would remove the edited shape).
+        if (!zoomKey(event))
+            event->ignore();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         spaceHeld = true;
         setCursor(Qt::OpenHandCursor);
@@ -466,6 +473,21 @@ void EditWindow::keyPressEvent(QKeyEvent* event)
     if (nudgeSelection(event))
         return;
     QWidget::keyPressEvent(event);
+}
+
+bool EditWindow::zoomKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(ZoomStep);
+        return true;
+    case Qt::Key_Minus:
+        zoomBy(1.0 / ZoomStep);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EditWindow::keyReleaseEvent(QKeyEvent* event)

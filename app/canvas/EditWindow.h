@@ -44,7 +44,8 @@ public:
     explicit EditWindow(QWidget* parent = nullptr);
     ~EditWindow() override;
 
-    // View.
+    // View. One zoom command or zoom key scales by ZoomStep.
+    static constexpr double ZoomStep = 1.25;
     void zoomToRect(const QPointF& corner, const QSizeF& size);
     void zoomBy(double factor);
     void zoomAbout(const QPointF& documentPoint, double factor);
@@ -138,6 +139,8 @@ protected:
 
 private:
     CanvasMouse mouseOf(const QMouseEvent* event) const;
+    // "+" and "=" zoom in, "-" out; false for other keys.
+    bool zoomKey(QKeyEvent* event);
     bool startsPan(const QMouseEvent* event) const;
     bool nudgeSelection(const QKeyEvent* event);
     void viewChanged();

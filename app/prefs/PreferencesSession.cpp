@@ -3,12 +3,16 @@
 #include "Preferences.h"
 #include "prefs/BackupFolders.h"
 #include "prefs/PreferenceFiles.h"
+#include "shell/SettingsFolder.h"
+
+#include "laser/transport/SerialPortExclusions.h"
 
 #include <QDebug>
 
 PreferencesSession::PreferencesSession() : record(std::make_unique<Preferences>())
 {
     setGlobalPreferences(record.get());
+    record->portExclusions().setSettingsFolder(settingsFolder());
     if (!loadPreferencesWithBackup())
         qInfo("Starting with default preferences");
     moveLegacyBackups();

@@ -15,9 +15,13 @@
 #include "laser/transport/Connection_TCP_Relay.h"
 #include "laser/transport/SerialPortExclusions.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -138,6 +142,38 @@ TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePor
 
     window->selectDevice(nullptr, QString(), true);
     EXPECT_TRUE(form().pbRescan->isHidden());
+}
+
+// A right-click on the Devices button connects the current machine again and
+// makes the next port list read an exclusion file put into the settings folder
+// by hand, which is otherwise read once.
+TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFileAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    prefs->portExclusions().setSettingsFolder(folder.path());
+    SerialPortDescription old;
+    old.name = QStringLiteral("ttyS7");
+    window->serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
+    fillDeviceBox();
+    pick(QStringLiteral("Shop GRBL"));
+    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+
+    QFile file(folder.filePath(QStringLiteral("PortExclude.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ttyS7\n");
+    file.close();
+    window->refreshPortList();
+    EXPECT_TRUE(prefs->portExclusions().excludedPorts().isEmpty()) << "the folder was looked at once already";
+
+    fake.clearRecord();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(form().pbDevices, &click);
+    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
+    EXPECT_NE(window->protocol(), nullptr);
+    window->refreshPortList();
+    EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyS7")});
+    EXPECT_TRUE(QFile::exists(file.fileName() + QStringLiteral(".old")));
 }
 
 TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest)

@@ -116,20 +116,47 @@ TEST_F(MainWindowCanvas, ZoomCommandsScaleTheView)
     EXPECT_NEAR(hosted->zoom(), start, start * 1e-6);
 }
 
-// Double-clicking a text in the selection tool opens the Edit Text dialog; the
-// text changes live, Ok makes one undo step and Cancel puts the text back.
-TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
+// A 12 mm text at (40, 40) in the open document, with the view zoomed on it.
+TextShape* addZoomedText(EditWindow* hosted, const QString& string)
 {
-    EditWindow* hosted = window->canvas();
     auto* text = new TextShape;
     text->font = TextFont::systemFont(QStringLiteral("DejaVu Sans"));
     text->height = 12.0f;
-    text->SetText(QStringLiteral("Birch"));
+    text->SetText(string);
     text->transform.translate({40, 40});
     text->invalidate();
     currentDocument()->AddShape(text, true);
     hosted->zoomAbout(QPointF(40, 40), 1.0);
     hosted->zoomBy(4.0 / hosted->zoom());
+    return text;
+}
+
+EditTextDialog* openTextDialog(MainWindow* window)
+{
+    return window->findChild<EditTextDialog*>();
+}
+
+void typeIntoTextDialog(EditTextDialog* dialog, const QString& keys)
+{
+    auto* edit = dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    edit->selectAll();
+    if (keys.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, keys);
+}
+
+void pressTextDialogButton(EditTextDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+}
+
+// Double-clicking a text in the selection tool opens the Edit Text dialog; the
+// text changes live, Ok makes one undo step and Cancel puts the text back.
+TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
+{
+    EditWindow* hosted = window->canvas();
+    TextShape* text = addZoomedText(hosted, QStringLiteral("Birch"));
     // On the stem of the "B": texts are picked by their outlines.
     const Point2 stem = text->Bounds().anchorPoint(0, 1);
     const QPoint p = hosted->mapToWidget(QPointF(stem.x + 0.3, stem.y)).toPoint();
@@ -137,39 +164,71 @@ TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
     const auto openDialog = [&]() -> EditTextDialog* {
         QTest::mouseClick(hosted, Qt::LeftButton, {}, p);
         QTest::mouseDClick(hosted, Qt::LeftButton, {}, p);
-        return window->findChild<EditTextDialog*>();
-    };
-    const auto typeInto = [](EditTextDialog* dialog, const QString& keys) {
-        auto* edit = dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"));
-        edit->selectAll();
-        QTest::keyClicks(edit, keys);
-    };
-    const auto press = [](EditTextDialog* dialog, QDialogButtonBox::StandardButton which) {
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+        return openTextDialog(window.get());
     };
 
     EditTextDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->shape(), text);
-    typeInto(dialog, QStringLiteral("Oak"));
+    typeIntoTextDialog(dialog, QStringLiteral("Oak"));
     EXPECT_EQ(text->text, QStringLiteral("Oak")) << "edited live";
     const auto stepsBefore = undoHistory().undoList().count;
-    press(dialog, QDialogButtonBox::Ok);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<EditTextDialog*>() == nullptr; }));
+    pressTextDialogButton(dialog, QDialogButtonBox::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openTextDialog(window.get()) == nullptr; }));
     EXPECT_EQ(text->text, QStringLiteral("Oak"));
     EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
-    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Edit Text"));
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Edit Text Shape"));
 
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    typeInto(dialog, QStringLiteral("Ash"));
+    typeIntoTextDialog(dialog, QStringLiteral("Ash"));
     EXPECT_EQ(text->text, QStringLiteral("Ash"));
-    press(dialog, QDialogButtonBox::Cancel);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<EditTextDialog*>() == nullptr; }));
+    pressTextDialogButton(dialog, QDialogButtonBox::Cancel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openTextDialog(window.get()) == nullptr; }));
     EXPECT_EQ(text->text, QStringLiteral("Oak")) << "Cancel puts the text back";
     EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
 
     undoHistory().undo();
+    EXPECT_EQ(text->text, QStringLiteral("Birch"));
+}
+
+// The Edit Text command edits the first selected text beside the canvas. The
+// canvas meanwhile keeps only its zoom keys, so Delete cannot remove the text
+// being edited; a text emptied on Ok is deleted, and undo brings it back.
+TEST_F(MainWindowCanvas, EditTextCommandDeletesATextEmptiedOnOk)
+{
+    EditWindow* hosted = window->canvas();
+    TextShape* text = addZoomedText(hosted, QStringLiteral("Birch"));
+    ProjectDocument& doc = *currentDocument();
+    form().actionSelect->trigger();
+    form().actionEdit_Text->trigger();
+    EXPECT_EQ(openTextDialog(window.get()), nullptr) << "nothing selected, nothing to edit";
+
+    window->selection.list.add(text);
+    sendLaserEvent(LE_SelectionChanged);
+    ASSERT_TRUE(form().actionEdit_Text->isEnabled());
+    form().actionEdit_Text->trigger();
+    EditTextDialog* dialog = openTextDialog(window.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(hosted->toolMode(), Tool_Pan);
+    EXPECT_TRUE(hosted->toolDialogOpen);
+
+    const double zoom = hosted->zoom();
+    QTest::keyClick(hosted, Qt::Key_Delete);
+    EXPECT_EQ(doc.ShapeCount(), 1) << "Delete on the canvas is left to the dialog";
+    QTest::keyClick(hosted, Qt::Key_Plus);
+    EXPECT_NEAR(hosted->zoom(), zoom * EditWindow::ZoomStep, zoom * 1e-6);
+
+    typeIntoTextDialog(dialog, QStringLiteral("  "));
+    pressTextDialogButton(dialog, QDialogButtonBox::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openTextDialog(window.get()) == nullptr; }));
+    EXPECT_EQ(doc.ShapeCount(), 0);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Delete selection"));
+    EXPECT_EQ(hosted->toolMode(), Tool_Select) << "the tool in use before the dialog";
+    EXPECT_FALSE(hosted->toolDialogOpen);
+
+    undoHistory().undo();
+    ASSERT_EQ(doc.ShapeCount(), 1);
     EXPECT_EQ(text->text, QStringLiteral("Birch"));
 }
 

@@ -56,6 +56,19 @@ void SerialPortExclusions::setShowExcluded(bool on)
     m_migrated = false;
 }
 
+void SerialPortExclusions::setSettingsFolder(const QString& folder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settingsFolder = folder;
+    m_migrated = false;
+}
+
+void SerialPortExclusions::readLegacyFileAgain()
+{
+    QMutexLocker lock(&m_mutex);
+    m_migrated = false;
+}
+
 void SerialPortExclusions::migrateLegacyFile()
 {
     QMutexLocker lock(&m_mutex);

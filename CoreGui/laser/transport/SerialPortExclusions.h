@@ -21,9 +21,14 @@ public:
     bool showExcluded() const;
     void setShowExcluded(bool on);
 
+    // The folder that may hold the old "PortExclude.txt"; none reads nothing.
+    void setSettingsFolder(const QString& folder);
     // Merges "PortExclude.txt" into the list once, then renames the file with
     // ".old" appended. A missing file is no error.
     void migrateLegacyFile();
+    // Makes the next listing look for the old file again (a file put back by
+    // hand is then merged without a restart).
+    void readLegacyFileAgain();
     // The ports whose names are not excluded, in their order; all of them while
     // the show-excluded switch is on.
     QList<SerialPortDescription> filter(const QList<SerialPortDescription>& ports) const;
