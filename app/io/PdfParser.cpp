@@ -1,5 +1,6 @@
 #include "io/PdfParser.h"
 
+#include "io/PdfCharacters.h"
 #include "io/PdfObjectTable.h"
 #include "io/PdfStreamFilters.h"
 
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool isDelimiter(char c)
 {
@@ -42,17 +38,6 @@ bool isDigit(char c)
 bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Printable ASCII that is neither a letter, a digit nor a blank.
@@ -110,7 +95,7 @@ bool PdfParser::follows(const char* word) const
 
 void PdfParser::skipWhiteSpace()
 {
-    while (!atEnd() && isWhiteSpace(peek()))
+    while (!atEnd() && isPdfWhiteSpace(peek()))
         ++position;
 }
 
@@ -177,7 +162,7 @@ std::unique_ptr<PDFObject> PdfParser::parseObject()
         bool inRun = false;
         for (qint64 p = position; p < end; ++p) {
             const char a = data[p];
-            if (isWhiteSpace(a)) {
+            if (isPdfWhiteSpace(a)) {
                 if (!inRun && ++runs > 2)
                     return parseNumber();
                 inRun = true;
@@ -262,7 +247,7 @@ std::unique_ptr<PDFObject> PdfParser::parseHexString()
     auto string = std::make_unique<PDFObject_String>();
     while (!atEnd()) {
         const char c = data[position++];
-        const int high = hexValue(c);
+        const int high = pdfHexValue(c);
         if (high < 0) {
             if (c == '>')
                 return string;
@@ -271,7 +256,7 @@ std::unique_ptr<PDFObject> PdfParser::parseHexString()
         if (atEnd())
             break;
         const char next = data[position++];
-        const int low = hexValue(next);
+        const int low = pdfHexValue(next);
         if (low >= 0)
             string->value.append(char(high << 4 | low));
         else if (next == '>') {
@@ -349,7 +334,7 @@ std::unique_ptr<PDFObject> PdfParser::parseReference()
             const QByteArrayList parts = collected.split(' ');
             return std::make_unique<PDFObject_Reference>(decimalOrZero(parts.value(0)), decimalOrZero(parts.value(1)));
         }
-        if (isWhiteSpace(c)) {
+        if (isPdfWhiteSpace(c)) {
             if (!collected.endsWith(' '))
                 collected.append(' ');
         } else {
@@ -491,7 +476,7 @@ std::unique_ptr<PDFObject> PdfParser::parseStream(std::unique_ptr<PDFObject_Dict
     }
     skipWhiteSpace();
     const qint64 wordStart = position;
-    while (!atEnd() && !isWhiteSpace(peek()))
+    while (!atEnd() && !isPdfWhiteSpace(peek()))
         ++position;
     if (atEnd() || QByteArrayView(data + wordStart, position - wordStart) != "endstream")
         return nullptr;
@@ -570,7 +555,7 @@ bool PdfParser::readLine(QByteArray& line)
     if (!atEnd() && isLineBreak(peek()))
         ++position;
     qint64 stop = position;
-    while (stop > start && isWhiteSpace(data[stop - 1]))
+    while (stop > start && isPdfWhiteSpace(data[stop - 1]))
         --stop;
     line = QByteArray(data + start, stop - start);
     return true;
@@ -599,7 +584,7 @@ bool PdfParser::readObjectLine(QByteArray& line)
             return true;
         }
         ++position;
-        if (isWhiteSpace(c) && line.endsWith("obj"))
+        if (isPdfWhiteSpace(c) && line.endsWith("obj"))
             return true;
         line.append(c);
     }
@@ -632,7 +617,7 @@ void tokenizePdfLine(const QByteArray& line, QByteArrayList& tokens)
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = line[i];
-        if (isWhiteSpace(c)) {
+        if (isPdfWhiteSpace(c)) {
             flush();
         } else if (c == '/') {
             flush();

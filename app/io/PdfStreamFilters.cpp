@@ -1,5 +1,6 @@
 #include "io/PdfStreamFilters.h"
 
+#include "io/PdfCharacters.h"
 #include "io/PdfObject.h"
 
 #include "base/DebugLogFlag.h"
@@ -19,22 +20,6 @@ void debugLine(const QString& text)
 {
     if (debugLogFlag())
         qDebug().noquote() << text;
-}
-
-bool isWhiteSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Appends bytes the budget allows; false (nothing appended) beyond it.
@@ -222,14 +207,14 @@ QByteArray asciiHexDecode(QByteArrayView input)
     QByteArray out;
     for (qsizetype i = 0; i < input.size();) {
         const char c = input[i];
-        if (isWhiteSpace(c)) {
+        if (isPdfWhiteSpace(c)) {
             ++i;
             continue;
         }
-        const int high = hexValue(c);
+        const int high = pdfHexValue(c);
         if (high < 0)
             break;
-        const int low = i + 1 < input.size() ? hexValue(input[i + 1]) : -1;
+        const int low = i + 1 < input.size() ? pdfHexValue(input[i + 1]) : -1;
         out.append(char(high << 4 | std::max(low, 0)));
         i += 2;
     }
@@ -247,7 +232,7 @@ QByteArray ascii85Decode(QByteArrayView input)
             out.append(char(group >> (24 - 8 * b)));
     };
     for (const char c : input) {
-        if (isWhiteSpace(c))
+        if (isPdfWhiteSpace(c))
             continue;
         if (c >= '!' && c <= 'u') {
             group += quint32(c - '!') * power[count];

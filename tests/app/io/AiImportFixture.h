@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackedData.h"
 #include "app/PreferencesFixture.h"
 
 #include "base/CriticalMessage.h"
@@ -10,9 +11,6 @@
 #include <QFile>
 #include <QList>
 #include <QStringList>
-
-#include <zlib.h>
-#include <zstd.h>
 
 #include <memory>
 
@@ -40,6 +38,14 @@ public:
     {
         object(number, "<< " + dictEntries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
                            + "\nendstream");
+    }
+    // Objects 1 to 3: the catalog, a page tree of one page (Count as given)
+    // and the page with the given entries.
+    void onePageTree(const QByteArray& pageEntries, const QByteArray& count = "1")
+    {
+        object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        object(2, "<< /Type /Pages /Kids [3 0 R] /Count " + count + " >>");
+        object(3, "<< /Type /Page /Parent 2 0 R " + pageEntries + " >>");
     }
     // The cross-reference table and trailer; prev: the offset of the table
     // this one updates (an incremental update), or -1.
@@ -98,24 +104,6 @@ inline QByteArray pagesPdf(int count)
         pdf.stream(page + 1, "", "0 0 m\n" + QByteArray::number(10 * (i + 1)) + " 0 l\nS\n% page " + QByteArray::number(i + 1) + "\n");
     }
     return pdf.finish("/Root 1 0 R");
-}
-
-inline QByteArray zlibPacked(const QByteArray& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-              uLong(data.size()), 9);
-    out.truncate(qsizetype(size));
-    return out;
-}
-
-inline QByteArray zstdPacked(const QByteArray& data)
-{
-    QByteArray out(qsizetype(ZSTD_compressBound(size_t(data.size()))), Qt::Uninitialized);
-    const size_t size = ZSTD_compress(out.data(), size_t(out.size()), data.constData(), size_t(data.size()), 3);
-    out.truncate(qsizetype(ZSTD_isError(size) ? 0 : size));
-    return out;
 }
 
 inline QByteArray importFixture(const QString& name)

@@ -25,9 +25,7 @@ const QByteArray pageContent = "0 0 m\n100 0 l\n100 100 l\nh\nS\n";
 QByteArray handWrittenPdf()
 {
     PdfWriter pdf;
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    pdf.onePageTree("/MediaBox [0 0 612 792] /Contents 4 0 R");
     pdf.stream(4, "", pageContent);
     return pdf.finish("/Root 1 0 R");
 }
@@ -194,9 +192,7 @@ TEST_F(PdfImport, TheProgramsChooserAsksWithThePageDialog)
 TEST_F(PdfImport, PagesThatGiveNothing)
 {
     PdfWriter countByReference;
-    countByReference.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    countByReference.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 7 0 R >>");
-    countByReference.object(3, "<< /Type /Page /Contents 4 0 R >>");
+    countByReference.onePageTree("/Contents 4 0 R", "7 0 R");
     countByReference.stream(4, "", pageContent);
     countByReference.object(7, "1");
     EXPECT_EQ(import(countByReference.finish("/Root 1 0 R")), nullptr);
@@ -204,18 +200,14 @@ TEST_F(PdfImport, PagesThatGiveNothing)
 
     // Contents [4 0 R 5 0 R] with object 5 missing.
     PdfWriter missingPart;
-    missingPart.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    missingPart.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    missingPart.object(3, "<< /Type /Page /Contents [4 0 R 5 0 R] >>");
+    missingPart.onePageTree("/Contents [4 0 R 5 0 R]");
     missingPart.stream(4, "", pageContent);
     EXPECT_EQ(import(missingPart.finish("/Root 1 0 R")), nullptr);
     EXPECT_TRUE(seam.isEmpty());
 
     // Content in parts is joined; an array gives its group even when empty.
     PdfWriter parts;
-    parts.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    parts.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    parts.object(3, "<< /Type /Page /Contents [4 0 R 5 0 R] >>");
+    parts.onePageTree("/Contents [4 0 R 5 0 R]");
     parts.stream(4, "", "0 0 m\n");
     parts.stream(5, "", "1 1 l S\n");
     std::unique_ptr<Shape> group = import(parts.finish("/Root 1 0 R"));
@@ -227,9 +219,7 @@ TEST_F(PdfImport, PagesThatGiveNothing)
 TEST_F(PdfImport, ArtBoxPlacesThePage)
 {
     PdfWriter pdf;
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.object(3, "<< /Type /Page /ArtBox [0.0 0 612 792.0] /Contents 4 0 R >>");
+    pdf.onePageTree("/ArtBox [0.0 0 612 792.0] /Contents 4 0 R");
     pdf.stream(4, "", pageContent);
     const QByteArray bytes = pdf.finish("/Root 1 0 R");
     import(bytes);
@@ -248,9 +238,7 @@ TEST_F(PdfImport, ArtBoxPlacesThePage)
 TEST_F(PdfImport, EncryptedFilesAndUnknownFiltersSayWhy)
 {
     PdfWriter encrypted;
-    encrypted.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    encrypted.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    encrypted.object(3, "<< /Type /Page /Contents 4 0 R >>");
+    encrypted.onePageTree("/Contents 4 0 R");
     encrypted.stream(4, "", "\x8F\x12noise");
     encrypted.object(5, "<< /Filter /Standard /V 2 /R 3 /O <00> /U <00> /P -4 >>");
     EXPECT_EQ(import(encrypted.finish("/Root 1 0 R /Encrypt 5 0 R /ID [<01> <01>]")), nullptr);
@@ -260,9 +248,7 @@ TEST_F(PdfImport, EncryptedFilesAndUnknownFiltersSayWhy)
     // 500 images in a codec this reader lacks: one message after the import.
     messages.clear();
     PdfWriter images;
-    images.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    images.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    images.object(3, "<< /Type /Page /Contents 4 0 R >>");
+    images.onePageTree("/Contents 4 0 R");
     images.stream(4, "", pageContent);
     for (int i = 0; i < 500; ++i)
         images.stream(10 + i, "/Type /XObject /Subtype /Image /Filter /JPXDecode", "jpx");

@@ -1,3 +1,5 @@
+#include "PackedData.h"
+
 #include "io/PdfObject.h"
 #include "io/PdfStreamFilters.h"
 
@@ -6,19 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 namespace {
-
-QByteArray deflated(const QByteArray& data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-              uLong(data.size()), 9);
-    out.truncate(qsizetype(size));
-    return out;
-}
 
 // A stream with the given filter entry (a name, or names in an array).
 std::unique_ptr<PDFObject_Stream> streamWith(const QByteArrayList& filters, bool asArray, const QByteArray& data)
@@ -61,9 +52,9 @@ TEST(PdfStreamFilters, DecodeEachFilter)
         {"base-85 z", {"ASCII85Decode"}, false, "z~>", QByteArray(4, '\0'), true},
         {"run-length", {"RunLengthDecode"}, false, "\x02" "ABC\xFE" "D\x80", "ABCDDD", true},
         {"run-length cut short", {"RunLengthDecode"}, false, "\x05" "AB", "AB", true},
-        {"flate", {"FlateDecode"}, false, deflated(hello), hello, true},
+        {"flate", {"FlateDecode"}, false, zlibPacked(hello), hello, true},
         {"base-85 then flate", {"ASCII85Decode", "FlateDecode"}, true, "", hello, true},
-        {"zlib cut before its end", {"FlateDecode"}, false, deflated(hello.repeated(50)).chopped(6), "", true},
+        {"zlib cut before its end", {"FlateDecode"}, false, zlibPacked(hello.repeated(50)).chopped(6), "", true},
         {"not zlib", {"FlateDecode"}, false, "garbage!", "", false},
         {"LZW", {"LZWDecode"}, false, QByteArray::fromHex("800B6050220C0C8501"), "-----A---B", true},
         {"LZW without its end code", {"LZWDecode"}, false, QByteArray::fromHex("800B6050220C0C85"), "-----A---B", true},
@@ -75,7 +66,7 @@ TEST(PdfStreamFilters, DecodeEachFilter)
         QByteArray input = c.data;
         if (QByteArray(c.label) == "base-85 then flate") {
             // Base-85 of the deflated text, written here in the filter's own alphabet.
-            const QByteArray packed = deflated(hello);
+            const QByteArray packed = zlibPacked(hello);
             QByteArray text;
             for (qsizetype i = 0; i < packed.size(); i += 4) {
                 quint32 group = 0;
@@ -108,7 +99,7 @@ TEST(PdfStreamFilters, DecodeEachFilter)
 // for one message after the import rather than one box per stream.
 TEST(PdfStreamFilters, BudgetAndUnknownFilters)
 {
-    const QByteArray bomb = deflated(QByteArray(1 << 20, '\0'));
+    const QByteArray bomb = zlibPacked(QByteArray(1 << 20, '\0'));
     ASSERT_LT(bomb.size(), 2048);
     PdfDecodeContext small(64 << 10);
     QByteArray out;
