@@ -526,6 +526,11 @@ bool PdfParser::readObjectStream(const PDFObject_Stream& stream)
         return false;
     PdfParser inner(table, nullptr, decoding, maxDepth);
     inner.reset(bytes.constData(), bytes.size());
+    // Objects lie side by side, so reading them all reads the data about
+    // once; a header whose many offsets point into one large object would
+    // read it again for each.
+    const qint64 readLimit = 4 * qint64(bytes.size()) + 4096;
+    qint64 read = 0;
     for (qsizetype i = 0; i < words.size(); i += 2) {
         const qint64 offset = decimalOrZero(words[i + 1]);
         // Offsets are checked against the data: a hostile one points nowhere.
@@ -533,7 +538,8 @@ bool PdfParser::readObjectStream(const PDFObject_Stream& stream)
             return false;
         inner.position = first + offset;
         std::unique_ptr<PDFObject> object = inner.parseObject();
-        if (!object)
+        read += inner.position - (first + offset);
+        if (!object || read > readLimit)
             return false;
         table.store(decimalOrZero(words[i]), std::move(object));
     }

@@ -198,6 +198,17 @@ TEST(PdfParser, ObjectStreamsStoreTheirObjects)
     EXPECT_FALSE(oddParser.readObjectStream(stream));
     EXPECT_TRUE(odd.isEmpty());
 
+    // Many offsets into one large object read it a few times, not once each.
+    PdfObjectTable repeated;
+    PdfParser repeatedParser(repeated, &repeated, decoding);
+    QByteArray header;
+    for (int i = 0; i < 20000; ++i)
+        header += QByteArray::number(i + 1) + " 0 ";
+    stream.dict->set("First", std::make_unique<PDFObject_Int>(int(header.size())));
+    stream.data = header + "[" + QByteArray("1 ").repeated(100000) + "]";
+    EXPECT_FALSE(repeatedParser.readObjectStream(stream));
+    EXPECT_LE(repeated.size(), 10);
+
     // Offsets past the data, or before it, point nowhere.
     for (const char* header : {"1 999999", "1 -20"}) {
         SCOPED_TRACE(header);
