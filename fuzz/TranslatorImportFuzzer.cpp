@@ -6,6 +6,7 @@
 // libFuzzer leaves arguments starting with "--" to the target.
 
 #include "AppStartupRecord.h"
+#include "io/AITranslator.h"
 #include "io/Translator.h"
 #include "io/TranslatorDescriptor.h"
 #include "shapes/Shape.h"
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<Translator> translator(createTranslatorForExtension(g_extension, TranslatorImport));
     translator->limits = ImportLimits::reduced();
     translator->silentErrors = true;
+    // A PDF of several pages takes the next page as with Ctrl held, rather than asking.
+    if (auto* pdf = dynamic_cast<AITranslator*>(translator.get()))
+        pdf->pageChooser = {[] { return true; }, {}};
     std::unique_ptr<Shape> imported(translator->Import(reinterpret_cast<const char*>(data), qint64(size)));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "io/TranslatorDescriptor.h"
 
+#include "io/AITranslator.h"
 #include "io/DxfTranslator.h"
 #include "io/GCodeTranslator.h"
 #include "io/HpglTranslator.h"
@@ -8,13 +9,6 @@
 #include "io/ScProTranslator.h"
 #include "io/SvgTranslator.h"
 #include "io/Translator.h"
-
-namespace {
-
-// Translators of formats not built yet.
-constexpr TranslatorFactory notYetBuilt = nullptr;
-
-} // namespace
 
 MinList& translatorRegistry()
 {
@@ -48,9 +42,15 @@ namespace {
 // the registration order. The two DXF entries differ only in the name of
 // their export filter; a lookup by "dxf" always meets the legacy one first.
 // PDF and SignCut files are read by the Illustrator translator.
-TranslatorDescriptor illustratorDescriptor(QStringLiteral("Illustrator"), {QStringLiteral("ai")}, true, true, notYetBuilt);
-TranslatorDescriptor pdfDescriptor(QStringLiteral("PDF"), {QStringLiteral("pdf")}, true, false, notYetBuilt);
-TranslatorDescriptor signCutDescriptor(QStringLiteral("SignCut"), {QStringLiteral("sc")}, true, false, notYetBuilt);
+Translator* makeAiTranslator()
+{
+    return new AITranslator;
+}
+TranslatorDescriptor illustratorDescriptor(QStringLiteral("Illustrator"), {QStringLiteral("ai")}, true, true,
+                                           makeAiTranslator);
+TranslatorDescriptor pdfDescriptor(QStringLiteral("PDF"), {QStringLiteral("pdf")}, true, false, makeAiTranslator);
+TranslatorDescriptor signCutDescriptor(QStringLiteral("SignCut"), {QStringLiteral("sc")}, true, false,
+                                       makeAiTranslator);
 Translator* makeDxfTranslator()
 {
     return new DXFTranslator;

@@ -120,8 +120,12 @@ TEST(TranslatorRegistry, ImportableAndImageExtensions)
 
 TEST(TranslatorRegistry, CreatesFromTheFirstQualifyingEntrysFactory)
 {
-    // Formats whose translator is not built yet give none.
-    EXPECT_EQ(createTranslatorForExtension(QStringLiteral("pdf"), TranslatorImport), nullptr);
+    // Illustrator, PDF and SignCut files share one translator.
+    for (const char* extension : {"ai", "PDF", "sc"}) {
+        std::unique_ptr<Translator> made(createTranslatorForExtension(QString::fromLatin1(extension), TranslatorImport));
+        ASSERT_NE(made, nullptr) << extension;
+        EXPECT_EQ(made->GetName(), QStringLiteral("Illustrator"));
+    }
     std::unique_ptr<Translator> dxf(createTranslatorForExtension(QStringLiteral("DXF"), TranslatorImport));
     ASSERT_NE(dxf, nullptr);
     EXPECT_EQ(dxf->GetName(), QStringLiteral("AutoCAD DXF"));

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "io/PdfContentSeam.h"
+#include "io/PdfObjectTable.h"
+#include "io/PdfPageChooser.h"
+#include "io/PdfParser.h"
+#include "io/PdfStreamFilters.h"
+#include "io/Translator.h"
+
+#include "geometry/Point2.h"
+#include "geometry/Rect2.h"
+#include "geometry/XForm.h"
+
+#include <QByteArrayList>
+#include <QColor>
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+class GroupShape;
+class PathShape;
+
+// Illustrator, PDF and SignCut art. The bytes choose the road: PDF content
+// ("%PDF-") is read into an object table, and either Illustrator's private
+// data of the first page or one page the user picks is imported; PostScript
+// content ("%!PS-Adobe-") is read line by line, Illustrator's compressed
+// private data unpacked and imported by a nested translator.
+class AITranslator : public Translator
+{
+public:
+    AITranslator();
+    ~AITranslator() override;
+
+    QString GetName() const override { return QStringLiteral("Illustrator"); }
+
+    // --- import ---
+    Shape* Import(const char* bytes, qint64 size) override;
+
+    // Whether the first page carries /PieceInfo /Illustrator /Private.
+    bool hasIllustratorPrivateData();
+    // Imports the page of the zero-based index: its private data, else (when
+    // privateOnly is clear) its content.
+    Shape* readPdfPages(qint32 index, bool privateOnly);
+    // Joins the private data streams and imports them with a nested translator.
+    Shape* importPrivateData(const PDFObject_Dictionary* privateData);
+    // The header comments of the PostScript road; always true.
+    bool readAiHeader();
+    Shape* importPostScript();
+    // Interprets one content stream from start (PdfContentSeam.cpp).
+    void interpretContent(const PDFObject_Dictionary* holder, const QByteArray& content, qint32 start);
+
+    // The page number chosen last for a PDF import, for the whole process.
+    static int lastImportedPdfPage;
+    // Private data inside private data: how deep nested imports may go.
+    static constexpr int maxPrivateDataNesting = 4;
+
+    PdfPageChooser pageChooser = PdfPageChooser::interactive();
+    // 0 for the file itself; one more for each nested import of private data.
+    int nestingLevel = 0;
+
+    // Interpretation state, read and written by the content interpreter.
+    QByteArrayList operandStack;
+    QColor strokeColor{0, 0, 0, 255};
+    QColor fillColor{0, 0, 0, 255};
+    bool hasPdfContent = false;
+    bool hasPostScriptContent = false;
+    bool inRasterData = false;
+    bool skippingTextBlock = false;
+    QByteArray rasterEndMarker;
+    float fileFormatVersion = 0.0f;
+    bool epsCandidate = false;
+    Rect2 pageBox;
+    Point2 pageOrigin;
+    float canvasScale = 1.0f;
+    GroupShape* rootGroup = nullptr;    // owned until returned
+    GroupShape* currentGroup = nullptr;
+    bool inAiLayer = false;
+    bool inTextObject = false;
+    bool aiLayerIncluded = false;
+    QByteArray colorSpaceName = "DeviceRGB";
+    qint32 colorComponents = 3;
+    qint32 colorSpaceKind = 1; // 0 grey, 1 RGB, 2 CMYK
+    QList<XForm> transformStack;
+    XForm ctm;
+    QList<PathShape*> pendingPaths; // built, not painted yet; owned while listed
+
+    // The decoded-bytes budget and the unknown filters of this import.
+    PdfDecodeContext decoding;
+    // The file's indirect objects.
+    PdfObjectTable objects;
+    // The read state over the input: data, position, end.
+    PdfParser reader;
+
+private:
+    void startImport(const char* bytes, qint64 size);
+    Shape* importFile();
+    bool skipBinaryEpsHeader();
+    void scanObjects();
+    bool isEncrypted() const;
+    Shape* choosePdfPage();
+    const PDFObject_Dictionary* firstPage();
+    void placePageBox(float llx, float lly, float urx, float ury);
+    Shape* finishContentGroup(bool keepEmpty);
+    // The PostScript road's comment lines; a nested import's result (null
+    // included) ends the road through done.
+    Shape* handleComment(const QByteArray& line, qint64 lineStart, bool& done);
+    void skipLinesUntil(const QByteArray& prefix, bool wholeLine);
+    bool rasterEndFollows(const QByteArray& marker);
+    // Imports unpacked or embedded Illustrator data with a nested translator.
+    std::unique_ptr<AITranslator> makeNested();
+    void takeBackFrom(const AITranslator& nested);
+    void reportError(const QString& title, const QString& text) const;
+    void reportUnknownFilters() const;
+
+    // Searches for raster end markers: from which offset, where found (-1 none).
+    QHash<QByteArray, std::pair<qint64, qint64>> rasterMarkerSearches;
+};

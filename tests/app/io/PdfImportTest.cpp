@@ -1,0 +1,285 @@
+#include "AiImportFixture.h"
+#include "app/messages/ModalDialogDriver.h"
+
+#include "device/WorkspaceExtents.h"
+#include "dialogs/NumericEntryDialog.h"
+#include "io/TranslatorDescriptor.h"
+#include "shapes/GroupShape.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray pageContent = "0 0 m\n100 0 l\n100 100 l\nh\nS\n";
+
+// The hand-written form: a catalog, a page tree of one page, a content stream.
+QByteArray handWrittenPdf()
+{
+    PdfWriter pdf;
+    pdf.onePageTree("/MediaBox [0 0 612 792] /Contents 4 0 R");
+    pdf.stream(4, "", pageContent);
+    return pdf.finish("/Root 1 0 R");
+}
+
+// The same objects packed as a compressing writer packs them: the catalog,
+// the pages and the page in a zlib-compressed object stream, the content
+// deflated.
+QByteArray objectStreamPdf()
+{
+    const QByteArrayList bodies{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>"};
+    QByteArray header, objects;
+    for (int i = 0; i < bodies.size(); ++i) {
+        header += QByteArray::number(i + 1) + " " + QByteArray::number(objects.size()) + " ";
+        objects += bodies[i] + "\n";
+    }
+    const QByteArray packed = zlibPacked(header + objects);
+    PdfWriter pdf("%PDF-1.5\n");
+    pdf.stream(5, "/Type /ObjStm /N 3 /First " + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+               packed);
+    pdf.stream(4, "/Filter /FlateDecode", zlibPacked(pageContent));
+    return pdf.finish("/Root 1 0 R");
+}
+
+struct PdfReading {
+    QByteArray catalog;
+    qint32 pageCount = -1;
+    QList<QByteArray> content;
+};
+
+} // namespace
+
+class PdfImport : public AiImportTest
+{
+protected:
+    PdfReading read(const QByteArray& bytes)
+    {
+        seam.clear();
+        PdfReading reading;
+        std::unique_ptr<Shape> shape = import(bytes);
+        EXPECT_EQ(shape, nullptr); // the interpreter draws nothing yet
+        const PDFObject_Dictionary* catalog = last->objects.findCatalog();
+        if (!catalog)
+            return reading;
+        for (const auto& [key, value] : catalog->entries)
+            reading.catalog += key + " ";
+        const auto* pages = static_cast<const PDFObject_Dictionary*>(
+            last->objects.getDictEntry(catalog, "Pages", PDFObject::Dictionary));
+        const PDFObject* count = pages ? pages->value("Count") : nullptr;
+        if (count && count->type == PDFObject::Int)
+            reading.pageCount = static_cast<const PDFObject_Int*>(count)->value;
+        reading.content = seamBytes(ContentSeamInput::PageContent);
+        return reading;
+    }
+
+    void expectSameAsHandWritten(const PdfReading& form)
+    {
+        EXPECT_EQ(form.catalog, "Pages Type ");
+        EXPECT_EQ(form.pageCount, 1);
+        EXPECT_EQ(form.content, QList<QByteArray>{pageContent});
+    }
+};
+
+TEST_F(PdfImport, HandWrittenAndPackedFormsReadTheSame)
+{
+    expectSameAsHandWritten(read(handWrittenPdf()));
+    expectSameAsHandWritten(read(objectStreamPdf()));
+
+    // An incremental update: the replaced content object wins.
+    PdfWriter pdf;
+    pdf.bytes = handWrittenPdf();
+    const qsizetype firstTable = pdf.bytes.lastIndexOf("xref");
+    pdf.startUpdate();
+    pdf.stream(4, "", "0 0 m\n50 50 l\nS\n");
+    const PdfReading updated = read(pdf.finish("/Root 1 0 R", firstTable));
+    EXPECT_EQ(updated.content, QList<QByteArray>{"0 0 m\n50 50 l\nS\n"});
+}
+
+// qpdf rewrites the hand-written file in its other forms; each reads the same.
+TEST_F(PdfImport, QpdfFormsReadTheSame)
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty())
+        GTEST_SKIP() << "qpdf is not installed (scripts/install-deps installs it)";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("hand.pdf"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handWrittenPdf());
+    file.close();
+    const QList<QStringList> forms{
+        {"--qdf", "--object-streams=disable", "--normalize-content=n"},
+        {"--object-streams=generate", "--compress-streams=y"},
+        {"--linearize"},
+    };
+    for (const QStringList& options : forms) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const QString target = dir.filePath(QStringLiteral("form.pdf"));
+        QProcess process;
+        process.start(qpdf, options + QStringList{source, target});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        expectSameAsHandWritten(read(written.readAll()));
+    }
+}
+
+TEST_F(PdfImport, ThePageChooserPicksOneOfSeveralPages)
+{
+    const QByteArray threePages = pagesPdf(3);
+    auto pageRead = [&] {
+        seam.clear();
+        import(threePages);
+        const QList<QByteArray> content = seamBytes(ContentSeamInput::PageContent);
+        return content.size() == 1 ? content.front().mid(content.front().indexOf("% page ") + 7).trimmed().toInt() : 0;
+    };
+    AITranslator::lastImportedPdfPage = 0;
+    ctrlHeld = true;
+    EXPECT_EQ((QList<int>{pageRead(), pageRead(), pageRead(), pageRead()}), (QList<int>{1, 2, 3, 3}));
+    EXPECT_TRUE(askedCounts.isEmpty());
+
+    ctrlHeld = false;
+    answer = 2;
+    EXPECT_EQ(pageRead(), 2);
+    EXPECT_EQ(askedCounts, QList<int>{3});
+    ctrlHeld = true;
+    EXPECT_EQ(pageRead(), 3);
+
+    // Cancelling imports nothing and reads no page.
+    ctrlHeld = false;
+    answer.reset();
+    EXPECT_EQ(pageRead(), 0);
+    EXPECT_TRUE(seam.isEmpty());
+
+    // One page is taken without asking.
+    askedCounts.clear();
+    answer = 1;
+    import(pagesPdf(1));
+    EXPECT_TRUE(askedCounts.isEmpty());
+}
+
+// The chooser the program uses asks with the page-number dialog.
+TEST_F(PdfImport, TheProgramsChooserAsksWithThePageDialog)
+{
+    AITranslator translator;
+    translator.pageChooser.ctrlHeld = [] { return false; };
+    QString label;
+    ModalDialogDriver driver({ModalDialogDriver::on<NumericEntryDialog>("page", [&](NumericEntryDialog& dialog) {
+        label = dialog.findChild<QLabel*>(QStringLiteral("lblEntryLabel"))->text();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Enter page number"));
+        QTest::keyClicks(dialog.findChild<QSpinBox*>(), QStringLiteral("3"));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    })});
+    const QByteArray threePages = pagesPdf(3);
+    std::unique_ptr<Shape> shape(translator.Import(threePages.constData(), threePages.size()));
+    EXPECT_TRUE(driver.finished()) << driver.pending().toStdString();
+    EXPECT_EQ(label, QStringLiteral("Page Number (1 to 3)"));
+    ASSERT_EQ(seamBytes(ContentSeamInput::PageContent).size(), 1);
+    EXPECT_TRUE(seamBytes(ContentSeamInput::PageContent).front().contains("% page 3"));
+    EXPECT_EQ(AITranslator::lastImportedPdfPage, 3);
+}
+
+TEST_F(PdfImport, PagesThatGiveNothing)
+{
+    PdfWriter countByReference;
+    countByReference.onePageTree("/Contents 4 0 R", "7 0 R");
+    countByReference.stream(4, "", pageContent);
+    countByReference.object(7, "1");
+    EXPECT_EQ(import(countByReference.finish("/Root 1 0 R")), nullptr);
+    EXPECT_TRUE(seam.isEmpty());
+
+    // Contents [4 0 R 5 0 R] with object 5 missing.
+    PdfWriter missingPart;
+    missingPart.onePageTree("/Contents [4 0 R 5 0 R]");
+    missingPart.stream(4, "", pageContent);
+    EXPECT_EQ(import(missingPart.finish("/Root 1 0 R")), nullptr);
+    EXPECT_TRUE(seam.isEmpty());
+
+    // Content in parts is joined; an array gives its group even when empty.
+    PdfWriter parts;
+    parts.onePageTree("/Contents [4 0 R 5 0 R]");
+    parts.stream(4, "", "0 0 m\n");
+    parts.stream(5, "", "1 1 l S\n");
+    std::unique_ptr<Shape> group = import(parts.finish("/Root 1 0 R"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetType(), ShapeKind::Group);
+    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{"0 0 m\n1 1 l S\n"});
+}
+
+TEST_F(PdfImport, ArtBoxPlacesThePage)
+{
+    PdfWriter pdf;
+    pdf.onePageTree("/ArtBox [0.0 0 612 792.0] /Contents 4 0 R");
+    pdf.stream(4, "", pageContent);
+    const QByteArray bytes = pdf.finish("/Root 1 0 R");
+    import(bytes);
+    EXPECT_NEAR(last->pageBox.x, 0.0, 1e-3);
+    EXPECT_NEAR(last->pageBox.w, 215.9, 1e-3);
+    EXPECT_NEAR(last->pageBox.h, 279.4, 1e-3);
+    EXPECT_NEAR(last->pageOrigin.x, 0.0, 1e-3);
+
+    setDeviceMirror(true, false);
+    workspaceExtents().workAreaSize = Point2(600.0f, 400.0f);
+    import(bytes);
+    EXPECT_NEAR(last->pageBox.x, 384.1, 1e-3);
+    EXPECT_NEAR(last->pageOrigin.x, 215.9, 1e-3);
+}
+
+TEST_F(PdfImport, EncryptedFilesAndUnknownFiltersSayWhy)
+{
+    PdfWriter encrypted;
+    encrypted.onePageTree("/Contents 4 0 R");
+    encrypted.stream(4, "", "\x8F\x12noise");
+    encrypted.object(5, "<< /Filter /Standard /V 2 /R 3 /O <00> /U <00> /P -4 >>");
+    EXPECT_EQ(import(encrypted.finish("/Root 1 0 R /Encrypt 5 0 R /ID [<01> <01>]")), nullptr);
+    EXPECT_EQ(messages, QStringList{"PDF Error: Encrypted PDF files are not supported"});
+    EXPECT_TRUE(seam.isEmpty());
+
+    // 500 images in a codec this reader lacks: one message after the import.
+    messages.clear();
+    PdfWriter images;
+    images.onePageTree("/Contents 4 0 R");
+    images.stream(4, "", pageContent);
+    for (int i = 0; i < 500; ++i)
+        images.stream(10 + i, "/Type /XObject /Subtype /Image /Filter /JPXDecode", "jpx");
+    import(images.finish("/Root 1 0 R"));
+    EXPECT_EQ(messages, QStringList{"PDF Error: Unknown filter: JPXDecode\nMaybe export as an image"});
+    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{pageContent});
+}
+
+// One unreadable object (here a stream without its end keyword) is skipped;
+// the objects after it still read.
+TEST_F(PdfImport, AnUnreadableObjectLosesOnlyItself)
+{
+    PdfWriter pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.stream(4, "", pageContent);
+    pdf.bytes += "9 0 obj\n<< /Length 3 >>\nstream\nabc\nendobj\n";
+    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.object(3, "<< /Type /Page /Contents 4 0 R >>");
+    import(pdf.finish("/Root 1 0 R"));
+    EXPECT_EQ(last->objects.find(9), nullptr);
+    EXPECT_NE(last->objects.find(3), nullptr);
+    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{pageContent});
+}
+
+TEST_F(PdfImport, FilesThatAreNeitherRoadGiveNothing)
+{
+    // Longer than 8 bytes, no "%" first and no binary header: refused with a message.
+    EXPECT_EQ(import("\n%PDF-1.4\n1 0 obj\n<< >>\nendobj\n"), nullptr);
+    EXPECT_EQ(messages, QStringList{"Unsupported file type: This file does not appear to be an Adobe Illustrator file"});
+    messages.clear();
+    EXPECT_EQ(import("abcdefgh"), nullptr);
+    EXPECT_EQ(import("%!text and more text\n"), nullptr);
+    EXPECT_TRUE(messages.isEmpty());
+}
