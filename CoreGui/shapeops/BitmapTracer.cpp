@@ -233,7 +233,8 @@ bool BitmapTracer::trace()
         qDebug() << "ImageToPotrace threw exception";
         return false;
     }
-    if (bitmap->words.empty())
+    // potrace_param_default gives none when it cannot allocate.
+    if (bitmap->words.empty() || !params)
         return false;
     std::unique_ptr<potrace_state_t, StateDeleter> state;
     try {
