@@ -18,6 +18,11 @@ constexpr int programImageAllocationLimitMb = 1024;
 // 1.6 m at 1000 dots per inch.
 constexpr int maxImageSide = 65535;
 
+// The largest raster a sampler or resampler makes of a bitmap, pixels: raster
+// scans and the warp and deform resamplers refuse anything larger instead of
+// asking for gigabytes.
+constexpr qint64 maxSampledPixels = qint64(1) << 29;
+
 // Sets the limit for every reader (the program: programImageAllocationLimitMb).
 void setImageAllocationLimit(int megabytes);
 // The limit in force, in megabytes; 0 means none.

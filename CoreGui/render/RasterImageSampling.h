@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/Rect2.h"
+#include "image/ImageAllocationLimit.h"
 
 #include <QImage>
 #include <QList>
@@ -42,9 +43,6 @@ struct ImageSample {
     // sampled, and the caller must tell the user rather than engrave without it.
     bool oversized = false;
 };
-
-// Largest sampled raster, pixels.
-constexpr qint64 maxSampledPixels = qint64(1) << 29;
 
 // The entry point of a raster scan for a bitmap: the grey sampler for the
 // grayscale and dot modes, the dithered one otherwise.
