@@ -51,82 +51,40 @@ private:
 
 void writeTableOpening(QTextStream& out, const char* name, const char* handle, int count)
 {
-    writeDxfGroup(out, 0, "TABLE");
-    writeDxfGroup(out, 2, name);
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, "0");
-    writeDxfGroup(out, 100, "AcDbSymbolTable");
-    writeDxfGroup(out, 70, count);
+    writeDxfGroups(out, {{0, "TABLE"}, {2, name}, {5, handle}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, count}});
 }
 
 void writeLineType(QTextStream& out, const char* handle, const char* name, const char* description)
 {
-    writeDxfGroup(out, 0, "LTYPE");
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, "5");
-    writeDxfGroup(out, 100, "AcDbSymbolTableRecord");
-    writeDxfGroup(out, 100, "AcDbLinetypeTableRecord");
-    writeDxfGroup(out, 2, name);
-    writeDxfGroup(out, 70, 0);
-    writeDxfGroup(out, 3, description);
-    writeDxfGroup(out, 72, 65);
-    writeDxfGroup(out, 73, 0);
-    writeDxfGroup(out, 40, 0.0);
+    writeDxfGroups(out, {{0, "LTYPE"}, {5, handle}, {330, "5"}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbLinetypeTableRecord"}, {2, name}, {70, 0}, {3, description}, {72, 65}, {73, 0},
+                         {40, 0.0}});
 }
 
 void writeLayerRecord(QTextStream& out, const QString& name, int colourIndex, const QString& handle)
 {
-    writeDxfGroup(out, 0, "LAYER");
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, "2");
-    writeDxfGroup(out, 100, "AcDbSymbolTableRecord");
-    writeDxfGroup(out, 100, "AcDbLayerTableRecord");
-    writeDxfGroup(out, 2, name);
-    writeDxfGroup(out, 70, 0);
-    writeDxfGroup(out, 62, colourIndex);
-    writeDxfGroup(out, 6, "CONTINUOUS");
-    writeDxfGroup(out, 370, -3);
-    writeDxfGroup(out, 390, "F");
+    writeDxfGroups(out, {{0, "LAYER"}, {5, handle}, {330, "2"}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbLayerTableRecord"}, {2, name}, {70, 0}, {62, colourIndex}, {6, "CONTINUOUS"},
+                         {370, -3}, {390, "F"}});
 }
 
 void writeBlockRecord(QTextStream& out, const char* name, const char* handle)
 {
-    writeDxfGroup(out, 0, "BLOCK_RECORD");
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, "1");
-    writeDxfGroup(out, 100, "AcDbSymbolTableRecord");
-    writeDxfGroup(out, 100, "AcDbBlockTableRecord");
-    writeDxfGroup(out, 2, name);
-    writeDxfGroup(out, 70, 0);
-    writeDxfGroup(out, 280, 1);
-    writeDxfGroup(out, 281, 0);
+    writeDxfGroups(out, {{0, "BLOCK_RECORD"}, {5, handle}, {330, "1"}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbBlockTableRecord"}, {2, name}, {70, 0}, {280, 1}, {281, 0}});
 }
 
 void writeBlockBegin(QTextStream& out, const char* handle, const char* owner, const char* name)
 {
-    writeDxfGroup(out, 0, "BLOCK");
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, owner);
-    writeDxfGroup(out, 100, "AcDbEntity");
-    writeDxfGroup(out, 8, "0");
-    writeDxfGroup(out, 100, "AcDbBlockBegin");
-    writeDxfGroup(out, 2, name);
-    writeDxfGroup(out, 70, 0);
-    writeDxfGroup(out, 10, 0.0);
-    writeDxfGroup(out, 20, 0.0);
-    writeDxfGroup(out, 30, 0.0);
-    writeDxfGroup(out, 3, name);
-    writeDxfGroup(out, 1, "");
+    writeDxfGroups(out, {{0, "BLOCK"}, {5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"},
+                         {100, "AcDbBlockBegin"}, {2, name}, {70, 0}, {10, 0.0}, {20, 0.0}, {30, 0.0}, {3, name},
+                         {1, ""}});
 }
 
 void writeBlockEnd(QTextStream& out, const char* handle, const char* owner)
 {
-    writeDxfGroup(out, 0, "ENDBLK");
-    writeDxfGroup(out, 5, handle);
-    writeDxfGroup(out, 330, owner);
-    writeDxfGroup(out, 100, "AcDbEntity");
-    writeDxfGroup(out, 8, "0");
-    writeDxfGroup(out, 100, "AcDbBlockEnd");
+    writeDxfGroups(out, {{0, "ENDBLK"}, {5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"},
+                         {100, "AcDbBlockEnd"}});
 }
 
 } // namespace
@@ -166,6 +124,12 @@ void writeDxfGroup(QTextStream& out, int code, double value)
 void writeDxfGroup(QTextStream& out, int code, int value)
 {
     out << "  " << code << '\n' << value << '\n';
+}
+
+void writeDxfGroups(QTextStream& out, std::initializer_list<DxfGroup> groups)
+{
+    for (const DxfGroup& group : groups)
+        std::visit([&out, &group](const auto& value) { writeDxfGroup(out, group.code, value); }, group.value);
 }
 
 void DXFWriter::setUnits(int code)
@@ -321,19 +285,11 @@ QByteArray DXFWriter::tablesSection()
     writeDxfGroup(out, 0, "ENDTAB");
 
     writeTableOpening(out, "APPID", "9", 1);
-    writeDxfGroup(out, 0, "APPID");
-    writeDxfGroup(out, 5, "12");
-    writeDxfGroup(out, 330, "9");
-    writeDxfGroup(out, 100, "AcDbSymbolTableRecord");
-    writeDxfGroup(out, 100, "AcDbRegAppTableRecord");
-    writeDxfGroup(out, 2, "ACAD");
-    writeDxfGroup(out, 70, 0);
-    writeDxfGroup(out, 0, "ENDTAB");
+    writeDxfGroups(out, {{0, "APPID"}, {5, "12"}, {330, "9"}, {100, "AcDbSymbolTableRecord"},
+                         {100, "AcDbRegAppTableRecord"}, {2, "ACAD"}, {70, 0}, {0, "ENDTAB"}});
 
     writeTableOpening(out, "DIMSTYLE", "A", 0);
-    writeDxfGroup(out, 100, "AcDbDimStyleTable");
-    writeDxfGroup(out, 71, 0);
-    writeDxfGroup(out, 0, "ENDTAB");
+    writeDxfGroups(out, {{100, "AcDbDimStyleTable"}, {71, 0}, {0, "ENDTAB"}});
 
     writeTableOpening(out, "BLOCK_RECORD", "1", 2);
     writeBlockRecord(out, "*Model_Space", "1F");
@@ -348,20 +304,10 @@ QByteArray DXFWriter::legacyTablesSection() const
 {
     SectionText text;
     QTextStream& out = text.out();
-    writeDxfGroup(out, 0, "SECTION");
-    writeDxfGroup(out, 2, "TABLES");
-    writeDxfGroup(out, 0, "TABLE");
-    writeDxfGroup(out, 2, "LAYER");
-    writeDxfGroup(out, 70, int(layerNames.size()));
-    for (const DxfLayerEntry& entry : layerNames) {
-        writeDxfGroup(out, 0, "LAYER");
-        writeDxfGroup(out, 2, entry.name);
-        writeDxfGroup(out, 70, 0);
-        writeDxfGroup(out, 62, entry.colourIndex);
-        writeDxfGroup(out, 6, "CONTINUOUS");
-    }
-    writeDxfGroup(out, 0, "ENDTAB");
-    writeDxfGroup(out, 0, "ENDSEC");
+    writeDxfGroups(out, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, int(layerNames.size())}});
+    for (const DxfLayerEntry& entry : layerNames)
+        writeDxfGroups(out, {{0, "LAYER"}, {2, entry.name}, {70, 0}, {62, entry.colourIndex}, {6, "CONTINUOUS"}});
+    writeDxfGroups(out, {{0, "ENDTAB"}, {0, "ENDSEC"}});
     return text.take();
 }
 
@@ -384,21 +330,8 @@ QByteArray DXFWriter::objectsSection() const
 {
     SectionText text;
     QTextStream& out = text.out();
-    writeDxfGroup(out, 0, "SECTION");
-    writeDxfGroup(out, 2, "OBJECTS");
-    writeDxfGroup(out, 0, "DICTIONARY");
-    writeDxfGroup(out, 5, "C");
-    writeDxfGroup(out, 330, "0");
-    writeDxfGroup(out, 100, "AcDbDictionary");
-    writeDxfGroup(out, 281, 1);
-    writeDxfGroup(out, 3, "ACAD_GROUP");
-    writeDxfGroup(out, 350, "D");
-    writeDxfGroup(out, 0, "DICTIONARY");
-    writeDxfGroup(out, 5, "D");
-    writeDxfGroup(out, 330, "C");
-    writeDxfGroup(out, 100, "AcDbDictionary");
-    writeDxfGroup(out, 281, 1);
-    writeDxfGroup(out, 0, "ENDSEC");
-    writeDxfGroup(out, 0, "EOF");
+    writeDxfGroups(out, {{0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"},
+                         {100, "AcDbDictionary"}, {281, 1}, {3, "ACAD_GROUP"}, {350, "D"}, {0, "DICTIONARY"},
+                         {5, "D"}, {330, "C"}, {100, "AcDbDictionary"}, {281, 1}, {0, "ENDSEC"}, {0, "EOF"}});
     return text.take();
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+#include <variant>
 #include <vector>
 
 class PathShape;
@@ -121,3 +123,9 @@ void writeDxfGroup(QTextStream& out, int code, const QString& value);
 void writeDxfGroup(QTextStream& out, int code, const char* value);
 void writeDxfGroup(QTextStream& out, int code, double value);
 void writeDxfGroup(QTextStream& out, int code, int value);
+// One group of a record written as a list.
+struct DxfGroup {
+    int code = 0;
+    std::variant<const char*, QString, int, double> value;
+};
+void writeDxfGroups(QTextStream& out, std::initializer_list<DxfGroup> groups);

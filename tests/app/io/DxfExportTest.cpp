@@ -215,6 +215,19 @@ TEST_F(DxfExport, EzdxfAuditsBothVersionsCleanAndReadsEveryEntity)
     }
 }
 
+TEST_F(DxfExport, ACopyMemberWithoutOutlineLeavesTheRestOfTheCopy)
+{
+    // Each copy of the group holds an empty path first; its square still counts.
+    Shape* members = group({linePath({}, false, 4), linePath(pathfix::square(0, 0, 10), true, 6)});
+    const QString file = exportDxf({array(members, 3)}, kModernFilter, QStringLiteral("copies.dxf"));
+    const QJsonObject read = readWithEzdxf(file);
+    EXPECT_EQ(read.value("auditErrors").toArray(), QJsonArray());
+    QStringList written;
+    for (const QJsonValue& e : read.value("entities").toArray())
+        written.append(e.toObject().value("type").toString() + " " + e.toObject().value("layer").toString());
+    EXPECT_EQ(written, (QStringList{"LWPOLYLINE Layer_6", "LWPOLYLINE Layer_6"}));
+}
+
 TEST_F(DxfExport, UnitsScaleTheDrawingAndNameTheHeaderCode)
 {
     struct Case {
