@@ -20,12 +20,15 @@
 
 class GroupShape;
 class PathShape;
+class QIODevice;
 
 // Illustrator, PDF and SignCut art. The bytes choose the road: PDF content
 // ("%PDF-") is read into an object table, and either Illustrator's private
 // data of the first page or one page the user picks is imported; PostScript
 // content ("%!PS-Adobe-") is read line by line, Illustrator's compressed
-// private data unpacked and imported by a nested translator.
+// private data unpacked and imported by a nested translator. Shapes are
+// written as an Illustrator 5 file (PostScript text with the document
+// structuring comments and procedure sets that Illustrator 5 readers expect).
 class AITranslator : public Translator
 {
 public:
@@ -33,6 +36,16 @@ public:
     ~AITranslator() override;
 
     QString GetName() const override { return QStringLiteral("Illustrator"); }
+
+    // --- export ---
+    // Writes every vector shape's outline as stroked paths in the layer's
+    // CMYK colour, in points (AITranslatorExport.cpp). False for an empty list
+    // or when a write failed.
+    bool Export(const QList<Shape*>& shapes, QIODevice* device) override;
+    // The comments, prolog, setup and layer opening.
+    bool writeHeader(const QList<Shape*>& shapes, QIODevice* device);
+    // One shape's subpaths; groups and virtual arrays recurse.
+    bool writeShape(Shape* shape, QIODevice* device);
 
     // --- import ---
     Shape* Import(const char* bytes, qint64 size) override;
@@ -116,3 +129,8 @@ private:
     // Searches for raster end markers: from which offset, where found (-1 none).
     QHash<QByteArray, std::pair<qint64, qint64>> rasterMarkerSearches;
 };
+
+// A text for a one-line structuring comment: control characters (line
+// breaks above all, which would start PostScript lines of their own) are
+// dropped.
+QString singleLineComment(const QString& text);

@@ -1,5 +1,7 @@
 #include "io/DxfPalette.h"
 
+#include <limits>
+
 const std::array<QRgb, 256> aciPalette = {
     // 0-15
     0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0x000000,
@@ -56,4 +58,25 @@ QColor aciColor(int index)
     if (index < 0 || index >= int(aciPalette.size()))
         return {};
     return QColor::fromRgb(aciPalette[std::size_t(index)]);
+}
+
+int nearestAciColor(const QColor& colour)
+{
+    const QRgb rgb = colour.rgb();
+    int best = 1;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int index = 1; index < int(aciPalette.size()); ++index) {
+        const QRgb entry = aciPalette[std::size_t(index)];
+        const int dr = qRed(entry) - qRed(rgb);
+        const int dg = qGreen(entry) - qGreen(rgb);
+        const int db = qBlue(entry) - qBlue(rgb);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance == 0)
+            return index;
+        if (distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }

@@ -11,3 +11,8 @@ extern const std::array<QRgb, 256> aciPalette;
 
 // The colour of an index 0 to 255; an invalid colour outside that range.
 QColor aciColor(int index);
+
+// The index 1 to 255 nearest to a colour: an exact match first, else the
+// smallest sum of squared channel differences (the lower index on ties).
+// Black gives 7, the drawing colour, rather than "by block".
+int nearestAciColor(const QColor& colour);

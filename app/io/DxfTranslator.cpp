@@ -63,6 +63,11 @@ void DXFTranslator::reportFailure(const QString& text) const
         showCriticalMessage(title, text);
 }
 
+bool DXFTranslator::Export(const QList<Shape*>& shapes, QIODevice* device)
+{
+    return write(shapes, device);
+}
+
 Shape* DXFTranslator::Import(const char* data, qint64 size)
 {
     const Preferences* prefs = globalPreferences();

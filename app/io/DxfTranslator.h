@@ -104,6 +104,8 @@ public:
 
     QString GetName() const override { return QStringLiteral("AutoCAD DXF"); }
     Shape* Import(const char* data, qint64 size) override;
+    // Writes the shapes through the DXF writer; false when a write failed.
+    bool Export(const QList<Shape*>& shapes, QIODevice* device) override;
 
     // What the header and tables gave, for the tests.
     const std::map<QByteArray, DXFLayer>& layers() const { return layerTable; }

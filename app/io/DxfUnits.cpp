@@ -11,6 +11,15 @@ double dxfUnitScale(int code)
     return scales[std::size_t(code)];
 }
 
+int dxfInsunitsCode(int code)
+{
+    // Millimetres, centimetres, metres, microns, inches, feet, kilometres.
+    static constexpr std::array<int, 7> codes{4, 5, 6, 13, 1, 2, 7};
+    if (code < 0 || code >= int(codes.size()))
+        return 0;
+    return codes[std::size_t(code)];
+}
+
 std::optional<double> insunitsScale(int insunits)
 {
     switch (insunits) {

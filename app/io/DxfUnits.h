@@ -17,6 +17,10 @@ enum class DxfUnit : int {
 // Millimetres per drawing unit of a DXFUnits code; 1 for a code outside the table.
 double dxfUnitScale(int code);
 
+// The $INSUNITS header code the writer gives a DXFUnits code; 0 (unitless)
+// for a code outside the table.
+int dxfInsunitsCode(int code);
+
 // Millimetres per drawing unit of a $INSUNITS header code, for the codes the
 // reader honours (inches, feet, millimetres to kilometres, microinches, mils
 // and microns); none for unitless and every other code, which leave the

@@ -20,6 +20,7 @@ class PathShape;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
+class QXmlStreamWriter;
 class Shape;
 struct PathGeometry;
 struct SvgTextStyle;
@@ -76,7 +77,35 @@ public:
     bool allowShapes(qint64 count);
     const QMap<QString, QString>& classStyles() const { return classRules; }
 
+    // --- export ---
+    // Writes the shapes as one SVG document in millimetres on the open device
+    // (SvgTranslatorExport.cpp): false for an empty list or when a write
+    // failed. Groups and virtual arrays are written as their members; shapes
+    // on fill layers become even-odd compound paths, outlines with their holes.
+    bool Export(const QList<Shape*>& shapes, QIODevice* device) override;
+    bool writeDocument(const QList<Shape*>& shapes, QXmlStreamWriter& writer);
+    // Every element gets an "id": the export number it stores in the shape's
+    // loadSerial (1, 2, ... in collection order).
+    bool writeIds = false;
+    // Fill shapes are written as themselves, not merged into compound paths.
+    bool keepFillShapes = false;
+
 private:
+    // The working lists of one export (SvgTranslatorExport.cpp).
+    struct ExportLists;
+    void collectShapes(Shape* shape, ExportLists& lists);
+    void collectFillShape(Shape* shape, ExportLists& lists);
+    static void mergeFillPaths(ExportLists& lists);
+    void writeShape(QXmlStreamWriter& writer, Shape* shape) const;
+    void writeEllipse(QXmlStreamWriter& writer, Shape* shape) const;
+    void writeRect(QXmlStreamWriter& writer, Shape* shape) const;
+    void writePath(QXmlStreamWriter& writer, Shape* shape) const;
+    void writeImage(QXmlStreamWriter& writer, Shape* shape) const;
+    void writeTransform(QXmlStreamWriter& writer, const Shape* shape) const;
+    void writeStyle(QXmlStreamWriter& writer, const Shape* shape) const;
+    void writeId(QXmlStreamWriter& writer, const Shape* shape) const;
+    int nextId = 1;
+
     friend class SvgPathReader; // builds the subpaths of one path element
     using Handler = void (SVGTranslator::*)(const QDomElement&, const XForm&, GroupShape*, QColor);
 
