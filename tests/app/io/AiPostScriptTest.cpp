@@ -1,6 +1,10 @@
 #include "AiImportFixture.h"
 
+#include "CoreGui/shapes/path/PathFixtures.h"
+
 #include "shapes/path/PathShape.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,35 @@ TEST_F(AiPostScript, EveryWrappingReachesTheSameBody)
     EXPECT_FLOAT_EQ(last->fileFormatVersion, 3.0f);
     EXPECT_NEAR(last->pageBox.w, 200 * 0.35277778, 1e-3);
     EXPECT_NEAR(last->pageBox.h, 100 * 0.35277778, 1e-3);
+}
+
+// A file of our own Illustrator export, plain and packed, hands the
+// interpreter its drawing lines.
+TEST_F(AiPostScript, OurOwnExportReachesTheInterpreterInEveryWrapping)
+{
+    const std::unique_ptr<PathShape> square = pathfix::polyline(pathfix::square(10, 10, 20), true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(AITranslator().Export({square.get()}, &buffer));
+    const QByteArray drawing = buffer.data();
+
+    import(drawing);
+    const QList<QByteArray> body = bodyLines(0);
+    ASSERT_TRUE(body.contains("28.346457 28.346457 m")) << body.join('\n').toStdString();
+    EXPECT_TRUE(body.contains("LB"));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+    } packed[] = {
+        {"zlib", packedIllustratorFile("%AI12_CompressedData", zlibPacked(drawing))},
+        {"zstd", packedIllustratorFile("%AI24_ZStandard_Data", zstdPacked(drawing))},
+    };
+    for (const auto& form : packed) {
+        SCOPED_TRACE(form.label);
+        seam.clear();
+        import(form.bytes);
+        EXPECT_EQ(bodyLines(1), body);
+    }
 }
 
 TEST_F(AiPostScript, HeaderComments)
