@@ -1,12 +1,17 @@
 // Writing the G-code of a 1M-segment job: 10k closed outlines of 100 segments,
 // and raster rows of 1M short cuts whose power varies along each row (an
-// image layer in grey levels).
+// image layer in grey levels). And one million expansions of a custom G-code
+// device's "move_cut" block.
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
 #include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
 #include "job/JobSettings.h"
 #include "shapes/path/PathShape.h"
+#include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/CustomGCodeProfiles.h"
+#include "laser/gcode/CustomGCodeScript.h"
+#include "laser/gcode/CustomGCodeVariables.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +91,41 @@ void writeJob(benchmark::State& state, bool raster)
 void BM_GCodeWriteVector1M(benchmark::State& state) { writeJob(state, false); }
 void BM_GCodeWriteRaster1M(benchmark::State& state) { writeJob(state, true); }
 
+// The cut moves of a custom G-code job: every segment expands the dialect's
+// "move_cut" block from the parsed tokens, with X, Y and the power changing.
+void BM_CustomGCodeMoveCut1M(benchmark::State& state)
+{
+    ensureApplication();
+    CustomGCodeScript script;
+    script.setSyntax(u';', QChar(), false);
+    CustomGCodeProfiles profiles(&script);
+    loadCustomGCodeDefaults(profiles);
+    setGCodeFlavor(profiles, DialectGrbl);
+    profiles.blocksFor(false);
+    const QString moveCut = QStringLiteral("move_cut");
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        CustomGCodeVariables vars;
+        vars.setSpeed(50.0f);
+        QByteArray out;
+        out.reserve(segmentCount * 24);
+        for (int i = 0; i < segmentCount; ++i) {
+            vars.set(CustomGCodeVariables::X, 0.1f * float(i % 1000));
+            vars.set(CustomGCodeVariables::Y, 0.1f * float(i / 1000));
+            vars.setPower(float(i % 256) * 4.0f);
+            if (!script.expandBlock(moveCut, out, vars, false))
+                state.SkipWithError("move_cut did not expand");
+        }
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["expansions/s"] =
+        benchmark::Counter(double(segmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_CustomGCodeMoveCut1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteVector1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteRaster1M)->Unit(benchmark::kMillisecond);

@@ -505,8 +505,7 @@ void NewDeviceWizard::enterFlavorPage()
     const QJsonObject& settings = definition.settings;
     const QJsonValue flavorName = settings.value(QStringLiteral("GCodeFlavor"));
     const int flavor = gcodeFlavorFromName(flavorName.isString() ? flavorName.toString() : QStringLiteral("grbl"));
-    CustomGCodeProfiles profiles;
-    profiles.ensureLoaded();
+    const CustomGCodeProfiles profiles;
     const CustomGCodeCommProfile profile = profiles.profileFor(flavor);
 
     {

@@ -8,6 +8,8 @@ enum CustomGCodeDialect : int {
     DialectBase = 0,
     DialectGrbl = 1,
     DialectGrblM3 = 2,
+    DialectSmoothie = 7,
+    DialectUccnc = 10,
     DialectGeneric = 13,
     DialectLast = 20,
 };

@@ -1,6 +1,8 @@
 #include "laser/gcode/CustomGCodeProfiles.h"
 
 #include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/CustomGCodeScript.h"
+#include "laser/gcode/DialectInheritance.h"
 
 #include <QDebug>
 #include <QFile>
@@ -43,15 +45,27 @@ CustomGCodeCommProfile commProfileOf(const QJsonObject& config)
 }
 } // namespace
 
+namespace {
+QByteArray resourceText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Error reading" << path << file.errorString();
+        return {};
+    }
+    return file.readAll();
+}
+} // namespace
+
+CustomGCodeProfiles::CustomGCodeProfiles(CustomGCodeScript* script)
+    : CustomGCodeDefaults(script)
+{
+    ensureLoaded();
+}
+
 void CustomGCodeProfiles::ensureLoaded()
 {
-    QFile file(profilesResource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Error reading custom gcode profiles:" << file.errorString();
-        loadProfiles({});
-        return;
-    }
-    loadProfiles(file.readAll());
+    loadProfiles(resourceText(profilesResource));
 }
 
 bool CustomGCodeProfiles::loadProfiles(const QByteArray& json)
@@ -76,31 +90,15 @@ bool CustomGCodeProfiles::loadProfiles(const QByteArray& json)
         }
     }
     QMap<int, QJsonObject> done;
+    const auto isGap = [](const QJsonObject& config, const QString& key) {
+        return !config.contains(key) || config.value(key).isNull();
+    };
     for (int dialect = DialectBase; dialect <= DialectGeneric; ++dialect) {
-        const QJsonObject config = read.contains(dialect) ? resolved(dialect, done, read, parents, 0) : QJsonObject();
+        const QJsonObject config =
+            read.contains(dialect) ? resolveDialect(dialect, done, read, parents, isGap, DialectLast) : QJsonObject();
         commTable.insert(dialect, commProfileOf(config));
     }
     return parsed;
-}
-
-// A dialect's keys with the gaps (absent or null) filled from the dialect it
-// inherits, resolved first. A chain that loops ends at base.
-QJsonObject CustomGCodeProfiles::resolved(int dialect, QMap<int, QJsonObject>& done, const QMap<int, QJsonObject>& read,
-                                          const QMap<int, int>& parents, int depth) const
-{
-    if (const auto it = done.constFind(dialect); it != done.cend())
-        return *it;
-    QJsonObject config = read.value(dialect);
-    if (dialect != DialectBase) {
-        const int parentDialect = depth < DialectLast ? parents.value(dialect, DialectBase) : DialectBase;
-        const QJsonObject parent = resolved(parentDialect, done, read, parents, depth + 1);
-        for (auto it = parent.constBegin(); it != parent.constEnd(); ++it) {
-            if (!config.contains(it.key()) || config.value(it.key()).isNull())
-                config.insert(it.key(), it.value());
-        }
-    }
-    done.insert(dialect, config);
-    return config;
 }
 
 CustomGCodeCommProfile CustomGCodeProfiles::profileFor(int dialect) const
@@ -112,4 +110,16 @@ CustomGCodeCommProfile CustomGCodeProfiles::profileFor(int dialect) const
     CustomGCodeCommProfile fallback;
     fallback.AllowComms = true;
     return fallback;
+}
+
+void loadCustomGCodeDefaults(CustomGCodeProfiles& profiles)
+{
+    profiles.loadDefaults(resourceText(CustomGCodeDefaults::defaultsResource));
+}
+
+void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect)
+{
+    profiles.dialectNumber = dialect;
+    if (profiles.script())
+        profiles.script()->setDialect(dialect);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "laser/gcode/CustomGCodeDefaults.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -21,13 +23,20 @@ struct CustomGCodeCommProfile {
     bool operator==(const CustomGCodeCommProfile&) const = default;
 };
 
-// The per-dialect profile tables of custom G-code devices. So far the
-// communication table: read from the built-in profiles resource, where each
-// dialect names the dialect whose values fill its gaps ("inherits").
-class CustomGCodeProfiles
+// The per-dialect tables of custom G-code devices: the communication table,
+// read from the built-in profiles resource, where each dialect names the
+// dialect whose values fill its gaps ("inherits"), and the default blocks
+// (CustomGCodeDefaults). A driver owns one beside its script; the set-up
+// wizard and the block editor make their own.
+class CustomGCodeProfiles : public CustomGCodeDefaults
 {
 public:
     static inline const QString profilesResource = QStringLiteral(":/res/configs/custom_gcode_profiles.json");
+
+    // Loads the communication table. The script (not owned, may be null)
+    // receives the blocks; the default block sets are loaded separately
+    // (loadCustomGCodeDefaults).
+    explicit CustomGCodeProfiles(CustomGCodeScript* script = nullptr);
 
     // Loads the profiles resource and builds the communication table.
     void ensureLoaded();
@@ -41,7 +50,11 @@ public:
 
     QMap<int, CustomGCodeCommProfile> commTable;
 
-private:
-    QJsonObject resolved(int dialect, QMap<int, QJsonObject>& done, const QMap<int, QJsonObject>& read,
-                         const QMap<int, int>& parents, int depth) const;
+    friend void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect);
 };
+
+// Reads the built-in defaults resource into the profiles' default block sets.
+void loadCustomGCodeDefaults(CustomGCodeProfiles& profiles);
+// Selects the dialect of the profiles and of their script; the blocks follow
+// at the next blocksFor.
+void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect);

@@ -1,12 +1,17 @@
 #include "laser/gcode/CustomGCodeProfiles.h"
 
+#include "MessageCapture.h"
+#include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/CustomGCodeScript.h"
+#include "laser/gcode/CustomGCodeVariables.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 TEST(CustomGCodeProfiles, FallsBackToBaseDialectThenDefault)
 {
     CustomGCodeProfiles profiles;
+    profiles.commTable.clear();
     CustomGCodeCommProfile fallback;
     fallback.AllowComms = true;
     EXPECT_EQ(profiles.profileFor(3), fallback);
@@ -26,15 +31,6 @@ TEST(CustomGCodeProfiles, FallsBackToBaseDialectThenDefault)
     profiles.commTable.remove(0);
     EXPECT_EQ(profiles.profileFor(17), fallback);
 }
-
-namespace {
-QByteArray builtInProfiles()
-{
-    QFile file(QStringLiteral(CORVANE_TEST_DATA "/../../resources/configs/custom_gcode_profiles.json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return file.readAll();
-}
-} // namespace
 
 // The resolved communication table of the built-in profiles, dialect by dialect.
 TEST(CustomGCodeProfiles, BuiltInTableResolvesInheritance)
@@ -56,10 +52,9 @@ TEST(CustomGCodeProfiles, BuiltInTableResolvesInheritance)
         {10, {false, false, false, false, true, 1, 115200, 0, 128}},
         {11, {true, true, false, true, true, 1, 9600, 0, 128}},
         {12, {false, false, false, false, true, 1, 115200, 0, 128}},
-        {13, {}}, // "generic" has no entry
+        {13, {false, false, false, false, true, 1, 115200, 0, 128}}, // "generic" writes plain G-code as base
     };
-    CustomGCodeProfiles profiles;
-    ASSERT_TRUE(profiles.loadProfiles(builtInProfiles()));
+    const CustomGCodeProfiles profiles; // from the compiled-in resource
     for (const Row& row : rows)
         EXPECT_EQ(profiles.profileFor(row.dialect), row.profile) << row.dialect;
     EXPECT_EQ(profiles.profileFor(17), profiles.profileFor(0)) << "dialects past 13 take base's profile";
@@ -82,4 +77,109 @@ TEST(CustomGCodeProfiles, NullsInheritLoopsStopAndBrokenTextGivesEmptyProfiles)
     EXPECT_FALSE(profiles.loadProfiles("{ not json"));
     EXPECT_EQ(profiles.commTable.size(), 14);
     EXPECT_EQ(profiles.profileFor(1), CustomGCodeCommProfile{});
+}
+
+namespace {
+QMap<QString, QString> blockSources(const CustomGCodeScript& script)
+{
+    QMap<QString, QString> sources;
+    for (auto it = script.blocks().constBegin(); it != script.blocks().constEnd(); ++it)
+        sources.insert(it.key(), QString::fromLatin1(it->source));
+    return sources;
+}
+
+QMap<QString, QString> resolvedBlocks(int dialect)
+{
+    CustomGCodeScript script;
+    CustomGCodeProfiles profiles(&script);
+    loadCustomGCodeDefaults(profiles);
+    setGCodeFlavor(profiles, dialect);
+    profiles.blocksFor(true);
+    EXPECT_TRUE(script.blocksValid()) << dialect << script.errors().keys().join(u',').toStdString();
+    return blockSources(script);
+}
+} // namespace
+
+TEST(CustomGCodeDefaults, BuiltInBlocksFollowTheDialectChain)
+{
+    const QMap<QString, QString> base = resolvedBlocks(DialectBase);
+    EXPECT_EQ(base.size(), 30);
+    EXPECT_EQ(base.value(QStringLiteral("move_cut")), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}[A]{rot}[S]{power}[F]{speed}"));
+
+    QMap<QString, QString> grblM3 = resolvedBlocks(DialectGrblM3);
+    EXPECT_EQ(grblM3.take(QStringLiteral("tool_on")), QStringLiteral("M3"));
+    QMap<QString, QString> grbl = resolvedBlocks(DialectGrbl);
+    EXPECT_EQ(grbl.take(QStringLiteral("tool_on")), QStringLiteral("M4"));
+    EXPECT_EQ(grblM3, grbl) << "otherwise the grbl texts";
+    EXPECT_EQ(grbl.value(QStringLiteral("abort")), QStringLiteral("\\x18"));
+
+    EXPECT_EQ(resolvedBlocks(10).value(QStringLiteral("tool_on")), QStringLiteral("M4")) << "an empty text inherits";
+    EXPECT_EQ(resolvedBlocks(DialectGeneric), base) << "generic writes the base blocks";
+    EXPECT_EQ(resolvedBlocks(19).value(QStringLiteral("raster")), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}S{power}[F]{speed}"));
+    EXPECT_EQ(resolvedBlocks(19).value(QStringLiteral("pierce")), base.value(QStringLiteral("pierce")))
+        << "through linuxcnc to base";
+    EXPECT_EQ(resolvedBlocks(14).value(QStringLiteral("end_cmd")), QStringLiteral("M02"));
+    for (int dialect = 1; dialect <= DialectLast; ++dialect)
+        resolvedBlocks(dialect); // every built-in block parses
+
+    CustomGCodeScript script;
+    CustomGCodeProfiles profiles(&script);
+    loadCustomGCodeDefaults(profiles);
+    setGCodeFlavor(profiles, DialectGrbl);
+    EXPECT_EQ(script.dialect(), DialectGrbl);
+    profiles.blocksFor(false);
+    QByteArray out;
+    CustomGCodeVariables vars;
+    ASSERT_TRUE(script.expandBlock(QStringLiteral("abort"), out, vars, false));
+    EXPECT_EQ(out, "\x18") << "a realtime byte of GRBL goes alone";
+}
+
+TEST(CustomGCodeDefaults, UserTextsOverrideAndDefaultsAreNotStored)
+{
+    CustomGCodeScript script;
+    CustomGCodeProfiles profiles(&script);
+    loadCustomGCodeDefaults(profiles);
+    setGCodeFlavor(profiles, DialectGrbl);
+    profiles.blocksFor(false);
+
+    const QMap<QString, QString> stored = profiles.setUserBlocks({{QStringLiteral("home"), QStringLiteral("$H")},
+                                                                  {QStringLiteral("tool_on"), QString()},
+                                                                  {QStringLiteral("tool_off"), QStringLiteral("M5 S0")},
+                                                                  {QStringLiteral("on_connect"), QStringLiteral("$I")}});
+    EXPECT_EQ(stored.keys(), (QStringList{QStringLiteral("on_connect"), QStringLiteral("tool_off")}));
+    EXPECT_EQ(profiles.userBlocks, stored);
+    EXPECT_EQ(blockSources(script).value(QStringLiteral("tool_off")), QStringLiteral("M5 S0"));
+    EXPECT_FALSE(script.blocks().contains(QStringLiteral("on_connect"))) << "no default set names it";
+
+    profiles.blocksFor(true);
+    EXPECT_EQ(blockSources(script).value(QStringLiteral("tool_off")), QStringLiteral("M5"));
+
+    profiles.setUserBlocks({{QStringLiteral("tool_off"), QStringLiteral("M5 \u00b0")},
+                            {QStringLiteral("tool_on"), QStringLiteral("M3 \u2603")}});
+    EXPECT_FALSE(script.blocksValid());
+    EXPECT_EQ(script.errors().keys(), QStringList{QStringLiteral("tool_on")}) << "Latin-1 passes, others fail";
+}
+
+TEST(CustomGCodeDefaults, MissingBaseKeepsBlocksAndLoopsEndAtBase)
+{
+    CustomGCodeScript script;
+    CustomGCodeProfiles profiles(&script);
+    ASSERT_TRUE(profiles.loadDefaults(R"({"base": {"blocks": {"home": "G28", "tool_on": ["M", "4"], "air_on": 5}},
+        "grbl": {"inherits": "marlin", "blocks": {"home": "$H"}},
+        "marlin": {"inherits": "grbl", "blocks": {"tool_on": "M106"}}})"));
+    EXPECT_EQ(profiles.defaultBlocks(DialectBase).value(QStringLiteral("tool_on")), QStringLiteral("M4"));
+    EXPECT_EQ(profiles.defaultBlocks(DialectBase).value(QStringLiteral("air_on")), QString());
+    const QMap<QString, QString> grbl = profiles.defaultBlocks(DialectGrbl);
+    EXPECT_EQ(grbl.value(QStringLiteral("home")), QStringLiteral("$H"));
+    EXPECT_EQ(grbl.value(QStringLiteral("tool_on")), QStringLiteral("M106"));
+
+    setGCodeFlavor(profiles, DialectGrbl);
+    profiles.blocksFor(false);
+    EXPECT_EQ(script.blocks().size(), 3);
+    ASSERT_TRUE(profiles.loadDefaults(R"({"grbl": {"blocks": {"home": "$H"}}})"));
+    MessageCapture log;
+    profiles.blocksFor(false);
+    EXPECT_EQ(script.blocks().size(), 3) << "the script keeps its blocks";
+    EXPECT_TRUE(log.messages().join(u'\n').contains(QStringLiteral("No base default gcode blocks found!")));
+    EXPECT_FALSE(profiles.loadDefaults("{ broken"));
 }

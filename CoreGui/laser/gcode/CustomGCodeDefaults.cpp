@@ -1,0 +1,95 @@
+#include "laser/gcode/CustomGCodeDefaults.h"
+
+#include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/CustomGCodeScript.h"
+#include "laser/gcode/DialectInheritance.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+// A block text: a string, or an array of strings joined; anything else is empty.
+QString blockText(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    QString joined;
+    if (value.isArray()) {
+        for (const QJsonValue& part : value.toArray())
+            joined += part.toString();
+    }
+    return joined;
+}
+} // namespace
+
+CustomGCodeDefaults::CustomGCodeDefaults(CustomGCodeScript* script)
+    : gcodeScript(script)
+{
+}
+
+bool CustomGCodeDefaults::loadDefaults(const QByteArray& json)
+{
+    setsRead.clear();
+    setParents.clear();
+    setsResolved.clear();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qDebug() << "Error parsing custom gcode defaults:" << error.errorString() << error.offset;
+        return false;
+    }
+    const QJsonObject root = document.object();
+    for (int dialect = DialectBase; dialect <= DialectLast; ++dialect) {
+        const QJsonObject entry = root.value(customGCodeDialectId(dialect)).toObject();
+        if (!root.value(customGCodeDialectId(dialect)).isObject())
+            continue;
+        setParents.insert(dialect, gcodeFlavorFromName(entry.value(QStringLiteral("inherits")).toString()));
+        QMap<QString, QString>& blocks = setsRead[dialect];
+        const QJsonObject texts = entry.value(QStringLiteral("blocks")).toObject();
+        for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+            blocks.insert(it.key(), blockText(it.value()));
+    }
+    return true;
+}
+
+void CustomGCodeDefaults::resolveDefaults()
+{
+    if (!setsResolved.isEmpty())
+        return;
+    const auto isGap = [](const QMap<QString, QString>& blocks, const QString& name) {
+        return blocks.value(name).isEmpty();
+    };
+    for (auto it = setsRead.constBegin(); it != setsRead.constEnd(); ++it)
+        resolveDialect(it.key(), setsResolved, setsRead, setParents, isGap, DialectLast);
+}
+
+QMap<QString, QString> CustomGCodeDefaults::defaultBlocks(int dialect)
+{
+    resolveDefaults();
+    return setsResolved.value(dialect);
+}
+
+void CustomGCodeDefaults::blocksFor(bool defaultsOnly)
+{
+    if (!setsRead.contains(DialectBase)) {
+        qDebug() << "No base default gcode blocks found!";
+        return;
+    }
+    if (gcodeScript)
+        gcodeScript->setBlocks(defaultBlocks(dialectNumber), defaultsOnly ? QMap<QString, QString>() : userBlocks);
+}
+
+QMap<QString, QString> CustomGCodeDefaults::setUserBlocks(QMap<QString, QString> blocks)
+{
+    blocks.removeIf([this](const auto& entry) {
+        CustomGCodeBlock block;
+        if (!gcodeScript || !gcodeScript->copyBlock(entry.key(), block))
+            return false;
+        return entry.value().isEmpty() || entry.value() == QString::fromLatin1(block.defaultText);
+    });
+    userBlocks = blocks;
+    blocksFor(false);
+    return blocks;
+}

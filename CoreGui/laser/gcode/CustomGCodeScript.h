@@ -1,0 +1,155 @@
+#pragma once
+
+#include "laser/gcode/CustomGCodeBlock.h"
+#include "laser/gcode/CustomGCodeBlockNames.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+class CustomGCodeVariables;
+
+// The block language of custom G-code devices: the syntax settings, the
+// parsed blocks of the selected dialect and their expansion into G-code.
+//
+// A block is Latin-1 text such as "G1 [X]{x}[Y]{y}[F]{speed}": "{name}"
+// prints a variable, "[L]" before it makes the letter and value optional
+// (left out while the value is unchanged), "{*name}" drops the whole line
+// unless the variable changed, "|REL|", "|ABS|" and "|RESTORE|" print the
+// distance-mode commands, "\x18" is one byte, text between two escape
+// characters is printed as it stands, and ";" starts a comment.
+//
+// Each script has its own escape characters, so the editor's script or a
+// second driver never changes how another script reads its blocks.
+// GUI thread only.
+class CustomGCodeScript
+{
+public:
+    enum RestoreKind : int {
+        RestoreAbsolute = 1,
+        RestoreRelative = 2,
+        RestoreMetric = 3,
+        RestoreImperial = 4,
+        RestoreRapid = 5,
+        RestoreFeed = 6,
+    };
+
+    CustomGCodeScript();
+
+    // Comment characters (a null QChar is absent; a character outside Latin-1
+    // counts as absent) and whether comment lines are left out; rebuilds the
+    // tables. The blocks are parsed with the syntax in force when they are
+    // applied, so apply them again afterwards.
+    void setSyntax(QChar commentOpen, QChar commentClose, bool suppressComments);
+    // The device's "EscapeChar" text, when it has one, becomes this script's
+    // set of escape characters (every character of it, Latin-1 only);
+    // otherwise the set stays ("^" at first). Apply the blocks afterwards.
+    void readEscapeCharacters(const QJsonObject& deviceSettings);
+    QByteArray escapeCharacters() const { return escapeChars; }
+    // Rebuilds the fixed tables and the syntax defaults of the decimals and
+    // position suppression; the blocks, distance modes and dialect stay.
+    void resetSyntax();
+
+    // Parses every block the defaults name, taking the user's text where the
+    // user map has the name; names only the user map has are ignored.
+    void setBlocks(const QMap<QString, QString>& defaults, const QMap<QString, QString>& user);
+    CustomGCodeBlock parseBlock(const QByteArray& text) const;
+    // A character outside Latin-1 fails with its line and column.
+    CustomGCodeBlock parseBlock(const QString& text) const;
+
+    // Appends the named block's expansion (with a trailing line feed). False,
+    // with the output unchanged, when there is no such block, it did not
+    // parse, or a value it prints is not a finite number.
+    bool expandBlock(const QString& name, QByteArray& output, CustomGCodeVariables& variables, bool force);
+    bool emitBlock(const CustomGCodeBlock& block, QByteArray& output, CustomGCodeVariables& variables, bool force);
+    // Appends the command that restores a modal state (RestoreKind); false
+    // for any other kind.
+    bool restoreModalState(int kind, QByteArray& output, CustomGCodeVariables& variables);
+    bool copyBlock(const QString& name, CustomGCodeBlock& block) const;
+
+    // A comment line (comment characters, text, line feed); empty while
+    // comments are suppressed or no comment character is set.
+    QByteArray commentLine(const QString& text) const;       // text as UTF-8
+    QByteArray commentLineBytes(const QByteArray& text) const; // text as it is
+
+    // The value with up to `decimals` decimals (0 to 9), halves away from
+    // zero, no trailing zeros: 1.0625 -> "1.063", -0.0004 -> "-0". Empty
+    // when the value is not finite or its whole part exceeds 64 bits.
+    static std::optional<QByteArray> formatNumber(float value, int decimals);
+
+    // The pieces of a block text (the first step of parsing).
+    QList<QByteArray> splitPieces(const QByteArray& text) const;
+    // Adds a piece, cut at its line-break runs; the first part joins the last
+    // piece when join is set.
+    static void addPiece(QList<QByteArray>& pieces, const QByteArray& piece, bool join);
+    // One piece as a token; on a bad piece sets error and gives a default token.
+    CustomGCodeToken parsePiece(const QByteArray& piece, int column, int line, QString& error) const;
+
+    const QMap<QString, CustomGCodeBlock>& blocks() const { return blockTable; }
+    const QMap<QString, QString>& errors() const { return errorTable; }
+    bool blocksValid() const { return allBlocksValid; }
+    const QStringList& editorList() const { return editorBlocks; }
+    const QMap<QString, CustomGCodeBlockTitle>& titles() const { return titleTable; }
+
+    int dialect() const { return dialectNumber; }
+    void setDialect(int dialect) { dialectNumber = dialect; }
+    int coordinateDecimals() const { return coordDecimals; }
+    void setCoordinateDecimals(int decimals) { coordDecimals = decimals; }
+    int powerDecimals() const { return powerDecimalCount; }
+    void setPowerDecimals(int decimals) { powerDecimalCount = decimals; }
+    bool positionSuppressed() const { return suppressPositions; }
+    void setPositionSuppressed(bool on) { suppressPositions = on; }
+    bool machineRelative() const { return machineIsRelative; }
+    bool wantedRelative() const { return wantRelative; }
+
+private:
+    struct TokenPlace {
+        int line;
+        int column;
+    };
+
+    bool isEscape(char c) const { return escapeChars.contains(c); }
+    char closerOf(char c) const { return closers[static_cast<unsigned char>(c)]; }
+    bool isCommentStart(char c) const;
+    CustomGCodeToken parseGeneralPiece(const QByteArray& piece, TokenPlace place, QString& error) const;
+    CustomGCodeToken parseByteToken(const QByteArray& piece, TokenPlace place, QString& error) const;
+    CustomGCodeToken parseModeToken(const QByteArray& piece, TokenPlace place, QString& error) const;
+    QList<int> droppedLineGroups(const CustomGCodeBlock& block, const CustomGCodeVariables& variables) const;
+    bool valuesPrintable(const CustomGCodeBlock& block, const CustomGCodeVariables& variables) const;
+    bool appendVariable(const CustomGCodeToken& token, QByteArray& buffer, CustomGCodeVariables& variables, bool force);
+    void appendToken(const CustomGCodeToken& token, QByteArray& buffer, CustomGCodeVariables& variables, bool force);
+    bool positionSuppressedAt(int index) const;
+    std::optional<QByteArray> printed(int index, float value) const;
+    bool needsLineFeed(const QByteArray& buffer) const;
+
+    QByteArray commentOpen;  // empty: absent
+    QByteArray commentClose; // empty: absent
+    bool suppressComments = false;
+    QByteArray escapeChars = "^";
+    int coordDecimals = 3;
+    int powerDecimalCount = 1;
+    bool machineIsRelative = false;
+    bool wantRelative = false;
+    bool suppressPositions = false;
+    int dialectNumber = 0;
+
+    QMap<QString, CustomGCodeBlock> blockTable;
+    QMap<QString, QString> errorTable;
+    bool allBlocksValid = false;
+
+    QHash<QString, int> variableIndices;
+    QHash<QByteArray, int> modalCodes;
+    std::array<char, 256> closers{}; // closing character of each opening character, 0 for none
+    QByteArray openers;
+    QStringList editorBlocks;
+    QMap<QString, CustomGCodeBlockTitle> titleTable;
+    QMap<QString, QString> fallbacks;
+};
