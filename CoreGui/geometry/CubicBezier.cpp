@@ -233,23 +233,22 @@ bool nearBezier(const Point2& pt, const CubicBezier& curve, float tol, int depth
 
 int appendArcBeziers(const Point2& centre, float radius, float a0, float a1, QList<Point2>& out)
 {
+    constexpr float quarterTurn = 1.5707964f;
+    constexpr float negligible = 1e-5f;
     const float direction = a0 < a1 ? 1.0f : -1.0f;
     const float span = std::min(std::abs(a1 - a0), 6.2831855f);
-    // Equal pieces of at most a quarter turn keep the control-point error uniform.
-    int count = 0;
-    float remaining = span;
-    for (float angle = a0; remaining > 1e-5f; ++count) {
-        const float next = angle + direction * std::min(remaining, 1.5707964f);
-        remaining -= std::abs(next - angle);
-        angle = next;
-    }
-    if (count > 0) {
-        const float piece = span / count + 1e-10f;
-        for (remaining = span; remaining > 1e-5f; remaining -= piece) {
-            const float next = a0 + direction * std::min(remaining, piece);
-            appendArcPiece(centre, radius, a0, next, out);
-            a0 = next;
-        }
+    // Equal pieces of at most a quarter turn keep the control-point error
+    // uniform. Each piece's end comes from its index, not from adding to the
+    // last end, which at huge angles (a float step beyond a quarter turn)
+    // would never move on.
+    if (!(span > negligible))
+        return int(out.size() / 4);
+    const int count = std::max(1, int(std::ceil((span - negligible) / quarterTurn)));
+    float start = a0;
+    for (int i = 1; i <= count; ++i) {
+        const float end = a0 + direction * (i == count ? span : span * float(i) / float(count));
+        appendArcPiece(centre, radius, start, end, out);
+        start = end;
     }
     return int(out.size() / 4);
 }

@@ -214,6 +214,9 @@ TEST(CubicBezier, ArcPieces)
         {0, 1e-6f, 0},   // nothing to draw
     };
     const Point2 centre(2, 3);
+    // Angles so large that a quarter turn is below a float step still end.
+    QList<Point2> far;
+    EXPECT_LE(appendArcBeziers(centre, 5, 1e8f, 1e8f + 64.0f, far), 4);
     for (const Case& k : cases) {
         QList<Point2> pts;
         EXPECT_EQ(appendArcBeziers(centre, 5, k.a0, k.a1, pts), k.pieces) << k.a0 << "->" << k.a1;
