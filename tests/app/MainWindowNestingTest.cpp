@@ -88,7 +88,7 @@ TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloper
         asked = request;
         return FileDialogAnswer{{target}, 0};
     });
-    form().actionInspect_Project_Shapes->trigger();
+    window->on_actionInspect_Project_Shapes_triggered();
     setFileDialogRunner({});
     EXPECT_EQ(asked.mode, SaveFile);
     EXPECT_EQ(asked.defaultName, "devs.json");

@@ -41,12 +41,12 @@ TEST(NestedSvgImport, TransformsComposeFromThePathOutwardWhateverThePrefix)
   <path id="seven" transform="translate(9 9)" d="M0 0"/>
   <path d="M0 0" transform="translate(8 8)"/>
 </svg:svg>)svg");
-    // The root's own transform is not read: the walk starts at its children.
     ASSERT_EQ(config.importedTransforms.size(), 3u);
-    // (1, 0) + (5, 0) = (6, 0), turned a quarter to (0, 6), moved to (100, 6).
-    expectMaps(config.importedTransforms.at(1), {1, 0}, {100, 6}, "nested groups");
-    expectMaps(config.importedTransforms.at(2), {0, 0}, {0, 7}, "a later id replaces an earlier one");
-    expectMaps(config.importedTransforms.at(0), {0, 0}, {9, 9}, "a non-numeric id counts as 0");
+    // (1, 0) + (5, 0) = (6, 0), turned a quarter to (0, 6), moved to (100, 6),
+    // and scaled by the root's own transform, applied last, to (300, 18).
+    expectMaps(config.importedTransforms.at(1), {1, 0}, {300, 18}, "nested groups");
+    expectMaps(config.importedTransforms.at(2), {0, 0}, {0, 21}, "a later id replaces an earlier one");
+    expectMaps(config.importedTransforms.at(0), {0, 0}, {27, 27}, "a non-numeric id counts as 0");
 }
 
 TEST(NestedSvgImport, OnlyTurnsMirrorsAndMovesAreRigid)
