@@ -93,6 +93,11 @@ PreferenceProfile& currentPreferenceProfile()
     return appStartupRecord().preferenceProfile;
 }
 
+PrintAndCutTargets& printAndCutTargets()
+{
+    return appStartupRecord().printAndCutTargets;
+}
+
 WorkspaceExtents& workspaceExtents()
 {
     return appStartupRecord().workspace;

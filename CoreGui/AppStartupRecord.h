@@ -12,6 +12,7 @@
 #include "shapes/text/TextFont.h"
 #include "shapes/text/VariableText.h"
 #include "device/WorkspaceExtents.h"
+#include "job/PrintAndCutTargets.h"
 
 #include <QString>
 #include <QStringList>
@@ -108,6 +109,8 @@ struct AppStartupRecord {
     int gcodeLineNumber = 0;
     // Set while the main window closes; cleared when the user cancels.
     bool appClosing = false;
+    // The two print-and-cut target pairs; the main window installs its hooks.
+    PrintAndCutTargets printAndCutTargets;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest
 };
 

@@ -28,6 +28,11 @@ public:
     // file does not open or is no JSON object.
     bool loadFromFile(const QString& path);
     QAction* actionByName(const QString& objectName) const { return actionsByName.value(objectName); }
+    // The action that holds exactly this sequence; null for none or an empty sequence.
+    QAction* actionByShortcut(const QKeySequence& sequence) const
+    {
+        return sequence.isEmpty() ? nullptr : sequenceMap.value(sequence);
+    }
 
     // Changes an action's shortcut and keeps the sequence map in step; an empty
     // sequence removes the shortcut. Nothing happens without an action.

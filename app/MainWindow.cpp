@@ -131,6 +131,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createProject();
     createDeviceSelection();
     createJobRoad();
+    setUpPrintAndCutTargets();
     setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
@@ -174,6 +175,8 @@ MainWindow::~MainWindow()
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
     setCommandReportHandler({});
+    if (AppStartupRecord* record = existingAppStartupRecord())
+        record->printAndCutTargets.hooks = {};
     // Entries losing the focus as the widgets go must not reach this window.
     for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
         if (entry)

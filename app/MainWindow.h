@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arrange/WebToolNesting.h"
 #include "machine/DeviceSelection.h"
 #include "machine/PortChoices.h"
 #include "move/OriginWidget.h"
@@ -941,6 +942,27 @@ private:
     void editText(TextShape* text);
     void openTextEditor(TextShape* text);
     void Edit_Text_closed_callback(int result);
+
+    // --- Print-and-cut target record, web-tool nesting and the device kind list
+    //     (MainWindowNesting.cpp) ---
+public:
+    // Installs the hooks of the print-and-cut record (the target actions'
+    // check marks, the reset command), its canvas overlay, and its validation
+    // after every edit.
+    void setUpPrintAndCutTargets();
+    // The SVG writer of "Nest Selected".
+    void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
+    // "Nest Selected" through the outside web tool. Its action stays pending
+    // (not connected) until the program's SVG writer is installed above.
+    void nestSelectedWithWebTool();
+
+public slots:
+    void on_actionInspect_Project_Shapes_triggered();
+
+private:
+    // The record's pairs as the job road's alignment reads them.
+    void copyPrintAndCutTargetsToRoad();
+    NestEnvironment::SvgWriter nestSvgWriter;
 };
 
 // The main window while one exists (from the start of its construction to

@@ -15,6 +15,8 @@
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
+#include "device/UserDevice.h"
+#include "job/PrintAndCutTargets.h"
 #include "shapes/Shape.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoCreateShape.h"
@@ -198,13 +200,14 @@ void MainWindow::setPrintAndCutTarget(int index)
                            false, false, this);
         return;
     }
-    PrintAndCut::Target& target = road->printAndCut.targets[index];
-    const Rect2& bounds = selected.first()->Bounds();
-    target.design = Point2(bounds.x + bounds.w / 2.0f, bounds.y + bounds.h / 2.0f);
-    Protocol* driver = currentProtocol();
-    target.valid = driver && driver->GetPositionXY(&target.actual.x, &target.actual.y);
-    action->setChecked(target.valid);
-    if (!target.valid)
+    PrintAndCutTargets& record = printAndCutTargets();
+    const bool read = index == 0
+                          ? ::setPrintAndCutTarget(record, selected.first(), currentProtocol(), currentDevice())
+                          : setSecondPrintAndCutTarget(record, selected.first(), currentProtocol(), currentDevice());
+    copyPrintAndCutTargetsToRoad();
+    ui->actionSet_First_Target_Position->setChecked(record.valid1);
+    ui->actionSet_Second_Target_Position->setChecked(record.valid2);
+    if (!read)
         showCriticalMessage(tr("Communication failed"), tr("Unable to query the current position of the laser"),
                             false, false, this);
     road->applyPrintAndCutAlignment();
@@ -229,6 +232,12 @@ void MainWindow::alignOutputToTargets(QAction* chosen, QAction* other)
     chosen->setChecked(true);
     other->setChecked(false);
     road->applyPrintAndCutAlignment();
+    // The overlay shows which kind of alignment was taken.
+    if (chosen->isChecked()) {
+        PrintAndCutTargets& record = printAndCutTargets();
+        (chosen == ui->actionAlign_Output_to_Targets ? record.alignScaled : record.alignUnscaled) = true;
+        canvas()->update();
+    }
 }
 
 void MainWindow::on_actionAlign_Output_to_Targets_triggered(bool)
@@ -244,6 +253,8 @@ void MainWindow::on_actionAlign_Output_to_Targets_no_scaling_triggered(bool)
 void MainWindow::on_actionReset_Print_Cut_triggered()
 {
     road->printAndCut.reset();
+    printAndCutTargets().reset();
+    canvas()->update();
     for (QAction* action : {ui->actionSet_First_Target_Position, ui->actionSet_Second_Target_Position,
                             ui->actionAlign_Output_to_Targets, ui->actionAlign_Output_to_Targets_no_scaling})
         action->setChecked(false);

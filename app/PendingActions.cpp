@@ -63,7 +63,7 @@ const char* const pendingActionNames[] = {
     "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
     "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
     "actionCamera_Chooser", "actionCheck_for_Updates",
-    "actionTest_QNumEntry", "actionInspect_Project_Shapes", "actionLens_Correction_Test", "actionDebug_Statistics",
+    "actionTest_QNumEntry", "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
     // Commands of the Modifiers tool bar.

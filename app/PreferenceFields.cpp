@@ -167,6 +167,7 @@ const PreferenceField kFields[] = {
     {"LastCSVPath"_L1, &Preferences::LastCSVPath},
     {"LastExportPath"_L1, &Preferences::LastExportPath},
     {"LastExportType"_L1, &Preferences::LastExportType},
+    {"NestingWebToolAddress"_L1, &Preferences::NestingWebToolAddress},
     {"LastMachineSettingsPath"_L1, &Preferences::LastMachineSettingsPath},
     {"WindowPosX"_L1, &Preferences::WindowPosX},
     {"WindowPosY"_L1, &Preferences::WindowPosY},

@@ -359,6 +359,8 @@ public:
     QString LastCSVPath;
     QString LastExportPath;
     QString LastExportType;
+    // The page of the outside nesting web tool that "Nest Selected" opens; none by default.
+    QString NestingWebToolAddress;
     QString LastMachineSettingsPath;
     QStringList MaterialLibraries;
     QStringList RecentFiles;     // newest first, at most maxRecentFiles

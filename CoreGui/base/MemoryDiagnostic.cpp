@@ -3,7 +3,9 @@
 #include <QDebug>
 #include <QRandomGenerator64>
 
-MemoryDiagnostic::MemoryDiagnostic(bool reportAtExit, bool selfTest) : reportAtExit(reportAtExit)
+MemoryDiagnostic::MemoryDiagnostic(bool reportAtExit, bool selfTest)
+    : randomDraw([] { return QRandomGenerator64::global()->generate(); }), reportAtExit(reportAtExit),
+      selfTest(selfTest)
 {
     connect(&checkThread, &MemoryDiagnosticThread::loopComplete, this, &MemoryDiagnostic::loopComplete);
     connect(&checkThread, &MemoryDiagnosticThread::memoryFailure, this, &MemoryDiagnostic::memoryFailed);
@@ -52,10 +54,6 @@ void MemoryDiagnostic::memoryFailed()
 
 void MemoryDiagnostic::injectFault()
 {
-    const int count = checkThread.entryCount();
-    if (count < 2)
-        return;
-    auto* random = QRandomGenerator64::global();
-    checkThread.corruptWord(int(random->bounded(quint64(count))), int(random->bounded(quint64(1023))),
-                            quint32(random->bounded(quint64(2147483647))));
+    if (selfTest)
+        checkThread.corruptRandomWord(randomDraw);
 }

@@ -30,12 +30,16 @@ public:
     int permanentCount() const { return int(initSentinels.size()); }
     int rotatingCount() const { return int(activeSentinels.size()); }
     bool failureSeen() const { return failed; }
+    // The 32-bit draws of the self-test; the global generator unless a test
+    // installs its own.
+    void setRandomSource(std::function<quint32()> source) { randomDraw = std::move(source); }
 
 public slots:
     // After each check loop: one more sentinel.
     void loopComplete();
     void memoryFailed();
-    // The self-test's stray write.
+    // The self-test's stray write into one word of one sentinel; nothing
+    // unless the diagnostic was made with its self-test switch on.
     void injectFault();
 
 private:
@@ -44,6 +48,8 @@ private:
     QList<std::shared_ptr<MemoryDiagnosticEntry>> activeSentinels;
     qint64 activeCounter = 0;
     QTimer selfTestTimer;
+    std::function<quint32()> randomDraw;
     bool reportAtExit;
+    bool selfTest;
     bool failed = false;
 };

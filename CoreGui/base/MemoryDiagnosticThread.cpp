@@ -135,6 +135,19 @@ void MemoryDiagnosticThread::corruptWord(int entryIndex, int word, quint32 value
         entry->block[word] = value;
 }
 
+void MemoryDiagnosticThread::corruptRandomWord(const std::function<quint32()>& draw)
+{
+    const auto bounded = [&draw](quint32 range) { return quint32((quint64(draw()) * range) >> 32); };
+    QMutexLocker lock(&mutex);
+    if (entries.size() < 2)
+        return;
+    const quint32 entryIndex = bounded(quint32(entries.size()));
+    const quint32 word = bounded(MemoryDiagnosticEntry::Words - 1);
+    const quint32 value = bounded(2147483647u);
+    if (const auto& entry = entries.at(entryIndex); entry->block)
+        entry->block[word] = value;
+}
+
 void MemoryDiagnosticThread::startChecking()
 {
     if (isRunning())

@@ -7,6 +7,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // One guard block: 4096 bytes filled with a known pattern and never written
@@ -59,6 +60,11 @@ public:
     // Writes one word of an entry under the mutex (the self-test's stray
     // write, so the check loop never reads a half-written block).
     void corruptWord(int entryIndex, int word, quint32 value);
+    // The self-test's stray write with its place and value drawn under the
+    // same lock: a random entry (only while two or more are registered), a
+    // word below the last one, a value below 2^31 - 1. Each draw is 32 bits,
+    // reduced to a range r as (draw * r) >> 32.
+    void corruptRandomWord(const std::function<quint32()>& draw);
     // Checks every intact entry once; true when all are intact. Emits
     // memoryFailure per newly failed entry, after releasing the mutex so that
     // a directly connected slot may take it.

@@ -178,4 +178,50 @@ QList<TimeSample> resampleSamples(const QList<TimeSample>& samples, qint64 from,
     return out;
 }
 
+TimeNode* findNodeAtLevelOutward(TimeNode* node, const TimeNode* skip, int unit)
+{
+    for (; node; skip = node, node = node->parent) {
+        for (const auto& [start, child] : node->children) {
+            if (child.get() == skip)
+                continue;
+            if (child->unit == unit)
+                return child.get();
+            if (TimeNode* found = child->firstAtUnit(unit))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+QList<TimeSample> resampleStatistics(const QList<TimeSample>& series, int n)
+{
+    QList<TimeSample> buckets;
+    if (n <= 0)
+        return buckets;
+    const qint64 length = series.size();
+    buckets.reserve(n);
+    for (qint64 i = 0; i < n; ++i) {
+        // 64-bit products: a long series on a wide graph overflows 32 bits.
+        const qint64 first = i * length / n;
+        const qint64 end = (i + 1) * length / n;
+        TimeSample bucket;
+        if (first == end) {
+            if (length > 0)
+                bucket.start = bucket.end = series.at(qMin(first, length - 1)).start;
+            buckets.append(bucket);
+            continue;
+        }
+        for (qint64 k = first; k < end; ++k) {
+            bucket.value += series.at(k).value;
+            bucket.count += series.at(k).count;
+        }
+        if (bucket.count == 0)
+            bucket.value = 0;
+        bucket.start = series.at(first).start;
+        bucket.end = series.at(end - 1).end;
+        buckets.append(bucket);
+    }
+    return buckets;
+}
+
 } // namespace statistics

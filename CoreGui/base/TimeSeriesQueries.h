@@ -72,4 +72,16 @@ void collectSamples(const TimeNode* node, QList<TimeSample>& out, qint64 from, q
 // entry; a bucket without samples gives a zero entry.
 QList<TimeSample> resampleSamples(const QList<TimeSample>& samples, qint64 from, qint64 to, int unit);
 
+// The first node of the unit in the subtrees beside the one the search came
+// from (skip, a child of node), then ever further up: the parent's other
+// children, and so on to the root. None when the tree has no such node.
+TimeNode* findNodeAtLevelOutward(TimeNode* node, const TimeNode* skip, int unit);
+
+// Fits a series into n buckets (the statistics graph: one per pixel). Bucket
+// i merges samples i*L/n up to (i+1)*L/n - 1 of the L samples: their values
+// and counts summed, from the first one's start to the last one's end. A
+// bucket that merges nothing (n above L) is an empty sample at the start of
+// the sample it would begin with. n <= 0 gives nothing.
+QList<TimeSample> resampleStatistics(const QList<TimeSample>& series, int n);
+
 } // namespace statistics

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QWidget>
 
 TEST(HotkeySet, ApplyShortcutsRestoresDefaultsAndKeepsSequenceMap)
 {
@@ -26,4 +27,38 @@ TEST(HotkeySet, ApplyShortcutsRestoresDefaultsAndKeepsSequenceMap)
     EXPECT_TRUE(never.shortcut().isEmpty());
     const QMap<QKeySequence, QAction*> expected{{ctrlS, &same}, {ctrlO, &changed}, {ctrlQ, &cleared}};
     EXPECT_EQ(set.sequenceMap, expected);
+}
+
+TEST(HotkeySet, LooksActionsUpByNameAndByExactShortcut)
+{
+    QWidget window;
+    auto* save = new QAction(&window);
+    save->setObjectName("actionSave");
+    save->setShortcut(QKeySequence("Ctrl+S"));
+    auto* open = new QAction(&window);
+    open->setObjectName("actionOpen");
+    window.addActions({save, open});
+    HotkeySet set;
+    set.collectActions(&window);
+    set.setShortcut(open, QKeySequence("Ctrl+K, Ctrl+O"));
+
+    struct NameCase {
+        const char* name;
+        QAction* expected;
+    } names[] = {{"actionSave", save}, {"actionOpen", open}, {"actionsave", nullptr}, {"", nullptr}};
+    for (const NameCase& c : names)
+        EXPECT_EQ(set.actionByName(c.name), c.expected) << c.name;
+
+    struct ShortcutCase {
+        QKeySequence sequence;
+        QAction* expected;
+    } shortcuts[] = {
+        {QKeySequence("Ctrl+S"), save},
+        {QKeySequence("Ctrl+K, Ctrl+O"), open},
+        {QKeySequence("Ctrl+K"), nullptr}, // only a part of a held sequence
+        {QKeySequence("Ctrl+Shift+S"), nullptr},
+        {QKeySequence(), nullptr},
+    };
+    for (const ShortcutCase& c : shortcuts)
+        EXPECT_EQ(set.actionByShortcut(c.sequence), c.expected) << c.sequence.toString().toStdString();
 }

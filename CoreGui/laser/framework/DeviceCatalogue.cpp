@@ -127,3 +127,27 @@ void DeviceCatalogue::entryFromDevice(UserDevice* device, DeviceEntry& entry) co
     entry.homeOnStartup = device->HomeOnStartup;
     copySettings(device->Settings, entry.settings);
 }
+
+bool DeviceCatalogue::applyTemplates(DeviceEntry& entry, DeviceTemplate vendor, DeviceModelTemplate model,
+                                     bool keepUserFields) const
+{
+    const DeviceEntry kept = entry;
+    UserDevice device;
+    if (!deviceFromEntry(entry, &device, true))
+        return false;
+    if (vendor.valid)
+        device.ReadJson(vendor.profile, kinds);
+    if (model.valid)
+        device.ReadJson(model.profile, kinds);
+    entryFromDevice(&device, entry);
+    if (keepUserFields) {
+        entry.displayName = kept.displayName;
+        entry.width = kept.width;
+        entry.height = kept.height;
+        entry.mirrorX = kept.mirrorX;
+        entry.mirrorY = kept.mirrorY;
+        entry.info = kept.info;
+        entry.homeOnStartup = kept.homeOnStartup;
+    }
+    return true;
+}

@@ -76,6 +76,11 @@ public:
     // settings key by key. The path ends as the device's kind while vendor and
     // model hold the parts of its "ProfilePath". Nothing without a device.
     void entryFromDevice(UserDevice* device, DeviceEntry& entry) const;
+    // Passes the entry through a new device with the path's templates and
+    // then the given ones applied. With keepUserFields the entry keeps its
+    // display name, size, mirror flags, address and home-on-start-up flag.
+    bool applyTemplates(DeviceEntry& entry, DeviceTemplate vendor, DeviceModelTemplate model,
+                        bool keepUserFields) const;
 
 private:
     QMap<QString, DeviceTemplate> vendors;

@@ -224,14 +224,38 @@ TEST(MemoryDiagnostic, DestructionReportsOnlyWhenAskedOrAfterAFailure)
     }
 }
 
-TEST(MemoryDiagnostic, SelfTestNeedsTwoSentinels)
+TEST(MemoryDiagnostic, SelfTestWritesOneWordOnlyWhenSwitchedOnAndTwoSentinelsLive)
 {
-    MemoryDiagnostic diagnostic;
-    auto only = diagnostic.addSentinel("only");
-    for (int i = 0; i < 20; ++i)
+    // Each draw is a 32-bit number reduced to a range r as (draw * r) >> 32.
+    struct Case {
+        const char* name;
+        bool selfTest;
+        int sentinels;
+        quint32 draw;          // every draw returns this
+        int entry, word;       // where the write lands; -1: nothing written
+        quint32 value;
+    } cases[] = {
+        {"switch off", false, 2, 0x80000000u, -1, 0, 0},
+        {"one sentinel", true, 1, 0x80000000u, -1, 0, 0},
+        {"lowest draws", true, 2, 0u, 0, 0, 0u},
+        {"middle draws", true, 3, 0x80000000u, 1, 511, 1073741823u},
+        {"highest draws never reach the last word", true, 2, 0xFFFFFFFFu, 1, 1022, 2147483646u},
+    };
+    for (const Case& c : cases) {
+        MemoryDiagnostic diagnostic(false, c.selfTest);
+        diagnostic.setRandomSource([&c] { return c.draw; });
+        QList<std::shared_ptr<MemoryDiagnosticEntry>> sentinels;
+        for (int i = 0; i < c.sentinels; ++i)
+            sentinels.append(diagnostic.addSentinel("s" + QByteArray::number(i)));
         diagnostic.injectFault();
-    EXPECT_TRUE(only->intact());
-    auto second = diagnostic.addSentinel("second");
-    diagnostic.injectFault();
-    EXPECT_FALSE(only->intact() && second->intact());
+        for (int i = 0; i < c.sentinels; ++i) {
+            const auto& s = *sentinels[i];
+            for (int w = 0; w < MemoryDiagnosticEntry::Words; ++w) {
+                const bool hit = i == c.entry && w == c.word;
+                EXPECT_EQ(s.block[w], hit ? c.value : s.pattern) << c.name << " entry " << i << " word " << w;
+                if (s.block[w] != (hit ? c.value : s.pattern))
+                    break;
+            }
+        }
+    }
 }

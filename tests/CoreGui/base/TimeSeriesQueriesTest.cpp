@@ -140,3 +140,69 @@ TEST(TimeSeriesQueries, ResampleFillsUniformBuckets)
     EXPECT_NEAR(split[0].value + split[1].value, 100, 0.01);
     EXPECT_NEAR(split[0].value, 50, 0.01);
 }
+
+TEST(TimeSeriesQueries, ResampleStatisticsSumsEachBucket)
+{
+    QList<TimeSample> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append({double(i), 1, i * 100, i * 100 + 99});
+    struct Case {
+        const char* name;
+        QList<TimeSample> series;
+        int n;
+        QList<TimeSample> expected;
+    } cases[] = {
+        {"10 into 3", ten, 3, {{0 + 1 + 2, 3, 0, 299}, {3 + 4 + 5, 3, 300, 599}, {6 + 7 + 8 + 9, 4, 600, 999}}},
+        {"counts 1 and 3", {{2, 1, 0, 9}, {6, 3, 10, 19}}, 1, {{8, 4, 0, 19}}},
+        {"all counts 0", {{5, 0, 0, 9}, {7, 0, 10, 19}}, 1, {{0, 0, 0, 19}}},
+        {"n of 0", ten, 0, {}},
+        {"negative n", ten, -2, {}},
+        {"more buckets than samples", {{2, 1, 0, 9}}, 2, {{0, 0, 0, 0}, {2, 1, 0, 9}}},
+    };
+    for (const Case& c : cases) {
+        const QList<TimeSample> got = resampleStatistics(c.series, c.n);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got[i].value, c.expected[i].value) << c.name << " bucket " << i;
+            EXPECT_EQ(got[i].count, c.expected[i].count) << c.name << " bucket " << i;
+            EXPECT_EQ(got[i].start, c.expected[i].start) << c.name << " bucket " << i;
+            EXPECT_EQ(got[i].end, c.expected[i].end) << c.name << " bucket " << i;
+        }
+    }
+}
+
+TEST(TimeSeriesQueries, ResampleStatisticsOfALongSeriesOnAWideGraph)
+{
+    // 3 million samples into 1000 buckets: i * L passes 2^31 from bucket 716 on.
+    const int length = 3'000'000;
+    QList<TimeSample> series(length, TimeSample{1, 1, 0, 0});
+    const QList<TimeSample> got = resampleStatistics(series, 1000);
+    ASSERT_EQ(got.size(), 1000);
+    for (const TimeSample& bucket : got)
+        ASSERT_EQ(bucket.count, 3000);
+}
+
+TEST(TimeSeriesQueries, FindNodeAtLevelOutwardLooksBesideThenFurtherUp)
+{
+    // root (series) -> days d1, d2 -> hours; d1 has hour h1 with no minutes,
+    // d2 has hour h2 with minute m2.
+    auto root = node(UnitSeries, {});
+    const auto add = [](TimeNode* parent, qint64 key, int unit) {
+        auto child = node(unit, {});
+        child->parent = parent;
+        TimeNode* raw = child.get();
+        parent->children[key] = std::move(child);
+        return raw;
+    };
+    TimeNode* d1 = add(root.get(), 1, UnitDay);
+    TimeNode* h1 = add(d1, 1, UnitHour);
+    TimeNode* h1b = add(d1, 2, UnitHour);
+    TimeNode* d2 = add(root.get(), 2, UnitDay);
+    TimeNode* h2 = add(d2, 1, UnitHour);
+    TimeNode* m2 = add(h2, 1, UnitMinute);
+
+    EXPECT_EQ(findNodeAtLevelOutward(d1, h1, UnitHour), h1b) << "a sibling first";
+    EXPECT_EQ(findNodeAtLevelOutward(d1, h1, UnitMinute), m2) << "then the parent's other subtrees";
+    EXPECT_EQ(findNodeAtLevelOutward(h1, nullptr, UnitMillisecond), nullptr) << "none up to the root";
+    EXPECT_EQ(findNodeAtLevelOutward(root.get(), d1, UnitDay), d2);
+}

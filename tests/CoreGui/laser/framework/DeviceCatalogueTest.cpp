@@ -197,3 +197,35 @@ TEST(DeviceCatalogue, EmptyTextsKeepTheRecordsAndTemplatesApplyInOrder)
     EXPECT_EQ(templated.Checklist, "model") << "the model's profile is read after the vendor's";
     EXPECT_FLOAT_EQ(templated.MoveJogDistance, 5.0f);
 }
+
+TEST(DeviceCatalogue, ApplyTemplatesKeepsTheUserFieldsWhenAsked)
+{
+    DeviceCatalogue catalogue(connectionKindNames());
+    DeviceTemplate acme = vendor("Acme", "GRBL");
+    acme.profile = QJsonObject{{"Name", "GRBL"},  {"DisplayName", "Vendor"}, {"Width", 900.0},
+                               {"Height", 600.0}, {"MirrorX", true},         {"MirrorY", true},
+                               {"Info", "1.2.3.4"}, {"HomeOnStartup", false}, {"Checklist", "vendor"}};
+    catalogue.addVendor(acme);
+    DeviceModelTemplate unused;
+
+    for (const bool keep : {true, false}) {
+        DeviceEntry entry;
+        entry.path = "Acme";
+        entry.name = "GRBL";
+        entry.displayName = "Mine";
+        entry.width = 100.0f;
+        entry.height = 50.0f;
+        entry.info = "10.0.0.2";
+        entry.homeOnStartup = true;
+        ASSERT_TRUE(catalogue.applyTemplates(entry, acme, unused, keep));
+        EXPECT_EQ(entry.displayName, keep ? "Mine" : "Vendor") << keep;
+        EXPECT_FLOAT_EQ(entry.width, keep ? 100.0f : 900.0f) << keep;
+        EXPECT_FLOAT_EQ(entry.height, keep ? 50.0f : 600.0f) << keep;
+        EXPECT_EQ(entry.mirrorX, !keep) << keep;
+        EXPECT_EQ(entry.mirrorY, !keep) << keep;
+        EXPECT_EQ(entry.info, keep ? "10.0.0.2" : "1.2.3.4") << keep;
+        EXPECT_EQ(entry.homeOnStartup, keep) << keep;
+        EXPECT_EQ(entry.profile.value("Checklist").toString(), "vendor") << "the template reaches the record";
+        EXPECT_EQ(entry.path, "GRBL") << "the entry went through a device";
+    }
+}

@@ -1,0 +1,9 @@
+#include "image/VisionPlane.h"
+
+cv::Mat planeToMat(const QSize& size, const VisionPlaneList& planes)
+{
+    if (planes.isEmpty() || !planes.first().data || size.isEmpty())
+        return {};
+    const VisionPlane& luminance = planes.first();
+    return cv::Mat(size.height(), size.width(), CV_8UC1, luminance.data, size_t(luminance.lineStep));
+}

@@ -1,0 +1,36 @@
+#include "job/OperationsExport.h"
+
+#include "base/JsonValueHelpers.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+
+#include "ui_OperationsExport.h"
+
+#include <QFileInfo>
+
+OperationsExport::OperationsExport(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::OperationsExport>())
+{
+    ui->setupUi(this);
+    connect(ui->leOutputFile, &QLineEdit::editingFinished, this, &OperationsExport::_onFilenameChanged);
+}
+
+OperationsExport::~OperationsExport() = default;
+
+void OperationsExport::_onFilenameChanged()
+{
+    base = ui->leOutputFile->text();
+    if (base.isEmpty()) {
+        const ProjectDocument* project = currentDocument();
+        base = project ? project->fileName : QString();
+    }
+    // Only the file name's dot counts: "set.2/sign" has no extension.
+    const QString name = QFileInfo(base).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && base.endsWith(name)) {
+        suffix = name.mid(dot + 1);
+        base.chop(name.size() - dot);
+        return;
+    }
+    if (const UserDevice* device = currentDevice())
+        readJsonString(device->Settings, QLatin1StringView("LastExportExt"), suffix);
+}

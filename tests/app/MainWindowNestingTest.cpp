@@ -1,0 +1,104 @@
+// "Nest Selected" from the window and the developer's device kind list.
+#include "app/ShapesWindowFixture.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include "Preferences.h"
+#include "files/FileDialog.h"
+#include "laser/framework/ProtocolDescriptor.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QSet>
+#include <QUrl>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Takes the web tool's page in place of the desktop's browser.
+class BrowserRecorder : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+class MainWindowNesting : public ShapesWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShapesWindowFixture::SetUp();
+        QDesktopServices::setUrlHandler("http", &browser, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler("http");
+        ShapesWindowFixture::TearDown();
+    }
+    BrowserRecorder browser;
+};
+
+} // namespace
+
+TEST_F(MainWindowNesting, NestSelectedMovesTheSelectionAsTheToolReturnsIt)
+{
+    RectShape* moved = addRect(0, 0, 10, 10);
+    RectShape* kept = addRect(50, 0, 10, 10);
+    select({moved});
+    globalPreferences()->NestingWebToolAddress = "http://127.0.0.1:9/";
+    int written = 0;
+    window->setNestSvgWriter([&](const QString& path, const QList<PathShape*>& outlines, const XForm&) {
+        written = int(outlines.size());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("<svg/>") > 0;
+    });
+    setFileDialogRunner([](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+        const QString path = request.startFolder + "/back.svg";
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><path id="1" transform="translate(30 -5)"/></svg>)svg");
+        return FileDialogAnswer{{path}, 0};
+    });
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->nestSelectedWithWebTool();
+    setFileDialogRunner({});
+
+    EXPECT_EQ(written, 1) << "only the selection is written";
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("http://127.0.0.1:9/")});
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Waiting for nesting...");
+    // (30, -5) in the file's frame, whose y runs the other way: (30, 5) on the bed.
+    EXPECT_NEAR(moved->Bounds().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(moved->Bounds().y, 5.0f, 1e-3f);
+    EXPECT_NEAR(kept->Bounds().x, 50.0f, 1e-3f);
+    EXPECT_EQ(undoHistory().undoText(), "Nest Shapes");
+    EXPECT_FALSE(form().actionNest_Selected->isEnabled()) << "off until the program has an SVG writer";
+}
+
+TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloperChooses)
+{
+    QTemporaryDir temp;
+    const QString target = temp.filePath("lists/devs.json");
+    FileDialogRequest asked;
+    setFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
+        asked = request;
+        return FileDialogAnswer{{target}, 0};
+    });
+    window->on_actionInspect_Project_Shapes_triggered();
+    setFileDialogRunner({});
+    EXPECT_EQ(asked.mode, SaveFile);
+    EXPECT_EQ(asked.defaultName, "devs.json");
+    QProcess jq;
+    jq.start("/usr/bin/jq", {"keys|length", target});
+    ASSERT_TRUE(jq.waitForFinished());
+    QSet<QString> kinds;
+    for (const ProtocolDescriptor* kind = firstProtocolDescriptor(); kind; kind = kind->nextDescriptor())
+        kinds.insert(kind->name);
+    EXPECT_EQ(jq.readAllStandardOutput().trimmed(), QByteArray::number(kinds.size()));
+}
+
+#include "MainWindowNestingTest.moc"
