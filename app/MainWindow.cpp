@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "arrange/NestingSvgWriter.h"
+
 #include "HotkeySet.h"
 #include "PendingActions.h"
 #include "Preferences.h"
@@ -132,6 +134,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createJobRoad();
     setUpPrintAndCutTargets();
+    setNestSvgWriter(writeNestingSvg);
     setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.

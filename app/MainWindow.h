@@ -952,11 +952,9 @@ public:
     void setUpPrintAndCutTargets();
     // The SVG writer of "Nest Selected".
     void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
-    // "Nest Selected" through the outside web tool. Its action stays pending
-    // (not connected) until the program's SVG writer is installed above.
-    void nestSelectedWithWebTool();
-
 public slots:
+    // "Nest Selected" through the outside web tool.
+    void on_actionNest_Selected_triggered();
     void on_actionInspect_Project_Shapes_triggered();
 
 private:

@@ -51,7 +51,7 @@ void MainWindow::copyPrintAndCutTargetsToRoad()
     canvas()->update();
 }
 
-void MainWindow::nestSelectedWithWebTool()
+void MainWindow::on_actionNest_Selected_triggered()
 {
     commitCanvasEdit();
     QList<Shape*> shapes = selection.selectedShapes();

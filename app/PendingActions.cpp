@@ -26,7 +26,7 @@ const char* const pendingActionNames[] = {
     "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionTwo_Point_Rotate_Scale", "actionNest_Selected", "actionGrid_Array",
+    "actionTwo_Point_Rotate_Scale", "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",

@@ -2,11 +2,15 @@
 #include "app/ShapesWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "CoreGui/shapes/path/PathFixtures.h"
+
 #include "Preferences.h"
+#include "arrange/NestingSvgWriter.h"
 #include "files/FileDialog.h"
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QDesktopServices>
+#include <QDomDocument>
 #include <QFile>
 #include <QSet>
 #include <QUrl>
@@ -64,7 +68,7 @@ TEST_F(MainWindowNesting, NestSelectedMovesTheSelectionAsTheToolReturnsIt)
         return FileDialogAnswer{{path}, 0};
     });
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-    window->nestSelectedWithWebTool();
+    form().actionNest_Selected->trigger();
     setFileDialogRunner({});
 
     EXPECT_EQ(written, 1) << "only the selection is written";
@@ -76,7 +80,30 @@ TEST_F(MainWindowNesting, NestSelectedMovesTheSelectionAsTheToolReturnsIt)
     EXPECT_NEAR(moved->Bounds().y, 5.0f, 1e-3f);
     EXPECT_NEAR(kept->Bounds().x, 50.0f, 1e-3f);
     EXPECT_EQ(undoHistory().undoText(), "Nest Shapes");
-    EXPECT_FALSE(form().actionNest_Selected->isEnabled()) << "off until the program has an SVG writer";
+}
+
+// The program's writer numbers the outlines 1..n in the file, which xmllint
+// accepts, with the coordinates mirrored into the file's downward y.
+TEST_F(MainWindowNesting, TheProgramsSvgWriterNumbersTheOutlines)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath("nest.svg");
+    const std::unique_ptr<PathShape> first = pathfix::polyline(pathfix::square(0, 0, 10), true);
+    const std::unique_ptr<PathShape> second = pathfix::polyline(pathfix::square(20, 5, 10), true);
+    ASSERT_TRUE(writeNestingSvg(path, {first.get(), second.get()}, XForm(1, 0, 0, -1, 0, 0)));
+    QProcess xmllint;
+    xmllint.start("/usr/bin/xmllint", {"--noout", path});
+    ASSERT_TRUE(xmllint.waitForFinished());
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    QStringList ids;
+    const QDomNodeList paths = document.elementsByTagName("path");
+    for (int i = 0; i < paths.size(); ++i)
+        ids << paths.at(i).toElement().attribute("id");
+    EXPECT_EQ(ids, QStringList({"1", "2"}));
 }
 
 TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloperChooses)
