@@ -8,7 +8,7 @@
 // The DXF importer as the import command runs it (under the reduced import
 // limits), then the bounds of what it read. Needs the program library (it
 // links CorvaneApp; the app tests feed its seeds, the DXF fixtures and the
-// inputs kept under tests/data/fuzz/DxfImport/).
+// inputs kept under tests/data/dxf/fuzz/).
 namespace {
 
 void feed(const QByteArray& input)

@@ -172,7 +172,7 @@ TEST(DxfImportFuzzFeeder, ReadsSeedsFixturesAndKeptInputs)
     ASSERT_NE(reader, nullptr);
     QList<QByteArray> inputs = reader->seeds();
     ASSERT_GE(inputs.size(), 2);
-    for (const QString& folder : {QStringLiteral(CORVANE_TEST_DATA "/dxf"), QStringLiteral(CORVANE_TEST_DATA "/fuzz/DxfImport")}) {
+    for (const QString& folder : {QStringLiteral(CORVANE_TEST_DATA "/dxf"), QStringLiteral(CORVANE_TEST_DATA "/dxf/fuzz")}) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("*.dxf")}, QDir::Files)) {
             QFile file(dir.filePath(name));
