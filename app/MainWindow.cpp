@@ -3,6 +3,7 @@
 
 #include "arrange/NestingSvgWriter.h"
 
+#include "CutLibraryWidgetHooks.h"
 #include "HotkeySet.h"
 #include "PendingActions.h"
 #include "Preferences.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwLaser->raise();
     createDocks();
     createConsoleDock();
+    createCutLibraryDock(*this);
     fillWindowMenu();
     createDockOptions();
     settingsPreview = std::make_unique<SettingsPreviewHost>();

@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CutLibraryWidget.h"
+#include "CutLibraryWidgetHooks.h"
 #include "Preferences.h"
 #include "canvas/EditWindow.h"
 #include "machine/Core_MachineControl.h"
@@ -343,6 +345,8 @@ void MainWindow::on_cbDeviceList_currentIndexChanged(int index)
     const QString port = device ? device->Settings.value(CommPortKey).toString() : QString();
     selectDevice(device, port, true);
     refillPortBox(port, protocol());
+    if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+        library->followDevice();
 }
 
 void MainWindow::on_cbDeviceList_customContextMenuRequested(const QPoint&)

@@ -4,6 +4,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CutLibraryWidget.h"
+#include "CutLibraryWidgetHooks.h"
 #include "Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -464,6 +466,8 @@ void MainWindow::main_first_shown()
     if (debugLogFlag())
         qDebug("Main window showing");
     buildProfilesMenu();
+    if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+        library->openStartupLibrary();
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.file.isEmpty())
         openFile(commandLine.file, true, true, true);
@@ -550,6 +554,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         !showWarningMessage(tr("Confirm Close"),
                             tr("You are currently streaming to your device. Are you sure you want to close?"), true,
                             false, this)) {
+        event->ignore();
+        return;
+    }
+    if (!confirmCutLibraryClose(*this)) {
         event->ignore();
         return;
     }

@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CutLibraryWidget.h"
+#include "CutLibraryWidgetHooks.h"
 #include "HotkeySet.h"
 #include "Preferences.h"
 #include "console/ConsoleWidget.h"
@@ -98,6 +100,8 @@ void MainWindow::retranslateWindow()
     }
     if (moveDock)
         static_cast<MoveLaserDock*>(moveDock)->retranslate();
+    if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+        library->retranslate();
     if (consoleWidget)
         consoleWidget->retranslate();
     retranslateDockOptions();

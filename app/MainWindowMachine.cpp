@@ -5,6 +5,8 @@
 
 #include "shell/CommandPort.h"
 
+#include "CutLibraryWidget.h"
+#include "CutLibraryWidgetHooks.h"
 #include "Preferences.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
@@ -501,6 +503,8 @@ bool MainWindow::deviceStateEvent(QEvent* event)
         updateUnitControls();
         if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
             dock->panel()->refreshUnits();
+        if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+            library->updateUnits();
         return true;
     default:
         return false;

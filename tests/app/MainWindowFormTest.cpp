@@ -2,6 +2,7 @@
 #include "Screenshots.h"
 
 #include "VirtualDisplay.h"
+#include "CutLibraryWidget.h"
 #include "devices/QDeviceComboBox.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
@@ -80,9 +81,12 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
     EXPECT_FALSE(window->consoleDock->isVisible());
     for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->variableTextDock,
-                              window->shapePropertiesDock, window->camerasDock, window->artBrowserDock,
-                              window->cutLibraryDock})
+                              window->shapePropertiesDock, window->camerasDock, window->artBrowserDock})
         EXPECT_EQ(dock, nullptr);
+    // The material library is tabbed with the layer list too.
+    ASSERT_NE(qobject_cast<CutLibraryWidget*>(window->cutLibraryDock), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->cutLibraryDock));
+    EXPECT_TRUE(form().menuWindow->actions().contains(window->cutLibraryDock->toggleViewAction()));
 }
 
 TEST_F(MainWindowLayout, LaserDockHoldsTheStatusLineAndOriginPicker)
