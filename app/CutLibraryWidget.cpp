@@ -59,7 +59,7 @@ CutLibraryWidget::~CutLibraryWidget()
 
 bool CutLibraryWidget::event(QEvent* event)
 {
-    if (event->type() == static_cast<QEvent::Type>(LE_Reserved1018)) {
+    if (event->type() == static_cast<QEvent::Type>(LE_SelectedLayerChanged)) {
         on_twCuts_itemSelectionChanged();
         event->accept();
         return true;

@@ -56,7 +56,7 @@ bool MainWindow::event(QEvent* event)
 bool MainWindow::windowEvent(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
-    case LE_Reserved1018:
+    case LE_SelectedLayerChanged:
     case LE_Reserved1021:
         return true;
     case LE_JobFinished:

@@ -127,7 +127,7 @@ void MainWindow::setupCutList()
     ui->tvCutSettings->setContextMenuPolicy(Qt::CustomContextMenu);
     quickCuts->subLayerIndex = 0;
     applyDeviceToCutList(); // no device yet; device selection repeats it for each machine
-    sendLaserEvent(LE_Reserved1018);
+    sendLaserEvent(LE_SelectedLayerChanged);
 }
 
 bool MainWindow::askLayerQuestion(const QString& title, const QString& text)
@@ -188,7 +188,7 @@ void MainWindow::UpdateCutList()
     quickCuts->subLayerIndex = 0;
     RedrawQuickCutSettings();
     if (!selected)
-        sendLaserEvent(LE_Reserved1018);
+        sendLaserEvent(LE_SelectedLayerChanged);
 }
 
 void MainWindow::updateCutListItem(CutSetting* setting)
@@ -198,7 +198,7 @@ void MainWindow::updateCutListItem(CutSetting* setting)
     if (setting && !setting->IsImage() && !setting->IsTool())
         updatePaletteToolTip(layerTableIndex(setting));
     RedrawQuickCutSettings();
-    sendLaserEvent(LE_Reserved1018);
+    sendLaserEvent(LE_SelectedLayerChanged);
 }
 
 void MainWindow::resetCutList()
@@ -610,7 +610,7 @@ void MainWindow::on_tvCutSettings_itemSelectionChanged()
         return;
     quickCuts->subLayerIndex = 0;
     RedrawQuickCutSettings();
-    sendLaserEvent(LE_Reserved1018);
+    sendLaserEvent(LE_SelectedLayerChanged);
 }
 
 void MainWindow::on_actionSelect_layer_vectors_triggered()

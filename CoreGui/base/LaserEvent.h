@@ -23,7 +23,7 @@ enum LaserEventCode : int {
     LE_LayerListChanged = 1015,
     LE_LayerSelectionChanged = 1016,
     LE_CutSettingChanged = 1017,     // arg: the CutSetting
-    LE_Reserved1018 = 1018,
+    LE_SelectedLayerChanged = 1018,  // the main window's layer selection or layer list changed
     LE_DeviceProfilesChanged = 1019,
     LE_CanvasFocus = 1020,
     LE_Reserved1021 = 1021,

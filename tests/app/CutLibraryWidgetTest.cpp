@@ -569,6 +569,61 @@ TEST_F(CutLibraryWidgetTest, CancellingTheMergedSaveChangesNothing)
     EXPECT_EQ(tree()->topLevelItemCount(), 2);
 }
 
+// Each device names its own library: a switch opens it, a file that cannot be
+// read is reported (the library stays), and a device without one unloads it.
+TEST_F(CutLibraryWidgetTest, DeviceSwitchFollowsEachDevicesLibrary)
+{
+    const QString a = openSampleLibrary();
+    auto* broken = new UserDevice;
+    broken->LastDevLibraryPath = file(QStringLiteral("missing.clb"));
+    auto* none = new UserDevice;
+    prefs->DeviceList.append({broken, none});
+    dock().openStartupLibrary();
+    EXPECT_EQ(cutLibrary().filePath, a);
+
+    const QString missing = broken->LastDevLibraryPath;
+    prefs->MaterialLibraries.append(missing);
+    appStartupRecord().device = broken;
+    {
+        // "Unlink Library" clears the device's path and offers to drop the file.
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("Unlink Library")),
+                                MessageBoxDriver::clickButton(QStringLiteral("&Yes"))});
+        dock().followDevice();
+        ASSERT_EQ(boxes.seen().size(), 2);
+        EXPECT_EQ(boxes.seen().first().title, "Library load failed");
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("The library failed to load (%1)").arg(missing));
+        EXPECT_EQ(boxes.seen().last().title, "Unload Material Library");
+    }
+    EXPECT_EQ(cutLibrary().filePath, a) << "the current library stays";
+    EXPECT_TRUE(broken->LastDevLibraryPath.isEmpty());
+    EXPECT_FALSE(prefs->MaterialLibraries.contains(missing));
+    EXPECT_FALSE(dock().inDeviceChange);
+    EXPECT_FALSE(dock().loadFailureShown);
+
+    appStartupRecord().device = none;
+    dock().followDevice();
+    EXPECT_TRUE(cutLibrary().filePath.isEmpty());
+    EXPECT_TRUE(cutLibrary().entries.empty());
+    EXPECT_EQ(child<QComboBox>("cmbLibraryChoice")->currentText(), "<No Library>");
+
+    appStartupRecord().device = device;
+    dock().followDevice();
+    EXPECT_EQ(cutLibrary().filePath, a);
+    EXPECT_EQ(tree()->topLevelItemCount(), 2);
+}
+
+TEST_F(CutLibraryWidgetTest, ClosingWithAChangedLibraryAsksAndCancelKeepsTheWindow)
+{
+    openSampleLibrary();
+    cutLibrary().modified = true;
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&Cancel"))});
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, "Save Library?");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(cutLibrary().modified);
+}
+
 TEST_F(CutLibraryWidgetTest, ThicknessTextsFollowTheControlUnits)
 {
     CutLibrary library;

@@ -25,8 +25,8 @@ TEST(LaserEvent, SendReturnsReceiverResultAndLogsNothingWhileDebugLogOff)
     MessageCapture capture;
 
     EXPECT_TRUE(sendLaserEvent(LE_Repaint));
-    EXPECT_FALSE(sendLaserEvent(LE_Reserved1018));
-    EXPECT_EQ(receiver.codes(), (QVector<int>{LE_Repaint, LE_Reserved1018}));
+    EXPECT_FALSE(sendLaserEvent(LE_SelectedLayerChanged));
+    EXPECT_EQ(receiver.codes(), (QVector<int>{LE_Repaint, LE_SelectedLayerChanged}));
     EXPECT_TRUE(capture.messages().isEmpty());
 }
 
