@@ -624,6 +624,42 @@ TEST_F(CutLibraryWidgetTest, ClosingWithAChangedLibraryAsksAndCancelKeepsTheWind
     EXPECT_TRUE(cutLibrary().modified);
 }
 
+TEST_F(CutLibraryWidgetTest, RenameChangesTheShownNameAndNoLibraryUnloadsWithoutAsking)
+{
+    const QString path = openSampleLibrary();
+    auto* selector = child<QComboBox>("cmbLibraryChoice");
+    EXPECT_EQ(selector->currentText(), "a");
+    click("pbRename");
+    auto* name = child<QLineEdit>("txtLibName");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_FALSE(selector->isVisible());
+    EXPECT_FALSE(tree()->isEnabled());
+    EXPECT_EQ(child<QPushButton>("pbRename")->text(), "Save");
+    name->setText(QStringLiteral("Workshop woods"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(selector->isVisible());
+    EXPECT_TRUE(tree()->isEnabled());
+    EXPECT_EQ(selector->currentText(), "Workshop woods");
+    EXPECT_TRUE(contents(path).contains(R"(DisplayName="Workshop woods")"));
+
+    // An empty name: the save fills in the file's base name.
+    click("pbRename");
+    name->clear();
+    click("pbRename");
+    EXPECT_EQ(cutLibrary().displayName, "a");
+    EXPECT_EQ(selector->currentText(), "a");
+
+    // "<No Library>" unloads without the list question (a question would stay open and fail).
+    selector->setCurrentIndex(0);
+    EXPECT_TRUE(cutLibrary().filePath.isEmpty());
+    EXPECT_TRUE(prefs->MaterialLibraries.contains(path));
+    EXPECT_FALSE(enabled("pbUnload"));
+    // Choosing the file again opens it.
+    selector->setCurrentIndex(selector->findData(path));
+    EXPECT_EQ(cutLibrary().filePath, path);
+    EXPECT_EQ(tree()->topLevelItemCount(), 2);
+}
+
 TEST_F(CutLibraryWidgetTest, ThicknessTextsFollowTheControlUnits)
 {
     CutLibrary library;
