@@ -464,6 +464,7 @@ void MainWindow::main_first_shown()
     if (debugLogFlag())
         qDebug("Main window showing");
     buildProfilesMenu();
+    fixMenuMnemonics();
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.file.isEmpty())
         openFile(commandLine.file, true, true, true);

@@ -118,4 +118,5 @@ void MainWindow::retranslateWindow()
     updateWindowTitle(true);
     if (hotkeySet)
         hotkeySet->loadFromFile(settingsFolder() + QStringLiteral("/hotkeys.json"));
+    fixMenuMnemonics();
 }
