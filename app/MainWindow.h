@@ -58,6 +58,8 @@ class LanguageMenu;
 class HotkeySet;
 class SettingsPreviewHost;
 class ModelessToolWindow;
+class AdjustImageDialog;
+class BitmapShape;
 class Shape;
 class QDockWidget;
 class QLabel;
@@ -70,6 +72,8 @@ class ShutdownSignals;
 struct ImportHooks;
 struct SaveHooks;
 class QNumEntry;
+class AdjustImageDialog;
+class BitmapShape;
 class Shape;
 class TextShape;
 class UndoGroup;
@@ -961,6 +965,35 @@ private:
     // The record's pairs as the job road's alignment reads them.
     void copyPrintAndCutTargetsToRoad();
     NestEnvironment::SvgWriter nestSvgWriter;
+
+    // --- Dialog commands, support data, vendor links, web tool downloads and
+    //     menu letters (MainWindowDialogCommands.cpp) ---
+public:
+    // Imports a file a web tool downloaded at the view centre; drawings and
+    // images only (see the file). False when refused or not read.
+    bool handleWebToolDownload(const QString& path);
+    // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
+    // back when no hotkey takes them any more.
+    void fixMenuMnemonics();
+public slots:
+    void on_actionAdjust_Image_triggered();
+    void on_pbOptimizationSettings_clicked();
+    void on_actionToggle_Side_Panels_triggered();
+    void on_actionHelp_and_Notes_triggered();
+    void on_actionUndo_History_triggered();
+    void on_actionTest_QNumEntry_triggered();
+    void on_actionDevice_Management_triggered();
+    void on_actionGenerate_Support_Data_triggered();
+    void on_actionVendor_URL_triggered();
+    void on_actionSupport_URL_triggered();
+    void on_actionCommunity_URL_triggered();
+    void on_actionSupport_Email_triggered();
+    void on_actionSubmit_Feature_Request_triggered();
+
+private:
+    // Records the accepted dialog's changes of the image and its layer as one
+    // "Adjust Image" step.
+    void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
 };
 
 // The main window while one exists (from the start of its construction to

@@ -468,6 +468,7 @@ void MainWindow::main_first_shown()
     buildProfilesMenu();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->openStartupLibrary();
+    fixMenuMnemonics();
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     if (!commandLine.file.isEmpty())
         openFile(commandLine.file, true, true, true);

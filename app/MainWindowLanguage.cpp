@@ -122,4 +122,5 @@ void MainWindow::retranslateWindow()
     updateWindowTitle(true);
     if (hotkeySet)
         hotkeySet->loadFromFile(settingsFolder() + QStringLiteral("/hotkeys.json"));
+    fixMenuMnemonics();
 }

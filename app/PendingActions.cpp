@@ -13,7 +13,6 @@ const char* const pendingActionNames[] = {
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
     // Commands of the Edit menu.
-    "actionUndo_History",
     "actionConvert_to_Bitmap",
     "actionClose_selected_shapes_with_tolerance",
     "actionOptimize_selected_shapes",
@@ -22,7 +21,7 @@ const char* const pendingActionNames[] = {
     "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
     "actionBoolean_Tools",
-    "actionAdjust_Image", "actionTrace_Image", "actionMulti_Trace",
+    "actionTrace_Image", "actionMulti_Trace",
     "actionResize_Slots", "actionWarp_Selection",
     "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
@@ -31,14 +30,12 @@ const char* const pendingActionNames[] = {
     // Commands of the Laser Tools menu.
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
-    "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Management", "actionDevice_Settings",
+    "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Settings",
     "actionMachine_Settings",
     // Commands of the Print and Cut menu.
     "actionPnCWizard",
     // Commands of the Calibrate Galvo Lens menu.
     "action9_Point_Correction",
-    // Commands of the Window menu.
-    "actionToggle_Side_Panels",
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
@@ -55,15 +52,12 @@ const char* const pendingActionNames[] = {
     "actionTanvik_Device_Information", "actionTanvik_Help_Center",
     // Commands of the Profiles menu.
     "actionProfile_Manager",
-    // Commands of the VendorInfo menu.
-    "actionVendor_URL", "actionSupport_URL", "actionSupport_Email", "actionCommunity_URL",
     // Commands of the Help menu.
     "actionEnd_User_License_Agreement", "actionContact_Drellic_Support",
-    "actionContact_Pellion_Support", "actionSupport_Forum", "actionSubmit_Feature_Request", "actionHelp_and_Notes",
-    "actionOnline_Documentation", "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
-    "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionGenerate_Support_Data",
-    "actionCamera_Chooser", "actionCheck_for_Updates",
-    "actionTest_QNumEntry", "actionLens_Correction_Test", "actionDebug_Statistics",
+    "actionContact_Pellion_Support", "actionSupport_Forum", "actionOnline_Documentation",
+    "actionPDF_Documentation_Link", "actionVisit_the_Quorvel_Labs_Help_Center",
+    "actionOnline_Video_Tutorials", "actionCorelDraw_macro_setup_help", "actionCamera_Chooser", "actionCheck_for_Updates",
+    "actionLens_Correction_Test", "actionDebug_Statistics",
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
     // Commands of the Modifiers tool bar.

@@ -1,0 +1,313 @@
+#include "ShapesWindowFixture.h"
+
+#include "HotkeySet.h"
+#include "Preferences.h"
+#include "dialogs/AdjustImageDialog.h"
+#include "messages/MessageBoxDriver.h"
+#include "messages/ModalDialogDriver.h"
+#include "shell/SupportData.h"
+#include "window/MenuMnemonics.h"
+
+#include "canvas/EditWindow.h"
+#include "cutsettings/CutSetting.h"
+#include "cutsettings/DifferingFields.h"
+#include "device/UserDevice.h"
+#include "shapes/BitmapShape.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+class MainWindowDialogCommands : public ShapesWindowFixture
+{
+protected:
+    BitmapShape* addImage(float contrast)
+    {
+        QImage pixels(20, 10, QImage::Format_Grayscale8);
+        pixels.fill(128);
+        auto* image = new BitmapShape;
+        image->cutSetting = layerSettingAt(2, false);
+        image->SetImage(pixels, false, false);
+        image->SetPropertyFloat(BitmapShape::ContrastRow, contrast);
+        currentDocument()->AddShape(image, true);
+        return image;
+    }
+    static float property(BitmapShape* image, int row)
+    {
+        float value = 0.0f;
+        image->GetPropertyFloat(row, value);
+        return value;
+    }
+};
+
+// A step for the Adjust Image dialog, which has no meta-object of its own.
+ModalDialogDriver::Step onAdjustImage(std::function<void(AdjustImageDialog&)> act)
+{
+    return {QStringLiteral("Adjust Image"),
+            [](QWidget& widget) { return dynamic_cast<AdjustImageDialog*>(&widget) != nullptr; },
+            [act](QWidget& widget) { act(dynamic_cast<AdjustImageDialog&>(widget)); }};
+}
+
+TEST_F(MainWindowDialogCommands, AdjustImageRecordsOnlyWhatChangedAsOneStep)
+{
+    BitmapShape* image = addImage(25.0f);
+    select({image});
+    const CutSetting layerBefore = [&] {
+        CutSetting copy;
+        copy.Assign(*image->cutSetting);
+        return copy;
+    }();
+    const DocumentSnapshot before = snapshot();
+    const int steps = undoSteps();
+    ASSERT_TRUE(form().actionAdjust_Image->isEnabled());
+
+    ModalDialogDriver driver({onAdjustImage([](AdjustImageDialog& dialog) {
+        auto* brightness = dialog.findChild<QSpinBox*>(QStringLiteral("sbBrightness"));
+        ASSERT_NE(brightness, nullptr);
+        brightness->setValue(30);
+        dialog.accept();
+    })});
+    form().actionAdjust_Image->trigger();
+    ASSERT_TRUE(driver.finished()) << driver.pending().toStdString();
+
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Adjust Image"));
+    EXPECT_FLOAT_EQ(property(image, BitmapShape::BrightnessRow), 30.0f);
+    EXPECT_FLOAT_EQ(property(image, BitmapShape::ContrastRow), 25.0f);
+    EXPECT_TRUE(DifferingFields(*image->cutSetting, layerBefore).isEmpty()) << "the layer is left alone";
+
+    undoHistory().undo();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FLOAT_EQ(property(image, BitmapShape::BrightnessRow), 0.0f);
+}
+
+TEST_F(MainWindowDialogCommands, AdjustImageRefusesAPassThroughLayerAndCancelChangesNothing)
+{
+    BitmapShape* image = addImage(0.0f);
+    select({image});
+    const int steps = undoSteps();
+    const DocumentSnapshot before = snapshot();
+
+    image->cutSetting->passThrough = true;
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        form().actionAdjust_Image->trigger();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Pass-through enabled"));
+    }
+    image->cutSetting->passThrough = false;
+    ModalDialogDriver driver({onAdjustImage([](AdjustImageDialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("sbBrightness"))->setValue(-50);
+        dialog.reject();
+    })});
+    form().actionAdjust_Image->trigger();
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(MainWindowDialogCommands, DialogCommandsOpenTheirDialogs)
+{
+    const struct {
+        QAction* action;
+        const char* dialogClass;
+    } rows[] = {
+        {form().actionUndo_History, "UndoHistoryDialog"},
+        {form().actionHelp_and_Notes, "HelpDialog"},
+        {form().actionTest_QNumEntry, "NumericEntryDialog"},
+        {form().actionDevice_Management, "DevicesDialog"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(row.action->isEnabled()) << row.dialogClass;
+        ModalDialogDriver driver({ModalDialogDriver::on<QDialog>(
+            QString::fromLatin1(row.dialogClass), [](QDialog& dialog) { dialog.reject(); },
+            [&](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), row.dialogClass) == 0; })});
+        row.action->trigger();
+        EXPECT_TRUE(driver.finished()) << row.dialogClass;
+    }
+    ModalDialogDriver optimisation({ModalDialogDriver::on<QDialog>(
+        QStringLiteral("optimisation"), [](QDialog& dialog) { dialog.reject(); },
+        [](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), "OptimizationSettingsDialog2") == 0; })});
+    QTest::mouseClick(form().pbOptimizationSettings, Qt::LeftButton);
+    EXPECT_TRUE(optimisation.finished());
+}
+
+TEST_F(MainWindowDialogCommands, ToggleSidePanelsHidesTheVisibleDocksAndBringsThemBack)
+{
+    QList<QDockWidget*> shown;
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+        if (dock->isVisible())
+            shown.append(dock);
+    ASSERT_FALSE(shown.isEmpty());
+
+    form().actionToggle_Side_Panels->trigger();
+    for (QDockWidget* dock : std::as_const(shown))
+        EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
+    form().actionToggle_Side_Panels->trigger();
+    for (QDockWidget* dock : std::as_const(shown))
+        EXPECT_TRUE(dock->isVisible()) << dock->objectName().toStdString();
+}
+
+TEST_F(MainWindowDialogCommands, SupportDataOnTheClipboardHoldsNoCameraLoginOrLinkCode)
+{
+    auto* device = new UserDevice;
+    const QJsonObject camera{{"CameraURL", "rtsp://user:pw@10.0.0.5/x"}, {"Name", "Bed"}};
+    const QJsonObject record{{"Name", "GRBL"},
+                             {"DisplayName", "Shop laser"},
+                             {"Settings", QJsonObject{{"Cameras", QJsonArray{camera}}, {"WendrixSecureToken", 731905}}}};
+    ASSERT_TRUE(device->ReadJson(record, ConnectionKindNames{}));
+    globalPreferences()->DeviceList.append(device);
+    QGuiApplication::clipboard()->clear();
+
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    form().actionGenerate_Support_Data->trigger();
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Support Data"));
+
+    const QByteArray json = decodeSupportData(QGuiApplication::clipboard()->text());
+    ASSERT_FALSE(json.isEmpty());
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral("keys, [.. | strings | select(test(\"pw|731905\"))]")});
+    ASSERT_TRUE(jq.waitForStarted());
+    jq.write(json);
+    jq.closeWriteChannel();
+    ASSERT_TRUE(jq.waitForFinished());
+    EXPECT_EQ(jq.readAllStandardOutput(), QByteArray("[\"build\",\"prefs\",\"system\"]\n[]\n"));
+    EXPECT_FALSE(json.contains("731905"));
+    EXPECT_TRUE(json.contains("rtsp://10.0.0.5/x")) << "the address stays, without its login";
+}
+
+TEST_F(MainWindowDialogCommands, SupportEmailOpensOnlyAnAddress)
+{
+    UrlRecorder mail;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    for (const QString& text : {QStringLiteral("help@maker.example"), QStringLiteral("not an address"),
+                                QStringLiteral("a@b.example?cc=x@y.example"), QString()}) {
+        form().actionSupport_Email->setData(text);
+        window->on_actionSupport_Email_triggered();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(mail.opened.size(), 1);
+    EXPECT_EQ(mail.opened.first().toString(), QStringLiteral("mailto:help@maker.example"));
+}
+
+TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAndRefuseDeviceFiles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString device = folder.filePath(QStringLiteral("x.qvdev"));
+    {
+        QFile file(device);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"Name":"GRBL"})");
+    }
+    const QString drawing = folder.filePath(QStringLiteral("x.svg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_TEST_DATA "/svg/shapes.svg"), drawing));
+
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        EXPECT_FALSE(window->handleWebToolDownload(device));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("x.qvdev")));
+    }
+    EXPECT_TRUE(shapes().isEmpty());
+
+    ASSERT_TRUE(window->handleWebToolDownload(drawing));
+    ASSERT_EQ(shapes().size(), 1);
+    const Rect2 bounds = shapes().first()->Bounds();
+    const QPointF centre = window->canvas()->viewCentre();
+    EXPECT_NEAR(bounds.x + bounds.w / 2.0f, centre.x(), 0.01);
+    EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.01);
+}
+
+// ---- Menu letters and Alt hotkeys -------------------------------------------
+
+TEST(MenuMnemonics, AltLettersAreConflictsWhenASequenceHasAnAltOnlyCombination)
+{
+    const struct {
+        QKeySequence sequence;
+        QList<int> keys;
+    } rows[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_F), {Qt::Key_F}},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), {}},
+        {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F), {}},
+        {QKeySequence(Qt::ALT | Qt::KeypadModifier | Qt::Key_F), {}},
+        {QKeySequence(Qt::ALT | Qt::Key_1), {}},
+        {QKeySequence(QKeyCombination(Qt::ALT, Qt::Key_X), QKeyCombination(Qt::Key_Y)), {Qt::Key_X, Qt::Key_Y}},
+        {QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_X), QKeyCombination(Qt::Key_Y)), {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(mnemonicConflictKeys({row.sequence}), row.keys) << row.sequence.toString().toStdString();
+    EXPECT_EQ(mnemonicConflictKeys({QKeySequence(Qt::ALT | Qt::Key_E), QKeySequence(Qt::ALT | Qt::Key_E)}),
+              QList<int>({Qt::Key_E}));
+}
+
+TEST(MenuMnemonics, TitlesGiveTheirLetterUpAndGetItBack)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* both = window.menuBar()->addMenu(QStringLiteral("A&&B"));
+    QMenu* nested = file->addMenu(QStringLiteral("&Export"));
+
+    fixMenuMnemonicConflicts(&window, {QKeySequence(Qt::ALT | Qt::Key_F), QKeySequence(Qt::ALT | Qt::Key_E),
+                                       QKeySequence(Qt::ALT | Qt::Key_B)});
+    EXPECT_EQ(file->title(), QStringLiteral("File"));
+    EXPECT_EQ(edit->title(), QStringLiteral("Edit"));
+    EXPECT_EQ(both->title(), QStringLiteral("A&&B")) << "an escaped ampersand marks no letter";
+    EXPECT_EQ(nested->title(), QStringLiteral("&Export")) << "only the menu bar's own menus";
+
+    fixMenuMnemonicConflicts(&window, {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), QKeySequence(Qt::ALT | Qt::Key_E)});
+    EXPECT_EQ(file->title(), QStringLiteral("&File"));
+    EXPECT_EQ(edit->title(), QStringLiteral("Edit"));
+
+    // A title translated anew meanwhile is not overwritten by the old one.
+    edit->setTitle(QStringLiteral("&Bearbeiten"));
+    fixMenuMnemonicConflicts(&window, {});
+    EXPECT_EQ(edit->title(), QStringLiteral("&Bearbeiten"));
+}
+
+TEST_F(MainWindowDialogCommands, AnAltHotkeyTakesTheFileMenusLetter)
+{
+    QMenu* fileMenu = form().menu_File;
+    const QString title = fileMenu->title();
+    ASSERT_TRUE(title.startsWith(QLatin1Char('&'))) << title.toStdString();
+    const QChar letter = title.at(1).toUpper();
+    QAction* command = form().actionZoom_to_Page;
+    const QKeySequence altLetter(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())));
+
+    window->hotkeys()->setShortcut(command, altLetter);
+    window->fixMenuMnemonics();
+    EXPECT_FALSE(fileMenu->title().contains(QLatin1Char('&')));
+
+    window->hotkeys()->setShortcut(command, QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier,
+                                                                        Qt::Key(letter.unicode()))));
+    window->fixMenuMnemonics();
+    EXPECT_EQ(fileMenu->title(), title);
+}
+
+} // namespace
+
+#include "MainWindowDialogCommandsTest.moc"
