@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -54,12 +55,13 @@ TEST_F(CommandSequence, FailsWhenTheLinkDropsWhileItWaits)
 {
     connectIdle(250);
     driver->done.store(false); // an earlier hand-over that has not finished
-    std::thread unplug([this] {
-        QThread::msleep(300);
-        fake.unplug();
-    });
-    const bool sent = driver->sendCommandSequence("G0 X1\n");
-    unplug.join();
-    EXPECT_FALSE(sent);
+    // The wait runs beside the test's thread, which owns the fake's socat
+    // process and so must be the one to pull the plug.
+    std::atomic<bool> sent{true};
+    std::thread waiter([this, &sent] { sent = driver->sendCommandSequence("G0 X1\n"); });
+    QThread::msleep(300);
+    fake.unplug();
+    waiter.join();
+    EXPECT_FALSE(sent.load());
     EXPECT_FALSE(driver->commandPending.load()) << "nothing is left to run when the link comes back";
 }
