@@ -212,6 +212,10 @@ TEST(WendrixConnection, FileListShowsSizesInWholeKilobytes)
     EXPECT_EQ(link.connection.requestKind, WendrixConnection::ListRequest);
     EXPECT_EQ(link.connection.files,
               QStringList({"a/x.gc\tSize: 1kB", "y.gc\tSize: 1kB", "z.gc\tSize: 3kB"}));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, "GET");
+    EXPECT_EQ(server.requests().first().headers.value("content-type"), "application/json");
+    EXPECT_EQ(server.requests().first().headers.value("authorization"), todaysProof(kCode));
 
     server.setReply("/list", {204, {}, {}});
     EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "success");
