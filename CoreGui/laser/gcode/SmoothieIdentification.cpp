@@ -50,24 +50,16 @@ void SmoothieFindings::readConfigLine(const QByteArray& raw)
 
 namespace {
 
-void askStatus(const ControllerProbeContext& context, Connection_Serial& transport, SmoothieFindings& f)
+// Sends one question and hands every answer line to the reader; any line counts as an answer.
+void ask(const ControllerProbeContext& context, Connection_Serial& transport, const char* label,
+         const QByteArray& command, int limitMs, int readMs, SmoothieFindings& f,
+         void (SmoothieFindings::*read)(const QByteArray&))
 {
     context.pause(50);
-    sendProbeCommand(context, transport, "? response", "?\n");
-    readProbeLines(context, transport, 1000, 200, [&f](const QByteArray& line) {
+    sendProbeCommand(context, transport, label, command);
+    readProbeLines(context, transport, limitMs, readMs, [&f, read](const QByteArray& line) {
         f.answered = true;
-        f.readStatusLine(line);
-        return false;
-    });
-}
-
-void askConfiguration(const ControllerProbeContext& context, Connection_Serial& transport, SmoothieFindings& f)
-{
-    context.pause(50);
-    sendProbeCommand(context, transport, "cat sd/config.txt response", "cat sd/config.txt\n");
-    readProbeLines(context, transport, 3000, 100, [&f](const QByteArray& line) {
-        f.answered = true;
-        f.readConfigLine(line);
+        (f.*read)(line);
         return false;
     });
 }
@@ -78,8 +70,9 @@ bool identifySmoothieware(const ControllerProbeContext& context, Connection_Seri
                           const QString& portName)
 {
     SmoothieFindings f;
-    askStatus(context, transport, f);
-    askConfiguration(context, transport, f);
+    ask(context, transport, "? response", "?\n", 1000, 200, f, &SmoothieFindings::readStatusLine);
+    ask(context, transport, "cat sd/config.txt response", "cat sd/config.txt\n", 3000, 100, f,
+        &SmoothieFindings::readConfigLine);
     // A port that stayed silent is no machine, whatever the scan expected there.
     if (!f.answered)
         return false;
