@@ -8,6 +8,7 @@
 #include "device/UserDevice.h"
 #include "geometry/OutputTolerance.h"
 #include "image/ImageCache.h"
+#include "laser/framework/DriverUtilities.h"
 #include "laser/transport/SerialPortExclusions.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,7 @@ void Preferences::applyToCore()
     setImageSharingEnabled(imageCacheEnabled);
     setSerialPortExclusions(exclusions.get());
     setProjectPreferences(projectStore.get());
+    setFailedTransferSoundEnabled(PlayFailedTransferSound);
 }
 
 Preferences* globalPreferences()

@@ -6,11 +6,13 @@
 #include "application/ProgramSession.h"
 #include "application/QVApplication.h"
 #include "messages/CoreMessageHandlers.h"
+#include "dialogs/DriverDialogHandlers.h"
 #include "prefs/PreferencesTransfer.h"
 #include "profiles/PreferenceProfiles.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
+#include "base/KeychainSecretStore.h"
 #include "image/ImageAllocationLimit.h"
 #include "shell/BuildVersion.h"
 #include "shell/CommandLine.h"
@@ -184,6 +186,10 @@ int main(int argc, char* argv[])
     toolModel().connectSignals();
     setProgressFactory(createProgressDialogReporter);
     installCoreMessageHandlers();
+    installDriverDialogHandlers();
+    // Receiver link codes live in the keyring (in memory for this run when none answers).
+    static KeychainSecretStore secrets(appProductName());
+    setSecretStore(&secrets);
     QApplication::setStyle(QStringLiteral("fusion"));
     applyStartupTheme();
     QApplication::setApplicationDisplayName(appDisplayName());

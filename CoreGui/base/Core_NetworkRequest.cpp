@@ -59,7 +59,12 @@ void Core_NetworkRequest::postFile(const QString& url, const QString& path)
                                                    : QNetworkReply::ContentNotFoundError);
         return;
     }
-    const QByteArray body = file.readAll();
+    postBytes(url, file.readAll());
+}
+
+void Core_NetworkRequest::postBytes(const QString& url, const QByteArray& body)
+{
+    m_response.clear();
     attachReply(m_manager->post(withPostContentType(buildRequest(url)), body));
 }
 

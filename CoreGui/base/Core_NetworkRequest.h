@@ -33,6 +33,8 @@ public:
     // nothing and fails with requestError (ContentNotFoundError or
     // ContentAccessDenied) and requestComplete(0).
     void postFile(const QString& url, const QString& path);
+    // POSTs the bytes as the body.
+    void postBytes(const QString& url, const QByteArray& body);
     // POSTs the fields as an URL-encoded form, every reserved or non-ASCII
     // character percent-encoded.
     void postForm(const QString& url, const QMap<QString, QString>& fields);

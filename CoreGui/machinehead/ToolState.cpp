@@ -43,13 +43,14 @@ ToolPosition ToolState::convertPosition(const ToolPosition& p, int from, int to)
     return p;
 }
 
-void ToolState::updateFromStatus(const ToolPosition& position, void* sender)
+bool ToolState::updateFromStatus(const ToolPosition& position, void* sender)
 {
     QMutexLocker lock(&mutex);
     const bool machineChanged = machinePos.assignPresent(position);
     const bool workChanged = workPos.assignPresent(position);
     if (machineChanged || workChanged)
         emit updated(sender);
+    return machineChanged || workChanged;
 }
 
 void ToolState::updateFrameFromStatus(const ToolPosition& position, int frame, void* sender)

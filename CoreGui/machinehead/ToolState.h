@@ -23,7 +23,8 @@ public:
 
     // Controllers that report a single position: it is both the machine and
     // the work position.
-    void updateFromStatus(const ToolPosition& position, void* sender);
+    // True when an axis changed.
+    bool updateFromStatus(const ToolPosition& position, void* sender);
     void updateFrameFromStatus(const ToolPosition& position, int frame, void* sender);
     void setWorkOffset(const ToolPosition& position, void* sender);
     ToolPosition workOffset() const;

@@ -209,6 +209,7 @@ void FakeGcodeController::serve()
             std::lock_guard lock(mutex);
             waiting = !buffered.isEmpty();
         }
+        greetIfDue();
         const QByteArray bytes = peer.readFor(waiting ? 1 : 10);
         for (const char byte : bytes)
             handleByte(byte);
@@ -356,4 +357,26 @@ void FakeGcodeController::write(const QList<QByteArray>& lines)
         return;
     std::lock_guard lock(writeMutex);
     peer.writeAll(bytes, 1000);
+}
+
+// --- discovery probes ---
+
+void FakeGcodeController::setGreetingInterval(int intervalMs)
+{
+    std::lock_guard lock(mutex);
+    greetingInterval = intervalMs;
+    nextGreetingAt = 0;
+}
+
+void FakeGcodeController::greetIfDue()
+{
+    QByteArray line;
+    {
+        std::lock_guard lock(mutex);
+        if (greetingInterval <= 0 || !received.isEmpty() || clock.elapsed() < nextGreetingAt)
+            return;
+        nextGreetingAt = clock.elapsed() + greetingInterval;
+        line = welcome;
+    }
+    write({line});
 }

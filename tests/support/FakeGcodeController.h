@@ -84,7 +84,15 @@ public:
     int maxBuffered() const;
     int bufferedLines() const;
 
+    // --- discovery probes ---
+    // Writes the welcome line every intervalMs until the first line arrives,
+    // as a board greets after the reset that opening its port causes (the
+    // fake cannot see the port open). 0 (the default) greets only before the
+    // first answer.
+    void setGreetingInterval(int intervalMs);
+
 private:
+    void greetIfDue();
     void serve();
     void handleByte(char byte);
     void handleLine(const QByteArray& line);
@@ -125,4 +133,7 @@ private:
     bool held = false;
     int overflow = 0;
     int maxFill = 0;
+    // --- discovery probes ---
+    int greetingInterval = 0;
+    qint64 nextGreetingAt = 0;
 };

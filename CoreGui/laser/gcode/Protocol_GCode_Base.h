@@ -222,6 +222,14 @@ public:
     void setToolState(ToolState* state) { positionState = state; }
     ToolState* toolState() const;
 
+    // --- command sequences ---
+    // Streams a multi-line text (a macro) line by line as a job that is not
+    // the user's, and waits until the stream thread has taken it. False when
+    // busy or not connected, when an earlier command does not finish or the
+    // thread does not take the text within the command waits, and when the
+    // link drops meanwhile.
+    bool sendCommandSequence(const QByteArray& text);
+
     // Settings the stream thread reads while it runs.
     std::atomic<bool> verboseEcho{false};
     std::atomic<bool> statusPolling{false};

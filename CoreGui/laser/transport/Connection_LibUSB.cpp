@@ -226,3 +226,18 @@ bool listLibUsbPorts(Connection_LibUSB& transport, QStringList& ports)
     }
     return true;
 }
+
+// --- control transfers ---
+
+bool Connection_LibUSB::controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index,
+                                        unsigned char* data, quint16 length)
+{
+    if (!m_backend->isOpen())
+        return false;
+    const int result = m_backend->controlTransfer(requestType, request, value, index, data, length, m_writeTimeoutMs);
+    if (result < 0) {
+        qDebug().noquote() << "USB control transfer failed:" << m_backend->errorText(result);
+        return false;
+    }
+    return true;
+}

@@ -51,6 +51,13 @@ public:
 
     UsbBackend& backend() { return *m_backend; }
 
+    // --- control transfers ---
+    // One control transfer on the open device with the write time-out; false
+    // without an open device or when the library refused it (its text goes to
+    // the debug log).
+    bool controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
+                         quint16 length);
+
 private:
     std::optional<UsbDeviceEntry> findDevice(const QList<UsbDeviceEntry>& devices);
     bool matchesPortText(const UsbDeviceEntry& device, const QList<UsbDeviceEntry>& devices);

@@ -160,6 +160,14 @@ int LibUsbBackend::bulkTransfer(unsigned char endpoint, unsigned char* data, int
     return libusb_bulk_transfer(m_handle, endpoint, data, length, &transferred, timeoutMs);
 }
 
+int LibUsbBackend::controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index,
+                                   unsigned char* data, quint16 length, unsigned int timeoutMs)
+{
+    if (!m_handle)
+        return LIBUSB_ERROR_NO_DEVICE;
+    return libusb_control_transfer(m_handle, requestType, request, value, index, data, length, timeoutMs);
+}
+
 void LibUsbBackend::close(int interfaceNumber)
 {
     if (!m_handle)

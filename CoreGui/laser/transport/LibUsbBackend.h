@@ -26,6 +26,8 @@ public:
     void close(int interfaceNumber) override;
     bool isOpen() const override { return m_handle != nullptr; }
     QString errorText(int status) const override;
+    int controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
+                        quint16 length, unsigned int timeoutMs) override;
 
     // Live users of the shared context (for tests of its life).
     static int users();

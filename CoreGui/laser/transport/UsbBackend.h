@@ -7,7 +7,13 @@
 #include <optional>
 
 // The libusb status codes the transports tell apart.
-enum UsbStatus : int { UsbSuccess = 0, UsbAccessDenied = -3, UsbNoDevice = -4, UsbTimeout = -7 };
+enum UsbStatus : int {
+    UsbSuccess = 0,
+    UsbAccessDenied = -3,
+    UsbNoDevice = -4,
+    UsbTimeout = -7,
+    UsbNotSupported = -12,
+};
 
 // One USB device as a direct-USB transport sees it when it searches.
 struct UsbDeviceEntry {
@@ -46,4 +52,13 @@ public:
     virtual void close(int interfaceNumber) = 0;
     virtual bool isOpen() const = 0;
     virtual QString errorText(int status) const = 0;
+
+    // --- control transfers ---
+    // One control transfer on the open device; the byte count or a negative
+    // status (not supported by a back-end that does not override it).
+    virtual int controlTransfer(quint8 /*requestType*/, quint8 /*request*/, quint16 /*value*/, quint16 /*index*/,
+                                unsigned char* /*data*/, quint16 /*length*/, unsigned int /*timeoutMs*/)
+    {
+        return UsbNotSupported;
+    }
 };

@@ -21,6 +21,9 @@ struct FakeUsbRecord {
     std::optional<UsbDeviceEntry> opened;
     QList<int> writeSizes;
     int serialReads = 0;
+    // --- control transfers ---
+    int controlResult = 0;               // returned by every control transfer
+    QList<QList<int>> controlTransfers;  // requestType, request, value, index, length, time-out
 };
 
 class FakeUsbBackend : public UsbBackend
@@ -65,6 +68,13 @@ public:
     void close(int) override { m_record->opened.reset(); }
     bool isOpen() const override { return m_record->opened.has_value(); }
     QString errorText(int status) const override { return QStringLiteral("fake status %1").arg(status); }
+    // --- control transfers ---
+    int controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char*,
+                        quint16 length, unsigned int timeoutMs) override
+    {
+        m_record->controlTransfers.append({requestType, request, value, index, length, int(timeoutMs)});
+        return m_record->controlResult;
+    }
 
 private:
     std::shared_ptr<FakeUsbRecord> m_record;

@@ -1,97 +1,232 @@
 #include "HttpEchoServer.h"
+#include "MessageCapture.h"
+#include "base/DebugLogFlag.h"
 #include "laser/transport/WendrixConnection.h"
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
+#include <QDate>
+#include <QFile>
 #include <QHostAddress>
-#include <QNetworkProxy>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QTemporaryDir>
+#include <QUdpSocket>
 
 namespace {
 
-// A one-shot HTTP server on loopback that records the request head and answers
-// with a fixed body.
-class LoopbackHttpServer
+constexpr int kCode = 0x12AB34;
+
+// A receiver's announcement service on a free loopback port: answers every
+// announcement with each of its names, from its own socket, to the sender.
+class LoopbackResponder
 {
 public:
-    explicit LoopbackHttpServer(QByteArray body) : m_body(std::move(body))
+    explicit LoopbackResponder(QList<QByteArray> answers) : m_answers(std::move(answers))
     {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                m_request += socket->readAll();
-                if (!m_request.contains("\r\n\r\n"))
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: "
-                              + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                socket->disconnectFromHost();
-            });
+        m_socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = m_socket.receiveDatagram();
+                m_payloads << d.data();
+                m_senderPorts << d.senderPort();
+                for (const QByteArray& answer : m_answers)
+                    m_socket.writeDatagram(answer, d.senderAddress(), quint16(d.senderPort()));
+            }
         });
     }
-    quint16 port() const { return m_server.serverPort(); }
-    QByteArray request() const { return m_request; }
+    quint16 port() const { return m_socket.localPort(); }
+    QList<QByteArray> payloads() const { return m_payloads; }
+    QList<int> senderPorts() const { return m_senderPorts; }
 
 private:
-    QTcpServer m_server;
-    QByteArray m_body;
-    QByteArray m_request;
+    QUdpSocket m_socket;
+    QList<QByteArray> m_answers;
+    QList<QByteArray> m_payloads;
+    QList<int> m_senderPorts;
 };
+
+// A connection aimed at a loopback receiver, announcing to the local host only.
+struct LoopbackLink {
+    explicit LoopbackLink(quint16 httpPort, int code = kCode)
+    {
+        connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+        connection.setReceiver({"Bench PC", "127.0.0.1", code});
+        connection.httpPort = httpPort;
+    }
+    // Runs one request to its end; the signal it ended with.
+    QString run(const std::function<void()>& request)
+    {
+        QSignalSpy ok(&connection, &WendrixConnection::requestSuccess);
+        QSignalSpy failed(&connection, &WendrixConnection::requestFail);
+        request();
+        QSignalSpy done(&connection, &Core_NetworkRequest::requestComplete);
+        if (!done.wait(20000))
+            return "timeout";
+        return ok.size() == 1 ? "success" : failed.size() == 1 ? "fail" : "none";
+    }
+    WendrixConnection connection;
+};
+
+QByteArray todaysProof(int code)
+{
+    return QByteArray::number(qint64(code) * QDate::currentDate().toString("yyMMdd").toLongLong());
+}
 
 } // namespace
 
 TEST(WendrixConnection, BaseUrlAddsPathOnlyWhenGiven)
 {
     WendrixConnection connection;
-    connection.receiverAddress = "192.168.1.20";
+    connection.setReceiver({"Bench", "192.168.1.20", 0});
     EXPECT_EQ(connection.baseUrl(), "http://192.168.1.20:5066");
     EXPECT_EQ(connection.baseUrl("list"), "http://192.168.1.20:5066/list");
 }
 
-TEST(WendrixConnection, RequestListSendsJsonGetAndCollectsReply)
+TEST(WendrixConnection, AnnouncementFindsReceiverAtTheAddressItAnsweredFrom)
 {
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    LoopbackHttpServer server(R"({"files": []})");
-    ASSERT_NE(server.port(), 0);
+    LoopbackResponder responder({"  Bench PC \n"});
     WendrixConnection connection;
-    connection.receiverAddress = "127.0.0.1";
-    connection.httpPort = server.port();
-
-    int status = -1;
-    QEventLoop loop;
-    QObject::connect(&connection, &Core_NetworkRequest::requestComplete, &loop, [&](int code) {
-        status = code;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    connection.requestList();
-    EXPECT_EQ(connection.requestKind, WendrixConnection::ListRequest);
-    loop.exec();
-
-    EXPECT_EQ(status, 200);
-    EXPECT_EQ(connection.response(), R"({"files": []})");
-    EXPECT_TRUE(server.request().startsWith("GET /list HTTP/1.1\r\n")) << server.request().toStdString();
-    EXPECT_TRUE(server.request().toLower().contains("\r\ncontent-type: application/json\r\n"));
+    connection.announcePort = responder.port();
+    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
+    connection.announceNow();
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_EQ(connection.discovered.size(), 1);
+    EXPECT_EQ(connection.discovered.first().name, "Bench PC");
+    EXPECT_EQ(connection.discovered.first().address, "127.0.0.1");
+    EXPECT_EQ(connection.discovered.first().linkCode, 0);
+    EXPECT_EQ(responder.payloads(), QList<QByteArray>{"Corvane"});
+    EXPECT_GE(responder.senderPorts().first(), 1024) << "an unprivileged process binds a free port";
 }
 
-TEST(WendrixConnection, RequestLinkPostsAnEmptyForm)
+TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
+{
+    LoopbackResponder responder({"Bench PC", "Office"});
+    WendrixConnection connection;
+    connection.announcePort = responder.port();
+    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
+    connection.announceNow();
+    // The answers may come in one read or in two; both stay.
+    for (int i = 0; i < 50 && connection.discovered.size() < 2; ++i)
+        found.wait(100);
+    ASSERT_EQ(connection.discovered.size(), 2);
+    EXPECT_EQ(connection.discovered.at(0).name, "Bench PC");
+    EXPECT_EQ(connection.discovered.at(1).name, "Office");
+    QMap<QString, QString> receivers{{"Bench PC", "10.0.0.7"}};
+    connection.collectReceivers(receivers);
+    EXPECT_EQ(receivers.value("Bench PC"), "10.0.0.7") << "the known address stays";
+    EXPECT_EQ(receivers.value("Bench PC (127.0.0.1)"), "127.0.0.1") << "an impostor is shown apart";
+    EXPECT_EQ(receivers.value("Office"), "127.0.0.1");
+}
+
+TEST(WendrixConnection, UploadSendsTheFileWithTodaysProof)
 {
     HttpEchoServer server;
-    WendrixConnection connection;
-    connection.receiverAddress = "127.0.0.1";
-    connection.httpPort = server.port();
-    connection.requestKind = WendrixConnection::ListRequest;
-    QSignalSpy spy(&connection, &Core_NetworkRequest::requestComplete);
-    connection.requestLink();
-    EXPECT_EQ(connection.requestKind, WendrixConnection::LinkRequest);
-    ASSERT_TRUE(spy.wait(20000));
-    EXPECT_EQ(spy.first().first().toInt(), 200);
+    LoopbackLink link(server.port());
+    QTemporaryDir dir;
+    const QString sent = dir.filePath("job.gc");
+    QByteArray bytes(70000, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    {
+        QFile file(sent);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    setDebugLogFlag(true);
+    MessageCapture log;
+    EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(sent, "abc123", "job", "gc", "cuts/")); }),
+              "success");
+    link.run([&] { link.connection.check(); });
+    setDebugLogFlag(false);
+
+    ASSERT_EQ(server.requests().size(), 2);
+    const HttpEchoServer::Request& upload = server.requests().first();
+    EXPECT_EQ(upload.method, "POST");
+    EXPECT_EQ(upload.target, "/upload");
+    EXPECT_EQ(upload.headers.value("authorization"), todaysProof(kCode));
+    EXPECT_EQ(upload.headers.value("application"), "Corvane");
+    EXPECT_EQ(upload.headers.value("name"), "job");
+    EXPECT_EQ(upload.headers.value("path"), "cuts/");
+    EXPECT_EQ(upload.headers.value("content-type"), "application/octet-stream");
+    const QString received = dir.filePath("received");
+    {
+        QFile file(received);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(upload.body);
+    }
+    EXPECT_EQ(QProcess::execute("cmp", {sent, received}), 0);
+    EXPECT_EQ(server.requests().at(1).headers.value("authorization"), todaysProof(kCode));
+
+    const QString everything = log.messages().join('\n');
+    for (const QByteArray& secret : {QByteArray::number(kCode), QByteArray::number(kCode, 16), todaysProof(kCode)})
+        EXPECT_FALSE(everything.contains(QString::fromLatin1(secret), Qt::CaseInsensitive)) << everything.toStdString();
+}
+
+TEST(WendrixConnection, UploadRefusesHeaderTextsWithControlCharacters)
+{
+    HttpEchoServer server;
+    LoopbackLink link(server.port());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("a.gc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("G0 X1\n");
+    file.close();
+    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job\r\nX-Evil: 1", "gc", ""));
+    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job", "gc", QString("a\nb")));
+    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", QString("job") + QChar(0x85), "gc", ""));
+    WendrixConnection unchosen;
+    EXPECT_FALSE(unchosen.upload(file.fileName(), "h", "job", "gc", ""));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(WendrixConnection, CheckWithoutCodeStillCarriesTheProofAndLinkCarriesNone)
+{
+    HttpEchoServer server;
+    LoopbackLink link(server.port(), 0);
+    EXPECT_EQ(link.run([&] { link.connection.check(); }), "success");
+    EXPECT_EQ(link.run([&] { link.connection.link(); }), "success");
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().at(0).target, "/check");
+    EXPECT_EQ(server.requests().at(0).headers.value("authorization"), "0");
+    EXPECT_EQ(server.requests().at(0).headers.value("content-type"), "application/json");
+    EXPECT_EQ(server.requests().at(1).method, "POST");
+    EXPECT_EQ(server.requests().at(1).target, "/link");
+    EXPECT_FALSE(server.requests().at(1).headers.contains("authorization"));
+    EXPECT_TRUE(server.requests().at(1).body.isEmpty());
+}
+
+TEST(WendrixConnection, FileListShowsSizesInWholeKilobytes)
+{
+    HttpEchoServer server;
+    server.setBody("/list", R"({"files": [{"Path": "a/", "Name": "x.gc", "Size": 0},
+                                          {"Path": "", "Name": "y.gc", "Size": 1023},
+                                          {"Name": "z.gc", "Size": 2048}]})");
+    LoopbackLink link(server.port());
+    EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "success");
+    EXPECT_EQ(link.connection.requestKind, WendrixConnection::ListRequest);
+    EXPECT_EQ(link.connection.files,
+              QStringList({"a/x.gc\tSize: 1kB", "y.gc\tSize: 1kB", "z.gc\tSize: 3kB"}));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().method, "POST");
-    EXPECT_EQ(server.requests().first().target, "/link");
-    EXPECT_TRUE(server.requests().first().body.isEmpty());
+    EXPECT_EQ(server.requests().first().method, "GET");
+    EXPECT_EQ(server.requests().first().headers.value("content-type"), "application/json");
+    EXPECT_EQ(server.requests().first().headers.value("authorization"), todaysProof(kCode));
+
+    server.setReply("/list", {204, {}, {}});
+    EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "success");
+    EXPECT_EQ(link.connection.files.size(), 3) << "a 204 leaves the list alone";
+
+    server.setReply("/list", {401, "no", {}});
+    EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "fail");
+}
+
+TEST(WendrixConnection, ProofIsCodeTimesTheDay)
+{
+    EXPECT_EQ(WendrixConnection::authorization(0x12AB34, QDate(2026, 12, 18)), QString::number(qint64(0x12AB34) * 261218));
+    EXPECT_EQ(WendrixConnection::authorization(0xFFFFFF, QDate(2099, 12, 31)), QString::number(qint64(0xFFFFFF) * 991231));
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Protocol;
+
+// Small services the drivers of every family share. The dialogs go through
+// handlers the program installs (tests install answers); without a handler a
+// question is answered Cancel or No. GUI thread only, unless said otherwise.
+
+// What the target-file-name dialog shows and, on OK, what the user chose.
+struct TargetFileNameRequest {
+    QString title;
+    QString prompt;
+    int maxLength = 0;
+    QString name;      // shown cut to maxLength; the entered name on OK
+    bool overwrite = false;
+    bool canOverwrite = false;
+};
+// Shows the dialog for the driver; true on OK with the request's name and overwrite set.
+using TargetFileNameHandler = std::function<bool(Protocol* driver, TargetFileNameRequest& request)>;
+void setTargetFileNameHandler(TargetFileNameHandler handler);
+// Asks for the name under which a file is stored in the controller. On OK
+// stores the entered name and overwrite state and returns true; on Cancel
+// returns false and leaves both as they were.
+bool askTargetFileName(Protocol* driver, const QString& title, const QString& prompt, int maxLength, QString& name,
+                       bool& overwrite, bool canOverwrite);
+
+// A plain message box (no icon) over the main window; with askYesNo a Yes/No
+// question. True for Yes (or OK).
+using DriverMessageHandler =
+    std::function<bool(Protocol* driver, const QString& title, const QString& text, bool askYesNo, bool defaultYes)>;
+void setDriverMessageHandler(DriverMessageHandler handler);
+bool showDriverMessage(Protocol* driver, const QString& title, const QString& text, bool askYesNo, bool defaultYes);
+
+// The preference "PlayFailedTransferSound" (on by default); any thread.
+void setFailedTransferSoundEnabled(bool on);
+bool failedTransferSoundEnabled();
+// Asks the main window to play its transfer-failure sound (application event
+// 1032, queued) when the preference is on. Any thread.
+void playFailedTransferSound();
+
+// Positions the G-code writers take as the same (closer than 0.0025 mm).
+bool nearlyEqual(float a, float b);
+
+// Asks the owner's worker to stop, when it has one (worker() returns a
+// pointer to an object with stop()).
+template <class Owner>
+void stopWorker(Owner& owner)
+{
+    if (auto* worker = owner.worker())
+        worker->stop();
+}

@@ -1,0 +1,67 @@
+#include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "laser/gcode/Protocol_GRBL.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class CommandSequence : public ConnectedDriver<Protocol_GRBL>
+{
+protected:
+    void connectIdle(int commandPolls = 10)
+    {
+        connect(false);
+        ASSERT_TRUE(waitForIdle());
+        GCodeTiming timing = driver->commandTiming();
+        timing.commandPolls = commandPolls;
+        driver->setTiming(timing);
+        fake.clearRecord();
+    }
+};
+
+} // namespace
+
+TEST_F(CommandSequence, StreamsTheLinesAndRestoresTheTransferMode)
+{
+    connectIdle();
+    const int transferBefore = driver->synchronousTransfer.load();
+    EXPECT_TRUE(driver->sendCommandSequence("$32=1\nG0 X1\n"));
+    EXPECT_EQ(driver->synchronousTransfer.load(), transferBefore);
+    EXPECT_TRUE(fake.waitForLine("G0 X1", 3000));
+    EXPECT_TRUE(fake.waitForLine("$32=1", 100));
+    EXPECT_FALSE(driver->isUserJob.load());
+}
+
+TEST_F(CommandSequence, RefusedAtOnceWhileAJobStreams)
+{
+    connectIdle();
+    fake.setReply("G4 P9", {}); // never acknowledged: the job stays busy
+    ASSERT_EQ(driver->SendJob("G4 P9\n", 0, false), TransferOk);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 3000));
+    driver->synchronousTransfer.store(0);
+    EXPECT_FALSE(driver->sendCommandSequence("G0 X1\n"));
+    EXPECT_EQ(driver->synchronousTransfer.load(), 0);
+    EXPECT_EQ(fake.count("G0 X1"), 0);
+    fake.sendLines({"ok"}); // the job ends
+    EXPECT_TRUE(waitForIdle());
+}
+
+TEST_F(CommandSequence, FailsWhenTheLinkDropsWhileItWaits)
+{
+    connectIdle(250);
+    driver->done.store(false); // an earlier hand-over that has not finished
+    // The wait runs beside the test's thread, which owns the fake's socat
+    // process and so must be the one to pull the plug.
+    std::atomic<bool> sent{true};
+    std::thread waiter([this, &sent] { sent = driver->sendCommandSequence("G0 X1\n"); });
+    QThread::msleep(300);
+    fake.unplug();
+    waiter.join();
+    EXPECT_FALSE(sent.load());
+    EXPECT_FALSE(driver->commandPending.load()) << "nothing is left to run when the link comes back";
+}
