@@ -1,6 +1,6 @@
 // Writing the G-code of a 1M-segment job: 10k closed outlines of 100 segments,
 // and raster rows of 1M short cuts whose power varies along each row (an
-// image layer in grey levels). And one million expansions of a custom G-code
+// image layer in grey levels), for GRBL and xTool. And one million expansions of a custom G-code
 // device's "move_cut" block.
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
@@ -13,6 +13,7 @@
 #include "laser/gcode/CustomGCodeScript.h"
 #include "laser/gcode/CustomGCodeVariables.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_XTool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +63,8 @@ void rasterJob(CutBuilder& cuts, CutSetting* layer)
     cuts.output.append(p);
 }
 
-void writeJob(benchmark::State& state, bool raster)
+template <class Driver>
+void writeJobWith(benchmark::State& state, bool raster)
 {
     ensureApplication();
     CutSetting layer;
@@ -74,11 +76,11 @@ void writeJob(benchmark::State& state, bool raster)
     raster ? rasterJob(cuts, &layer) : vectorJob(cuts, &layer);
     JobSettings job;
     job.originMode = JobSettings::CurrentPosition;
-    Protocol_GRBL grbl;
+    Driver driver;
     qint64 bytes = 0;
     for (auto _ : state) {
         QByteArray out;
-        grbl.GenerateCuts(cuts, job, out, true);
+        driver.GenerateCuts(cuts, job, out, true);
         bytes += out.size();
         benchmark::DoNotOptimize(out.data());
     }
@@ -87,6 +89,8 @@ void writeJob(benchmark::State& state, bool raster)
     state.counters["segments/s"] =
         benchmark::Counter(double(segmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void writeJob(benchmark::State& state, bool raster) { writeJobWith<Protocol_GRBL>(state, raster); }
 
 void BM_GCodeWriteVector1M(benchmark::State& state) { writeJob(state, false); }
 void BM_GCodeWriteRaster1M(benchmark::State& state) { writeJob(state, true); }
@@ -124,8 +128,15 @@ void BM_CustomGCodeMoveCut1M(benchmark::State& state)
         benchmark::Counter(double(segmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// --- xTool ---
+// The same jobs in the xTool dialect (its own move forms on the shared path walk).
+void BM_XToolWriteVector1M(benchmark::State& state) { writeJobWith<Protocol_XTool>(state, false); }
+void BM_XToolWriteRaster1M(benchmark::State& state) { writeJobWith<Protocol_XTool>(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_CustomGCodeMoveCut1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteVector1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteRaster1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolWriteVector1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XToolWriteRaster1M)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,10 @@ FakeGcodeController::FakeGcodeController(Firmware kind) : firmware(kind)
         replies.insert("$#", {"[G54:0.000,0.000,0.000]", "[G28:0.000,0.000,0.000]", "[TLO:0.000]",
                               "[PRB:0.000,0.000,0.000:0]", "ok"});
         replies.insert("$X", {"[MSG:Caution: Unlocked]", "ok"});
+    } else if (firmware == Firmware::XTool) {
+        statusReport = "<Idle|MPos:0.000,0.000,0.000|FS:0,0>";
+        setModelName("xTool D1Pro");
+        replies.insert("M2002", {});
     } else {
         welcome = "start";
         statusReport = "X:0.00 Y:0.00 Z:0.00 E:0.00 Count X:0 Y:0 Z:0";
@@ -217,8 +221,34 @@ void FakeGcodeController::serve()
     }
 }
 
+void FakeGcodeController::setModelName(const QByteArray& name)
+{
+    std::lock_guard lock(mutex);
+    replies.insert("M100", {"M100 \"" + name + '"'});
+}
+
+void FakeGcodeController::setByteReply(char byte, const QList<QByteArray>& lines)
+{
+    std::lock_guard lock(mutex);
+    byteReplies.insert(byte, lines);
+}
+
 void FakeGcodeController::handleByte(char byte)
 {
+    QList<QByteArray> byteReply;
+    {
+        std::lock_guard lock(mutex);
+        byteReply = byteReplies.value(byte);
+    }
+    if (!byteReply.isEmpty()) {
+        {
+            std::lock_guard lock(mutex);
+            realtime.append(byte);
+        }
+        changed.notify_all();
+        write(byteReply);
+        return;
+    }
     if (isRealtime(byte)) {
         {
             std::lock_guard lock(mutex);
@@ -307,7 +337,8 @@ void FakeGcodeController::handleLine(const QByteArray& line)
         std::lock_guard lock(mutex);
         if (!welcomed) {
             welcomed = true;
-            answer << welcome;
+            if (!welcome.isEmpty()) // xTool controllers greet nobody
+                answer << welcome;
         }
     }
     answer << answerFor(line);
@@ -324,6 +355,8 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
         return grblSettingsDump();
     if (firmware == Firmware::Grbl)
         writesGrblSetting(line);
+    if (firmware == Firmware::XTool && line == "?")
+        return {statusReport, "ok"};
     return {"ok"};
 }
 

@@ -27,6 +27,12 @@
 // Every other line gets "ok" unless the test scripts another answer; an empty
 // scripted answer means the controller stays silent.
 //
+// xTool: no welcome line and no realtime bytes; "M100" answers the model name
+// (setModelName), "M2002" stays silent, a "?" line gets the status report and
+// "ok". Binary queries (a byte of 0x80 or more, as Tanvik's 0xB2 and 0xB1):
+// setByteReply scripts the lines that follow the byte; the line feed after it
+// is then answered as an empty line ("ok").
+//
 // Settings: GRBL keeps a table that "$$" lists and "$<n>=<value>" changes;
 // Marlin answers "M503 S0" with a settings dump.
 //
@@ -41,7 +47,7 @@
 class FakeGcodeController
 {
 public:
-    enum class Firmware { Grbl, Marlin };
+    enum class Firmware { Grbl, Marlin, XTool };
 
     explicit FakeGcodeController(Firmware firmware = Firmware::Grbl);
     ~FakeGcodeController();
@@ -69,6 +75,9 @@ public:
     // link of this many bytes per second would carry them (0: at once).
     void setLinkRate(int bytesPerSecond);
     void setGrblSetting(int number, const QByteArray& value);
+    // --- xTool and binary queries ---
+    void setModelName(const QByteArray& name);
+    void setByteReply(char byte, const QList<QByteArray>& lines);
     QByteArray grblSetting(int number) const;
 
     // Recorded traffic.
@@ -136,4 +145,5 @@ private:
     // --- discovery probes ---
     int greetingInterval = 0;
     qint64 nextGreetingAt = 0;
+    QMap<char, QList<QByteArray>> byteReplies;
 };

@@ -5,10 +5,33 @@
 
 #include <utility>
 
+// One choice of an enumeration row: its value and its name.
+using MachineSettingOption = std::pair<int, QString>;
+
+// The choices of an enumeration row and the flag the list carries with it.
+struct MachineSettingOptions {
+    QList<MachineSettingOption> entries;
+    bool flag = false;
+};
+
 // One row of the controller-settings editor. Rows are held by value; the
 // editor shows a row only when the value map holds its key.
 struct MachineSettingRow {
     enum Kind : int { OnOff = 0, Whole = 1, Decimal = 2, Choice = 3, Header = 4, ReadOnlyText = 5 };
+
+    MachineSettingRow() = default;
+    // A row without limits: a switch, a heading, a read-only text or a whole number.
+    MachineSettingRow(int number, const QString& label, int rowKind) : key(number), title(label), kind(rowKind) {}
+    // A number with limits and decimals (the register tables pass Decimal).
+    MachineSettingRow(int number, const QString& label, int rowKind, double min, double max, int places)
+        : key(number), title(label), kind(rowKind), minimum(min), maximum(max), decimals(places)
+    {
+    }
+    // An enumeration; the choices are shared with the list (implicitly shared).
+    MachineSettingRow(int number, const QString& label, const MachineSettingOptions& options)
+        : key(number), title(label), kind(Choice), choices(options.entries), optionsFlag(options.flag)
+    {
+    }
 
     int key = 0; // 0 or -2 for a group header (-2: may be shown collapsed)
     QString title;
@@ -18,5 +41,6 @@ struct MachineSettingRow {
     int decimals = 0;
     bool hasRecommended = false;
     double recommended = 0.0;
-    QList<std::pair<int, QString>> choices; // value and name of a choice row
+    QList<MachineSettingOption> choices; // value and name of a choice row
+    bool optionsFlag = false;            // carried over from the option list
 };

@@ -5,6 +5,10 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_Smoothie.h"
+// xTool, Tanvik and FabKit drivers
+#include "laser/gcode/Protocol_FabKit.h"
+#include "laser/gcode/Protocol_GRBL_Tanvik.h"
+#include "laser/gcode/Protocol_XTool.h"
 
 #include <QCoreApplication>
 
@@ -277,14 +281,14 @@ struct EZCad3Descriptor : ProtocolDescriptor {
 };
 
 struct FabKitDescriptor : ProtocolDescriptor {
-    FabKitDescriptor() : ProtocolDescriptor("FabKit", ":/res/icons/fabcreator_logo_2.png", 0, notYetBuilt)
+    FabKitDescriptor() : ProtocolDescriptor("FabKit", ":/res/icons/fabcreator_logo_2.png", 0, &make<Protocol_FabKit>)
     {
         autoHomeChoice = true;
     }
 };
 
 struct TanvikDescriptor : ProtocolDescriptor {
-    TanvikDescriptor() : ProtocolDescriptor("Tanvik", ":/res/icons/tanvik-icon.png", 0, notYetBuilt)
+    TanvikDescriptor() : ProtocolDescriptor("Tanvik", ":/res/icons/tanvik-icon.png", 0, &make<Protocol_GRBL_Tanvik>)
     {
         defaultWidth = 580.0f;
         defaultHeight = 380.0f;
@@ -350,7 +354,7 @@ struct TrocenDescriptor : ProtocolDescriptor {
 };
 
 struct XToolDescriptor : ProtocolDescriptor {
-    XToolDescriptor() : ProtocolDescriptor("xTool", ":/res/icons/XTool_logo.png", 0, notYetBuilt)
+    XToolDescriptor() : ProtocolDescriptor("xTool", ":/res/icons/XTool_logo.png", 0, &make<Protocol_XTool>)
     {
         description = QT_TRANSLATE_NOOP("Protocol", "Use this for xTool devices");
         autoHomeChoice = true;

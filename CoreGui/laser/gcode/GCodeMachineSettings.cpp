@@ -21,17 +21,8 @@ int wholeSettingValue(float value)
 constexpr int kBitKeyFactor = 65536;
 const int kBitSettings[] = {2, 3, 10, 23};
 
-MachineSettingRow makeRow(int key, const QString& title, int kind)
-{
-    MachineSettingRow row;
-    row.key = key;
-    row.title = title;
-    row.kind = kind;
-    return row;
-}
-
-MachineSettingRow header(int key, const QString& title) { return makeRow(key, title, MachineSettingRow::Header); }
-MachineSettingRow onOff(int key, const QString& title) { return makeRow(key, title, MachineSettingRow::OnOff); }
+MachineSettingRow header(int key, const QString& title) { return MachineSettingRow(key, title, MachineSettingRow::Header); }
+MachineSettingRow onOff(int key, const QString& title) { return MachineSettingRow(key, title, MachineSettingRow::OnOff); }
 
 MachineSettingRow recommendedOnOff(int key, const QString& title, double value)
 {
@@ -41,22 +32,14 @@ MachineSettingRow recommendedOnOff(int key, const QString& title, double value)
     return row;
 }
 
-MachineSettingRow number(int key, const QString& title, int kind, double maximum, int decimals = 0)
-{
-    MachineSettingRow row = makeRow(key, title, kind);
-    row.maximum = maximum;
-    row.decimals = decimals;
-    return row;
-}
-
 MachineSettingRow whole(int key, const QString& title, double maximum)
 {
-    return number(key, title, MachineSettingRow::Whole, maximum);
+    return MachineSettingRow(key, title, MachineSettingRow::Whole, 0.0, maximum, 0);
 }
 
 MachineSettingRow decimal(int key, const QString& title, double maximum, int decimals)
 {
-    return number(key, title, MachineSettingRow::Decimal, maximum, decimals);
+    return MachineSettingRow(key, title, MachineSettingRow::Decimal, 0.0, maximum, decimals);
 }
 
 int bitKey(int setting, int bit) { return setting * kBitKeyFactor + bit; }
@@ -87,9 +70,9 @@ const QList<MarlinCommand>& marlinCommands()
 
 QList<MachineSettingRow> grblSettingRows()
 {
-    MachineSettingRow reporting =
-        makeRow(bitKey(10, 0), QStringLiteral("Status: Position reporting ($10)"), MachineSettingRow::Choice);
-    reporting.choices = {{0, QStringLiteral("Workspace Position")}, {1, QStringLiteral("Machine Position")}};
+    MachineSettingOptions positions;
+    positions.entries = {{0, QStringLiteral("Workspace Position")}, {1, QStringLiteral("Machine Position")}};
+    MachineSettingRow reporting(bitKey(10, 0), QStringLiteral("Status: Position reporting ($10)"), positions);
     reporting.hasRecommended = true;
     QList<MachineSettingRow> rows = {
         header(0, QStringLiteral("General config")),
@@ -143,7 +126,7 @@ QList<MachineSettingRow> marlinSettingRows()
         return decimal(key, QString::fromUtf8(title), maximum, 3);
     };
     QList<MachineSettingRow> rows = {header(0, QStringLiteral("General config")),
-                                     makeRow(1, QStringLiteral("Marlin Unit Type"), MachineSettingRow::ReadOnlyText),
+                                     MachineSettingRow(1, QStringLiteral("Marlin Unit Type"), MachineSettingRow::ReadOnlyText),
                                      header(0, QStringLiteral("Homing and Limits"))};
     const char* const axes[] = {"X", "Y", "Z"};
     for (int axis = 0; axis < 3; ++axis) {

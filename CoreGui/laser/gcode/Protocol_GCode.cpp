@@ -108,7 +108,7 @@ bool Protocol_GCode::Stop()
     QByteArray abort = AbortCommand();
     if (abort.isEmpty())
         return true;
-    if (abort.at(0) != '\x18')
+    if (abort.at(0) != '\x18' && !abort.endsWith('\n'))
         abort += '\n';
     SendCommandLine(abort, true);
     return true;

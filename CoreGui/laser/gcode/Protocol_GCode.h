@@ -87,6 +87,14 @@ public:
 
     bool supportsG53() const { return g53; }
 
+    // The header comment's name of an origin mode.
+    static QString originModeText(JobSettings::OriginMode mode);
+    // The comment line of a layer's first path ("; Cut @ 20 mm/sec, 50% power") and its air assist.
+    void writeLayerHeader(const CutSetting& layer, QByteArray& out);
+    // Takes the position as the finish position, after asking when it lies
+    // outside the work area; false (nothing stored) when the user says no.
+    bool confirmUserFinish(float x, float y);
+
 signals:
     // GRBL family: the controller's laser mode as last read changed (see
     // Protocol_GRBL::laserMode); the flavours have no meta-object of their own.

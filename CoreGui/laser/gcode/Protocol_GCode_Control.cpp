@@ -289,6 +289,11 @@ bool Protocol_GCode::SetUserFinish()
     float x = 0.0f, y = 0.0f;
     if (IsBusy() || !IsConnected() || !GetPositionXY(&x, &y))
         return false;
+    return confirmUserFinish(x, y);
+}
+
+bool Protocol_GCode::confirmUserFinish(float x, float y)
+{
     UserDevice* record = device.load();
     const float w = record ? record->Width : 0.0f;
     const float h = record ? record->Height : 0.0f;

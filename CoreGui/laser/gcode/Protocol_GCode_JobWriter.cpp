@@ -34,17 +34,18 @@ Point2 vertexAt(const PathShape* path, const XForm& world, bool identity, int in
     return identity ? p : world.map(p);
 }
 
-QString originText(JobSettings::OriginMode mode)
+} // namespace
+
+QString Protocol_GCode::originModeText(JobSettings::OriginMode mode)
 {
     switch (mode) {
     case JobSettings::CurrentPosition: return QStringLiteral("current position");
     case JobSettings::UserOrigin: return QStringLiteral("user origin");
     case JobSettings::AbsoluteCoords: return QStringLiteral("absolute coords");
+    default: break;
     }
     return QStringLiteral("origin type unset (error)");
 }
-
-} // namespace
 
 void Protocol_GCode::readJobDeviceKeys()
 {
@@ -120,7 +121,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     if (flavour.fileHeader)
         writeFileHeader(cuts, bounds, out, countAt);
     out += "; " + QGuiApplication::applicationDisplayName().toUtf8() + '\n';
-    out += "; " + GetDeviceName().toUtf8() + " device profile, " + originText(originMode).toUtf8() + '\n';
+    out += "; " + GetDeviceName().toUtf8() + " device profile, " + originModeText(originMode).toUtf8() + '\n';
     out += "; Bounds: X";
     AppendNumber(bounds.x, 2, out);
     out += " Y";
@@ -290,7 +291,6 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
     const GCodeDialect flavour = dialect();
     lastLayerPass = {nullptr, -1};
     const bool zAxis = HasZAxis() && ws.enableZ;
-    const DisplayUnits& units = designUnits();
 
     const CutSetting* previousLayer = nullptr;
     const int count = int(cuts.output.size());
@@ -301,14 +301,8 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             continue;
         currentCutSetting.store(layer);
         const SubLayer& params = layer->ConstParams();
-        if (layer != previousLayer) {
-            out += "; " + layer->TypeName().toUtf8() + " @ ";
-            AppendNumber(params.speed * units.speedFactor, coordinateDecimals, out);
-            out += ' ' + units.speedUnit.toUtf8() + ", ";
-            AppendNumber(params.maxPower, 1, out);
-            out += "% power\n";
-            out += AirAssistCommand(params.runBlower);
-        }
+        if (layer != previousLayer)
+            writeLayerHeader(*layer, out);
         previousLayer = layer;
         ws.currentSpeed = params.speed;
         const float base = (layer->IsImage() && layer->ditherMode == GrayscaleDither) ? params.minPower : 0.0f;
@@ -354,6 +348,18 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
         out += LaserOnOffCommand(false, true);
     out += AirAssistCommand(false);
     constantPowerLayer = false;
+}
+
+void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
+{
+    const SubLayer& params = layer.ConstParams();
+    const DisplayUnits& units = designUnits();
+    out += "; " + layer.TypeName().toUtf8() + " @ ";
+    AppendNumber(params.speed * units.speedFactor, coordinateDecimals, out);
+    out += ' ' + units.speedUnit.toUtf8() + ", ";
+    AppendNumber(params.maxPower, 1, out);
+    out += "% power\n";
+    out += AirAssistCommand(params.runBlower);
 }
 
 bool Protocol_GCode::primitivesValid(const PathShape* path) const

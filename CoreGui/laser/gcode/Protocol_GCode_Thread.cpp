@@ -158,8 +158,12 @@ bool Protocol_GCode_Thread::IsProbeReport(const QByteArray&) { return false; }
 bool Protocol_GCode_Thread::IsToolLengthReport(const QByteArray&) { return false; }
 void Protocol_GCode_Thread::ExplainErrorReply(const QByteArray& line)
 {
-    if (!grblDialect)
-        return;
+    if (grblDialect)
+        reportNumberedError(line);
+}
+
+void Protocol_GCode_Thread::reportNumberedError(const QByteArray& line)
+{
     const bool error = line.startsWith("error:");
     if (!error && !line.startsWith("ALARM:"))
         return;

@@ -111,6 +111,8 @@ protected:
     virtual bool IsProbeReport(const QByteArray& line);
     virtual bool IsToolLengthReport(const QByteArray& line);
     virtual void ExplainErrorReply(const QByteArray& line);
+    // Reports the GRBL text (or the device's own) of an "error:" or "ALARM:" number.
+    void reportNumberedError(const QByteArray& line);
     // Streams the job the driver handed over; ends with the driver's done set.
     virtual void StreamJob();
 

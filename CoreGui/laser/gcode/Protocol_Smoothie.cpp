@@ -18,13 +18,17 @@ void Protocol_Smoothie::LoadConnectionSettings(Connection* transport)
     Connection_Serial* serial = keepConnection(transport);
     if (!transport)
         return;
-    if (serial) {
-        serial->setHardwareFlow(true);
-        serial->setEnableDtr(true);
-        serial->setTextBased(true);
-        serial->setPortSpec(QStringLiteral("24597:7504")); // USB 1D50:6015, whatever port was set
-    }
+    if (serial)
+        useBoardPort(*serial);
     transport->Open();
+}
+
+void Protocol_Smoothie::useBoardPort(Connection_Serial& serial)
+{
+    serial.setHardwareFlow(true);
+    serial.setEnableDtr(true);
+    serial.setTextBased(true);
+    serial.setPortSpec(QStringLiteral("24597:7504")); // USB 1D50:6015, whatever port was set
 }
 
 void Protocol_Smoothie::LoadDeviceSettings()

@@ -2,6 +2,8 @@
 
 #include "laser/gcode/Protocol_GCode.h"
 
+class Connection_Serial;
+
 // Smoothieware boards: always the board's own USB device, hardware flow
 // control, and the laser fired through its "fire" command.
 class Protocol_Smoothie : public Protocol_GCode
@@ -10,6 +12,8 @@ public:
     Protocol_Smoothie();
 
     void LoadConnectionSettings(Connection* connection) override;
+    // The board's own USB device with hardware flow control and DTR, as text.
+    static void useBoardPort(Connection_Serial& serial);
     void LoadDeviceSettings() override;
     QString GetDeviceName() override;
     std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;

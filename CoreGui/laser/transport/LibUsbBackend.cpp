@@ -114,21 +114,32 @@ std::optional<QList<UsbDeviceEntry>> LibUsbBackend::listDevices(int& status)
 
 QString LibUsbBackend::serialNumber(const UsbDeviceEntry& entry)
 {
-    QString serial;
+    return readString(entry, false).value_or(QString());
+}
+
+std::optional<QString> LibUsbBackend::productString(const UsbDeviceEntry& entry)
+{
+    return readString(entry, true);
+}
+
+std::optional<QString> LibUsbBackend::readString(const UsbDeviceEntry& entry, bool product)
+{
+    std::optional<QString> result;
     withDevice(entry, [&](libusb_device* device) -> int {
         libusb_device_descriptor descriptor{};
+        if (libusb_get_device_descriptor(device, &descriptor) != 0)
+            return int(LIBUSB_ERROR_IO);
+        const uint8_t index = product ? descriptor.iProduct : descriptor.iSerialNumber;
         libusb_device_handle* handle = nullptr;
-        if (libusb_get_device_descriptor(device, &descriptor) != 0 || descriptor.iSerialNumber == 0
-            || libusb_open(device, &handle) != 0)
+        if ((!product && index == 0) || libusb_open(device, &handle) != 0)
             return int(LIBUSB_ERROR_IO);
         unsigned char text[256] = {};
-        const int length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text);
+        const int length = index != 0 ? libusb_get_string_descriptor_ascii(handle, index, text, sizeof text) : 0;
         libusb_close(handle);
-        if (length > 0)
-            serial = QString::fromLatin1(reinterpret_cast<const char*>(text), length);
+        result = length > 0 ? QString::fromLatin1(reinterpret_cast<const char*>(text), length) : QString();
         return 0;
     });
-    return serial;
+    return result;
 }
 
 int LibUsbBackend::open(const UsbDeviceEntry& entry)

@@ -18,6 +18,9 @@ public:
     bool ready() const override;
     std::optional<QList<UsbDeviceEntry>> listDevices(int& status) override;
     QString serialNumber(const UsbDeviceEntry& device) override;
+    // Opens the device long enough to read its product string (empty when it
+    // has none); nothing when it cannot be opened.
+    std::optional<QString> productString(const UsbDeviceEntry& device);
     int open(const UsbDeviceEntry& device) override;
     int detachKernelDriver(int interfaceNumber) override;
     int claimInterface(int interfaceNumber) override;
@@ -33,5 +36,7 @@ public:
     static int users();
 
 private:
+    std::optional<QString> readString(const UsbDeviceEntry& device, bool product);
+
     libusb_device_handle* m_handle = nullptr;
 };

@@ -40,14 +40,14 @@ const KindRow kinds[] = {
     {"Vexlar 2 / Core", "GCode", {0, 3}, nullptr},
     {"Vexlar Pro", "GCode", {0, 3}, nullptr},
     {"EZCad 3", "Galvo", {6}, nullptr},
-    {"FabKit", "GCode", {0}, nullptr},
-    {"Tanvik", "GCode", {0}, nullptr},
+    {"FabKit", "GCode", {0}, "Protocol_GCode"},
+    {"Tanvik", "GCode", {0}, "Protocol_GCode"},
     {"JCZFiber", "Galvo", {6}, nullptr},
     {"Ruida", "DSP", {2, 0, 1, 4, 5}, nullptr},
     {"ZhiYuan", "DSP", {2}, nullptr},
     {"TopWisdom", "DSP", {0, 6}, nullptr},
     {"Trocen-AWC", "DSP", {2, 6, 0}, nullptr},
-    {"xTool", "GCode", {0}, nullptr},
+    {"xTool", "GCode", {0}, "Protocol_XTool"},
 };
 
 TEST(ProtocolRegistry, HoldsEveryKindInRegistrationOrder)
