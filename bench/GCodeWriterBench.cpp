@@ -24,10 +24,10 @@ namespace {
 
 constexpr int segmentCount = 1000000;
 
-void vectorJob(CutBuilder& cuts, CutSetting* layer)
+void vectorJob(CutBuilder& cuts, CutSetting* layer, int segments = segmentCount)
 {
     constexpr int perShape = 100;
-    for (int s = 0; s < segmentCount / perShape; ++s) {
+    for (int s = 0; s < segments / perShape; ++s) {
         auto* p = new PathShape;
         QList<PathVert>& verts = p->verts.edit();
         QList<PathPrim>& prims = p->prims.edit();
@@ -137,19 +137,7 @@ void BM_CustomGCodeWriteVector100k(benchmark::State& state)
     layer.name = "C00";
     layer.Params().type = CutType_Cut;
     CutBuilder cuts;
-    for (int s = 0; s < segments / 100; ++s) {
-        auto* p = new PathShape;
-        QList<PathVert>& verts = p->verts.edit();
-        QList<PathPrim>& prims = p->prims.edit();
-        const Point2 centre(10.0f * float(s % 100), 10.0f * float(s / 100));
-        for (int i = 0; i < 100; ++i) {
-            const double a = 2.0 * M_PI * i / 100;
-            verts.append(PathVert(centre + Point2(4.0f * float(std::cos(a)), 4.0f * float(std::sin(a)))));
-            prims.append(PathPrim(PathPrim::Line, i, (i + 1) % 100));
-        }
-        p->cutSetting = &layer;
-        cuts.output.append(p);
-    }
+    vectorJob(cuts, &layer, segments);
     JobSettings job;
     job.originMode = JobSettings::CurrentPosition;
     UserDevice record;

@@ -158,6 +158,8 @@ public:
     void outputZMove(double z, QByteArray& out);
     void outputFire(float powerPercent, float dwellMs, QByteArray& out);
     void outputDwell(float dwellMs, QByteArray& out);
+    // "tool_on" ("alt_tool_on" for the second laser) or "tool_off", with the job table.
+    void expandToolSwitch(bool on, QByteArray& out);
     // The family's emitters, as the shared walk calls them.
     double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
     void OutputZMove(float z, QByteArray& out) override;
@@ -217,6 +219,9 @@ private:
     // Absolute restore, "end_cmd" and, with power, "fire_on".
     void appendMoveClosing(QByteArray& out, float powerPercent);
     bool sendMachineText(const QByteArray& text);
+    // The move block (feed with speed and power, else rapid) after the
+    // variables are set, the closing and the hand-over.
+    bool sendOneMove(QByteArray& text, float speed, float powerPercent, bool machineFrame);
     bool jogCommandXY(float x, float y, float speed, int origin);
     bool jogCommandAxis(char axis, float value, float speed, int origin);
     bool moveXYThenZ(ToolPosition* target, float speedXY, float speedZ, float powerPercent, int origin, bool withZ);

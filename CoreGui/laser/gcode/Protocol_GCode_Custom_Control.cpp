@@ -45,6 +45,20 @@ void Protocol_GCode_Custom::appendMoveClosing(QByteArray& out, float powerPercen
         out += LaserOnCommand(powerPercent); // a laser that was firing fires again
 }
 
+bool Protocol_GCode_Custom::sendOneMove(QByteArray& text, float speed, float powerPercent, bool machineFrame)
+{
+    const bool cut = speed != 0.0f;
+    if (cut) {
+        machineVars.setSpeed(speed);
+        machineVars.setPower(powerPercent / 100.0f * sScale);
+    }
+    if (machineFrame)
+        appendG53(text);
+    expand(cut ? MoveCutBlock : MoveRapidBlock, text, machineVars);
+    appendMoveClosing(text, powerPercent);
+    return sendMachineText(text);
+}
+
 bool Protocol_GCode_Custom::sendMachineText(const QByteArray& text)
 {
     debugLog(text);
@@ -106,17 +120,12 @@ bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float powerPerc
         script->restoreModalState(CustomGCodeScript::RestoreRelative, t, machineVars);
     }
     endLine(t);
-    const bool cut = speed != 0.0f;
-    if (cut) {
-        machineVars.setSpeed(speed);
-        machineVars.setPower(powerPercent / 100.0f * sScale);
-    }
     bool machineFrame = origin == OriginMachine;
     if (machineFrame && !SupportsMachineCoordinates()) {
         // Without G53 the move is written in work coordinates, which needs
         // the head's work offset: a move with a missing axis is never sent.
         const ToolPosition work = toolState()->convertPosition(ToolPosition(x, y), OriginMachine, OriginWork);
-        if (!work.has(0) || !work.has(1)) {
+        if (!HasWorkOffset() || !work.has(0) || !work.has(1)) {
             debugLog("JogXY canceled: the work offset is not known yet");
             return false;
         }
@@ -126,11 +135,7 @@ bool Protocol_GCode_Custom::JogXY(float x, float y, float speed, float powerPerc
     }
     machineVars.set(Vars::X, x);
     machineVars.set(Vars::Y, y);
-    if (machineFrame)
-        appendG53(t);
-    expand(cut ? MoveCutBlock : MoveRapidBlock, t, machineVars);
-    appendMoveClosing(t, powerPercent);
-    return sendMachineText(t);
+    return sendOneMove(t, speed, powerPercent, machineFrame);
 }
 
 bool Protocol_GCode_Custom::JogZ(float z, float speed, float powerPercent, int origin)
@@ -153,17 +158,8 @@ bool Protocol_GCode_Custom::JogZ(float z, float speed, float powerPercent, int o
                                                        : CustomGCodeScript::RestoreAbsolute,
                               t, machineVars);
     endLine(t);
-    const bool cut = speed != 0.0f;
     machineVars.set(Vars::Z, negativeZ ? -z : z);
-    if (cut) {
-        machineVars.setSpeed(speed);
-        machineVars.setPower(powerPercent / 100.0f * sScale);
-    }
-    if (origin == OriginMachine)
-        appendG53(t);
-    expand(cut ? MoveCutBlock : MoveRapidBlock, t, machineVars);
-    appendMoveClosing(t, powerPercent);
-    return sendMachineText(t);
+    return sendOneMove(t, speed, powerPercent, origin == OriginMachine);
 }
 
 bool Protocol_GCode_Custom::MoveA(float a, float speed, float powerPercent, int origin)
@@ -186,18 +182,9 @@ bool Protocol_GCode_Custom::MoveA(float a, float speed, float powerPercent, int 
                                   t, machineVars);
     }
     endLine(t);
-    const bool cut = speed != 0.0f;
     machineVars.reset();
     machineVars.set(Vars::Rotary, a);
-    if (cut) {
-        machineVars.setSpeed(speed);
-        machineVars.setPower(powerPercent / 100.0f * sScale);
-    }
-    if (origin == OriginMachine)
-        appendG53(t);
-    expand(cut ? MoveCutBlock : MoveRapidBlock, t, machineVars);
-    appendMoveClosing(t, powerPercent);
-    return sendMachineText(t);
+    return sendOneMove(t, speed, powerPercent, origin == OriginMachine);
 }
 
 bool Protocol_GCode_Custom::moveXYThenZ(ToolPosition* target, float speedXY, float speedZ, float powerPercent,

@@ -144,7 +144,8 @@ void Protocol_GCode_Custom::PreambleCommands(CutBuilder&, JobSettings::OriginMod
     ws.motionMode = 0;
     appendUnitsRestore(text, jobVars);
     expand(QStringLiteral("work_offset"), text, jobVars);
-    text += '\n';
+    if (!text.endsWith('\n'))
+        text += '\n';
     switch (originMode) {
     case JobSettings::CurrentPosition:
         script->restoreModalState(CustomGCodeScript::RestoreRelative, text, jobVars);

@@ -4,8 +4,6 @@
 // coordinates, millimetres); relative output prints one-shot increments.
 #include "laser/gcode/Protocol_GCode_Custom.h"
 
-#include "cutsettings/CutSetting.h"
-
 #include <cmath>
 
 namespace {
@@ -41,8 +39,9 @@ void Protocol_GCode_Custom::OutputZMove(float z, QByteArray& out) { outputZMove(
 
 double Protocol_GCode_Custom::OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool rapid)
 {
-    const CutSetting* layer = currentCutSetting.load();
-    outputRasterMove(kind == Travel ? 0 : 1, point.x, point.y, out, rapid, layer && layer->IsImage());
+    // Scan rows too take the "raster" block: where the beam follows an output
+    // of its own (M67), "move_cut" would leave it on for the step between rows.
+    outputRasterMove(kind == Travel ? 0 : 1, point.x, point.y, out, rapid, true);
     return ws.lastX;
 }
 
@@ -94,11 +93,12 @@ void Protocol_GCode_Custom::outputMove(int kind, double x, double y, QByteArray&
 
     if (kind == MoveCut && (!v.isSame(Vars::Power, powerUnits) || force || forceSValue))
         v.setPower(powerUnits);
+    // The tool blocks see the job table, so "tool_on" carries the cut's power.
     if (!toolStateAutomatic) {
         if (kind == MoveCut && (ws.motionMode != 1 || force))
-            out += LaserOnOffCommand(true, true);
+            expandToolSwitch(true, out);
         else if (kind == MoveRapid && (ws.motionMode != 0 || force))
-            out += LaserOnOffCommand(false, true);
+            expandToolSwitch(false, out);
     }
     const QString block = kind == MoveRapid ? QStringLiteral("move_rapid") : QStringLiteral("move_cut");
     ws.motionMode = kind == MoveRapid ? 0 : 1;
@@ -185,12 +185,8 @@ void Protocol_GCode_Custom::outputRasterMove(int kind, double x, double y, QByte
         || (std::fabs(dx) < Tolerance && std::fabs(dy) < Tolerance))
         return;
     const bool feed = kind == 1 || !useRapid;
-    if (variablePower.load() == 0) {
-        if (feed && ws.motionMode != 1)
-            out += LaserOnOffCommand(true, true);
-        else if (!feed && ws.motionMode == 1)
-            out += LaserOnOffCommand(false, true);
-    }
+    const bool switchOn = variablePower.load() == 0 && feed && ws.motionMode != 1;
+    const bool switchOff = variablePower.load() == 0 && !feed && ws.motionMode == 1;
     const QString block = !feed ? QStringLiteral("move_rapid") : raster ? QStringLiteral("raster")
                                                                        : QStringLiteral("move_cut");
     ws.motionMode = feed ? 1 : 0;
@@ -218,6 +214,9 @@ void Protocol_GCode_Custom::outputRasterMove(int kind, double x, double y, QByte
         if (kind == 0 || !v.isSame(Vars::Power, powerUnits))
             v.setPower(powerUnits);
     }
+    // After the power is set: a "tool_on" that prints it gets this segment's.
+    if (switchOn || switchOff)
+        expandToolSwitch(switchOn, out);
     expand(block, out, v);
     v.set(Vars::X, float(prevX + dx));
     v.setLastEmitted(Vars::X, float(prevX + dx));
@@ -240,7 +239,7 @@ void Protocol_GCode_Custom::outputZMove(double z, QByteArray& out)
     if (relativeZOnly && !ws.relative)
         script->restoreModalState(CustomGCodeScript::RestoreRelative, out, v);
     if (variablePower.load() == 0 && ws.motionMode != 0)
-        out += LaserOnOffCommand(false, true);
+        expandToolSwitch(false, out);
     ws.motionMode = 0;
     v.set(Vars::Z, float(relativeZOnly ? step : z), relativeZOnly);
     expand(QStringLiteral("move_rapid"), out, v);
@@ -251,6 +250,13 @@ void Protocol_GCode_Custom::outputZMove(double z, QByteArray& out)
             script->restoreModalState(CustomGCodeScript::RestoreAbsolute, out, v);
     }
     ws.lastZ = v.value(Vars::Z);
+}
+
+void Protocol_GCode_Custom::expandToolSwitch(bool on, QByteArray& out)
+{
+    const QString block = !on ? QStringLiteral("tool_off")
+                              : alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on");
+    expand(block, out, jobVars);
 }
 
 void Protocol_GCode_Custom::outputFire(float powerPercent, float dwellMs, QByteArray& out)

@@ -82,17 +82,23 @@ TEST_F(CustomGCodeControl, JogUsesTheJogCommandOrTheMoveBlock)
     driver->LoadDeviceSettings();
     fake.clearRecord();
     ASSERT_TRUE(driver->JogXY(10.0f, -2.5f, 20.0f, 0.0f, OriginRelative));
-    const QList<QByteArray> lines = received(4);
-    EXPECT_TRUE(hasLineStarting(lines, "G91")) << lines.join('|').constData();
-    EXPECT_TRUE(hasLineStarting(lines, "G1 X10 Y-2.5 S0 F1200")) << lines.join('|').constData();
-    EXPECT_TRUE(hasLineStarting(lines, "M2")) << lines.join('|').constData();
-    EXPECT_FALSE(hasLineStarting(lines, "$J=")) << lines.join('|').constData();
+    EXPECT_EQ(received(5), (QList<QByteArray>{"G21;Restore metric mode", "G91;Restore relative mode",
+                                              "G1 X10Y-2.5S0F1200", "G90;Restore absolute mode", "M2"}));
+
+    // A rapid with the beam firing: "fire_on" after the program end fires it again.
+    fake.clearRecord();
+    ASSERT_TRUE(driver->JogXY(1.0f, 2.0f, 0.0f, 20.0f, OriginWork));
+    const QList<QByteArray> lines = received(6);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QList<QByteArray>{"M2", "M3", "G1 F100 S200"}));
+    EXPECT_TRUE(hasLineStarting(lines, "G0 X1Y2")) << lines.join('|').constData();
 }
 
 TEST_F(CustomGCodeControl, MachineJogWithoutG53WaitsForTheWorkOffset)
 {
     record.Settings.insert("EnableGrblJCommand", false);
     record.Settings.insert("SupportsG53", false);
+    record.Settings.insert("ShowG54Warning", false); // no "$#": the offset stays unknown
     connectIdle();
     // No work offset reported yet: the move cannot be placed.
     EXPECT_FALSE(driver->JogXY(10.0f, 10.0f, 0.0f, 0.0f, OriginMachine));

@@ -106,7 +106,7 @@ TEST_F(CustomGCodeDriverTest, StreamThreadOfEachDialect)
     EXPECT_EQ(grbl->value('?'), int(RealtimeStatusRequest));
     const auto hal = tableOf("grblhal");
     ASSERT_TRUE(hal);
-    EXPECT_EQ(hal->size(), grbl->size() + 25); // none of the 25 is in the GRBL table already
+    EXPECT_EQ(hal->size(), grbl->size() + 24); // 16 named bytes and 0xB0 to 0xB7, none in the GRBL table
     EXPECT_EQ(hal->value(0x82), int(RealtimeFeedHold));
     EXPECT_EQ(hal->value(0xB7), int(RealtimePlain));
     EXPECT_EQ(tableOf("wecreat"), Protocol_GCode_Thread::baseRealtimeTable());
