@@ -158,3 +158,21 @@ TEST_F(CustomGCodeControl, FrameTracesTheOutlineOnce)
     const auto cuts = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("G1"); });
     EXPECT_EQ(cuts, 3) << lines.join('|').constData();
 }
+
+TEST_F(CustomGCodeControl, FileOnlyDialectNeverOpensThePort)
+{
+    record.Settings.insert("GCodeFlavor", "linuxcnc");
+    driver = std::make_unique<Protocol_GCode_Custom>();
+    driver->setMsgCallback(&messages);
+    driver->ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver->LoadConnectionSettings(&serial);
+    EXPECT_FALSE(driver->Connect());
+    EXPECT_FALSE(serial.IsConnected());
+    EXPECT_EQ(driver->streamThread(), nullptr);
+    const QStringList errors = messagesAt(MsgError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("only writes files")) << errors.first().toStdString();
+    QThread::msleep(100);
+    EXPECT_TRUE(fake.lines().isEmpty());
+}

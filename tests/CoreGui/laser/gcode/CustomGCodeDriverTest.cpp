@@ -127,7 +127,9 @@ TEST_F(CustomGCodeDriverTest, CommentCharactersAndFileExtensions)
     record.Settings.insert("SuppressComments", true);
     const QByteArray bare = program();
     EXPECT_FALSE(bare.contains('(')) << bare.constData();
-    EXPECT_TRUE(bare.contains("G1 X20 Y10 S0 F6000\n") || bare.contains("G1 X20")) << bare.constData();
+    // The whole program: the pass opens with "tool_on", and so does the first cut after the rapid.
+    EXPECT_EQ(bare, "G00 G17 G40\nG21\nG54\nG90\nM9\nM5\nG0 X10Y10\nM4\nM4\nG1 X20S200F6000\nG1 Y20\nM5\nM9\n"
+                    "G90\nM2\n");
 
     record.Settings.insert("SaveFileExtension", "nc");
     EXPECT_EQ(driver.GetJobFileExtensions(), (QStringList{"nc", "gc", "g", "gcode", "txt", "ngc"}));
