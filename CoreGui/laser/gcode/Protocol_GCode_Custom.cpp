@@ -208,6 +208,8 @@ void Protocol_GCode_Custom::readCapabilities()
     writeJsonBool(s, key("OutputPrintProgress"), printProgress);
     writeJsonFloat(s, key("PrintProgressPeriod"), progressPeriod);
     writeJsonBool(s, key("PrintProgressInPercent"), progressInPercent);
+    // Written too, so that the settings page shows the check as it is in force.
+    writeJsonBool(s, key("ShowG54Warning"), showG54Warning.load());
     writeJsonBool(s, key("Laser2_OnlyOneAtOnce"), true);
 
     // The script's escape characters come from this driver's own record.

@@ -50,6 +50,9 @@ TEST(CustomGCodeSettingsPage, ShowsTheSixteenItemsOfThisProgramAndSavesThem)
     auto* dwell = qobject_cast<QComboBox*>(page.controlOf("DwellIsMilliseconds"));
     ASSERT_TRUE(dwell);
     EXPECT_EQ(dwell->currentText(), "seconds");
+    auto* g54 = qobject_cast<QCheckBox*>(page.controlOf("ShowG54Warning"));
+    ASSERT_TRUE(g54);
+    EXPECT_TRUE(g54->isChecked()) << "on unless the device says otherwise";
     EXPECT_TRUE(saveScreenshot(host, QStringLiteral("custom-gcode-settings-page")));
 
     // The user picks "()" and milliseconds; the driver reads them at its next reading.

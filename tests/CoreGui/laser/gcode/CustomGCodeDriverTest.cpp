@@ -203,6 +203,10 @@ TEST_F(CustomGCodeDriverTest, LinuxCncDoesNotConnectAndSaysWhy)
     EXPECT_FALSE(driver.Connect()); // no transport
     driver.LoadConnectionSettings(nullptr);
     EXPECT_EQ(driver.streamThread(), nullptr);
+    // Nothing reached a controller: no success is reported.
+    EXPECT_FALSE(driver.Stop());
+    EXPECT_FALSE(driver.ZeroAllAxes());
+    EXPECT_FALSE(driver.Home(0.0f));
 }
 
 TEST_F(CustomGCodeDriverTest, SettingsPageHoldsTwentySevenItems)
