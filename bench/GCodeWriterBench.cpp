@@ -1,7 +1,7 @@
 // Writing the G-code of a 1M-segment job: 10k closed outlines of 100 segments,
 // and raster rows of 1M short cuts whose power varies along each row (an
 // image layer in grey levels), for GRBL and xTool. And one million expansions of a custom G-code
-// device's "move_cut" block.
+// device's "move_cut" block, and a 100k-segment job of the custom driver.
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
 #include "job/CutBuilder.h"
@@ -14,6 +14,8 @@
 #include "laser/gcode/CustomGCodeVariables.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_XTool.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
+#include "device/UserDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +25,10 @@ namespace {
 
 constexpr int segmentCount = 1000000;
 
-void vectorJob(CutBuilder& cuts, CutSetting* layer)
+void vectorJob(CutBuilder& cuts, CutSetting* layer, int segments = segmentCount)
 {
     constexpr int perShape = 100;
-    for (int s = 0; s < segmentCount / perShape; ++s) {
+    for (int s = 0; s < segments / perShape; ++s) {
         auto* p = new PathShape;
         QList<PathVert>& verts = p->verts.edit();
         QList<PathPrim>& prims = p->prims.edit();
@@ -133,8 +135,40 @@ void BM_CustomGCodeMoveCut1M(benchmark::State& state)
 void BM_XToolWriteVector1M(benchmark::State& state) { writeJobWith<Protocol_XTool>(state, false); }
 void BM_XToolWriteRaster1M(benchmark::State& state) { writeJobWith<Protocol_XTool>(state, true); }
 
+// --- The custom G-code driver's job writer ---
+// A 100,000-segment plan (1,000 closed outlines of 100 segments) written by
+// the custom driver in the "grbl" dialect: every move a block expansion.
+void BM_CustomGCodeWriteVector100k(benchmark::State& state)
+{
+    ensureApplication();
+    constexpr int segments = 100000;
+    CutSetting layer;
+    layer.name = "C00";
+    layer.Params().type = CutType_Cut;
+    CutBuilder cuts;
+    vectorJob(cuts, &layer, segments);
+    JobSettings job;
+    job.originMode = JobSettings::CurrentPosition;
+    UserDevice record;
+    record.Settings.insert("GCodeFlavor", "grbl");
+    Protocol_GCode_Custom custom;
+    custom.ApplySettings(&record);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray out;
+        if (!custom.GenerateCuts(cuts, job, out, true))
+            state.SkipWithError("the custom job was not written");
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["segments/s"] =
+        benchmark::Counter(double(segments) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_CustomGCodeWriteVector100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CustomGCodeMoveCut1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteVector1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GCodeWriteRaster1M)->Unit(benchmark::kMillisecond);

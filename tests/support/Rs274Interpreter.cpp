@@ -67,6 +67,9 @@ QList<BurningMove> burningMoves(const QStringList& canon)
     static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
     static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
     static const QRegularExpression feed(R"(SET_FEED_RATE\(([-\d.]+)\))");
+    // Analog output 0 (M67 E0 Q...) drives the beam of LinuxCNC-style dialects.
+    static const QRegularExpression analog(R"(SET_MOTION_OUTPUT_VALUE\(0,\s*([-\d.]+)\))");
+    float analogPower = 0.0f;
     QList<BurningMove> out;
     Point2 at(0.0f, 0.0f);
     float power = 0.0f;
@@ -81,11 +84,14 @@ QList<BurningMove> burningMoves(const QStringList& canon)
             power = m.captured(1).toFloat();
         if (const auto m = feed.match(line); m.hasMatch())
             feedRate = m.captured(1).toFloat();
+        if (const auto m = analog.match(line); m.hasMatch())
+            analogPower = m.captured(1).toFloat();
         if (const auto m = move.match(line); m.hasMatch()) {
             const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
             const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
-            if (moved && on && power > 0.0f && m.captured(1) == QLatin1String("STRAIGHT_FEED"))
-                out.append({at, to, feedRate, power});
+            const bool burning = (on && power > 0.0f) || analogPower > 0.0f;
+            if (moved && burning && m.captured(1) == QLatin1String("STRAIGHT_FEED"))
+                out.append({at, to, feedRate, analogPower > 0.0f ? analogPower : power});
             at = to;
         }
     }

@@ -24,7 +24,7 @@ struct BurningMove {
     Point2 from;
     Point2 to;
     float feed = 0.0f;  // as set by the program (mm/min)
-    float power = 0.0f; // the spindle speed word (S)
+    float power = 0.0f; // the spindle speed word (S), or analog output 0 (M67 E0 Q) when set
 };
 
 // The burning moves of the canonical calls, in order.

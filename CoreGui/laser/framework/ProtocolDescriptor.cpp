@@ -3,6 +3,7 @@
 #include "laser/gcode/Protocol_CanCam.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_GRBL.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/gcode/Protocol_Smoothie.h"
 // xTool, Tanvik and FabKit drivers
@@ -125,7 +126,8 @@ struct CanCamDescriptor : ProtocolDescriptor {
 
 struct GCodeCustomDescriptor : ProtocolDescriptor {
     GCodeCustomDescriptor()
-        : ProtocolDescriptor("Custom GCode", ":/res/icons/corvane-square-256.png", 11, 0, notYetBuilt)
+        : ProtocolDescriptor("Custom GCode", ":/res/icons/corvane-square-256.png", 11, 0,
+                             &make<Protocol_GCode_Custom>)
     {
         connectionKinds.append(3);
         autoHomeChoice = true;

@@ -1,5 +1,7 @@
 #include "laser/gcode/GCodeMachineSettings.h"
 
+#include "device/MotionSimSettings.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -281,4 +283,21 @@ bool grblTravelMismatch(float travelX, float travelY, float width, float height,
     const float x = std::round(travelX), y = std::round(travelY);
     const float w = std::round(width), h = std::round(height);
     return swapXY ? (x < h || y < w) : (x < w || y < h);
+}
+
+bool grblMotionParams(const QMap<int, QVariant>& values, MotionSimSettings& params)
+{
+    if (!values.contains(110) || !values.contains(111))
+        return false;
+    // Rates are mm/min in the controller, mm/s in the model.
+    params.maxSpeed.x = values.value(110).toFloat() / 60.0f;
+    params.maxSpeed.y = values.value(111).toFloat() / 60.0f;
+    params.rapidSpeed = (params.maxSpeed.x + params.maxSpeed.y) / 2.0f;
+    params.maxSpeed.z = values.contains(112) ? values.value(112).toFloat() / 60.0f : params.maxSpeed.y;
+    if (!values.contains(120) || !values.contains(121))
+        return false;
+    params.maxAccel.x = params.scanAccel.x = values.value(120).toFloat();
+    params.maxAccel.y = params.scanAccel.y = values.value(121).toFloat();
+    params.maxAccel.z = params.scanAccel.z = values.contains(122) ? values.value(122).toFloat() : params.maxAccel.y;
+    return true;
 }

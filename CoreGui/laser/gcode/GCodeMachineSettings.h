@@ -9,6 +9,8 @@
 
 #include <functional>
 
+struct MotionSimSettings;
+
 // The controller settings of GRBL and Marlin firmware as the settings editor
 // sees them: the row tables, the value map read from the controller's own
 // listing, and the lines that write changed values back. Value-map keys: a
@@ -33,3 +35,7 @@ QList<QByteArray> marlinSettingLines(const QMap<int, QVariant>& changed,
 // The connect-time comparison of GRBL's travel ($130, $131) with the device's
 // work area, both rounded to whole millimetres (halves away from zero).
 bool grblTravelMismatch(float travelX, float travelY, float width, float height, bool swapXY);
+
+// The time estimate's motion model from GRBL's rates ($110.., mm/min) and
+// accelerations ($120..): speeds in mm/s. False when X or Y lacks either.
+bool grblMotionParams(const QMap<int, QVariant>& values, MotionSimSettings& params);

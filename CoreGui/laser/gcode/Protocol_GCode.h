@@ -95,6 +95,25 @@ public:
     // outside the work area; false (nothing stored) when the user says no.
     bool confirmUserFinish(float x, float y);
 
+    // --- Seams of the job writer's walk (the scripted driver writes its own texts) ---
+    // The lines that open a layer: its comment and the air assist.
+    virtual void writeLayerStart(const CutSetting* layer, QByteArray& out);
+    // The lines that open a pass of a layer.
+    virtual void writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out);
+    // A pause of delayMs with the beam off, after the motion was made rapid.
+    virtual void writeDwell(float delayMs, QByteArray& out);
+    // Around a path's raster rows (relative moves).
+    virtual void beginRasterRows(QByteArray& out);
+    virtual void endRasterRows(QByteArray& out);
+    // Before each primitive of a vector pass or raster row (progress output).
+    virtual void beforePrimitive(int entry, int primitive, int primitiveCount, QByteArray& out);
+    // The rapid to a path's first vertex is written even where the head is.
+    virtual bool forcesPathStart() const;
+    // A path ends with a power-0 cut to its last point.
+    virtual bool endsPathWithPowerOff() const;
+    // Whether a layer's raster rows are gathered into clusters.
+    virtual bool clustersRaster(const CutSetting* layer) const;
+
 signals:
     // GRBL family: the controller's laser mode as last read changed (see
     // Protocol_GRBL::laserMode); the flavours have no meta-object of their own.
@@ -164,4 +183,5 @@ protected:
     XForm pathWorld;
     bool pathIdentity = true;
     float dwellNudge = 0.01f; // Smoothieware pulses: Z up and down by this much
+    int writerEntry = -1;     // index of the output entry being written
 };

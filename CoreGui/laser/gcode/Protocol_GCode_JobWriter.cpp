@@ -300,9 +300,10 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
         if (!layer)
             continue;
         currentCutSetting.store(layer);
+        writerEntry = entry;
         const SubLayer& params = layer->ConstParams();
         if (layer != previousLayer)
-            writeLayerHeader(*layer, out);
+            writeLayerStart(layer, out);
         previousLayer = layer;
         ws.currentSpeed = params.speed;
         const float base = (layer->IsImage() && layer->ditherMode == GrayscaleDither) ? params.minPower : 0.0f;
@@ -319,7 +320,8 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
             continue;
         ws.currentPower = base;
         beginPath(path);
-        OutputMove(Travel, vertexAt(path, pathWorld, pathIdentity, path->prims.at(0).p0), out, false, 0.0f, false);
+        OutputMove(Travel, vertexAt(path, pathWorld, pathIdentity, path->prims.at(0).p0), out, false, 0.0f,
+                   forcesPathStart());
         if (variablePower.load() == 1 && constantPowerLayer != params.forceConstantPower) {
             constantPowerLayer = params.forceConstantPower;
             out += LaserOnOffCommand(true, true);
@@ -336,7 +338,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
         writePasses(path, layer, entry, job, base, span, out);
         if (endDelay > 0.0f)
             writeDelay(params.enableCutThroughEnd, params.throughPower, endDelay, out);
-        if (variablePower.load() == 0 || constantPowerLayer) {
+        if (endsPathWithPowerOff() && (variablePower.load() == 0 || constantPowerLayer)) {
             ws.currentPower = 0.0f;
             OutputMove(Cut, Point2(float(ws.lastX + ws.originX), float(ws.lastY + ws.originY)), out, false, 0.0f,
                        false);
@@ -350,6 +352,11 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
     constantPowerLayer = false;
 }
 
+void Protocol_GCode::writeLayerStart(const CutSetting* layer, QByteArray& out)
+{
+    writeLayerHeader(*layer, out);
+}
+
 void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
 {
     const SubLayer& params = layer.ConstParams();
@@ -360,6 +367,42 @@ void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
     AppendNumber(params.maxPower, 1, out);
     out += "% power\n";
     out += AirAssistCommand(params.runBlower);
+}
+
+void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out)
+{
+    out += "; Layer " + layer->name.toUtf8();
+    if (passes > 1)
+        out += " Pass " + QByteArray::number(pass + 1) + " of " + QByteArray::number(passes);
+    out += '\n';
+}
+
+void Protocol_GCode::writeDwell(float delayMs, QByteArray& out)
+{
+    out += "G4 P";
+    appendDwellTime(delayMs, out);
+    out += '\n';
+}
+
+void Protocol_GCode::beginRasterRows(QByteArray& out)
+{
+    if (!ws.relative)
+        out += "G91\n";
+}
+
+void Protocol_GCode::endRasterRows(QByteArray& out)
+{
+    if (!ws.relative)
+        out += "G90\n";
+}
+
+void Protocol_GCode::beforePrimitive(int, int, int, QByteArray&) {}
+bool Protocol_GCode::forcesPathStart() const { return false; }
+bool Protocol_GCode::endsPathWithPowerOff() const { return true; }
+
+bool Protocol_GCode::clustersRaster(const CutSetting* layer) const
+{
+    return clustering && layer->IsImage() && !layer->usePen;
 }
 
 bool Protocol_GCode::primitivesValid(const PathShape* path) const
@@ -397,9 +440,7 @@ void Protocol_GCode::writeDelay(bool cutThrough, float throughPower, float delay
         out += "G0\n";
         ws.motionMode = 0;
     }
-    out += "G4 P";
-    appendDwellTime(delayMs, out);
-    out += '\n';
+    writeDwell(delayMs, out);
 }
 
 void Protocol_GCode::writePasses(PathShape* path, const CutSetting* layer, int entry, const JobSettings& job,
@@ -412,10 +453,7 @@ void Protocol_GCode::writePasses(PathShape* path, const CutSetting* layer, int e
     const bool raster = layer->IsImage() || layer->HasScan();
     for (int pass = resumeHere ? std::max(0, job.resumePass) : 0; pass < passes; ++pass) {
         if (lastLayerPass.first != layer || lastLayerPass.second != pass) {
-            out += "; Layer " + layer->name.toUtf8();
-            if (passes > 1)
-                out += " Pass " + QByteArray::number(pass + 1) + " of " + QByteArray::number(passes);
-            out += '\n';
+            writePassStart(layer, pass, passes, out);
             lastLayerPass = {layer, pass};
         }
         if (HasZAxis() && ws.enableZ)
@@ -439,6 +477,7 @@ void Protocol_GCode::writeVectorPass(PathShape* path, int pass, int passes, int 
         const PathPrim& prim = path->prims.at(backwards ? k - 1 - step : step);
         const int from = backwards ? prim.p1 : prim.p0;
         const int to = backwards ? prim.p0 : prim.p1;
+        beforePrimitive(writerEntry, step, k, out);
         if (from != lastEnd) {
             ws.currentPower = base;
             OutputMove(Travel, pathVertex(from), out, false, 0.0f, false);
@@ -484,10 +523,9 @@ void Protocol_GCode::writeOvercut(PathShape* path, float overcut, int& lastEnd, 
 void Protocol_GCode::writeRasterRows(PathShape* path, const CutSetting* layer, int first, int& lastEnd, float base,
                                      float span, QByteArray& out)
 {
-    if (!ws.relative)
-        out += "G91\n";
+    beginRasterRows(out);
     const int k = int(path->prims.size());
-    const bool clustered = clustering && layer->IsImage() && !layer->usePen;
+    const bool clustered = clustersRaster(layer);
     GCodeCluster cluster;
     Point2 previous(float(ws.lastX + ws.originX), float(ws.lastY + ws.originY));
     bool previousRowDot = false;
@@ -505,6 +543,7 @@ void Protocol_GCode::writeRasterRows(PathShape* path, const CutSetting* layer, i
         const PathPrim& prim = path->prims.at(i);
         const Point2 start = pathVertex(prim.p0);
         const Point2 end = pathVertex(prim.p1);
+        beforePrimitive(writerEntry, i, k, out);
         if (prim.p0 != lastEnd) {
             ws.currentPower = base;
             const bool dot = prim.p0 == prim.p1;
@@ -537,6 +576,5 @@ void Protocol_GCode::writeRasterRows(PathShape* path, const CutSetting* layer, i
     }
     if (clustered && cluster.count > 0)
         flush();
-    if (!ws.relative)
-        out += "G90\n";
+    endRasterRows(out);
 }

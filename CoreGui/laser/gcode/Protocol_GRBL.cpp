@@ -113,18 +113,8 @@ bool Protocol_GRBL::ReadMotionParams(MotionSimSettings& params)
     QMap<int, QVariant> values;
     if (!ReadMachineSettings(values))
         return false;
-    if (!values.contains(110) || !values.contains(111))
+    if (!grblMotionParams(values, params))
         return false;
-    // Rates are mm/min in the controller, mm/s in the model.
-    params.maxSpeed.x = values.value(110).toFloat() / 60.0f;
-    params.maxSpeed.y = values.value(111).toFloat() / 60.0f;
-    params.rapidSpeed = (params.maxSpeed.x + params.maxSpeed.y) / 2.0f;
-    params.maxSpeed.z = values.contains(112) ? values.value(112).toFloat() / 60.0f : params.maxSpeed.y;
-    if (!values.contains(120) || !values.contains(121))
-        return false;
-    params.maxAccel.x = params.scanAccel.x = values.value(120).toFloat();
-    params.maxAccel.y = params.scanAccel.y = values.value(121).toFloat();
-    params.maxAccel.z = params.scanAccel.z = values.contains(122) ? values.value(122).toFloat() : params.maxAccel.y;
     params.fastWhiteScan = skipWhite;
     params.fastWhiteScanSpeed = std::min(params.maxSpeed.x, skipWhiteSpeed);
     return true;

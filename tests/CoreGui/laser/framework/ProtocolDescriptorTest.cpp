@@ -24,7 +24,7 @@ struct KindRow {
 const KindRow kinds[] = {
     {"No Machine", "GCode", {11}, "Protocol_Dummy"},
     {"CanCam", "GCode", {0}, "Protocol_GCode"},
-    {"Custom GCode", "GCode", {11, 0, 3}, nullptr},
+    {"Custom GCode", "GCode", {11, 0, 3}, "Protocol_GCode_Custom"},
     {"Gerbil-STM", "GCode", {0}, "Protocol_GCode"},
     {"GRBL", "GCode", {0, 3}, "Protocol_GCode"},
     {"GRBL-LPC", "GCode", {0, 3}, "Protocol_GCode"},

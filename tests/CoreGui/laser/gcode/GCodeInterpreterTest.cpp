@@ -2,6 +2,7 @@
 // interpreter (rs274, unpacked by scripts/fetch-rs274) and compares the burning
 // moves it interprets with the document's geometry.
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include "Rs274Interpreter.h"
@@ -73,6 +74,62 @@ protected:
         }
     }
 
+    // --- The custom G-code driver's dialects ---
+    // The document's cuts from the resume point on (path, pass, primitive).
+    QList<Segment> resumedSegments(int path, int pass, int primitive) const
+    {
+        QList<Segment> kept;
+        for (int i = int(path); i < cuts.output.size(); ++i) {
+            auto* p = static_cast<PathShape*>(cuts.output.at(i));
+            const int passes = p->cutSetting->ConstParams().numPasses;
+            for (int ps = i == path ? pass : 0; ps < passes; ++ps) {
+                const bool backwards = ps % 2 == 1 && !p->IsClosedLoop();
+                const int k = int(p->prims.size());
+                for (int j = (i == path && ps == pass) ? primitive : 0; j < k; ++j) {
+                    const PathPrim& prim = p->prims.at(backwards ? k - 1 - j : j);
+                    const Point2 a = p->verts.at(prim.p0).pos();
+                    const Point2 b = p->verts.at(prim.p1).pos();
+                    kept.append(backwards ? Segment{b, a} : Segment{a, b});
+                }
+            }
+        }
+        return kept;
+    }
+
+    void checkCustom(const char* flavour, int originMode, Point2 origin, bool resume = false)
+    {
+        SCOPED_TRACE(std::string(flavour) + " origin mode " + std::to_string(originMode));
+        record.Settings.insert("GCodeFlavor", QString::fromLatin1(flavour));
+        const Point2 userOrigin(3.0f, 4.0f);
+        record.Settings.insert("UserOriginX", double(userOrigin.x));
+        record.Settings.insert("UserOriginY", double(userOrigin.y));
+        job.originMode = originMode;
+        job.originX = origin.x;
+        job.originY = origin.y;
+        job.resumeEnabled = resume;
+        job.resumePath = 1;
+        job.resumePass = 0;
+        job.resumePrimitive = 1;
+        const QList<Segment> wanted = resume ? resumedSegments(1, 0, 1) : expected;
+        Protocol_GCode_Custom driver;
+        const QByteArray program = write(driver).join('\n') + '\n';
+        QString failure;
+        const QStringList canon = rs274::interpret(program, failure);
+        ASSERT_FALSE(canon.isEmpty()) << failure.toStdString() << program.constData();
+        // Relative jobs start where the head is (the interpreter's zero); a
+        // user-origin job first goes to the user origin.
+        Point2 shift = originMode == 2 ? Point2(0.0f, 0.0f) : origin;
+        if (originMode == 1)
+            shift = origin - userOrigin;
+        const QList<rs274::BurningMove> burnt = rs274::burningMoves(canon);
+        ASSERT_EQ(burnt.size(), wanted.size()) << program.constData();
+        for (qsizetype i = 0; i < burnt.size(); ++i) {
+            EXPECT_TRUE(near(burnt[i].from + shift, wanted[i].from) && near(burnt[i].to + shift, wanted[i].to))
+                << "move " << i << ": " << burnt[i].to.x + shift.x << "," << burnt[i].to.y + shift.y << "\n"
+                << program.constData();
+        }
+    }
+
     QList<Segment> expected;
 };
 
@@ -82,3 +139,20 @@ TEST_F(GCodeInterpreterTest, GrblAbsoluteJobDrawsTheDocument) { check<Protocol_G
 TEST_F(GCodeInterpreterTest, GrblRelativeJobDrawsTheDocument) { check<Protocol_GRBL>(0, {5.5f, 7.25f}); }
 TEST_F(GCodeInterpreterTest, ConstantPowerGrblDrawsTheDocument) { check<Protocol_GRBL_M3>(2, {0, 0}); }
 TEST_F(GCodeInterpreterTest, CompactGrblDrawsTheDocument) { check<Protocol_GRBL_LPC>(0, {1, 2}); }
+
+TEST_F(GCodeInterpreterTest, CustomDialectJobsDrawTheDocumentInEveryOriginMode)
+{
+    for (const char* flavour : {"grbl", "linuxcnc"}) {
+        checkCustom(flavour, 0, {5.5f, 7.25f});
+        checkCustom(flavour, 1, {5.5f, 7.25f});
+        checkCustom(flavour, 2, {0, 0});
+    }
+}
+
+TEST_F(GCodeInterpreterTest, CustomDialectJobsResumeWhereAsked)
+{
+    for (const char* flavour : {"grbl", "linuxcnc"}) {
+        checkCustom(flavour, 2, {0, 0}, true);
+        checkCustom(flavour, 0, {5.5f, 7.25f}, true);
+    }
+}

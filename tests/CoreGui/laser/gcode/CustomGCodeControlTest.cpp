@@ -1,0 +1,178 @@
+// The custom G-code driver against a fake GRBL controller on a pty pair:
+// connecting with its dialect's stream thread, jogs, homing, stopping and
+// the texts its blocks send.
+#include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "GlobalStateFixture.h"
+#include "job/JobSettings.h"
+#include "laser/gcode/Protocol_GCode_Custom.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CustomGCodeControl : public ConnectedDriver<Protocol_GCode_Custom>
+{
+protected:
+    void SetUp() override
+    {
+        resetAppStartupRecord();
+        ConnectedDriver::SetUp();
+        record.Settings.insert("GCodeFlavor", "grbl");
+    }
+    void TearDown() override
+    {
+        ConnectedDriver::TearDown();
+        resetAppStartupRecord();
+    }
+
+    void connectIdle(bool polling = false)
+    {
+        connect(polling);
+        ASSERT_TRUE(waitForIdle());
+        fake.clearRecord();
+    }
+
+    // The lines the controller got after the last clear.
+    QList<QByteArray> received(int expected)
+    {
+        waitUntil([&] { return fake.lines().size() >= expected; }, 3000);
+        waitForIdle();
+        return fake.lines();
+    }
+
+    static bool hasLineStarting(const QList<QByteArray>& lines, const QByteArray& start)
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.startsWith(start); });
+    }
+};
+
+} // namespace
+
+TEST_F(CustomGCodeControl, GrblDialectConnectsWithTheGrblStartUp)
+{
+    connect(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(fake.waitForLine("$$", 3000));
+    EXPECT_TRUE(fake.waitForLine("$I", 3000));
+    // The custom GRBL table has "?": status queries go out as realtime bytes.
+    EXPECT_TRUE(fake.waitForRealtime('?', 3000));
+}
+
+TEST_F(CustomGCodeControl, SettingsFetchAndOffsetsQueryFollowTheDevice)
+{
+    record.Settings.insert("AllowSettingsFetch", false);
+    record.Settings.insert("ShowG54Warning", false);
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    QThread::msleep(200);
+    EXPECT_EQ(fake.count("$$"), 0);
+    EXPECT_EQ(fake.count("$#"), 0);
+    EXPECT_EQ(fake.count("$I"), 1);
+}
+
+TEST_F(CustomGCodeControl, JogUsesTheJogCommandOrTheMoveBlock)
+{
+    connectIdle();
+    ASSERT_TRUE(driver->JogXY(10.0f, -2.5f, 20.0f, 0.0f, OriginRelative));
+    EXPECT_EQ(received(1), QList<QByteArray>{"$J=G91G21  X10 Y-2.5 F1200"});
+
+    record.Settings.insert("EnableGrblJCommand", false);
+    driver->LoadDeviceSettings();
+    fake.clearRecord();
+    ASSERT_TRUE(driver->JogXY(10.0f, -2.5f, 20.0f, 0.0f, OriginRelative));
+    EXPECT_EQ(received(5), (QList<QByteArray>{"G21;Restore metric mode", "G91;Restore relative mode",
+                                              "G1 X10Y-2.5S0F1200", "G90;Restore absolute mode", "M2"}));
+
+    // A rapid with the beam firing: "fire_on" after the program end fires it again.
+    fake.clearRecord();
+    ASSERT_TRUE(driver->JogXY(1.0f, 2.0f, 0.0f, 20.0f, OriginWork));
+    const QList<QByteArray> lines = received(6);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QList<QByteArray>{"M2", "M3", "G1 F100 S200"}));
+    EXPECT_TRUE(hasLineStarting(lines, "G0 X1Y2")) << lines.join('|').constData();
+}
+
+TEST_F(CustomGCodeControl, MachineJogWithoutG53WaitsForTheWorkOffset)
+{
+    record.Settings.insert("EnableGrblJCommand", false);
+    record.Settings.insert("SupportsG53", false);
+    record.Settings.insert("ShowG54Warning", false); // no "$#": the offset stays unknown
+    connectIdle();
+    // No work offset reported yet: the move cannot be placed.
+    EXPECT_FALSE(driver->JogXY(10.0f, 10.0f, 0.0f, 0.0f, OriginMachine));
+    QThread::msleep(100);
+    EXPECT_TRUE(fake.lines().isEmpty());
+}
+
+TEST_F(CustomGCodeControl, HomeWaitsForTheControllersAnswer)
+{
+    connectIdle();
+    EXPECT_TRUE(driver->Home(0.0f));
+    EXPECT_EQ(fake.count("$H"), 1);
+    fake.setReply("$H", {"error:9"});
+    EXPECT_FALSE(driver->Home(0.0f));
+}
+
+TEST_F(CustomGCodeControl, StopDuringAStreamSendsTheSoftReset)
+{
+    fake.setReceiveBuffer(128, 200); // slow: the job keeps streaming
+    connectIdle();
+    QByteArray job;
+    for (int i = 0; i < 200; ++i)
+        job += "G1 X" + QByteArray::number(i) + " Y1 F600\n";
+    ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 3000));
+    EXPECT_TRUE(driver->Stop());
+    EXPECT_TRUE(fake.waitForRealtime('\x18', 5000));
+}
+
+TEST_F(CustomGCodeControl, EmptyZeroingBlocksSendNothingAndSaySo)
+{
+    connectIdle();
+    EXPECT_FALSE(driver->ZeroAllAxes());   // no dialect defines "zero_all"
+    EXPECT_FALSE(driver->ZeroWorkOffset(0));
+    EXPECT_FALSE(driver->ZeroWorkOffset(3));
+    ASSERT_TRUE(driver->ResetWorkOffset(1, 12.5f));
+    EXPECT_EQ(received(1), QList<QByteArray>{"G10 L2 P0 Y12.5"});
+}
+
+TEST_F(CustomGCodeControl, FrameRefusesAnUnknownPosition)
+{
+    fake.setStatusReport(""); // the controller never answers "?"
+    connectIdle();
+    const JobSettings job;
+    EXPECT_FALSE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}}, job, 10.0f, 1.0f, false, false));
+    EXPECT_TRUE(fake.lines().isEmpty());
+}
+
+TEST_F(CustomGCodeControl, FrameTracesTheOutlineOnce)
+{
+    fake.setStatusReport("<Idle|MPos:0.000,0.000,0.000|FS:0,0>");
+    connectIdle();
+    JobSettings job;
+    job.originMode = JobSettings::AbsoluteCoords;
+    ASSERT_TRUE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, job, 10.0f, 0.0f, false, false));
+    const QList<QByteArray> lines = received(4);
+    const auto cuts = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("G1"); });
+    EXPECT_EQ(cuts, 3) << lines.join('|').constData();
+}
+
+TEST_F(CustomGCodeControl, FileOnlyDialectNeverOpensThePort)
+{
+    record.Settings.insert("GCodeFlavor", "linuxcnc");
+    driver = std::make_unique<Protocol_GCode_Custom>();
+    driver->setMsgCallback(&messages);
+    driver->ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver->LoadConnectionSettings(&serial);
+    EXPECT_FALSE(driver->Connect());
+    EXPECT_FALSE(serial.IsConnected());
+    EXPECT_EQ(driver->streamThread(), nullptr);
+    const QStringList errors = messagesAt(MsgError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("only writes files")) << errors.first().toStdString();
+    QThread::msleep(100);
+    EXPECT_TRUE(fake.lines().isEmpty());
+}
