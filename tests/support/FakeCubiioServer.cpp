@@ -100,8 +100,9 @@ FakeCubiioServer::FakeCubiioServer()
 
 FakeCubiioServer::~FakeCubiioServer()
 {
-    // The sockets and the server belong to the thread: they go with its end.
-    core.release()->deleteLater();
+    // The server and its sockets belong to the thread: delete them there.
+    FakeCubiioServerCore* c = core.release();
+    QMetaObject::invokeMethod(c, [c] { delete c; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
 }
