@@ -83,6 +83,9 @@ Connection* MainWindow::connection() const
 
 void MainWindow::releaseDevice()
 {
+    // A test fire must not outlive the driver that started it.
+    if (machineControl)
+        machineControl->stopTestFire();
     deviceReleased();
     devices->release();
 }

@@ -2,6 +2,8 @@
 // crash restore offered at start-up, the window's close and the shutdown
 // signals, and the local command port's commands.
 #include "MainWindow.h"
+
+#include "machine/Core_MachineControl.h"
 #include "ui_MainWindow.h"
 
 #include "CutLibraryWidget.h"
@@ -563,6 +565,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     appClosing() = true;
+    if (machineControl)
+        machineControl->stopTestFire(); // the beam must not outlive the window
     // The stored layout holds the panels that Toggle Side Panels hid.
     showSidePanels(true);
     if (Preferences* prefs = globalPreferences())

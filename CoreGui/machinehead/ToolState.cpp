@@ -124,6 +124,17 @@ void ToolState::setVacuumOn(bool on, void* sender)
     setFlag(vacuum, on, sender);
 }
 
+bool ToolState::isHomed() const
+{
+    QMutexLocker lock(&mutex);
+    return homedFlag;
+}
+
+void ToolState::setHomed(bool homed, void* sender)
+{
+    setFlag(homedFlag, homed, sender);
+}
+
 void ToolState::setToolPower(float newPower, void* sender)
 {
     QMutexLocker lock(&mutex);
@@ -142,6 +153,7 @@ void ToolState::reset()
     workPos = ToolPosition::zero();
     workOffsetPos = ToolPosition::zero();
     toolOn = false;
+    homedFlag = false;
     vacuum = false;
     coolant = false;
     power = 0.0f;

@@ -37,6 +37,9 @@ public:
     void setCoolantOn(bool on, void* sender);
     void setVacuumOn(bool on, void* sender);
     void setToolPower(float power, void* sender);
+    // The Z reference is known: the head was homed or Z was zeroed.
+    bool isHomed() const;
+    void setHomed(bool homed, void* sender);
 
     // Positions all present at 0, outputs off, power 0; no signal.
     void reset();
@@ -56,4 +59,5 @@ private:
     float power = 0.0f;
     bool vacuum = false;
     bool coolant = false;
+    bool homedFlag = false;
 };

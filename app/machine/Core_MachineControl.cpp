@@ -25,6 +25,8 @@ constexpr float zeroMoveLimit = 0.0001f;
 // How long a stop of the test fire waits for a busy driver, and how often it looks.
 constexpr int stopFireWaitMs = 2000;
 constexpr int stopFirePollMs = 20;
+// How often a firing beam's link is checked.
+constexpr int fireWatchMs = 250;
 
 ToolSettings& jogSettings() { return toolModel().settings(); }
 ToolState& headState() { return toolModel().state(); }
@@ -85,13 +87,18 @@ bool Core_MachineControl::rejectZeroMove(float distance) const
 }
 
 // The driver wants jog targets in its own frame (0: relative, as all G-code
-// drivers): query where the head is and convert the relative move.
-ToolPosition Core_MachineControl::jogTarget(const ToolPosition& relative, int frame, const char* abortLine)
+// drivers): query where the head is and convert the relative move. Without a
+// fresh position there is no target: a stale one would move the head
+// somewhere else than the user asked.
+std::optional<ToolPosition> Core_MachineControl::jogTarget(const ToolPosition& relative, int frame,
+                                                           const char* abortLine)
 {
     if (frame == OriginRelative)
         return relative;
-    if (!queryPositions())
+    if (!queryPositions()) {
         logLine(abortLine);
+        return std::nullopt;
+    }
     return headState().convertPosition(relative, OriginRelative, frame);
 }
 
@@ -116,9 +123,12 @@ bool Core_MachineControl::JogXY(int dx, int dy, bool applyModifiers)
         return false;
     }
     const int frame = p->GetJogCoordinateMode(std::max(std::fabs(x), std::fabs(y)));
-    const ToolPosition target = jogTarget(ToolPosition(x, y), frame, "JogXY aborted - cannot query current position.");
-    if (!p->JogXY(target.value(ToolPosition::X), target.value(ToolPosition::Y), jogSettings().jogSpeedXY(), jogPower(),
-                  frame)) {
+    const std::optional<ToolPosition> target =
+        jogTarget(ToolPosition(x, y), frame, "JogXY aborted - cannot query current position.");
+    if (!target)
+        return false;
+    if (!p->JogXY(target->value(ToolPosition::X), target->value(ToolPosition::Y), jogSettings().jogSpeedXY(),
+                  jogPower(), frame)) {
         logLine("Core_MachineControl::JogXY failed: Protocol::JogXY failed");
         return false;
     }
@@ -140,8 +150,11 @@ bool Core_MachineControl::JogZ(int dir, bool applyModifiers)
     const int frame = p->GetJogCoordinateMode(std::fabs(z));
     ToolPosition relative;
     relative.set(ToolPosition::Z, z);
-    const ToolPosition target = jogTarget(relative, frame, "JogZ aborted - cannot query current position.");
-    if (!p->JogZ(target.value(ToolPosition::Z), jogSettings().jogSpeedZ(), jogPower(), frame)) {
+    const std::optional<ToolPosition> target =
+        jogTarget(relative, frame, "JogZ aborted - cannot query current position.");
+    if (!target)
+        return false;
+    if (!p->JogZ(target->value(ToolPosition::Z), jogSettings().jogSpeedZ(), jogPower(), frame)) {
         logLine("Core_MachineControl::JogZ failed: Protocol::JogZ failed");
         return false;
     }
@@ -160,8 +173,14 @@ bool Core_MachineControl::JogA(int dir)
     const int frame = p->GetJogCoordinateMode(std::fabs(a));
     ToolPosition relative;
     relative.set(ToolPosition::A, a);
-    const ToolPosition target = jogTarget(relative, frame, "JogA aborted - cannot query current position.");
-    p->MoveA(target.value(ToolPosition::A), jogSettings().jogSpeedXY(), jogPower(), frame);
+    const std::optional<ToolPosition> target =
+        jogTarget(relative, frame, "JogA aborted - cannot query current position.");
+    if (!target)
+        return false;
+    if (!p->MoveA(target->value(ToolPosition::A), jogSettings().jogSpeedXY(), jogPower(), frame)) {
+        logLine("Core_MachineControl::JogA failed: Protocol::MoveA failed");
+        return false;
+    }
     return true;
 }
 
@@ -338,9 +357,39 @@ void Core_MachineControl::toggleLaserFire()
         headState().setToolOn(true, this);
         headState().setToolPower(power, this);
         text = p->LaserOnCommand(power);
+        fireWatch.start(fireWatchMs, this);
     }
     if (!text.isEmpty())
         p->SendCommand(text, false);
+}
+
+// A fired beam stays on until it is clicked off. When the link drops while it
+// fires, the controller may keep the beam on: the off text is owed and goes
+// out as soon as the driver can send again.
+void Core_MachineControl::watchFire()
+{
+    Protocol* p = driver();
+    if (headState().isToolOn() && (!p || !p->IsConnected())) {
+        offOwedTo = p;
+        headState().setToolOn(false, this);
+        headState().setToolPower(0.0f, this);
+        jogSettings().setToolEnabled(false, this);
+    }
+    if (offOwedTo && offOwedTo == p && p->IsConnected() && p->CanSend() && !p->IsBusy() &&
+        p->SendCommand(p->LaserOffCommand(), false))
+        offOwedTo = nullptr;
+    if (offOwedTo != p)
+        offOwedTo = nullptr; // another driver: the old one is gone with its link
+    if (!headState().isToolOn() && !offOwedTo)
+        fireWatch.stop();
+}
+
+void Core_MachineControl::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == fireWatch.timerId())
+        watchFire();
+    else
+        QObject::timerEvent(event);
 }
 
 void Core_MachineControl::stopTestFire()
@@ -359,13 +408,8 @@ bool Core_MachineControl::laserFiring()
 {
     if (!headState().isToolOn())
         return false;
-    Protocol* p = driver();
-    if (p && p->IsConnected())
-        return true;
-    headState().setToolOn(false, this);
-    headState().setToolPower(0.0f, this);
-    jogSettings().setToolEnabled(false, this);
-    return false;
+    watchFire();
+    return headState().isToolOn();
 }
 
 bool Core_MachineControl::focusZ()
@@ -375,6 +419,8 @@ bool Core_MachineControl::focusZ()
         logLine("Focus Z canceled: Null protocol provided.");
         return false;
     }
+    if (p->IsGalvo() && p->GalvoFocusZ())
+        return true;
     if (p->CanJogZ() && p->SupportsFocus())
         return p->FocusZ();
     logLine("Focus Z canceled: unsupported by protocol.");
@@ -490,7 +536,8 @@ void Core_MachineControl::zeroAxis(int axis)
     if (!p)
         return;
     stopLaserFire();
-    p->ZeroWorkOffset(axis);
+    if (p->ZeroWorkOffset(axis) && axis == ToolPosition::Z)
+        headState().setHomed(true, this);
 }
 
 void Core_MachineControl::ZeroX_clicked() { zeroAxis(ToolPosition::X); }
@@ -503,7 +550,8 @@ void Core_MachineControl::ZeroAll_clicked()
     if (!p)
         return;
     stopLaserFire();
-    p->ZeroAllAxes();
+    if (p->ZeroAllAxes())
+        headState().setHomed(true, this);
 }
 
 void Core_MachineControl::homeAxis(int axis, bool zAxis)
@@ -576,10 +624,12 @@ void Core_MachineControl::switchTool(bool on)
     Protocol* p = driver();
     if (!p || p->IsBusy() || !p->CanSend())
         return;
-    jogSettings().setToolEnabled(on, this);
+    // The request and the state follow only a command the driver took.
     const QByteArray text = on ? p->ToolOnCommand(jogSettings().toolPower()) : p->ToolOffCommand();
-    if (!text.isEmpty() && p->SendCommand(text, false))
-        headState().setToolOn(jogSettings().toolEnabled(), this);
+    if (text.isEmpty() || !p->SendCommand(text, false))
+        return;
+    jogSettings().setToolEnabled(on, this);
+    headState().setToolOn(on, this);
 }
 
 void Core_MachineControl::ToolEnable_clicked() { switchTool(!headState().isToolOn()); }
@@ -599,14 +649,8 @@ void Core_MachineControl::switchOutput(Output output, bool toggle)
     }
     const bool isOn = coolant ? headState().coolantOn() : headState().vacuumOn();
     const bool on = toggle && !isOn;
-    QByteArray text;
-    if (coolant) {
-        text = on ? p->CoolantOnCommand() : p->CoolantOffCommand();
-        jogSettings().setCoolant(on, this);
-    } else {
-        text = on ? p->VacuumOnCommand() : p->VacuumOffCommand();
-        jogSettings().setVacuum(on, this);
-    }
+    const QByteArray text =
+        coolant ? (on ? p->CoolantOnCommand() : p->CoolantOffCommand()) : (on ? p->VacuumOnCommand() : p->VacuumOffCommand());
     if (text.isEmpty()) {
         if (toggle)
             showWarningMessage(tr("Missing gcode command"),
@@ -617,12 +661,16 @@ void Core_MachineControl::switchOutput(Output output, bool toggle)
                                false, false, boxParent());
         return;
     }
+    // The request and the state follow only a command the driver took.
     if (!p->SendCommand(text, false))
         return;
-    if (coolant)
-        headState().setCoolantOn(jogSettings().coolant(), this);
-    else
-        headState().setVacuumOn(jogSettings().vacuum(), this);
+    if (coolant) {
+        jogSettings().setCoolant(on, this);
+        headState().setCoolantOn(on, this);
+    } else {
+        jogSettings().setVacuum(on, this);
+        headState().setVacuumOn(on, this);
+    }
 }
 
 void Core_MachineControl::Coolant_clicked() { switchOutput(Output::Coolant, true); }

@@ -3,9 +3,12 @@
 #include "geometry/Point2.h"
 #include "machinehead/ToolPosition.h"
 
+#include <QBasicTimer>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class Protocol;
 class QKeyEvent;
@@ -65,7 +68,8 @@ public:
     void stopTestFire();
     bool focusZ();
     // Whether the beam is on: the head state's tool flag while the driver is
-    // connected. A lost link has stopped the beam, so a stale flag is cleared.
+    // connected. A lost link clears the flag and owes the controller the off
+    // text, sent when the link is back.
     bool laserFiring();
 
     // Override changes: true when the driver accepted the step.
@@ -153,7 +157,8 @@ private:
     float jogPower() const;
     bool rejectZeroMove(float distance) const;
     // The driver's frame for a jog (0: relative) and the target in it.
-    ToolPosition jogTarget(const ToolPosition& relative, int frame, const char* abortLine);
+    // Nothing when the position query that a non-relative frame needs failed.
+    std::optional<ToolPosition> jogTarget(const ToolPosition& relative, int frame, const char* abortLine);
     // Continuous jogs on one axis are in use (driver support and the setting).
     bool continuousXY(Protocol* p) const;
     bool continuousZ(Protocol* p) const;
@@ -173,7 +178,12 @@ private:
     bool changeOverride(int code, int& percent, bool speed);
     void toggleOverride(bool (Protocol::*toggle)(), void (Core_MachineControl::*otherwise)());
 
+    void watchFire();
+    void timerEvent(QTimerEvent* event) override;
+
     int speedPercent = 100;
     int powerPercent = 100;
+    QBasicTimer fireWatch;        // runs while the beam fires or an off is owed
+    QPointer<Protocol> offOwedTo; // the driver whose link dropped while firing
     std::function<Qt::KeyboardModifiers()> modifierSource;
 };

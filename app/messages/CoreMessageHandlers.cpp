@@ -5,6 +5,8 @@
 
 #include "base/CriticalMessage.h"
 #include "base/UserQuestions.h"
+#include "dialogs/GetTargetFilenameDialog.h"
+#include "laser/framework/TargetFileNameQuestion.h"
 
 #include <QDebug>
 
@@ -32,6 +34,16 @@ void showCritical(const QString& title, const QString& text)
     showCriticalMessage(title, plainAlertText(text), false, false, nullptr);
 }
 
+std::optional<QString> askFileName(const QString& title, const QString& prompt, const QString& defaultName,
+                                   int maxLength, bool overwrite)
+{
+    GetTargetFilenameDialog dialog;
+    dialog.setup(title, prompt, defaultName, maxLength, overwrite, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.name();
+}
+
 } // namespace
 
 void installCoreMessageHandlers()
@@ -39,4 +51,5 @@ void installCoreMessageHandlers()
     setWarningMessageHandler(warn);
     setThreeWayQuestionHandler(askThreeWay);
     setCriticalMessageHandler(showCritical);
+    setTargetFileNameHandler(askFileName);
 }

@@ -235,6 +235,8 @@ void FakeGcodeController::setByteReply(char byte, const QList<QByteArray>& lines
 
 void FakeGcodeController::handleByte(char byte)
 {
+    if (payloadByte(byte))
+        return;
     QList<QByteArray> byteReply;
     {
         std::lock_guard lock(mutex);
@@ -351,6 +353,8 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
     const auto scripted = replies.constFind(line);
     if (scripted != replies.constEnd())
         return *scripted;
+    if (const std::optional<QList<QByteArray>> answer = fileCommand(line))
+        return *answer;
     if (firmware == Firmware::Grbl && line == "$$")
         return grblSettingsDump();
     if (firmware == Firmware::Grbl)
@@ -412,4 +416,115 @@ void FakeGcodeController::greetIfDue()
         line = welcome;
     }
     write({line});
+}
+
+// --- controller files ---
+
+void FakeGcodeController::putFile(const QByteArray& path, const QByteArray& content)
+{
+    std::lock_guard lock(mutex);
+    files.insert(path, content);
+}
+
+QByteArray FakeGcodeController::file(const QByteArray& path) const
+{
+    std::lock_guard lock(mutex);
+    return files.value(path);
+}
+
+bool FakeGcodeController::hasFile(const QByteArray& path) const
+{
+    std::lock_guard lock(mutex);
+    return files.contains(path);
+}
+
+void FakeGcodeController::rejectPayloads(bool reject)
+{
+    std::lock_guard lock(mutex);
+    payloadsRejected = reject;
+}
+
+int FakeGcodeController::payloadCount() const
+{
+    std::lock_guard lock(mutex);
+    return payloads;
+}
+
+// Called with the mutex held.
+std::optional<QList<QByteArray>> FakeGcodeController::fileCommand(const QByteArray& line)
+{
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray verb = space < 0 ? line : line.left(space);
+    const QByteArray argument = space < 0 ? QByteArray() : line.mid(space + 1);
+    if (verb == "upbin" || verb == "upload") {
+        payloadMode = verb == "upbin" ? PayloadMode::Hex : PayloadMode::Text;
+        payloadPath = argument;
+        payload.clear();
+        return verb == "upbin" ? QList<QByteArray>{"ok"} : QList<QByteArray>{};
+    }
+    if (verb == "ls") {
+        const QByteArray folder = argument.endsWith('/') ? argument : argument + '/';
+        QList<QByteArray> answer;
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            if (it.key().startsWith(folder))
+                answer << it.key().mid(folder.size());
+        }
+        if (answer.isEmpty() && !folders.contains(argument))
+            answer << "Could not open directory " + argument;
+        return answer << "ok";
+    }
+    if (verb == "cat") {
+        if (!files.contains(argument))
+            return QList<QByteArray>{"File not found: " + argument, "ok"};
+        QList<QByteArray> answer = files.value(argument).split('\n');
+        if (!answer.isEmpty() && answer.last().isEmpty())
+            answer.removeLast();
+        return answer << "ok";
+    }
+    if (verb == "mkdir") {
+        folders << argument;
+        return QList<QByteArray>{"ok"};
+    }
+    if (verb == "rm")
+        return QList<QByteArray>{files.remove(argument) ? "ok" : "error:file not found"};
+    if (verb == "mv") {
+        const QList<QByteArray> paths = argument.split(' ');
+        if (paths.size() != 2 || !files.contains(paths[0]))
+            return QList<QByteArray>{"error:file not found"};
+        files.insert(paths[1], files.take(paths[0]));
+        return QList<QByteArray>{"ok"};
+    }
+    if (verb == "reset")
+        return QList<QByteArray>{"ok"};
+    return std::nullopt;
+}
+
+bool FakeGcodeController::payloadByte(char byte)
+{
+    QByteArray answer;
+    {
+        std::lock_guard lock(mutex);
+        if (payloadEnded) {
+            payloadEnded = false;
+            if (byte == '\n')
+                return true;
+        }
+        if (payloadMode == PayloadMode::None)
+            return false;
+        if (byte != '\x1a') {
+            payload.append(byte);
+            return true;
+        }
+        ++payloads;
+        const QByteArray content = payloadMode == PayloadMode::Hex ? QByteArray::fromHex(payload) : payload;
+        payloadEnded = payloadMode == PayloadMode::Text;
+        if (!payloadsRejected)
+            files.insert(payloadPath, content);
+        answer = payloadsRejected ? "error:upload failed" : "ok";
+        payloadMode = PayloadMode::None;
+        payload.clear();
+    }
+    changed.notify_all();
+    write({answer});
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // A scripted G-code controller on the far end of a pty pair, for driver tests.
@@ -99,6 +100,20 @@ public:
     // fake cannot see the port open). 0 (the default) greets only before the
     // first answer.
     void setGreetingInterval(int intervalMs);
+    // --- controller files (Vexlar) ---
+    // A file store behind "ls <folder>", "cat <path>", "mkdir", "mv <a> <b>",
+    // "rm <path>" and "reset". "upbin <path>" is answered, then the payload
+    // (lower-case hex) runs up to the byte 26; "upload <path>" takes the text
+    // up to the byte 26 and the line feed after it, answered once at its end.
+    // Payload bytes are neither lines nor realtime bytes. Missing files and
+    // folders give "File not found:", "Could not open directory" or an error.
+    void putFile(const QByteArray& path, const QByteArray& content);
+    QByteArray file(const QByteArray& path) const;
+    bool hasFile(const QByteArray& path) const;
+    // Every payload from now on is answered with an error and not stored.
+    void rejectPayloads(bool reject);
+    // Payloads received (whether stored or not), oldest first.
+    int payloadCount() const;
 
 private:
     void greetIfDue();
@@ -146,4 +161,18 @@ private:
     int greetingInterval = 0;
     qint64 nextGreetingAt = 0;
     QMap<char, QList<QByteArray>> byteReplies;
+    // --- controller files ---
+    enum class PayloadMode { None, Hex, Text };
+    // Returns the answer when the line is a file command.
+    std::optional<QList<QByteArray>> fileCommand(const QByteArray& line);
+    // Takes a byte of a payload; false when no payload is running.
+    bool payloadByte(char byte);
+    QMap<QByteArray, QByteArray> files;
+    QList<QByteArray> folders;
+    PayloadMode payloadMode = PayloadMode::None;
+    QByteArray payloadPath;
+    QByteArray payload;
+    bool payloadEnded = false; // a text payload's closing line feed is still due
+    bool payloadsRejected = false;
+    int payloads = 0;
 };

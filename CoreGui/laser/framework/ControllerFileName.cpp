@@ -1,5 +1,7 @@
 #include "laser/framework/ControllerFileName.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -14,6 +16,13 @@ bool allowedCharacter(QChar c)
 bool isValidControllerFileName(const QString& name, int maxLength)
 {
     const qsizetype limit = std::min(maxLength, controllerFileNameMaxLength);
-    return !name.isEmpty() && name.size() <= limit && !name.startsWith(u'.') &&
+    return !name.isEmpty() && name.size() <= limit && !name.startsWith(u'.') && !name.contains(QLatin1String("..")) &&
            std::all_of(name.cbegin(), name.cend(), allowedCharacter);
+}
+
+QString controllerFileNameRefusal(const QString& name)
+{
+    return QCoreApplication::translate("Protocol", "The file name \"%1\" cannot be used on the controller: use 1 to "
+                                                   "%2 letters, digits, '_', '.' or '-', not starting with '.'.")
+        .arg(name.left(64).simplified(), QString::number(controllerFileNameMaxLength));
 }

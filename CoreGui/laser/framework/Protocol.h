@@ -369,6 +369,10 @@ public:
     virtual ProtocolPositionReport GetPositionReport();
     virtual QList<ProtocolSettingItem> GetSettingsItems();
 
+    // --- machine control ---
+    // The galvo focus routine; false where the driver has none.
+    virtual bool GalvoFocusZ() { return false; }
+
 protected:
     // Reports through the callback; nothing happens while none is set.
     void reportMessage(int level, const QString& text) const;

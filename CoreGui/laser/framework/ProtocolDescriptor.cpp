@@ -10,6 +10,11 @@
 #include "laser/gcode/Protocol_FabKit.h"
 #include "laser/gcode/Protocol_GRBL_Tanvik.h"
 #include "laser/gcode/Protocol_XTool.h"
+// --- Cubiio and Vexlar drivers ---
+#include "laser/gcode/Protocol_Cubiio.h"
+#include "laser/gcode/Protocol_Vexlar.h"
+#include "laser/gcode/Protocol_Vexlar2.h"
+#include "laser/gcode/Protocol_Vexlar3.h"
 
 #include <QCoreApplication>
 
@@ -210,7 +215,7 @@ struct KQWDescriptor : ProtocolDescriptor {
 };
 
 struct CubiioDescriptor : ProtocolDescriptor {
-    CubiioDescriptor() : ProtocolDescriptor("Cubiio 2", ":/res/icons/Cubiio-Logo.png", 8, notYetBuilt)
+    CubiioDescriptor() : ProtocolDescriptor("Cubiio 2", ":/res/icons/Cubiio-Logo.png", 8, &make<Protocol_Cubiio>)
     {
         modelPresets = {{QStringLiteral("Cubiio 2"), 300.0f, 220.0f}, {QStringLiteral("Cubiio 2 Plus"), 420.0f, 300.0f}};
         originFixed = true;
@@ -235,7 +240,7 @@ void setFixedVexlarBed(ProtocolDescriptor& kind, float width, float height, floa
 }
 
 struct Vexlar1A3Descriptor : ProtocolDescriptor {
-    Vexlar1A3Descriptor() : ProtocolDescriptor("Vexlar 1 A3", vexlarLogo, 0, notYetBuilt)
+    Vexlar1A3Descriptor() : ProtocolDescriptor("Vexlar 1 A3", vexlarLogo, 0, &make<Protocol_Vexlar1A3>)
     {
         setFixedVexlarBed(*this, 410.0f, 285.0f, 410.0f, 285.0f);
         defaultEnableZ = false;
@@ -243,7 +248,7 @@ struct Vexlar1A3Descriptor : ProtocolDescriptor {
 };
 
 struct Vexlar1A4Descriptor : ProtocolDescriptor {
-    Vexlar1A4Descriptor() : ProtocolDescriptor("Vexlar 1 A4", vexlarLogo, 0, notYetBuilt)
+    Vexlar1A4Descriptor() : ProtocolDescriptor("Vexlar 1 A4", vexlarLogo, 0, &make<Protocol_Vexlar1A4>)
     {
         setFixedVexlarBed(*this, 300.0f, 210.0f, 300.0f, 210.0f);
         defaultEnableZ = false;
@@ -251,7 +256,7 @@ struct Vexlar1A4Descriptor : ProtocolDescriptor {
 };
 
 struct Vexlar2Descriptor : ProtocolDescriptor {
-    Vexlar2Descriptor() : ProtocolDescriptor("Vexlar 2 / Core", vexlarLogo, 0, 3, notYetBuilt)
+    Vexlar2Descriptor() : ProtocolDescriptor("Vexlar 2 / Core", vexlarLogo, 0, 3, &make<Protocol_Vexlar2>)
     {
         setFixedVexlarBed(*this, 500.0f, 300.0f, 0.0f, 300.0f);
         defaultAutoHome = false;
@@ -261,7 +266,7 @@ struct Vexlar2Descriptor : ProtocolDescriptor {
 };
 
 struct Vexlar3Descriptor : ProtocolDescriptor {
-    Vexlar3Descriptor() : ProtocolDescriptor("Vexlar Pro", vexlarLogo, 0, 3, notYetBuilt)
+    Vexlar3Descriptor() : ProtocolDescriptor("Vexlar Pro", vexlarLogo, 0, 3, &make<Protocol_Vexlar3>)
     {
         setFixedVexlarBed(*this, 500.0f, 300.0f, 0.0f, 300.0f);
         defaultAutoHome = false;

@@ -195,6 +195,21 @@ public:
     const GCodeTiming& commandTiming() const { return timing; }
     void setVerboseEcho(bool on) { verboseEcho.store(on); }
 
+    // --- controller files and firmware ---
+    // The controllers with file storage (Vexlar) take a file as one command
+    // line and the payload on the same stream, ended by the byte 26.
+    // "upbin": the line "upbin <path>", then the bytes as lower-case hex.
+    bool uploadBinary(const QByteArray& path, const QByteArray& bytes);
+    // With hex as uploadBinary (and a lone line feed after it); otherwise
+    // "upload <path>", the bytes, the byte 26 and a line feed in one text,
+    // refused when the bytes hold a 26.
+    bool uploadText(const QByteArray& path, const QByteArray& bytes, bool hex);
+    // Uploads the firmware (and on_boot and config when given) to "/sd/",
+    // renames them into place and resets the controller.
+    bool updateFirmwareVexlar2(const QByteArray& firmware, const QByteArray& onBoot, const QByteArray& config);
+    // Uploads "/system/<baseName>.vxf" and renames it to ".bin".
+    bool updateFirmwareVexlar3(const QByteArray& firmware, const QString& baseName);
+
     // Hand-over fields shared with the stream thread. The driver writes the
     // pending text and raises commandPending only while done is set; the
     // thread clears commandPending when it takes the item and sets done when
@@ -246,6 +261,14 @@ protected:
     void stopStreamThread();
     // Gives a running command up to 500 ms to end before a settings exchange.
     void waitWhileBusy();
+    // --- controller files and firmware ---
+    // Hands an upload's payload over and waits for the controller's answer;
+    // true only when it accepted the payload while the link stayed up.
+    bool sendUploadPayload(const QByteArray& payload);
+    // "upbin" of one file without suspending the status poll.
+    bool uploadHexFile(const QByteArray& path, const QByteArray& bytes);
+    // The controller's pause after an upload: 20 command polls, processing events.
+    void settleAfterUpload();
     // Waits while an earlier command runs; false when it did not finish in time.
     bool waitForPreviousCommand();
     // Waits while the thread's progress moves; false on a time-out of idleSteps polls.

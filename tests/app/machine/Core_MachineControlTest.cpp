@@ -200,6 +200,26 @@ TEST_F(MachineControl, CoolantWithoutCommandWarnsAndSendsNothing)
     control.Coolant_clicked();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Missing gcode command");
-    EXPECT_TRUE(settings().coolant()) << "the setting changes before the command is looked up";
+    EXPECT_FALSE(settings().coolant()) << "the setting follows only a command that went out";
     EXPECT_FALSE(toolModel().state().coolantOn());
+}
+
+TEST_F(MachineControl, ABeamFiringWhenTheLinkDroppedIsSwitchedOffWhenItReturns)
+{
+    connectGrbl();
+    record.Settings.insert("LaserFire_Power", 1.0);
+    control.toggleLaserFire();
+    ASSERT_TRUE(fake.waitForLine("M3", 3000));
+    fake.unplug();
+    const auto servedUntil = [](const std::function<bool()>& condition) {
+        return waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            10000);
+    };
+    ASSERT_TRUE(servedUntil([&] { return !control.laserFiring(); }));
+    ASSERT_TRUE(fake.replug());
+    EXPECT_TRUE(servedUntil([&] { return fake.count("M5") > 0; })) << "the controller still fires";
 }

@@ -1,0 +1,19 @@
+#include "laser/framework/TargetFileNameQuestion.h"
+
+namespace {
+TargetFileNameHandler& nameHandler()
+{
+    static TargetFileNameHandler handler;
+    return handler;
+}
+} // namespace
+
+void setTargetFileNameHandler(TargetFileNameHandler handler) { nameHandler() = std::move(handler); }
+
+std::optional<QString> askTargetFileName(const QString& title, const QString& prompt, const QString& defaultName,
+                                         int maxLength, bool overwrite)
+{
+    if (nameHandler())
+        return nameHandler()(title, prompt, defaultName, maxLength, overwrite);
+    return defaultName;
+}

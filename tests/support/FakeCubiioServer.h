@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <memory>
+
+class FakeCubiioServerCore;
+
+// A Cubiio 2 device's HTTP interface on 127.0.0.1 (a free port), served from
+// a thread of its own so that a driver blocking the test's thread still gets
+// its answers. Answers by path: "status" (connected, ready, idle), "progress"
+// (no job), "pos" (0, 0), "pause", "resume", "stop", "delete-uploads"
+// ({"success": true}), "list-uploads" (an empty JSON list); every other path
+// gets {"success": true}. A test scripts another answer per path, or makes a
+// path hang (never answered). Every request is recorded.
+class FakeCubiioServer
+{
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path; // without the leading "/" and the query
+        QMap<QByteArray, QByteArray> query;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    FakeCubiioServer();
+    ~FakeCubiioServer();
+    FakeCubiioServer(const FakeCubiioServer&) = delete;
+    FakeCubiioServer& operator=(const FakeCubiioServer&) = delete;
+
+    bool isListening() const { return port != 0; }
+    // "127.0.0.1:<port>", the device address a transport takes.
+    QString address() const;
+
+    void setAnswer(const QByteArray& path, const QByteArray& body, int status = 200);
+    void setHang(const QByteArray& path, bool hang);
+
+    QList<Request> requests() const;
+    QList<Request> requests(const QByteArray& path) const;
+    bool waitFor(const QByteArray& path, int timeoutMs, int occurrences = 1) const;
+
+private:
+    friend class FakeCubiioServerCore;
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+    };
+
+    QThread thread;
+    std::unique_ptr<FakeCubiioServerCore> core; // lives in thread
+    quint16 port = 0;
+    mutable QMutex mutex; // guards the fields below
+    QMap<QByteArray, Answer> answers;
+    QList<QByteArray> hanging;
+    QList<Request> received;
+};
