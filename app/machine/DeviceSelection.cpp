@@ -143,7 +143,8 @@ bool DeviceSelection::release()
     target = {};
     if (driver) {
         setCurrentProtocol(nullptr);
-        // Deleting the driver joins its stream thread, which still uses the transport.
+        // The stream thread still uses the transport and calls the driver.
+        driver->stopThreads();
         driver.reset();
         deviceInitialised() = false;
     }

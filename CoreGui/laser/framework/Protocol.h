@@ -71,6 +71,11 @@ public:
     CutSetting* cutSettingInOutput() const { return currentCutSetting.load(); }
     void setCutSettingInOutput(CutSetting* setting) { currentCutSetting.store(setting); }
 
+    // Ends and joins the driver's own threads. Owners call it before deleting
+    // a driver: a thread still running while the destructors run would call
+    // overrides of parts already destroyed.
+    virtual void stopThreads() {}
+
     // --- Connection and settings ---
     virtual bool GetUDPPorts(quint16& port1, quint16& port2);
     virtual bool GetTCPPort(quint16& port);

@@ -23,6 +23,12 @@ Protocol_Cubiio::Protocol_Cubiio()
 
 Protocol_Cubiio::~Protocol_Cubiio() { shutDownWorker(); }
 
+void Protocol_Cubiio::stopThreads()
+{
+    shutDownWorker();
+    Protocol_GCode::stopThreads();
+}
+
 // The worker thread is never terminated: the pollers are told to stop, the
 // thread's loop to quit, and a request in progress is aborted through the
 // transport so that the worker returns to its loop.

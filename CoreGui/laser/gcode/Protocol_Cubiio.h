@@ -26,6 +26,7 @@ public:
 
     Protocol_Cubiio();
     ~Protocol_Cubiio() override;
+    void stopThreads() override;
 
     void LoadConnectionSettings(Connection* connection) override;
     bool GetTCPPort(quint16& port) override;

@@ -71,6 +71,7 @@ class Protocol_GCode_Base : public Protocol
 public:
     Protocol_GCode_Base();
     ~Protocol_GCode_Base() override;
+    void stopThreads() override { stopStreamThread(); }
 
     // --- Settings and set-up ---
     void ApplySettings(UserDevice* device) override;
