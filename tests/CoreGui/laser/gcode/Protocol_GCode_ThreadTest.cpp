@@ -3,6 +3,10 @@
 #include "laser/gcode/Protocol_Marlin.h"
 #include "device/UserDevice.h"
 
+#include <QThread>
+
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,4 +260,50 @@ TEST_F(MarlinStream, PositionRepliesSetBothFrames)
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(waitUntil([&] { return tools.position(OriginMachine) == ToolPosition(10, 20, 5, 0); }));
     EXPECT_EQ(tools.position(OriginWork), ToolPosition(10, 20, 5, 0));
+}
+
+namespace {
+// A GRBL driver that counts the status queries its stream thread asks for
+// while the driver is being destroyed, and takes its time dying.
+class DyingGrbl : public Protocol_GRBL
+{
+public:
+    ~DyingGrbl() override
+    {
+        dying.store(true);
+        QThread::msleep(1200); // two status polls
+    }
+    QByteArray PositionQueryCommand() override
+    {
+        if (dying.load())
+            ++queriesWhileDying;
+        return Protocol_GRBL::PositionQueryCommand();
+    }
+    static inline std::atomic<int> queriesWhileDying{0};
+
+private:
+    std::atomic<bool> dying{false};
+};
+using DyingGrblStream = ConnectedDriver<DyingGrbl>;
+} // namespace
+
+TEST_F(DyingGrblStream, StoppedThreadsLeaveADriverInPeaceWhileItIsDestroyed)
+{
+    record.HomeOnStartup = false;
+    const struct {
+        bool stopFirst;
+        bool asked;
+    } rows[] = {{false, true}, {true, false}};
+    for (const auto& row : rows) {
+        DyingGrbl::queriesWhileDying.store(0);
+        connect(true);
+        ASSERT_TRUE(waitForIdle());
+        if (row.stopFirst)
+            driver->stopThreads();
+        driver.reset();
+        EXPECT_EQ(DyingGrbl::queriesWhileDying.load() > 0, row.asked)
+            << (row.stopFirst ? "stopped first" : "deleted running");
+        serial.ClosePort();
+        fake.clearRecord();
+    }
 }
