@@ -186,6 +186,7 @@ void ProfileManager::reloadProfiles()
         QToolButton* button = makeProfileButton(key);
         profileButtons.append(button);
         flowLayout->addWidget(button);
+        button->show(); // the layout would show it only from the event loop
     }
     if (!addButton) {
         addButton = new QToolButton(this);

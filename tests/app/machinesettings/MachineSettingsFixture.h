@@ -42,8 +42,9 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        prefs.reset();
+        // The port first: its thread reads the record's port exclusions.
         ConnectedMachine::TearDown();
+        prefs.reset();
     }
 
     // Opens the editor on the current driver and waits for its first read.

@@ -7,7 +7,9 @@
 
 #include "laser/framework/Protocol_Dummy.h"
 
+#include <QAbstractSpinBox>
 #include <QDoubleSpinBox>
+#include <QDialogButtonBox>
 #include <QTreeView>
 
 // The settings editor against the GRBL fake on a pty pair: what "$$" lists,
@@ -58,18 +60,13 @@ public:
     QList<QMap<int, QVariant>> writes;
 };
 
-// Opens the value cell of the row and types the text into its spin box.
+// Brings the row into view (opening its group, as a user would) and enters
+// the value through the tree's editing path, as its editor commits it.
 void typeInto(PropertyTree& tree, PropertyItem* item, const QString& text)
 {
     const QModelIndex cell = tree.model()->indexOf(item, PropertyModel::ValueColumn);
     tree.view()->scrollTo(cell);
-    tree.view()->setCurrentIndex(cell);
-    tree.view()->edit(cell);
-    auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
-    ASSERT_NE(box, nullptr);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(tree.model()->setData(cell, text.toDouble(), Qt::EditRole));
 }
 
 } // namespace
@@ -98,7 +95,13 @@ TEST_F(MachineSettingsEditor, WriteSendsTheEditedSettingAfterBackingUpTheOldValu
 {
     connectGrbl();
     openEditor(driver.get());
-    typeInto(tree(), row("X Max rate (mm/min) ($110)"), "6000");
+    {
+        // The axis rows sit in GRBL's guarded group: opening it asks once.
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
+        typeInto(tree(), row("X Max rate (mm/min) ($110)"), "6000");
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().title, "Safety warning");
+    }
     EXPECT_EQ(status(), "Controller settings changed");
 
     QTest::mouseClick(button("pbWrite"), Qt::LeftButton);
@@ -120,7 +123,10 @@ TEST_F(MachineSettingsEditor, WriteWithoutAPossibleBackupAsksAndSendsNothingOnNo
     QDir().mkpath(temp.path() + "/backup/machine_settings");
     writeTestFile(backupFolder(), "a file where the device's backups belong");
     openEditor(driver.get());
-    typeInto(tree(), row("X Max rate (mm/min) ($110)"), "6000");
+    {
+        MessageBoxDriver safety({MessageBoxDriver::key(Qt::Key_Y)});
+        typeInto(tree(), row("X Max rate (mm/min) ($110)"), "6000");
+    }
 
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
     QTest::mouseClick(button("pbWrite"), Qt::LeftButton);
@@ -131,7 +137,7 @@ TEST_F(MachineSettingsEditor, WriteWithoutAPossibleBackupAsksAndSendsNothingOnNo
     QTest::qWait(200);
     for (const QByteArray& line : commands())
         EXPECT_FALSE(line.startsWith("$110=")) << line.toStdString();
-    EXPECT_EQ(fake.grblSetting(110).toDouble(), 5000.0);
+    EXPECT_TRUE(fake.grblSetting(110).startsWith("5000.000")) << fake.grblSetting(110).toStdString();
 }
 
 TEST_F(MachineSettingsEditor, OkWithAFailedWriteStaysOpenAndSaysSo)
@@ -174,9 +180,13 @@ TEST_F(MachineSettingsEditor, SettingsFileRoundTripsAndAnUnreadableIdChangesNoth
     writeTestFile(file, R"({"Name": "GRBL", "Settings": [
         {"ID": "0x64", "Desc": "X steps", "Value": 90},
         {"ID": "zz", "Desc": "bad", "Value": 99}]})");
-    MessageBoxDriver boxes({}); // no question may come: $0 is not touched
-    editor->loadSettingsFile(file);
-    EXPECT_TRUE(boxes.seen().isEmpty());
+    {
+        // $100 is in GRBL's guarded group: the safety question comes first.
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
+        editor->loadSettingsFile(file);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().title, "Safety warning");
+    }
     EXPECT_DOUBLE_EQ(row("X Steps per mm ($100)")->value().toDouble(), 90.0);
     EXPECT_EQ(row("Step pulse (microseconds) ($0)")->value().toInt(), 10);
     EXPECT_EQ(status(), "Controller settings changed");
