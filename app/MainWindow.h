@@ -994,6 +994,14 @@ private:
     // Records the accepted dialog's changes of the image and its layer as one
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
+
+    // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
+public slots:
+    // The settings editor on the current driver, modal.
+    void on_actionMachine_Settings_triggered();
+    // A dated preferences backup chosen in the backup browser replaces the
+    // preferences (only while the project is untouched).
+    void on_actionLoad_Prefs_Backup_triggered();
 };
 
 // The main window while one exists (from the start of its construction to

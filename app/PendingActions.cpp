@@ -8,7 +8,7 @@ const char* const pendingActionNames[] = {
     "actionExport", "actionSave_Processed_Bitmap",
     "actionSave_Background_Capture",
     // Commands of the Preferences menu.
-    "actionImport_Prefs", "actionLoad_Prefs_Backup",
+    "actionImport_Prefs",
     "actionEdit_Hotkeys",
     // Commands of the Bundles menu.
     "actionImport_Bundle", "actionExport_Bundle", "actionExport_Vendor_Bundle",
@@ -31,7 +31,6 @@ const char* const pendingActionNames[] = {
     "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
     "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Settings",
-    "actionMachine_Settings",
     // Commands of the Print and Cut menu.
     "actionPnCWizard",
     // Commands of the Calibrate Galvo Lens menu.

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,6 +36,28 @@ QString prefsBackupFolder()
 QString machineSettingsBackupRoot()
 {
     return backupFolder(QStringLiteral("machine_settings"));
+}
+
+bool isSafeDeviceGuid(const QString& deviceGuid)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9{}-]{1,64}$"));
+    return pattern.match(deviceGuid).hasMatch();
+}
+
+QString machineSettingsBackupFolder(const QString& deviceGuid)
+{
+    if (!isSafeDeviceGuid(deviceGuid))
+        return QString();
+    const QString root = machineSettingsBackupRoot();
+    const QString folder = root + QLatin1Char('/') + deviceGuid;
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return QString();
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (realRoot.isEmpty() || info.canonicalFilePath() != realRoot + QLatin1Char('/') + deviceGuid)
+        return QString();
+    return folder;
 }
 
 void moveLegacyBackups()

@@ -16,6 +16,12 @@ QString backupRootFolder();
 QString backupFolder(const QString& name);
 QString prefsBackupFolder();
 QString machineSettingsBackupRoot();
+// The controller-settings backups of one device: "machine_settings/<GUID>".
+// Empty when the GUID is no safe folder name (letters, digits, "{", "}" and
+// "-" only) or when what stands at that place is no folder directly inside
+// the root (a file, or a link leading elsewhere).
+QString machineSettingsBackupFolder(const QString& deviceGuid);
+bool isSafeDeviceGuid(const QString& deviceGuid);
 
 // Moves every plain file lying directly in the backup root into "legacy"
 // under its own name ("Unable to move: " and the path when that fails), then

@@ -1,26 +1,43 @@
 #include "prefs/PrefsBackupHandler.h"
 
+#include "Preferences.h"
 #include "prefs/BackupFolders.h"
 
+#include "device/UserDevice.h"
+
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
 const QString backupExtension = QStringLiteral("qvprefs");
+
+QString translated(const char* text) { return QCoreApplication::translate("PrefsBackupHandler", text); }
 } // namespace
 
 PrefsBackupHandler::PrefsBackupHandler()
-    : folder(prefsBackupFolder(), QStringLiteral("*.%1").arg(backupExtension), QDir::Name, QDir::Files)
+    : BackupHandler(prefsBackupFolder(), QStringLiteral("*.%1").arg(backupExtension))
 {
 }
 
-QFileInfoList PrefsBackupHandler::backups() const
+QString PrefsBackupHandler::title() const { return translated("Load Preferences Backup"); }
+
+QString PrefsBackupHandler::details(const QFileInfo& file) const
 {
-    return folder.entryInfoList();
+    // A record that is not the global one: loading it feeds none of the core's settings.
+    Preferences backup;
+    backup.load(file.absoluteFilePath());
+    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupDate(file));
+    if (backup.DeviceList.isEmpty())
+        return text + translated("No configured devices found.\n\n");
+    text += translated("<h2>Devices:</h2>\n\n<ul>\n");
+    for (const UserDevice* device : backup.DeviceList)
+        text += QStringLiteral("<li>%1 (%2)</li>\n").arg(device->Name.toHtmlEscaped(), device->DisplayName.toHtmlEscaped());
+    return text + QStringLiteral("</ul>\n");
 }
 
 QString PrefsBackupHandler::backupName(const QDateTime& time)
 {
-    return QStringLiteral("%1.%2").arg(time.toString(QStringLiteral("yyyyMMdd_hhmmss")), backupExtension);
+    return QStringLiteral("%1.%2").arg(backupStamp(time), backupExtension);
 }
 
 QString PrefsBackupHandler::backupPathFor(const QDateTime& time) const

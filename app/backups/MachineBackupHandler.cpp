@@ -1,0 +1,89 @@
+#include "backups/MachineBackupHandler.h"
+
+#include "prefs/BackupFolders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+const QString backupExtension = QStringLiteral("qvset");
+
+QString translated(const char* text) { return QCoreApplication::translate("MachineBackupHandler", text); }
+
+// A setting's value as the details list shows it: numbers with five fixed
+// decimals, whole numbers without them.
+QString valueText(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        QString text = QString::number(value.toDouble(), 'f', 5);
+        if (text.endsWith(QStringLiteral(".00000")))
+            text.chop(6);
+        return text;
+    }
+    return value.toVariant().toString();
+}
+
+} // namespace
+
+MachineBackupHandler::MachineBackupHandler(const QString& deviceGuid)
+    : BackupHandler(machineSettingsBackupFolder(deviceGuid), QStringLiteral("*.%1").arg(backupExtension))
+{
+}
+
+QString MachineBackupHandler::title() const { return translated("Load Machine Settings Backup"); }
+
+QString MachineBackupHandler::details(const QFileInfo& file) const
+{
+    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupDate(file));
+    QFile input(file.absoluteFilePath());
+    const QByteArray content = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+    if (content.isEmpty())
+        return text;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError)
+        return text + QStringLiteral("Machine settings parse error:\n%1 %2")
+                          .arg(error.offset)
+                          .arg(error.errorString().toHtmlEscaped());
+    text += translated("<h2>Settings:</h2>\n\n<ul>\n");
+    for (const QJsonValue& element : document.object().value(QStringLiteral("Settings")).toArray()) {
+        const QJsonObject entry = element.toObject();
+        if (!entry.contains(QStringLiteral("ID")) || !entry.contains(QStringLiteral("Value")))
+            continue;
+        text += QStringLiteral("<li><b>%1:</b> %2</li>\n")
+                    .arg(entry.value(QStringLiteral("Desc")).toString().toHtmlEscaped(),
+                         valueText(entry.value(QStringLiteral("Value"))).toHtmlEscaped());
+    }
+    return text + QStringLiteral("</ul>\n");
+}
+
+bool MachineBackupHandler::writeBackup(const QByteArray& content, const QDateTime& time, QString& error) const
+{
+    if (!hasFolder()) {
+        error = translated("The device's backup folder cannot be used.");
+        return false;
+    }
+    const QString name = QStringLiteral("%1.%2").arg(backupStamp(time), backupExtension);
+    const QString path = folder.absoluteFilePath(name);
+    if (QFileInfo::exists(path))
+        return true; // taken within the same second: the earlier state stays
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    const QFileInfoList files = backups();
+    qsizetype excess = files.size() - maxBackups;
+    for (qsizetype i = 0; i < files.size() && excess > 0; ++i) {
+        if (files.at(i).fileName() == name)
+            continue; // never the backup just taken
+        QFile::remove(files.at(i).absoluteFilePath());
+        --excess;
+    }
+    return true;
+}
