@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 void debugLine(const QString& text)
@@ -435,6 +437,10 @@ const QRegularExpression& pdfOperatorPattern()
 
 bool matchesPdfOperator(QByteArrayView word)
 {
+    // Every operator word holds a letter: numbers, the bulk of a stream's
+    // tokens, need no pattern match.
+    if (std::none_of(word.begin(), word.end(), isAsciiLetter))
+        return false;
     return pdfOperatorPattern().match(QString::fromLatin1(word)).hasMatch();
 }
 
