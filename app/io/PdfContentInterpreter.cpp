@@ -394,7 +394,7 @@ void LineInterpreter::drawXObject()
         return;
     if (stream->dict->hasName("Subtype", "Form")) {
         t.drawForm(stream);
-    } else if (stream->dict->hasName("Subtype", "Image")) {
+    } else if (stream->dict->hasName("Subtype", "Image") && t.currentGroup) {
         if (Shape* image = t.placeImageXObject(stream->dict.get(), stream->data))
             t.currentGroup->AddChild(image, false);
     }
