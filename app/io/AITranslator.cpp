@@ -71,6 +71,10 @@ void AITranslator::startImport(const char* bytes, qint64 size)
     colorSpaceKind = 1;
     transformStack.clear();
     ctm = XForm();
+    groupDepth = ignoredGroupStarts = 0;
+    groupFloor = nullptr;
+    formsBeingDrawn.clear();
+    shapesCreated = 0;
     reader.maxDepth = limits.maxNestingDepth;
     reader.reset(bytes, bytes ? size : 0);
 }

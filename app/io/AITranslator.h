@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/PdfContentSeam.h"
+#include "io/PdfContentInterpreter.h"
 #include "io/PdfObjectTable.h"
 #include "io/PdfPageChooser.h"
 #include "io/PdfParser.h"
@@ -21,6 +21,8 @@
 class GroupShape;
 class PathShape;
 class QIODevice;
+class QImage;
+struct PdfImageInfo;
 
 // Illustrator, PDF and SignCut art. The bytes choose the road: PDF content
 // ("%PDF-") is read into an object table, and either Illustrator's private
@@ -60,8 +62,26 @@ public:
     // The header comments of the PostScript road; always true.
     bool readAiHeader();
     Shape* importPostScript();
-    // Interprets one content stream from start (PdfContentSeam.cpp).
+    // Interprets one content stream from start, line by line or token by
+    // token (PdfContentInterpreter.cpp).
     void interpretContent(const PDFObject_Dictionary* holder, const QByteArray& content, qint32 start);
+    // Draws a form XObject into a group of its own, with pending paths of its
+    // own; a form already being drawn, or forms or groups nested deeper than
+    // the limit, are skipped.
+    void drawForm(const PDFObject_Stream* form);
+    // Counts one more shape against the import's limit; false beyond it.
+    bool allowShape();
+
+    // Images (AITranslatorImages.cpp): an image XObject's parameters, the
+    // placed image shape (null when it cannot be decoded), inline images
+    // from position (which moves past their "EI"), and the shape of a
+    // decoded image placed by the current matrix.
+    bool readImageXObject(const PDFObject_Dictionary* dict, const QByteArray& data, PdfImageInfo& info);
+    Shape* placeImageXObject(const PDFObject_Dictionary* dict, const QByteArray& data);
+    void readInlineImage(const QByteArray& content, qint64& position);
+    Shape* makeImageShape(const QImage& image, const Point2& origin);
+    // The Illustrator raster operator "XI" (AITranslatorRaster.cpp).
+    void placeRaster();
 
     // The page number chosen last for a PDF import, for the whole process.
     static int lastImportedPdfPage;
@@ -98,6 +118,15 @@ public:
     XForm ctm;
     QList<PathShape*> pendingPaths; // built, not painted yet; owned while listed
 
+    // Bounds of the interpretation: group nesting (starts beyond the limit
+    // are left out and so are their ends), the group a form's content began
+    // in (no group end leaves it), the forms being drawn, shapes made so far.
+    int groupDepth = 0;
+    int ignoredGroupStarts = 0;
+    GroupShape* groupFloor = nullptr;
+    QList<const PDFObject_Stream*> formsBeingDrawn;
+    qint64 shapesCreated = 0;
+
     // The decoded-bytes budget and the unknown filters of this import.
     PdfDecodeContext decoding;
     // The file's indirect objects.
@@ -125,6 +154,10 @@ private:
     void takeBackFrom(const AITranslator& nested);
     void reportError(const QString& title, const QString& text) const;
     void reportUnknownFilters() const;
+    // An inline image's dictionary text: its parameters, and its data with
+    // the filters other than the image codecs applied.
+    bool readInlineDictionary(const QByteArray& text, QByteArray& data, PdfImageInfo& info);
+    QByteArray readRasterData(int encoding, qint64 keep);
 
     // Searches for raster end markers: from which offset, where found (-1 none).
     QHash<QByteArray, std::pair<qint64, qint64>> rasterMarkerSearches;

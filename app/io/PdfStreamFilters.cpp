@@ -281,6 +281,44 @@ bool runLengthDecode(QByteArrayView input, QByteArray& output, PdfDecodeContext&
     return true;
 }
 
+bool isDataFilter(const QByteArray& name)
+{
+    return name == "FlateDecode" || name == "ASCIIHexDecode" || name == "ASCII85Decode" || name == "RunLengthDecode"
+        || name == "LZWDecode";
+}
+
+bool applyDataFilter(const QByteArray& name, QByteArray& data, PdfDecodeContext& context)
+{
+    QByteArray out;
+    if (name == "FlateDecode") {
+        const bool ok = inflateData(data, out, context);
+        if (!ok)
+            debugLine(QStringLiteral("Error: Failed to inflate stream"));
+        data = out; // empty on failure
+        return ok;
+    }
+    if (name == "ASCIIHexDecode") {
+        data = asciiHexDecode(data);
+        return true;
+    }
+    if (name == "ASCII85Decode") {
+        data = ascii85Decode(data);
+        return true;
+    }
+    if (name == "RunLengthDecode") {
+        const bool ok = runLengthDecode(data, out, context);
+        data = ok ? out : QByteArray();
+        return ok;
+    }
+    if (name == "LZWDecode") {
+        LzwDecoder decoder;
+        const bool ok = lzwDecode(decoder, data, out, context);
+        data = out; // what was decoded before a failure
+        return ok;
+    }
+    return false;
+}
+
 bool PDFObject_Stream::decode(PdfDecodeContext& context)
 {
     if (decoded)
@@ -302,40 +340,18 @@ bool PDFObject_Stream::decode(PdfDecodeContext& context)
         }
     }
     bool result = true;
-    QByteArray out;
     for (const QByteArray& name : names) {
-        if (name == "FlateDecode") {
-            if (!result)
-                continue;
-            if (inflateData(data, out, context)) {
-                data = out;
-            } else {
-                debugLine(QStringLiteral("Error: Failed to inflate stream"));
-                data.clear();
-                result = false;
-            }
-        } else if (name == "ASCIIHexDecode") {
-            data = asciiHexDecode(data);
-        } else if (name == "ASCII85Decode") {
-            data = ascii85Decode(data);
-        } else if (name == "RunLengthDecode") {
-            if (runLengthDecode(data, out, context))
-                data = out;
-            else {
-                data.clear();
-                result = false;
-            }
-        } else if (name == "DCTDecode" || name == "CCITTFaxDecode") {
-            // Left to the image reader.
-        } else if (name == "LZWDecode") {
-            LzwDecoder decoder;
-            const bool ok = lzwDecode(decoder, data, out, context);
-            data = out;
-            result = result && ok;
-        } else {
+        if (name == "DCTDecode" || name == "CCITTFaxDecode")
+            continue; // left to the image reader
+        if (name == "FlateDecode" && !result)
+            continue;
+        if (!isDataFilter(name)) {
             context.noteUnknownFilter(name);
             result = false;
+            continue;
         }
+        if (!applyDataFilter(name, data, context))
+            result = false;
     }
     decoded = result;
     return result;

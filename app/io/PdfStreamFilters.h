@@ -54,6 +54,13 @@ QByteArray asciiHexDecode(QByteArrayView input);
 QByteArray ascii85Decode(QByteArrayView input);
 bool runLengthDecode(QByteArrayView input, QByteArray& output, PdfDecodeContext& context);
 
+// The filters that turn data into data (all but the image codecs), by their
+// full names. applyDataFilter replaces data with the decoded bytes; false for
+// a failure (data then holds what was decoded before it, empty for inflate and
+// run-length) or a name that is no such filter.
+bool isDataFilter(const QByteArray& name);
+bool applyDataFilter(const QByteArray& name, QByteArray& data, PdfDecodeContext& context);
+
 // Unpacks one zstd stream (Illustrator's "%AI24_ZStandard_Data"): a first
 // pass measures the output against the budget, a second fills a buffer of
 // exactly that size. False, with output empty, on an error, a stream that

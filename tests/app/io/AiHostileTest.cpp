@@ -49,19 +49,19 @@ class AiHostile : public AiImportTest
 // fault, and a hang, fail the case. What is left of the file still reads.
 TEST_F(AiHostile, HostileFilesEndSafely)
 {
-    const QByteArray content = "4 0 obj\n<< /Length 6 >>\nstream\n0 0 m\n\nendstream\nendobj\n";
+    const QByteArray content = "4 0 obj\n<< /Length 13 >>\nstream\n0 0 m 9 9 l S\nendstream\nendobj\n";
     const QByteArray digitRun(10 << 20, '7');
     const struct {
         const char* label;
         QByteArray bytes;
-        bool contentRead; // the page's content still reaches the interpreter
+        bool contentRead; // the page's content is still drawn
     } cases[] = {
         {"100,000 nested arrays", pdfAround("9 0 obj\n" + QByteArray(100000, '[') + "\nendobj\n" + content), true},
         {"100,000 nested dictionaries", pdfAround("9 0 obj\n" + QByteArray("<</A ").repeated(100000) + "\nendobj\n" + content), true},
         {"Kids loop", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
                       "2 0 obj\n<< /Type /Pages /Kids [5 0 R] /Count 3 >>\nendobj\n"
                       "5 0 obj\n<< /Type /Pages /Kids [2 0 R 5 0 R] >>\nendobj\n", false},
-        {"Length -100", pdfAround("4 0 obj\n<< /Length -100 >>\nstream\n0 0 m\n\nendstream\nendobj\n"), true},
+        {"Length -100", pdfAround("4 0 obj\n<< /Length -100 >>\nstream\n0 0 m 9 9 l S\nendstream\nendobj\n"), true},
         {"object stream offsets past the end",
          pdfAround("8 0 obj\n<< /Type /ObjStm /N 2 /First 20 /Length 30 >>\nstream\n"
                    "3 99999 4 2000000000(x) (y) \nendstream\nendobj\n" + content), true},
@@ -72,11 +72,11 @@ TEST_F(AiHostile, HostileFilesEndSafely)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        seam.clear();
-        EXPECT_EQ(import(c.bytes), nullptr);
-        if (c.contentRead) {
-            EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{"0 0 m\n"});
-        }
+        const std::unique_ptr<Shape> shape = import(c.bytes);
+        if (c.contentRead)
+            EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), pointOutlines({{{0, 0}, {9, 9}}})));
+        else
+            EXPECT_EQ(shape, nullptr);
     }
 }
 
@@ -93,17 +93,12 @@ TEST_F(AiHostile, PackedDataStopsAtTheByteBudget)
                      + bomb + "\nendstream\nendobj\n"),
            limits);
     EXPECT_TRUE(last->decoding.exhausted);
-    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{""});
 
     // A zstd frame claiming 100 GB: unpacked no further than the budget, then read as body.
-    seam.clear();
     EXPECT_EQ(import(packedIllustratorFile("%AI24_ZStandard_Data", zstdClaiming100GB(64)), limits), nullptr);
     EXPECT_TRUE(last->decoding.exhausted);
-    for (const SeamRecord& r : seam)
-        EXPECT_EQ(r.nestingLevel, 0);
 
     // The budget is shared with nested imports: a nested bomb stops too.
-    seam.clear();
     const QByteArray nestedBomb = packedIllustratorFile("%AI12_CompressedData", bomb);
     import(packedIllustratorFile("%AI12_CompressedData", zlibPacked(nestedBomb)), limits);
     EXPECT_TRUE(last->decoding.exhausted);
@@ -112,13 +107,8 @@ TEST_F(AiHostile, PackedDataStopsAtTheByteBudget)
 // Private data nested in itself is followed four levels deep, no further.
 TEST_F(AiHostile, PrivateDataNestingIsCapped)
 {
-    const QByteArray drawing = "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n0 0 m\n";
-    import(wrapped(drawing, AITranslator::maxPrivateDataNesting));
-    ASSERT_EQ(seam.size(), 1);
-    EXPECT_EQ(seam.front().bytes, "0 0 m");
-    EXPECT_EQ(seam.front().nestingLevel, AITranslator::maxPrivateDataNesting);
-
-    seam.clear();
+    const QByteArray drawing = "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n0 0 m 9 9 l S\n";
+    const std::unique_ptr<Shape> deepest = import(wrapped(drawing, AITranslator::maxPrivateDataNesting));
+    EXPECT_TRUE(sameOutlines(importedOutlines(deepest.get()), pointOutlines({{{0, 0}, {9, 9}}})));
     EXPECT_EQ(import(wrapped(drawing, 10)), nullptr);
-    EXPECT_TRUE(seam.isEmpty());
 }

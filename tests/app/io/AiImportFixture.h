@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportedShapes.h"
 #include "PackedData.h"
 #include "app/PreferencesFixture.h"
 
@@ -10,16 +11,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QPointF>
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
-
-// What reached the content interpreter's seam during one import.
-struct SeamRecord {
-    ContentSeamInput input;
-    QByteArray bytes;
-    int nestingLevel;
-};
+#include <string>
 
 // Writes a PDF the way a program would: objects in order, then a
 // cross-reference table with their real offsets and the trailer, so that
@@ -118,24 +115,80 @@ inline QByteArray packedIllustratorFile(const QByteArray& marker, const QByteArr
     return "%!PS-Adobe-3.0\n%%Creator: Corvane test\n%AI5_FileFormat 12\n%%EndComments\n" + marker + packed;
 }
 
-// A fresh program state, the seam and the critical messages recorded, and
-// imports through an AITranslator with answers of the test's own.
+// Millimetres per point.
+constexpr float kPointMm = 0.35277778f;
+
+// The vertex positions of every path below the shape, depth first.
+inline QList<QList<Point2>> importedOutlines(Shape* shape)
+{
+    QList<QList<Point2>> out;
+    if (!shape)
+        return out;
+    const QList<Shape*> leaves = shape->GetType() == ShapeKind::Group
+                                     ? static_cast<GroupShape*>(shape)->FlattenChildren()
+                                     : QList<Shape*>{shape};
+    for (Shape* leaf : leaves) {
+        if (leaf->GetType() == ShapeKind::Path)
+            out.append(vertexPositions(leaf->GetPath()));
+    }
+    return out;
+}
+
+// Outlines in points, as the content wrote them, for comparisons.
+inline QList<QList<Point2>> pointOutlines(const QList<QList<QPointF>>& points)
+{
+    QList<QList<Point2>> out;
+    for (const QList<QPointF>& path : points) {
+        QList<Point2> mm;
+        for (const QPointF& p : path)
+            mm.append(Point2(float(p.x()) * kPointMm, float(p.y()) * kPointMm));
+        out.append(mm);
+    }
+    return out;
+}
+
+// Whether two outline lists match vertex by vertex within the tolerance (mm).
+inline bool sameOutlines(const QList<QList<Point2>>& a, const QList<QList<Point2>>& b, float tolerance = 0.01f)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size())
+            return false;
+        for (qsizetype j = 0; j < a[i].size(); ++j) {
+            if (std::fabs(a[i][j].x - b[i][j].x) > tolerance || std::fabs(a[i][j].y - b[i][j].y) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+inline std::string describeOutlines(const QList<QList<Point2>>& outlines)
+{
+    std::string text;
+    for (const QList<Point2>& path : outlines) {
+        text += "[";
+        for (const Point2& p : path)
+            text += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        text += " ]\n";
+    }
+    return text;
+}
+
+// A fresh program state, the critical messages recorded, and imports
+// through an AITranslator with answers of the test's own.
 class AiImportTest : public PreferencesFixture
 {
 protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
-        setContentSeamObserver([this](ContentSeamInput input, const QByteArray& bytes, int level) {
-            seam.append({input, bytes, level});
-        });
         setCriticalMessageHandler([this](const QString& title, const QString& text) {
             messages.append(title + QLatin1String(": ") + text);
         });
     }
     void TearDown() override
     {
-        setContentSeamObserver({});
         setCriticalMessageHandler({});
         PreferencesFixture::TearDown();
     }
@@ -158,17 +211,6 @@ protected:
         return std::unique_ptr<Shape>(last->Import(bytes.constData(), bytes.size()));
     }
 
-    QList<QByteArray> seamBytes(ContentSeamInput input) const
-    {
-        QList<QByteArray> out;
-        for (const SeamRecord& r : seam) {
-            if (r.input == input)
-                out.append(r.bytes);
-        }
-        return out;
-    }
-
-    QList<SeamRecord> seam;
     QStringList messages;
     bool ctrlHeld = false;
     std::optional<int> answer = 1;

@@ -7,18 +7,22 @@
 
 // Damaged copies of the Illustrator and PDF fixtures (the seeds of the fuzz
 // harness, TranslatorImportFuzzer --ext=ai or --ext=pdf) never crash, hang
-// or decode beyond the import's budget; the fixtures themselves reach the
-// interpreter whole.
+// or decode beyond the import's budget; the fixtures themselves draw.
 TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
 {
     const ImportLimits limits = ImportLimits::reduced();
-    for (const char* name : {"drawing.ai", "drawing.pdf"}) {
-        SCOPED_TRACE(name);
-        const QByteArray bytes = importFixture(QString::fromLatin1(name));
+    QList<std::pair<QString, QByteArray>> fixtures{{"drawing.ai", importFixture(QStringLiteral("drawing.ai"))},
+                                                   {"drawing.pdf", importFixture(QStringLiteral("drawing.pdf"))}};
+    // The content fixtures: paths, fills, transforms and every image kind.
+    for (const char* name : {"strokes.pdf", "fills.pdf", "transforms.pdf", "alpha.pdf", "dct.pdf", "gray.pdf",
+                             "indexed.pdf", "inline.pdf", "g4.pdf"}) {
+        QFile file(QStringLiteral(CORVANE_TEST_DATA "/pdf/") + QLatin1String(name));
+        fixtures.append({QLatin1String(name), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+    }
+    for (const auto& [name, bytes] : fixtures) {
+        SCOPED_TRACE(name.toStdString());
         ASSERT_FALSE(bytes.isEmpty());
-        seam.clear();
-        import(bytes, limits);
-        EXPECT_FALSE(seam.isEmpty());
+        EXPECT_NE(import(bytes, limits), nullptr);
         forEachImportFuzzCopy(bytes, [&](const QByteArray& copy) {
             std::unique_ptr<Translator> translator(
                 createTranslatorForExtension(QStringLiteral("pdf"), TranslatorImport));
@@ -28,6 +32,7 @@ TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
             ai->pageChooser.ctrlHeld = [] { return true; };
             std::unique_ptr<Shape> shape(translator->Import(copy.constData(), copy.size()));
             EXPECT_GE(ai->decoding.bytesLeft, 0);
+            EXPECT_LE(ai->shapesCreated, limits.maxShapes);
         });
     }
     EXPECT_TRUE(messages.isEmpty());

@@ -2,6 +2,8 @@
 
 #include "CoreGui/shapes/path/PathFixtures.h"
 
+#include "cutsettings/LayerTables.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 
 #include <QBuffer>
@@ -10,12 +12,10 @@
 
 namespace {
 
-// The drawing lines of the fixture's body, in order: what its PostScript
-// road hands to the interpreter.
-const QList<QByteArray> fixtureBody{
-    "1 1 1 1 0 0 0 79 128 255 Lb", "(Layer 1) Ln", "0 0 0 1 K", "1 w", "10 10 m", "190 10 L", "190 90 L",
-    "10 90 L", "10 10 L", "s", "1 0 0 RG", "100 50 m", "130 50 120 80 100 80 c", "S", "LB",
-};
+// The fixture's drawing: a black rectangle (closed, its repeated start
+// snapped away) and a red curve, in points.
+const QList<QList<Point2>> fixtureOutlines =
+    pointOutlines({{{10, 10}, {190, 10}, {190, 90}, {10, 90}}, {{100, 50}, {100, 80}}});
 
 // A PDF written by Illustrator: its first page carries the drawing as private data.
 QByteArray pdfCarrying(const QByteArray& drawing, int pageCount)
@@ -44,79 +44,127 @@ QByteArray pdfCarrying(const QByteArray& drawing, int pageCount)
 class AiPostScript : public AiImportTest
 {
 protected:
-    // The body lines that reached the seam, all from one nesting level.
-    QList<QByteArray> bodyLines(int expectedLevel)
+    // Each path of the result on the layer its colour was given.
+    void expectColoursOnTheirLayers(Shape* result, const QList<QColor>& colours)
     {
-        QList<QByteArray> lines;
-        for (const SeamRecord& r : seam) {
-            if (r.input == ContentSeamInput::BodyLine) {
-                EXPECT_EQ(r.nestingLevel, expectedLevel);
-                lines.append(r.bytes);
-            }
+        const QList<ImportColorEntry>& entries = lastColorEntries();
+        ASSERT_EQ(entries.size(), colours.size());
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].color(), colours[i]);
+            ASSERT_GE(entries[i].paletteIndex, 0);
         }
-        return lines;
+        for (Shape* leaf : static_cast<GroupShape*>(result)->FlattenChildren()) {
+            bool found = false;
+            for (const ImportColorEntry& entry : entries) {
+                if (entry.shapes.contains(leaf)) {
+                    EXPECT_EQ(leaf->cutSetting, layerSettingAt(entry.paletteIndex, false));
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found);
+        }
     }
+    // The colour map of the translator that drew the shapes (nested ones included).
+    const QList<ImportColorEntry>& lastColorEntries() const { return drawnBy->colorMap.entries(); }
+
+    std::unique_ptr<Shape> importDrawing(const QByteArray& bytes)
+    {
+        std::unique_ptr<Shape> shape = import(bytes);
+        drawnBy = last.get();
+        return shape;
+    }
+
+    const AITranslator* drawnBy = nullptr;
 };
 
 // The plain file, its body packed by zlib and by zstd, and a PDF carrying
-// it as private data all hand the interpreter the same body lines.
-TEST_F(AiPostScript, EveryWrappingReachesTheSameBody)
+// it as private data all draw the same shapes on the same layers.
+TEST_F(AiPostScript, EveryWrappingDrawsTheSameShapes)
 {
     const QByteArray drawing = importFixture(QStringLiteral("drawing.ai"));
     ASSERT_FALSE(drawing.isEmpty());
     const struct {
         const char* label;
         QByteArray bytes;
-        int level;
     } forms[] = {
-        {"plain", drawing, 0},
-        {"zlib", packedIllustratorFile("%AI12_CompressedData", zlibPacked(drawing)), 1},
-        {"zstd", packedIllustratorFile("%AI24_ZStandard_Data", zstdPacked(drawing)), 1},
-        // Tried for the first page, then again for the page chosen, since
-        // nothing was drawn the first time.
-        {"PDF private data", pdfCarrying(drawing, 3), 1},
+        {"plain", drawing},
+        {"zlib", packedIllustratorFile("%AI12_CompressedData", zlibPacked(drawing))},
+        {"zstd", packedIllustratorFile("%AI24_ZStandard_Data", zstdPacked(drawing))},
+        {"PDF private data", pdfCarrying(drawing, 3)},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.label);
-        seam.clear();
         askedCounts.clear();
-        EXPECT_EQ(import(form.bytes), nullptr); // the interpreter draws nothing yet
-        const QList<QByteArray> expected = form.level && QByteArray(form.label).startsWith("PDF") ? fixtureBody + fixtureBody : fixtureBody;
-        EXPECT_EQ(bodyLines(form.level), expected);
+        const std::unique_ptr<Shape> shape = import(form.bytes);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), fixtureOutlines))
+            << describeOutlines(importedOutlines(shape.get()));
+        EXPECT_TRUE(askedCounts.isEmpty()); // private data needs no page choice
+        const QList<Shape*> paths = static_cast<GroupShape*>(shape.get())->FlattenChildren();
+        ASSERT_EQ(paths.size(), 2);
+        EXPECT_NE(paths[0]->cutSetting, nullptr);
+        EXPECT_NE(paths[0]->cutSetting, paths[1]->cutSetting); // black and red: two layers
     }
-    // The plain file's header: the bounding box in millimetres, the version.
-    import(drawing);
+    // The plain file: the layers of its two colours, and its header.
+    const std::unique_ptr<Shape> plain = importDrawing(drawing);
+    expectColoursOnTheirLayers(plain.get(), {Qt::black, Qt::red});
     EXPECT_FLOAT_EQ(last->fileFormatVersion, 3.0f);
     EXPECT_NEAR(last->pageBox.w, 200 * 0.35277778, 1e-3);
     EXPECT_NEAR(last->pageBox.h, 100 * 0.35277778, 1e-3);
 }
 
-// A file of our own Illustrator export, plain and packed, hands the
-// interpreter its drawing lines.
-TEST_F(AiPostScript, OurOwnExportReachesTheInterpreterInEveryWrapping)
+// A file of our own Illustrator export, plain and packed, reads back with
+// the same outlines and layers.
+TEST_F(AiPostScript, OurOwnExportReimportsWithTheSameOutlinesAndLayers)
 {
-    const std::unique_ptr<PathShape> square = pathfix::polyline(pathfix::square(10, 10, 20), true);
+    std::unique_ptr<PathShape> square = pathfix::polyline(pathfix::square(10, 10, 20), true);
+    std::unique_ptr<PathShape> circle = pathfix::bezierCircle(Point2(60, 30), 12.5f);
+    std::unique_ptr<PathShape> zigzag = pathfix::polyline({{5, 50}, {15, 60}, {25, 50}, {35, 60}}, false);
+    square->cutSetting = layerSettingAt(0, false);
+    circle->cutSetting = layerSettingAt(2, false);
+    zigzag->cutSetting = layerSettingAt(5, false);
+    const QList<Shape*> shapes{square.get(), circle.get(), zigzag.get()};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(AITranslator().Export({square.get()}, &buffer));
+    ASSERT_TRUE(AITranslator().Export(shapes, &buffer));
     const QByteArray drawing = buffer.data();
 
+    // Points land relative to the page origin that the file's bounding box gives.
     import(drawing);
-    const QList<QByteArray> body = bodyLines(0);
-    ASSERT_TRUE(body.contains("28.346457 28.346457 m")) << body.join('\n').toStdString();
-    EXPECT_TRUE(body.contains("LB"));
+    const Point2 origin = last->pageOrigin;
+    EXPECT_NEAR(origin.x, 5.0, 0.01);
+    EXPECT_NEAR(origin.y, 10.0, 0.01);
+    QList<QList<Point2>> expected;
+    for (Shape* shape : shapes) {
+        const XForm world = shape->GetWorldTransform();
+        QList<Point2> points;
+        for (const Point2& p : vertexPositions(shape->GetPath()))
+            points.append(world.map(p) + origin);
+        expected.append(points);
+    }
     const struct {
         const char* label;
         QByteArray bytes;
-    } packed[] = {
+    } forms[] = {
+        {"plain", drawing},
         {"zlib", packedIllustratorFile("%AI12_CompressedData", zlibPacked(drawing))},
         {"zstd", packedIllustratorFile("%AI24_ZStandard_Data", zstdPacked(drawing))},
     };
-    for (const auto& form : packed) {
+    for (const auto& form : forms) {
         SCOPED_TRACE(form.label);
-        seam.clear();
-        import(form.bytes);
-        EXPECT_EQ(bodyLines(1), body);
+        const std::unique_ptr<Shape> result = import(form.bytes);
+        ASSERT_NE(result, nullptr);
+        const QList<QList<Point2>> outlines = importedOutlines(result.get());
+        EXPECT_TRUE(sameOutlines(outlines, expected)) << describeOutlines(outlines) << describeOutlines(expected);
+        const QList<Shape*> paths = static_cast<GroupShape*>(result.get())->FlattenChildren();
+        ASSERT_EQ(paths.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(paths[i]->cutSetting, shapes[i]->cutSetting) << "shape " << i;
+        EXPECT_TRUE(paths[0]->IsClosed());
+        EXPECT_TRUE(paths[1]->IsClosed());
+        EXPECT_FALSE(paths[2]->IsClosed());
+        EXPECT_EQ(paths[1]->GetPath()->prims.size(), 4);
+        EXPECT_TRUE(paths[1]->GetPath()->prims.at(0).isBezier());
     }
 }
 
@@ -144,51 +192,60 @@ TEST_F(AiPostScript, HeaderComments)
 
 TEST_F(AiPostScript, EncapsulatedPostScriptNeedsAnIllustratorVersion)
 {
-    const QByteArray body = "%%EndComments\n0 0 m\n10 10 l\n";
+    const QByteArray body = "%%EndComments\n0 0 m\n10 10 l\nS\n";
     EXPECT_EQ(import("%!PS-Adobe-3.0 EPSF-3.0\n" + body), nullptr);
     EXPECT_EQ(messages, QStringList{"Unsupported file type: This file is an Embedded PostScript file, and is not "
                                     "supported by Corvane"});
-    EXPECT_TRUE(seam.isEmpty());
     for (const char* versionLine : {"%AI5_FileFormat 3\n", "%AI5_ArtSize: 10 10\n"}) {
-        seam.clear();
-        import("%!PS-Adobe-3.0 EPSF-3.0\n" + QByteArray(versionLine) + body);
-        EXPECT_EQ(seamBytes(ContentSeamInput::BodyLine), (QList<QByteArray>{"0 0 m", "10 10 l"}));
+        const std::unique_ptr<Shape> shape = import("%!PS-Adobe-3.0 EPSF-3.0\n" + QByteArray(versionLine) + body);
+        EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), pointOutlines({{{0, 0}, {10, 10}}})));
     }
     EXPECT_EQ(messages.size(), 1);
 
     // A binary header whose PostScript offset lies beyond the input: reading goes on at byte 8.
-    seam.clear();
     QByteArray binary("\xC5\xD0\xD3\xC6\xFF\xFF\x00\x00", 8);
-    import(binary + "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n5 5 m\n");
-    EXPECT_EQ(seamBytes(ContentSeamInput::BodyLine), QList<QByteArray>{"5 5 m"});
+    std::unique_ptr<Shape> shape = import(binary + "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n5 5 m 6 6 l S\n");
+    EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), pointOutlines({{{5, 5}, {6, 6}}})));
     // Within the input, it is followed.
-    seam.clear();
     QByteArray pointing("\xC5\xD0\xD3\xC6\x10\x00\x00\x00........", 16);
-    import(pointing + "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n6 6 m\n");
-    EXPECT_EQ(seamBytes(ContentSeamInput::BodyLine), QList<QByteArray>{"6 6 m"});
+    shape = import(pointing + "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n6 6 m 7 7 l S\n");
+    EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), pointOutlines({{{6, 6}, {7, 7}}})));
 }
+
+namespace {
+
+// A vertical stroke at x (points) drawn by one body line.
+QByteArray strokeAt(int x)
+{
+    return QByteArray::number(x) + " 0 m " + QByteArray::number(x) + " 10 l S";
+}
+
+// The x positions (points) of the strokes drawn.
+QList<int> strokesDrawn(Shape* shape)
+{
+    QList<int> xs;
+    for (const QList<Point2>& outline : importedOutlines(shape))
+        xs.append(int(std::lround(outline.front().x / kPointMm)));
+    return xs;
+}
+
+} // namespace
 
 TEST_F(AiPostScript, SectionsThatAreNotDrawn)
 {
     const QByteArray file = "%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\n"
-                            "%AI5_BeginPlace\nplaced 1\n%AI5_EndPlace\n"
-                            "%AI14_BeginSymbol\n(name)\nsymbol 1\n%AI14_EndSymbol\n"
-                            "%AI3_BeginPattern\npattern 1\n%AI3_EndPattern\n"
-                            "%AI5_BeginRaster\n%_raster 1\n%AI5_EndRaster\n%%EndData\n%_after\n"
-                            "kept\n%%EOF\nafter end\n";
-    import(file);
-    EXPECT_EQ(seamBytes(ContentSeamInput::BodyLine), (QList<QByteArray>{"raster 1", "kept"}));
+                            "%AI5_BeginPlace\n" + strokeAt(10) + "\n%AI5_EndPlace\n"
+                            "%AI14_BeginSymbol\n(name)\n" + strokeAt(20) + "\n%AI14_EndSymbol\n"
+                            "%AI3_BeginPattern\n" + strokeAt(30) + "\n%AI3_EndPattern\n"
+                            "%AI5_BeginRaster\n%_" + strokeAt(40) + "\n%AI5_EndRaster\n%%EndData\n%_" + strokeAt(50) + "\n"
+                            + strokeAt(60) + "\n%%EOF\n" + strokeAt(70) + "\n";
+    EXPECT_EQ(strokesDrawn(import(file).get()), (QList<int>{40, 60}));
 
-    // An open text block ("To", as the interpreter marks it) skips lines up
-    // to one ending in "TO"; without such a line, to the end.
-    setContentSeamObserver([this](ContentSeamInput input, const QByteArray& bytes, int level) {
-        seam.append({input, bytes, level});
-        if (bytes == "To")
-            last->skippingTextBlock = true;
-    });
-    seam.clear();
-    import("%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\nTo\n(text) Tx\n1 0 TO\nafter\nTo\nnever\n");
-    EXPECT_EQ(seamBytes(ContentSeamInput::BodyLine), (QList<QByteArray>{"To", "after", "To"}));
+    // A text block ("To") skips lines up to one ending in "TO"; without
+    // such a line, to the end.
+    const std::unique_ptr<Shape> text = import("%!PS-Adobe-3.0\n%AI5_FileFormat 3\n%%EndComments\nTo\n" + strokeAt(10)
+                                               + "\n1 0 TO\n" + strokeAt(20) + "\nTo\n" + strokeAt(30) + "\n");
+    EXPECT_EQ(strokesDrawn(text.get()), QList<int>{20});
 }
 
 TEST_F(AiPostScript, DamagedPackedDataIsReadAsBody)
@@ -197,10 +254,11 @@ TEST_F(AiPostScript, DamagedPackedDataIsReadAsBody)
     // A zstd frame cut short: the rest of the file is read as body lines.
     QByteArray cut = zstdPacked(drawing);
     cut.chop(8);
-    import(packedIllustratorFile("%AI24_ZStandard_Data", cut) + "\nafter\n");
-    EXPECT_TRUE(seamBytes(ContentSeamInput::BodyLine).contains("after"));
-    for (const SeamRecord& r : seam)
-        EXPECT_EQ(r.nestingLevel, 0);
+    // The frame's bytes are read as lines too: whatever text, group or
+    // transform state they leave, the stroke after them is drawn.
+    const std::unique_ptr<Shape> shape =
+        import(packedIllustratorFile("%AI24_ZStandard_Data", cut) + "\nTO\nET\nLB\n" + strokeAt(5) + "\n");
+    EXPECT_FALSE(importedOutlines(shape.get()).isEmpty());
 }
 
 // Paths built but never painted are freed with the translator.

@@ -3,6 +3,8 @@
 #include "geometry/Rect2.h"
 
 #include <QImage>
+
+#include <gtest/gtest.h>
 #include <QPointF>
 #include <QRect>
 
@@ -95,6 +97,25 @@ inline qint64 inkAwayFrom(const Ink& a, const Ink& b)
             away += near ? 0 : 1;
         }
     return away;
+}
+
+// A reference rendering of a page against our render (covering area, in
+// document millimetres) placed with the page's top-left corner at origin:
+// the ink boxes within the bounds tolerance, and under 1 % of the ink
+// farther than the dilation from the other's.
+inline void expectSameInk(const QImage& reference, const QImage& ours, const Rect2& area, const QPointF& origin = {})
+{
+    const Ink theirs = inkOf(reference);
+    const Ink mine = inkOnPage(ours, area, reference.size(), origin);
+    ASSERT_GT(theirs.count, 0);
+    ASSERT_GT(mine.count, 0);
+    EXPECT_NEAR(mine.box.left(), theirs.box.left(), kBoundsTolerance);
+    EXPECT_NEAR(mine.box.top(), theirs.box.top(), kBoundsTolerance);
+    EXPECT_NEAR(mine.box.right(), theirs.box.right(), kBoundsTolerance);
+    EXPECT_NEAR(mine.box.bottom(), theirs.box.bottom(), kBoundsTolerance);
+    const qint64 differing = inkAwayFrom(mine, theirs) + inkAwayFrom(theirs, mine);
+    EXPECT_LT(double(differing) / double(mine.count + theirs.count), 0.01)
+        << differing << " of " << mine.count << " + " << theirs.count << " ink pixels differ";
 }
 
 } // namespace inkcompare

@@ -50,10 +50,13 @@ QByteArray objectStreamPdf()
     return pdf.finish("/Root 1 0 R");
 }
 
+// The page content's one path: the triangle 0 0, 100 0, 100 100 in points.
+const QList<QList<Point2>> pageOutline = pointOutlines({{{0, 0}, {100, 0}, {100, 100}}});
+
 struct PdfReading {
     QByteArray catalog;
     qint32 pageCount = -1;
-    QList<QByteArray> content;
+    QList<QList<Point2>> outlines;
 };
 
 } // namespace
@@ -63,10 +66,9 @@ class PdfImport : public AiImportTest
 protected:
     PdfReading read(const QByteArray& bytes)
     {
-        seam.clear();
         PdfReading reading;
         std::unique_ptr<Shape> shape = import(bytes);
-        EXPECT_EQ(shape, nullptr); // the interpreter draws nothing yet
+        reading.outlines = importedOutlines(shape.get());
         const PDFObject_Dictionary* catalog = last->objects.findCatalog();
         if (!catalog)
             return reading;
@@ -77,7 +79,6 @@ protected:
         const PDFObject* count = pages ? pages->value("Count") : nullptr;
         if (count && count->type == PDFObject::Int)
             reading.pageCount = static_cast<const PDFObject_Int*>(count)->value;
-        reading.content = seamBytes(ContentSeamInput::PageContent);
         return reading;
     }
 
@@ -85,7 +86,7 @@ protected:
     {
         EXPECT_EQ(form.catalog, "Pages Type ");
         EXPECT_EQ(form.pageCount, 1);
-        EXPECT_EQ(form.content, QList<QByteArray>{pageContent});
+        EXPECT_TRUE(sameOutlines(form.outlines, pageOutline)) << describeOutlines(form.outlines);
     }
 };
 
@@ -101,7 +102,7 @@ TEST_F(PdfImport, HandWrittenAndPackedFormsReadTheSame)
     pdf.startUpdate();
     pdf.stream(4, "", "0 0 m\n50 50 l\nS\n");
     const PdfReading updated = read(pdf.finish("/Root 1 0 R", firstTable));
-    EXPECT_EQ(updated.content, QList<QByteArray>{"0 0 m\n50 50 l\nS\n"});
+    EXPECT_TRUE(sameOutlines(updated.outlines, pointOutlines({{{0, 0}, {50, 50}}})));
 }
 
 // qpdf rewrites the hand-written file in its other forms; each reads the same.
@@ -136,8 +137,7 @@ TEST_F(PdfImport, QpdfFormsReadTheSame)
             // stream, so the stream is measured up to its keyword, without
             // the line break before it; content streams read the same.
             EXPECT_EQ(form.pageCount, 1);
-            EXPECT_EQ(form.content, QList<QByteArray>{pageContent.chopped(1)});
-            ASSERT_TRUE(pageContent.endsWith('\n'));
+            EXPECT_TRUE(sameOutlines(form.outlines, pageOutline)) << describeOutlines(form.outlines);
         } else {
             expectSameAsHandWritten(form);
         }
@@ -147,11 +147,12 @@ TEST_F(PdfImport, QpdfFormsReadTheSame)
 TEST_F(PdfImport, ThePageChooserPicksOneOfSeveralPages)
 {
     const QByteArray threePages = pagesPdf(3);
+    // Page n draws a line 10·n points long.
     auto pageRead = [&] {
-        seam.clear();
-        import(threePages);
-        const QList<QByteArray> content = seamBytes(ContentSeamInput::PageContent);
-        return content.size() == 1 ? content.front().mid(content.front().indexOf("% page ") + 7).trimmed().toInt() : 0;
+        const QList<QList<Point2>> outlines = importedOutlines(import(threePages).get());
+        return outlines.size() == 1 && outlines.front().size() == 2
+                   ? int(std::lround(outlines.front().back().x / (10 * kPointMm)))
+                   : 0;
     };
     AITranslator::lastImportedPdfPage = 0;
     ctrlHeld = true;
@@ -169,7 +170,6 @@ TEST_F(PdfImport, ThePageChooserPicksOneOfSeveralPages)
     ctrlHeld = false;
     answer.reset();
     EXPECT_EQ(pageRead(), 0);
-    EXPECT_TRUE(seam.isEmpty());
 
     // One page is taken without asking.
     askedCounts.clear();
@@ -194,8 +194,7 @@ TEST_F(PdfImport, TheProgramsChooserAsksWithThePageDialog)
     std::unique_ptr<Shape> shape(translator.Import(threePages.constData(), threePages.size()));
     EXPECT_TRUE(driver.finished()) << driver.pending().toStdString();
     EXPECT_EQ(label, QStringLiteral("Page Number (1 to 3)"));
-    ASSERT_EQ(seamBytes(ContentSeamInput::PageContent).size(), 1);
-    EXPECT_TRUE(seamBytes(ContentSeamInput::PageContent).front().contains("% page 3"));
+    EXPECT_TRUE(sameOutlines(importedOutlines(shape.get()), pointOutlines({{{0, 0}, {30, 0}}})));
     EXPECT_EQ(AITranslator::lastImportedPdfPage, 3);
 }
 
@@ -206,16 +205,14 @@ TEST_F(PdfImport, PagesThatGiveNothing)
     countByReference.stream(4, "", pageContent);
     countByReference.object(7, "1");
     EXPECT_EQ(import(countByReference.finish("/Root 1 0 R")), nullptr);
-    EXPECT_TRUE(seam.isEmpty());
 
     // Contents [4 0 R 5 0 R] with object 5 missing.
     PdfWriter missingPart;
     missingPart.onePageTree("/Contents [4 0 R 5 0 R]");
     missingPart.stream(4, "", pageContent);
     EXPECT_EQ(import(missingPart.finish("/Root 1 0 R")), nullptr);
-    EXPECT_TRUE(seam.isEmpty());
 
-    // Content in parts is joined; an array gives its group even when empty.
+    // Content in parts is joined.
     PdfWriter parts;
     parts.onePageTree("/Contents [4 0 R 5 0 R]");
     parts.stream(4, "", "0 0 m\n");
@@ -223,7 +220,19 @@ TEST_F(PdfImport, PagesThatGiveNothing)
     std::unique_ptr<Shape> group = import(parts.finish("/Root 1 0 R"));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetType(), ShapeKind::Group);
-    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{"0 0 m\n1 1 l S\n"});
+    EXPECT_TRUE(sameOutlines(importedOutlines(group.get()), pointOutlines({{{0, 0}, {1, 1}}})));
+
+    // A page that draws nothing gives nothing; as an array of parts, an empty group.
+    PdfWriter blank;
+    blank.onePageTree("/Contents 4 0 R");
+    blank.stream(4, "", "0 0 m\n");
+    EXPECT_EQ(import(blank.finish("/Root 1 0 R")), nullptr);
+    PdfWriter blankParts;
+    blankParts.onePageTree("/Contents [4 0 R]");
+    blankParts.stream(4, "", "0 0 m\n");
+    const std::unique_ptr<Shape> empty = import(blankParts.finish("/Root 1 0 R"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(childShapes(empty.get()).isEmpty());
 }
 
 TEST_F(PdfImport, ArtBoxPlacesThePage)
@@ -253,7 +262,6 @@ TEST_F(PdfImport, EncryptedFilesAndUnknownFiltersSayWhy)
     encrypted.object(5, "<< /Filter /Standard /V 2 /R 3 /O <00> /U <00> /P -4 >>");
     EXPECT_EQ(import(encrypted.finish("/Root 1 0 R /Encrypt 5 0 R /ID [<01> <01>]")), nullptr);
     EXPECT_EQ(messages, QStringList{"PDF Error: Encrypted PDF files are not supported"});
-    EXPECT_TRUE(seam.isEmpty());
 
     // 500 images in a codec this reader lacks: one message after the import.
     messages.clear();
@@ -262,9 +270,9 @@ TEST_F(PdfImport, EncryptedFilesAndUnknownFiltersSayWhy)
     images.stream(4, "", pageContent);
     for (int i = 0; i < 500; ++i)
         images.stream(10 + i, "/Type /XObject /Subtype /Image /Filter /JPXDecode", "jpx");
-    import(images.finish("/Root 1 0 R"));
+    const std::unique_ptr<Shape> drawn = import(images.finish("/Root 1 0 R"));
     EXPECT_EQ(messages, QStringList{"PDF Error: Unknown filter: JPXDecode\nMaybe export as an image"});
-    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{pageContent});
+    EXPECT_TRUE(sameOutlines(importedOutlines(drawn.get()), pageOutline));
 }
 
 // One unreadable object (here a stream without its end keyword) is skipped;
@@ -277,10 +285,10 @@ TEST_F(PdfImport, AnUnreadableObjectLosesOnlyItself)
     pdf.bytes += "9 0 obj\n<< /Length 3 >>\nstream\nabc\nendobj\n";
     pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.object(3, "<< /Type /Page /Contents 4 0 R >>");
-    import(pdf.finish("/Root 1 0 R"));
+    const std::unique_ptr<Shape> drawn = import(pdf.finish("/Root 1 0 R"));
     EXPECT_EQ(last->objects.find(9), nullptr);
     EXPECT_NE(last->objects.find(3), nullptr);
-    EXPECT_EQ(seamBytes(ContentSeamInput::PageContent), QList<QByteArray>{pageContent});
+    EXPECT_TRUE(sameOutlines(importedOutlines(drawn.get()), pageOutline));
 }
 
 TEST_F(PdfImport, FilesThatAreNeitherRoadGiveNothing)

@@ -45,17 +45,7 @@ protected:
         const QImage ours = renderShapesToImage(renderer, {imported.get()});
         ASSERT_FALSE(ours.isNull());
 
-        const Ink theirs = inkOf(reference);
-        const Ink mine = inkOnPage(ours, renderer.areaRect, reference.size());
-        ASSERT_GT(theirs.count, 0);
-        ASSERT_GT(mine.count, 0);
-        EXPECT_NEAR(mine.box.left(), theirs.box.left(), kBoundsTolerance);
-        EXPECT_NEAR(mine.box.top(), theirs.box.top(), kBoundsTolerance);
-        EXPECT_NEAR(mine.box.right(), theirs.box.right(), kBoundsTolerance);
-        EXPECT_NEAR(mine.box.bottom(), theirs.box.bottom(), kBoundsTolerance);
-        const qint64 differing = inkAwayFrom(mine, theirs) + inkAwayFrom(theirs, mine);
-        EXPECT_LT(double(differing) / double(mine.count + theirs.count), 0.01)
-            << differing << " of " << mine.count << " + " << theirs.count << " ink pixels differ";
+        expectSameInk(reference, ours, renderer.areaRect);
     }
 };
 

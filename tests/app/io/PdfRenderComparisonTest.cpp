@@ -1,0 +1,103 @@
+#include "AiImportFixture.h"
+
+#include "InkCompare.h"
+
+#include "render/ShapeImageRenderer.h"
+#include "shapes/GroupShape.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+// PDFs written by rsvg-convert (tests/data/pdf/make-fixtures.py) rendered by
+// poppler's pdftocairo and our import rendered by the shape renderer, both
+// at 10 pixels per millimetre on the page: the ink must lie in the same box
+// (within 2 pixels) and differ in under 1 % of its pixels once each side is
+// widened by 2 pixels.
+
+using namespace inkcompare;
+
+namespace {
+
+const QString fixtureFolder = QStringLiteral(CORVANE_TEST_DATA "/pdf/");
+
+class PdfRenderComparison : public AiImportTest
+{
+protected:
+    QImage popplerRender(const QString& name)
+    {
+        const QString prefix = path(name);
+        QProcess cairo;
+        cairo.start(QStringLiteral("pdftocairo"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+                                                   QStringLiteral("-singlefile"), fixtureFolder + name, prefix});
+        EXPECT_TRUE(cairo.waitForFinished(60000));
+        EXPECT_EQ(cairo.exitCode(), 0) << cairo.readAllStandardError().toStdString();
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+
+    // Mode 0 draws outlines and images, mode 1 fills each layer's closed outlines.
+    // pageHeight: the page's height in millimetres.
+    void compare(const QString& name, int renderMode, double pageHeight)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QImage reference = popplerRender(name);
+        ASSERT_FALSE(reference.isNull());
+        QFile file(fixtureFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::unique_ptr<Shape> imported = import(file.readAll());
+        ASSERT_NE(imported, nullptr);
+        ShapeImageRenderer renderer;
+        renderer.dpi = 254;
+        renderer.renderMode = renderMode;
+        renderer.colour = Qt::black;
+        const QImage ours = renderShapesToImage(renderer, {imported.get()});
+        ASSERT_FALSE(ours.isNull());
+
+        // The page's top-left corner: PDF space has y up from the page's foot.
+        const QPointF pageTopLeft(0.0, pageHeight);
+        // CORVANE_KEEP_RENDERS=<folder> keeps both renders for a look.
+        const QString keep = qEnvironmentVariable("CORVANE_KEEP_RENDERS");
+        if (!keep.isEmpty()) {
+            reference.save(keep + u'/' + name + QStringLiteral(".theirs.png"));
+            ours.save(keep + u'/' + name + QStringLiteral(".ours.png"));
+        }
+        expectSameInk(reference, ours, renderer.areaRect, pageTopLeft);
+    }
+};
+
+TEST_F(PdfRenderComparison, RsvgPdfsMatchPoppler)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty())
+        GTEST_FAIL() << "pdftocairo is missing (scripts/install-deps installs poppler-utils)";
+    compare(QStringLiteral("strokes.pdf"), 0, 50.0);
+    compare(QStringLiteral("transforms.pdf"), 0, 50.0);
+    compare(QStringLiteral("fills.pdf"), 1, 50.0);
+    compare(QStringLiteral("alpha.pdf"), 0, 40.0);
+}
+
+// The strokes' colours, in the order drawn, each on the palette layer the
+// colour map chose for it. rsvg-convert paints the green line with "B" and
+// a black fill, so it is registered under black.
+TEST_F(PdfRenderComparison, ColoursLandOnPaletteLayers)
+{
+    QFile file(fixtureFolder + QStringLiteral("strokes.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::unique_ptr<Shape> imported = import(file.readAll());
+    ASSERT_NE(imported, nullptr);
+    const QList<ImportColorEntry>& entries = last->colorMap.entries();
+    QList<QColor> colours;
+    for (const ImportColorEntry& entry : entries)
+        colours.append(entry.color());
+    EXPECT_EQ(colours, (QList<QColor>{Qt::red, Qt::blue, Qt::black}));
+    QSet<int> layers;
+    for (const ImportColorEntry& entry : entries) {
+        ASSERT_GE(entry.paletteIndex, 0);
+        layers.insert(entry.paletteIndex);
+        for (Shape* shape : entry.shapes)
+            EXPECT_EQ(shape->cutSetting, layerSettingAt(entry.paletteIndex, false));
+    }
+    EXPECT_EQ(layers.size(), 3);
+    EXPECT_EQ(static_cast<GroupShape*>(imported.get())->FlattenChildren().size(), 5);
+}
+
+} // namespace
