@@ -29,6 +29,7 @@
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
 #include "undo/UndoChangeShapeProperties.h"
+#include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoReplaceCutSetting.h"
 
@@ -147,21 +148,25 @@ void MainWindow::on_actionAdjust_Image_triggered()
 
 void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
 {
-    UndoHistory& history = undoHistory();
-    history.beginGroup();
-    history.setGroupName(tr("Adjust Image"));
+    // Built as a group of its own rather than through beginGroup/endGroup,
+    // which would unwrap a single change: the step keeps the command's name.
+    auto* step = new UndoGroup;
+    step->setName(tr("Adjust Image"));
     if (CutSetting* layer = image->cutSetting) {
         if (const std::optional<CutSetting> changed = adjustedLayer(*layer, dialog)) {
-            history.push(new UndoReplaceCutSetting(layer, *changed, false));
+            step->addNewest(new UndoReplaceCutSetting(layer, *changed, false));
             RedrawQuickCutSettings();
         }
     }
     for (const ImageAdjustment& adjustment : imageAdjustments) {
         const double value = dialogValue(dialog, adjustment);
         if (value != imageValue(image, adjustment))
-            history.push(new UndoChangeShapeProperties(image, adjustment.row, adjustment.valueType, value, true));
+            step->addNewest(new UndoChangeShapeProperties(image, adjustment.row, adjustment.valueType, value, true));
     }
-    history.endGroup();
+    if (step->newestChild())
+        undoHistory().push(step);
+    else
+        delete step;
 }
 
 void MainWindow::on_pbOptimizationSettings_clicked()

@@ -8,6 +8,7 @@
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -21,11 +22,21 @@ namespace {
 using MainWindowActions = MainWindowFixture;
 using MainWindowShortcuts = MainWindowFixture;
 
+// Whether the object belongs to a dock's own widget (the material library has
+// its own form, whose actions reach its own slots).
+bool insideADock(const MainWindow& window, const QObject* object)
+{
+    for (const QObject* parent = object->parent(); parent && parent != &window; parent = parent->parent())
+        if (qobject_cast<const QDockWidget*>(parent))
+            return true;
+    return false;
+}
+
 QList<QAction*> formActions(const MainWindow& window)
 {
     QList<QAction*> actions;
     for (QAction* action : window.findChildren<QAction*>())
-        if (action->objectName().startsWith(QStringLiteral("action")))
+        if (action->objectName().startsWith(QStringLiteral("action")) && !insideADock(window, action))
             actions.append(action);
     return actions;
 }

@@ -86,7 +86,8 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     window->languages()->actions().value("de")->trigger();
     QCoreApplication::processEvents(); // the toolkit posts the language change
 
-    EXPECT_EQ(form().menu_File->title(), "&Datei");
+    // "Delete Duplicates" holds Alt+D, so the new title gives its letter up.
+    EXPECT_EQ(form().menu_File->title(), "Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
     EXPECT_EQ(window->sizeControl->xCaption()->text(), "Breite");
     EXPECT_EQ(prefs->Language, "de");
