@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestPaths.h"
 
 #include "MessageCapture.h"
 #include "PendingActions.h"
@@ -209,7 +210,7 @@ TEST_F(MainWindowShortcuts, PageUpOnTheCanvasMovesTheSelectionForwardInTheDrawin
 // Every resource the form and the constructor name is compiled in and loads.
 TEST_F(MainWindowActions, EveryNamedResourceLoads)
 {
-    QFile formFile(QStringLiteral(CORVANE_TEST_DATA "/../../app/MainWindow.ui"));
+    QFile formFile(testpaths::testData(QStringLiteral("../../app/MainWindow.ui")));
     ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(formFile.readAll());
     QSet<QString> names;

@@ -1,4 +1,5 @@
 #include "ShapesWindowFixture.h"
+#include "TestPaths.h"
 
 #include "HotkeySet.h"
 #include "Preferences.h"
@@ -229,7 +230,7 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
         file.write(R"({"Name":"GRBL"})");
     }
     const QString drawing = folder.filePath(QStringLiteral("x.svg"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_TEST_DATA "/svg/shapes.svg"), drawing));
+    ASSERT_TRUE(QFile::copy(testpaths::testData(QStringLiteral("svg/shapes.svg")), drawing));
 
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});

@@ -1,4 +1,5 @@
 #include "app/PreferencesFixture.h"
+#include "TestPaths.h"
 #include "app/PreferencesSamples.h"
 
 #include "ImportFuzz.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kFixture = QStringLiteral(CORVANE_TEST_DATA "/preferences/three-machines.ini");
+const QString kFixture = testpaths::testData(QStringLiteral("preferences/three-machines.ini"));
 
 QByteArray readFile(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "Rs274Interpreter.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,7 +11,7 @@
 namespace rs274 {
 namespace {
 
-const QString root = QStringLiteral(CORVANE_RS274_DIR);
+const QString root = testpaths::rs274Root();
 constexpr int interpreterTimeoutMs = 60000;
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // LinuxCNC's stand-alone G-code interpreter (rs274, unpacked by
-// scripts/fetch-rs274 into CORVANE_RS274_DIR), which reads the programs our
+// scripts/fetch-rs274 into testpaths::rs274Root()), which reads the programs our
 // G-code drivers write as a machine controller would.
 namespace rs274 {
 

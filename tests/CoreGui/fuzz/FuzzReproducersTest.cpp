@@ -1,4 +1,5 @@
 #include "FuzzTarget.h"
+#include "TestPaths.h"
 
 #include "GlobalStateFixture.h"
 #include "MessageCapture.h"
@@ -51,7 +52,7 @@ const FuzzReader* readerNamed(const QString& name)
 TEST_F(FuzzReproducers, EveryKeptInputIsReadWithoutFault)
 {
     MessageCapture quiet; // damaged inputs are logged
-    const QDir root(QStringLiteral(CORVANE_TEST_DATA "/fuzz"));
+    const QDir root(testpaths::testData(QStringLiteral("fuzz")));
     const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_FALSE(folders.isEmpty());
     for (const QString& folder : folders) {

@@ -1,4 +1,5 @@
 #include "image/DitherMode.h"
+#include "TestPaths.h"
 #include "image/DitherTables.h"
 #include "image/Halftone.h"
 #include "image/ImageDither.h"
@@ -61,7 +62,7 @@ QImage render(int mode, const QImage& grey)
 
 QString goldenPath(int mode)
 {
-    return QStringLiteral(CORVANE_TEST_DATA "/dither/%1.png").arg(ditherModeFileName(mode));
+    return testpaths::testData(QStringLiteral("dither/%1.png")).arg(ditherModeFileName(mode));
 }
 
 // Black and white as 0 and 255, whatever the one-bit packing of the file.
@@ -111,7 +112,7 @@ TEST(ImageDitherTest, GoldenImagePerMode)
         ASSERT_EQ(out.format(), QImage::Format_MonoLSB) << mode;
         ASSERT_EQ(out.size(), input.size()) << mode;
         if (write) {
-            QDir().mkpath(QStringLiteral(CORVANE_TEST_DATA "/dither"));
+            QDir().mkpath(testpaths::testData(QStringLiteral("dither")));
             ASSERT_TRUE(out.save(goldenPath(mode), "PNG")) << mode;
             continue;
         }

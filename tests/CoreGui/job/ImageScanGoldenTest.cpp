@@ -1,4 +1,5 @@
 #include "image/DitherMode.h"
+#include "TestPaths.h"
 #include "job/ImageScanner.h"
 #include "CoreGui/render/RasterImageFixtures.h"
 
@@ -45,7 +46,7 @@ constexpr float pixel = 0.25f; // mm, the scan's pixel and line interval
 
 QString digestPath()
 {
-    return QStringLiteral(CORVANE_TEST_DATA "/scan/digests.txt");
+    return testpaths::testData(QStringLiteral("scan/digests.txt"));
 }
 
 void addWord(QCryptographicHash& hash, quint32 word)

@@ -1,4 +1,5 @@
 #include "FilesFixture.h"
+#include "TestPaths.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
@@ -255,7 +256,7 @@ TEST_F(ImportCommands, TheImageChooserOffersTheImageFilter)
 
 TEST_F(ImportCommands, ADxfDrawingIsImportedThroughItsRegisteredTranslator)
 {
-    QFile source(QStringLiteral(CORVANE_TEST_DATA "/dxf/r2000.dxf"));
+    QFile source(testpaths::testData(QStringLiteral("dxf/r2000.dxf")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     writeTestFile(path("drawing.dxf"), source.readAll());
     ASSERT_TRUE(importFile(hooks, path("drawing.dxf"), Point2(), true, false));

@@ -1,4 +1,5 @@
 #include "ArtExportFixture.h"
+#include "TestPaths.h"
 
 #include "io/AITranslator.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // The Illustrator 5 procedure sets and operators the export uses, as plain
 // PostScript drawing (tests/data/export/ai5-prolog.ps).
-const QString kProlog = QStringLiteral(CORVANE_TEST_DATA "/export/ai5-prolog.ps");
+const QString kProlog = testpaths::testData(QStringLiteral("export/ai5-prolog.ps"));
 
 QStringList linesOf(const QByteArray& text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedShapes.h"
+#include "TestPaths.h"
 #include "PackedData.h"
 #include "app/PreferencesFixture.h"
 
@@ -105,7 +106,7 @@ inline QByteArray pagesPdf(int count)
 
 inline QByteArray importFixture(const QString& name)
 {
-    QFile file(QStringLiteral(CORVANE_TEST_DATA "/import/") + name);
+    QFile file(testpaths::testData(QStringLiteral("import/")) + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

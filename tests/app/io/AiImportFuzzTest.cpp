@@ -1,4 +1,5 @@
 #include "AiImportFixture.h"
+#include "TestPaths.h"
 #include "ImportFuzz.h"
 
 #include "io/TranslatorDescriptor.h"
@@ -16,7 +17,7 @@ TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
     // The content fixtures: paths, fills, transforms and every image kind.
     for (const char* name : {"strokes.pdf", "fills.pdf", "transforms.pdf", "alpha.pdf", "dct.pdf", "gray.pdf",
                              "indexed.pdf", "inline.pdf", "g4.pdf"}) {
-        QFile file(QStringLiteral(CORVANE_TEST_DATA "/pdf/") + QLatin1String(name));
+        QFile file(testpaths::testData(QStringLiteral("pdf/")) + QLatin1String(name));
         fixtures.append({QLatin1String(name), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
     }
     for (const auto& [name, bytes] : fixtures) {

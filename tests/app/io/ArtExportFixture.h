@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesFixture.h"
+#include "TestPaths.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "io/Translator.h"
@@ -134,7 +135,7 @@ protected:
     static QJsonObject readWithEzdxf(const QString& file)
     {
         const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
-                                    {QStringLiteral(CORVANE_TEST_DATA "/export/read-dxf.py"), file});
+                                    {testpaths::testData(QStringLiteral("export/read-dxf.py")), file});
         return QJsonDocument::fromJson(json).object();
     }
 

@@ -1,4 +1,5 @@
 #include "DxfImportFixture.h"
+#include "TestPaths.h"
 
 #include "FuzzTarget.h"
 #include "ImportFuzz.h"
@@ -172,7 +173,7 @@ TEST(DxfImportFuzzFeeder, ReadsSeedsFixturesAndKeptInputs)
     ASSERT_NE(reader, nullptr);
     QList<QByteArray> inputs = reader->seeds();
     ASSERT_GE(inputs.size(), 2);
-    for (const QString& folder : {QStringLiteral(CORVANE_TEST_DATA "/dxf"), QStringLiteral(CORVANE_TEST_DATA "/dxf/fuzz")}) {
+    for (const QString& folder : {testpaths::testData(QStringLiteral("dxf")), testpaths::testData(QStringLiteral("dxf/fuzz"))}) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("*.dxf")}, QDir::Files)) {
             QFile file(dir.filePath(name));

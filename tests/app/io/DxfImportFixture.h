@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesFixture.h"
+#include "TestPaths.h"
 
 #include "MessageCapture.h"
 #include "io/DxfTranslator.h"
@@ -71,7 +72,7 @@ protected:
 
     static QByteArray fixture(const QString& name)
     {
-        QFile file(QStringLiteral(CORVANE_TEST_DATA "/dxf/") + name);
+        QFile file(testpaths::testData(QStringLiteral("dxf/")) + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

@@ -1,4 +1,5 @@
 #include "AiImportFixture.h"
+#include "TestPaths.h"
 
 #include "io/PdfColor.h"
 #include "io/PdfImage.h"
@@ -17,7 +18,7 @@ namespace {
 
 QByteArray pdfFixture(const QString& name)
 {
-    QFile file(QStringLiteral(CORVANE_TEST_DATA "/pdf/") + name);
+    QFile file(testpaths::testData(QStringLiteral("pdf/")) + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

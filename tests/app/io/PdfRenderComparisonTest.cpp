@@ -1,4 +1,5 @@
 #include "AiImportFixture.h"
+#include "TestPaths.h"
 
 #include "InkCompare.h"
 
@@ -19,7 +20,7 @@ using namespace inkcompare;
 
 namespace {
 
-const QString fixtureFolder = QStringLiteral(CORVANE_TEST_DATA "/pdf/");
+const QString fixtureFolder = testpaths::testData(QStringLiteral("pdf/"));
 
 class PdfRenderComparison : public AiImportTest
 {

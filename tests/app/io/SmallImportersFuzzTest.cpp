@@ -1,4 +1,5 @@
 #include "ImportFuzz.h"
+#include "TestPaths.h"
 #include "app/PreferencesFixture.h"
 
 #include "io/Translator.h"
@@ -16,7 +17,7 @@ class SmallImportersFuzzTest : public PreferencesFixture
 protected:
     static QByteArray fixture(const QString& name)
     {
-        QFile file(QStringLiteral(CORVANE_TEST_DATA "/import/") + name);
+        QFile file(testpaths::testData(QStringLiteral("import/")) + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

@@ -1,4 +1,5 @@
 #include "SvgImportFixture.h"
+#include "TestPaths.h"
 
 #include "ImportFuzz.h"
 #include "base/CriticalMessage.h"
@@ -169,7 +170,7 @@ TEST_F(SvgHostile, EmbeddedImagesCountAgainstTheDecodeLimit)
 
 TEST_F(SvgHostile, DamagedCopiesOfEveryFixtureStayWithinTheLimits)
 {
-    const QStringList names = QDir(QStringLiteral(CORVANE_TEST_DATA "/svg")).entryList({"*.svg"}, QDir::Files);
+    const QStringList names = QDir(testpaths::testData(QStringLiteral("svg"))).entryList({"*.svg"}, QDir::Files);
     ASSERT_GE(names.size(), 8);
     ImportFuzzOptions options;
     options.truncations = 20;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferencesFixture.h"
+#include "TestPaths.h"
 
 #include "MessageCapture.h"
 #include "io/SvgTranslator.h"
@@ -40,7 +41,7 @@ protected:
 
     static QByteArray fixture(const QString& name)
     {
-        QFile file(QStringLiteral(CORVANE_TEST_DATA "/svg/") + name);
+        QFile file(testpaths::testData(QStringLiteral("svg/")) + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 

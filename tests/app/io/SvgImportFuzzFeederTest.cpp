@@ -1,4 +1,5 @@
 #include "FuzzTarget.h"
+#include "TestPaths.h"
 
 #include "app/PreferencesFixture.h"
 
@@ -48,7 +49,7 @@ TEST(SvgImportFuzzFeeder, ReadsSeedsFixturesAndKeptInputs)
     ASSERT_GE(seeds.size(), 3);
     for (const QByteArray& seed : seeds)
         feedFuzzInput(reader->feed, reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
-    feedAll(*reader, QStringLiteral(CORVANE_TEST_DATA "/svg"), {QStringLiteral("*.svg")});
-    feedAll(*reader, QStringLiteral(CORVANE_TEST_DATA "/svg/fuzz"), {});
+    feedAll(*reader, testpaths::testData(QStringLiteral("svg")), {QStringLiteral("*.svg")});
+    feedAll(*reader, testpaths::testData(QStringLiteral("svg/fuzz")), {});
     setImageAllocationLimit(previousLimit);
 }

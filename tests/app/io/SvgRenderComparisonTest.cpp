@@ -1,4 +1,5 @@
 #include "SvgImportFixture.h"
+#include "TestPaths.h"
 
 #include "InkCompare.h"
 
@@ -25,7 +26,7 @@ protected:
         const QString out = temp.filePath(name + ".png");
         QProcess rsvg;
         rsvg.start(QStringLiteral("rsvg-convert"),
-                   scaleArguments + QStringList{QStringLiteral("-o"), out, QStringLiteral(CORVANE_TEST_DATA "/svg/") + name});
+                   scaleArguments + QStringList{QStringLiteral("-o"), out, testpaths::testData(QStringLiteral("svg/")) + name});
         EXPECT_TRUE(rsvg.waitForFinished(60000));
         EXPECT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();
         return QImage(out);

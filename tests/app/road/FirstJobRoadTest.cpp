@@ -6,6 +6,7 @@
 // saved, the program quit and started again, the project reopened from the
 // recent list. Each stage names itself in its failures.
 #include "app/messages/ModalDialogDriver.h"
+#include "TestPaths.h"
 #include "app/road/RoadDrawing.h"
 
 #include "DocumentSnapshot.h"
@@ -285,7 +286,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
 {
     if (!rs274::available())
         GTEST_SKIP() << "rs274 is not unpacked (scripts/fetch-rs274)";
-    const QString svg = QStringLiteral(CORVANE_TEST_DATA "/road/first-job.svg");
+    const QString svg = testpaths::testData(QStringLiteral("road/first-job.svg"));
     const QString gcodeFile = home.filePath("work/first-job.gc");
     const QString projectFile = home.filePath("work/first-job.qvpj2");
     ASSERT_TRUE(QDir().mkpath(home.filePath("work")));

@@ -3,6 +3,7 @@
 // home and runtime folder it opens its main window and asks the first start's
 // questions, the agreement first and, once that is accepted, for a machine.
 #include "dialogs/EULAViewer.h"
+#include "TestPaths.h"
 
 #include "TestFiles.h"
 #include "VirtualDisplay.h"
@@ -47,7 +48,7 @@ protected:
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(home.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(CORVANE_PROGRAM, {});
+        program.start(testpaths::program(), {});
         ASSERT_TRUE(program.waitForStarted());
     }
 

@@ -1,4 +1,5 @@
 #include "shell/CommandLine.h"
+#include "TestPaths.h"
 #include "shell/SingleInstance.h"
 
 #include "VirtualDisplay.h"
@@ -185,7 +186,7 @@ protected:
         copy->setProcessEnvironment(environment);
         copy->setWorkingDirectory(home.filePath("work"));
         copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy->start(CORVANE_PROGRAM, arguments);
+        copy->start(testpaths::program(), arguments);
         EXPECT_TRUE(copy->waitForStarted());
         return copy;
     }

@@ -1,0 +1,21 @@
+#include "TestPaths.h"
+
+namespace testpaths {
+
+QString testData(const QString& relative)
+{
+    const QString root = QStringLiteral(CORVANE_TEST_DATA);
+    return relative.isEmpty() ? root : root + QLatin1Char('/') + relative;
+}
+
+QString rs274Root()
+{
+    return QStringLiteral(CORVANE_RS274_DIR);
+}
+
+QString program()
+{
+    return QStringLiteral(CORVANE_PROGRAM);
+}
+
+} // namespace testpaths

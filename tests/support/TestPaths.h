@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Where the tests find their fixtures, LinuxCNC's interpreter and the program.
+// The absolute paths are compiled into one source only, so that every other test
+// file compiles the same in any checkout and the compiler cache can share it.
+namespace testpaths {
+
+// The fixture folder (tests/data), joined with `relative` when one is given.
+QString testData(const QString& relative = {});
+// The folder scripts/fetch-rs274 unpacks LinuxCNC's interpreter into.
+QString rs274Root();
+// The program binary the shell and road tests start.
+QString program();
+
+} // namespace testpaths
