@@ -41,6 +41,9 @@ QStringList interpret(const QByteArray& program, QString& failure)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_LIBRARY_PATH", root + "/usr/lib:" + root + "/usr/lib/x86_64-linux-gnu");
     env.insert("PYTHONPATH", root + "/usr/lib/python3/dist-packages");
+    // The interpreter keeps its tool table in "~/.tool.mmap" and truncates it on
+    // start: a home of its own keeps runs in parallel tests apart.
+    env.insert("HOME", dir.path());
     interpreter.setProcessEnvironment(env);
     interpreter.setWorkingDirectory(dir.path());
     interpreter.setProcessChannelMode(QProcess::MergedChannels);
