@@ -34,6 +34,17 @@ public:
 
     const QString& name() const { return display; }
 
+    // `base` set up for a child program on this display. Mesa's software GL driver
+    // leaks a block that the leak checker cannot name once the driver is unloaded,
+    // and nothing here draws with GL, so the toolkit's GL integration stays off.
+    QProcessEnvironment environmentFor(QProcessEnvironment base) const
+    {
+        base.insert("DISPLAY", display);
+        base.insert("QT_QPA_PLATFORM", "xcb");
+        base.insert("QT_XCB_GL_INTEGRATION", "none");
+        return base;
+    }
+
 private:
     QProcess server;
     QString display;
@@ -58,10 +69,7 @@ inline VirtualDisplayRun runOnVirtualDisplay(const QString& filter,
     if (!run.displayStarted)
         return run;
     QProcess copy;
-    QProcessEnvironment environment = childTestEnvironment();
-    environment.insert("DISPLAY", xvfb.name());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    copy.setProcessEnvironment(environment);
+    copy.setProcessEnvironment(xvfb.environmentFor(childTestEnvironment()));
     copy.setProcessChannelMode(QProcess::MergedChannels);
     copy.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
     copy.waitForStarted();

@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", xvfb.name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));

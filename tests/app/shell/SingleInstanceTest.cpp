@@ -158,9 +158,7 @@ protected:
 
         ASSERT_TRUE(QDir().mkpath(home.filePath("Documents")));
         ASSERT_TRUE(QDir().mkpath(home.filePath("work")));
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", xvfb.name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
