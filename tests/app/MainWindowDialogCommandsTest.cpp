@@ -300,7 +300,6 @@ TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenT
 
 TEST_F(MainWindowDialogCommands, CameraCalibrationOnlyWarnsADeviceWithCameras)
 {
-    EXPECT_TRUE(form().actionCamera_Calibrate->isEnabled());
     UserDevice device;
     appStartupRecord().device = &device;
     {

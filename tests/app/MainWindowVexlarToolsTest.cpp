@@ -249,7 +249,7 @@ TEST_F(MainWindowVexlarTools, CalibrationValueIsShownAndWrittenWithinItsRange)
 TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
 {
     connectDriver<Protocol_Vexlar3>();
-    fake.putFile("/system/focusdata.txt", "{\"CalibrationZOffset\": -4}");
+    fake.putFile("/system/focusdata.txt", "{\n    \"CalibrationZOffset\": -4\n}\n");
     double shown = 99.0;
     ModalDialogDriver steps({ModalDialogDriver::on<EditGenericNumberDialog>(
         "calibration", [&](EditGenericNumberDialog& dialog) {
@@ -261,7 +261,7 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
         })});
     window->on_actionEdit_Calibration_Value_triggered();
     ASSERT_TRUE(steps.finished());
-    EXPECT_DOUBLE_EQ(shown, -4.0);
+    EXPECT_DOUBLE_EQ(shown, -4.0) << joined(fake.lines());
     const QJsonObject stored = QJsonDocument::fromJson(fake.file("/system/focusdata.txt")).object();
     EXPECT_DOUBLE_EQ(stored.value("CalibrationZOffset").toDouble(), 7.5);
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
