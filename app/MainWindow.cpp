@@ -161,6 +161,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (const QString& name : pendingActions())
         if (auto* action = findChild<QAction*>(name))
             action->setEnabled(false);
+    SetupWebTools();
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();

@@ -989,11 +989,27 @@ public slots:
     void on_actionCommunity_URL_triggered();
     void on_actionSupport_Email_triggered();
     void on_actionSubmit_Feature_Request_triggered();
+    void on_actionCamera_Calibrate_triggered();
+    // Puts the installed web tool list's tools into the Web Tools menu, which
+    // shows only while there is one.
+    void SetupWebTools();
 
 private:
     // Records the accepted dialog's changes of the image and its layer as one
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
+
+    // --- Vexlar calibration value and firmware upload (MainWindowVexlarTools.cpp) ---
+public slots:
+    // The focus Z offset the controller keeps, edited by hand.
+    void on_actionEdit_Calibration_Value_triggered();
+    // New controller firmware from a chosen file; on a Vexlar 2 with the
+    // start-up and configuration files of its folder once the user agreed.
+    void on_actionUpload_new_Firmware_triggered();
+
+private:
+    // Asks whether the files found beside the firmware may go with it.
+    bool confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions);
 
     // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
 public slots:

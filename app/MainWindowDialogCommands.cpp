@@ -20,11 +20,14 @@
 #include "prefs/DeviceLayers.h"
 #include "shell/BuildVersion.h"
 #include "shell/SupportData.h"
+#include "web/Core_WebToolsLoader.h"
 #include "web/WebAddress.h"
 #include "window/MenuMnemonics.h"
 #include "HotkeySet.h"
 
+#include "AppStartupRecord.h"
 #include "base/Core_Docs.h"
+#include "device/UserDevice.h"
 #include "cutsettings/CutSetting.h"
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
@@ -209,6 +212,18 @@ void MainWindow::on_actionDevice_Management_triggered()
     devices.exec();
 }
 
+void MainWindow::on_actionCamera_Calibrate_triggered()
+{
+    const UserDevice* device = appStartupRecord().device;
+    if (!device || device->Cameras.isEmpty())
+        return;
+    showWarningMessage(QStringLiteral("Deprecation Warning"),
+                       QStringLiteral("You have 2.1 multi-cameras set up, but this wizard only applies to the 2.0 "
+                                      "camera. Using both at once can lead to instability. Please use the camera "
+                                      "preview right-click menu."),
+                       false, false, this);
+}
+
 // ---- Support data, vendor links, web tools --------------------------------
 
 void MainWindow::on_actionGenerate_Support_Data_triggered()
@@ -245,6 +260,17 @@ void MainWindow::on_actionSupport_Email_triggered()
 void MainWindow::on_actionSubmit_Feature_Request_triggered()
 {
     Core_Docs::openDocs(QStringLiteral("FeatureRequest"));
+}
+
+void MainWindow::SetupWebTools()
+{
+    Core_WebToolsLoader* loader = Core_WebToolsLoader::installed();
+    if (!loader) {
+        ui->menuWeb_Tools->menuAction()->setVisible(false);
+        return;
+    }
+    loader->setMenu(ui->menuWeb_Tools);
+    loader->setupWebTools();
 }
 
 bool MainWindow::handleWebToolDownload(const QString& path)

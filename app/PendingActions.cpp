@@ -28,7 +28,7 @@ const char* const pendingActionNames[] = {
     "actionTwo_Point_Rotate_Scale", "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Laser Tools menu.
-    "actionCamera_Calibrate", "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
+    "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
     "actionCylinderProject", "actionRepeat_Marking", "actionFocus_Test", "actionInterval_Test", "actionMaterial_Test",
     "actionCenter_Finder", "actionTaper_Warp", "actionDevice_Settings",
     // Commands of the Print and Cut menu.
@@ -38,11 +38,11 @@ const char* const pendingActionNames[] = {
     // Commands of the Vexlar menu.
     "actionQuorvel_Labs_Help_Center",
     // Commands of the Vexlar Setup menu.
-    "actionCalibrate_Your_Vexlar2", "actionEdit_Calibration_Value", "actionFind_Wifi_Device",
+    "actionCalibrate_Your_Vexlar2", "actionFind_Wifi_Device",
     // Commands of the Maintenance menu.
     "actionClean_Your_Vexlar2_Lens", "actionClean_Your_Vexlar2_Lens_2",
     // Commands of the Update menu.
-    "actionUpload_new_Firmware", "actionScan_for_WIFI_Vexlar_2_devices",
+    "actionScan_for_WIFI_Vexlar_2_devices",
     // Commands of the Vexlar Pro menu.
     "actionMaintenance_Guides", "actionShow_Installed_Firmware", "actionQuorvel_Labs",
     // Commands of the Setup menu.

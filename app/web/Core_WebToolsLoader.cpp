@@ -100,6 +100,8 @@ void Core_WebToolsLoader::setWindowFactory(WindowFactory factory, QWidget* paren
 {
     m_windowFactory = std::move(factory);
     m_windowParent = parent;
+    for (auto& [name, item] : m_registry)
+        item->action->setEnabled(bool(m_windowFactory));
 }
 
 void Core_WebToolsLoader::setupWebTools()
@@ -180,6 +182,8 @@ void Core_WebToolsLoader::addTool(const WebToolInfo& info)
     const QIcon icon = iconFromBase64Png(info.iconText);
     if (!icon.isNull())
         item->action->setIcon(icon);
+    // Without a window to open it in, a tool is listed but cannot be chosen.
+    item->action->setEnabled(bool(m_windowFactory));
     const QString name = info.name;
     connect(item->action.get(), &QAction::triggered, this, [this, name] { openWebTool(name); });
     if (m_menu) {

@@ -44,7 +44,8 @@ public:
     QString listUrl() const { return m_listUrl; }
     // The menu the tools go into (not owned); none: the registry alone.
     void setMenu(QMenu* menu);
-    // Makes tool windows (with the parent given here, the main window).
+    // Makes tool windows (with the parent given here, the main window). The
+    // tools' entries are enabled only while there is a factory.
     void setWindowFactory(WindowFactory factory, QWidget* parent);
 
     // Hides the menu, reloads, and shows it when there is at least one tool.

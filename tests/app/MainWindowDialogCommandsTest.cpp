@@ -7,12 +7,15 @@
 #include "messages/MessageBoxDriver.h"
 #include "messages/ModalDialogDriver.h"
 #include "shell/SupportData.h"
+#include "web/Core_WebToolsLoader.h"
 #include "window/MenuMnemonics.h"
 
 #include "canvas/EditWindow.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/DifferingFields.h"
+#include "AppStartupRecord.h"
 #include "device/UserDevice.h"
+#include "device/UserDeviceCamera.h"
 #include "shapes/BitmapShape.h"
 
 #include <QClipboard>
@@ -251,6 +254,66 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
     const QPointF centre = window->canvas()->viewCentre();
     EXPECT_NEAR(bounds.x + bounds.w / 2.0f, centre.x(), 0.05);
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.05);
+}
+
+TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenThemYet)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    {
+        QFile list(settings.filePath(QStringLiteral("webtools.json")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(R"({"Box Maker": {"URL": "https://box.example.org/", "Category": "Design"},
+                       "Converter": {"URL": "https://convert.example.org/"},
+                       "Puzzle": {"URL": "https://puzzle.example.org/", "Category": "Design"}})");
+    }
+    QMenu* menu = form().menuWeb_Tools;
+    window->SetupWebTools();
+    EXPECT_FALSE(menu->menuAction()->isVisible()) << "no tool list: no menu";
+
+    Core_WebToolsLoader loader(QStringLiteral("http://127.0.0.1:1/none.json"), settings.path());
+    Core_WebToolsLoader::install(&loader);
+    window->SetupWebTools();
+    Core_WebToolsLoader::install(nullptr);
+
+    EXPECT_TRUE(menu->menuAction()->isVisible());
+    QStringList layout;
+    QList<QAction*> tools;
+    for (QAction* entry : menu->actions()) {
+        if (QMenu* submenu = entry->menu()) {
+            layout << submenu->title() + QStringLiteral(">");
+            for (QAction* inner : submenu->actions()) {
+                layout << QStringLiteral(" ") + inner->text();
+                tools << inner;
+            }
+        } else {
+            layout << entry->text();
+            tools << entry;
+        }
+    }
+    EXPECT_EQ(layout, QStringList({"Design>", " Box Maker", " Puzzle", "Converter"}));
+    // The browser window the tools open in is not part of the program yet.
+    for (QAction* tool : tools)
+        EXPECT_FALSE(tool->isEnabled()) << tool->text().toStdString();
+    window.reset(); // the loader outlives the window, as in the program
+}
+
+TEST_F(MainWindowDialogCommands, CameraCalibrationOnlyWarnsADeviceWithCameras)
+{
+    UserDevice device;
+    appStartupRecord().device = &device;
+    {
+        MessageBoxDriver boxes({});
+        window->on_actionCamera_Calibrate_triggered();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << "no cameras: nothing happens";
+    }
+    device.Cameras.append(std::make_shared<UserDeviceCamera>());
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->on_actionCamera_Calibrate_triggered();
+    appStartupRecord().device = nullptr;
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, "Deprecation Warning");
+    EXPECT_TRUE(boxes.seen().first().text.startsWith("You have 2.1 multi-cameras set up"));
 }
 
 // ---- Menu letters and Alt hotkeys -------------------------------------------

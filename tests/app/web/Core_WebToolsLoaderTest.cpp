@@ -106,6 +106,23 @@ TEST_F(WebToolsFixture, MissingEmptyOrBrokenListHidesTheMenu)
     }
 }
 
+TEST_F(WebToolsFixture, EntriesCanBeChosenOnlyWhileToolWindowsCanBeMade)
+{
+    writeList(R"({"Nest": {"URL": "https://nest.example.org/"}, "Align": {"URL": "https://align.example.org/"}})");
+    loader->setWindowFactory({}, &mainWindow);
+    loader->setupWebTools();
+    ASSERT_EQ(loader->toolNames().size(), 2);
+    EXPECT_FALSE(loader->toolAction("Nest")->isEnabled());
+    loader->toolAction("Nest")->trigger();
+    EXPECT_EQ(loader->toolWindow("Nest"), nullptr);
+
+    loader->setWindowFactory([this](const WebToolInfo& tool, QWidget* parent) {
+        return new FakeWebToolWindow(tool, parent, savedHashes);
+    }, &mainWindow);
+    EXPECT_TRUE(loader->toolAction("Nest")->isEnabled());
+    EXPECT_TRUE(loader->toolAction("Align")->isEnabled());
+}
+
 TEST_F(WebToolsFixture, ReloadReplacesMenuAndToolWindows)
 {
     writeList(R"({"Nest": {"URL": "https://nest.example.org/", "Category": "Layout"}})");
