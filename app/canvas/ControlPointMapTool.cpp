@@ -5,6 +5,7 @@
 
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
+#include "shapes/GroupShape.h"
 #include "shapes/ShapeList.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoGroup.h"
@@ -24,9 +25,9 @@ constexpr double PointHalfSize = 4.0; // pixels
 // The outline of a shape tree in world coordinates.
 void appendOutline(QPainterPath& out, Shape& shape)
 {
-    if (const MinList* children = shape.childShapes()) {
-        for (MinNode* n = children->head; n; n = n->next)
-            appendOutline(out, *static_cast<Shape*>(n));
+    if (auto* group = dynamic_cast<GroupShape*>(&shape)) {
+        for (Shape* child : group->FlattenChildren())
+            appendOutline(out, *child);
         return;
     }
     if (PathShape* path = shape.GetPath())

@@ -31,7 +31,7 @@ int startVertexOf(const PathShape& path)
 {
     if (path.StartV >= 0 && path.StartV < path.verts.size())
         return path.StartV;
-    return path.prims.first().p0;
+    return path.prims.at(0).p0;
 }
 
 // The vertex used by a primitive that lies nearest the world point.

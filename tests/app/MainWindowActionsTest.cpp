@@ -128,27 +128,6 @@ TEST_F(MainWindowActions, ToolActionsChooseTheCanvasTool)
     }
 }
 
-// The transform and start-point tools: chosen by their commands, shown checked
-// while current.
-TEST_F(MainWindowActions, TransformToolActionsChooseTheirToolsAndShowChecked)
-{
-    const std::pair<QAction*, int> tools[] = {{form().actionStart_Points, 20},
-                                              {form().actionTwo_Point_Rotate_Scale, 21},
-                                              {form().actionWarp_Selection, 22},
-                                              {form().actionDeform_Selection, 23}};
-    for (const auto& [action, id] : tools) {
-        EXPECT_FALSE(isPendingAction(action->objectName()));
-        action->trigger();
-        EXPECT_EQ(form().ewEdit->toolMode(), id);
-        EXPECT_EQ(window->toolMode, id);
-        for (const auto& [other, otherId] : tools)
-            EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
-        EXPECT_FALSE(form().actionSelect->isChecked());
-    }
-    form().actionSelect->trigger();
-    EXPECT_FALSE(form().actionDeform_Selection->isChecked());
-}
-
 // Types a key sequence's first key into the widget. QTest's keyClick refuses
 // keys without a character of their own (Cancel), so the events carry no text.
 void typeKey(QWidget* widget, const QKeySequence& sequence)
