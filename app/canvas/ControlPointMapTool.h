@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -71,6 +73,14 @@ protected:
 
     // Called by the derived constructor with the net over box().
     void startNet(const QList<Point2>& initial);
+    // The net as the point steps keep it.
+    template <size_t N>
+    static std::array<Point2, N> pointArray(const QList<Point2>& points)
+    {
+        std::array<Point2, N> out{};
+        std::copy_n(points.begin(), std::min<qsizetype>(points.size(), qsizetype(N)), out.begin());
+        return out;
+    }
     const Rect2& box() const { return sourceBox; }
 
     // The mapped copy of each source in world coordinates, in order, null

@@ -17,13 +17,6 @@ QList<Point2> thirds(const Rect2& box)
     return out;
 }
 
-UndoChangeDeformPoints::Points asControls(const QList<Point2>& points)
-{
-    UndoChangeDeformPoints::Points out{};
-    std::copy_n(points.begin(), std::min<qsizetype>(points.size(), out.size()), out.begin());
-    return out;
-}
-
 } // namespace
 
 DeformTool::DeformTool(EditWindow& canvas)
@@ -36,7 +29,7 @@ QList<Shape*> DeformTool::mapShapes(const QList<Shape*>& sources, const QList<Po
 {
     DeformMap map;
     map.source = box();
-    map.controls = asControls(points);
+    map.controls = pointArray<16>(points);
     map.deformBitmaps = resampleBitmaps;
     QList<Shape*> out;
     for (Shape* s : sources)
@@ -46,7 +39,7 @@ QList<Shape*> DeformTool::mapShapes(const QList<Shape*>& sources, const QList<Po
 
 UndoNode* DeformTool::makeStep(const QList<Point2>& before, const QList<Point2>& after)
 {
-    return new UndoChangeDeformPoints(this, asControls(before), asControls(after));
+    return new UndoChangeDeformPoints(this, pointArray<16>(before), pointArray<16>(after));
 }
 
 QList<std::pair<int, int>> DeformTool::netLines() const

@@ -12,16 +12,10 @@ QList<Point2> boxCorners(const Rect2& box)
             Point2(box.x + box.w, box.y + box.h)};
 }
 
-UndoChangeWarpPoints::Points asCorners(const QList<Point2>& points)
-{
-    UndoChangeWarpPoints::Points out{};
-    std::copy_n(points.begin(), std::min<qsizetype>(points.size(), out.size()), out.begin());
-    return out;
-}
-
 } // namespace
 
-WarpTool::WarpTool(EditWindow& canvas) : ControlPointMapTool(canvas, UndoType_ChangeWarpPoints, QStringLiteral("Warp shapes"))
+WarpTool::WarpTool(EditWindow& canvas)
+    : ControlPointMapTool(canvas, UndoType_ChangeWarpPoints, QStringLiteral("Warp shapes"))
 {
     startNet(boxCorners(box()));
 }
@@ -30,7 +24,7 @@ QList<Shape*> WarpTool::mapShapes(const QList<Shape*>& sources, const QList<Poin
 {
     WarpMap map;
     map.source = box();
-    map.corners = asCorners(points);
+    map.corners = pointArray<4>(points);
     map.warpBitmaps = resampleBitmaps;
     QList<Shape*> out;
     for (Shape* s : sources)
@@ -40,7 +34,7 @@ QList<Shape*> WarpTool::mapShapes(const QList<Shape*>& sources, const QList<Poin
 
 UndoNode* WarpTool::makeStep(const QList<Point2>& before, const QList<Point2>& after)
 {
-    return new UndoChangeWarpPoints(this, asCorners(before), asCorners(after));
+    return new UndoChangeWarpPoints(this, pointArray<4>(before), pointArray<4>(after));
 }
 
 QList<std::pair<int, int>> WarpTool::netLines() const

@@ -3,6 +3,7 @@
 #include "canvas/ControlPointMapTool.h"
 #include "canvas/ToolId.h"
 
+#include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoNode.h"
 
@@ -203,6 +204,36 @@ TEST_F(ControlPointMapTools, TheSessionHoldsOffDeletesNudgesAndCommands)
     canvas->selectNeighbour(1);
     EXPECT_EQ(snap(), warped);
     EXPECT_EQ(undoHistory().newestUndo()->typeId(), UndoType_ChangeWarpPoints);
+}
+
+// An image warped beside the rectangle is resampled at each step (on the
+// map's worker threads) and swapped like the vector shapes.
+TEST_F(ControlPointMapTools, ImagesAreResampledAtEveryStepAndComeBackOnCancel)
+{
+    QImage pixels(400, 300, QImage::Format_Grayscale8);
+    pixels.fill(128);
+    pixels.setDotsPerMeterX(10000);
+    pixels.setDotsPerMeterY(10000);
+    auto* image = new BitmapShape;
+    image->SetImage(pixels, false, true);
+    image->SetTransform(XForm(Point2(100, 35)));
+    doc().AddShape(image, true);
+    select({rect, image});
+    const DocumentSnapshot both = snap();
+
+    startTool(Tool_Warp);
+    dragPoint({120, 50}, {130, 60});
+    dragPoint({20, 20}, {10, 20});
+    ASSERT_EQ(doc().ShapeCount(), 2);
+    const QList<Shape*> swapped = selection.selectedShapes();
+    ASSERT_EQ(swapped.size(), 2);
+    auto* warpedImage = dynamic_cast<BitmapShape*>(doc().LastShape());
+    ASSERT_NE(warpedImage, nullptr);
+    EXPECT_NE(warpedImage, image);
+    EXPECT_GT(warpedImage->Bounds().x + warpedImage->Bounds().w, 121.0f);
+    QTest::keyClick(canvas.get(), Qt::Key_Escape);
+    EXPECT_EQ(snap(), both);
+    EXPECT_EQ(doc().LastShape(), image);
 }
 
 // A press away from the control points does nothing; Esc during a drag
