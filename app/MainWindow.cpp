@@ -172,6 +172,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateUndoActions();
     enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
+    // Esc on the canvas returns to the selection tool by itself; the check marks follow.
+    connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
+        if (toolId == toolMode)
+            return;
+        toolMode = toolId;
+        updateToolActions();
+    });
     refreshTitle();
     refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
 }

@@ -177,6 +177,10 @@ public slots:
     void on_actionStar_triggered();
     void on_actionDualStar_triggered();
     void on_actionPan_Drag_View_triggered();
+    void on_actionStart_Points_triggered();
+    void on_actionTwo_Point_Rotate_Scale_triggered();
+    void on_actionWarp_Selection_triggered();
+    void on_actionDeform_Selection_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:

@@ -28,9 +28,13 @@ void MainWindow::updateToolActions()
         {Tool_RoundCorners, ui->actionRound_Corners}, {Tool_Pan, ui->actionPan_Drag_View},
         {Tool_EditNodes, ui->actionEditNodes},     {Tool_StartPoints, ui->actionStart_Points},
         {Tool_Scissors, ui->actionScissors},       {Tool_Tabs, ui->actionAddTabs},
-        {Tool_Measure, ui->actionMeasure}};
-    for (const auto& [id, action] : tools)
+        {Tool_Measure, ui->actionMeasure},         {Tool_TwoPointRotateScale, ui->actionTwo_Point_Rotate_Scale},
+        {Tool_Warp, ui->actionWarp_Selection},     {Tool_Deform, ui->actionDeform_Selection}};
+    for (const auto& [id, action] : tools) {
+        // The form leaves some tool commands plain; every tool shows when it is current.
+        action->setCheckable(true);
         action->setChecked(id == toolMode);
+    }
     radiusLabel->setEnabled(toolMode == Tool_RoundCorners);
     radiusEntry->setEnabled(toolMode == Tool_RoundCorners);
 }
@@ -55,6 +59,10 @@ void MainWindow::on_actionOctagon_triggered() { selectTool(Tool_Octagon); }
 void MainWindow::on_actionStar_triggered() { selectTool(Tool_Star); }
 void MainWindow::on_actionDualStar_triggered() { selectTool(Tool_DualStar); }
 void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(Tool_Pan); }
+void MainWindow::on_actionStart_Points_triggered() { setCurrentTool(Tool_StartPoints); }
+void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { setCurrentTool(Tool_TwoPointRotateScale); }
+void MainWindow::on_actionWarp_Selection_triggered() { setCurrentTool(Tool_Warp); }
+void MainWindow::on_actionDeform_Selection_triggered() { setCurrentTool(Tool_Deform); }
 
 void MainWindow::on_actionUndo_triggered()
 {

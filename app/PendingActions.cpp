@@ -22,10 +22,10 @@ const char* const pendingActionNames[] = {
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
     "actionBoolean_Tools",
     "actionTrace_Image", "actionMulti_Trace",
-    "actionResize_Slots", "actionWarp_Selection",
-    "actionDeform_Selection", "actionShape_Maker", "actionGenerate_Tangent_Circle",
+    "actionResize_Slots",
+    "actionShape_Maker", "actionGenerate_Tangent_Circle",
     // Commands of the Arrange menu.
-    "actionTwo_Point_Rotate_Scale", "actionGrid_Array",
+    "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path",
     // Commands of the Laser Tools menu.
     "actionCameraDevice_Management", "actionRotary_Setup", "actionFeeder_Setup",
@@ -60,7 +60,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
     // Commands of the Modifiers tool bar.
-    "actionStart_Points", "actionRound_Corners",
+    "actionRound_Corners",
     // Commands of the Modes tool bar.
     "actionPrint_and_Cut", "actionSplit_Marking",
     // Commands of the Galvo Z Control tool bar.

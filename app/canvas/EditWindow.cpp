@@ -1,9 +1,13 @@
 #include "canvas/EditWindow.h"
 
 #include "canvas/CanvasSettings.h"
+#include "canvas/DeformTool.h"
 #include "canvas/PanTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
+#include "canvas/StartPointsTool.h"
+#include "canvas/TwoPointTool.h"
+#include "canvas/WarpTool.h"
 #include "canvas/UITool.h"
 
 #include "AppStartupRecord.h"
@@ -48,6 +52,14 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<SelectTool>(canvas);
     case Tool_Pan:
         return std::make_unique<PanTool>(canvas);
+    case Tool_StartPoints:
+        return std::make_unique<StartPointsTool>(canvas);
+    case Tool_TwoPointRotateScale:
+        return std::make_unique<TwoPointTool>(canvas);
+    case Tool_Warp:
+        return std::make_unique<WarpTool>(canvas);
+    case Tool_Deform:
+        return std::make_unique<DeformTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -152,7 +164,8 @@ void EditWindow::viewChanged()
 
 bool EditWindow::hasTool(int toolId)
 {
-    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId);
+    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId) || toolId == Tool_StartPoints ||
+           toolId == Tool_TwoPointRotateScale || toolId == Tool_Warp || toolId == Tool_Deform;
 }
 
 bool EditWindow::setToolMode(int toolId)

@@ -13,7 +13,8 @@ TEST_F(ToolSwitch, EveryBuiltToolCanBeChosenAndOthersAreRefused)
 {
     QSignalSpy changed(canvas.get(), &EditWindow::toolChanged);
     for (int id : {Tool_Rectangle, Tool_Ellipse, Tool_Triangle, Tool_Pentagon, Tool_Polygon, Tool_Octagon, Tool_Star,
-                   Tool_DualStar, Tool_Pan, Tool_Select}) {
+                   Tool_DualStar, Tool_Pan, Tool_StartPoints, Tool_TwoPointRotateScale, Tool_Warp, Tool_Deform,
+                   Tool_Select}) {
         ASSERT_TRUE(canvas->setToolMode(id)) << id;
         EXPECT_EQ(canvas->toolMode(), id);
         EXPECT_EQ(canvas->currentTool()->id(), id);
