@@ -8,6 +8,8 @@
 
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +96,31 @@ TEST_F(CustomGCodeControl, JogUsesTheJogCommandOrTheMoveBlock)
     EXPECT_TRUE(hasLineStarting(lines, "G0 X1Y2")) << lines.join('|').constData();
 }
 
+// The frame words of each origin; Z and A jogs name only their axis.
+TEST_F(CustomGCodeControl, JogCommandFramesAndSingleAxes)
+{
+    connectIdle();
+    struct Case {
+        const char* name;
+        std::function<bool()> jog;
+        QByteArray sent;
+    };
+    const QList<Case> cases{
+        {"XY work", [&] { return driver->JogXY(1.0f, 2.0f, 10.0f, 0.0f, OriginWork); }, "$J=G90G21  X1 Y2 F600"},
+        {"XY machine", [&] { return driver->JogXY(1.0f, 2.0f, 10.0f, 0.0f, OriginMachine); },
+         "$J=G53G90G21  X1 Y2 F600"},
+        {"Z relative", [&] { return driver->JogZ(-1.0f, 5.0f, 0.0f, OriginRelative); }, "$J=G91G21  Z-1 F300"},
+        {"Z work", [&] { return driver->JogZ(3.0f, 5.0f, 0.0f, OriginWork); }, "$J=G53G90G21  Z3 F300"},
+        {"A machine", [&] { return driver->MoveA(90.0f, 10.0f, 0.0f, OriginMachine); }, "$J=G53G90G21  A90 F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRecord();
+        ASSERT_TRUE(c.jog());
+        EXPECT_EQ(received(1), QList<QByteArray>{c.sent});
+    }
+}
+
 TEST_F(CustomGCodeControl, MachineJogWithoutG53WaitsForTheWorkOffset)
 {
     record.Settings.insert("EnableGrblJCommand", false);
@@ -157,6 +184,19 @@ TEST_F(CustomGCodeControl, FrameTracesTheOutlineOnce)
     const QList<QByteArray> lines = received(4);
     const auto cuts = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("G1"); });
     EXPECT_EQ(cuts, 3) << lines.join('|').constData();
+}
+
+TEST_F(CustomGCodeControl, FrameStartsAtTheCornerNearestTheHead)
+{
+    fake.setStatusReport("<Idle|MPos:9.000,9.500,0.000|FS:0,0>");
+    connectIdle();
+    JobSettings job;
+    job.originMode = JobSettings::AbsoluteCoords;
+    ASSERT_TRUE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, job, 10.0f, 0.0f, false, false));
+    QList<QByteArray> lines = received(6);
+    lines.removeIf([](const QByteArray& l) { return !l.startsWith("G0 ") && !l.startsWith("G1 "); });
+    EXPECT_EQ(lines, (QList<QByteArray>{"G0 X10Y10", "G1 X0F600", "G1 Y0", "G1 X10", "G1 Y10"}))
+        << lines.join('|').constData();
 }
 
 TEST_F(CustomGCodeControl, FileOnlyDialectNeverOpensThePort)
