@@ -44,6 +44,20 @@ protected:
         return fake.lines();
     }
 
+    // The lines of an absolute frame traced from the head position the
+    // status report gives; false when the driver refused it.
+    bool traceFrame(const QByteArray& status, const QList<Point2>& outline, int expected, QList<QByteArray>& lines)
+    {
+        fake.setStatusReport(status);
+        connectIdle();
+        JobSettings job;
+        job.originMode = JobSettings::AbsoluteCoords;
+        if (!driver->ShowTightFrame(outline, job, 10.0f, 0.0f, false, false))
+            return false;
+        lines = received(expected);
+        return true;
+    }
+
     static bool hasLineStarting(const QList<QByteArray>& lines, const QByteArray& start)
     {
         return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.startsWith(start); });
@@ -176,24 +190,16 @@ TEST_F(CustomGCodeControl, FrameRefusesAnUnknownPosition)
 
 TEST_F(CustomGCodeControl, FrameTracesTheOutlineOnce)
 {
-    fake.setStatusReport("<Idle|MPos:0.000,0.000,0.000|FS:0,0>");
-    connectIdle();
-    JobSettings job;
-    job.originMode = JobSettings::AbsoluteCoords;
-    ASSERT_TRUE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, job, 10.0f, 0.0f, false, false));
-    const QList<QByteArray> lines = received(4);
+    QList<QByteArray> lines;
+    ASSERT_TRUE(traceFrame("<Idle|MPos:0.000,0.000,0.000|FS:0,0>", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 4, lines));
     const auto cuts = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("G1"); });
     EXPECT_EQ(cuts, 3) << lines.join('|').constData();
 }
 
 TEST_F(CustomGCodeControl, FrameStartsAtTheCornerNearestTheHead)
 {
-    fake.setStatusReport("<Idle|MPos:9.000,9.500,0.000|FS:0,0>");
-    connectIdle();
-    JobSettings job;
-    job.originMode = JobSettings::AbsoluteCoords;
-    ASSERT_TRUE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, job, 10.0f, 0.0f, false, false));
-    QList<QByteArray> lines = received(6);
+    QList<QByteArray> lines;
+    ASSERT_TRUE(traceFrame("<Idle|MPos:9.000,9.500,0.000|FS:0,0>", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 6, lines));
     lines.removeIf([](const QByteArray& l) { return !l.startsWith("G0 ") && !l.startsWith("G1 "); });
     EXPECT_EQ(lines, (QList<QByteArray>{"G0 X10Y10", "G1 X0F600", "G1 Y0", "G1 X10", "G1 Y10"}))
         << lines.join('|').constData();
