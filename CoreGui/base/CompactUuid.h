@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// A short random id of letters and digits: a new UUID's text form, Base64
-// encoded, with everything but ASCII letters and digits removed; longer than
-// maxLength, a random window of exactly maxLength characters of it.
+// A random id of ASCII letters and digits. Shorter than a new UUID's text form
+// in Base64 (with everything but letters and digits removed), exactly
+// maxLength characters, each drawn from the system's random source; otherwise
+// (or with a negative maxLength) that whole encoded form.
 QString newCompactUuid(int maxLength);

@@ -124,6 +124,23 @@ Connection_Serial* Protocol_GCode::keepConnection(Connection* transport)
     return qobject_cast<Connection_Serial*>(transport);
 }
 
+void Protocol_GCode::openTextSerial(Connection* transport)
+{
+    Connection_Serial* serial = keepConnection(transport);
+    if (!transport)
+        return;
+    if (const QJsonObject* s = deviceSettings()) {
+        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
+        enableDtr = readSettingBool(*s, QStringLiteral("EnableDTR"), enableDtr);
+    }
+    if (serial) {
+        serial->setBaudRate(baudRate);
+        serial->setEnableDtr(enableDtr);
+        serial->setTextBased(true);
+    }
+    transport->Open();
+}
+
 QByteArray Protocol_GCode::coolantAirAssist(bool on) const
 {
     if (!on)

@@ -8,6 +8,7 @@
 
 class Connection_Serial;
 class PathShape;
+class Shape;
 
 // The base of the built-in G-code flavours (GRBL and its relatives, Marlin and
 // its relatives, Smoothieware, CanCam): connecting starts the flavour's stream
@@ -124,6 +125,9 @@ protected:
     // Keeps the transport; a serial one is returned for the flavour to
     // configure (null for any other kind or none).
     Connection_Serial* keepConnection(Connection* transport);
+    // Keeps the transport and opens it; a serial port first takes the device's
+    // "BaudRate" and "EnableDTR" (over this flavour's defaults) and reads lines.
+    void openTextSerial(Connection* transport);
     // The air-assist texts of GRBL: "M7" when the device asks for it, else "M8"; "M9" off.
     QByteArray coolantAirAssist(bool on) const;
     // percent / 100 times the S scale, at one decimal.
@@ -154,8 +158,22 @@ protected:
     void writeDelay(bool cutThrough, float throughPower, float delayMs, QByteArray& out);
     // The flavour's rule for "G4 P": milliseconds or seconds.
     void appendDwellTime(float ms, QByteArray& out);
+    // "; Bounds: X… Y… to X… Y…", the job's extent in the header comments.
+    void appendBoundsComment(const Rect2& bounds, QByteArray& out) const;
     // Reads the device keys the writer uses at the start of every job.
     void readJobDeviceKeys();
+    // The writer state where the walk over a job's paths begins: at the
+    // origin, Z unknown unless only relative Z is written, no feed, power,
+    // motion mode or layer pass written yet. True when the job moves Z.
+    bool beginJobWalk();
+    // The entry the walk starts at: the resumed one, or the first.
+    static int firstWalkedEntry(const JobSettings& job);
+    // The entry's layer, now the current one; null when it has none (not written).
+    CutSetting* walkedLayer(Shape* shape);
+    // The entry as the walk writes it: a path with valid primitives, else null.
+    PathShape* walkedPath(Shape* shape) const;
+    // The power a layer's 0 % stands for: its minimum for grayscale images.
+    static float powerBase(const CutSetting& layer);
     // Sends a machine-control text (the program end and laser-on added as the
     // flavour wants them); true when the thread took it.
     bool sendMoveText(QByteArray text, float powerPercent);
@@ -164,6 +182,19 @@ protected:
     float jogFeed(float speed) const;
     // " " X letter x " " Y letter y, as every XY jog writes them.
     void appendJogXY(float x, float y, QByteArray& t);
+    // "$J=" and the frame words: "G91" relative, else "G90", after "G53" in
+    // the machine frame.
+    static QByteArray jogStart(int origin, bool machineFrame);
+    // The units, the X and Y words and the feed of a "$J=" jog; speed 0 jogs
+    // at the controller's X rate.
+    void appendJogXYWords(float x, float y, float speed, QByteArray& t);
+    // The units, the one axis word and the feed of a "$J=" jog of a single
+    // axis (no other axis is named, so none moves); speed 0 jogs at the
+    // controller's Z rate.
+    void appendJogAxisWords(char axis, float value, float speed, QByteArray& t);
+    // The frame corner nearest the head: the index among the first count
+    // points (the first of equals) and its distance, -1 without points.
+    static std::pair<int, float> nearestFramePoint(const QList<Point2>& points, int count, const Point2& head);
     // The feed and power of a Z or A move, its end and the hand-over.
     bool endOneAxisMove(QByteArray& t, float speed, float powerPercent);
     // Rotary mode, letter, circumference and scale from the job.

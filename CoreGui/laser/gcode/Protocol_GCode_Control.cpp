@@ -27,6 +27,10 @@ constexpr quint8 JogCancel = 0x85;
 constexpr int SpindleStopToggle = 0x9E;
 constexpr int FloodToggle = 0xA0;
 constexpr int MistToggle = 0xA1;
+// GRBL's "$110" to "$112": the axes' maximum rates.
+constexpr int MaxRateX = 110;
+constexpr int MaxRateY = 111;
+constexpr int MaxRateZ = 112;
 } // namespace
 
 float Protocol_GCode::jogFeed(float speed) const { return FeedPerMinute(speed); }
@@ -39,6 +43,48 @@ void Protocol_GCode::appendJogXY(float x, float y, QByteArray& t)
     t += ' ';
     t += yLetter;
     AppendNumber(y * ws.distanceFactor * axisSign, coordinateDecimals, t);
+}
+
+QByteArray Protocol_GCode::jogStart(int origin, bool machineFrame)
+{
+    QByteArray t = "$J=";
+    if (origin == OriginRelative)
+        return t + "G91";
+    if (machineFrame)
+        t += "G53";
+    return t + "G90";
+}
+
+void Protocol_GCode::appendJogXYWords(float x, float y, float speed, QByteArray& t)
+{
+    t += unitsWord();
+    appendJogXY(x, y, t);
+    t += " F";
+    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(MaxRateX) : speed), coordinateDecimals - 1, t);
+}
+
+void Protocol_GCode::appendJogAxisWords(char axis, float value, float speed, QByteArray& t)
+{
+    t += unitsWord();
+    t += ' ';
+    t += axis;
+    AppendNumber(value * ws.distanceFactor, coordinateDecimals, t);
+    t += " F";
+    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(MaxRateZ) : speed), coordinateDecimals - 1, t);
+}
+
+std::pair<int, float> Protocol_GCode::nearestFramePoint(const QList<Point2>& points, int count, const Point2& head)
+{
+    int nearest = -1;
+    float best = -1.0f;
+    for (int i = 0; i < std::min(count, int(points.size())); ++i) {
+        const float d = std::hypot(points[i].x - head.x, points[i].y - head.y);
+        if (best < 0.0f || d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    return {nearest, best};
 }
 
 float Protocol_GCode::controllerSetting(int id) const
@@ -196,12 +242,12 @@ bool Protocol_GCode::StartContinuousJog(char axis, float direction, float speed)
         const bool isX = axis == 'X';
         t += isX ? xLetter : yLetter;
         if (speed == 0.0f)
-            speed = controllerSetting(isX ? 110 : 111) / speedFactor;
+            speed = controllerSetting(isX ? MaxRateX : MaxRateY) / speedFactor;
         clampToBed(record ? (isX ? record->Width : record->Height) : 0.0f);
     } else {
         t += axis;
         if (axis == 'Z' && speed == 0.0f)
-            speed = controllerSetting(112) / speedFactor;
+            speed = controllerSetting(MaxRateZ) / speedFactor;
     }
     AppendNumber(inches ? d / 25.4f : d, coordinateDecimals, t);
     t += " F";
@@ -393,15 +439,7 @@ bool Protocol_GCode::ShowTightFrame(const QList<Point2>& outline, const JobSetti
         offset = Point2(0.0f, 0.0f);
         reference = Point2(px, py);
     }
-    int nearest = 0;
-    float best = -1.0f;
-    for (int i = 0; i < n; ++i) {
-        const float d = std::hypot(points[i].x - reference.x, points[i].y - reference.y);
-        if (best < 0.0f || d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
+    const auto [nearest, best] = nearestFramePoint(points, n, reference);
     const Point2 approach = points[nearest] - offset;
     const bool approached = best > 0.001f;
     if (approached)

@@ -69,32 +69,16 @@ bool Protocol_GCode_Custom::sendMachineText(const QByteArray& text)
 
 bool Protocol_GCode_Custom::jogCommandXY(float x, float y, float speed, int origin)
 {
-    QByteArray t = "$J=";
-    if (origin == OriginRelative)
-        t += "G91";
-    else
-        t += origin == OriginMachine && SupportsMachineCoordinates() ? "G53G90" : "G90";
-    t += unitsWord();
-    appendJogXY(x, y, t);
-    t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(110) : speed), coordinateDecimals - 1, t);
+    QByteArray t = jogStart(origin, origin == OriginMachine && SupportsMachineCoordinates());
+    appendJogXYWords(x, y, speed, t);
     return sendMachineText(t);
 }
 
 // One axis only: an absolute target never moves another.
 bool Protocol_GCode_Custom::jogCommandAxis(char axis, float value, float speed, int origin)
 {
-    QByteArray t = "$J=";
-    if (origin == OriginRelative)
-        t += "G91";
-    else
-        t += SupportsMachineCoordinates() ? "G53G90" : "G90";
-    t += unitsWord();
-    t += ' ';
-    t += axis;
-    AppendNumber(value * ws.distanceFactor, coordinateDecimals, t);
-    t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(112) : speed), coordinateDecimals - 1, t);
+    QByteArray t = jogStart(origin, SupportsMachineCoordinates());
+    appendJogAxisWords(axis, value, speed, t);
     return sendMachineText(t);
 }
 
@@ -398,15 +382,7 @@ bool Protocol_GCode_Custom::ShowTightFrame(const QList<Point2>& outline, const J
         offset = Point2(job.absoluteX, job.absoluteY);
         reference = Point2(px, py);
     }
-    int nearest = 0;
-    float best = -1.0f;
-    for (int i = 0; i < n; ++i) {
-        const float d = std::hypot(outline[i].x - reference.x, outline[i].y - reference.y);
-        if (best < 0.0f || d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
+    const auto [nearest, best] = nearestFramePoint(outline, n, reference);
     const bool approached = best > 0.001f;
     if (approached) {
         const Point2 p = outline[nearest] - offset;

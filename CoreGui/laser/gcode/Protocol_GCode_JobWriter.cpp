@@ -5,6 +5,7 @@
 
 #include "job/CutBuilder.h"
 #include "cutsettings/CutSetting.h"
+#include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "job/JobSettings.h"
 #include "shapes/path/PathShape.h"
@@ -25,7 +26,8 @@ constexpr qsizetype ReserveBytes = 1 << 20;
 // The longer side of an embedded thumbnail: a whole bed at one pixel per
 // millimetre could otherwise reach hundreds of megabytes.
 constexpr int MaxThumbnailSide = 1024;
-constexpr int GrayscaleDither = 9;
+// Below any bed: the first Z move is written whatever it is.
+constexpr double UnknownZ = -10000.0;
 
 // A vertex in workspace coordinates (output paths are normally untransformed).
 Point2 vertexAt(const PathShape* path, const XForm& world, bool identity, int index)
@@ -122,15 +124,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
         writeFileHeader(cuts, bounds, out, countAt);
     out += "; " + QGuiApplication::applicationDisplayName().toUtf8() + '\n';
     out += "; " + GetDeviceName().toUtf8() + " device profile, " + originModeText(originMode).toUtf8() + '\n';
-    out += "; Bounds: X";
-    AppendNumber(bounds.x, 2, out);
-    out += " Y";
-    AppendNumber(bounds.y, 2, out);
-    out += " to X";
-    AppendNumber(bounds.x + bounds.w, 2, out);
-    out += " Y";
-    AppendNumber(bounds.y + bounds.h, 2, out);
-    out += '\n';
+    appendBoundsComment(bounds, out);
     const QJsonObject* settings = deviceSettings();
     if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
         !start.isEmpty())
@@ -272,9 +266,21 @@ QByteArray Protocol_GCode::JobEndCommands(JobSettings::OriginMode originMode)
     return out;
 }
 
-void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray& out)
+void Protocol_GCode::appendBoundsComment(const Rect2& bounds, QByteArray& out) const
 {
-    constantPowerLayer = false;
+    out += "; Bounds: X";
+    AppendNumber(bounds.x, 2, out);
+    out += " Y";
+    AppendNumber(bounds.y, 2, out);
+    out += " to X";
+    AppendNumber(bounds.x + bounds.w, 2, out);
+    out += " Y";
+    AppendNumber(bounds.y + bounds.h, 2, out);
+    out += '\n';
+}
+
+bool Protocol_GCode::beginJobWalk()
+{
     ws.lastX = 0.0;
     ws.lastY = 0.0;
     ws.lastZ = 0.0;
@@ -282,41 +288,72 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
     if (ws.relative)
         ws.relativeZOnly = true;
     if (!ws.relativeZOnly)
-        ws.lastZ = -10000.0;
+        ws.lastZ = UnknownZ;
     ws.zReference = float(ws.lastZ);
     ws.lastF = -1.0f;
     ws.lastS = -1.0f;
     ws.motionMode = -1;
     ws.zSign = negativeZ ? -1.0f : 1.0f;
-    const GCodeDialect flavour = dialect();
     lastLayerPass = {nullptr, -1};
-    const bool zAxis = HasZAxis() && ws.enableZ;
+    return HasZAxis() && ws.enableZ;
+}
+
+int Protocol_GCode::firstWalkedEntry(const JobSettings& job)
+{
+    return job.resumeEnabled ? std::max(0, job.resumePath) : 0;
+}
+
+CutSetting* Protocol_GCode::walkedLayer(Shape* shape)
+{
+    CutSetting* layer = shape->cutSetting;
+    if (layer)
+        currentCutSetting.store(layer);
+    return layer;
+}
+
+PathShape* Protocol_GCode::walkedPath(Shape* shape) const
+{
+    if (shape->GetType() != ShapeKind::Path) {
+        qDebug() << "Hit a non-PathShape entry in the group??";
+        return nullptr;
+    }
+    auto* path = static_cast<PathShape*>(shape);
+    if (path->prims.isEmpty() || path->verts.isEmpty() || !primitivesValid(path))
+        return nullptr;
+    return path;
+}
+
+float Protocol_GCode::powerBase(const CutSetting& layer)
+{
+    return (layer.IsImage() && layer.ditherMode == Dither_Grayscale) ? layer.ConstParams().minPower : 0.0f;
+}
+
+void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray& out)
+{
+    constantPowerLayer = false;
+    const bool zAxis = beginJobWalk();
+    const GCodeDialect flavour = dialect();
 
     const CutSetting* previousLayer = nullptr;
     const int count = int(cuts.output.size());
-    for (int entry = job.resumeEnabled ? std::max(0, job.resumePath) : 0; entry < count; ++entry) {
+    for (int entry = firstWalkedEntry(job); entry < count; ++entry) {
         Shape* shape = cuts.output.at(entry);
-        CutSetting* layer = shape->cutSetting;
+        CutSetting* layer = walkedLayer(shape);
         if (!layer)
             continue;
-        currentCutSetting.store(layer);
         writerEntry = entry;
         const SubLayer& params = layer->ConstParams();
         if (layer != previousLayer)
             writeLayerStart(layer, out);
         previousLayer = layer;
         ws.currentSpeed = params.speed;
-        const float base = (layer->IsImage() && layer->ditherMode == GrayscaleDither) ? params.minPower : 0.0f;
+        const float base = powerBase(*layer);
         const float span = shape->powerScale * (params.maxPower - base);
         const bool hasLine = layer->HasLine();
         const float startDelay = hasLine ? params.startDelay : 0.0f;
         const float endDelay = hasLine ? params.endDelay : 0.0f;
-        if (shape->GetType() != ShapeKind::Path) {
-            qDebug() << "Hit a non-PathShape entry in the group??";
-            continue;
-        }
-        auto* path = static_cast<PathShape*>(shape);
-        if (path->prims.isEmpty() || path->verts.isEmpty() || !primitivesValid(path))
+        PathShape* path = walkedPath(shape);
+        if (!path)
             continue;
         ws.currentPower = base;
         beginPath(path);

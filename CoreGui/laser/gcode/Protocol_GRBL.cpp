@@ -37,21 +37,12 @@ void Protocol_GRBL::LoadDeviceSettings()
 
 void Protocol_GRBL::LoadConnectionSettings(Connection* transport)
 {
-    Connection_Serial* serial = keepConnection(transport);
-    if (!transport)
-        return;
-    if (const QJsonObject* s = deviceSettings()) {
-        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
-        enableDtr = readSettingBool(*s, QStringLiteral("EnableDTR"), enableDtr);
+    // Read before the port opens: the start-up exchange follows them.
+    if (const QJsonObject* s = transport ? deviceSettings() : nullptr) {
         allowSettingsFetch = readSettingBool(*s, QStringLiteral("AllowSettingsFetch"), allowSettingsFetch);
         showG54Warning = readSettingBool(*s, QStringLiteral("ShowG54Warning"), showG54Warning);
     }
-    if (serial) {
-        serial->setBaudRate(baudRate);
-        serial->setEnableDtr(enableDtr);
-        serial->setTextBased(true);
-    }
-    transport->Open();
+    openTextSerial(transport);
 }
 
 QString Protocol_GRBL::GetDeviceName() { return QStringLiteral("GRBL"); }
@@ -260,11 +251,8 @@ bool Protocol_GRBL::JogXY(float x, float y, float speed, float powerPercent, int
         return Protocol_GCode::JogXY(x, y, speed, powerPercent, origin);
     if (IsBusy() || !IsConnected())
         return false;
-    QByteArray t = jogStart(origin, origin == OriginMachine);
-    t += unitsWord();
-    appendJogXY(x, y, t);
-    t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(110) : speed), coordinateDecimals - 1, t);
+    QByteArray t = jogStart(origin, origin == OriginMachine && CanUseG53());
+    appendJogXYWords(x, y, speed, t);
     return SendJob(t, 0, true) == TransferOk;
 }
 
@@ -286,24 +274,9 @@ bool Protocol_GRBL::jogOneAxis(char axis, float value, float speed, int origin)
 {
     if (IsBusy() || !IsConnected())
         return false;
-    QByteArray t = jogStart(origin, true);
-    t += unitsWord();
-    t += ' ';
-    t += axis;
-    AppendNumber(value * ws.distanceFactor, coordinateDecimals, t);
-    t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(112) : speed), coordinateDecimals - 1, t);
+    QByteArray t = jogStart(origin, CanUseG53());
+    appendJogAxisWords(axis, value, speed, t);
     if (debugLogFlag())
         qDebug().noquote() << t;
     return SendJob(t, 0, true) == TransferOk;
-}
-
-QByteArray Protocol_GRBL::jogStart(int origin, bool machineFrame)
-{
-    QByteArray t = "$J=";
-    if (origin == OriginRelative)
-        return t + "G91";
-    if (machineFrame && CanUseG53())
-        t += "G53";
-    return t + "G90";
 }

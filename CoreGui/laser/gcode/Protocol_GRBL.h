@@ -83,9 +83,6 @@ protected:
     // One "$J=" jog of a single axis (Z or A): only that axis is named, so an
     // absolute target never moves the other.
     bool jogOneAxis(char axis, float value, float speed, int origin);
-    // "$J=" and the frame words: relative, or absolute (in machine
-    // coordinates when asked and the controller takes G53).
-    QByteArray jogStart(int origin, bool machineFrame);
     // A "$32=" or settings reset makes the known laser mode stale.
     void commandHandedOver(const QByteArray& text) override;
 

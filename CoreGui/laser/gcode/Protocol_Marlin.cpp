@@ -22,22 +22,7 @@ Protocol_Marlin::Protocol_Marlin()
     g53 = false;
 }
 
-void Protocol_Marlin::LoadConnectionSettings(Connection* transport)
-{
-    if (const QJsonObject* s = deviceSettings()) {
-        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
-        enableDtr = readSettingBool(*s, QStringLiteral("EnableDTR"), enableDtr);
-    }
-    Connection_Serial* serial = keepConnection(transport);
-    if (!transport)
-        return;
-    if (serial) {
-        serial->setBaudRate(baudRate);
-        serial->setEnableDtr(enableDtr);
-        serial->setTextBased(true);
-    }
-    transport->Open();
-}
+void Protocol_Marlin::LoadConnectionSettings(Connection* transport) { openTextSerial(transport); }
 
 void Protocol_Marlin::LoadDeviceSettings()
 {

@@ -39,22 +39,7 @@ Protocol_XTool::Protocol_XTool()
     g53 = false;
 }
 
-void Protocol_XTool::LoadConnectionSettings(Connection* transport)
-{
-    Connection_Serial* serial = keepConnection(transport);
-    if (!transport)
-        return;
-    if (const QJsonObject* s = deviceSettings()) {
-        baudRate = readSettingInt(*s, QStringLiteral("BaudRate"), baudRate);
-        enableDtr = readSettingBool(*s, QStringLiteral("EnableDTR"), enableDtr);
-    }
-    if (serial) {
-        serial->setBaudRate(baudRate);
-        serial->setEnableDtr(enableDtr);
-        serial->setTextBased(true);
-    }
-    transport->Open();
-}
+void Protocol_XTool::LoadConnectionSettings(Connection* transport) { openTextSerial(transport); }
 
 void Protocol_XTool::LoadDeviceSettings()
 {

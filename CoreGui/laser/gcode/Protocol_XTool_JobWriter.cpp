@@ -20,10 +20,8 @@
 
 namespace {
 constexpr qsizetype ReserveBytes = 1 << 20;
-constexpr int GrayscaleDither = 9;
 constexpr double SamePointTolerance = 0.0025; // mm: a move to within this is not written
 constexpr double MinimumStep = 0.005;         // mm: smaller relative steps are not written
-constexpr double UnknownZ = -10000.0;
 
 double roundTo2(double value) { return std::round(value * 100.0) / 100.0; }
 } // namespace
@@ -78,15 +76,7 @@ bool Protocol_XTool::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     }
     out += "; " + QGuiApplication::applicationDisplayName().toLatin1() + '\n';
     out += "; xTool device profile, " + originModeText(originMode).toLatin1() + '\n';
-    out += "; Bounds: X";
-    AppendNumber(bounds.x, 2, out);
-    out += " Y";
-    AppendNumber(bounds.y, 2, out);
-    out += " to X";
-    AppendNumber(bounds.x + bounds.w, 2, out);
-    out += " Y";
-    AppendNumber(bounds.y + bounds.h, 2, out);
-    out += '\n';
+    appendBoundsComment(bounds, out);
     if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
         !start.isEmpty())
         out += "\n;USER START SCRIPT\n" + start.toLatin1() + "\n;USER START SCRIPT\n\n";
@@ -151,43 +141,26 @@ void Protocol_XTool::PreambleCommands(CutBuilder&, JobSettings::OriginMode origi
 void Protocol_XTool::writePaths(CutBuilder& cuts, JobSettings& job, QByteArray& out)
 {
     constantPowerLayer = true;
-    ws.lastX = ws.lastY = 0.0;
-    ws.lastZ = 0.0; // the driver's Z reference
-    readJobDeviceKeys();
-    if (ws.relative)
-        ws.relativeZOnly = true;
-    if (!ws.relativeZOnly)
-        ws.lastZ = UnknownZ;
-    ws.zReference = float(ws.lastZ);
-    ws.lastF = ws.lastS = -1.0f;
-    ws.motionMode = -1;
-    ws.zSign = negativeZ ? -1.0f : 1.0f;
-    lastLayerPass = {nullptr, -1};
-    const bool zAxis = HasZAxis() && ws.enableZ;
+    const bool zAxis = beginJobWalk();
 
     const CutSetting* headerLayer = nullptr;
     const int count = int(cuts.output.size());
-    for (int entry = job.resumeEnabled ? std::max(0, job.resumePath) : 0; entry < count; ++entry) {
+    for (int entry = firstWalkedEntry(job); entry < count; ++entry) {
         Shape* shape = cuts.output.at(entry);
-        CutSetting* layer = shape->cutSetting;
+        CutSetting* layer = walkedLayer(shape);
         if (!layer)
             continue;
-        currentCutSetting.store(layer);
         const SubLayer& params = layer->ConstParams();
         if (layer != headerLayer) {
             writeLayerHeader(*layer, out);
             headerLayer = layer;
         }
         ws.currentSpeed = params.speed;
-        const float base = (layer->IsImage() && layer->ditherMode == GrayscaleDither) ? params.minPower : 0.0f;
+        const float base = powerBase(*layer);
         const float span = shape->powerScale * (params.maxPower - base);
         const bool hasLine = layer->HasLine();
-        if (shape->GetType() != ShapeKind::Path) {
-            qDebug() << "Hit a non-PathShape entry in the group??";
-            continue;
-        }
-        auto* path = static_cast<PathShape*>(shape);
-        if (path->prims.isEmpty() || path->verts.isEmpty() || !primitivesValid(path))
+        PathShape* path = walkedPath(shape);
+        if (!path)
             continue;
         beginPath(path);
         ws.currentPower = base;

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <array>
 
 namespace {
 UserDeviceCamera readCamera(const QJsonObject& object)
@@ -293,4 +296,24 @@ TEST(CompactUuid, LettersAndDigitsOfRequestedLength)
     EXPECT_EQ(shortId.size(), 8);
     EXPECT_TRUE(alnum.match(shortId).hasMatch());
     EXPECT_NE(newCompactUuid(8), newCompactUuid(8));
+}
+
+// Short ids use the whole alphabet at every position, so thousands of them
+// stay distinct (a window of the encoded UUID text held about 24 bits).
+TEST(CompactUuid, ShortIdsDrawEveryLetterAndDigitAnywhere)
+{
+    constexpr int count = 20000;
+    constexpr int length = 8;
+    QSet<QString> ids;
+    std::array<QSet<QChar>, length> seenAt;
+    for (int i = 0; i < count; ++i) {
+        const QString id = newCompactUuid(length);
+        ASSERT_EQ(id.size(), length);
+        ids.insert(id);
+        for (int p = 0; p < length; ++p)
+            seenAt[p].insert(id.at(p));
+    }
+    EXPECT_EQ(ids.size(), count);
+    for (int p = 0; p < length; ++p)
+        EXPECT_EQ(seenAt[p].size(), 62) << "position " << p;
 }

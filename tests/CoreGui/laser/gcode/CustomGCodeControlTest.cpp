@@ -8,6 +8,8 @@
 
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,20 @@ protected:
         waitUntil([&] { return fake.lines().size() >= expected; }, 3000);
         waitForIdle();
         return fake.lines();
+    }
+
+    // The lines of an absolute frame traced from the head position the
+    // status report gives; false when the driver refused it.
+    bool traceFrame(const QByteArray& status, const QList<Point2>& outline, int expected, QList<QByteArray>& lines)
+    {
+        fake.setStatusReport(status);
+        connectIdle();
+        JobSettings job;
+        job.originMode = JobSettings::AbsoluteCoords;
+        if (!driver->ShowTightFrame(outline, job, 10.0f, 0.0f, false, false))
+            return false;
+        lines = received(expected);
+        return true;
     }
 
     static bool hasLineStarting(const QList<QByteArray>& lines, const QByteArray& start)
@@ -92,6 +108,31 @@ TEST_F(CustomGCodeControl, JogUsesTheJogCommandOrTheMoveBlock)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3), (QList<QByteArray>{"M2", "M3", "G1 F100 S200"}));
     EXPECT_TRUE(hasLineStarting(lines, "G0 X1Y2")) << lines.join('|').constData();
+}
+
+// The frame words of each origin; Z and A jogs name only their axis.
+TEST_F(CustomGCodeControl, JogCommandFramesAndSingleAxes)
+{
+    connectIdle();
+    struct Case {
+        const char* name;
+        std::function<bool()> jog;
+        QByteArray sent;
+    };
+    const QList<Case> cases{
+        {"XY work", [&] { return driver->JogXY(1.0f, 2.0f, 10.0f, 0.0f, OriginWork); }, "$J=G90G21  X1 Y2 F600"},
+        {"XY machine", [&] { return driver->JogXY(1.0f, 2.0f, 10.0f, 0.0f, OriginMachine); },
+         "$J=G53G90G21  X1 Y2 F600"},
+        {"Z relative", [&] { return driver->JogZ(-1.0f, 5.0f, 0.0f, OriginRelative); }, "$J=G91G21  Z-1 F300"},
+        {"Z work", [&] { return driver->JogZ(3.0f, 5.0f, 0.0f, OriginWork); }, "$J=G53G90G21  Z3 F300"},
+        {"A machine", [&] { return driver->MoveA(90.0f, 10.0f, 0.0f, OriginMachine); }, "$J=G53G90G21  A90 F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRecord();
+        ASSERT_TRUE(c.jog());
+        EXPECT_EQ(received(1), QList<QByteArray>{c.sent});
+    }
 }
 
 TEST_F(CustomGCodeControl, MachineJogWithoutG53WaitsForTheWorkOffset)
@@ -149,14 +190,19 @@ TEST_F(CustomGCodeControl, FrameRefusesAnUnknownPosition)
 
 TEST_F(CustomGCodeControl, FrameTracesTheOutlineOnce)
 {
-    fake.setStatusReport("<Idle|MPos:0.000,0.000,0.000|FS:0,0>");
-    connectIdle();
-    JobSettings job;
-    job.originMode = JobSettings::AbsoluteCoords;
-    ASSERT_TRUE(driver->ShowTightFrame({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, job, 10.0f, 0.0f, false, false));
-    const QList<QByteArray> lines = received(4);
+    QList<QByteArray> lines;
+    ASSERT_TRUE(traceFrame("<Idle|MPos:0.000,0.000,0.000|FS:0,0>", {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 4, lines));
     const auto cuts = std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("G1"); });
     EXPECT_EQ(cuts, 3) << lines.join('|').constData();
+}
+
+TEST_F(CustomGCodeControl, FrameStartsAtTheCornerNearestTheHead)
+{
+    QList<QByteArray> lines;
+    ASSERT_TRUE(traceFrame("<Idle|MPos:9.000,9.500,0.000|FS:0,0>", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 6, lines));
+    lines.removeIf([](const QByteArray& l) { return !l.startsWith("G0 ") && !l.startsWith("G1 "); });
+    EXPECT_EQ(lines, (QList<QByteArray>{"G0 X10Y10", "G1 X0F600", "G1 Y0", "G1 X10", "G1 Y10"}))
+        << lines.join('|').constData();
 }
 
 TEST_F(CustomGCodeControl, FileOnlyDialectNeverOpensThePort)

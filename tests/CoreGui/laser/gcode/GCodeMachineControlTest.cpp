@@ -134,6 +134,20 @@ TEST_F(GrblControl, FrameTracesTheOutlineOnce)
                                         "G1 X10", "G1 Y10", "G90"}));
 }
 
+TEST_F(GrblControl, FrameStartsAtTheCornerNearestTheHead)
+{
+    fake.setStatusReport("<Idle|MPos:19.000,19.500,0.000|FS:0,0>");
+    connectIdle();
+    JobSettings job;
+    job.originMode = JobSettings::AbsoluteCoords;
+    const QList<Point2> rect{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    ASSERT_TRUE(driver->ShowTightFrame(rect, job, 10.0f, 0.0f, false, false));
+    QList<QByteArray> lines = received(8);
+    lines.removeAll(QByteArray());
+    EXPECT_EQ(lines, (QList<QByteArray>{"G00 G17 G40 G21 G54", "G90", "G0 X20Y20", "G1 X10S0F600", "G1 Y10",
+                                        "G1 X20", "G1 Y20", "G90"}));
+}
+
 TEST_F(GrblControl, FinishOutsideTheBedAsksFirst)
 {
     record.Width = 100.0f;
