@@ -28,7 +28,7 @@ void MainWindow::updateToolActions()
         {Tool_RoundCorners, ui->actionRound_Corners}, {Tool_Pan, ui->actionPan_Drag_View},
         {Tool_EditNodes, ui->actionEditNodes},     {Tool_StartPoints, ui->actionStart_Points},
         {Tool_Scissors, ui->actionScissors},       {Tool_Tabs, ui->actionAddTabs},
-        {Tool_Measure, ui->actionMeasure}};
+        {Tool_Measure, ui->actionMeasure},         {Tool_TangentCircle, ui->actionGenerate_Tangent_Circle}};
     for (const auto& [id, action] : tools)
         action->setChecked(id == toolMode);
     radiusLabel->setEnabled(toolMode == Tool_RoundCorners);
@@ -37,12 +37,8 @@ void MainWindow::updateToolActions()
 
 void MainWindow::selectTool(int toolId)
 {
-    if (ui->ewEdit->setToolMode(toolId)) {
-        toolMode = toolId;
-        toolTimer.restart();
-    }
-    // A refused tool leaves the current one checked.
-    updateToolActions();
+    // Through the one tool switch, so a timed tool's time-out ends with it.
+    setCurrentTool(toolId);
 }
 
 void MainWindow::on_actionSelect_triggered() { selectTool(Tool_Select); }
@@ -55,6 +51,10 @@ void MainWindow::on_actionOctagon_triggered() { selectTool(Tool_Octagon); }
 void MainWindow::on_actionStar_triggered() { selectTool(Tool_Star); }
 void MainWindow::on_actionDualStar_triggered() { selectTool(Tool_DualStar); }
 void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(Tool_Pan); }
+void MainWindow::on_actionRound_Corners_triggered() { selectTool(Tool_RoundCorners); }
+void MainWindow::on_actionAddTabs_triggered() { selectTool(Tool_Tabs); }
+void MainWindow::on_actionPosition_Laser_triggered() { selectTool(Tool_PositionLaser); }
+void MainWindow::on_actionGenerate_Tangent_Circle_triggered() { selectTool(Tool_TangentCircle); }
 
 void MainWindow::on_actionUndo_triggered()
 {

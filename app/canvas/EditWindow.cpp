@@ -2,8 +2,12 @@
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/PanTool.h"
+#include "canvas/PositionLaserTool.h"
+#include "canvas/RoundCornersTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
+#include "canvas/TabsTool.h"
+#include "canvas/TangentCircleTool.h"
 #include "canvas/UITool.h"
 
 #include "AppStartupRecord.h"
@@ -48,6 +52,14 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<SelectTool>(canvas);
     case Tool_Pan:
         return std::make_unique<PanTool>(canvas);
+    case Tool_RoundCorners:
+        return std::make_unique<RoundCornersTool>(canvas);
+    case Tool_Tabs:
+        return std::make_unique<TabsTool>(canvas);
+    case Tool_TangentCircle:
+        return std::make_unique<TangentCircleTool>(canvas);
+    case Tool_PositionLaser:
+        return std::make_unique<PositionLaserTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -152,7 +164,17 @@ void EditWindow::viewChanged()
 
 bool EditWindow::hasTool(int toolId)
 {
-    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId);
+    switch (toolId) {
+    case Tool_Select:
+    case Tool_Pan:
+    case Tool_RoundCorners:
+    case Tool_Tabs:
+    case Tool_TangentCircle:
+    case Tool_PositionLaser:
+        return true;
+    default:
+        return ShapeTool::handles(toolId);
+    }
 }
 
 bool EditWindow::setToolMode(int toolId)
