@@ -37,16 +37,21 @@ float TabsTool::tolerance() const
     return float(PickPixels / canvas.zoom());
 }
 
+QList<Shape*> TabsTool::tabShapes() const
+{
+    QList<Shape*> out;
+    if (ProjectDocument* doc = canvas.document())
+        for (Shape* s : doc->AllShapes(false))
+            if (takesTabs(s))
+                out.append(s);
+    return out;
+}
+
 TabsTool::Spot TabsTool::tabAt(const Point2& point, float tol) const
 {
     Spot best;
-    ProjectDocument* doc = canvas.document();
-    if (!doc)
-        return best;
     float nearest = tol;
-    for (Shape* s : doc->AllShapes(false)) {
-        if (!takesTabs(s))
-            continue;
+    for (Shape* s : tabShapes()) {
         const XForm world = s->GetWorldTransform();
         for (const Point2& tab : s->CurrentTabs(false, false)) {
             const Point2 at = world.map(tab);
@@ -63,13 +68,8 @@ TabsTool::Spot TabsTool::tabAt(const Point2& point, float tol) const
 TabsTool::Spot TabsTool::outlineAt(const Point2& point, float tol) const
 {
     Spot best;
-    ProjectDocument* doc = canvas.document();
-    if (!doc)
-        return best;
     float nearest = tol;
-    for (Shape* s : doc->AllShapes(false)) {
-        if (!takesTabs(s))
-            continue;
+    for (Shape* s : tabShapes()) {
         const XForm world = s->GetWorldTransform();
         Point2 local = world.inverted().map(point);
         if (!s->SnapToOutline(local, nearest))

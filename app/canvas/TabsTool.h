@@ -6,6 +6,8 @@
 
 #include "geometry/Point2.h"
 
+#include <QList>
+
 class Shape;
 
 // Tool 27: places holding tabs by hand. A click on an outline adds a tab
@@ -43,6 +45,8 @@ public:
 
 private:
     float tolerance() const;
+    // The shapes whose outlines take tabs: vectors on a cutting layer, unlocked and shown.
+    QList<Shape*> tabShapes() const;
     // The point of the grabbed tab's own outline nearest to the pointer.
     Spot moveTarget(const Point2& point) const;
     void addTab(const Spot& spot);
