@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "Screenshots.h"
 
 #include "canvas/RoundCornersTool.h"
 #include "canvas/ToolId.h"
@@ -65,6 +66,8 @@ TEST_F(RoundCorners, RoundsARectangleCornerInOneStepThatUndoesExactly)
     EXPECT_EQ(controlsShown, QList<bool>{true});
     const DocumentSnapshot before = snap();
     const UndoNode* drawn = undoHistory().newestUndo();
+    send(QEvent::MouseMove, at(59.5, 49.5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(saveScreenshot(*canvas, QStringLiteral("canvas-round-corner-preview")));
 
     click(at(60, 50));
     ASSERT_EQ(doc().ShapeCount(), 1);

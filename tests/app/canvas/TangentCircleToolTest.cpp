@@ -1,4 +1,5 @@
 #include "CanvasFixture.h"
+#include "Screenshots.h"
 
 #include "canvas/TangentCircleTool.h"
 #include "canvas/ToolId.h"
@@ -70,6 +71,8 @@ TEST_F(TangentCircleToolTest, ThreeSelectedCirclesOfferTheirTangentCirclesAndACl
         }
     }
     ASSERT_GT(clearance, 2.0f);
+    send(QEvent::MouseMove, at(where.x, where.y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(saveScreenshot(*canvas, QStringLiteral("canvas-tangent-circles")));
     click(at(where.x, where.y));
     ASSERT_EQ(doc().ShapeCount(), 4);
     auto* made = dynamic_cast<EllipseShape*>(doc().LastShape());
