@@ -21,6 +21,7 @@
 #include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
+#include "undo/UndoWindowHooks.h"
 #include "shell/SettingsFolder.h"
 #include "window/LanguageMenu.h"
 #include "window/SettingsPreviewHost.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     placeToolBars();
     createToolButtons();
     connect(ui->ewEdit, &EditWindow::textEditRequested, this, &MainWindow::editText);
+    connectCanvasTools();
     addWindowWideActions();
     setUpIntervalEntry();
     for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})
@@ -197,6 +199,7 @@ MainWindow::~MainWindow()
     if (textDialog)
         delete textDialog.data();
     setUndoPaletteLayerSetter({});
+    setUndoToolSelector({});
     quickCuts.reset();
     cutList.reset();
     layerPalette.reset();

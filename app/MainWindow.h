@@ -181,6 +181,10 @@ public slots:
     void on_actionTwo_Point_Rotate_Scale_triggered();
     void on_actionWarp_Selection_triggered();
     void on_actionDeform_Selection_triggered();
+    void on_actionRound_Corners_triggered();
+    void on_actionAddTabs_triggered();
+    void on_actionPosition_Laser_triggered();
+    void on_actionGenerate_Tangent_Circle_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:
@@ -873,8 +877,20 @@ public:
     void setCurrentTool(int toolId);
     // Selects the selection tool when a timed tool ran out (UI timer step).
     void endTimedOutTool();
-    // Milliseconds since the current tool was chosen; tests give their own clock.
+    // Gives the current tool its full time again (a tool change, a head move).
+    void restartToolTimer();
+    // The clock of the tool time-out in milliseconds; tests give their own.
     std::function<qint64()> toolClock;
+    qint64 toolStartedAt = 0;
+    // The services the canvas tools ask for (radius box, laser head, status line).
+    void connectCanvasTools();
+    // The corner radius box's value in millimetres, 0 without the box.
+    float cornerRadius() const;
+    // Shows or hides the corner radius label and box of the tool bar.
+    void showCornerRadiusControls(bool shown);
+    // Sends the head to a workspace point; false, saying why in the status
+    // line, when no machine is connected or it refused the move.
+    bool positionLaserAt(Point2& point);
     int toolTimeoutMs = 0;
     int returnToolId = 1;
     static constexpr int positionLaserTimeoutMs = 15000;

@@ -29,7 +29,8 @@ void MainWindow::updateToolActions()
         {Tool_EditNodes, ui->actionEditNodes},     {Tool_StartPoints, ui->actionStart_Points},
         {Tool_Scissors, ui->actionScissors},       {Tool_Tabs, ui->actionAddTabs},
         {Tool_Measure, ui->actionMeasure},         {Tool_TwoPointRotateScale, ui->actionTwo_Point_Rotate_Scale},
-        {Tool_Warp, ui->actionWarp_Selection},     {Tool_Deform, ui->actionDeform_Selection}};
+        {Tool_Warp, ui->actionWarp_Selection},     {Tool_Deform, ui->actionDeform_Selection},
+        {Tool_TangentCircle, ui->actionGenerate_Tangent_Circle}};
     for (const auto& [id, action] : tools) {
         // The form leaves some tool commands plain; every tool shows when it is current.
         action->setCheckable(true);
@@ -41,12 +42,8 @@ void MainWindow::updateToolActions()
 
 void MainWindow::selectTool(int toolId)
 {
-    if (ui->ewEdit->setToolMode(toolId)) {
-        toolMode = toolId;
-        toolTimer.restart();
-    }
-    // A refused tool leaves the current one checked.
-    updateToolActions();
+    // Through the one tool switch, so a timed tool's time-out ends with it.
+    setCurrentTool(toolId);
 }
 
 void MainWindow::on_actionSelect_triggered() { selectTool(Tool_Select); }
@@ -59,10 +56,14 @@ void MainWindow::on_actionOctagon_triggered() { selectTool(Tool_Octagon); }
 void MainWindow::on_actionStar_triggered() { selectTool(Tool_Star); }
 void MainWindow::on_actionDualStar_triggered() { selectTool(Tool_DualStar); }
 void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(Tool_Pan); }
-void MainWindow::on_actionStart_Points_triggered() { setCurrentTool(Tool_StartPoints); }
-void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { setCurrentTool(Tool_TwoPointRotateScale); }
-void MainWindow::on_actionWarp_Selection_triggered() { setCurrentTool(Tool_Warp); }
-void MainWindow::on_actionDeform_Selection_triggered() { setCurrentTool(Tool_Deform); }
+void MainWindow::on_actionStart_Points_triggered() { selectTool(Tool_StartPoints); }
+void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { selectTool(Tool_TwoPointRotateScale); }
+void MainWindow::on_actionWarp_Selection_triggered() { selectTool(Tool_Warp); }
+void MainWindow::on_actionDeform_Selection_triggered() { selectTool(Tool_Deform); }
+void MainWindow::on_actionRound_Corners_triggered() { selectTool(Tool_RoundCorners); }
+void MainWindow::on_actionAddTabs_triggered() { selectTool(Tool_Tabs); }
+void MainWindow::on_actionPosition_Laser_triggered() { selectTool(Tool_PositionLaser); }
+void MainWindow::on_actionGenerate_Tangent_Circle_triggered() { selectTool(Tool_TangentCircle); }
 
 void MainWindow::on_actionUndo_triggered()
 {

@@ -86,7 +86,7 @@ bool MainWindow::windowEvent(QEvent* event)
         startAutosaveTimer();
         return true;
     case LE_HeadMovedByProgram:
-        toolTimer.restart();
+        restartToolTimer();
         return true;
     case LE_DeviceSound:
         if (transferErrorSound)

@@ -5,6 +5,11 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "machine/Core_MachineControl.h"
+#include "widgets/QNumEntry.h"
+
+#include "laser/framework/Protocol.h"
+#include "undo/UndoWindowHooks.h"
 #include "profiles/PreferenceProfiles.h"
 #include "window/ModelessToolWindow.h"
 
@@ -53,17 +58,66 @@ void MainWindow::setCurrentTool(int toolId)
     }
     toolMode = toolId;
     toolTimeoutMs = toolId == Tool_PositionLaser ? positionLaserTimeoutMs : 0;
-    toolTimer.restart();
+    restartToolTimer();
     updateToolActions();
     if (toolId == Tool_EditNodes || toolId == Tool_DrawLines)
         ui->ewEdit->setFocus();
 }
 
+void MainWindow::restartToolTimer()
+{
+    toolStartedAt = toolClock ? toolClock() : toolTimer.elapsed();
+}
+
 void MainWindow::endTimedOutTool()
 {
-    const qint64 elapsed = toolClock ? toolClock() : toolTimer.elapsed();
-    if (toolTimeoutMs > 0 && elapsed > toolTimeoutMs)
+    const qint64 now = toolClock ? toolClock() : toolTimer.elapsed();
+    if (toolTimeoutMs > 0 && now - toolStartedAt > toolTimeoutMs)
         setCurrentTool(Tool_Select);
+}
+
+void MainWindow::connectCanvasTools()
+{
+    EditWindow* canvas = ui->ewEdit;
+    // Like every other tool's action, it shows checked while its tool is current.
+    ui->actionGenerate_Tangent_Circle->setCheckable(true);
+    canvas->cornerRadius = [this] { return cornerRadius(); };
+    canvas->showCornerRadiusControls = [this](bool shown) { showCornerRadiusControls(shown); };
+    canvas->moveLaserHead = [this](Point2& point) { return positionLaserAt(point); };
+    connect(canvas, &EditWindow::statusMessage, this, [this](const QString& text) { showStatusMessage(text, true); });
+    // Undoing or redoing the tangent-circle marker switches tools: after the
+    // history has finished with the entry, since the switch takes it away.
+    setUndoToolSelector([this](int toolId) {
+        QMetaObject::invokeMethod(this, [this, toolId] { setCurrentTool(toolId); }, Qt::QueuedConnection);
+    });
+}
+
+float MainWindow::cornerRadius() const
+{
+    return radiusEntry ? radiusEntry->valueInUnits(QNumEntry::Millimetres, false) : 0.0f;
+}
+
+void MainWindow::showCornerRadiusControls(bool shown)
+{
+    for (QAction* action : {radiusLabelAction, radiusEntryAction})
+        if (action)
+            action->setVisible(shown);
+}
+
+bool MainWindow::positionLaserAt(Point2& point)
+{
+    Protocol* driver = currentProtocol();
+    if (!driver || !driver->IsConnected() || !machineControl) {
+        showStatusMessage(tr("No machine is connected: the laser head was not moved."), true);
+        return false;
+    }
+    if (!machineControl->SetLaserPosition(point)) {
+        showStatusMessage(tr("The machine did not take the move."), true);
+        return false;
+    }
+    showStatusMessage(tr("Laser moved to %1, %2").arg(double(point.x), 0, 'f', 2).arg(double(point.y), 0, 'f', 2),
+                      true);
+    return true;
 }
 
 // --- Profiles ---

@@ -18,12 +18,12 @@ const char* const pendingActionNames[] = {
     "actionOptimize_selected_shapes",
     "actionSelect_Circles",
     // Commands of the Tools menu.
-    "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
-    "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
+    "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionEditText",
+    "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
     "actionBoolean_Tools",
     "actionTrace_Image", "actionMulti_Trace",
     "actionResize_Slots",
-    "actionShape_Maker", "actionGenerate_Tangent_Circle",
+    "actionShape_Maker",
     // Commands of the Arrange menu.
     "actionGrid_Array",
     "actionCircularArray", "actionCopy_Along_Path",
@@ -60,7 +60,6 @@ const char* const pendingActionNames[] = {
     // Commands of the Main tool bar.
     "actionCapture_Camera_Image",
     // Commands of the Modifiers tool bar.
-    "actionRound_Corners",
     // Commands of the Modes tool bar.
     "actionPrint_and_Cut", "actionSplit_Marking",
     // Commands of the Galvo Z Control tool bar.

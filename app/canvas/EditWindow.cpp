@@ -3,12 +3,16 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/DeformTool.h"
 #include "canvas/PanTool.h"
+#include "canvas/PositionLaserTool.h"
+#include "canvas/RoundCornersTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
 #include "canvas/StartPointsTool.h"
+#include "canvas/TabsTool.h"
+#include "canvas/TangentCircleTool.h"
 #include "canvas/TwoPointTool.h"
-#include "canvas/WarpTool.h"
 #include "canvas/UITool.h"
+#include "canvas/WarpTool.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
@@ -60,6 +64,14 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<WarpTool>(canvas);
     case Tool_Deform:
         return std::make_unique<DeformTool>(canvas);
+    case Tool_RoundCorners:
+        return std::make_unique<RoundCornersTool>(canvas);
+    case Tool_Tabs:
+        return std::make_unique<TabsTool>(canvas);
+    case Tool_TangentCircle:
+        return std::make_unique<TangentCircleTool>(canvas);
+    case Tool_PositionLaser:
+        return std::make_unique<PositionLaserTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -164,8 +176,21 @@ void EditWindow::viewChanged()
 
 bool EditWindow::hasTool(int toolId)
 {
-    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId) || toolId == Tool_StartPoints ||
-           toolId == Tool_TwoPointRotateScale || toolId == Tool_Warp || toolId == Tool_Deform;
+    switch (toolId) {
+    case Tool_Select:
+    case Tool_Pan:
+    case Tool_PositionLaser:
+    case Tool_RoundCorners:
+    case Tool_StartPoints:
+    case Tool_TwoPointRotateScale:
+    case Tool_Warp:
+    case Tool_Deform:
+    case Tool_TangentCircle:
+    case Tool_Tabs:
+        return true;
+    default:
+        return ShapeTool::handles(toolId);
+    }
 }
 
 bool EditWindow::setToolMode(int toolId)

@@ -110,6 +110,16 @@ public:
     bool toolDialogOpen = false;
     bool modelessToolOpen = false;
 
+    // What the tools ask of the main window; a tool does without an unset one.
+    // The corner radius box's value in millimetres, and showing the box.
+    std::function<float()> cornerRadius;
+    std::function<void(bool shown)> showCornerRadiusControls;
+    // Sends the laser head to a workspace point (clamped in place); false
+    // when it did not move, with the reason in the status line.
+    std::function<bool(Point2& point)> moveLaserHead;
+    // A tool's message for the status line.
+    void showStatus(const QString& text) { emit statusMessage(text); }
+
     // Forgets cached outlines (shapes deleted, a project closed).
     void forgetShapes() { drawing.clear(); }
     // Paints the whole view into a painter of this widget's size.
@@ -123,6 +133,7 @@ signals:
     // A double-click on a text in the selection tool: its owner opens the
     // editing of the text.
     void textEditRequested(TextShape* text);
+    void statusMessage(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,8 @@
 #include "Screenshots.h"
 #include "WaitUntil.h"
 
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
 #include "move/LaserStatus.h"
@@ -34,6 +36,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -340,6 +344,64 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
     const QList<QByteArray> clicked = frame(Qt::ShiftModifier);
     ASSERT_FALSE(clicked.isEmpty());
     EXPECT_GT(highestPower(clicked), 0.0) << clicked.join('|').toStdString();
+}
+
+// The position-laser tool: a click sends the head there on a connected
+// machine (and only there); the tool ends 15 s after the last move, each
+// move giving it its full time again.
+TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAfterTheLastMove)
+{
+    qint64 now = 0;
+    window->toolClock = [&] { return now; };
+    prefs->setGridSnap(1.0f);
+    prefs->setGridSnapEnabled(true);
+    prefs->setObjectSnapEnabled(false);
+    EditWindow* canvas = window->canvas();
+    const auto clickAt = [&](double x, double y) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->mapToWidget(QPointF(x, y)).toPoint());
+    };
+
+    // No machine: nothing moves, and the status line says so.
+    window->setCurrentTool(Tool_PositionLaser);
+    ASSERT_EQ(canvas->toolMode(), Tool_PositionLaser);
+    EXPECT_TRUE(form().actionPosition_Laser->isChecked());
+    clickAt(100, 50);
+    EXPECT_EQ(window->statusMessageLabel->text(), "No machine is connected: the laser head was not moved.");
+
+    select();
+    connect();
+    workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+    window->setCurrentTool(Tool_PositionLaser);
+    fake.clearRecord();
+    now = 10000;
+    clickAt(100, 50);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QByteArray> lines = fake.lines();
+        return std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) { return l.contains("X100 Y50"); });
+    }, 3000)) << fake.lines().join(" | ").toStdString();
+    for (const QByteArray& line : fake.lines())
+        EXPECT_TRUE(line.isEmpty() || line.startsWith("$J=")) << "only the move went out: " << line.constData();
+    EXPECT_EQ(window->statusMessageLabel->text(), "Laser moved to 100.00, 50.00");
+
+    // 15 s after the tool was chosen it is still there: the move restarted its time.
+    now = 15001;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    now = 25000;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    now = 25001;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(canvas->toolMode(), Tool_Select);
+    EXPECT_TRUE(form().actionSelect->isChecked());
+
+    // Another tool chosen from its action carries no time-out of its own.
+    window->setCurrentTool(Tool_PositionLaser);
+    form().actionRectangle->trigger();
+    now += 60000;
+    window->uiTimerTick();
+    EXPECT_EQ(window->toolMode, Tool_Rectangle);
 }
 
 } // namespace

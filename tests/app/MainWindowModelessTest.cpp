@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "undo/UndoHistory.h"
 
 #include <QDialog>
 #include <QMenuBar>
@@ -83,6 +84,23 @@ TEST_F(MainWindowModeless, TimedToolReturnsToSelection)
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
     EXPECT_EQ(window->toolTimeoutMs, 0);
+}
+
+// The tangent-circle tool's marker: undoing it returns to the selection tool,
+// once the history has let go of the entry (the switch takes the marker away).
+TEST_F(MainWindowModeless, UndoingTheTangentCircleMarkerReturnsToTheSelectionTool)
+{
+    window->setCurrentTool(Tool_TangentCircle);
+    ASSERT_EQ(window->canvas()->toolMode(), Tool_TangentCircle);
+    EXPECT_TRUE(form().actionGenerate_Tangent_Circle->isChecked());
+    ASSERT_EQ(undoHistory().undoText(), "Generate Tangent Circles");
+    ASSERT_TRUE(window->canvas()->undo());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
+    EXPECT_TRUE(form().actionSelect->isChecked());
+    EXPECT_FALSE(undoHistory().canRedo()) << "the marker went with the tool";
+    EXPECT_FALSE(undoHistory().canUndo());
 }
 
 } // namespace
