@@ -45,6 +45,19 @@ TEST_F(MainWindowPreferences, FontAndIconPreferencesReachTheWindow)
     EXPECT_TRUE(window->styleSheet().contains("QMenu { font-size: 13px; }"));
 }
 
+TEST_F(MainWindowPreferences, ANewWindowStartsWithTheSetUpThatNeedsThePreferences)
+{
+    window.reset();
+    prefs->SimpleMode = true;
+    prefs->DockPadding = 3.0f;
+    prefs->NoStartKeyboardFocus = false;
+    window = std::make_unique<MainWindow>();
+    EXPECT_TRUE(form().tbBoolTools->actions().contains(form().actionBoolean_Tools)) << "simple mode";
+    EXPECT_FALSE(form().actionUnion->isVisible());
+    EXPECT_FLOAT_EQ(window->dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
+    EXPECT_EQ(form().pbStart->focusPolicy(), Qt::StrongFocus);
+}
+
 TEST_F(MainWindowPreferences, PaletteLabelsFollowTheReloadedPreferences)
 {
     const auto swatch = [&] { return form().actionCut_5->icon().pixmap(QSize(32, 32)).toImage(); };
