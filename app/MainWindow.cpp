@@ -13,7 +13,6 @@
 #include "machine/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "shell/CommandLine.h"
 #include "layers/CutListView.h"
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
@@ -182,7 +181,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         updateToolActions();
     });
     refreshTitle();
-    refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
+    // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
+    postPrefsSetup();
 }
 
 MainWindow::~MainWindow()

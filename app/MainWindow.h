@@ -615,7 +615,9 @@ public slots:
     void on_pbFocus_clicked(bool on);
     void on_actionJog_Laser_Z_Up_triggered();
     void on_actionJog_Laser_Z_Down_triggered();
+    void f1_action_triggered();
     void f2_action_triggered();
+    void f4_action_triggered();
     void on_pbShowLaserPos_clicked(bool on);
     void on_actionEnable_Debug_Log_toggled(bool on);
     void on_actionOpen_prefs_folder_triggered();
@@ -907,6 +909,8 @@ public:
 
 public slots:
     void on_actionReset_to_Default_Layout_triggered();
+    // On a screen too short for the window, the laser dock joins the layer list's tabs.
+    void on_doWindowSizeCheck();
     void on_actionSelect_open_vectors_triggered();
     void on_actionSelect_open_shapes_set_to_scan_triggered();
     void on_actionExport_Prefs_triggered();

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -78,9 +79,23 @@ void MainWindow::createWindowControls()
     ui->tbNumericEdits->addWidget(units);
     connect(unitsMmButton, &QRadioButton::toggled, this, &MainWindow::pbUnitsMm_toggled);
 
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this, this, &MainWindow::f2_action_triggered,
-                             Qt::WindowShortcut);
-    f2->setObjectName(QStringLiteral("shortcutF2"));
+    const std::pair<Qt::Key, void (MainWindow::*)()> functionKeys[] = {
+        {Qt::Key_F1, &MainWindow::f1_action_triggered},
+        {Qt::Key_F2, &MainWindow::f2_action_triggered},
+        {Qt::Key_F4, &MainWindow::f4_action_triggered}};
+    for (auto [key, slot] : functionKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this, this, slot, Qt::WindowShortcut);
+        shortcut->setObjectName(QStringLiteral("shortcut") + QKeySequence(key).toString());
+    }
+    ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
+    auto* focus = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Z), this, machineControl,
+                                &Core_MachineControl::Focus_clicked, Qt::WindowShortcut);
+    focus->setObjectName(QStringLiteral("shortcutFocusZ"));
+    // While the button switches a galvo's focus light it must not start a focus run as well.
+    connect(ui->pbFocus, &QPushButton::clicked, this, [this] {
+        if (!ui->pbFocus->isCheckable())
+            machineControl->Focus_clicked();
+    });
     connect(ui->owJobOrigin, &OriginWidget::originChanged, this, &MainWindow::on_JobOriginChanged);
     // A log opened by "-d" shows as on.
     const QSignalBlocker blockLog(ui->actionEnable_Debug_Log);
@@ -154,10 +169,24 @@ void MainWindow::jogZ(int direction)
 void MainWindow::on_actionJog_Laser_Z_Up_triggered() { jogZ(1); }
 void MainWindow::on_actionJog_Laser_Z_Down_triggered() { jogZ(-1); }
 
+void MainWindow::f1_action_triggered()
+{
+    // A galvo's F1 is its advanced frame, which has no dialog yet.
+    if (Protocol* driver = currentProtocol(); !driver || !driver->IsGalvo())
+        help_action_triggered();
+}
+
 void MainWindow::f2_action_triggered()
 {
     if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
         on_pbStart_clicked();
+}
+
+void MainWindow::f4_action_triggered()
+{
+    // F1 frames on a galvo, so its context help moves here.
+    if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
+        help_action_triggered();
 }
 
 // --- Job origin and the last laser position ---

@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QSoundEffect>
 
+#include <cmath>
+
 bool MainWindow::event(QEvent* event)
 {
     const int code = static_cast<int>(event->type());
@@ -53,6 +55,22 @@ bool MainWindow::event(QEvent* event)
     return true;
 }
 
+namespace {
+// A new project's height, written only when the box shows another (its change handler ignores it).
+void showProjectMaterialHeight(MainWindow& window)
+{
+    const ProjectDocument* document = currentDocument();
+    const double shown = document ? double(document->MaterialHeight * designUnits().distanceFactor) : 0.0;
+    QDoubleSpinBox* box = window.ui->sbMaterialHeight;
+    if (std::abs(box->value() - shown) <= (document ? 0.00001 : 0.0))
+        return;
+    const bool wasInitializing = window.initializing;
+    window.initializing = true;
+    box->setValue(shown);
+    window.initializing = wasInitializing;
+}
+} // namespace
+
 bool MainWindow::windowEvent(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
@@ -79,6 +97,14 @@ bool MainWindow::windowEvent(QEvent* event)
         initializing = wasInitializing;
         return true;
     }
+    case LE_ProjectReplaced:
+        // The layer list and the command states take their part of this event elsewhere.
+        ui->ewEdit->update();
+        updateWindowTitle(true);
+        updateOutputActions();
+        showProjectMaterialHeight(*this);
+        SetupSpecialModes();
+        return true;
     case LE_TabsChanged:
         if (ProjectDocument* document = currentDocument())
             document->modified = true;
@@ -114,6 +140,7 @@ bool MainWindow::windowEvent(QEvent* event)
 }
 
 namespace {
+
 // Local files of a drop; remote addresses are never fetched.
 QStringList droppedLocalFiles(const QMimeData* data)
 {

@@ -91,6 +91,7 @@ void MainWindow::retranslateWindow()
     const QString labs = tr(" (Labs)");
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
+    ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     if (cutList)
         cutList->retranslate();
     fillStartFromBox();

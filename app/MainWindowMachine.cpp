@@ -8,6 +8,7 @@
 #include "CutLibraryWidget.h"
 #include "CutLibraryWidgetHooks.h"
 #include "Preferences.h"
+#include "layers/LayerPalette.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
 #include "job/JobRoad.h"
@@ -362,8 +363,13 @@ void MainWindow::SetUnits(int mode)
     }
     const int applied = linked ? (mode < firstImperialUnits ? lastMetric : lastImperial) : mode;
     designUnits().setMode(applied);
-    if (prefs)
+    if (prefs) {
         prefs->setUnits(applied);
+        // Without a machine the units preference answers its default mode, so
+        // the switch must change that one or it could never come back.
+        if (!appStartupRecord().device)
+            prefs->setDefaultUnits(applied);
+    }
     if (linked) {
         controlUnits().setMode(applied);
         if (prefs)
@@ -436,8 +442,11 @@ void MainWindow::ShowSettingsDialog()
                         tr("The camera system change will not take effect until you restart %1")
                             .arg(QStringLiteral("Corvane")),
                         false, false, this);
-    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged)
+    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
+        if (layerPalette)
+            layerPalette->refreshIcons(prefs->ShowPaletteLabels);
         sendLaserEvent(LE_LayerListChanged);
+    }
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {
         const bool wasInitializing = initializing;

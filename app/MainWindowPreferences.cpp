@@ -7,13 +7,16 @@
 #include "Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
+#include "layers/LayerPalette.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "prefs/DeviceLayers.h"
 #include "prefs/PreferenceFiles.h"
+#include "shell/CommandLine.h"
 #include "theme/ThemeStyleSheets.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
+#include "window/DisplayChecks.h"
 #include "window/InterfaceSizes.h"
 #include "window/LanguageMenu.h"
 
@@ -28,7 +31,6 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -65,6 +67,7 @@ void MainWindow::loadPreferences(bool skipLoad)
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     applyDisplayFontSize(highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight);
     ui->actionLock_Aspect->setChecked(prefs->LockAspect);
+    editOriginWidget->setOrigin(prefs->AnchorH, prefs->AnchorV);
     const QString language = prefs->Language.isEmpty() ? LanguageMenu::systemCode() : prefs->Language;
     setLanguage(language);
     checkLanguageAction(language);
@@ -102,10 +105,10 @@ void MainWindow::postPrefsSetup()
     updateUnitControls();
     if (recentMenus)
         recentMenus->refresh();
-    const QStringList arguments = QCoreApplication::arguments();
-    const qsizetype option = arguments.indexOf(QStringLiteral("--devname"));
-    refreshDeviceList(option >= 0 && option + 1 < arguments.size() ? arguments.at(option + 1) : QString());
+    refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
     fillStartFromBox();
+    if (layerPalette)
+        layerPalette->refreshIcons(prefs->ShowPaletteLabels);
     applySimpleMode(prefs->SimpleMode);
     ui->pbStart->setFocusPolicy(prefs->NoStartKeyboardFocus ? Qt::NoFocus : Qt::StrongFocus);
 }
@@ -199,6 +202,13 @@ void MainWindow::arrangeDefaultDocks(bool tabbed)
         ui->dwLaser->raise();
 }
 
+void MainWindow::on_doWindowSizeCheck()
+{
+    // Docks side by side need the height of both; on a short screen they share one place.
+    if (windowTooTall(this) && tabifiedDockWidgets(ui->dwCuts).size() != tabifiedDockWidgets(ui->dwLaser).size())
+        arrangeDefaultDocks(true);
+}
+
 void MainWindow::on_actionReset_to_Default_Layout_triggered()
 {
     const QList<QToolBar*> bars = {ui->tbMain,     ui->tbTools,       ui->tbBoolTools, ui->tbArrangement,
@@ -222,8 +232,7 @@ void MainWindow::on_actionReset_to_Default_Layout_triggered()
         artBrowserDock->hide();
         artBrowserDock->setGeometry(10, 10, artBrowserDock->minimumWidth(), artBrowserDock->minimumHeight());
     }
-    const QScreen* screen = this->screen();
-    arrangeDefaultDocks(screen && frameGeometry().height() > screen->availableGeometry().height());
+    arrangeDefaultDocks(windowTooTall(this));
     if (artBrowserDock) {
         addDockWidget(Qt::LeftDockWidgetArea, artBrowserDock);
         artBrowserDock->setFloating(false);
@@ -250,6 +259,7 @@ bool MainWindow::savePreferences()
     storeDeviceLayerSettings(false);
     prefs->setSupportHeight(float(ui->sbSupportHeight->value()) / controlUnits().distanceFactor);
     prefs->LockAspect = ui->actionLock_Aspect->isChecked();
+    editOriginWidget->getOrigin(prefs->AnchorH, prefs->AnchorV);
     return savePreferencesWithBackup();
 }
 
@@ -353,6 +363,9 @@ bool MainWindow::preferencesEvent(QEvent* event)
     case LE_ReloadPreferences:
         loadPreferences(true);
         postPrefsSetup();
+        return true;
+    case LE_SavePreferences:
+        savePreferences();
         return true;
     default:
         return false;

@@ -103,6 +103,16 @@ bool isSuitableScreenSize(const QSize& physical)
     return physical.width() >= smallestSuitableScreen.width() && physical.height() >= smallestSuitableScreen.height();
 }
 
+bool windowTooTall(const QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        return false;
+    // The frame's own height (title bar, borders) counts on top of the minimum.
+    const int needed = widget->frameGeometry().height() + widget->minimumHeight() - widget->height();
+    return needed > screen->availableGeometry().height() - 50.0 * screen->devicePixelRatio();
+}
+
 int countDockRows(const QMainWindow& window, Qt::DockWidgetArea area)
 {
     std::set<const QDockWidget*> counted;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMainWindow;
+class QWidget;
 
 // Whether the main window fits its display, and what to offer when it does
 // not: a smaller font, smaller tool icons, a one-row dock layout and high-DPI
@@ -18,6 +19,11 @@ struct DisplaySize {
     int iconStep = 0;
 };
 DisplaySize findFittingDisplaySize(int availableWidth, int availableHeight);
+
+// Whether the widget with its frame, at its minimum height, is taller than
+// its screen's available height less a margin of 50 device pixels; false
+// without a screen.
+bool windowTooTall(const QWidget* widget);
 
 // A screen whose available area has at least 1366 x 1077 device pixels.
 bool isSuitableScreenSize(const QSize& physical);

@@ -11,6 +11,7 @@
 
 #include <QDockWidget>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -146,6 +147,14 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
         // The test counts the triggers; the commands themselves stay out of it.
         QObject::disconnect(action, nullptr, window.get(), nullptr);
     }
+    // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        menu->setEnabled(true);
+        menu->menuAction()->setEnabled(true);
+        menu->menuAction()->setVisible(true);
+    }
+    // Without a machine the Home button is hidden; shown, it is a focus that takes no keys.
+    form().pbHome->show();
     form().pbHome->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().pbHome->hasFocus(); }));
     const MessageCapture log;
@@ -196,6 +205,8 @@ TEST_F(MainWindowShortcuts, PageUpOnTheCanvasMovesTheSelectionForwardInTheDrawin
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Move selection forward"));
 
     // Away from the canvas the key does nothing.
+    // Without a machine the Home button is hidden; shown, it is a focus that takes no keys.
+    form().pbHome->show();
     form().pbHome->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().pbHome->hasFocus(); }));
     QTest::keyClick(form().pbHome, Qt::Key_PageDown);

@@ -180,6 +180,39 @@ TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
     EXPECT_FALSE(driver.focusLightOn);
 }
 
+TEST_F(MainWindowControls, FocusKeyAndButtonRunTheFocusCycle)
+{
+    driver.focusCycle = true;
+    useDriver(false);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(driver.focusRuns, 1);
+    form().pbFocus->setCheckable(false);
+    form().pbFocus->setEnabled(true);
+    form().pbFocus->click();
+    EXPECT_EQ(driver.focusRuns, 2);
+
+    // A galvo's focus-light button switches the light and moves nothing.
+    driver.focusLight = true;
+    useDriver(true);
+    form().pbFocus->setCheckable(true);
+    form().pbFocus->click();
+    EXPECT_TRUE(driver.focusLightOn);
+    EXPECT_EQ(driver.focusRuns, 2);
+}
+
+TEST_F(MainWindowControls, UnitsSwitchComesBackToMillimetresWithoutAMachine)
+{
+    ASSERT_EQ(appStartupRecord().device, nullptr);
+    ASSERT_LT(designUnits().mode, 2);
+    window->unitsInButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
+    EXPECT_TRUE(window->unitsInButton->isChecked());
+    window->unitsMmButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
+    EXPECT_LT(prefs->units(), 2);
+    EXPECT_TRUE(window->unitsMmButton->isChecked());
+}
+
 TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
 {
     useDriver(true);

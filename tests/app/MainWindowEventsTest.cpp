@@ -110,6 +110,30 @@ TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits
     EXPECT_FALSE(window->initializing);
 }
 
+TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAndTitle)
+{
+    auto* dock = new QDockWidget(window.get());
+    EventCounter counter;
+    dock->installEventFilter(&counter);
+    window->cutLibraryDock = dock;
+    // A project replaced behind the window's back: a shape, a height and a file name.
+    ProjectDocument* document = currentDocument();
+    addShapes(1);
+    document->MaterialHeight = 4.5f;
+    document->fileName = QStringLiteral("/tmp/replaced.qvpj2");
+    document->modified = false;
+    ASSERT_FALSE(form().pbStart->isEnabled());
+
+    EXPECT_TRUE(sendLaserEvent(LE_ProjectReplaced));
+    EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 4.5);
+    EXPECT_FALSE(document->modified) << "showing the height changes nothing";
+    EXPECT_FALSE(window->initializing);
+    EXPECT_TRUE(form().pbStart->isEnabled());
+    EXPECT_TRUE(window->windowTitle().startsWith("replaced")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(counter.codes.contains(LE_ProjectReplaced)) << "the cut library follows";
+    window->cutLibraryDock = nullptr;
+}
+
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
 {
     QList<QStringList> opened;

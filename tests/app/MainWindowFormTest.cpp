@@ -113,12 +113,13 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
     form().sbQPulseWidth->setValue(0.5);
     EXPECT_EQ(form().sbQPulseWidth->value(), 1.0);
 
+    // The applied preferences give the speed box the control units' range (mm/s here).
     QDoubleSpinBox* speed = form().sbSpeed;
-    speed->setValue(1995.0);
+    speed->setValue(14995.0);
     speed->stepBy(1);
-    EXPECT_EQ(speed->value(), 2000.0);
+    EXPECT_EQ(speed->value(), 15000.0);
     speed->stepBy(1);
-    EXPECT_EQ(speed->value(), 2000.0);
+    EXPECT_EQ(speed->value(), 15000.0);
     for (QDoubleSpinBox* power : {form().sbMaxPower, form().sbMinPower}) {
         power->setValue(95.0);
         power->stepBy(1);
@@ -131,11 +132,11 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
     EXPECT_FALSE(form().gbCutInfoBox->isEnabled());
     EXPECT_TRUE(form().cbLaserEnabled->isEnabledTo(form().gbCutInfoBox));
     EXPECT_FALSE(form().cbLaserEnabled->isChecked());
-    for (QCheckBox* box : {form().cbRotaryEnabled, form().cbCylCorEnabled, form().cbCutSelected,
-                           form().cbAskForSentName}) {
+    for (QCheckBox* box : {form().cbRotaryEnabled, form().cbCylCorEnabled, form().cbCutSelected}) {
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     }
+    EXPECT_TRUE(form().cbAskForSentName->isChecked()) << "a new project asks for the name of a sent job";
     EXPECT_EQ(form().stackCutInfo->currentIndex(), 0);
     EXPECT_EQ(form().cbCutOrigin->currentIndex(), -1);
     EXPECT_EQ(form().ewEdit->focusPolicy(), Qt::ClickFocus);

@@ -1,10 +1,12 @@
 #include "MainWindowFixture.h"
+#include "app/window/ScriptedWindowDriver.h"
 
 #include "VirtualDisplay.h"
 
 #include "canvas/EditWindow.h"
 #include "dialogs/HelpDialog.h"
 
+#include "AppStartupRecord.h"
 #include "base/Core_Docs.h"
 
 #include <QCursor>
@@ -134,6 +136,28 @@ TEST_F(ContextHelp, NothingKnownUnderTheCursorOpensTheHelpDialog)
     EXPECT_EQ(pageOfHelpDialogOpenedBy([&] { form().actionAbout_Corvane->trigger(); }), HelpDialog::AboutPage);
 }
 
+TEST_F(ContextHelp, F1AsksForHelpAndAGalvoMovesItToF4)
+{
+    QToolBar* longBar = showLongArrangeBar();
+    QWidget* group = longBar->widgetForAction(form().actionGroup);
+    QCursor::setPos(group->mapToGlobal(group->rect().center()));
+    QTest::qWait(50);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(opened, QStringList({"GroupUngroup"})) << "without a galvo only F1 is help";
+    EXPECT_TRUE(form().actionHelp_and_Notes->text().endsWith("\tF1")) << "the menu names the key";
+
+    ScriptedWindowDriver galvo;
+    galvo.galvo = true;
+    setCurrentProtocol(&galvo);
+    opened.clear();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(opened.isEmpty()) << "a galvo's F1 is not help";
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    setCurrentProtocol(nullptr);
+    EXPECT_EQ(opened, QStringList({"GroupUngroup"}));
+}
+
 // The cases above on a real X server, where the cursor is the server's.
 TEST(ContextHelpUnderXvfb, FindsThePagesWithTheServersCursor)
 {
@@ -143,7 +167,7 @@ TEST(ContextHelpUnderXvfb, FindsThePagesWithTheServersCursor)
     ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 3 tests")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 4 tests")) << run.output.toStdString();
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #include "Screenshots.h"
 
 #include "move/MoveLaserDock.h"
+#include "window/DisplayChecks.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/LaserEvent.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,34 @@ TEST_F(MainWindowPreferences, FontAndIconPreferencesReachTheWindow)
     EXPECT_TRUE(window->styleSheet().contains("QMenu { font-size: 13px; }"));
 }
 
+TEST_F(MainWindowPreferences, ANewWindowStartsWithTheSetUpThatNeedsThePreferences)
+{
+    window.reset();
+    prefs->SimpleMode = true;
+    prefs->DockPadding = 3.0f;
+    prefs->NoStartKeyboardFocus = false;
+    window = std::make_unique<MainWindow>();
+    EXPECT_TRUE(form().tbBoolTools->actions().contains(form().actionBoolean_Tools)) << "simple mode";
+    EXPECT_FALSE(form().actionUnion->isVisible());
+    EXPECT_FLOAT_EQ(window->dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
+    EXPECT_EQ(form().pbStart->focusPolicy(), Qt::StrongFocus);
+}
+
+TEST_F(MainWindowPreferences, PaletteLabelsFollowTheReloadedPreferences)
+{
+    const auto swatch = [&] { return form().actionCut_5->icon().pixmap(QSize(32, 32)).toImage(); };
+    prefs->ShowPaletteLabels = true;
+    sendLaserEvent(LE_ReloadPreferences);
+    const QImage labelled = swatch();
+    prefs->ShowPaletteLabels = false;
+    sendLaserEvent(LE_ReloadPreferences);
+    const QImage plain = swatch();
+    EXPECT_NE(plain, labelled) << "the number is drawn only with labels on";
+    prefs->ShowPaletteLabels = true;
+    sendLaserEvent(LE_ReloadPreferences);
+    EXPECT_EQ(swatch(), labelled);
+}
+
 TEST_F(MainWindowPreferences, ResetLayoutRestoresTheDefaultBars)
 {
     form().tbArrangeLong->show();
@@ -64,6 +95,48 @@ TEST_F(MainWindowPreferences, ResetLayoutRestoresTheDefaultBars)
     EXPECT_TRUE(window->moveDock->isVisibleTo(window.get())) << "no driver: the Move dock is shown";
     EXPECT_TRUE(window->moveDock->isEnabled());
     EXPECT_TRUE(saveScreenshot(*window, "MainWindowDefaultLayout"));
+}
+
+TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
+{
+    const auto laserTabbed = [&] { return window->tabifiedDockWidgets(form().dwCuts).contains(form().dwLaser); };
+    ASSERT_FALSE(laserTabbed()) << "the laser dock starts below the layer list";
+    // The window's own minimum, taken from its docks, is more than the small test screen holds.
+    window->setMinimumHeight(100);
+    window->on_doWindowSizeCheck();
+    EXPECT_FALSE(laserTabbed()) << "the window fits: the layout stays";
+    form().actionReset_to_Default_Layout->trigger();
+    EXPECT_FALSE(laserTabbed()) << "a window that fits gets the docks one above the other";
+
+    // A minimum height the screen cannot give.
+    const QRect available = window->screen()->availableGeometry();
+    window->setMinimumHeight(available.height() - 20);
+    window->on_doWindowSizeCheck();
+    EXPECT_TRUE(laserTabbed());
+    window->on_doWindowSizeCheck();
+    EXPECT_TRUE(laserTabbed()) << "tabbed already: nothing to do";
+    EXPECT_EQ(window->dockWidgetArea(form().dwLaser), Qt::RightDockWidgetArea);
+
+    window->addDockWidget(Qt::RightDockWidgetArea, form().dwLaser, Qt::Vertical);
+    ASSERT_FALSE(laserTabbed());
+    form().actionReset_to_Default_Layout->trigger();
+    EXPECT_TRUE(laserTabbed()) << "the default layout is tabbed on a short screen";
+}
+
+TEST(WindowTooTall, ComparesTheMinimumHeightWithTheScreen)
+{
+    EXPECT_FALSE(windowTooTall(nullptr));
+    QWidget widget;
+    const int available = widget.screen()->availableGeometry().height();
+    const double margin = 50.0 * widget.screen()->devicePixelRatio();
+    widget.resize(200, 200);
+    const std::pair<int, bool> cases[] = {
+        {100, false}, {available - int(margin), false}, {available - int(margin) + 1, true}, {available + 10, true}};
+    for (const auto& [minimum, tall] : cases) {
+        widget.setMinimumHeight(minimum);
+        widget.resize(200, minimum);
+        EXPECT_EQ(windowTooTall(&widget), tall) << minimum;
+    }
 }
 
 TEST_F(MainWindowPreferences, DockingOptionsStoreTheirPreferences)

@@ -9,7 +9,9 @@
 #include "profiles/PreferenceProfiles.h"
 #include "prefs/PreferenceFiles.h"
 
+#include "move/OriginWidget.h"
 #include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
@@ -171,6 +173,26 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
 
     EXPECT_EQ(caption, "Export Prefences");
     EXPECT_EQ(jq(".LockAspect", readTestFile(target)), "false") << "the window's state is saved first";
+}
+
+TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComesBack)
+{
+    appStartupRecord().settingsFolderCache = temp.path();
+    window->editOriginWidget->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
+    form().actionLock_Aspect->setChecked(false);
+    EXPECT_TRUE(sendLaserEvent(LE_SavePreferences));
+    const QByteArray saved = readTestFile(preferencesFilePath());
+    EXPECT_EQ(jq("[.AnchorH, .AnchorV, .LockAspect]", saved),
+              QByteArray("[") + QByteArray::number(ALIGN_RIGHT) + "," + QByteArray::number(ALIGN_TOP) + ",false]");
+
+    prefs->AnchorH = ALIGN_LEFT;
+    prefs->AnchorV = ALIGN_BOTTOM;
+    sendLaserEvent(LE_ReloadPreferences);
+    int h = -1;
+    int v = -1;
+    window->editOriginWidget->getOrigin(h, v);
+    EXPECT_EQ(h, ALIGN_LEFT);
+    EXPECT_EQ(v, ALIGN_BOTTOM);
 }
 
 TEST_F(MainWindowUtilities, ProfilesMenuStartsACopyOnTheChosenProfile)

@@ -198,6 +198,8 @@ protected:
         setCurrentProtocol(&storing);
         appStartupRecord().device = &record;
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        // The output buttons follow the machine, as when it is selected.
+        window->applySimpleMode(false);
     }
     void TearDown() override
     {

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 // A driver whose state the test sets: connected, busy, paused, galvo, the
-// external inputs and the door, a console, the special modes and a focus
-// light; it records the commands, frames and Z jogs it is asked for. Nothing
-// reaches a machine.
+// external inputs and the door, a console, the special modes, a focus light
+// and a focus cycle; it records the commands, frames, Z jogs and focus runs it
+// is asked for. Nothing reaches a machine.
 class ScriptedWindowDriver : public Protocol
 {
 public:
@@ -33,6 +33,9 @@ public:
     int splitMode = 1;
     bool focusLight = false;
     bool focusLightOn = false;
+    // A Z axis with a focus cycle, and how often the cycle was run.
+    bool focusCycle = false;
+    int focusRuns = 0;
     struct ZJog {
         float z, speed, power;
         int coordinateMode;
@@ -101,6 +104,13 @@ public:
     }
     bool HasFocusLight() override { return focusLight; }
     void SetFocusLight(bool on) override { focusLightOn = on; }
+    bool SupportsFocus() override { return focusCycle; }
+    bool CanJogZ() override { return focusCycle; }
+    bool FocusZ() override
+    {
+        ++focusRuns;
+        return true;
+    }
     QString GetFileTypeName() override { return {}; }
     QStringList GetJobFileExtensions() override { return {}; }
     bool Home(float) override { return false; }
