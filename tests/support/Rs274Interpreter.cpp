@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 namespace rs274 {
 namespace {
@@ -66,7 +67,12 @@ QStringList interpret(const QByteArray& program, QString& failure)
     return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-QList<BurningMove> burningMoves(const QStringList& canon)
+namespace {
+
+// The moves of the canonical calls that the filter keeps, with the feed and
+// power in force.
+QList<BurningMove> movesWhere(const QStringList& canon,
+                              const std::function<bool(bool feed, bool spindleBurns, bool analogOn)>& keep)
 {
     static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
     static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
@@ -93,13 +99,27 @@ QList<BurningMove> burningMoves(const QStringList& canon)
         if (const auto m = move.match(line); m.hasMatch()) {
             const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
             const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
-            const bool burning = (on && power > 0.0f) || analogPower > 0.0f;
-            if (moved && burning && m.captured(1) == QLatin1String("STRAIGHT_FEED"))
+            const bool feed = m.captured(1) == QLatin1String("STRAIGHT_FEED");
+            if (moved && keep(feed, on && power > 0.0f, analogPower > 0.0f))
                 out.append({at, to, feedRate, analogPower > 0.0f ? analogPower : power});
             at = to;
         }
     }
     return out;
+}
+
+} // namespace
+
+QList<BurningMove> burningMoves(const QStringList& canon)
+{
+    return movesWhere(canon, [](bool feed, bool spindleBurns, bool analogOn) {
+        return feed && (spindleBurns || analogOn);
+    });
+}
+
+QList<BurningMove> litTraverses(const QStringList& canon)
+{
+    return movesWhere(canon, [](bool feed, bool, bool analogOn) { return !feed && analogOn; });
 }
 
 } // namespace rs274

@@ -30,4 +30,8 @@ struct BurningMove {
 // The burning moves of the canonical calls, in order.
 QList<BurningMove> burningMoves(const QStringList& canon);
 
+// The rapid moves made while analog output 0 is above 0, in order: a beam on
+// an analogue output has no laser mode to keep it dark during G0.
+QList<BurningMove> litTraverses(const QStringList& canon);
+
 } // namespace rs274

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -197,19 +198,34 @@ bool CustomGCodeScript::copyBlock(const QString& name, CustomGCodeBlock& block) 
     return true;
 }
 
-bool CustomGCodeScript::expandBlock(const QString& name, QByteArray& output, CustomGCodeVariables& variables,
-                                    bool force)
+const CustomGCodeBlock* CustomGCodeScript::expandedBlock(const QString& name) const
 {
     const auto it = blockTable.constFind(name);
     if (it == blockTable.cend())
-        return false;
+        return nullptr;
     const CustomGCodeBlock* block = &*it;
     if (block->ok && block->tokens.isEmpty()) {
         const auto fallback = blockTable.constFind(fallbacks.value(name));
         if (fallback != blockTable.cend())
             block = &*fallback;
     }
-    return emitBlock(*block, output, variables, force);
+    return block;
+}
+
+bool CustomGCodeScript::expandBlock(const QString& name, QByteArray& output, CustomGCodeVariables& variables,
+                                    bool force)
+{
+    const CustomGCodeBlock* block = expandedBlock(name);
+    return block && emitBlock(*block, output, variables, force);
+}
+
+bool CustomGCodeScript::printsVariable(const QString& name, int index) const
+{
+    const CustomGCodeBlock* block = expandedBlock(name);
+    return block && block->ok
+        && std::any_of(block->tokens.cbegin(), block->tokens.cend(), [index](const CustomGCodeToken& token) {
+               return token.hasVariable && token.variableIndex == index;
+           });
 }
 
 bool CustomGCodeScript::emitBlock(const CustomGCodeBlock& block, QByteArray& output, CustomGCodeVariables& variables,

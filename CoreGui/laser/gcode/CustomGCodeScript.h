@@ -70,6 +70,9 @@ public:
     // parse, or a value it prints is not a finite number.
     bool expandBlock(const QString& name, QByteArray& output, CustomGCodeVariables& variables, bool force);
     bool emitBlock(const CustomGCodeBlock& block, QByteArray& output, CustomGCodeVariables& variables, bool force);
+    // Whether the block that expanding the name writes (an empty "raster"
+    // writes "move_cut") prints the variable (CustomGCodeVariables::Index).
+    bool printsVariable(const QString& name, int index) const;
     // Appends the command that restores a modal state (RestoreKind); false
     // for any other kind.
     bool restoreModalState(int kind, QByteArray& output, CustomGCodeVariables& variables);
@@ -116,6 +119,8 @@ private:
         int column;
     };
 
+    // The block expanding the name writes: its own, or its fallback while empty.
+    const CustomGCodeBlock* expandedBlock(const QString& name) const;
     bool isEscape(char c) const { return escapeChars.contains(c); }
     char closerOf(char c) const { return closers[static_cast<unsigned char>(c)]; }
     bool isCommentStart(char c) const;

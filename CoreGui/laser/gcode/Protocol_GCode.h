@@ -99,8 +99,9 @@ public:
     // --- Seams of the job writer's walk (the scripted driver writes its own texts) ---
     // The lines that open a layer: its comment and the air assist.
     virtual void writeLayerStart(const CutSetting* layer, QByteArray& out);
-    // The lines that open a pass of a layer.
-    virtual void writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out);
+    // The lines that open a pass of a layer; firstPower is the power (percent)
+    // of the pass's first cut.
+    virtual void writePassStart(const CutSetting* layer, int pass, int passes, float firstPower, QByteArray& out);
     // A pause of delayMs with the beam off, after the motion was made rapid.
     virtual void writeDwell(float delayMs, QByteArray& out);
     // Around a path's raster rows (relative moves).
@@ -152,6 +153,10 @@ protected:
                      float span, QByteArray& out);
     void writeVectorPass(PathShape* path, int pass, int passes, int first, int& lastEnd, float base, float span,
                          QByteArray& out);
+    // An open path cut more than once goes back on every second pass.
+    static bool runsBackwards(PathShape* path, int pass, int passes);
+    // The power (percent) of the first cut of a pass from primitive first on.
+    static float firstCutPower(const PathShape* path, bool backwards, int first, float base, float span);
     void writeOvercut(PathShape* path, float overcut, int& lastEnd, float base, float span, QByteArray& out);
     void writeRasterRows(PathShape* path, const CutSetting* layer, int first, int& lastEnd, float base, float span,
                          QByteArray& out);

@@ -563,7 +563,7 @@ QByteArray Protocol_GCode_Custom::ToolOnCommand(float powerPercent)
     machineVars.reset();
     machineVars.setPower(powerPercent / 100.0f * sScale);
     QByteArray text;
-    expand(alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on"), text, machineVars);
+    expand(toolOnBlock(), text, machineVars);
     return text;
 }
 

@@ -160,6 +160,11 @@ public:
     void outputDwell(float dwellMs, QByteArray& out);
     // "tool_on" ("alt_tool_on" for the second laser) or "tool_off", with the job table.
     void expandToolSwitch(bool on, QByteArray& out);
+    // "alt_tool_on" while the second laser is selected, else "tool_on".
+    QString toolOnBlock() const;
+    // Whether the tool-on block prints the power: then it is the beam's power
+    // command (an analogue or fan output) and must follow every power change.
+    bool toolOnSetsPower() const;
     // The family's emitters, as the shared walk calls them.
     double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
     void OutputZMove(float z, QByteArray& out) override;
@@ -187,7 +192,7 @@ public:
 protected:
     // Seams of the shared walk.
     void writeLayerStart(const CutSetting* layer, QByteArray& out) override;
-    void writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out) override;
+    void writePassStart(const CutSetting* layer, int pass, int passes, float firstPower, QByteArray& out) override;
     void writeDwell(float delayMs, QByteArray& out) override;
     void beginRasterRows(QByteArray& out) override;
     void endRasterRows(QByteArray& out) override;
@@ -275,6 +280,9 @@ private:
 
     // Writer state of the custom moves.
     bool relativeZ = false;
+    // A pass's tool block lit a beam with its power before any move: the
+    // next travel or Z move switches it off first.
+    bool toolLitAtRest = false;
     float lastPercent = -100.0f;
     float lastRemaining = 9.0e9f;
     float progressTotal = 0.0f;

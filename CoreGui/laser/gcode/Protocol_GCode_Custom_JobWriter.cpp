@@ -71,6 +71,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder& cuts, JobSettings& job, QBy
     }
     ws.currentSpeed = 0.0f;
     ws.currentPower = 0.0f;
+    toolLitAtRest = false;
     jobVars.reset();
     jobVars.verbose = verboseOutput;
     out.reserve(out.size() + ReserveBytes);
@@ -117,6 +118,7 @@ bool Protocol_GCode_Custom::GenerateCuts(CutBuilder& cuts, JobSettings& job, QBy
         jobVars.set(Vars::RotaryDiameter, job.rotaryDiameter);
     estimateEntryTimes(cuts);
     WriteJobBody(cuts, job, out);
+    toolLitAtRest = false;
 
     if (out.isEmpty())
         return false;
@@ -168,7 +170,7 @@ void Protocol_GCode_Custom::PreambleCommands(CutBuilder&, JobSettings::OriginMod
         break;
     }
     if (toolStateAutomatic)
-        expand(alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on"), text, jobVars);
+        expand(toolOnBlock(), text, jobVars);
     out += text;
 }
 
@@ -229,15 +231,25 @@ void Protocol_GCode_Custom::writeLayerStart(const CutSetting* layer, QByteArray&
     expand(QStringLiteral("op_start"), out, jobVars);
 }
 
-void Protocol_GCode_Custom::writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out)
+void Protocol_GCode_Custom::writePassStart(const CutSetting* layer, int pass, int passes, float firstPower,
+                                           QByteArray& out)
 {
     QByteArray line = "Layer " + layer->name.toLatin1();
     if (passes > 1)
         line += " Pass " + QByteArray::number(pass + 1) + " of " + QByteArray::number(passes);
     out += script->commentLineBytes(line);
     const bool twoLasers = GetLaserCount() > 1 && GetLaserOutputMask() > 1;
-    if (!toolStateAutomatic || twoLasers)
-        expand(alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on"), out, jobVars);
+    if (!toolStateAutomatic || twoLasers) {
+        // A tool block that sets the beam's power opens the pass at its first
+        // cut's power, not at whatever the previous pass or layer left; such
+        // a beam is then lit, so a travel before the first cut switches it off.
+        const bool setsPower = toolOnSetsPower();
+        if (setsPower)
+            jobVars.setPower(firstPower / 100.0f * sScale);
+        const bool wasOn = ws.motionMode == 1;
+        expand(toolOnBlock(), out, jobVars);
+        toolLitAtRest = setsPower && !wasOn;
+    }
 }
 
 void Protocol_GCode_Custom::beginRasterRows(QByteArray& out)

@@ -91,13 +91,15 @@ void Protocol_GCode_Custom::outputMove(int kind, double x, double y, QByteArray&
         && (!withZ || std::fabs(dz) < Tolerance))
         return;
 
-    if (kind == MoveCut && (!v.isSame(Vars::Power, powerUnits) || force || forceSValue))
+    const bool powerChanges = kind == MoveCut && !v.isSame(Vars::Power, powerUnits);
+    if (kind == MoveCut && (powerChanges || force || forceSValue))
         v.setPower(powerUnits);
-    // The tool blocks see the job table, so "tool_on" carries the cut's power.
+    // The tool blocks see the job table, so "tool_on" carries the cut's power;
+    // where it is the beam's power command it follows each change under way.
     if (!toolStateAutomatic) {
-        if (kind == MoveCut && (ws.motionMode != 1 || force))
+        if (kind == MoveCut && (ws.motionMode != 1 || force || (powerChanges && toolOnSetsPower())))
             expandToolSwitch(true, out);
-        else if (kind == MoveRapid && (ws.motionMode != 0 || force))
+        else if (kind == MoveRapid && (ws.motionMode != 0 || force || toolLitAtRest))
             expandToolSwitch(false, out);
     }
     const QString block = kind == MoveRapid ? QStringLiteral("move_rapid") : QStringLiteral("move_cut");
@@ -186,9 +188,13 @@ void Protocol_GCode_Custom::outputRasterMove(int kind, double x, double y, QByte
         return;
     const bool feed = kind == 1 || !useRapid;
     const bool switchOn = variablePower.load() == 0 && feed && ws.motionMode != 1;
-    const bool switchOff = variablePower.load() == 0 && !feed && ws.motionMode == 1;
+    const bool switchOff = variablePower.load() == 0 && !feed && (ws.motionMode == 1 || toolLitAtRest);
     const QString block = !feed ? QStringLiteral("move_rapid") : raster ? QStringLiteral("raster")
                                                                        : QStringLiteral("move_cut");
+    const float powerUnits = kind == 0 ? 0.0f : ws.currentPower / 100.0f * sScale;
+    // A segment block without the power leaves it to a tool block that sets it.
+    const bool resendPower = variablePower.load() == 0 && feed && ws.motionMode == 1
+        && !v.isSame(Vars::Power, powerUnits) && !script->printsVariable(block, Vars::Power) && toolOnSetsPower();
     ws.motionMode = feed ? 1 : 0;
 
     dx = std::fabs(dx) >= Tolerance ? roundCoordinate(dx) : 0.0;
@@ -210,13 +216,12 @@ void Protocol_GCode_Custom::outputRasterMove(int kind, double x, double y, QByte
         } else if (skipWhiteSpeed > v.speed()) {
             v.setSpeed(skipWhiteSpeed);
         }
-        const float powerUnits = kind == 0 ? 0.0f : ws.currentPower / 100.0f * sScale;
         if (kind == 0 || !v.isSame(Vars::Power, powerUnits))
             v.setPower(powerUnits);
     }
     // After the power is set: a "tool_on" that prints it gets this segment's.
-    if (switchOn || switchOff)
-        expandToolSwitch(switchOn, out);
+    if (switchOn || switchOff || resendPower)
+        expandToolSwitch(!switchOff, out);
     expand(block, out, v);
     v.set(Vars::X, float(prevX + dx));
     v.setLastEmitted(Vars::X, float(prevX + dx));
@@ -238,7 +243,7 @@ void Protocol_GCode_Custom::outputZMove(double z, QByteArray& out)
         return;
     if (relativeZOnly && !ws.relative)
         script->restoreModalState(CustomGCodeScript::RestoreRelative, out, v);
-    if (variablePower.load() == 0 && ws.motionMode != 0)
+    if (variablePower.load() == 0 && (ws.motionMode != 0 || toolLitAtRest))
         expandToolSwitch(false, out);
     ws.motionMode = 0;
     v.set(Vars::Z, float(relativeZOnly ? step : z), relativeZOnly);
@@ -254,10 +259,16 @@ void Protocol_GCode_Custom::outputZMove(double z, QByteArray& out)
 
 void Protocol_GCode_Custom::expandToolSwitch(bool on, QByteArray& out)
 {
-    const QString block = !on ? QStringLiteral("tool_off")
-                              : alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on");
-    expand(block, out, jobVars);
+    toolLitAtRest = false;
+    expand(on ? toolOnBlock() : QStringLiteral("tool_off"), out, jobVars);
 }
+
+QString Protocol_GCode_Custom::toolOnBlock() const
+{
+    return alternateTool.load() ? QStringLiteral("alt_tool_on") : QStringLiteral("tool_on");
+}
+
+bool Protocol_GCode_Custom::toolOnSetsPower() const { return script->printsVariable(toolOnBlock(), Vars::Power); }
 
 void Protocol_GCode_Custom::outputFire(float powerPercent, float dwellMs, QByteArray& out)
 {

@@ -406,7 +406,7 @@ void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
     out += AirAssistCommand(params.runBlower);
 }
 
-void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passes, QByteArray& out)
+void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passes, float, QByteArray& out)
 {
     out += "; Layer " + layer->name.toUtf8();
     if (passes > 1)
@@ -489,13 +489,14 @@ void Protocol_GCode::writePasses(PathShape* path, const CutSetting* layer, int e
     int lastEnd = -1;
     const bool raster = layer->IsImage() || layer->HasScan();
     for (int pass = resumeHere ? std::max(0, job.resumePass) : 0; pass < passes; ++pass) {
+        const int first = (resumeHere && pass == job.resumePass) ? std::max(0, job.resumePrimitive) : 0;
         if (lastLayerPass.first != layer || lastLayerPass.second != pass) {
-            writePassStart(layer, pass, passes, out);
+            const bool backwards = !raster && runsBackwards(path, pass, passes);
+            writePassStart(layer, pass, passes, firstCutPower(path, backwards, first, base, span), out);
             lastLayerPass = {layer, pass};
         }
         if (HasZAxis() && ws.enableZ)
             OutputZMove((job.startZ - params.zOffset - pass * params.zPerPass) * ws.zSign, out);
-        const int first = (resumeHere && pass == job.resumePass) ? std::max(0, job.resumePrimitive) : 0;
         if (raster)
             writeRasterRows(path, layer, first, lastEnd, base, span, out);
         else
@@ -509,7 +510,7 @@ void Protocol_GCode::writeVectorPass(PathShape* path, int pass, int passes, int 
                                      float span, QByteArray& out)
 {
     const int k = int(path->prims.size());
-    const bool backwards = passes >= 2 && (pass % 2) == 1 && !path->IsClosedLoop();
+    const bool backwards = runsBackwards(path, pass, passes);
     for (int step = first; step < k; ++step) {
         const PathPrim& prim = path->prims.at(backwards ? k - 1 - step : step);
         const int from = backwards ? prim.p1 : prim.p0;
@@ -523,6 +524,20 @@ void Protocol_GCode::writeVectorPass(PathShape* path, int pass, int passes, int 
         OutputMove(Cut, pathVertex(to), out, false, 0.0f, false);
         lastEnd = to;
     }
+}
+
+bool Protocol_GCode::runsBackwards(PathShape* path, int pass, int passes)
+{
+    return passes >= 2 && (pass % 2) == 1 && !path->IsClosedLoop();
+}
+
+float Protocol_GCode::firstCutPower(const PathShape* path, bool backwards, int first, float base, float span)
+{
+    const int k = int(path->prims.size());
+    if (first >= k)
+        return base;
+    const PathPrim& prim = path->prims.at(backwards ? k - 1 - first : first);
+    return base + span * path->verts.at(backwards ? prim.p0 : prim.p1).c0x;
 }
 
 void Protocol_GCode::writeOvercut(PathShape* path, float overcut, int& lastEnd, float base, float span,

@@ -271,6 +271,32 @@ TEST_F(CustomGCodeScriptTest, BlockTableFallsBackAndRecordsErrors)
     EXPECT_EQ(script.titles().value(QStringLiteral("move_cut")).title, QStringLiteral("Cut Move"));
 }
 
+// The driver asks which blocks set the beam's power: the block that the name
+// writes counts, fallback included; a block that did not parse prints nothing.
+TEST_F(CustomGCodeScriptTest, TellsWhichBlocksPrintAVariable)
+{
+    script.setBlocks({{QStringLiteral("move_cut"), QStringLiteral("G1 [X]{x}[S]{power}")},
+                      {QStringLiteral("raster"), QString()},
+                      {QStringLiteral("tool_on"), QStringLiteral("M67 E0 Q{power}")},
+                      {QStringLiteral("alt_tool_on"), QStringLiteral("M3 ; S{power} in a comment")},
+                      {QStringLiteral("tool_off"), QStringLiteral("M5")},
+                      {QStringLiteral("home"), QStringLiteral("G1 S{power} X{nope}")}},
+                     {});
+    const struct {
+        const char* block;
+        int variable;
+        bool prints;
+    } cases[] = {
+        {"move_cut", Vars::Power, true}, {"move_cut", Vars::Speed, false}, {"raster", Vars::Power, true},
+        {"tool_on", Vars::Power, true},  {"alt_tool_on", Vars::Power, false}, {"tool_off", Vars::Power, false},
+        {"home", Vars::Power, false},    {"no_such_block", Vars::Power, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(script.printsVariable(QString::fromLatin1(c.block), c.variable), c.prints)
+            << c.block << " " << c.variable;
+    }
+}
+
 TEST_F(CustomGCodeScriptTest, RestoresModalStates)
 {
     script.setBlocks({{QStringLiteral("metric_modal"), QStringLiteral("G21")},
