@@ -4,7 +4,6 @@
 
 #include "laser/framework/ProtocolSettingItem.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -15,11 +14,6 @@ constexpr int LaserEdition = 1;
 constexpr int MillingEdition = 2;
 constexpr int PlainUnits = 3;
 const QString CommentCharacters = QStringLiteral(";()!@#%^&");
-
-QString tr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("Protocol_GCode_Custom", text, comment);
-}
 
 Item item(int kind, int edition, const char* key, const QString& title, const QString& help)
 {

@@ -40,7 +40,8 @@ TEST(Base64Png, DecodesLenientlyAndOnlyPng)
     for (const Case& c : cases) {
         const QImage image = imageFromBase64Png(c.text);
         EXPECT_EQ(!image.isNull(), c.decodes) << c.name;
-        if (c.decodes)
+        if (c.decodes) {
             EXPECT_EQ(image.size(), QSize(3, 2)) << c.name;
+        }
     }
 }

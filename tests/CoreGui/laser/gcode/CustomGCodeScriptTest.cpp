@@ -320,12 +320,15 @@ TEST_F(CustomGCodeScriptTest, RestoresModalStates)
         QByteArray out;
         EXPECT_TRUE(script.restoreModalState(c.kind, out, vars)) << c.kind;
         EXPECT_EQ(out, c.text) << c.kind;
-        if (c.kind == 4)
+        if (c.kind == 4) {
             EXPECT_EQ(script.coordinateDecimals(), 4);
-        if (c.kind >= 5)
+        }
+        if (c.kind >= 5) {
             EXPECT_EQ(vars.value(Vars::MotionMode), c.kind == 6 ? 1.0f : 0.0f);
-        if (c.kind <= 2)
+        }
+        if (c.kind <= 2) {
             EXPECT_EQ(vars.isRelativeMode(), c.kind == 2);
+        }
     }
     Vars vars;
     QByteArray out;
