@@ -177,6 +177,9 @@ public slots:
     void on_actionStar_triggered();
     void on_actionDualStar_triggered();
     void on_actionPan_Drag_View_triggered();
+    void on_actionDraw_Lines_triggered();
+    void on_actionEditNodes_triggered();
+    void on_actionScissors_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:

@@ -1,7 +1,10 @@
 #include "canvas/EditWindow.h"
 
 #include "canvas/CanvasSettings.h"
+#include "canvas/LineTool.h"
+#include "canvas/NodeEditTool.h"
 #include "canvas/PanTool.h"
+#include "canvas/ScissorsTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
 #include "canvas/UITool.h"
@@ -48,6 +51,12 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<SelectTool>(canvas);
     case Tool_Pan:
         return std::make_unique<PanTool>(canvas);
+    case Tool_DrawLines:
+        return std::make_unique<LineTool>(canvas);
+    case Tool_EditNodes:
+        return std::make_unique<NodeEditTool>(canvas);
+    case Tool_Scissors:
+        return std::make_unique<ScissorsTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -152,7 +161,8 @@ void EditWindow::viewChanged()
 
 bool EditWindow::hasTool(int toolId)
 {
-    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId);
+    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId) || toolId == Tool_DrawLines ||
+           toolId == Tool_EditNodes || toolId == Tool_Scissors;
 }
 
 bool EditWindow::setToolMode(int toolId)
