@@ -227,6 +227,17 @@ TEST_F(NodeEditing, DeleteSegmentAndExtendFromAnOpenEnd)
     QTest::keyClick(canvas.get(), Qt::Key_D);
     EXPECT_EQ(path->prims.size(), 2);
     EXPECT_EQ(path->verts.size(), 3);
+    const DocumentSnapshot shortened = snap();
+
+    // Beyond the other end the new node follows the old last one.
+    click(at(50, 20));
+    click(at(60, 10), Qt::AltModifier);
+    ASSERT_EQ(path->verts.size(), 4);
+    EXPECT_EQ(path->verts.at(3).pos(), Point2(60, 10));
+    EXPECT_EQ(primsOf(path).last(), PathPrim(PathPrim::Line, 2, 3));
+    EXPECT_FALSE(path->IsClosed());
+    canvas->undo();
+    EXPECT_EQ(snap(), shortened);
     canvas->undo();
     EXPECT_EQ(snap(), extended);
     canvas->undo();

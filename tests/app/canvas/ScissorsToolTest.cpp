@@ -50,8 +50,9 @@ TEST_F(Scissors, ControlAndShiftChooseJoiningAndMovingToTheLayer)
             onLayer += s->cutSetting == layerSettingAt(1, false);
         EXPECT_EQ(onLayer, c.onOtherLayer) << c.modifiers;
         for (Shape* s : documentShapes()) { // nothing is left between x = 50 and 70 on layer 0
-            if (s->cutSetting == layerSettingAt(0, false) && s->Bounds().h == 0.0f)
+            if (s->cutSetting == layerSettingAt(0, false) && s->Bounds().h == 0.0f) {
                 EXPECT_TRUE(s->Bounds().x + s->Bounds().w <= 50.001f || s->Bounds().x >= 69.999f) << c.modifiers;
+            }
         }
         EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Trim Path"));
         canvas->undo();
