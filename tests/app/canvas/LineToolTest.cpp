@@ -9,16 +9,6 @@ namespace {
 
 using LineDrawing = PathToolFixture;
 
-PathVert corner(float x, float y)
-{
-    return PathVert({x, y}, {x, y}, {x, y});
-}
-
-LineTool* lineTool(EditWindow& canvas)
-{
-    return dynamic_cast<LineTool*>(canvas.currentTool());
-}
-
 // Five points, the first pulled out into a curve handle, closed by a click on
 // the first point: one closed path of one curve and four lines; every point
 // is one step that undoes and redoes exactly.
@@ -29,7 +19,7 @@ TEST_F(LineDrawing, FivePointsWithOneCurveCloseOnTheFirstPoint)
 
     drag(at(20, 20), at(30, 30)); // first point, handle towards (30, 30)
     EXPECT_EQ(doc().ShapeCount(), 0);
-    EXPECT_TRUE(lineTool(*canvas)->drawing());
+    EXPECT_TRUE(tool<LineTool>()->drawing());
     click(at(60, 20));
     ASSERT_EQ(doc().ShapeCount(), 1);
     auto* path = dynamic_cast<PathShape*>(doc().LastShape());
@@ -43,7 +33,7 @@ TEST_F(LineDrawing, FivePointsWithOneCurveCloseOnTheFirstPoint)
     }
     // A few pixels off the first point still lands on it and closes the path.
     click(at(20, 20) + QPoint(3, -2));
-    EXPECT_FALSE(lineTool(*canvas)->drawing());
+    EXPECT_FALSE(tool<LineTool>()->drawing());
     states.append(snap());
 
     ASSERT_EQ(doc().ShapeCount(), 1);
@@ -83,7 +73,7 @@ TEST_F(LineDrawing, EscapeEndsTheLineThenLeavesTheTool)
     click(at(20, 20));
     QTest::keyClick(canvas.get(), Qt::Key_Escape);
     EXPECT_EQ(canvas->toolMode(), Tool_DrawLines);
-    EXPECT_FALSE(lineTool(*canvas)->drawing());
+    EXPECT_FALSE(tool<LineTool>()->drawing());
     click(at(50, 50)); // a new line, not more of the old one
     EXPECT_EQ(static_cast<PathShape*>(doc().LastShape())->verts.size(), 3);
     QTest::keyClick(canvas.get(), Qt::Key_Escape);

@@ -13,16 +13,6 @@ namespace {
 
 using NodeEditing = PathToolFixture;
 
-PathVert corner(float x, float y)
-{
-    return PathVert({x, y}, {x, y}, {x, y});
-}
-
-NodeEditTool* nodeTool(EditWindow& canvas)
-{
-    return dynamic_cast<NodeEditTool*>(canvas.currentTool());
-}
-
 // A closed five-point path drawn with the line tool, then a node moved, a
 // node inserted into a segment and a node deleted; each step is one entry
 // that undoes and redoes to the same document.
@@ -42,7 +32,7 @@ TEST_F(NodeEditing, DrawThenMoveInsertAndDeleteNodes)
     const PathVert first({20, 20}, {30, 30}, {20, 20}, true);
 
     ASSERT_TRUE(canvas->setToolMode(Tool_EditNodes));
-    EXPECT_EQ(nodeTool(*canvas)->editedPath(), path);
+    EXPECT_EQ(tool<NodeEditTool>()->editedPath(), path);
     drag(at(60, 50), at(70, 50));
     EXPECT_EQ(vertsOf(path),
               (QList<PathVert>{first, corner(60, 20), corner(70, 50), corner(40, 70), corner(20, 50)}));
@@ -55,7 +45,7 @@ TEST_F(NodeEditing, DrawThenMoveInsertAndDeleteNodes)
     EXPECT_EQ(path->verts.at(2).pos(), Point2(65, 35));
     EXPECT_EQ(primsOf(path).mid(1, 2),
               (QList<PathPrim>{{PathPrim::Line, 1, 2}, {PathPrim::Line, 2, 3}}));
-    EXPECT_EQ(nodeTool(*canvas)->pickedNodes(), QList<int>{2});
+    EXPECT_EQ(tool<NodeEditTool>()->pickedNodes(), QList<int>{2});
     states.append(snap());
 
     click(at(40, 70));
@@ -153,7 +143,7 @@ TEST_F(NodeEditing, JoinAndBreakAtPickedNodes)
     const DocumentSnapshot open = snap();
     click(at(20, 80.5));
     click(at(20, 60), Qt::ShiftModifier);
-    EXPECT_EQ(nodeTool(*canvas)->pickedNodes(), (QList<int>{3, 0}));
+    EXPECT_EQ(tool<NodeEditTool>()->pickedNodes(), (QList<int>{3, 0}));
     QTest::keyClick(canvas.get(), Qt::Key_J);
     EXPECT_TRUE(u->IsClosed());
     ASSERT_EQ(u->verts.size(), 3);
@@ -220,7 +210,7 @@ TEST_F(NodeEditing, DeleteSegmentAndExtendFromAnOpenEnd)
     ASSERT_EQ(path->verts.size(), 4);
     EXPECT_EQ(path->verts.at(0).pos(), Point2(10, 30));
     EXPECT_EQ(primsOf(path).first(), PathPrim(PathPrim::Line, 0, 1));
-    EXPECT_EQ(nodeTool(*canvas)->pickedNodes(), QList<int>{0});
+    EXPECT_EQ(tool<NodeEditTool>()->pickedNodes(), QList<int>{0});
     const DocumentSnapshot extended = snap();
 
     send(QEvent::MouseMove, at(50, 35), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -260,11 +250,11 @@ TEST_F(NodeEditing, DeleteHookTakesPickedNodesOnly)
         EXPECT_EQ(doc().ShapeCount(), count);
         EXPECT_EQ(vertsOf(path), (QList<PathVert>{PathVert({20, 20}), PathVert({20, 50})})) << isCut;
         EXPECT_TRUE(path->IsClosed());
-        EXPECT_TRUE(nodeTool(*canvas)->pickedNodes().isEmpty());
+        EXPECT_TRUE(tool<NodeEditTool>()->pickedNodes().isEmpty());
         canvas->undo();
         EXPECT_EQ(snap(), before);
 
-        EXPECT_FALSE(nodeTool(*canvas)->deleteHook(isCut)); // nothing picked
+        EXPECT_FALSE(tool<NodeEditTool>()->deleteHook(isCut)); // nothing picked
         EXPECT_TRUE(canvas->deleteSelection(isCut));
         EXPECT_EQ(doc().ShapeCount(), count - 1);
         canvas->undo();

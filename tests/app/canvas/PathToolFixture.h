@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CanvasFixture.h"
+
+#include "canvas/UITool.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "cutsettings/LayerTables.h"
@@ -29,6 +31,11 @@ protected:
         p->cutSetting = layerSettingAt(layer, false);
         doc().AddShape(p, true);
         return p;
+    }
+    template <typename T>
+    T* tool() const
+    {
+        return dynamic_cast<T*>(canvas->currentTool());
     }
     // The document's top-level paths.
     QList<PathShape*> paths() const
@@ -68,6 +75,11 @@ protected:
     }
 };
 
+// A corner as the line tool places it: both control points on the point.
+inline PathVert corner(float x, float y)
+{
+    return PathVert({x, y}, {x, y}, {x, y});
+}
 inline QList<PathVert> vertsOf(const PathShape* p)
 {
     return QList<PathVert>(p->verts.begin(), p->verts.end());

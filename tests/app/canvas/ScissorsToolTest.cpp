@@ -10,11 +10,6 @@ namespace {
 
 using Scissors = PathToolFixture;
 
-ScissorsTool* scissors(EditWindow& canvas)
-{
-    return dynamic_cast<ScissorsTool*>(canvas.currentTool());
-}
-
 // A line crossed at x = 70 by a full line and touched at x = 50 by the
 // start of another: clicking between them takes out that stretch. Without
 // Ctrl the remains join the lines they meet end to end (the left remain and
@@ -41,9 +36,9 @@ TEST_F(Scissors, ControlAndShiftChooseJoiningAndMovingToTheLayer)
         addPath({{70, 30}, {70, 80}}, false);
         const DocumentSnapshot before = snap();
         send(QEvent::MouseMove, at(60, 50), Qt::NoButton, Qt::NoButton, c.modifiers);
-        EXPECT_TRUE(scissors(*canvas)->hasPick());
+        EXPECT_TRUE(tool<ScissorsTool>()->hasPick());
         click(at(60, 50), c.modifiers);
-        EXPECT_FALSE(scissors(*canvas)->hasPick()); // the pick is reset after use
+        EXPECT_FALSE(tool<ScissorsTool>()->hasPick()); // the pick is reset after use
         EXPECT_EQ(doc().ShapeCount(), c.shapes) << c.modifiers;
         int onLayer = 0;
         for (Shape* s : documentShapes())
@@ -97,8 +92,8 @@ TEST_F(Scissors, NothingToTrimChangesNothing)
     click(at(100, 140));
     EXPECT_EQ(snap(), before);
     send(QEvent::MouseMove, at(30, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    EXPECT_FALSE(scissors(*canvas)->hasPick());
-    EXPECT_EQ(scissors(*canvas)->statusText(),
+    EXPECT_FALSE(tool<ScissorsTool>()->hasPick());
+    EXPECT_EQ(tool<ScissorsTool>()->statusText(),
               QStringLiteral("Indicated shape is grouped - Ungroup first to trim"));
     click(at(30, 100));
     EXPECT_EQ(snap(), before);
