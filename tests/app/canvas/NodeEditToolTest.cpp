@@ -202,12 +202,14 @@ TEST_F(NodeEditing, SegmentKindsAndNodeSmoothness)
 TEST_F(NodeEditing, DeleteSegmentAndExtendFromAnOpenEnd)
 {
     PathShape* path = addPath({{20, 20}, {50, 20}, {50, 50}}, false);
+    path->StartV = 1; // cutting starts at (50, 20)
     pick({path});
     canvas->setToolMode(Tool_EditNodes);
     const DocumentSnapshot before = snap();
     click(at(20, 20));
     click(at(10, 30), Qt::AltModifier);
     ASSERT_EQ(path->verts.size(), 4);
+    EXPECT_EQ(path->StartV, 2); // still (50, 20)
     EXPECT_EQ(path->verts.at(0).pos(), Point2(10, 30));
     EXPECT_EQ(primsOf(path).first(), PathPrim(PathPrim::Line, 0, 1));
     EXPECT_EQ(tool<NodeEditTool>()->pickedNodes(), QList<int>{0});
@@ -232,6 +234,7 @@ TEST_F(NodeEditing, DeleteSegmentAndExtendFromAnOpenEnd)
     EXPECT_EQ(snap(), extended);
     canvas->undo();
     EXPECT_EQ(snap(), before);
+    EXPECT_EQ(path->StartV, 1);
 }
 
 // Delete and Cut take the picked nodes, as one step; without picked nodes
