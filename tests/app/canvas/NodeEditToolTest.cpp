@@ -1,6 +1,7 @@
 #include "PathToolFixture.h"
 
 #include "MessageCapture.h"
+#include "Screenshots.h"
 
 #include "canvas/NodeEditTool.h"
 #include "canvas/ToolId.h"
@@ -290,6 +291,35 @@ TEST_F(NodeEditing, TrimRemovesTheStretchBetweenCrossings)
     EXPECT_TRUE(log.messages().filter(QRegularExpression("^Trim: \\d+ ms$")).size() == 1) << log.messages().join('\n').toStdString();
     canvas->undo();
     EXPECT_EQ(snap(), before);
+}
+
+} // namespace
+
+namespace {
+
+using NodeEditDrawing = PathToolFixture;
+
+// Nodes are drawn as boxes (open ends round), picked ones filled, with the
+// curve handles of the picked ones.
+TEST_F(NodeEditDrawing, PickedNodesAndTheirHandlesAreMarked)
+{
+    PathShape* path = addPath({{40, 40}, {80, 40}, {80, 80}}, false);
+    path->editGeometry(false, [](PathGeometry& g) {
+        g.verts[0] = PathVert({40, 40}, {50, 30}, {40, 40});
+        g.verts[1] = PathVert({80, 40}, {90, 50}, {70, 30}, true);
+        g.prims[0].type = PathPrim::Bezier;
+    });
+    path->invalidate();
+    pick({path});
+    canvas->setToolMode(Tool_EditNodes);
+    click(at(80, 40));
+    const QImage shot = canvas->grab().toImage();
+    const QColor picked(0, 120, 215);
+    EXPECT_EQ(shot.pixelColor(at(80, 40)), picked);
+    EXPECT_EQ(shot.pixelColor(at(70, 30)), picked); // the incoming handle of the curve
+    EXPECT_EQ(shot.pixelColor(at(40, 40)), QColor(Qt::white)); // an unpicked open end
+    EXPECT_NE(shot.pixelColor(at(90, 50)), picked); // the next segment is a line: no handle
+    EXPECT_TRUE(saveScreenshot(*canvas, QStringLiteral("NodeEditTool")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PathToolFixture.h"
 
+#include "Screenshots.h"
+
 #include "canvas/ScissorsTool.h"
 #include "canvas/ToolId.h"
 
@@ -99,6 +101,28 @@ TEST_F(Scissors, NothingToTrimChangesNothing)
     EXPECT_EQ(snap(), before);
     EXPECT_FALSE(undoHistory().canUndo());
     EXPECT_EQ(lone->verts.size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+using ScissorsDrawing = PathToolFixture;
+
+// The stretch under the pointer is drawn in red from crossing to crossing, and nothing beyond.
+TEST_F(ScissorsDrawing, ThePickedStretchIsHighlighted)
+{
+    addPath({{20, 50}, {100, 50}}, false);
+    addPath({{40, 30}, {40, 70}}, false);
+    addPath({{80, 30}, {80, 70}}, false);
+    canvas->setToolMode(Tool_Scissors);
+    send(QEvent::MouseMove, at(60, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    const QImage shot = canvas->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(at(45, 50)), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(at(75, 50)), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(at(30, 50)), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(at(90, 50)), QColor(255, 0, 0));
+    EXPECT_TRUE(saveScreenshot(*canvas, QStringLiteral("ScissorsTool")));
 }
 
 } // namespace
