@@ -243,13 +243,8 @@ void LineTool::addPoint(const PathVert& v)
     UndoHistory& history = undoHistory();
     history.beginGroup();
     history.push(new UndoAddLinePoint(path, v, type));
-    if (closing) {
-        auto* close = new UndoClosePath(path, CloseTolerance);
-        if (close->changed())
-            history.push(close);
-        else
-            delete close;
-    }
+    if (closing)
+        pushClosePath(path, CloseTolerance);
     history.setGroupName(QStringLiteral("Add line"));
     history.endGroup();
     canvas.projectChanged();

@@ -361,11 +361,7 @@ void NodeEditTool::joinAt(int vertex)
         return;
     UndoHistory& history = undoHistory();
     if (other == path) {
-        auto* close = new UndoClosePath(path, CloseTolerance);
-        if (close->changed())
-            history.push(close);
-        else
-            delete close;
+        pushClosePath(path, CloseTolerance);
         nodes.clear();
         return;
     }
@@ -391,11 +387,7 @@ bool NodeEditTool::joinNodes()
     UndoHistory& history = undoHistory();
     history.beginGroup();
     history.push(new UndoEditVerts({{moved, nodes[0], path}}));
-    auto* close = new UndoClosePath(path, CloseTolerance);
-    if (close->changed())
-        history.push(close);
-    else
-        delete close;
+    pushClosePath(path, CloseTolerance);
     history.setGroupName(QStringLiteral("Join nodes"));
     history.endGroup();
     nodes.clear();
