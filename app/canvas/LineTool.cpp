@@ -322,10 +322,13 @@ bool LineTool::findOpenEnd(const Point2& p, PathShape*& found, bool& atStart) co
 
 void LineTool::finishLine()
 {
+    const bool drew = path != nullptr;
     if (path && !path->IsClosed())
         joinWithNeighbours();
     reset();
     canvas.projectChanged();
+    if (drew && CanvasSettings::current().revertToSelect)
+        finished();
 }
 
 // The drawn line and the open paths on its layer with an end within the

@@ -17,7 +17,9 @@ class Shape;
 // meet its own. Starting on an open end of a path continues that path. Shift
 // keeps a segment horizontal, vertical or at 45 degrees; Ctrl places points
 // without snapping, which otherwise also takes the pointer to where the new
-// segment crosses other lines. Each point is one undo step.
+// segment crosses other lines. Each point is one undo step. With the
+// preference to return to the selection tool after a shape, an ended line
+// does so.
 class LineTool : public UITool
 {
 public:

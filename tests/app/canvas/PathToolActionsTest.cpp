@@ -3,6 +3,7 @@
 #include "PendingActions.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "document/ProjectDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,28 @@ TEST_F(PathToolActions, ActionsChooseTheirToolsAndShowChecked)
         EXPECT_EQ(window->toolMode, id);
         for (const auto& [other, otherId] : tools)
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
-        if (id == Tool_DrawLines || id == Tool_EditNodes)
+        if (id == Tool_DrawLines || id == Tool_EditNodes) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return form().ewEdit->hasFocus(); })) << id;
+        }
     }
+}
+
+// With the preference to go back to selecting after a shape, an ended line does.
+TEST_F(PathToolActions, AnEndedLineReturnsToSelectingWhenThePreferenceSaysSo)
+{
+    prefs->RevertToSelectModeAfterShape = true;
+    EditWindow* canvas = form().ewEdit;
+    form().actionDraw_Lines->trigger();
+    for (const QPointF& p : {QPointF(10, 10), QPointF(40, 10)}) {
+        const QPoint at = canvas->mapToWidget(p).toPoint();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(canvas->toolMode(), Tool_DrawLines);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvas->toolMode() == Tool_Select; }));
+    EXPECT_TRUE(form().actionSelect->isChecked());
+    EXPECT_FALSE(form().actionDraw_Lines->isChecked());
+    EXPECT_EQ(currentDocument()->ShapeCount(), 1);
 }
 
 } // namespace
