@@ -152,10 +152,6 @@ Point2 LineTool::snapToCrossing(const Point2& from, const Point2& raw, const Poi
 
 void LineTool::mousePress(const CanvasMouse& m)
 {
-    if (m.button == Qt::RightButton) {
-        finishLine();
-        return;
-    }
     if (m.button != Qt::LeftButton)
         return;
     pressed = true;

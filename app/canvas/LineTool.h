@@ -12,9 +12,9 @@ class Shape;
 // Tool 2: draws a path point by point. A click adds a corner joined by a
 // straight line; pressing and dragging pulls out the new point's curve handle
 // (a smooth point, the segment to it a Bezier). A point placed on the line's
-// first point closes the path; Esc, Enter, a double-click or the right
-// button end an open line, which is then joined with open paths whose ends
-// meet its own. Starting on an open end of a path continues that path. Shift
+// first point closes the path; Esc, Enter or a double-click end an open
+// line, which is then joined with open paths whose ends meet its own (the
+// right button keeps the canvas's menu). Starting on an open end of a path continues that path. Shift
 // keeps a segment horizontal, vertical or at 45 degrees; Ctrl places points
 // without snapping, which otherwise also takes the pointer to where the new
 // segment crosses other lines. Each point is one undo step. With the
