@@ -177,6 +177,9 @@ public slots:
     void on_actionStar_triggered();
     void on_actionDualStar_triggered();
     void on_actionPan_Drag_View_triggered();
+    void on_actionDraw_Lines_triggered();
+    void on_actionEditNodes_triggered();
+    void on_actionScissors_triggered();
     void on_actionStart_Points_triggered();
     void on_actionTwo_Point_Rotate_Scale_triggered();
     void on_actionWarp_Selection_triggered();

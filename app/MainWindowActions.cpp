@@ -56,6 +56,10 @@ void MainWindow::on_actionOctagon_triggered() { selectTool(Tool_Octagon); }
 void MainWindow::on_actionStar_triggered() { selectTool(Tool_Star); }
 void MainWindow::on_actionDualStar_triggered() { selectTool(Tool_DualStar); }
 void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(Tool_Pan); }
+// The line and node tools take the keyboard focus (setCurrentTool).
+void MainWindow::on_actionDraw_Lines_triggered() { setCurrentTool(Tool_DrawLines); }
+void MainWindow::on_actionEditNodes_triggered() { setCurrentTool(Tool_EditNodes); }
+void MainWindow::on_actionScissors_triggered() { setCurrentTool(Tool_Scissors); }
 void MainWindow::on_actionStart_Points_triggered() { selectTool(Tool_StartPoints); }
 void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { selectTool(Tool_TwoPointRotateScale); }
 void MainWindow::on_actionWarp_Selection_triggered() { selectTool(Tool_Warp); }

@@ -133,11 +133,7 @@ void MainWindow::on_actionClose_Path_triggered()
     for (Shape* shape : selection.list.shapes) {
         if (shape->GetType() != ShapeKind::Path || !isUnlocked(shape))
             continue;
-        auto* close = new UndoClosePath(static_cast<PathShape*>(shape), ClosePathTolerance);
-        if (close->changed())
-            history.push(close);
-        else
-            delete close;
+        pushClosePath(static_cast<PathShape*>(shape), ClosePathTolerance);
     }
     history.endGroup();
 }

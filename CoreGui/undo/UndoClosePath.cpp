@@ -2,6 +2,7 @@
 
 #include "base/LaserEvent.h"
 #include "shapes/path/PathShape.h"
+#include "undo/UndoHistory.h"
 #include "undo/UndoPathLists.h"
 
 namespace {
@@ -107,4 +108,15 @@ void UndoClosePath::undo()
     });
     refreshPathOutline(path);
     sendLaserEvent(LE_ShapesChanged);
+}
+
+bool pushClosePath(PathShape* path, float tolerance)
+{
+    auto* close = new UndoClosePath(path, tolerance);
+    if (!close->changed()) {
+        delete close;
+        return false;
+    }
+    undoHistory().push(close);
+    return true;
 }

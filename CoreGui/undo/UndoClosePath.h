@@ -48,3 +48,7 @@ private:
     qint32 savedStart = -1;
     QList<InsertedLine> lines;
 };
+
+// Closes the path as one history entry when that changes it; false, with
+// nothing recorded, when there was nothing to close.
+bool pushClosePath(PathShape* path, float tolerance);

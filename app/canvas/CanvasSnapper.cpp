@@ -7,6 +7,7 @@
 #include "shapes/Shape.h"
 
 #include <cmath>
+#include <numbers>
 
 Point2 CanvasSnapper::snap(const Point2& point, const ProjectDocument* document, double pixelsPerMm,
                            const QList<Shape*>& exclude)
@@ -52,4 +53,12 @@ bool CanvasSnapper::snapToObjects(Point2& point, const ProjectDocument& document
         return false;
     point = {candidates[taken].x, candidates[taken].y};
     return true;
+}
+
+Point2 constrainedToOctant(const Point2& d)
+{
+    const double angle = std::atan2(d.y, d.x);
+    const double snapped = std::round(angle / (std::numbers::pi / 4.0)) * (std::numbers::pi / 4.0);
+    const double length = d.x * std::cos(snapped) + d.y * std::sin(snapped);
+    return {float(length * std::cos(snapped)), float(length * std::sin(snapped))};
 }

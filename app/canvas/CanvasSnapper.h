@@ -28,3 +28,7 @@ private:
     QList<SnapPoint> candidates;
     qsizetype taken = -1;
 };
+
+// Shift while dragging or drawing: the offset along the nearest of the
+// horizontal, vertical and 45 degree directions.
+Point2 constrainedToOctant(const Point2& offset);

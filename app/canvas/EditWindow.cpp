@@ -2,9 +2,12 @@
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/DeformTool.h"
+#include "canvas/LineTool.h"
+#include "canvas/NodeEditTool.h"
 #include "canvas/PanTool.h"
 #include "canvas/PositionLaserTool.h"
 #include "canvas/RoundCornersTool.h"
+#include "canvas/ScissorsTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
 #include "canvas/StartPointsTool.h"
@@ -56,6 +59,12 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<SelectTool>(canvas);
     case Tool_Pan:
         return std::make_unique<PanTool>(canvas);
+    case Tool_DrawLines:
+        return std::make_unique<LineTool>(canvas);
+    case Tool_EditNodes:
+        return std::make_unique<NodeEditTool>(canvas);
+    case Tool_Scissors:
+        return std::make_unique<ScissorsTool>(canvas);
     case Tool_StartPoints:
         return std::make_unique<StartPointsTool>(canvas);
     case Tool_TwoPointRotateScale:
@@ -178,13 +187,16 @@ bool EditWindow::hasTool(int toolId)
 {
     switch (toolId) {
     case Tool_Select:
-    case Tool_Pan:
+    case Tool_DrawLines:
     case Tool_PositionLaser:
     case Tool_RoundCorners:
+    case Tool_Pan:
+    case Tool_EditNodes:
     case Tool_StartPoints:
     case Tool_TwoPointRotateScale:
     case Tool_Warp:
     case Tool_Deform:
+    case Tool_Scissors:
     case Tool_TangentCircle:
     case Tool_Tabs:
         return true;

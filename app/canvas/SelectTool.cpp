@@ -44,15 +44,6 @@ Rect2 boundsOf(const QList<Shape*>& shapes)
     return out;
 }
 
-// Shift: the offset along the nearest of the horizontal, vertical and 45 degree directions.
-Point2 constrained(const Point2& d)
-{
-    const double angle = std::atan2(d.y, d.x);
-    const double snapped = std::round(angle / (std::numbers::pi / 4.0)) * (std::numbers::pi / 4.0);
-    const double length = d.x * std::cos(snapped) + d.y * std::sin(snapped);
-    return {float(length * std::cos(snapped)), float(length * std::sin(snapped))};
-}
-
 } // namespace
 
 SelectTool::SelectTool(EditWindow& canvas) : UITool(canvas)
@@ -198,7 +189,7 @@ void SelectTool::moveTo(const CanvasMouse& m)
     // The grabbed point follows the snapped pointer.
     Point2 delta = canvas.snapPoint(m.point(), m.modifiers, dragged) - press.point();
     if (m.shift())
-        delta = constrained(delta);
+        delta = constrainedToOctant(delta);
     edit.replace([&]() -> UndoNode* {
         if (delta == Point2())
             return nullptr;
