@@ -95,7 +95,7 @@ TEST_F(WebToolsFixture, FirstDefinitionWinsAndDebugListComesSecond)
 
 TEST_F(WebToolsFixture, MissingEmptyOrBrokenListHidesTheMenu)
 {
-    for (const QByteArray content : {QByteArray(), QByteArray("{}"), QByteArray("{\"Nest\": "), QByteArray("[]")}) {
+    for (const QByteArray& content : {QByteArray(), QByteArray("{}"), QByteArray("{\"Nest\": "), QByteArray("[]")}) {
         if (!content.isNull())
             writeList(content);
         MessageCapture messages;
