@@ -18,7 +18,7 @@ const char* const pendingActionNames[] = {
     "actionOptimize_selected_shapes",
     "actionSelect_Circles",
     // Commands of the Tools menu.
-    "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs", "actionEditText",
+    "actionDraw_Lines", "actionEditNodes", "actionScissors", "actionAddTabs",
     "actionPosition_Laser", "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
     "actionBoolean_Tools",
     "actionTrace_Image", "actionMulti_Trace",

@@ -4,6 +4,7 @@
 #include "canvas/PanTool.h"
 #include "canvas/SelectTool.h"
 #include "canvas/ShapeTool.h"
+#include "canvas/TextTool.h"
 #include "canvas/UITool.h"
 
 #include "AppStartupRecord.h"
@@ -48,6 +49,8 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<SelectTool>(canvas);
     case Tool_Pan:
         return std::make_unique<PanTool>(canvas);
+    case Tool_Text:
+        return std::make_unique<TextTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -152,7 +155,7 @@ void EditWindow::viewChanged()
 
 bool EditWindow::hasTool(int toolId)
 {
-    return toolId == Tool_Select || toolId == Tool_Pan || ShapeTool::handles(toolId);
+    return toolId == Tool_Select || toolId == Tool_Pan || toolId == Tool_Text || ShapeTool::handles(toolId);
 }
 
 bool EditWindow::setToolMode(int toolId)
@@ -452,6 +455,8 @@ void EditWindow::keyPressEvent(QKeyEvent* event)
             event->ignore();
         return;
     }
+    if (tool && tool->takesKey(event) && tool->keyPress(event))
+        return; // typed into a text, blanks included
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         spaceHeld = true;
         setCursor(Qt::OpenHandCursor);
@@ -501,6 +506,16 @@ void EditWindow::keyReleaseEvent(QKeyEvent* event)
     if (tool && tool->keyRelease(event))
         return;
     QWidget::keyReleaseEvent(event);
+}
+
+bool EditWindow::event(QEvent* event)
+{
+    // A key the tool takes is not a shortcut meanwhile: it arrives as a key press.
+    if (event->type() == QEvent::ShortcutOverride && tool && tool->takesKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void EditWindow::leaveEvent(QEvent* event)

@@ -123,6 +123,8 @@ signals:
     // A double-click on a text in the selection tool: its owner opens the
     // editing of the text.
     void textEditRequested(TextShape* text);
+    // The text tool started (true) or ended (false) placing or editing a text.
+    void textEditingChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -135,6 +137,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:

@@ -13,14 +13,14 @@ TEST_F(ToolSwitch, EveryBuiltToolCanBeChosenAndOthersAreRefused)
 {
     QSignalSpy changed(canvas.get(), &EditWindow::toolChanged);
     for (int id : {Tool_Rectangle, Tool_Ellipse, Tool_Triangle, Tool_Pentagon, Tool_Polygon, Tool_Octagon, Tool_Star,
-                   Tool_DualStar, Tool_Pan, Tool_Select}) {
+                   Tool_DualStar, Tool_Pan, Tool_Text, Tool_Select}) {
         ASSERT_TRUE(canvas->setToolMode(id)) << id;
         EXPECT_EQ(canvas->toolMode(), id);
         EXPECT_EQ(canvas->currentTool()->id(), id);
         EXPECT_EQ(changed.takeLast().at(0).toInt(), id);
     }
-    // Tools still to come are refused, leaving the current one in place.
-    EXPECT_FALSE(canvas->setToolMode(Tool_Text));
+    // Numbers without a tool are refused, leaving the current one in place.
+    EXPECT_FALSE(canvas->setToolMode(14));
     EXPECT_EQ(canvas->toolMode(), Tool_Select);
     EXPECT_TRUE(changed.isEmpty());
 }
