@@ -3,6 +3,7 @@
 #include "canvas/TextTool.h"
 #include "canvas/ToolId.h"
 
+#include "shapes/path/PathShape.h"
 #include "shapes/text/TextOutline.h"
 #include "shapes/text/TextShape.h"
 
@@ -182,6 +183,24 @@ TEST_F(TextToolTest, CaretOfBentAndRightToLeftTexts)
         EXPECT_NEAR(cross / (std::hypot(along.x(), along.y()) * std::hypot(toCentre.x(), toCentre.y())), 0.0, 1e-4)
             << index;
     }
+
+    // Along a path: upright on a horizontal line, one character further each.
+    PathShape line;
+    line.verts.edit() = {PathVert({0, -100}), PathVert({100, -100})};
+    line.prims.edit() = {PathPrim(PathPrim::Line, 0, 1)};
+    TextShape* along = addText(QStringLiteral("HHHH"), 0, 0);
+    along->attachedPath = &line;
+    along->alignV = 2; // the baseline on the path
+    along->invalidate();
+    double lastX = -1e9;
+    for (int index = 0; index < 4; ++index) {
+        const QLineF caret = TextTool::caretLine(*along, index);
+        EXPECT_NEAR(caret.x1(), caret.x2(), 1e-4) << index;
+        EXPECT_NEAR(std::min(caret.y1(), caret.y2()), -100.0, 1e-3) << index;
+        EXPECT_GT(caret.x1(), lastX) << index;
+        lastX = caret.x1();
+    }
+    along->attachedPath = nullptr;
 
     TextShape* rtl = addText(QStringLiteral("abc"), 0, -50);
     rtl->rightToLeft = true;
