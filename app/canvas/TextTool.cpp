@@ -265,40 +265,36 @@ bool TextTool::runContinues() const
 
 bool TextTool::handleUndo()
 {
-    if (!edited)
-        return false;
-    UndoHistory& history = undoHistory();
-    if (isOwnStringEdit(history.newestUndo())) {
-        // The typing of this text is undone while it stays in editing.
-        endRun();
-        ownUndo = true;
-        history.undo();
-        ownUndo = false;
-        clampCaret();
-        canvas.update();
-        return true;
-    }
-    const UndoNode* before = history.newestUndo();
-    endEditing();
-    return history.newestUndo() != before; // ending took the last step back itself
+    return stepThroughTyping(true);
 }
 
 bool TextTool::handleRedo()
 {
+    return stepThroughTyping(false);
+}
+
+bool TextTool::stepThroughTyping(bool back)
+{
     if (!edited)
         return false;
     UndoHistory& history = undoHistory();
-    if (isOwnStringEdit(history.newestRedo())) {
-        endRun();
-        ownUndo = true;
-        history.redo();
-        ownUndo = false;
-        clampCaret();
-        canvas.update();
-        return true;
+    if (!isOwnStringEdit(back ? history.newestUndo() : history.newestRedo())) {
+        // Another step: the editing ends first.
+        const UndoNode* before = history.newestUndo();
+        endEditing();
+        return history.newestUndo() != before; // ending took the last step back itself
     }
-    endEditing();
-    return false;
+    // The typing of this text steps back or forth while it stays in editing.
+    endRun();
+    ownUndo = true;
+    if (back)
+        history.undo();
+    else
+        history.redo();
+    ownUndo = false;
+    clampCaret();
+    canvas.update();
+    return true;
 }
 
 // ---- editing ----------------------------------------------------------------

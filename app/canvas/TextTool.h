@@ -86,6 +86,8 @@ private:
     void endRun() { runCommand = nullptr; }
     bool runContinues() const;
     bool isOwnStringEdit(const UndoNode* node) const;
+    // Undo (back) or redo of the edited text's own typing steps; true when handled.
+    bool stepThroughTyping(bool back);
     void setEditingSwitch(bool on);
 
     TextShape* edited = nullptr;
