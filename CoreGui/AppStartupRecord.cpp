@@ -161,6 +161,17 @@ void setInteractiveDragActive(bool on)
     appStartupRecord().interactiveDragActive = on;
 }
 
+bool textEditingActive()
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    return record && record->textEditingActive;
+}
+
+void setTextEditingActive(bool on)
+{
+    appStartupRecord().textEditingActive = on;
+}
+
 void resetAppStartupRecord()
 {
     destroyRecord();

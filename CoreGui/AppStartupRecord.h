@@ -64,6 +64,9 @@ struct AppStartupRecord {
     // Set by the canvas tools while the user drags shapes or nodes; text
     // shapes skip their (slow) weld while it is set.
     bool interactiveDragActive = false;
+    // Set while the text tool places or edits a text; text shapes skip their
+    // weld meanwhile, so every keystroke lays out the glyphs only.
+    bool textEditingActive = false;
     // The selected machine, null when none. Owned by the preferences' device
     // list; this only points to it.
     UserDevice* device = nullptr;

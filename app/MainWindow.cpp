@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createToolButtons();
     connect(ui->ewEdit, &EditWindow::textEditRequested, this, &MainWindow::editText);
     connectCanvasTools();
+    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, &MainWindow::setCanvasTextEditing);
     addWindowWideActions();
     setUpIntervalEntry();
     for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})

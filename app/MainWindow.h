@@ -967,9 +967,15 @@ public slots:
     // dialog beside the canvas, one undo step on Ok, put back on Cancel.
     void ShowEditTextDialog();
     void on_actionEdit_Text_triggered();
+    // The text tool.
+    void on_actionEditText_triggered();
+    // The text tool started or ended placing or editing a text: the global
+    // text-editing switch follows (text shapes skip their weld meanwhile).
+    void setCanvasTextEditing(bool on);
 
 private:
-    // A double-clicked text: selected, then edited as above.
+    // A double-clicked text: edited in place by the text tool, or in the
+    // dialog as above when the preference "AlwaysTextDlg" says so.
     void editText(TextShape* text);
     void openTextEditor(TextShape* text);
     void Edit_Text_closed_callback(int result);

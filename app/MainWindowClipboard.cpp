@@ -6,6 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include "Preferences.h"
+#include "canvas/DefaultTextShape.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
@@ -305,15 +306,7 @@ bool MainWindow::pasteText(const QString& text, const Point2& point, bool inside
         showStatusMessage(tr("The text on the clipboard is too long to paste"), false);
         return true;
     }
-    const Preferences* prefs = globalPreferences();
-    auto shape = std::make_unique<TextShape>();
-    shape->cutSetting = layerSettingAt(currentLayerIndex(), false);
-    if (prefs) {
-        shape->font = TextFont::systemFont(prefs->DefaultFontName);
-        shape->height = prefs->DefaultFontHeight;
-    }
-    const Point2 at = inside ? point : viewCentrePoint();
-    shape->SetTransform(XForm(1.0f, 0.0f, 0.0f, 1.0f, at.x, at.y));
+    std::unique_ptr<TextShape> shape = makeDefaultTextShape(inside ? point : viewCentrePoint());
     shape->SetText(text);
     undoHistory().push(new UndoImportShape(currentDocument(), shape.release(), tr("Paste Text"), true, nullptr));
     return true;

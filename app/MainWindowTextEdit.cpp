@@ -1,11 +1,14 @@
-// Editing a text shape in the Edit Text dialog, from the Edit Text command or
-// a double click on the canvas. The dialog edits the live shape for the
-// preview and keeps a copy of the shape as it was; its close handler turns the
-// edit into one undo step.
+// Editing a text shape: in place with the text tool after a double click on
+// the canvas, or in the Edit Text dialog from the Edit Text command (and from
+// the double click when the preferences ask for it). The dialog edits the
+// live shape for the preview and keeps a copy of the shape as it was; its
+// close handler turns the edit into one undo step.
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "Preferences.h"
 #include "canvas/EditWindow.h"
+#include "canvas/TextTool.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
 
@@ -31,7 +34,24 @@ void MainWindow::ShowEditTextDialog()
 
 void MainWindow::editText(TextShape* text)
 {
-    openTextEditor(text);
+    const Preferences* prefs = globalPreferences();
+    if (prefs && prefs->AlwaysTextDlg) {
+        openTextEditor(text);
+        return;
+    }
+    setCurrentTool(Tool_Text);
+    if (auto* tool = dynamic_cast<TextTool*>(ui->ewEdit->currentTool()))
+        tool->editText(text);
+}
+
+void MainWindow::on_actionEditText_triggered()
+{
+    selectTool(Tool_Text);
+}
+
+void MainWindow::setCanvasTextEditing(bool on)
+{
+    setTextEditingActive(on);
 }
 
 void MainWindow::openTextEditor(TextShape* text)

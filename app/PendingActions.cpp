@@ -18,7 +18,6 @@ const char* const pendingActionNames[] = {
     "actionOptimize_selected_shapes",
     "actionSelect_Circles",
     // Commands of the Tools menu.
-    "actionEditText",
     "actionMeasure", "actionCreate_BarCode", "actionPathTree_Debug", "actionOffset",
     "actionBoolean_Tools",
     "actionTrace_Image", "actionMulti_Trace",

@@ -13,6 +13,7 @@
 #include "canvas/StartPointsTool.h"
 #include "canvas/TabsTool.h"
 #include "canvas/TangentCircleTool.h"
+#include "canvas/TextTool.h"
 #include "canvas/TwoPointTool.h"
 #include "canvas/UITool.h"
 #include "canvas/WarpTool.h"
@@ -81,6 +82,8 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<TangentCircleTool>(canvas);
     case Tool_PositionLaser:
         return std::make_unique<PositionLaserTool>(canvas);
+    case Tool_Text:
+        return std::make_unique<TextTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -190,6 +193,7 @@ bool EditWindow::hasTool(int toolId)
     case Tool_DrawLines:
     case Tool_PositionLaser:
     case Tool_RoundCorners:
+    case Tool_Text:
     case Tool_Pan:
     case Tool_EditNodes:
     case Tool_StartPoints:
@@ -502,6 +506,8 @@ void EditWindow::keyPressEvent(QKeyEvent* event)
             event->ignore();
         return;
     }
+    if (tool && tool->takesKey(event) && tool->keyPress(event))
+        return; // typed into a text, blanks included
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         spaceHeld = true;
         setCursor(Qt::OpenHandCursor);
@@ -551,6 +557,16 @@ void EditWindow::keyReleaseEvent(QKeyEvent* event)
     if (tool && tool->keyRelease(event))
         return;
     QWidget::keyReleaseEvent(event);
+}
+
+bool EditWindow::event(QEvent* event)
+{
+    // A key the tool takes is not a shortcut meanwhile: it arrives as a key press.
+    if (event->type() == QEvent::ShortcutOverride && tool && tool->takesKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void EditWindow::leaveEvent(QEvent* event)

@@ -134,6 +134,8 @@ signals:
     // editing of the text.
     void textEditRequested(TextShape* text);
     void statusMessage(const QString& text);
+    // The text tool started (true) or ended (false) placing or editing a text.
+    void textEditingChanged(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -146,6 +148,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:

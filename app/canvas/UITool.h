@@ -31,6 +31,9 @@ public:
     // True when the tool used the key.
     virtual bool keyPress(QKeyEvent*) { return false; }
     virtual bool keyRelease(QKeyEvent*) { return false; }
+    // True for a key the tool wants even when it is a shortcut of the canvas
+    // or the window (the text tool while it types into a text).
+    virtual bool takesKey(const QKeyEvent*) const { return false; }
     // Marks over the drawing, in widget pixels.
     virtual void paint(QPainter&) {}
     virtual QCursor cursorAt(const QPointF& widgetPoint) const;

@@ -16,6 +16,8 @@
 #include "undo/UndoHistory.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -151,10 +153,12 @@ void pressTextDialogButton(EditTextDialog* dialog, QDialogButtonBox::StandardBut
     QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
 }
 
-// Double-clicking a text in the selection tool opens the Edit Text dialog; the
-// text changes live, Ok makes one undo step and Cancel puts the text back.
+// With "AlwaysTextDlg" set, double-clicking a text in the selection tool opens
+// the Edit Text dialog; the text changes live, Ok makes one undo step and
+// Cancel puts the text back.
 TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
 {
+    prefs->AlwaysTextDlg = true;
     EditWindow* hosted = window->canvas();
     TextShape* text = addZoomedText(hosted, QStringLiteral("Birch"));
     // On the stem of the "B": texts are picked by their outlines.
@@ -189,6 +193,54 @@ TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInTheDialog)
     EXPECT_EQ(undoHistory().undoList().count, stepsBefore + 1);
 
     undoHistory().undo();
+    EXPECT_EQ(text->text, QStringLiteral("Birch"));
+}
+
+// By default a double-click edits the text in place with the text tool: the
+// window's text-editing switch is on meanwhile, the window's paste goes into
+// the text, Esc and the selection tool end the editing, and the window's undo
+// steps back through the typing.
+TEST_F(MainWindowCanvas, DoubleClickOnATextEditsItInPlaceWithTheTextTool)
+{
+    EditWindow* hosted = window->canvas();
+    TextShape* text = addZoomedText(hosted, QStringLiteral("Birch"));
+    const Point2 stem = text->Bounds().anchorPoint(0, 1);
+    const QPoint p = hosted->mapToWidget(QPointF(stem.x + 0.3, stem.y)).toPoint();
+    hosted->setFocus();
+    QTest::mouseClick(hosted, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(hosted, Qt::LeftButton, {}, p);
+    EXPECT_EQ(openTextDialog(window.get()), nullptr);
+    ASSERT_EQ(hosted->toolMode(), Tool_Text);
+    EXPECT_TRUE(form().actionEditText->isChecked());
+    EXPECT_TRUE(textEditingActive());
+
+    QTest::keyClicks(hosted, QStringLiteral(" tree"));
+    EXPECT_EQ(text->text, QStringLiteral("Birch tree"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("s"));
+    form().actionPaste->trigger();
+    EXPECT_EQ(text->text, QStringLiteral("Birch trees"));
+    EXPECT_EQ(currentDocument()->ShapeCount(), 1) << "pasted into the text, not as a new one";
+
+    form().actionUndo->trigger();
+    EXPECT_EQ(text->text, QStringLiteral("Birch tree"));
+    EXPECT_TRUE(textEditingActive()) << "still editing after the tool's own undo";
+    QTest::keyClick(hosted, Qt::Key_Escape);
+    EXPECT_FALSE(textEditingActive());
+    EXPECT_EQ(hosted->toolMode(), Tool_Text);
+
+    // The tool's action, then a new text placed and the tool left.
+    form().actionSelect->trigger();
+    form().actionEditText->trigger();
+    ASSERT_EQ(hosted->toolMode(), Tool_Text);
+    QTest::mouseClick(hosted, Qt::LeftButton, {}, hosted->mapToWidget(QPointF(40, 5)).toPoint());
+    EXPECT_TRUE(textEditingActive());
+    QTest::keyClicks(hosted, QStringLiteral("Oak"));
+    form().actionSelect->trigger();
+    EXPECT_FALSE(textEditingActive());
+    EXPECT_EQ(currentDocument()->ShapeCount(), 2);
+    form().actionUndo->trigger();
+    EXPECT_EQ(currentDocument()->ShapeCount(), 1);
+    form().actionUndo->trigger();
     EXPECT_EQ(text->text, QStringLiteral("Birch"));
 }
 

@@ -711,8 +711,8 @@ std::unique_ptr<PathShape> TextShape::shxGlyphs(const QString& str, const XForm&
 
 void TextShape::weldOutline()
 {
-    if (interactiveDragActive())
-        return; // too slow for every step of a drag
+    if (interactiveDragActive() || textEditingActive())
+        return; // too slow for every step of a drag or every keystroke
     if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
         return;
     // Overlapping glyphs are united through the painter path's union of

@@ -162,3 +162,8 @@ bool acceptWeld(const Rect2& unwelded, const Rect2& welded);
 // (asking never creates it).
 bool interactiveDragActive();
 void setInteractiveDragActive(bool on);
+// Set while the text tool places or edits a text (the main window's
+// text-editing switch); text shapes skip their weld meanwhile. Off before the
+// global state exists.
+bool textEditingActive();
+void setTextEditingActive(bool on);

@@ -13,7 +13,7 @@ TEST_F(ToolSwitch, EveryBuiltToolCanBeChosenAndOthersAreRefused)
 {
     QSignalSpy changed(canvas.get(), &EditWindow::toolChanged);
     for (int id : {Tool_DrawLines, Tool_Rectangle, Tool_Ellipse, Tool_Triangle, Tool_Pentagon, Tool_Polygon,
-                   Tool_Octagon, Tool_Star, Tool_DualStar, Tool_PositionLaser, Tool_RoundCorners, Tool_Pan,
+                   Tool_Octagon, Tool_Star, Tool_DualStar, Tool_Text, Tool_PositionLaser, Tool_RoundCorners, Tool_Pan,
                    Tool_EditNodes, Tool_StartPoints, Tool_TwoPointRotateScale, Tool_Warp, Tool_Deform, Tool_Scissors,
                    Tool_TangentCircle, Tool_Tabs, Tool_Select}) {
         ASSERT_TRUE(canvas->setToolMode(id)) << id;
@@ -21,8 +21,8 @@ TEST_F(ToolSwitch, EveryBuiltToolCanBeChosenAndOthersAreRefused)
         EXPECT_EQ(canvas->currentTool()->id(), id);
         EXPECT_EQ(changed.takeLast().at(0).toInt(), id);
     }
-    // Tools still to come are refused, leaving the current one in place.
-    EXPECT_FALSE(canvas->setToolMode(Tool_Measure));
+    // Numbers without a tool are refused, leaving the current one in place.
+    EXPECT_FALSE(canvas->setToolMode(14));
     EXPECT_EQ(canvas->toolMode(), Tool_Select);
     EXPECT_TRUE(changed.isEmpty());
 }

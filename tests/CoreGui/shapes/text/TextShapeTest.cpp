@@ -225,6 +225,13 @@ TEST_F(TextShapeTest, WeldUnitesOverlapsAndIsRejectedWhenItShrinks)
     appStartupRecord().interactiveDragActive = false;
     t->cacheFlags |= Shape::OutlineStale;
     EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 1);
+    // So does it while the text tool types into a text.
+    setTextEditingActive(true);
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 2);
+    setTextEditingActive(false);
+    t->cacheFlags |= Shape::OutlineStale;
+    EXPECT_EQ(t->GetPath()->ToPainterPath().toSubpathPolygons().size(), 1);
 
     struct Case {
         Rect2 before, after;
