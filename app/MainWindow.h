@@ -1032,13 +1032,15 @@ private:
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
 
-    // --- Vexlar calibration value and firmware upload (MainWindowVexlarTools.cpp) ---
+    // --- Vexlar calibration value, firmware upload and version (MainWindowVexlarTools.cpp) ---
 public slots:
     // The focus Z offset the controller keeps, edited by hand.
     void on_actionEdit_Calibration_Value_triggered();
     // New controller firmware from a chosen file; on a Vexlar 2 with the
     // start-up and configuration files of its folder once the user agreed.
     void on_actionUpload_new_Firmware_triggered();
+    // The controller's firmware version, asked for in the console.
+    void on_actionShow_Installed_Firmware_triggered();
 
 private:
     // Asks whether the files found beside the firmware may go with it.

@@ -11,6 +11,7 @@
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
 #include "clipboard/PasteFormats.h"
+#include "files/ImportCommands.h"
 #include "io/Translator.h"
 #include "io/TranslatorDescriptor.h"
 
@@ -275,9 +276,24 @@ bool MainWindow::pasteSvgOrAi(const QMimeData* data, const Point2& point, bool i
     std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
     if (!translator)
         return false;
-    // Pasted data names no folder, so it resolves no linked files.
-    if (Shape* shape = translator->Import(bytes.constData(), bytes.size()))
+    // The same cap as an art file read for an import.
+    if (bytes.size() > maxImportFileBytes) {
+        showStatusMessage(tr("The art on the clipboard is too large to paste"), false);
+        return true;
+    }
+    // Pasted data names no folder, so it resolves no linked files; what it
+    // cannot give is told on the status line, not in message boxes.
+    translator->silentErrors = true;
+    Shape* shape = nullptr;
+    try {
+        shape = translator->Import(bytes.constData(), bytes.size());
+    } catch (...) {
+        // Refused like data that gives nothing; the document is untouched.
+    }
+    if (shape)
         pasteImportedShape(shape, name, point, inside, offsetPaste, offset);
+    else
+        showStatusMessage(tr("The clipboard's %1 data holds nothing to paste").arg(translator->GetName()), false);
     return true;
 }
 

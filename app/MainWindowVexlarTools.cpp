@@ -1,5 +1,6 @@
 // The Vexlar machines' own tools: the focus calibration offset their
-// controller keeps in a file, and new controller firmware.
+// controller keeps in a file, new controller firmware and the installed
+// firmware's version.
 #include "MainWindow.h"
 
 #include "dialogs/EditGenericNumberDialog.h"
@@ -12,6 +13,7 @@
 #include "laser/gcode/Protocol_Vexlar2Family.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 
 #include <optional>
@@ -144,4 +146,21 @@ bool MainWindow::confirmFirmwareCompanions(const QString& firmwarePath, const QS
            "and configuration files:\n\n%1\n\nUpload them with the firmware \"%2\"?")
             .arg(companions.join(QLatin1Char('\n')), QFileInfo(firmwarePath).fileName());
     return showWarningMessage(tr("Upload new firmware"), plainAlertText(text), true, false, this);
+}
+
+void MainWindow::on_actionShow_Installed_Firmware_triggered()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver)
+        return;
+    // The answer arrives as controller output, which the console shows.
+    if (consoleDock) {
+        consoleDock->show();
+        consoleDock->raise();
+    }
+    QByteArray command = "version";
+    // The Pro's controller acts on a command only at its line end.
+    if (vexlarModel(driver) == VexlarModel::VexlarPro)
+        command += '\n';
+    driver->SendCommand(command, false);
 }

@@ -43,7 +43,7 @@ const char* const pendingActionNames[] = {
     // Commands of the Update menu.
     "actionScan_for_WIFI_Vexlar_2_devices",
     // Commands of the Vexlar Pro menu.
-    "actionMaintenance_Guides", "actionShow_Installed_Firmware", "actionQuorvel_Labs",
+    "actionMaintenance_Guides", "actionQuorvel_Labs",
     // Commands of the Setup menu.
     "actionConnect_to_WIFI",
     // Commands of the Tanvik menu.

@@ -5,11 +5,15 @@
 #include "clipboard/PasteFormats.h"
 #include "device/UserDevice.h"
 #include "canvas/EditWindow.h"
+#include "base/CriticalMessage.h"
+#include "io/AITranslator.h"
+#include "shapes/GroupShape.h"
 
 #include "document/ShapesBlock.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/TextShape.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -279,6 +283,104 @@ TEST_F(MainWindowClipboard, OtherProgramsDataBecomesOneStepOfItsKind)
         else
             EXPECT_NEAR(centreOf(pasted).x, 50.0f, 0.01f) << c.label << ": centred on the paste point";
     }
+}
+
+// Illustrator data of another program, here our own export of a 20 x 10 mm
+// rectangle and a line, comes through the system clipboard as one "Paste AI"
+// group: centred on the pointer by Paste, where the importer put it by Paste
+// in place, and gone again with one undo.
+TEST_F(MainWindowClipboard, IllustratorDataPastesAsOneGroupOfItsShapes)
+{
+    useSystemClipboard(true);
+    addRect(10, 10, 20, 10);
+    addLine(Point2(10, 30), Point2(30, 30));
+    QBuffer exported;
+    exported.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(AITranslator().Export(shapes(), &exported));
+    clearDrawing();
+    AITranslator reference;
+    const std::unique_ptr<Shape> asImported(reference.Import(exported.data().constData(), exported.data().size()));
+    ASSERT_NE(asImported, nullptr);
+    const Rect2 importedBounds = asImported->Bounds();
+
+    const QPointF target(60, 40);
+    const double pixel = 1.0 / form().ewEdit->zoom();
+    struct Case {
+        const char* label;
+        QAction* action;
+    };
+    for (const Case& c : {Case{"Paste", form().actionPaste}, Case{"Paste in place", form().actionPaste_in_place}}) {
+        SCOPED_TRACE(c.label);
+        clearDrawing();
+        auto* data = new QMimeData;
+        data->setData(illustratorMimeType, exported.data());
+        QGuiApplication::clipboard()->setMimeData(data);
+        pointerOnCanvasAt(target);
+        const DocumentSnapshot before = snapshot();
+        c.action->trigger();
+        ASSERT_EQ(undoSteps(), 1);
+        EXPECT_EQ(undoHistory().undoText(), "Paste AI");
+        ASSERT_EQ(shapes().size(), 1);
+        Shape* pasted = shapes().first();
+        ASSERT_EQ(pasted->GetType(), ShapeKind::Group);
+        const QList<Shape*> paths = static_cast<GroupShape*>(pasted)->FlattenChildren();
+        ASSERT_EQ(paths.size(), 2);
+        for (Shape* path : paths)
+            EXPECT_EQ(path->cutSetting, layerSettingAt(0, false)) << "on the layer of its colour";
+        EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{pasted});
+        const Rect2 b = pasted->Bounds();
+        EXPECT_NEAR(b.w, 20.0f, 0.01f);
+        EXPECT_NEAR(b.h, 20.0f, 0.01f) << "the rectangle's lower edge to the line";
+        if (c.action == form().actionPaste) {
+            EXPECT_NEAR(centreOf(pasted).x, target.x(), pixel);
+            EXPECT_NEAR(centreOf(pasted).y, target.y(), pixel);
+        } else {
+            EXPECT_NEAR(b.x, importedBounds.x, 1e-4f);
+            EXPECT_NEAR(b.y, importedBounds.y, 1e-4f);
+        }
+        const DocumentSnapshot after = snapshot();
+        undoHistory().undo();
+        EXPECT_EQ(snapshot(), before);
+        undoHistory().redo();
+        EXPECT_EQ(snapshot(), after);
+    }
+}
+
+// Clipboard art that its importer cannot read is refused on the status line:
+// no message box, no undo step, the document as it was.
+TEST_F(MainWindowClipboard, UnreadableArtIsRefusedOnTheStatusLineAndChangesNothing)
+{
+    useSystemClipboard(true);
+    addRect(0, 0, 10, 10);
+    QStringList boxes;
+    setCriticalMessageHandler([&](const QString& title, const QString&) { boxes.append(title); });
+    const struct {
+        const char* label;
+        QString format;
+        QByteArray bytes;
+    } cases[] = {
+        {"binary noise", illustratorMimeType, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09garbage", 16)},
+        {"PostScript that is not Illustrator", illustratorMimeType, "%!PS-Adobe-3.0\n%%EOF\n"},
+        {"encrypted PDF", illustratorMimeType,
+         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R /Encrypt 5 0 R >>\n"},
+        {"broken SVG", svgMimeType, R"(<svg xmlns="http://www.w3.org/2000/svg"><rect)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        window->statusMessageLabel->clear();
+        const DocumentSnapshot before = snapshot();
+        const int steps = undoSteps();
+        QMimeData data;
+        data.setData(c.format, c.bytes);
+        data.setText(QStringLiteral("not pasted either"));
+        Point2 offset(5, 0);
+        window->pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
+        EXPECT_EQ(undoSteps(), steps);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(window->statusMessageLabel->text().isEmpty());
+    }
+    setCriticalMessageHandler({});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();
 }
 
 // The cases above on a real X server: the system clipboard of X.

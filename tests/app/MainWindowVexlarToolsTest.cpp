@@ -266,3 +266,20 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
     EXPECT_DOUBLE_EQ(stored.value("CalibrationZOffset").toDouble(), 7.5);
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
 }
+
+// The installed firmware's version is asked for in the console: on a Vexlar
+// Pro as one line "version", the console raised to show the answer.
+TEST_F(MainWindowVexlarTools, ShowInstalledFirmwareAsksTheControllerForItsVersion)
+{
+    window->on_actionShow_Installed_Firmware_triggered();
+    EXPECT_FALSE(window->consoleDock->isVisibleTo(window.get())) << "no driver, nothing to ask";
+
+    connectDriver<Protocol_Vexlar3>();
+    QAction* action = form().actionShow_Installed_Firmware;
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, 5000)) << "the controller got nothing";
+    EXPECT_EQ(commandsAfterAWhile(), QList<QByteArray>{"version"}) << joined(fake.lines());
+    EXPECT_EQ(fake.lines(), QList<QByteArray>{"version"}) << "one line end, no empty line after it";
+    EXPECT_TRUE(window->consoleDock->isVisibleTo(window.get()));
+}
