@@ -237,9 +237,11 @@ TEST_F(MainWindowActions, EveryNamedResourceLoads)
         const QIcon icon(name);
         EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << name.toStdString();
     }
-    for (QAction* action : formActions(*window))
-        if (!action->icon().isNull())
+    for (QAction* action : formActions(*window)) {
+        if (!action->icon().isNull()) {
             EXPECT_FALSE(action->icon().pixmap(24, 24).isNull()) << action->objectName().toStdString();
+        }
+    }
 
     for (QSoundEffect* sound : {window->jobCompletedSound, window->transferErrorSound}) {
         ASSERT_NE(sound, nullptr);

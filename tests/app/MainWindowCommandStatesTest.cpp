@@ -128,12 +128,13 @@ TEST_F(CommandStatesTable, ToolThatForbidsCommandsLeavesOnlyTheHarmlessOnes)
     RectShape* b = addRect(20, 0, 10, 10);
     select({a, b});
     form().actionPan_Drag_View->trigger();
-    // Mid-drag the pan tool forbids commands.
+    // Mid-drag the pan tool forbids commands. Moving the laser stays off all the
+    // same: no machine is chosen, and the device state turns those commands off.
     const QPoint middle = form().ewEdit->rect().center();
     QTest::mousePress(form().ewEdit, Qt::LeftButton, {}, middle);
     window->updateEditActions();
     expectRules("pan dragging", {{&F::actionCopy, true}, {&F::actionFrame_Selection, true},
-                                 {&F::actionMove_Laser_to_Selection_Center, true},
+                                 {&F::actionMove_Laser_to_Selection_Center, false},
                                  {&F::actionLock_Selected_Shapes, true}, {&F::actionReverse_Shape_Direction, false},
                                  {&F::actionSelect_Circles, true}, {&F::actionAlign_Left, false},
                                  {&F::actionFlip_Horizontal, false}, {&F::actionGroup, false},

@@ -167,7 +167,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     EXPECT_TRUE(prefs->portExclusions().excludedPorts().isEmpty()) << "the folder was looked at once already";
 
     fake.clearRecord();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), form().pbDevices->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form().pbDevices, &click);
     EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
     EXPECT_NE(window->protocol(), nullptr);

@@ -327,7 +327,7 @@ TEST(MenuMnemonics, AltLettersAreConflictsWhenASequenceHasAnAltOnlyCombination)
         {QKeySequence(Qt::ALT | Qt::Key_F), {Qt::Key_F}},
         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), {}},
         {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F), {}},
-        {QKeySequence(Qt::ALT | Qt::KeypadModifier | Qt::Key_F), {}},
+        {QKeySequence(QKeyCombination(Qt::AltModifier | Qt::KeypadModifier, Qt::Key_F)), {}},
         {QKeySequence(Qt::ALT | Qt::Key_1), {}},
         {QKeySequence(QKeyCombination(Qt::ALT, Qt::Key_X), QKeyCombination(Qt::Key_Y)), {Qt::Key_X, Qt::Key_Y}},
         {QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_X), QKeyCombination(Qt::Key_Y)), {}},

@@ -161,8 +161,9 @@ TEST_F(WebToolNestingTest, RefusedFilesMoveNothing)
             boxes.append(MessageBoxDriver::key(Qt::Key_Return));
         EXPECT_FALSE(run(c.returned, boxes)) << c.name;
         ASSERT_EQ(seen.size(), c.warning ? 2 : 1) << c.name;
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(seen[1].text.startsWith(c.warning)) << c.name << ": " << seen[1].text.toStdString();
+        }
         EXPECT_EQ(snap(), before) << c.name;
         EXPECT_FALSE(undoHistory().canUndo()) << c.name;
         EXPECT_FALSE(QFileInfo::exists(folderDuringDialog.absoluteFilePath())) << c.name;

@@ -148,8 +148,9 @@ TEST(GCodeImport, WordsPowerAndLaserModes)
             EXPECT_TRUE(near(actual[i].first, c.segments[i].first, 1e-4f)) << i;
             EXPECT_TRUE(near(actual[i].second, c.segments[i].second, 1e-4f)) << i;
         }
-        if (c.segments.isEmpty())
+        if (c.segments.isEmpty()) {
             EXPECT_EQ(imported, nullptr);
+        }
     }
 }
 
