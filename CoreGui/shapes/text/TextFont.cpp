@@ -59,7 +59,28 @@ const QFontMetricsF& TextFont::metrics() const
     return *cached;
 }
 
+TextFont::Memo& TextFont::memo() const
+{
+    if (!(remembered.font == font))
+        remembered = Memo{font, {}, {}};
+    return remembered;
+}
+
 namespace {
+// Enough for every line of a large text; beyond it the memo starts again.
+constexpr qsizetype MemoLimit = 512;
+
+// The remembered measure of text, taken by measure on first use.
+template <typename Value, typename Measure>
+Value remember(QHash<QString, Value>& memo, const QString& text, Measure measure)
+{
+    if (const auto found = memo.constFind(text); found != memo.constEnd())
+        return *found;
+    if (memo.size() >= MemoLimit)
+        memo.clear();
+    return *memo.insert(text, measure());
+}
+
 // Half away from zero, in single precision.
 int roundShx(double value)
 {
@@ -98,7 +119,9 @@ double TextFont::textWidth(const QString& text, int n) const
 {
     if (isShx())
         return n == 0 ? 0.0 : shxWidth(text, n);
-    return metrics().horizontalAdvance(n == -1 ? text : text.left(n));
+    if (n != -1 && n < text.size())
+        return metrics().horizontalAdvance(text.left(n)); // prefixes vary too much to remember
+    return remember(memo().advances, text, [&] { return metrics().horizontalAdvance(text); });
 }
 
 double TextFont::tightWidth(const QString& text, double& left) const
@@ -107,9 +130,12 @@ double TextFont::tightWidth(const QString& text, double& left) const
         left = 0.0;
         return textWidth(text, -1);
     }
-    const QRectF r = metrics().tightBoundingRect(text);
-    left = r.left();
-    return r.width();
+    const Ink ink = remember(memo().ink, text, [&] {
+        const QRectF r = metrics().tightBoundingRect(text);
+        return Ink{r.width(), r.left()};
+    });
+    left = ink.left;
+    return ink.width;
 }
 
 double TextFont::capHeight() const

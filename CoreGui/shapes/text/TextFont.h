@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -66,6 +67,23 @@ private:
     // Metrics of the current set-up, made on first use after a change.
     const QFontMetricsF& metrics() const;
     mutable std::optional<QFontMetricsF> cached;
+
+    // Measures of whole outline-font strings for the font they were taken
+    // with: the layout and the caret ask for the same long line several times
+    // per keystroke. Keyed by the whole font, so any change to it (set-up or
+    // direct) starts afresh.
+    struct Ink {
+        double width = 0.0;
+        double left = 0.0;
+    };
+    struct Memo {
+        QFont font;
+        QHash<QString, Ink> ink;
+        QHash<QString, double> advances;
+    };
+    // The memo for the current font, emptied first if the font changed.
+    Memo& memo() const;
+    mutable Memo remembered;
 };
 
 // The program's catalogue of fonts by family, case-insensitively. Only the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 const char* testFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -470,4 +471,60 @@ TEST_F(TextShapeTest, StrokeFontGlyphsAreDrawnAsOpenLines)
     EXPECT_FALSE(t->GetPath()->prims.isEmpty());
     EXPECT_TRUE(t->bendActive);
     EXPECT_NE(t->Bounds().y, b.y);
+}
+
+// Everything the layout reads, changed on a text that has been laid out and
+// measured already: its outline and carets must equal a text built afresh
+// with the same settings.
+TEST_F(TextShapeTest, LayoutAfterEveryChangeMatchesAFreshText)
+{
+    const QString str = QStringLiteral("Hxg AVA\nfi jog");
+    struct Case {
+        const char* name;
+        std::function<void(TextShape&)> change;
+    };
+    const Case cases[] = {
+        {"text", [](TextShape& t) { t.SetText(QStringLiteral("Hxg AVAW\nfi jog")); }},
+        {"font", [](TextShape& t) { t.font = TextFont::systemFont(QStringLiteral("DejaVu Serif")); }},
+        {"height", [](TextShape& t) { t.height = 17.0f; }},
+        {"letter spacing", [](TextShape& t) { t.letterSpacing = 25.0f; }},
+        {"line spacing", [](TextShape& t) { t.lineSpacing = 40.0f; }},
+        {"bold", [](TextShape& t) { t.bold = true; }},
+        {"italic", [](TextShape& t) { t.italic = true; }},
+        {"centred", [](TextShape& t) { t.alignH = 1; }},
+        {"right", [](TextShape& t) { t.alignH = 2; }},
+        {"middle", [](TextShape& t) { t.alignV = 1; }},
+        {"bottom", [](TextShape& t) { t.alignV = 2; }},
+        {"advance width", [](TextShape& t) { t.oldWidth = true; }},
+        {"ink start kept", [](TextShape& t) { t.oldCentering = true; }},
+        {"squeezed", [](TextShape& t) { t.maxWidth = 20.0f; }},
+        {"scaled", [](TextShape& t) { t.maxWidth = 20.0f; t.squeeze = false; }},
+        {"upper case", [](TextShape& t) { t.forceUpperCase = true; }},
+        {"right to left", [](TextShape& t) { t.rightToLeft = true; }},
+        {"kerning", [](TextShape& t) { t.font.font.setKerning(false); }},
+    };
+    auto carets = [](TextShape& t) {
+        QList<Point2> out;
+        for (int i = 0; i <= t.text.size(); ++i)
+            out.append(t.CaretPosition(i, false));
+        return out;
+    };
+    for (const Case& c : cases) {
+        auto warm = make(str);
+        warm->GetPath();
+        carets(*warm);
+        c.change(*warm);
+        warm->SetText(warm->text); // marks the outline stale, as the editors do
+        warm->invalidate();
+
+        auto fresh = make(str);
+        c.change(*fresh);
+        fresh->SetText(fresh->text);
+        fresh->invalidate();
+
+        const Rect2 a = warm->Bounds();
+        const Rect2 b = fresh->Bounds();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << c.name;
+        EXPECT_EQ(carets(*warm), carets(*fresh)) << c.name;
+    }
 }
