@@ -31,6 +31,7 @@ constexpr int MistToggle = 0xA1;
 constexpr int MaxRateX = 110;
 constexpr int MaxRateY = 111;
 constexpr int MaxRateZ = 112;
+constexpr float SecondsPerMinute = 60.0f;
 } // namespace
 
 float Protocol_GCode::jogFeed(float speed) const { return FeedPerMinute(speed); }
@@ -60,7 +61,9 @@ void Protocol_GCode::appendJogXYWords(float x, float y, float speed, QByteArray&
     t += unitsWord();
     appendJogXY(x, y, t);
     t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(MaxRateX) : speed), coordinateDecimals - 1, t);
+    // Speed 0 is the controller's own maximum rate, which it keeps in mm/min.
+    const float feed = speed == 0.0f ? controllerSetting(MaxRateX) / SecondsPerMinute : speed;
+    AppendNumber(jogFeed(feed), coordinateDecimals - 1, t);
 }
 
 void Protocol_GCode::appendJogAxisWords(char axis, float value, float speed, QByteArray& t)
@@ -70,7 +73,8 @@ void Protocol_GCode::appendJogAxisWords(char axis, float value, float speed, QBy
     t += axis;
     AppendNumber(value * ws.distanceFactor, coordinateDecimals, t);
     t += " F";
-    AppendNumber(jogFeed(speed == 0.0f ? controllerSetting(MaxRateZ) : speed), coordinateDecimals - 1, t);
+    const float feed = speed == 0.0f ? controllerSetting(MaxRateZ) / SecondsPerMinute : speed;
+    AppendNumber(jogFeed(feed), coordinateDecimals - 1, t);
 }
 
 std::pair<int, float> Protocol_GCode::nearestFramePoint(const QList<Point2>& points, int count, const Point2& head)

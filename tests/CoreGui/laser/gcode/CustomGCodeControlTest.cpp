@@ -126,6 +126,9 @@ TEST_F(CustomGCodeControl, JogCommandFramesAndSingleAxes)
         {"Z relative", [&] { return driver->JogZ(-1.0f, 5.0f, 0.0f, OriginRelative); }, "$J=G91G21  Z-1 F300"},
         {"Z work", [&] { return driver->JogZ(3.0f, 5.0f, 0.0f, OriginWork); }, "$J=G53G90G21  Z3 F300"},
         {"A machine", [&] { return driver->MoveA(90.0f, 10.0f, 0.0f, OriginMachine); }, "$J=G53G90G21  A90 F600"},
+        // Speed 0 jogs at the controller's "$110" rate, which it gives in mm/min.
+        {"XY at the controller's rate", [&] { return driver->JogXY(1.0f, 2.0f, 0.0f, 0.0f, OriginWork); },
+         "$J=G90G21  X1 Y2 F5000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
