@@ -131,7 +131,11 @@ TEST(Core_Downloader, HttpErrorsAndRedirectLoopsFail)
         EXPECT_FALSE(run.downloader.error().isEmpty());
         EXPECT_TRUE(run.downloader.data().isEmpty()) << path.constData();
     }
-    EXPECT_EQ(server.requestCount("/loop"), 1 + maxHttpRedirects);
+    // Every allowed redirect was followed and the loop then stopped. The toolkit may
+    // send one request again when the server's close races its read (seen under
+    // load), so one extra request is not a further redirect.
+    EXPECT_GE(server.requestCount("/loop"), 1 + maxHttpRedirects);
+    EXPECT_LE(server.requestCount("/loop"), 2 + maxHttpRedirects);
 }
 
 TEST(Core_Downloader, SelfSignedServerFails)
