@@ -199,7 +199,7 @@ int ControlPointMapTool::pointAt(const QPointF& widgetPoint) const
         return -1;
     // The last drawn point is on top.
     for (qsizetype i = controls.size() - 1; i >= 0; --i) {
-        const QPointF at = canvas.mapToWidget(QPointF(controls[i].x, controls[i].y));
+        const QPointF at = canvas.mapToWidget(controls[i]);
         if (QLineF(at, widgetPoint).length() <= SelectionHandles::HitRadius)
             return int(i);
     }
@@ -313,7 +313,7 @@ void ControlPointMapTool::paint(QPainter& painter)
     }
     QList<QPointF> at;
     for (const Point2& p : controls)
-        at.append(canvas.mapToWidget(QPointF(p.x, p.y)));
+        at.append(canvas.mapToWidget(p));
     painter.setPen(QPen(QColor(0, 120, 215), 0, Qt::DashLine));
     for (const auto& [a, b] : netLines())
         painter.drawLine(at[a], at[b]);

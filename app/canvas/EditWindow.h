@@ -52,6 +52,10 @@ public:
     void zoomToWorkspace();
     QPointF mapToDocument(const QPointF& widgetPoint) const { return view.toDocument(widgetPoint); }
     QPointF mapToWidget(const QPointF& documentPoint) const { return view.toWidget(documentPoint); }
+    QPointF mapToWidget(const Point2& documentPoint) const
+    {
+        return mapToWidget(QPointF(documentPoint.x, documentPoint.y));
+    }
     QPointF viewCentre() const { return view.centre(); }
     double zoom() const { return view.zoom(); }
     QTransform viewTransform() const { return view.transform(); }

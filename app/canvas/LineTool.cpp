@@ -59,11 +59,6 @@ PathVert smooth(const Point2& p, const Point2& handle)
     return PathVert(p, handle, p * 2.0f - handle, true);
 }
 
-QPointF qp(const Point2& p)
-{
-    return {p.x, p.y};
-}
-
 // Whether a simple open chain: primitive i runs from vertex i to i + 1.
 bool isSimpleOpenChain(const PathShape& p)
 {
@@ -389,22 +384,22 @@ void LineTool::paint(QPainter& painter)
     if (drawing()) {
         const PathVert& previous = path ? path->verts.items().last() : first;
         const Point2 from = lastPoint();
-        QPainterPath segment(canvas.mapToWidget(qp(from)));
+        QPainterPath segment(canvas.mapToWidget(from));
         if (pulling || hasOutgoingHandle(previous)) {
             const XForm m = path ? path->GetWorldTransform() : XForm();
             const Point2 c0 = hasOutgoingHandle(previous) ? m.map(previous.c0()) : from;
             const Point2 handle = pulling ? canvas.snapPoint(last.point(), last.modifiers) : target;
             const Point2 c1 = pulling ? target * 2.0f - handle : target;
-            segment.cubicTo(canvas.mapToWidget(qp(c0)), canvas.mapToWidget(qp(c1)), canvas.mapToWidget(qp(target)));
+            segment.cubicTo(canvas.mapToWidget(c0), canvas.mapToWidget(c1), canvas.mapToWidget(target));
         } else {
-            segment.lineTo(canvas.mapToWidget(qp(target)));
+            segment.lineTo(canvas.mapToWidget(target));
         }
         painter.drawPath(segment);
     }
     if (pulling) {
         const Point2 handle = canvas.snapPoint(last.point(), last.modifiers);
-        const QPointF a = canvas.mapToWidget(qp(target * 2.0f - handle));
-        const QPointF b = canvas.mapToWidget(qp(handle));
+        const QPointF a = canvas.mapToWidget(target * 2.0f - handle);
+        const QPointF b = canvas.mapToWidget(handle);
         painter.setPen(QPen(QColor(0, 120, 215), 0));
         painter.drawLine(a, b);
         painter.drawEllipse(b, 3.0, 3.0);
@@ -412,7 +407,7 @@ void LineTool::paint(QPainter& painter)
     }
     if (nearFirst(target)) {
         painter.setPen(QPen(QColor(0, 160, 0), 2));
-        painter.drawEllipse(canvas.mapToWidget(qp(target)), ClosePixels, ClosePixels);
+        painter.drawEllipse(canvas.mapToWidget(target), ClosePixels, ClosePixels);
     }
     painter.restore();
 }

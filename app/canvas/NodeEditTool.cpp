@@ -42,11 +42,6 @@ constexpr float JoinTolerance = 0.0025f;
 // Open ends of one path this near close it.
 constexpr float CloseTolerance = 0.006f;
 
-QPointF qp(const Point2& p)
-{
-    return {p.x, p.y};
-}
-
 // The open-end primitive of a vertex, and whether the vertex is its start.
 struct OpenEnd {
     int prim = -1;
@@ -128,7 +123,7 @@ NodeEditTool::Handle NodeEditTool::handleAt(const QPointF& widgetPoint) const
         for (PathPick::Control which : {PathPick::Control::Outgoing, PathPick::Control::Incoming}) {
             if (!hasCurve(v, which))
                 continue;
-            const QPointF at = canvas.mapToWidget(qp(p.controlAt(v, which)));
+            const QPointF at = canvas.mapToWidget(p.controlAt(v, which));
             if (QLineF(at, widgetPoint).length() <= NodePixels)
                 return {v, which};
         }
@@ -586,8 +581,8 @@ void NodeEditTool::paint(QPainter& painter)
         for (PathPick::Control which : {PathPick::Control::Outgoing, PathPick::Control::Incoming}) {
             if (!hasCurve(v, which))
                 continue;
-            const QPointF node = canvas.mapToWidget(qp(p.vertexAt(v)));
-            const QPointF handle = canvas.mapToWidget(qp(p.controlAt(v, which)));
+            const QPointF node = canvas.mapToWidget(p.vertexAt(v));
+            const QPointF handle = canvas.mapToWidget(p.controlAt(v, which));
             painter.setPen(QPen(QColor(0, 120, 215), 0));
             painter.drawLine(node, handle);
             painter.setBrush(QColor(0, 120, 215));
@@ -596,7 +591,7 @@ void NodeEditTool::paint(QPainter& painter)
         }
     }
     for (int v = 0; v < int(path->verts.size()); ++v) {
-        const QPointF at = canvas.mapToWidget(qp(p.vertexAt(v)));
+        const QPointF at = canvas.mapToWidget(p.vertexAt(v));
         const QRectF box(at - QPointF(NodeBoxPixels / 2, NodeBoxPixels / 2), QSizeF(NodeBoxPixels, NodeBoxPixels));
         painter.setPen(QPen(QColor(0, 0, 160), 0));
         painter.setBrush(nodes.contains(v) ? QBrush(QColor(0, 120, 215)) : QBrush(Qt::white));

@@ -31,11 +31,6 @@ constexpr qreal CaretPenWidth = 1.5;
 const QColor CaretColour(0, 0, 0);
 const QColor SelectionColour(0, 120, 215, 80);
 
-Point2 mapped(const XForm& xf, const Point2& p)
-{
-    return xf.map(p);
-}
-
 QPointF toQPoint(const Point2& p)
 {
     return QPointF(p.x, p.y);
@@ -150,7 +145,7 @@ QLineF TextTool::caretLine(TextShape& text, int index)
         bendPoint(Point2{top}, {0.0f, r}, lineRadius, top);
     }
     const XForm world = text.GetWorldTransform();
-    return QLineF(toQPoint(mapped(world, base)), toQPoint(mapped(world, top)));
+    return QLineF(toQPoint(world.map(base)), toQPoint(world.map(top)));
 }
 
 // ---- starting and ending ----------------------------------------------------
