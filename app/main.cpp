@@ -48,12 +48,12 @@ void startupTrace(const char* text)
 }
 
 // The command line as given, read before the application object exists.
-CommandLine readCommandLine(int argc, char* argv[])
+QStringList readArguments(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    return CommandLine::parse(arguments);
+    return arguments;
 }
 
 // The toolkit's scaling variables must be in the environment before the
@@ -172,12 +172,14 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
 int main(int argc, char* argv[])
 {
     installLogMessageHandler();
-    const CommandLine commandLine = readCommandLine(argc, argv);
-    if (commandLine.debugLog)
-        setDebugLogEnabled(true);
-    applyEnvironmentSettings();
+    const QStringList arguments = readArguments(argc, argv);
+    const CommandLine commandLine = CommandLine::parse(arguments);
     QApplication::setApplicationName(appProductName());
     QApplication::setApplicationVersion(appVersionText());
+    // Named first, so that the settings folder the log may fall back to is ours.
+    if (commandLine.debugLog)
+        setDebugLogEnabled(true, QString(), arguments);
+    applyEnvironmentSettings();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QVApplication app(argc, argv);
     installCrashHandler(defaultCrashLogPath(), defaultCrashNotePath());

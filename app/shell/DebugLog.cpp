@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -15,6 +16,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The open file, changed and written only under the mutex; the flag in the
@@ -66,12 +71,36 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QByteArr
         std::fflush(log.file);
 }
 
+// The log holds device names, paths and replies: it is readable by its owner
+// only, also when an older run left it with wider rights.
+std::FILE* openPrivateAppend(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+// A folder for the log: made when it is missing; empty when it cannot be.
+QString usableFolder(const QString& folder)
+{
+    return !folder.isEmpty() && QDir().mkpath(folder) ? folder : QString();
+}
+
 bool openLogFile(const QString& path)
 {
     LogFile& log = logFile();
     const QMutexLocker locker(&log.mutex);
     if (!log.file) {
-        log.file = std::fopen(QFile::encodeName(path).constData(), "ae");
+        log.file = openPrivateAppend(path);
         // Whole lines reach the file at once, so the lines before a crash or
         // a kill are not lost in the buffer.
         if (log.file)
@@ -107,23 +136,30 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
         std::abort();
 }
 
-void setDebugLogEnabled(bool on, const QString& path)
+void setDebugLogEnabled(bool on, const QString& path, const QStringList& arguments)
 {
     if (!on) {
         setDebugLogFlag(false);
         closeLogFile();
         return;
     }
-    if (!openLogFile(path.isEmpty() ? debugLogFilePath() : path))
+    const QString file = path.isEmpty() ? debugLogFilePath(arguments) : path;
+    if (file.isEmpty() || !openLogFile(file)) {
+        qWarning().noquote() << QStringLiteral("The debug log could not be opened: %1").arg(file);
         return;
+    }
     setDebugLogFlag(true);
     // Before the application object exists the display name is still empty.
     qDebug().noquote() << QStringLiteral("\"%1\"   \"%2\"")
                               .arg(QGuiApplication::applicationDisplayName(),
                                    QDate::currentDate().toString(Qt::TextDate));
+    qInfo().noquote() << QStringLiteral("Debug log: %1").arg(QFileInfo(file).absoluteFilePath());
 }
 
-QString debugLogFilePath()
+QString debugLogFilePath(const QStringList& arguments)
 {
-    return QDir(documentsFolderPath()).filePath(appProductName() + QStringLiteral("Log.txt"));
+    QString folder = usableFolder(documentsFolderPath());
+    if (folder.isEmpty())
+        folder = usableFolder(settingsFolderPath(false, arguments));
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(appProductName() + QStringLiteral("Log.txt"));
 }

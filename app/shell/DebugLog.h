@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QtMessageHandler>
 
 // The debug log: every message of the toolkit's message functions goes
-// through logMessageHandler, which appends it to "CorvaneLog.txt" in the
-// documents folder while the log is on, and hands it on to the handler that
+// through logMessageHandler, which appends it to "CorvaneLog.txt" (readable
+// by its owner only) in the documents folder while the log is on, and hands it on to the handler that
 // was installed before. The log is off unless "-d" was given or the user
 // switched it on; debugLogFlag (the core's g_debugLog) says whether it is on.
 //
@@ -18,7 +20,12 @@ void installLogMessageHandler();
 void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 // Opens (appending) or closes the log. Opening writes a first line with the
-// display name and the date; a file that cannot be opened leaves the log off.
-void setDebugLogEnabled(bool on, const QString& path = QString());
-// "CorvaneLog.txt" in the documents folder.
-QString debugLogFilePath();
+// display name and the date, then the file's path; a file that cannot be
+// opened leaves the log off and says so. The arguments choose the settings
+// folder (the command line as given, before the application object exists).
+void setDebugLogEnabled(bool on, const QString& path = QString(),
+                       const QStringList& arguments = QCoreApplication::arguments());
+// "CorvaneLog.txt" in the documents folder, which is made when it is missing;
+// in the settings folder when the documents folder cannot be made; empty when
+// neither can.
+QString debugLogFilePath(const QStringList& arguments = QCoreApplication::arguments());
