@@ -1,18 +1,15 @@
 #include "Preferences.h"
-#include "ProgressDialogReporter.h"
 #include "MainWindow.h"
 #include "application/ApplicationRestart.h"
 #include "application/FileAssociations.h"
+#include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "application/QVApplication.h"
-#include "messages/CoreMessageHandlers.h"
-#include "dialogs/DriverDialogHandlers.h"
 #include "prefs/PreferencesTransfer.h"
 #include "profiles/PreferenceProfiles.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
-#include "base/KeychainSecretStore.h"
 #include "image/ImageAllocationLimit.h"
 #include "shell/BuildVersion.h"
 #include "shell/CommandLine.h"
@@ -186,12 +183,7 @@ int main(int argc, char* argv[])
     // The global record is created here, on the GUI thread, once the
     // application object exists.
     toolModel().connectSignals();
-    setProgressFactory(createProgressDialogReporter);
-    installCoreMessageHandlers();
-    installDriverDialogHandlers();
-    // Receiver link codes live in the keyring (in memory for this run when none answers).
-    static KeychainSecretStore secrets(appProductName());
-    setSecretStore(&secrets);
+    installProgramSeams();
     QApplication::setStyle(QStringLiteral("fusion"));
     applyStartupTheme();
     QApplication::setApplicationDisplayName(appDisplayName());

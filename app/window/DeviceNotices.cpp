@@ -60,6 +60,7 @@ DeviceNotices::Hooks DeviceNotices::defaultHooks()
     };
     hooks.openDocs = [](const QString& key) { return Core_Docs::openDocs(key); };
     hooks.startFromMode = projectStartFromMode;
+    hooks.travel = [] { return reportedTravel(currentProtocol()); };
     return hooks;
 }
 

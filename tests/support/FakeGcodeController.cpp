@@ -5,6 +5,15 @@
 
 namespace {
 const QByteArray grblWelcome("Grbl 1.1h ['$' for help]");
+
+// Grbl 1.1h's defaults, as it lists them after restoring them.
+const QList<std::pair<int, QByteArray>> stockGrblSettings = {
+    {0, "10"},       {1, "25"},        {2, "0"},         {3, "0"},         {4, "0"},         {5, "0"},
+    {6, "0"},        {10, "1"},        {11, "0.010"},    {12, "0.002"},    {13, "0"},        {20, "0"},
+    {21, "0"},       {22, "0"},        {23, "0"},        {24, "25.000"},   {25, "500.000"},  {26, "250"},
+    {27, "1.000"},   {30, "1000"},     {31, "0"},        {32, "0"},        {100, "250.000"}, {101, "250.000"},
+    {102, "250.000"}, {110, "500.000"}, {111, "500.000"}, {112, "500.000"}, {120, "10.000"},  {121, "10.000"},
+    {122, "10.000"}, {130, "200.000"}, {131, "200.000"}, {132, "200.000"}};
 } // namespace
 
 FakeGcodeController::FakeGcodeController(Firmware kind) : firmware(kind)
@@ -38,11 +47,32 @@ FakeGcodeController::FakeGcodeController(Firmware kind) : firmware(kind)
 
 FakeGcodeController::~FakeGcodeController() { stop(); }
 
+void FakeGcodeController::useStockGrbl(int answerLagMs)
+{
+    std::lock_guard lock(mutex);
+    stockGrbl = true;
+    firstAnswerLagMs = answerLagMs;
+    grblSettings.clear();
+    for (const auto& [number, value] : stockGrblSettings)
+        grblSettings.insert(number, value);
+    statusReport = "<Idle|MPos:0.000,0.000,0.000|FS:0,0|Pn:PXYZRHS|WCO:0.000,0.000,0.000>";
+    replies.insert("$I", {"[VER:1.1h.20190830:]", "[OPT:V,15,128]", "ok"});
+    replies.insert("$H", {"error:5"});
+}
+
 bool FakeGcodeController::start()
 {
     if (!pty.start() || !peer.open(pty.peerPath()))
         return false;
     clock.start();
+    if (stockGrbl) {
+        QList<QByteArray> boot{"error:7"};
+        boot << grblSettingsDump();
+        boot.removeLast(); // the listing of a restore ends without "ok"
+        boot << QByteArray() << welcome;
+        welcomed = true;
+        write(boot);
+    }
     stopping.store(false);
     server = std::thread([this] { serve(); });
     return true;
@@ -344,6 +374,13 @@ void FakeGcodeController::handleLine(const QByteArray& line)
         }
     }
     answer << answerFor(line);
+    int lag = 0;
+    {
+        std::lock_guard lock(mutex);
+        lag = std::exchange(firstAnswerLagMs, 0);
+    }
+    if (lag > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(lag));
     write(answer);
 }
 

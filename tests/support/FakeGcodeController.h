@@ -76,6 +76,13 @@ public:
     // link of this many bytes per second would carry them (0: at once).
     void setLinkRate(int bytesPerSecond);
     void setGrblSetting(int number, const QByteArray& value);
+    // A stock GRBL 1.1 board as it first starts, its settings store blank:
+    // it restores its defaults ("error:7", the whole "$$" listing with
+    // $32=0, $22=0 and 200 mm travel) and greets before it reads anything;
+    // "$H" with homing off answers "error:5"; status reports carry the pin
+    // field. A board still busy with its start answers late: the first line
+    // is answered answerLagMs after it arrives.
+    void useStockGrbl(int answerLagMs = 0);
     // --- xTool and binary queries ---
     void setModelName(const QByteArray& name);
     void setByteReply(char byte, const QList<QByteArray>& lines);
@@ -141,6 +148,8 @@ private:
     QByteArray statusReport;
     QMap<QByteArray, QList<QByteArray>> replies;
     bool welcomed = false;
+    bool stockGrbl = false;
+    int firstAnswerLagMs = 0;
     QByteArray partial;
     QList<QByteArray> received;
     QList<qint64> receivedAt;

@@ -67,12 +67,7 @@ QStringList interpret(const QByteArray& program, QString& failure)
     return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-namespace {
-
-// The moves of the canonical calls that the filter keeps, with the feed and
-// power in force.
-QList<BurningMove> movesWhere(const QStringList& canon,
-                              const std::function<bool(bool feed, bool spindleBurns, bool analogOn)>& keep)
+QList<Move> moves(const QStringList& canon)
 {
     static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
     static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
@@ -80,7 +75,7 @@ QList<BurningMove> movesWhere(const QStringList& canon,
     // Analog output 0 (M67 E0 Q...) drives the beam of LinuxCNC-style dialects.
     static const QRegularExpression analog(R"(SET_MOTION_OUTPUT_VALUE\(0,\s*([-\d.]+)\))");
     float analogPower = 0.0f;
-    QList<BurningMove> out;
+    QList<Move> out;
     Point2 at(0.0f, 0.0f);
     float power = 0.0f;
     float feedRate = 0.0f;
@@ -98,28 +93,37 @@ QList<BurningMove> movesWhere(const QStringList& canon,
             analogPower = m.captured(1).toFloat();
         if (const auto m = move.match(line); m.hasMatch()) {
             const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
-            const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
-            const bool feed = m.captured(1) == QLatin1String("STRAIGHT_FEED");
-            if (moved && keep(feed, on && power > 0.0f, analogPower > 0.0f))
-                out.append({at, to, feedRate, analogPower > 0.0f ? analogPower : power});
+            const bool isFeed = m.captured(1) == QLatin1String("STRAIGHT_FEED");
+            const bool analogOn = analogPower > 0.0f;
+            if (std::hypot(to.x - at.x, to.y - at.y) > 1e-4f)
+                out.append({at, to, isFeed, isFeed && ((on && power > 0.0f) || analogOn), analogOn, feedRate,
+                            analogOn ? analogPower : power});
             at = to;
         }
     }
     return out;
 }
 
+namespace {
+// The moves of the canonical calls that the filter keeps, with the feed and power in force.
+QList<BurningMove> movesWhere(const QStringList& canon, const std::function<bool(const Move&)>& keep)
+{
+    QList<BurningMove> out;
+    for (const Move& m : moves(canon))
+        if (keep(m))
+            out.append({m.from, m.to, m.feedRate, m.power});
+    return out;
+}
 } // namespace
 
 QList<BurningMove> burningMoves(const QStringList& canon)
 {
-    return movesWhere(canon, [](bool feed, bool spindleBurns, bool analogOn) {
-        return feed && (spindleBurns || analogOn);
-    });
+    return movesWhere(canon, [](const Move& m) { return m.burns; });
 }
 
 QList<BurningMove> litTraverses(const QStringList& canon)
 {
-    return movesWhere(canon, [](bool feed, bool, bool analogOn) { return !feed && analogOn; });
+    return movesWhere(canon, [](const Move& m) { return !m.feed && m.analogOn; });
 }
 
 } // namespace rs274

@@ -27,6 +27,19 @@ struct BurningMove {
     float power = 0.0f; // the spindle speed word (S), or analog output 0 (M67 E0 Q) when set
 };
 
+// Every move of the canonical calls that goes somewhere, in order, with the
+// beam's state during it.
+struct Move {
+    Point2 from;
+    Point2 to;
+    bool feed = false;   // STRAIGHT_FEED; false for a traverse (G0)
+    bool burns = false;  // a feed with the spindle on and S above 0, or analog output 0 above 0
+    bool analogOn = false;
+    float feedRate = 0.0f;
+    float power = 0.0f;
+};
+QList<Move> moves(const QStringList& canon);
+
 // The burning moves of the canonical calls, in order.
 QList<BurningMove> burningMoves(const QStringList& canon);
 

@@ -18,4 +18,14 @@ QString program()
     return QStringLiteral(CORVANE_PROGRAM);
 }
 
+QString grblSimulatorSources()
+{
+    return QStringLiteral(CORVANE_GRBL_SIM_DIR);
+}
+
+QString buildFolder()
+{
+    return QStringLiteral(CORVANE_BUILD_DIR);
+}
+
 } // namespace testpaths

@@ -13,5 +13,10 @@ QString testData(const QString& relative = {});
 QString rs274Root();
 // The program binary the shell and road tests start.
 QString program();
+// The Grbl 1.1 firmware simulator's sources beside the checkout (its build
+// script and README); missing in a clone without them.
+QString grblSimulatorSources();
+// The build folder the tests were built in (tools the tests build go there).
+QString buildFolder();
 
 } // namespace testpaths

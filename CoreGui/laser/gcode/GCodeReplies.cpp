@@ -33,6 +33,11 @@ bool isResponseLine(const QByteArray& line, bool m100Device)
         return true;
     if (m100Device && line.size() >= 2 && line.at(0) == 'M' && isDigit(line.at(1)))
         return true;
+    return isGrblWelcome(line);
+}
+
+bool isGrblWelcome(const QByteArray& line)
+{
     return line.startsWith("Grbl ") && line.endsWith("['$' for help]");
 }
 

@@ -17,6 +17,10 @@
 namespace {
 constexpr int kLongCommand = 1024; // longer commands go out in chunks, with progress
 constexpr int kChunk = 256;
+// How long the connect waits for the answers of its wake-up lines once the
+// controller has answered: a live board answers within milliseconds, one
+// that was booting lost them.
+constexpr int kWakeUpAnswerMs = 1000;
 
 void debugLog(const QString& line)
 {
@@ -256,12 +260,24 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
     }
     debugLog(QStringLiteral("Connecting..."));
     connected.store(true);
+    ReadReplies();
+    // A board that greeted before the port opened has answered, but so may
+    // the wake-up lines sent meanwhile: their answers come before any
+    // command's, and are taken before the first command goes.
+    if (responded && awaitingWakeUpAnswers()) {
+        msleep(10);
+        return;
+    }
     if (responded) {
+        wakeUpsSent = 0;
+        wakeUpAnswers = 0;
         setState(Ready);
         portFailureReported = false;
         return;
     }
     writeAll(wakeUp);
+    ++wakeUpsSent;
+    lastWakeUp.start();
     if (verboseEcho)
         echo(MsgInfo, wakeUp);
     msleep(50);
@@ -593,17 +609,44 @@ bool Protocol_GCode_Thread::handleResetRequest(const QByteArray& line, bool echo
     return true;
 }
 
+bool Protocol_GCode_Thread::takeWakeUpAnswer(const QByteArray& received)
+{
+    if (wakeUpsSent == 0 || state() != Connecting)
+        return false;
+    QByteArray line = received;
+    trimRight(line);
+    stripReplyPrefix(line);
+    if (isGrblWelcome(line)) {
+        wakeUpAnswers = 0;
+        return false;
+    }
+    if (!(line == "ok" || line.startsWith("error")) || wakeUpAnswers >= wakeUpsSent)
+        return false;
+    ++wakeUpAnswers;
+    return true;
+}
+
+bool Protocol_GCode_Thread::awaitingWakeUpAnswers() const
+{
+    return wakeUpAnswers < wakeUpsSent && lastWakeUp.isValid() && lastWakeUp.elapsed() < kWakeUpAnswerMs;
+}
+
 void Protocol_GCode_Thread::ReadReplies()
 {
     bool any = false;
     QByteArray line;
     while (connection && connection->ReadLine(line)) {
         any = true;
+        const bool wakeUpAnswer = takeWakeUpAnswer(line);
         HandleReplyLine(line, true, true);
         if (line.size() < 2)
             continue;
         if (!identified)
             identify(line);
+        if (wakeUpAnswer) {
+            responded = true; // the controller answers; no command waits for it
+            continue;
+        }
         if (isResponseLine(line, m100Device)) {
             // Not busy before done: a caller that sees done may hand over at once.
             busy.store(false);

@@ -141,6 +141,15 @@ protected:
 
     // Handles one received line; true for an acknowledgement.
     bool HandleReplyLine(QByteArray& line, bool okEcho, bool echo);
+    // The controller answers every line in order, also the wake-up lines of
+    // the connect, whose answers nobody waits for: such an answer is taken
+    // here (true), so that it never passes for the reply to a command. What
+    // a board says before its greeting (GRBL's "error:7" after a settings
+    // reset) belongs to its start, not to a wake-up line.
+    bool takeWakeUpAnswer(const QByteArray& line);
+    // Whether the connect still waits for the answers of its wake-up lines:
+    // a board that was booting lost them, so the wait has a limit.
+    bool awaitingWakeUpAnswers() const;
     void ReadReplies();
     // Reads and handles lines until one begins "ok" or the time passes.
     void AwaitOk(int timeoutMs);
@@ -160,6 +169,9 @@ protected:
     bool verboseEcho = false;
     bool identified = false;
     bool responded = false;
+    int wakeUpsSent = 0;    // during this connect
+    int wakeUpAnswers = 0;  // since the greeting
+    QElapsedTimer lastWakeUp;
     bool portFailureReported = false;
     bool m100Device = false;
     QByteArray metricCommand;

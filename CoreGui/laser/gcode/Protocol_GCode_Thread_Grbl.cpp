@@ -18,6 +18,10 @@ Protocol_GCode_Thread_Grbl::Protocol_GCode_Thread_Grbl(Protocol_GCode_Base* driv
 Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread_Grbl::grblRealtimeTable()
 {
     RealtimeTable table = baseRealtimeTable();
+    // Every GRBL takes "?" wherever it arrives and answers with a status
+    // report alone: sent as a line, its line end would earn an "ok" that no
+    // command asked for.
+    table.insert('?', RealtimeStatusRequest);
     table.insert(0x84, RealtimePlain); // safety door
     table.insert(0x85, RealtimePlain); // jog cancel
     return table;
@@ -26,7 +30,6 @@ Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread_Grbl::grblRealtimeTab
 Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread_Grbl::customGrblRealtimeTable()
 {
     RealtimeTable table = grblRealtimeTable();
-    table.insert('?', RealtimeStatusRequest);
     for (int byte = 0x90; byte <= 0x9E; ++byte) // feed, rapid and spindle overrides
         table.insert(quint8(byte), RealtimePlain);
     table.insert(0xA0, RealtimePlain); // coolant toggles

@@ -8,6 +8,7 @@
 #include "app/messages/ModalDialogDriver.h"
 #include "TestPaths.h"
 #include "app/road/RoadDrawing.h"
+#include "app/road/RoadSteps.h"
 
 #include "DocumentSnapshot.h"
 #include "FakeGcodeController.h"
@@ -54,11 +55,12 @@
 #include <functional>
 #include <optional>
 
+using namespace road;
+
 namespace {
 
 constexpr int grblBufferBytes = 128; // GRBL's serial receive buffer
 constexpr int lineIntervalMs = 1;    // the fake's parser takes one line per millisecond
-constexpr int dialogTimeoutMs = 30000;
 constexpr int jobTimeoutMs = 120000;
 constexpr float lineFeed = 600.0f; // mm/min
 constexpr float linePower = 30.0f; // %
@@ -66,107 +68,6 @@ constexpr float linePower = 30.0f; // %
 constexpr float grblMaxS = 1000.0f;
 const QString machineName = QStringLiteral("Shop laser");
 const QString streamEnd = QStringLiteral("Stream completed in");
-
-// --- Acting on widgets as a user does ---
-
-void click(QAbstractButton* button)
-{
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-template <class T>
-T* child(QWidget& parent, const char* name)
-{
-    T* found = parent.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-QPushButton* buttonWithText(QWidget& parent, const QString& text)
-{
-    for (QPushButton* button : parent.findChildren<QPushButton*>())
-        if (button->text() == text && button->isVisible())
-            return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-void clickDialogButton(QWidget& dialog, QDialogButtonBox::StandardButton which)
-{
-    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_NE(box, nullptr);
-    click(box->button(which));
-}
-
-void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match)
-{
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem* item = list->item(row);
-        if (!match(item))
-            continue;
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        ASSERT_TRUE(item->isSelected());
-        return;
-    }
-    ADD_FAILURE() << "no such item in " << list->objectName().toStdString();
-}
-
-// Replaces the text of an entry field by typing, and leaves it with Tab.
-void typeInto(QWidget* field, const QString& text)
-{
-    ASSERT_NE(field, nullptr);
-    field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-}
-
-// Moves a combo box to the entry with that text by keys.
-void chooseByKeys(QComboBox* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int step = 0; step < box->count() && box->currentText() != text; ++step)
-        QTest::keyClick(box, Qt::Key_Down);
-    ASSERT_EQ(box->currentText(), text);
-}
-
-// The new-device wizard's road for a GRBL controller on a serial port.
-void addGrblMachine(NewDeviceWizard& wizard)
-{
-    const auto next = [&] { click(wizard.button(QWizard::NextButton)); };
-    clickListItem(child<QListWidget>(wizard, "lwDevices"),
-                  [](QListWidgetItem* item) { return item->data(Qt::UserRole) == QStringLiteral("GRBL"); });
-    next();
-    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageChooseComm);
-    clickListItem(child<QListWidget>(wizard, "lw_Comms"),
-                  [](QListWidgetItem* item) { return item->text() == QStringLiteral("Serial/USB"); });
-    next();
-    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageDeviceName);
-    typeInto(child<QLineEdit>(wizard, "leDevName"), machineName);
-    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeX"), QStringLiteral("300"));
-    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeY"), QStringLiteral("200"));
-    next();
-    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageOrigin);
-    next();
-    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageSummary);
-    click(wizard.button(QWizard::FinishButton));
-}
-
-// Runs a stage with its name on every failure inside; false after a fatal one.
-bool stage(const char* name, const std::function<void()>& body)
-{
-    SCOPED_TRACE(std::string("stage: ") + name);
-    body();
-    return !::testing::Test::HasFatalFailure();
-}
 
 } // namespace
 
@@ -178,10 +79,6 @@ class FirstJobRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
-        writeTestFile(home.filePath("config/user-dirs.dirs"),
-                      "XDG_DOCUMENTS_DIR=\"" + home.filePath("Documents").toUtf8() + "\"\n");
         freshProcessState();
         fake.setReceiveBuffer(grblBufferBytes, lineIntervalMs);
         ASSERT_TRUE(fake.start());
@@ -198,14 +95,6 @@ protected:
         session.reset();
         setFileDialogRunner({});
         freshProcessState();
-    }
-
-    // What a new process starts with: the global record, the layer tables.
-    static void freshProcessState()
-    {
-        resetAppStartupRecord();
-        toolModel().connectSignals();
-        resetLayerTables();
     }
 
     // The program's start from its preferences to its shown window, as main
@@ -231,17 +120,6 @@ protected:
     MainWindow& window() { return session->window(); }
     Ui::MainWindow& form() { return *session->window().ui; }
     Preferences& preferences() { return session->preferences(); }
-
-    // Lets the modal windows of a road answer themselves; fails naming the
-    // step still waited for.
-    void walk(ModalDialogDriver& steps)
-    {
-        const bool done = QTest::qWaitFor([&] { return steps.finished(); }, dialogTimeoutMs);
-        ASSERT_TRUE(done) << "waiting for the step: " << steps.pending().toStdString() << "; taken: "
-                          << steps.taken().join(", ").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, dialogTimeoutMs))
-            << QApplication::activeModalWidget()->windowTitle().toStdString();
-    }
 
     QList<QByteArray> received() const
     {
@@ -270,12 +148,7 @@ protected:
         ASSERT_TRUE(row->isSelected());
     }
 
-    QTemporaryDir home;
-    ScopedVariable settingsFolder{"QV_SETTINGSFOLDER", home.filePath("settings").toUtf8()};
-    ScopedVariable configHome{"XDG_CONFIG_HOME", home.filePath("config").toUtf8()};
-    ScopedVariable dataHome{"XDG_DATA_HOME", home.filePath("data").toUtf8()};
-    ScopedVariable cacheHome{"XDG_CACHE_HOME", home.filePath("cache").toUtf8()};
-    ScopedVariable runtime{"XDG_RUNTIME_DIR", home.filePath("runtime").toUtf8()};
+    FreshHome home;
     FakeGcodeController fake;
     std::unique_ptr<ProgramSession> session;
     QStringList fileAnswers;
@@ -290,7 +163,6 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     const QString gcodeFile = home.filePath("work/first-job.gc");
     const QString projectFile = home.filePath("work/first-job.qvpj2");
     ASSERT_TRUE(QDir().mkpath(home.filePath("work")));
-    ASSERT_TRUE(QDir().mkpath(home.filePath("runtime")));
     UserDevice* machine = nullptr;
     CutSetting* lineLayer = nullptr;
     CutSetting* fillLayer = nullptr;
@@ -312,7 +184,8 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
             Driver::on<DevicesDialog>(
                 "create a device manually", [](DevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); },
                 [](DevicesDialog& d) { return d.devices().empty(); }),
-            Driver::on<NewDeviceWizard>("add a GRBL machine", &addGrblMachine),
+            Driver::on<NewDeviceWizard>("add a GRBL machine",
+                                        [](NewDeviceWizard& w) { addGrblMachine(w, machineName, 300, 200); }),
             Driver::on<DevicesDialog>(
                 "keep the new device", [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); },
                 [](DevicesDialog& d) { return d.devices().size() == 1; }),

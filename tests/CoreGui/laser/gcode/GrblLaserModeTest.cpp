@@ -366,3 +366,24 @@ TEST_F(GrblFileWithoutConnection, IsByteForByteThePreviousProgram)
         "G1 X10F12000S500\nG1 Y0.1S0\nG1 X-10S500\nG90\nM9\nG1 S0\nM5\nG90\nM2\n";
     EXPECT_EQ(out, expected);
 }
+
+// A stock board restores its defaults and greets before the port opens, and
+// answers the connect's first line late (the wake-up line that went out
+// before the greeting was read): its answer is no reply to a later command,
+// so the settings read at connect is whole and Yes turns laser mode on.
+TEST_F(GrblLaserModeGuard, AStockBoardThatGreetedBeforeTheConnectIsReadRight)
+{
+    fake.stop();
+    fake.useStockGrbl(300);
+    ASSERT_TRUE(fake.start());
+    connectIdle();
+    EXPECT_EQ(driver->laserMode(), GrblLaserMode::Off) << "the connect's own listing says $32=0";
+    EXPECT_EQ(driver->streamThread()->controllerSettings().value(130), 200.0f);
+    answer = true;
+    ASSERT_EQ(startJob(), TransferOk);
+    ASSERT_TRUE(waitForJobEnd());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(fake.grblSetting(32), "1");
+    EXPECT_EQ(linesReceived().mid(0, 3), (QList<QByteArray>{"$$", "$32=1", "$$"})) << "read, turn on, confirm";
+    EXPECT_EQ(driver->laserMode(), GrblLaserMode::On);
+}

@@ -59,13 +59,13 @@ TEST_F(GrblStream, PollsTheStatusAtItsInterval)
     connect(true);
     ASSERT_TRUE(waitForIdle());
     fake.clearRecord();
-    // "?" is not a realtime command of this driver: it goes out as a line,
-    // which the controller sees as the status byte and an empty line.
-    ASSERT_TRUE(fake.waitForLine("", 3000, 3));
-    const QList<qint64> polls = fake.arrivalTimes("");
-    for (qsizetype i = 1; i < polls.size(); ++i)
-        EXPECT_GE(polls.at(i) - polls.at(i - 1), 450) << "poll " << i;
-    EXPECT_TRUE(fake.realtimeBytes().startsWith('?'));
+    // "?" is GRBL's realtime status request: it goes out alone, with no line
+    // end, whose "ok" no command would have asked for.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return fake.realtimeBytes().count('?') >= 3; }, 3000));
+    EXPECT_GE(clock.elapsed(), 2 * 450) << "three polls are two intervals apart at least";
+    EXPECT_EQ(fake.count(""), 0) << "no empty line follows a poll";
 }
 
 TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
@@ -76,9 +76,9 @@ TEST_F(GrblStream, SuspendedPollingSendsNoQuery)
     driver->streamThread()->statusPollSuspended.store(true);
     QThread::msleep(100); // a poll already under way finishes
     fake.clearRecord();
-    EXPECT_FALSE(fake.waitForLine("", 1200));
+    EXPECT_FALSE(fake.waitForRealtime('?', 1200));
     driver->streamThread()->statusPollSuspended.store(false);
-    EXPECT_TRUE(fake.waitForLine("", 1500));
+    EXPECT_TRUE(fake.waitForRealtime('?', 1500));
 }
 
 TEST_F(GrblStream, RealtimeBytesGoOutOfBandAndActAtOnce)

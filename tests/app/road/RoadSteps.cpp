@@ -1,0 +1,159 @@
+#include "app/road/RoadSteps.h"
+
+#include "TestFiles.h"
+
+#include "dialogs/NewDeviceWizard.h"
+
+#include "AppStartupRecord.h"
+#include "cutsettings/LayerTables.h"
+#include "machinehead/ToolModel.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace road {
+
+void click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QPushButton* buttonWithText(QWidget& parent, const QString& text)
+{
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+void clickMessageButton(QMessageBox& box, const QString& text)
+{
+    QStringList offered;
+    for (QAbstractButton* button : box.buttons()) {
+        const QString shown = button->text().remove(QLatin1Char('&'));
+        offered.append(shown);
+        if (shown == text) {
+            click(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString() << " in \"" << box.text().toStdString() << "\"; offered "
+                  << offered.join(", ").toStdString();
+}
+
+void clickDialogButton(QWidget& dialog, int standardButton)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(box, nullptr);
+    click(box->button(QDialogButtonBox::StandardButton(standardButton)));
+}
+
+void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match)
+{
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (!match(item))
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_TRUE(item->isSelected());
+        return;
+    }
+    ADD_FAILURE() << "no such item in " << list->objectName().toStdString();
+}
+
+void typeInto(QWidget* field, const QString& text)
+{
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void enterNumber(QAbstractSpinBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void chooseByKeys(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int step = 0; step < box->count() && box->currentText() != text; ++step)
+        QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), text);
+}
+
+void addGrblMachine(NewDeviceWizard& wizard, const QString& name, int widthMm, int heightMm)
+{
+    const auto next = [&] { click(wizard.button(QWizard::NextButton)); };
+    clickListItem(child<QListWidget>(wizard, "lwDevices"),
+                  [](QListWidgetItem* item) { return item->data(Qt::UserRole) == QStringLiteral("GRBL"); });
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageChooseComm);
+    clickListItem(child<QListWidget>(wizard, "lw_Comms"),
+                  [](QListWidgetItem* item) { return item->text() == QStringLiteral("Serial/USB"); });
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageDeviceName);
+    typeInto(child<QLineEdit>(wizard, "leDevName"), name);
+    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeX"), QString::number(widthMm));
+    typeInto(child<QDoubleSpinBox>(wizard, "sbSizeY"), QString::number(heightMm));
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageOrigin);
+    next();
+    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageSummary);
+    click(wizard.button(QWizard::FinishButton));
+}
+
+void walk(ModalDialogDriver& steps)
+{
+    const bool done = QTest::qWaitFor([&] { return steps.finished(); }, dialogTimeoutMs);
+    ASSERT_TRUE(done) << "waiting for the step: " << steps.pending().toStdString()
+                      << "; taken: " << steps.taken().join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, dialogTimeoutMs))
+        << QApplication::activeModalWidget()->windowTitle().toStdString();
+}
+
+bool stage(const char* name, const std::function<void()>& body)
+{
+    SCOPED_TRACE(std::string("stage: ") + name);
+    body();
+    return !::testing::Test::HasFatalFailure();
+}
+
+FreshHome::FreshHome()
+{
+    EXPECT_TRUE(folder.isValid());
+    EXPECT_TRUE(QDir().mkpath(folder.filePath("config")));
+    EXPECT_TRUE(QDir().mkpath(folder.filePath("runtime")));
+    EXPECT_TRUE(QDir().mkpath(folder.filePath("Documents")));
+    writeTestFile(folder.filePath("config/user-dirs.dirs"),
+                  "XDG_DOCUMENTS_DIR=\"" + folder.filePath("Documents").toUtf8() + "\"\n");
+}
+
+void freshProcessState()
+{
+    resetAppStartupRecord();
+    toolModel().connectSignals();
+    resetLayerTables();
+}
+
+} // namespace road

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/messages/ModalDialogDriver.h"
+
+#include "ScopedVariable.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class NewDeviceWizard;
+class QMessageBox;
+class QPushButton;
+class QAbstractSpinBox;
+
+// What a user does in the program's windows on the roads: clicks, typing,
+// list and combo choices, the new-device wizard's road for a GRBL machine,
+// and stages that name themselves in their failures.
+namespace road {
+
+inline constexpr int dialogTimeoutMs = 30000;
+
+void click(QAbstractButton* button);
+
+template <class T>
+T* child(QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// The shown push button with exactly that text; a failure when there is none.
+QPushButton* buttonWithText(QWidget& parent, const QString& text);
+// Clicks the message box's button of that text (mnemonic marks ignored).
+void clickMessageButton(QMessageBox& box, const QString& text);
+void clickDialogButton(QWidget& dialog, int standardButton);
+void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match);
+// Replaces the text of an entry field by typing, and leaves it with Tab.
+void typeInto(QWidget* field, const QString& text);
+// Replaces a number box's value by typing and leaves it with Enter. The old
+// text is selected as a click on the box's label selects it (Ctrl+A in a
+// number box is the window's Select All).
+void enterNumber(QAbstractSpinBox* box, const QString& text);
+// Moves a combo box to the entry with that text by keys.
+void chooseByKeys(QComboBox* box, const QString& text);
+
+// The new-device wizard's road for a GRBL controller on a serial port with
+// that name and work area; the other pages keep their defaults.
+void addGrblMachine(NewDeviceWizard& wizard, const QString& name, int widthMm, int heightMm);
+
+// Lets the modal windows of a road answer themselves, then waits until none
+// is open; fails naming the step still waited for.
+void walk(ModalDialogDriver& steps);
+
+// Runs a stage with its name on every failure inside; false after a fatal one.
+bool stage(const char* name, const std::function<void()>& body);
+
+// A fresh home for the program in this process: its settings folder, the
+// desktop's folders (with a documents folder) and the runtime folder are
+// temporary, as on a new user's first start.
+struct FreshHome {
+    FreshHome();
+    QString filePath(const QString& relative) const { return folder.filePath(relative); }
+
+    QTemporaryDir folder;
+    ScopedVariable settingsFolder{"QV_SETTINGSFOLDER", folder.filePath("settings").toUtf8()};
+    ScopedVariable configHome{"XDG_CONFIG_HOME", folder.filePath("config").toUtf8()};
+    ScopedVariable dataHome{"XDG_DATA_HOME", folder.filePath("data").toUtf8()};
+    ScopedVariable cacheHome{"XDG_CACHE_HOME", folder.filePath("cache").toUtf8()};
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.filePath("runtime").toUtf8()};
+};
+
+// What a new process starts with: the global record, the layer tables.
+void freshProcessState();
+
+} // namespace road

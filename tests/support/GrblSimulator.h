@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Grbl 1.1's own firmware, compiled for Linux with its simulator (the tools
+// folder beside the checkout), served on a pseudo-terminal by socat as a
+// controller board on a USB serial port. It answers with the firmware's own
+// parser, planner and settings, from a fresh settings store in a private
+// working folder, so a test meets a stock board. socat records both
+// directions of the serial line; the simulator writes every motion block it
+// plans. The destructor ends both processes.
+class GrblSimulator
+{
+public:
+    // The firmware's planner works in steps: 250 per millimetre on a stock board.
+    static constexpr double stepsPerMm = 250.0;
+
+    GrblSimulator();
+    ~GrblSimulator();
+    GrblSimulator(const GrblSimulator&) = delete;
+    GrblSimulator& operator=(const GrblSimulator&) = delete;
+
+    // Whether the simulator's sources are there; a clone without the tools
+    // folder has none, and `why` then says so.
+    static bool available(QString& why);
+    // Builds the simulator into the build folder (once; later calls reuse it).
+    // False, with the build's output in `error`, when it fails.
+    static bool build(QString& error);
+
+    // Starts the firmware behind a new pty; false when the link does not appear.
+    bool start(int timeoutMs = 10000);
+    void stop();
+    QString devicePath() const;
+
+    // What the program sent and what the firmware answered, so far.
+    QByteArray sent() const;
+    QByteArray answered() const;
+    // The sent lines (realtime bytes such as '?' stay inside their line).
+    QList<QByteArray> sentLines() const;
+
+    // The last transfers of the serial line, one a line ("> " to the
+    // firmware, "< " from it), for failure messages.
+    QString transcript(int lastTransfers = 80) const;
+    // Whether the firmware process still runs (it ends when its pty closes).
+    bool isRunning() const;
+
+    // One motion block as the planner took it: its end in millimetres.
+    struct Block {
+        double x = 0.0;
+        double y = 0.0;
+        double z = 0.0;
+    };
+    QList<Block> blocks() const;
+
+private:
+    void readTrace(QByteArray& toFirmware, QByteArray& fromFirmware) const;
+    static QString executable();
+
+    QTemporaryDir folder;
+    std::unique_ptr<QProcess> socat;
+};
