@@ -175,6 +175,12 @@ QByteArray FakeGcodeController::realtimeBytes() const
     return realtime;
 }
 
+QList<QByteArray> FakeGcodeController::traffic() const
+{
+    std::lock_guard lock(mutex);
+    return arrivals;
+}
+
 bool FakeGcodeController::waitForLine(const QByteArray& line, int timeoutMs, int occurrences)
 {
     std::unique_lock lock(mutex);
@@ -194,6 +200,7 @@ void FakeGcodeController::clearRecord()
     received.clear();
     receivedAt.clear();
     realtime.clear();
+    arrivals.clear();
     overflow = 0;
     maxFill = 0;
 }
@@ -246,6 +253,7 @@ void FakeGcodeController::handleByte(char byte)
         {
             std::lock_guard lock(mutex);
             realtime.append(byte);
+            arrivals << QByteArray(1, byte);
         }
         changed.notify_all();
         write(byteReply);
@@ -255,6 +263,7 @@ void FakeGcodeController::handleByte(char byte)
         {
             std::lock_guard lock(mutex);
             realtime.append(byte);
+            arrivals << QByteArray(1, byte);
         }
         changed.notify_all();
         if (byte == '?') {
@@ -300,6 +309,7 @@ void FakeGcodeController::handleByte(char byte)
         line = std::exchange(partial, QByteArray());
         received << line;
         receivedAt << clock.elapsed();
+        arrivals << line;
         if (bufferCapacity > 0) {
             answerNow = false;
             if (buffered.isEmpty())
