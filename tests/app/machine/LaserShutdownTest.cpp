@@ -209,19 +209,12 @@ TEST(LaserShutdownProcess, EveryWayOutSwitchesTheBeamOffBeforeTheProgramEnds)
         ASSERT_TRUE(fake.start());
         fake.setReceiveBuffer(128, 10);
         QProcess child;
-        QProcessEnvironment environment = childTestEnvironment();
-        environment.insert(portVariable, fake.devicePath());
-        environment.insert(stateVariable, c.state);
-        environment.insert(wayVariable, c.way);
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LaserShutdownChild.RunsUntilItsWayOut"});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QByteArray output;
-        while (!output.contains("ready\n") && child.waitForReadyRead(60000))
-            output += child.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString() << child.readAllStandardError().toStdString();
+        QProcessEnvironment variables;
+        variables.insert(portVariable, fake.devicePath());
+        variables.insert(stateVariable, c.state);
+        variables.insert(wayVariable, c.way);
+        QByteArray output = startChildCase(child, QStringLiteral("LaserShutdownChild.RunsUntilItsWayOut"), variables);
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
         if (c.signal != 0) {
             ASSERT_EQ(::kill(pid_t(child.processId()), c.signal), 0);
         }
