@@ -11,6 +11,7 @@
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
 #include "machine/Core_MachineControl.h"
+#include "machine/LaserShutdown.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/CutListView.h"

@@ -22,6 +22,7 @@
 #include <memory>
 
 class Core_MachineControl;
+class LaserShutdown;
 class CutListView;
 class CutSetting;
 class AutosaveKeeper;
@@ -754,6 +755,7 @@ private:
     // the local command port (MainWindowFiles.cpp).
     void setUpProjectFiles();
     void setUpCommandPort();
+    void setUpLaserShutdown();
     SaveHooks saveHooks();
     ImportHooks importHooks();
     void discardDocument();
@@ -768,6 +770,8 @@ private:
     void shutDownOnSignal();
     std::unique_ptr<RecentMenus> recentMenus;
     ShutdownSignals* shutdownSignals = nullptr;
+    // Every way out brings the machine to rest through it.
+    std::unique_ptr<LaserShutdown> laserShutdown;
     std::function<bool()> commandStart;
     // The name an opened art file gave its new project; its first save asks
     // for a name when a file of that name exists.

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 
 #include "machine/Core_MachineControl.h"
+#include "machine/LaserShutdown.h"
 #include "ui_MainWindow.h"
 
 #include "CutLibraryWidget.h"
@@ -107,12 +108,35 @@ void MainWindow::setUpProjectFiles()
     installEventFilter(new ModificationWatcher(autosaveKeeper, this));
     setUpCommandPort();
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) { openByFileType(paths, position); };
+    setUpLaserShutdown();
     shutdownSignals = new ShutdownSignals(this);
     connect(shutdownSignals, &ShutdownSignals::shutdownRequested, this, &MainWindow::shutDownOnSignal);
     // The session manager asks before logout: copy the work aside, as for SIGTERM.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         if (ProjectDocument* document = currentDocument(); document && document->modified)
             autosaveKeeper->autosave();
+    });
+}
+
+void MainWindow::setUpLaserShutdown()
+{
+    LaserShutdown::Hooks hooks;
+    hooks.driver = [] { return currentProtocol(); };
+    hooks.stopTestFire = [this] {
+        if (machineControl)
+            machineControl->stopTestFire();
+    };
+    hooks.copyWorkAside = [this] {
+        if (ProjectDocument* document = currentDocument(); document && document->modified)
+            autosaveKeeper->autosave();
+    };
+    hooks.exit = [](int code) { QCoreApplication::exit(code); };
+    laserShutdown = std::make_unique<LaserShutdown>(std::move(hooks));
+    // The ways out that end the event loop without a close or a signal (a
+    // restart, Quit in the first start's questions) still bring the machine to rest.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!closeAccepted && !shuttingDown)
+            laserShutdown->bringMachineToRest();
     });
 }
 
@@ -565,8 +589,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     appClosing() = true;
-    if (machineControl)
-        machineControl->stopTestFire(); // the beam must not outlive the window
+    // The beam must not outlive the window: the job the user agreed to lose
+    // stops before the save question, which may take any time.
+    laserShutdown->bringMachineToRest();
     // The stored layout holds the panels that Toggle Side Panels hid.
     showSidePanels(true);
     if (Preferences* prefs = globalPreferences())
@@ -614,9 +639,7 @@ void MainWindow::shutDownOnSignal()
     if (shuttingDown)
         return;
     shuttingDown = true;
-    if (ProjectDocument* document = currentDocument(); document && document->modified)
-        autosaveKeeper->autosave();
-    QCoreApplication::exit(0);
+    laserShutdown->shutDown(0);
 }
 
 // ---- The command port ----------------------------------------------------------

@@ -347,12 +347,12 @@ void Core_MachineControl::toggleLaserFire()
     Protocol* p = driver();
     if (!p || p->IsBusy() || !p->CanSend())
         return;
-    QByteArray text;
     if (headState().isToolOn()) {
-        headState().setToolOn(false, this);
-        headState().setToolPower(0.0f, this);
-        text = p->LaserOffCommand();
-    } else if (p->SupportsLaserFire() && currentDevice()) {
+        sendFireOff(p, false);
+        return;
+    }
+    QByteArray text;
+    if (p->SupportsLaserFire() && currentDevice()) {
         const float power = readSettingFloat(currentDevice()->Settings, QStringLiteral("LaserFire_Power"), 0.0f);
         headState().setToolOn(true, this);
         headState().setToolPower(power, this);
@@ -361,6 +361,14 @@ void Core_MachineControl::toggleLaserFire()
     }
     if (!text.isEmpty())
         p->SendCommand(text, false);
+}
+
+bool Core_MachineControl::sendFireOff(Protocol* p, bool wait)
+{
+    headState().setToolOn(false, this);
+    headState().setToolPower(0.0f, this);
+    const QByteArray text = p->LaserOffCommand();
+    return !text.isEmpty() && p->SendCommand(text, wait);
 }
 
 // A fired beam stays on until it is clicked off. When the link drops while it
@@ -401,7 +409,10 @@ void Core_MachineControl::stopTestFire()
     waited.start();
     while (p->IsBusy() && p->IsConnected() && waited.elapsed() < stopFireWaitMs)
         QThread::msleep(stopFirePollMs);
-    toggleLaserFire();
+    // Waiting for the answer: whoever comes next (a Stop at shutdown, the
+    // driver's release) finds the driver busy with nothing of ours.
+    if (!p->IsBusy() && p->CanSend())
+        sendFireOff(p, true);
 }
 
 bool Core_MachineControl::laserFiring()

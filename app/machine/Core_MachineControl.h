@@ -64,7 +64,8 @@ public:
     void toggleLaserFire();
     // Switches a test fire off when the beam must not outlive its panel: waits
     // (bounded) while the driver is still busy with the last command, which it
-    // would otherwise refuse the off command for.
+    // would otherwise refuse the off command for, then sends the off text and
+    // waits for its answer (the driver's own bounded command wait).
     void stopTestFire();
     bool focusZ();
     // Whether the beam is on: the head state's tool flag while the driver is
@@ -178,6 +179,8 @@ private:
     bool changeOverride(int code, int& percent, bool speed);
     void toggleOverride(bool (Protocol::*toggle)(), void (Core_MachineControl::*otherwise)());
 
+    // Clears the head's fire state and sends the off text; true when the driver took it.
+    bool sendFireOff(Protocol* p, bool wait);
     void watchFire();
     void timerEvent(QTimerEvent* event) override;
 

@@ -10,7 +10,10 @@
 // The handler does only async-signal-safe work: its paths, the log's heading
 // and the support data are prepared beforehand, frames come from glibc's
 // backtrace, and undo names pass through a fixed buffer. The names are read
-// only when the GUI thread faulted (the history is that thread's).
+// only when the GUI thread faulted (the history is that thread's). It writes
+// nothing to the machine: another thread may have been half-way through a
+// line, and bytes from here could complete a move of it (the orderly ways out
+// bring the machine to rest through machine/LaserShutdown).
 
 // Installs the handlers on the calling thread's behalf (call on the GUI
 // thread): the crash log goes to logPath, and a note for the next start to

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<int, 2> caughtSignals{SIGTERM, SIGHUP};
+constexpr std::array<int, 3> caughtSignals{SIGTERM, SIGHUP, SIGINT};
 
 // The pipe's two ends; the handler may touch nothing else.
 int signalPipe[2] = {-1, -1};

@@ -151,6 +151,40 @@ TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
     EXPECT_LT(position("Job time 0:42"), position("last"));
 }
 
+// The status line after a stream says how it ended: a stopped job and a
+// dropped link are no completed stream.
+TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
+{
+    select();
+    connect();
+    fake.setReceiveBuffer(128, 10);
+    QByteArray job;
+    for (int i = 0; i < 400; ++i)
+        job += "G1 X" + QByteArray::number(i % 300) + " Y1 S100\n";
+    const struct {
+        const char* ending;
+        const char* status;
+    } cases[] = {{"stop", "Job halted after 0:"}, {"unplug", "Connection lost after 0:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
+        window->statusMessageLabel->clear();
+        ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
+        ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", 10000));
+        if (QByteArray(c.ending) == "stop") {
+            EXPECT_TRUE(driver->Stop());
+        } else {
+            fake.unplug();
+        }
+        EXPECT_TRUE(tickUntil([&] { return window->statusMessageLabel->text().startsWith(c.status); }))
+            << window->statusMessageLabel->text().toStdString();
+        EXPECT_FALSE(window->statusMessageLabel->text().contains("completed"));
+        if (QByteArray(c.ending) == "unplug") {
+            ASSERT_TRUE(fake.replug());
+        }
+    }
+}
+
 TEST_F(MainWindowMachineTest, Alarm2OpensItsNoticeOnlyWhenItMayHelp)
 {
     select();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 // The environment for a copy of this test program that runs chosen cases:
@@ -11,4 +14,26 @@ inline QProcessEnvironment childTestEnvironment()
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     return environment;
+}
+
+// Starts a copy of this test program that runs one case on the offscreen
+// platform with the given variables added, and waits until the case prints
+// "ready" on a line of its own. Returns what it printed so far; on a case that
+// never got ready, the text lacks "ready\n" (its errors follow).
+inline QByteArray startChildCase(QProcess& child, const QString& testName, const QProcessEnvironment& variables)
+{
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(variables);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    QByteArray output;
+    if (!child.waitForStarted(10000))
+        return output;
+    while (!output.contains("ready\n") && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    if (!output.contains("ready\n"))
+        output += child.readAllStandardError();
+    return output;
 }

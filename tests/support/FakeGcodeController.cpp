@@ -205,6 +205,12 @@ QByteArray FakeGcodeController::realtimeBytes() const
     return realtime;
 }
 
+QList<QByteArray> FakeGcodeController::traffic() const
+{
+    std::lock_guard lock(mutex);
+    return arrivals;
+}
+
 bool FakeGcodeController::waitForLine(const QByteArray& line, int timeoutMs, int occurrences)
 {
     std::unique_lock lock(mutex);
@@ -224,6 +230,7 @@ void FakeGcodeController::clearRecord()
     received.clear();
     receivedAt.clear();
     realtime.clear();
+    arrivals.clear();
     overflow = 0;
     maxFill = 0;
 }
@@ -276,6 +283,7 @@ void FakeGcodeController::handleByte(char byte)
         {
             std::lock_guard lock(mutex);
             realtime.append(byte);
+            arrivals << QByteArray(1, byte);
         }
         changed.notify_all();
         write(byteReply);
@@ -285,6 +293,7 @@ void FakeGcodeController::handleByte(char byte)
         {
             std::lock_guard lock(mutex);
             realtime.append(byte);
+            arrivals << QByteArray(1, byte);
         }
         changed.notify_all();
         if (byte == '?') {
@@ -330,6 +339,7 @@ void FakeGcodeController::handleByte(char byte)
         line = std::exchange(partial, QByteArray());
         received << line;
         receivedAt << clock.elapsed();
+        arrivals << line;
         if (bufferCapacity > 0) {
             answerNow = false;
             if (buffered.isEmpty())

@@ -93,6 +93,8 @@ public:
     int count(const QByteArray& line) const;
     QList<qint64> arrivalTimes(const QByteArray& line) const;
     QByteArray realtimeBytes() const;
+    // Lines and realtime bytes (each a one-byte entry) in the order they came.
+    QList<QByteArray> traffic() const;
     bool waitForLine(const QByteArray& line, int timeoutMs, int occurrences = 1);
     bool waitForRealtime(char byte, int timeoutMs);
     void clearRecord();
@@ -154,6 +156,7 @@ private:
     QList<QByteArray> received;
     QList<qint64> receivedAt;
     QByteArray realtime;
+    QList<QByteArray> arrivals; // lines and realtime bytes, in order
     QMap<int, QByteArray> grblSettings;
     int bufferCapacity = 0; // 0: every line is answered as it arrives
     int lineIntervalMs = 0;

@@ -230,6 +230,7 @@ bool Protocol::IsPaused() { return false; }
 bool Protocol::Pause() { return false; }
 bool Protocol::Resume() { return false; }
 bool Protocol::Stop() { return false; }
+bool Protocol::StopPending() { return false; }
 bool Protocol::ShowTightFrame(const QList<Point2>&, const JobSettings&, float, float, bool, bool) { return false; }
 bool Protocol::SupportsContinuousFrame() { return false; }
 bool Protocol::DisablesOutlineFrame() { return false; }

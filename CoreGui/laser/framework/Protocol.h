@@ -269,6 +269,9 @@ public:
     virtual bool Pause();
     virtual bool Resume();
     virtual bool Stop();
+    // A Stop was taken whose abort has not gone out to the controller yet (a
+    // stream thread sends it once the stream has ended).
+    virtual bool StopPending();
     virtual bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed,
                                 float powerPercent, bool laserStaysOn, bool wait);
     virtual bool SupportsContinuousFrame();

@@ -101,16 +101,17 @@ bool Protocol_GCode::Stop()
     Protocol_GCode_Thread* t = streamThread();
     if (!t)
         return true;
+    const QByteArray abort = abortLine();
     if (t->busy.load()) {
+        if (abort.isEmpty())
+            reportMessage(MsgError, tr("%1 has no stop command: the moves already in the controller's buffer will "
+                                       "still run.")
+                                        .arg(GetDeviceName()));
         t->userAbort.store(true); // the thread ends the stream and sends the abort itself
         return true;
     }
-    QByteArray abort = AbortCommand();
-    if (abort.isEmpty())
-        return true;
-    if (abort.at(0) != '\x18' && !abort.endsWith('\n'))
-        abort += '\n';
-    SendCommandLine(abort, true);
+    if (!abort.isEmpty())
+        SendCommandLine(abort, true);
     return true;
 }
 bool Protocol_GCode::AppendsProgramEnd() { return true; }

@@ -173,6 +173,7 @@ QStringList Protocol_GCode_Base::GetJobFileExtensions()
 bool Protocol_GCode_Base::IsConnected() { return thread && thread->connected.load(); }
 bool Protocol_GCode_Base::IsBusy() { return thread && (thread->busy.load() || thread->resetRequired.load()); }
 bool Protocol_GCode_Base::IsPaused() { return thread && thread->paused.load(); }
+bool Protocol_GCode_Base::StopPending() { return thread && thread->userAbort.load(); }
 
 bool Protocol_GCode_Base::IsIdle()
 {
@@ -334,6 +335,14 @@ bool Protocol_GCode_Base::IsRealtimeCommand(const Protocol_GCode_Thread* t, cons
     if (!t || text.isEmpty() || text.size() > 2 || (text.size() == 2 && text.at(1) != '\n'))
         return false;
     return t->isRealtimeByte(quint8(text.at(0)));
+}
+
+QByteArray Protocol_GCode_Base::abortLine()
+{
+    QByteArray abort = AbortCommand();
+    if (abort.isEmpty() || abort.endsWith('\n') || abort == "\x18" || IsRealtimeCommand(thread.get(), abort))
+        return abort;
+    return abort + '\n';
 }
 
 void Protocol_GCode_Base::waitWhileBusy()

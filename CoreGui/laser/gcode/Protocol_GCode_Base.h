@@ -92,6 +92,7 @@ public:
     bool IsConnected() override;
     bool IsBusy() override;
     bool IsPaused() override;
+    bool StopPending() override;
     bool IsIdle() override;
     float GetJobProgress() override;
     float GetJobElapsedTime() override;
@@ -132,6 +133,9 @@ public:
     virtual bool CanUseG53();
     virtual QByteArray HomeCommand() = 0;
     virtual QByteArray AbortCommand() = 0;
+    // The abort as it goes out: a realtime byte as it is, a command as a whole
+    // line, so that the laser-off after it is never run together with it.
+    QByteArray abortLine();
     virtual QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) = 0;
     // "M3" or "M4" without a line end.
     virtual QByteArray PowerModeWord();

@@ -310,9 +310,7 @@ bool Protocol_GCode_Custom::Stop()
         if (t->busy.load()) {
             t->userAbort.store(true); // the thread ends the stream and sends the abort itself
             delivered = true;
-        } else if (QByteArray abort = AbortCommand(); !abort.isEmpty()) {
-            if (abort.at(0) != '\x18')
-                endLine(abort);
+        } else if (const QByteArray abort = abortLine(); !abort.isEmpty()) {
             delivered = SendCommandLine(abort, true);
         }
     }

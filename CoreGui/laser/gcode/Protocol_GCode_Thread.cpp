@@ -288,6 +288,12 @@ void Protocol_GCode_Thread::turnConnecting(const QByteArray& wakeUp)
 void Protocol_GCode_Thread::turnReady(bool polling)
 {
     FlushRealtimeQueue();
+    // A Stop that came while a single command was under way: no stream ends
+    // to send the abort, so it goes now (a job handed over meanwhile ends it).
+    if (userAbort.load() && !busy.load() && !owner->pendingIsJob.load()) {
+        userAbortSequence();
+        return;
+    }
     if (!busy.load() && startup.load() < 6) {
         runStartupStep();
         return;
@@ -401,20 +407,22 @@ void Protocol_GCode_Thread::runJob(bool polling)
         statusPollTimer.restart();
 }
 
+// The abort and the laser-off go out as lines of their own. The flag stays set
+// until both are written, so that StopPending holds until then.
 void Protocol_GCode_Thread::userAbortSequence()
 {
-    userAbort.store(false);
     owner->commandPending.store(false);
     owner->pendingIsJob.store(false);
     owner->done.store(false);
     debugLog(QStringLiteral("User abort"));
     msleep(200);
-    if (const QByteArray abort = owner->AbortCommand(); !abort.isEmpty())
+    if (const QByteArray abort = owner->abortLine(); !abort.isEmpty())
         writeCommand(abort);
     msleep(200);
     if (const QByteArray off = owner->LaserOnOffCommand(false, true); !off.isEmpty())
         writeCommand(off);
     setState(Ready);
+    userAbort.store(false);
 }
 
 void Protocol_GCode_Thread::noteDisconnected()

@@ -42,18 +42,31 @@ void trackLaser(const QByteArray& written, const QByteArray& laserOff, const QBy
         laserIsOn = true;
 }
 
+// m:ss, or h:mm:ss from an hour on.
 QString streamDuration(float seconds)
 {
     const int total = int(seconds);
     const auto twoDigits = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
     if (total < 3600)
-        return QCoreApplication::translate("gcode_thread", "Stream completed in %1:%2")
-            .arg(total / 60)
-            .arg(twoDigits(total % 60));
-    return QCoreApplication::translate("gcode_thread", "Stream completed in %1:%2:%3")
-        .arg(total / 3600)
-        .arg(twoDigits(total / 60 % 60))
-        .arg(twoDigits(total % 60));
+        return QStringLiteral("%1:%2").arg(total / 60).arg(twoDigits(total % 60));
+    return QStringLiteral("%1:%2:%3").arg(total / 3600).arg(twoDigits(total / 60 % 60)).arg(twoDigits(total % 60));
+}
+
+enum class StreamEnd { Completed, Halted, LinkLost };
+
+// The status line's account of the stream: how it ended, and after how long.
+QString streamEndText(StreamEnd end, float seconds)
+{
+    const QString duration = streamDuration(seconds);
+    switch (end) {
+    case StreamEnd::Halted:
+        return QCoreApplication::translate("gcode_thread", "Job halted after %1").arg(duration);
+    case StreamEnd::LinkLost:
+        return QCoreApplication::translate("gcode_thread", "Connection lost after %1").arg(duration);
+    case StreamEnd::Completed:
+        break;
+    }
+    return QCoreApplication::translate("gcode_thread", "Stream completed in %1").arg(duration);
 }
 } // namespace
 
@@ -190,16 +203,14 @@ void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float 
     // A link that went while lines still waited for their acknowledgement
     // lost them too: the job did not complete.
     const bool lost = !linkUp() && (textLeft || unacknowledged);
-    if (!stopRequest.load() && (textLeft || lost)) {
-        if (errorHalt.load() || userAbort.load())
-            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Job halted"));
-        else
-            report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Connection lost"));
-    }
-    if (synchronousMode.load() == 0)
-        report(MsgStatus, streamDuration(seconds));
-    else
-        report(MsgInfo, QString::asprintf("Stream completed in %d:%02d", int(seconds) / 60, int(seconds) % 60));
+    StreamEnd end = StreamEnd::Completed;
+    if (textLeft || lost)
+        end = errorHalt.load() || userAbort.load() || stopRequest.load() ? StreamEnd::Halted : StreamEnd::LinkLost;
+    if (!stopRequest.load() && end == StreamEnd::Halted)
+        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Job halted"));
+    else if (end == StreamEnd::LinkLost)
+        report(MsgControllerError, QCoreApplication::translate("gcode_thread", "Connection lost"));
+    report(synchronousMode.load() == 0 ? MsgStatus : MsgInfo, streamEndText(end, seconds));
     setKeepAwake(true);
     paused.store(false);
     progress.store(1.0f);

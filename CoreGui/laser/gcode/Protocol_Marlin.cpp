@@ -45,7 +45,10 @@ std::unique_ptr<Protocol_GCode_Thread> Protocol_Marlin::CreateStreamThread()
 }
 
 QByteArray Protocol_Marlin::HomeCommand() { return QByteArrayLiteral("G28\n"); }
-QByteArray Protocol_Marlin::AbortCommand() { return {}; }
+// Marlin's quick stop: the planned moves are dropped and the steppers halt at
+// once. With the firmware's emergency parser it acts as it arrives; without it
+// after the few lines already in the controller's command queue.
+QByteArray Protocol_Marlin::AbortCommand() { return QByteArrayLiteral("M410\n"); }
 
 QByteArray Protocol_Marlin::LaserOnOffCommand(bool on, bool)
 {
@@ -136,6 +139,8 @@ bool Protocol_Marlin::SupportsAirAssist() { return true; }
 
 Protocol_LinuxCNC::Protocol_LinuxCNC() { sScale = 1.0f; }
 QString Protocol_LinuxCNC::GetDeviceName() { return QStringLiteral("LinuxCNC"); }
+// Files only; Marlin's quick stop is no LinuxCNC code.
+QByteArray Protocol_LinuxCNC::AbortCommand() { return {}; }
 
 QByteArray Protocol_LinuxCNC::LaserOnOffCommand(bool on, bool)
 {

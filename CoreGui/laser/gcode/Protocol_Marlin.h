@@ -70,6 +70,7 @@ class Protocol_LinuxCNC : public Protocol_Marlin
 public:
     Protocol_LinuxCNC();
     QString GetDeviceName() override;
+    QByteArray AbortCommand() override;
     QByteArray LaserOnOffCommand(bool on, bool variablePowerWanted) override;
     QByteArray LaserOnCommand(float powerPercent) override;
     bool HasUserOrigin() override;

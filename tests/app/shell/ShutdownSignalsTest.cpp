@@ -56,17 +56,10 @@ TEST(ShutdownSignalsProcess, SigtermLeavesACopyAndARestoreRecord)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QProcess child;
-    QProcessEnvironment environment = childTestEnvironment();
-    environment.insert(childFolderVariable, folder.path());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ShutdownChild.WaitsForTheSignal"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray output;
-    while (!output.contains("ready\n") && child.waitForReadyRead(60000))
-        output += child.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString() << child.readAllStandardError().toStdString();
+    QProcessEnvironment variables;
+    variables.insert(childFolderVariable, folder.path());
+    const QByteArray output = startChildCase(child, QStringLiteral("ShutdownChild.WaitsForTheSignal"), variables);
+    ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
     ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0);
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();

@@ -14,6 +14,23 @@
 #include <functional>
 #include <memory>
 
+// Aims a driver at the fake controller as the fixture below does: short
+// command waits, messages into the queue, positions into the head state, the
+// device record, and the serial transport on the fake's port (not connected).
+inline void aimAtFake(Protocol_GCode_Base& driver, UserDevice& record, Connection_Serial_Async& serial,
+                      const FakeGcodeController& fake, ProtocolMessageQueue& messages, ToolState& tools)
+{
+    record.Settings.insert("EnableDTR", true); // no settling pause after opening
+    GCodeTiming timing;
+    timing.commandPollMs = 20;
+    driver.setTiming(timing);
+    driver.setMsgCallback(&messages);
+    driver.setToolState(&tools);
+    driver.ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver.LoadConnectionSettings(&serial);
+}
+
 // A G-code driver of one flavour connected through the serial transport to a
 // fake controller on a pty pair, publishing positions into its own ToolState.
 
@@ -40,16 +57,8 @@ protected:
     void connect(bool statusPolling, const std::function<void(Driver&)>& prepare = {})
     {
         record.PositionTimerEnable = statusPolling;
-        record.Settings.insert("EnableDTR", true); // no settling pause after opening
         driver = std::make_unique<Driver>();
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        driver->setTiming(timing);
-        driver->setMsgCallback(&messages);
-        driver->setToolState(&tools);
-        driver->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        driver->LoadConnectionSettings(&serial);
+        aimAtFake(*driver, record, serial, fake, messages, tools);
         if (prepare)
             prepare(*driver);
         ASSERT_TRUE(driver->Connect());

@@ -176,6 +176,7 @@ TEST_F(CubiioDriver, PauseAndResumeFollowTheDevicesAnswer)
     EXPECT_FALSE(driver->Resume());
     EXPECT_TRUE(driver->IsPaused()) << "a refused resume leaves the flag";
     EXPECT_TRUE(driver->Stop());
+    EXPECT_EQ(device.requests("stop").size(), 1) << "a busy Stop is the device's own stop request";
 }
 
 TEST_F(CubiioDriver, ListsTheStoredFilesInBothAnswerForms)

@@ -1,5 +1,6 @@
 #include "CoreGui/laser/framework/ConnectedDriverFixture.h"
 #include "laser/framework/KeepAwake.h"
+#include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 
@@ -174,6 +175,9 @@ TEST_F(GrblJob, StopEndsTheStreamAndSendsTheAbort)
     EXPECT_TRUE(fake.waitForLine("M5", 10000));
     EXPECT_TRUE(messagesAt(MsgControllerError).contains("Job halted"));
     EXPECT_TRUE(waitForIdle(10000));
+    const QStringList status = messagesAt(MsgStatus);
+    EXPECT_FALSE(status.filter("Job halted after 0:").isEmpty()) << status.join(" | ").toStdString();
+    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << "a halted job is no completed stream";
 }
 
 TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
@@ -188,7 +192,9 @@ TEST_F(GrblJob, ClosingThePortMidJobEndsWithConnectionLost)
     EXPECT_TRUE(waitUntil([&] { return messagesAt(MsgControllerError).contains("Connection lost"); }));
     EXPECT_FALSE(messagesAt(MsgControllerError).contains("Job halted"));
     EXPECT_FALSE(driver->lastReplyOk.load());
-    EXPECT_FALSE(messagesAt(MsgStatus).filter("Stream completed in").isEmpty()) << "the time is still reported";
+    const QStringList status = messagesAt(MsgStatus);
+    EXPECT_FALSE(status.filter("Connection lost after 0:").isEmpty()) << "the time is still reported";
+    EXPECT_TRUE(status.filter("Stream completed").isEmpty()) << status.join(" | ").toStdString();
 }
 
 TEST_F(GrblJob, TenThousandLinesArriveCompleteAndInOrder)
@@ -242,4 +248,69 @@ TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
     EXPECT_EQ(fake.count("M106 S0"), 1);
     EXPECT_EQ(fake.overflowBytes(), 0);
     EXPECT_TRUE(driver->lastReplyOk.load()) << "the laser-off line is counted and acknowledged";
+}
+
+// A Stop while a job streams, per driver: what the controller receives after
+// the last job line. The abort and the laser-off are lines of their own (never
+// run together, as "M25M5" once was); a realtime abort goes as its byte alone.
+// A controller without a stop command gets the laser-off, and the console says
+// that its buffered moves still run.
+TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
+{
+    using Firmware = FakeGcodeController::Firmware;
+    const struct {
+        const char* kind;
+        Firmware firmware;
+        QList<QByteArray> afterJob;
+        bool buffersRunOn;
+    } rows[] = {
+        {"GRBL", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"Marlin", Firmware::Marlin, {"M410", "M106 S0"}, false},
+        {"Vexlar Pro", Firmware::Grbl, {"M25", "M5"}, false},
+        {"CanCam", Firmware::Grbl, {"M05"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        FakeGcodeController fake(row.firmware);
+        ASSERT_TRUE(fake.start());
+        fake.setReceiveBuffer(128, 10);
+        UserDevice record;
+        record.HomeOnStartup = false;
+        Connection_Serial_Async serial;
+        ProtocolMessageQueue messages;
+        ToolState tools;
+        std::unique_ptr<Protocol_GCode_Base> driver(qobject_cast<Protocol_GCode_Base*>(createProtocol(row.kind)));
+        ASSERT_TRUE(driver);
+        aimAtFake(*driver, record, serial, fake, messages, tools);
+        ASSERT_TRUE(driver->Connect());
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+        fake.clearRecord();
+
+        const QList<QByteArray> lines = jobLines(200);
+        ASSERT_EQ(driver->SendJob(jobText(lines), 0, false), TransferOk);
+        ASSERT_TRUE(fake.waitForLine(lines.at(5), 10000));
+        EXPECT_TRUE(driver->Stop());
+        EXPECT_TRUE(waitUntil([&] { return !driver->StopPending() && !driver->IsBusy(); }, 10000));
+        // The laser-off is the last thing the driver writes; its line may still be on its way.
+        waitUntil([&] { return fake.traffic().endsWith(row.afterJob.last()); }, 2000);
+
+        const QList<QByteArray> traffic = fake.traffic();
+        qsizetype lastJobLine = -1;
+        for (qsizetype i = 0; i < traffic.size(); ++i)
+            if (lines.contains(traffic.at(i)))
+                lastJobLine = i;
+        ASSERT_GE(lastJobLine, 5);
+        EXPECT_LT(lastJobLine, lines.size() - 1) << "the job did not run to its end";
+        QList<QByteArray> after = traffic.mid(lastJobLine + 1);
+        after.removeAll(QByteArray());
+        EXPECT_EQ(after, row.afterJob) << after.join(" | ").toStdString();
+
+        QStringList errors;
+        while (auto message = messages.takeNext())
+            if (message->level == MsgError)
+                errors << message->text;
+        EXPECT_EQ(!errors.filter("buffer will still run").isEmpty(), row.buffersRunOn) << errors.join(" | ").toStdString();
+        driver.reset();
+        serial.ClosePort();
+    }
 }

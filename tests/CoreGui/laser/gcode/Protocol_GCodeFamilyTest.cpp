@@ -35,9 +35,9 @@ TEST(GCodeFamily, CommandTextsByFlavour)
         {"GRBL-LPC", "$H\n", "\x18", "!", "?\n", "M5\n", "M4\n", "M8\n"},
         {"GRBL-M3 (1.1e or earlier)", "$H\n", "\x18", "", "?\n", "M5\n", "M3\n", "M8\n"},
         {"Gerbil-STM", "$H\n", "\x18", "!", "?\n", "M5\n", "M4\n", "M8\n"},
-        {"Marlin", "G28\n", "", "", "M114\n", "M106 S0\n", "", "M8\n"},
+        {"Marlin", "G28\n", "M410\n", "", "M114\n", "M106 S0\n", "", "M8\n"},
         {"LinuxCNC", "G28\n", "", "", "M114\n", "M67 E0 Q0\n", "", "M8\n"},
-        {"SnapMaker", "G28\n", "", "", "M114\n", "M05\n", "", "M106 P0 S255\n"},
+        {"SnapMaker", "G28\n", "M410\n", "", "M114\n", "M05\n", "", "M106 P0 S255\n"},
         {"Smoothieware", "$X\nG28.2 XY\n", "\x18", "", "G21\n?\n", "M5\n", "M3\n", "M106\n"},
         {"CanCam", "", "", "", "?\n", "M05\n", "M03\n", ""},
     };

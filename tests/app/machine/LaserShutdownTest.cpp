@@ -1,0 +1,238 @@
+// The machine on every way out of the program: a GRBL controller on a pty pair
+// gets the test fire's off text, a stream's abort and the laser-off before the
+// work is copied aside and the program ends, whether a signal ends it or the
+// window is closed. The signal cases end a real child process (a copy of this
+// test program running the main window) with kill(2).
+#include "app/MainWindowFixture.h"
+#include "app/machine/ConnectedMachine.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include "ChildTestEnvironment.h"
+#include "machine/Core_MachineControl.h"
+#include "machine/LaserShutdown.h"
+
+#include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Set in the child: the fake controller's port, the state the child brings
+// the machine into ("fire" or "stream") and its way out ("signal" or "close").
+const char* const portVariable = "CORVANE_LASER_SHUTDOWN_PORT";
+const char* const stateVariable = "CORVANE_LASER_SHUTDOWN_STATE";
+const char* const wayVariable = "CORVANE_LASER_SHUTDOWN_WAY";
+
+constexpr float firePower = 20.0f;
+// GRBL's test fire and its off text, as lines.
+const QList<QByteArray> fireLines{"M3", "G1 F100 S200"};
+const QList<QByteArray> offLines{"S0", "G0", "M5"};
+
+QByteArray jobText(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "G1 X" + QByteArray::number(i % 300) + " Y" + QByteArray::number(i / 300) + " S100\n";
+    return text;
+}
+
+bool isJobLine(const QByteArray& line) { return line.startsWith("G1 X"); }
+
+// What the controller got after the last job line (all of it when no job
+// ran), without the empty lines and the "?" bytes of the status poll.
+QList<QByteArray> afterTheJob(const QList<QByteArray>& traffic)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < traffic.size(); ++i)
+        if (isJobLine(traffic.at(i)))
+            start = i + 1;
+    QList<QByteArray> rest = traffic.mid(start);
+    rest.removeAll(QByteArray());
+    rest.removeAll(QByteArray("?"));
+    return rest;
+}
+
+// --- The routine in this process, over the real GRBL driver ---
+
+class LaserShutdownRoutine : public ConnectedMachine
+{
+protected:
+    // The routine with the Move panel's test-fire stop and hooks that note
+    // what the controller had got when the work was copied aside.
+    LaserShutdown routine()
+    {
+        LaserShutdown::Hooks hooks;
+        hooks.driver = [] { return currentProtocol(); };
+        hooks.stopTestFire = [this] { control.stopTestFire(); };
+        hooks.copyWorkAside = [this] {
+            steps << "copy";
+            trafficWhenCopied = fake.traffic();
+        };
+        hooks.exit = [this](int code) { steps << "exit " + QByteArray::number(code); };
+        return LaserShutdown(std::move(hooks));
+    }
+
+    void fire()
+    {
+        record.Settings.insert("LaserFire_Power", double(firePower));
+        control.toggleLaserFire();
+        ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
+    }
+
+    Core_MachineControl control;
+    QList<QByteArray> steps;
+    QList<QByteArray> trafficWhenCopied;
+};
+
+} // namespace
+
+TEST_F(LaserShutdownRoutine, TheBeamIsOffBeforeTheWorkIsCopiedAside)
+{
+    connectGrbl();
+    fire();
+    LaserShutdown shutdown = routine();
+    shutdown.shutDown(3);
+    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 3"}));
+    EXPECT_EQ(afterTheJob(trafficWhenCopied), fireLines + offLines + offLines)
+        << "the test fire's off, then the laser-off: " << joined(trafficWhenCopied);
+    EXPECT_FALSE(toolModel().state().isToolOn());
+
+    shutdown.shutDown(3);
+    EXPECT_EQ(steps.size(), 2) << "the routine runs once";
+}
+
+TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
+{
+    connectGrbl();
+    fake.setReceiveBuffer(128, 10);
+    ASSERT_EQ(driver->SendJob(jobText(600), 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", 10000));
+    routine().shutDown(0);
+    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 0"}));
+    const QList<QByteArray> after = afterTheJob(trafficWhenCopied);
+    EXPECT_EQ(after, (QList<QByteArray>{"\x18", "M5"} + offLines)) << joined(trafficWhenCopied);
+}
+
+TEST_F(LaserShutdownRoutine, ADeadLinkDoesNotHoldTheWayOut)
+{
+    connectGrbl();
+    fire();
+    fake.unplug();
+    ASSERT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
+    routine().shutDown(0);
+    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 0"})) << "the work is copied aside all the same";
+}
+
+// --- The child process: the main window on the fake controller ---
+
+namespace {
+
+class LaserShutdownChild : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(portVariable))
+            GTEST_SKIP() << "runs only as the child of the way-out tests";
+        MainWindowFixture::SetUp();
+        grbl = new UserDevice;
+        grbl->Name = QStringLiteral("GRBL");
+        grbl->DisplayName = QStringLiteral("Shop GRBL");
+        grbl->ConnectionKind = static_cast<int>(ConnectionKind::Serial);
+        grbl->Width = 400.0f;
+        grbl->Height = 300.0f;
+        grbl->HomeOnStartup = false;
+        grbl->PositionTimerEnable = true; // as the program polls
+        grbl->Settings.insert(QStringLiteral("EnableDTR"), true);
+        grbl->Settings.insert(QStringLiteral("CommPort"), qEnvironmentVariable(portVariable));
+        grbl->Settings.insert(QStringLiteral("LaserFire_Power"), double(firePower));
+        prefs->DeviceList.append(grbl);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window.reset(); // releases the driver before the record goes
+        MainWindowFixture::TearDown();
+    }
+
+    UserDevice* grbl = nullptr;
+};
+
+} // namespace
+
+TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
+{
+    appStartupRecord().device = grbl; // as the device box does before selecting
+    window->selectDevice(grbl, qEnvironmentVariable(portVariable), true);
+    Protocol* driver = window->protocol();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+    const QByteArray state = qgetenv(stateVariable);
+    if (state == "fire") {
+        window->machineControl->toggleLaserFire();
+        ASSERT_TRUE(toolModel().state().isToolOn());
+    } else {
+        ASSERT_EQ(driver->SendJob(jobText(3000), 0, false), TransferOk);
+        ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 10000));
+    }
+    // "Close anyway" to the question a busy driver asks.
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&Yes"))});
+    if (qgetenv(wayVariable) == "close")
+        QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// --- Each way out, seen from outside ---
+
+TEST(LaserShutdownProcess, EveryWayOutSwitchesTheBeamOffBeforeTheProgramEnds)
+{
+    const struct {
+        const char* state;
+        const char* way;
+        int signal; // for "signal"
+        QList<QByteArray> expected; // after the fire or the last job line
+    } cases[] = {
+        {"fire", "signal", SIGTERM, fireLines + offLines + offLines},
+        {"fire", "signal", SIGHUP, fireLines + offLines + offLines},
+        {"fire", "signal", SIGINT, fireLines + offLines + offLines},
+        {"fire", "close", 0, fireLines + offLines + offLines},
+        {"stream", "signal", SIGTERM, QList<QByteArray>{"\x18", "M5"} + offLines},
+        {"stream", "close", 0, QList<QByteArray>{"\x18", "M5"} + offLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " / " + c.way + " " + std::to_string(c.signal));
+        FakeGcodeController fake;
+        ASSERT_TRUE(fake.start());
+        fake.setReceiveBuffer(128, 10);
+        QProcess child;
+        QProcessEnvironment variables;
+        variables.insert(portVariable, fake.devicePath());
+        variables.insert(stateVariable, c.state);
+        variables.insert(wayVariable, c.way);
+        QByteArray output = startChildCase(child, QStringLiteral("LaserShutdownChild.RunsUntilItsWayOut"), variables);
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+        if (c.signal != 0) {
+            ASSERT_EQ(::kill(pid_t(child.processId()), c.signal), 0);
+        }
+        ASSERT_TRUE(child.waitForFinished(60000));
+        output += child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
+
+        // Only the child wrote to the port: what arrives now left it before it ended.
+        waitUntil([&] { return afterTheJob(fake.traffic()).endsWith(c.expected.last()); }, 3000);
+        const QList<QByteArray> traffic = fake.traffic();
+        QList<QByteArray> after = afterTheJob(traffic);
+        if (QByteArray(c.state) == "fire") {
+            const qsizetype fired = after.indexOf(fireLines.first());
+            ASSERT_GE(fired, 0) << joined(traffic);
+            after = after.mid(fired);
+        }
+        EXPECT_EQ(after, c.expected) << joined(traffic);
+    }
+}
