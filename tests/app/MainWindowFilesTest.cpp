@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "FifoWatchdog.h"
+
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -252,6 +254,21 @@ TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)
         << boxes.seen()[0].text.toStdString();
     ASSERT_NE(currentDocument(), nullptr);
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+    EXPECT_TRUE(currentDocument()->fileName.isEmpty());
+}
+
+// The open itself refuses what is no regular file, so a FIFO put where a
+// checked project was cannot hang the window.
+TEST_F(MainWindowFiles, OpeningAFifoNamedLikeAProjectSaysItIsNotFoundWithoutWaiting)
+{
+    const QString fifo = path("pipe.qvpj2");
+    FifoWatchdog watchdog(fifo);
+    ASSERT_TRUE(watchdog.made());
+    MessageBoxDriver boxes({MessageBoxDriver::close()});
+    window->openFile(fifo, true, false, false);
+    EXPECT_FALSE(watchdog.releasedABlockedReader());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Project not found");
     EXPECT_TRUE(currentDocument()->fileName.isEmpty());
 }
 
