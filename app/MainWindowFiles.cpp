@@ -25,6 +25,7 @@
 #include "shell/CommandPort.h"
 #include "shell/ShutdownSignals.h"
 #include "shell/SingleInstance.h"
+#include "window/SettingsPreviewHost.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
@@ -146,6 +147,7 @@ void MainWindow::setUpCommandPort()
     hooks.forceClose = [this] { return forceClose(); };
     commandPort = new CommandPort(std::move(hooks), this);
     commandPort->rebind();
+    settingsPreview->commandPort = [this] { return commandPort->problem(); };
 }
 
 void MainWindow::scheduleFirstShow()
