@@ -38,6 +38,11 @@ public:
         });
     }
     quint16 port() const { return m_socket.localPort(); }
+    // Answers the last announcement once more, from the announcement port.
+    void answerAgain(const QByteArray& answer)
+    {
+        m_socket.writeDatagram(answer, QHostAddress(QHostAddress::LocalHost), quint16(m_senderPorts.last()));
+    }
     QList<QByteArray> payloads() const { return m_payloads; }
     QList<int> senderPorts() const { return m_senderPorts; }
 
@@ -121,6 +126,55 @@ TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
     EXPECT_EQ(receivers.value("Bench PC"), "10.0.0.7") << "the known address stays";
     EXPECT_EQ(receivers.value("Bench PC (127.0.0.1)"), "127.0.0.1") << "an impostor is shown apart";
     EXPECT_EQ(receivers.value("Office"), "127.0.0.1");
+}
+
+// Only answers in the receivers' form count: from the announcement port, a
+// short line of valid text that is not an announcement; each receiver once.
+TEST(WendrixConnection, OnlyAnswersToTheAnnouncementAreListed)
+{
+    LoopbackResponder responder({QByteArray(300, 'a'), "\xff\xfe name", "Corvane", "tab\tname", "   ",
+                                 "Bench PC", "Bench PC"});
+    WendrixConnection connection;
+    connection.announcePort = responder.port();
+    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
+    connection.announceNow();
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_EQ(connection.discovered.size(), 1);
+    EXPECT_EQ(connection.discovered.first().name, "Bench PC");
+
+    // From any other port: not an answer, whatever it says.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    stranger.writeDatagram("Impostor", QHostAddress(QHostAddress::LocalHost), quint16(responder.senderPorts().first()));
+    responder.answerAgain("Office");
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_EQ(connection.discovered.size(), 2);
+    EXPECT_EQ(connection.discovered.at(1).name, "Office");
+}
+
+// Three rounds of a hundred answers (a round fits the socket's buffer); each
+// round is queued whole before the connection reads it in one go.
+TEST(WendrixConnection, TheListOfReceiversIsBounded)
+{
+    const auto name = [](int i) { return "Receiver " + QByteArray::number(i); };
+    QList<QByteArray> firstRound;
+    for (int i = 0; i < 100; ++i)
+        firstRound << name(i);
+    LoopbackResponder responder(firstRound);
+    WendrixConnection connection;
+    connection.announcePort = responder.port();
+    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
+    connection.announceNow();
+    ASSERT_TRUE(found.wait(5000));
+    for (int round = 1; round < 3; ++round) {
+        for (int i = 100 * round; i < 100 * (round + 1); ++i)
+            responder.answerAgain(name(i));
+        ASSERT_TRUE(found.wait(5000)) << round;
+    }
+    EXPECT_EQ(connection.discovered.size(), 256);
+    EXPECT_EQ(connection.discovered.last().name, QString::fromLatin1(name(255)));
 }
 
 TEST(WendrixConnection, UploadSendsTheFileWithTodaysProof)
