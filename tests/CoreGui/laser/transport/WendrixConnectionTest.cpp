@@ -53,6 +53,19 @@ private:
     QList<int> m_senderPorts;
 };
 
+// A connection announcing to a loopback responder only, and the spy on what it finds.
+struct Announcement {
+    explicit Announcement(QList<QByteArray> answers) : responder(std::move(answers))
+    {
+        connection.announcePort = responder.port();
+        connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+        connection.announceNow();
+    }
+    LoopbackResponder responder;
+    WendrixConnection connection;
+    QSignalSpy found{&connection, &WendrixConnection::WendrixFound};
+};
+
 // A connection aimed at a loopback receiver, announcing to the local host only.
 struct LoopbackLink {
     explicit LoopbackLink(quint16 httpPort, int code = kCode)
@@ -92,12 +105,8 @@ TEST(WendrixConnection, BaseUrlAddsPathOnlyWhenGiven)
 
 TEST(WendrixConnection, AnnouncementFindsReceiverAtTheAddressItAnsweredFrom)
 {
-    LoopbackResponder responder({"  Bench PC \n"});
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    Announcement round({"  Bench PC \n"});
+    auto& [responder, connection, found] = round;
     ASSERT_TRUE(found.wait(5000));
     ASSERT_EQ(connection.discovered.size(), 1);
     EXPECT_EQ(connection.discovered.first().name, "Bench PC");
@@ -109,12 +118,8 @@ TEST(WendrixConnection, AnnouncementFindsReceiverAtTheAddressItAnsweredFrom)
 
 TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
 {
-    LoopbackResponder responder({"Bench PC", "Office"});
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    Announcement round({"Bench PC", "Office"});
+    auto& [responder, connection, found] = round;
     // The answers may come in one read or in two; both stay.
     for (int i = 0; i < 50 && connection.discovered.size() < 2; ++i)
         found.wait(100);
@@ -132,13 +137,9 @@ TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
 // short line of valid text that is not an announcement; each receiver once.
 TEST(WendrixConnection, OnlyAnswersToTheAnnouncementAreListed)
 {
-    LoopbackResponder responder({QByteArray(300, 'a'), "\xff\xfe name", "Corvane", "tab\tname", "   ",
+    Announcement round({QByteArray(300, 'a'), "\xff\xfe name", "Corvane", "tab\tname", "   ",
                                  "Bench PC", "Bench PC"});
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    auto& [responder, connection, found] = round;
     ASSERT_TRUE(found.wait(5000));
     ASSERT_EQ(connection.discovered.size(), 1);
     EXPECT_EQ(connection.discovered.first().name, "Bench PC");
@@ -161,12 +162,8 @@ TEST(WendrixConnection, TheListOfReceiversIsBounded)
     QList<QByteArray> firstRound;
     for (int i = 0; i < 100; ++i)
         firstRound << name(i);
-    LoopbackResponder responder(firstRound);
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    Announcement round(firstRound);
+    auto& [responder, connection, found] = round;
     ASSERT_TRUE(found.wait(5000));
     for (int round = 1; round < 3; ++round) {
         for (int i = 100 * round; i < 100 * (round + 1); ++i)
