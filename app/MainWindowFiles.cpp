@@ -26,10 +26,12 @@
 #include "shell/CommandPort.h"
 #include "shell/ShutdownSignals.h"
 #include "shell/SingleInstance.h"
+#include "window/SettingsPreviewHost.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
+#include "base/FileContents.h"
 #include "base/LaserEvent.h"
 #include "base/ProjectLoadWarnings.h"
 #include "device/UserDevice.h"
@@ -169,6 +171,7 @@ void MainWindow::setUpCommandPort()
     hooks.forceClose = [this] { return forceClose(); };
     commandPort = new CommandPort(std::move(hooks), this);
     commandPort->rebind();
+    settingsPreview->commandPort = [this] { return commandPort->problem(); };
 }
 
 void MainWindow::scheduleFirstShow()
@@ -292,8 +295,9 @@ void MainWindow::openFile(const QString& path, bool remember, bool showNotes, bo
         return;
     ProjectLoadWarnings::clear();
     QFile file(path);
-    // A FIFO or device would block the GUI thread: only regular files open.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A FIFO or device would block the GUI thread: only regular files open,
+    // judged on the opened file (a check by name could be overtaken).
+    if (!openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         newProject();
         showCriticalMessage(tr("Project not found"), tr("The file '%1' could not be found").arg(path), false, false,
                             this);

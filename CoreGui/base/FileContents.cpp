@@ -2,25 +2,42 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool openRegularFile(QFile& file, QIODevice::OpenMode mode)
+{
+    Q_ASSERT(!(mode & QIODevice::WriteOnly));
+    const int descriptor =
+        ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    // Reads of a regular file never wait anyway; readers expect a blocking descriptor.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file.open(descriptor, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+}
+
 std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxBytes)
-        return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file) || file.size() > maxBytes)
         return std::nullopt;
     // Read in bounded chunks up to one byte past the cap: a file that grew
     // since the check is refused too, and a small file never costs a buffer
     // the size of the cap (the toolkit's read sizes its result to the request).
     constexpr qint64 chunkBytes = qint64(1) << 20;
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(info.size(), maxBytes) + 1));
+    bytes.reserve(qsizetype(std::min(file.size(), maxBytes) + 1));
     while (bytes.size() <= maxBytes) {
         const QByteArray chunk = file.read(std::min(chunkBytes, maxBytes + 1 - bytes.size()));
         if (chunk.isEmpty())

@@ -4,9 +4,20 @@
 #include <QFileDevice>
 #include <QString>
 
+class QFile;
+
 #include <optional>
 
 // Whole small files (settings, lists, desktop files) read and replaced safely.
+
+// Opens the file named by file.fileName() for reading (mode may add Text),
+// judging its type on the opened descriptor: the open does not wait (a FIFO
+// without a writer would block it) and anything but a regular file is
+// closed again, so a FIFO or device put in the file's place after a check
+// can neither hang the caller nor be read. False when it is missing,
+// unreadable or not a regular file. The file is open on that descriptor, so
+// its fileName() is empty afterwards.
+bool openRegularFile(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 // The bytes of an existing regular file no larger than maxBytes; none for a
 // missing, unreadable, special or oversized file.

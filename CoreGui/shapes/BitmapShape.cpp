@@ -1,6 +1,7 @@
 #include "shapes/BitmapShape.h"
 
 #include "base/CriticalMessage.h"
+#include "base/FileContents.h"
 #include "cutsettings/CutSetting.h"
 #include "image/ImageAllocationLimit.h"
 #include "image/ImageDocument.h"
@@ -269,9 +270,8 @@ bool BitmapShape::LoadFile(const QString& path, ImageDocument* document)
         }
     }
     // Only regular files: a device or pipe named like an image would block or never end.
-    const QFileInfo info(actual);
     QFile file(actual);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         showCriticalMessage(tr("Image not found"), tr("The image file '") + path + tr("' could not be found"));
         return false;
     }

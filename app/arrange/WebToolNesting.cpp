@@ -11,17 +11,16 @@
 #include "shapes/path/PathTree.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSetShapeTransforms.h"
+#include "web/WebAddress.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -131,6 +130,13 @@ bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const Nes
                              "\"NestingWebToolAddress\"."));
         return false;
     }
+    // The preference is opened as a web page only, as every outside address is.
+    if (!webAddressUrl(environment.toolAddress).isValid()) {
+        warn(environment, tr("The nesting web tool address \"%1\" is not a web page (http or https). Correct the "
+                             "preference \"NestingWebToolAddress\".")
+                              .arg(environment.toolAddress));
+        return false;
+    }
     QList<PathShape*> outlines = collectNestOutlines(shapes, environment.tolerance, config.outlineSource);
     PathTree tree;
     const auto cleanUp = qScopeGuard([&] {
@@ -158,9 +164,7 @@ bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const Nes
         return false;
     }
     QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(path));
-    const std::function<bool(const QUrl&)> openBrowser =
-        environment.openBrowser ? environment.openBrowser : &QDesktopServices::openUrl;
-    openBrowser(QUrl::fromUserInput(environment.toolAddress));
+    openWebAddress(environment.toolAddress);
     showInfoMessage(tr("Waiting for nesting..."),
                     tr("The filename to import has been copied to the Clipboard.  Click OK when nesting is complete."),
                     false, false, environment.parent);

@@ -8,7 +8,6 @@
 #include <functional>
 
 class PathShape;
-class QUrl;
 class QWidget;
 class Shape;
 struct NestConfig;
@@ -22,9 +21,10 @@ struct NestEnvironment {
     using SvgWriter = std::function<bool(const QString& path, const QList<PathShape*>& outlines, const XForm& flip)>;
 
     QWidget* parent = nullptr;
-    QString toolAddress;   // the web tool's page; the preference "NestingWebToolAddress"
-    SvgWriter writeSvg;    // none: the export cannot run
-    std::function<bool(const QUrl&)> openBrowser; // default: the desktop's browser
+    // The web tool's page, the preference "NestingWebToolAddress"; opened
+    // through openWebAddress (web pages only).
+    QString toolAddress;
+    SvgWriter writeSvg; // none: the export cannot run
     float tolerance = 0.05f; // curve flattening of the outlines
     qint64 maxReturnedBytes = 50LL * 1024 * 1024;
 };

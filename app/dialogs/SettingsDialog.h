@@ -66,6 +66,7 @@ private:
     void showShxPath();
     void showIconSizeLabel(int value);
     void showFontSizeLabel(int value);
+    void showCommandPortProblem();
 
     // OK (SettingsDialogCommit.cpp).
     void commitDisplay();

@@ -6,6 +6,7 @@
 
 #include "ui_SettingsDialog.h"
 #include "dialogs/SettingsDialogBindings.h"
+#include "dialogs/SettingsDialogHost.h"
 
 #include "base/DisplayUnits.h"
 #include "shapes/text/TextFont.h"
@@ -66,6 +67,7 @@ void SettingsDialog::fill()
 
     const InstanceSettings* instance = instanceSettings();
     ui->cbAutoReuseCorvane->setChecked(instance && instance->reuseSingleInstance());
+    showCommandPortProblem();
 
     if (prefs.BypassSystemDialogs)
         ui->rbBypassSystemDialogs->setChecked(true);
@@ -209,4 +211,13 @@ void SettingsDialog::watchEdits()
                   ui->cbDisplaySanityCheck, ui->hsNodeSize, ui->hsIconSize, ui->hsCurveQuality, ui->hsFontSize,
                   ui->cboTheme, ui->hsCameraPreviewQuality, ui->sbCameraPreviewFps, ui->sbCameraModeFps,
                   ui->cbAutoReuseCorvane});
+}
+
+// The port the check box allows may be held by another program: say so beside it.
+void SettingsDialog::showCommandPortProblem()
+{
+    const SettingsDialogHost* host = settingsDialogHost();
+    const QString problem = host ? host->commandPortProblem() : QString();
+    ui->lbCommandPortProblem->setText(problem);
+    ui->lbCommandPortProblem->setVisible(!problem.isEmpty());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 // What the settings dialog changes in the main window while it is open: the
 // previews of the display font and tool icon sizes (taken back on Cancel) and
-// the reload of the SHX fonts after the folder changed. The main window
+// the reload of the SHX fonts after the folder changed; and what it shows of
+// the window's state (the command port's trouble). The main window
 // implements it and installs itself; without a host these steps are skipped.
 class SettingsDialogHost
 {
@@ -13,6 +16,8 @@ public:
     // Also sizes the jog panel's buttons when that panel exists.
     virtual void setToolIconSize(int size) = 0;
     virtual void reloadShxFonts() = 0;
+    // Why the allowed command port does not work fully; empty while it works or is off.
+    virtual QString commandPortProblem() const = 0;
 };
 
 // The installed host (not owned), or null. GUI thread only.

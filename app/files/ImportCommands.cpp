@@ -2,6 +2,7 @@
 
 #include "Preferences.h"
 #include "base/DebugLogFlag.h"
+#include "base/FileContents.h"
 #include "cutsettings/LayerTables.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
@@ -89,12 +90,11 @@ Shape* loadBitmap(const ImportHooks& hooks, const QString& path, const Point2& p
     return bitmap.release();
 }
 
-// The whole file, or none when it cannot be read or is above the cap. The
-// buffer is sized from the file, not from the cap.
-std::optional<QByteArray> readWholeFile(const QString& path)
+// The whole opened file, or none when it cannot be read or is above the cap.
+// The buffer is sized from the file, not from the cap.
+std::optional<QByteArray> readWholeFile(QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxImportFileBytes)
+    if (file.size() > maxImportFileBytes)
         return std::nullopt;
     QByteArray bytes = file.read(file.size() + 1);
     if (bytes.size() > maxImportFileBytes || file.error() != QFileDevice::NoError)
@@ -103,18 +103,20 @@ std::optional<QByteArray> readWholeFile(const QString& path)
 }
 
 // The translator's shape from the file read into memory: a file mapped
-// instead would fault (SIGBUS) when cut short while it is read.
+// instead would fault (SIGBUS) when cut short while it is read. Only a
+// regular file opens: a FIFO or device would block the GUI thread.
 Shape* translate(const ImportHooks& hooks, Translator& translator, const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
+    QFile file(path);
+    if (!openRegularFile(file)) {
         showCriticalMessage(tr("Open failed"), tr("There was an error opening %1").arg(path), false, false,
                             hooks.parent);
         return nullptr;
     }
     QElapsedTimer timer;
     timer.start();
-    const std::optional<QByteArray> bytes = readWholeFile(path);
+    const std::optional<QByteArray> bytes = readWholeFile(file);
     if (!bytes) {
         report(hooks, MsgInfo, tr("Nothing imported"));
         return nullptr;

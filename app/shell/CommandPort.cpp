@@ -1,34 +1,31 @@
 #include "shell/CommandPort.h"
 
+#include "base/FileContents.h"
 #include "io/TranslatorDescriptor.h"
+#include "shell/CommandPortToken.h"
+#include "shell/SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
-
-#include <sys/stat.h>
 
 namespace {
 
 const QByteArray answerOk = QByteArrayLiteral("OK");
 const QByteArray answerRefused = QByteArrayLiteral("!");
 const QByteArray answerUnknown = QByteArrayLiteral("?");
+const QByteArray tokenPrefix = QByteArrayLiteral("TOKEN:");
 
 bool call(const std::function<bool()>& hook)
 {
     return hook && hook();
 }
 
-QByteArray answer(bool served)
+QByteArray served(bool done)
 {
-    return served ? answerOk : answerRefused;
-}
-
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return done ? answerOk : answerRefused;
 }
 
 bool isProjectExtension(const QString& suffix)
@@ -36,31 +33,75 @@ bool isProjectExtension(const QString& suffix)
     return suffix == u"qvpj" || suffix == u"qvpj2" || suffix == u"qvt";
 }
 
+// The commands that act: they open or replace the project, import into it,
+// switch the machine, start a job or close the program. PING and STATUS
+// only ask.
+bool isActing(const QByteArray& command)
+{
+    if (command == "START" || command == "CLOSE" || command == "FORCECLOSE")
+        return true;
+    for (const char* verb : {"LASER:", "LOADFILE:", "FORCELOAD:", "IMPORT:"}) {
+        if (command.startsWith(verb))
+            return true;
+    }
+    return false;
+}
+
+// The command and the key it came with ("TOKEN:<key> <command>"); no key
+// for a request without the prefix.
+std::pair<QByteArray, QByteArray> splitToken(const QByteArray& request)
+{
+    if (!request.startsWith(tokenPrefix))
+        return {request, {}};
+    const qsizetype space = request.indexOf(' ');
+    if (space < 0)
+        return {QByteArray(), {}};
+    return {request.mid(space + 1), request.mid(tokenPrefix.size(), space - tokenPrefix.size())};
+}
+
 } // namespace
 
 bool isAcceptableCommandFile(const QString& path)
 {
-    if (path.isEmpty() || !isRegularFile(path))
+    QFile file(path);
+    if (path.isEmpty() || !openRegularFile(file))
         return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     return isProjectExtension(suffix) || (!suffix.isEmpty() && isImportableExtension(suffix));
 }
 
-CommandPort::CommandPort(Hooks hooks, QObject* parent, quint16 listenPort, quint16 replyPort)
-    : QObject(parent), hooks(std::move(hooks)), listenPort(listenPort), replyPort(replyPort)
+CommandPort::CommandPort(Hooks hooks, QObject* parent, quint16 listenPort, const QString& runtimeFolder)
+    : QObject(parent), hooks(std::move(hooks)), port(listenPort),
+      folder(runtimeFolder.isEmpty() ? SingleInstance::defaultRuntimeFolder() : runtimeFolder),
+      localServer([this](const QByteArray& request) { return answer(request, Sender::ThisUser); })
 {
 }
 
 CommandPort::~CommandPort()
 {
-    delete socket.data();
+    close();
 }
 
-void CommandPort::setPorts(quint16 listen, quint16 reply)
+void CommandPort::setListenPort(quint16 listen)
 {
-    delete socket.data();
-    listenPort = listen;
-    replyPort = reply;
+    close();
+    port = listen;
+}
+
+void CommandPort::setRuntimeFolder(const QString& runtimeFolder)
+{
+    close();
+    folder = runtimeFolder;
+}
+
+QString CommandPort::localServerPath(const QString& runtimeFolder)
+{
+    return QDir(runtimeFolder).filePath(QStringLiteral("CorvaneCommands.socket"));
+}
+
+QString CommandPort::localServerPath() const
+{
+    return localServerPath(folder);
 }
 
 bool CommandPort::isEnabled() const
@@ -68,20 +109,79 @@ bool CommandPort::isEnabled() const
     return call(hooks.enabled);
 }
 
+void CommandPort::close()
+{
+    delete socket.data();
+    localServer.close();
+    token.reset();
+    bindProblem.clear();
+    localProblem.clear();
+    tokenProblem.clear();
+}
+
 void CommandPort::rebind()
 {
     if (!isEnabled()) {
-        delete socket.data();
+        close();
         return;
     }
-    if (socket)
-        return;
+    if (!token) {
+        token = loadCommandPortToken(folder);
+        note(tokenProblem, token->isEmpty() ? tr("The command key could not be kept in %1, so commands over UDP "
+                                                "can only ask; the local socket still takes every command.")
+                                                 .arg(commandPortTokenPath(folder))
+                                           : QString());
+    }
+    if (!socket)
+        bindSocket();
+    if (!localServer.isListening())
+        listenLocally();
+}
+
+// Exclusively: a socket of another account could otherwise share the port
+// and take the datagrams meant for this program.
+void CommandPort::bindSocket()
+{
     auto* bound = new QUdpSocket(this);
-    if (!bound->bind(QHostAddress(QHostAddress::LocalHost), listenPort)) {
+    if (!bound->bind(QHostAddress(QHostAddress::LocalHost), port, QAbstractSocket::DontShareAddress)) {
+        note(bindProblem, tr("The command port cannot listen on 127.0.0.1:%1 (%2). Another program may hold "
+                             "it; programs that send commands there would reach that program instead.")
+                              .arg(port)
+                              .arg(bound->errorString()));
         delete bound;
         return;
     }
     socket = bound;
+    note(bindProblem, QString());
+}
+
+void CommandPort::listenLocally()
+{
+    const QString path = localServerPath();
+    const bool listening = localServer.listen(path);
+    note(localProblem, listening ? QString()
+                                 : tr("The command socket %1 cannot be opened: %2.").arg(path, localServer.errorString()));
+}
+
+// Keeps the text and logs it when it is new, so a door that stays shut is
+// reported once and not on every tick.
+void CommandPort::note(QString& slot, const QString& text)
+{
+    if (text == slot)
+        return;
+    slot = text;
+    if (!text.isEmpty())
+        qWarning().noquote() << text;
+}
+
+QString CommandPort::problem() const
+{
+    QStringList problems;
+    for (const QString* text : {&bindProblem, &localProblem, &tokenProblem}) {
+        if (!text->isEmpty())
+            problems << *text;
+    }
+    return problems.join(u'\n');
 }
 
 int CommandPort::readPending()
@@ -93,31 +193,45 @@ int CommandPort::readPending()
         const QNetworkDatagram datagram = socket->receiveDatagram(maxDatagramBytes + 1);
         if (!datagram.isValid())
             break;
-        const QHostAddress sender = datagram.senderAddress();
-        bool isLocal = false;
-        const quint32 ipv4 = sender.toIPv4Address(&isLocal);
-        if (!isLocal || ipv4 != QHostAddress(QHostAddress::LocalHost).toIPv4Address())
+        bool isIPv4 = false;
+        const quint32 ipv4 = datagram.senderAddress().toIPv4Address(&isIPv4);
+        if (!isIPv4 || ipv4 != QHostAddress(QHostAddress::LocalHost).toIPv4Address())
             continue;
         if (datagram.data().size() > maxDatagramBytes)
             continue;
-        const QByteArray reply = execute(datagram.data());
+        const QByteArray reply = answer(datagram.data(), Sender::Unproven);
         ++answered;
         if (socket)
-            socket->writeDatagram(reply, sender, replyPort);
+            socket->writeDatagram(datagram.makeReply(reply));
     }
     return answered;
 }
 
-QByteArray CommandPort::execute(const QByteArray& command)
+QByteArray CommandPort::answer(const QByteArray& request, Sender sender)
+{
+    const auto [command, key] = splitToken(request);
+    if (sender == Sender::Unproven && token && sameCommandPortToken(key, *token))
+        return execute(command, Sender::ThisUser);
+    return execute(command, sender);
+}
+
+QByteArray CommandPort::execute(const QByteArray& command, Sender sender)
 {
     if (command == "PING")
         return answerOk;
     if (call(hooks.modalOpen))
         return answerRefused;
+    if (sender == Sender::Unproven && isActing(command)) {
+        if (!refusalLogged)
+            qWarning("Refused a command-port datagram without the key from %s (logged once)",
+                     qUtf8Printable(commandPortTokenPath(folder)));
+        refusalLogged = true;
+        return answerRefused;
+    }
     if (command == "START")
-        return answer(call(hooks.start));
+        return served(call(hooks.start));
     if (command == "STATUS")
-        return answer(call(hooks.driverIdle));
+        return served(call(hooks.driverIdle));
     if (command == "CLOSE") {
         if (!hooks.close)
             return answerRefused;
@@ -125,14 +239,14 @@ QByteArray CommandPort::execute(const QByteArray& command)
         return answerOk;
     }
     if (command == "FORCECLOSE")
-        return answer(call(hooks.forceClose));
+        return served(call(hooks.forceClose));
     const int colon = command.indexOf(':');
     if (colon < 0)
         return answerUnknown;
     const QByteArray verb = command.left(colon + 1);
     const QString argument = QString::fromUtf8(command.mid(colon + 1));
     if (verb == "LASER:")
-        return answer(hooks.selectDevice && hooks.selectDevice(argument));
+        return served(hooks.selectDevice && hooks.selectDevice(argument));
     return executeFileCommand(verb, argument);
 }
 
@@ -144,7 +258,7 @@ QByteArray CommandPort::executeFileCommand(const QByteArray& verb, const QString
     if (!isAcceptableCommandFile(path))
         return answerRefused;
     if (verb == "FORCELOAD:")
-        return answer(hooks.forceLoad && hooks.forceLoad(path));
+        return served(hooks.forceLoad && hooks.forceLoad(path));
     const auto& hook = verb == "LOADFILE:" ? hooks.loadFile : hooks.importFile;
     if (!hook)
         return answerRefused;

@@ -1,30 +1,43 @@
 #pragma once
 
+#include "shell/LocalRequestServer.h"
+
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUdpSocket>
 
 #include <functional>
+#include <optional>
 
-// The local command port: one ASCII command per UDP datagram on 127.0.0.1,
-// answered to the sender's address at the reply port with "OK", "!" (cannot
-// be served now) or "?" (unknown command). UDP cannot tell which local user
-// sent a datagram, so the port listens only while the user allows it (the
-// `enabled` hook, a preference that is off by default); datagrams over
-// 8 KiB or from any address but 127.0.0.1 are dropped unanswered. Paths of
-// the file commands must name an existing regular file of a known kind: a
-// FIFO or device would block the GUI thread. The window's 250 ms timer calls
+// The local command port: one ASCII command per request, answered "OK", "!"
+// (cannot be served now, or not allowed) or "?" (unknown command). It listens
+// only while the user allows it (the `enabled` hook, a preference that is off
+// by default), at two doors:
+// - UDP on 127.0.0.1 (bound exclusively): one command per datagram, answered
+//   to the datagram's own address and port. UDP cannot tell which local user
+//   sent a datagram, so the acting commands (LOADFILE:, FORCELOAD:, IMPORT:,
+//   LASER:, START, CLOSE, FORCECLOSE) need the user's key as a prefix,
+//   "TOKEN:<64 hex digits> " (CommandPortToken.h); PING and STATUS do not.
+//   Datagrams over 8 KiB or from any address but 127.0.0.1 are dropped
+//   unanswered.
+// - A local socket in the runtime folder (LocalRequestServer: this user
+//   only), one command line per connection, answered by one line; every
+//   command is allowed without the key.
+// Paths of the file commands must name an existing regular file of a known
+// kind, and every reader on the way opens only regular files (a FIFO or
+// device would block the GUI thread). The window's 250 ms timer calls
 // rebind() first and readPending() last on every tick. GUI thread only.
 class CommandPort : public QObject
 {
     Q_OBJECT
 public:
     static constexpr quint16 defaultListenPort = 19840;
-    static constexpr quint16 defaultReplyPort = 19841;
     static constexpr qint64 maxDatagramBytes = 8 * 1024;
+
+    // Whether a command came with proof that it is this user's.
+    enum class Sender { Unproven, ThisUser };
 
     // What the commands do; the window installs them. A hook that is not
     // set makes its command answer "!".
@@ -48,33 +61,55 @@ public:
     };
 
     explicit CommandPort(Hooks hooks, QObject* parent = nullptr, quint16 listenPort = defaultListenPort,
-                         quint16 replyPort = defaultReplyPort);
+                         const QString& runtimeFolder = QString());
     ~CommandPort() override;
 
-    // Binds the socket while the port is allowed and unbound (a failed bind
-    // is silent and tried again next time); closes it once it is no longer
-    // allowed.
+    // Opens both doors while the port is allowed and a door is closed (a
+    // door that cannot open is reported once, in problem() and the log, and
+    // tried again next time); closes them once it is no longer allowed.
     void rebind();
     bool isBound() const { return socket != nullptr; }
-    // Other ports (tests keep clear of the program's); the next rebind() binds.
-    void setPorts(quint16 listen, quint16 reply);
-    // Answers every pending datagram; returns how many commands were answered.
+    bool isListeningLocally() const { return localServer.isListening(); }
+    // What keeps the allowed port from working fully, for the settings page;
+    // empty while it works or is off.
+    QString problem() const;
+    // Another UDP port or runtime folder (tests keep clear of the
+    // program's); the next rebind() opens the doors there.
+    void setListenPort(quint16 listen);
+    void setRuntimeFolder(const QString& folder);
+    quint16 listenPort() const { return port; }
+    QString localServerPath() const;
+    static QString localServerPath(const QString& runtimeFolder);
+
+    // Answers every pending datagram; returns how many were answered.
     int readPending();
 
-    // The answer to one command ("OK", "!" or "?"); runs the command.
-    QByteArray execute(const QByteArray& command);
+    // The answer to one request ("OK", "!" or "?"), a command with or without
+    // the key prefix; runs the command when the sender may.
+    QByteArray answer(const QByteArray& request, Sender sender);
 
 private:
     bool isEnabled() const;
+    void close();
+    void bindSocket();
+    void listenLocally();
+    void note(QString& slot, const QString& text);
+    QByteArray execute(const QByteArray& command, Sender sender);
     QByteArray executeFileCommand(const QByteArray& verb, const QString& path);
 
     Hooks hooks;
-    quint16 listenPort;
-    quint16 replyPort;
+    quint16 port;
+    QString folder;
+    std::optional<QByteArray> token; // none until read for this opening
     QPointer<QUdpSocket> socket;
+    LocalRequestServer localServer;
+    QString bindProblem;
+    QString localProblem;
+    QString tokenProblem;
+    bool refusalLogged = false;
 };
 
 // Whether a command may take this path: an existing regular file (not a
-// FIFO, device or folder) whose extension is a project, template or
-// importable art or image.
+// FIFO, device or folder, judged on the opened file) whose extension is a
+// project, template or importable art or image.
 bool isAcceptableCommandFile(const QString& path);

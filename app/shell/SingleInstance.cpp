@@ -10,16 +10,13 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 const QByteArray loadFileCommand = QByteArrayLiteral("LOADFILE:");
 const QByteArray answerOk = QByteArrayLiteral("OK");
 const QByteArray answerRefused = QByteArrayLiteral("!");
 const QByteArray answerUnknown = QByteArrayLiteral("?");
-// A request longer than any path the system can open is not read further.
-constexpr qint64 maxRequestBytes = 64 * 1024;
+// An answer longer than any the running copy gives is not read further.
+constexpr qint64 maxAnswerBytes = LocalRequestServer::maxRequestBytes;
 constexpr int connectRetryMs = 100;
 
 bool firstInstance = false;
@@ -36,17 +33,6 @@ bool hasOpenableSuffix(const QFileInfo& file)
         QStringLiteral("tif"),  QStringLiteral("tiff"),  QStringLiteral("tga"),  QStringLiteral("webp"),
     };
     return suffixes.contains(file.suffix().toLower());
-}
-
-// The socket lives in the user's own runtime folder; the peer check also
-// refuses a peer of another user should the folder's rights be wider.
-bool peerIsThisUser(const QLocalSocket* socket)
-{
-    ucred credentials{};
-    socklen_t length = sizeof(credentials);
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == geteuid();
 }
 
 // The path a later start may hand over, or empty with the reason.
@@ -80,7 +66,7 @@ bool connectBefore(QLocalSocket& socket, const QString& serverPath, const QDeadl
 QByteArray readAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline)
 {
     QByteArray reply;
-    while (!reply.contains('\n') && reply.size() < maxRequestBytes) {
+    while (!reply.contains('\n') && reply.size() < maxAnswerBytes) {
         if (!socket.waitForReadyRead(int(deadline.remainingTime())))
             break;
         reply += socket.readAll();
@@ -90,12 +76,11 @@ QByteArray readAnswer(QLocalSocket& socket, const QDeadlineTimer& deadline)
 } // namespace
 
 SingleInstance::SingleInstance(const QString& runtimeFolder, QObject* parent)
-    : QObject(parent), folder(runtimeFolder), lock(lockFilePath(runtimeFolder))
+    : QObject(parent), folder(runtimeFolder), lock(lockFilePath(runtimeFolder)),
+      server([this](const QByteArray& request) { return answer(request); })
 {
     // Only a dead holder makes a lock stale, never its age.
     lock.setStaleLockTime(0);
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
 }
 
 SingleInstance::~SingleInstance()
@@ -142,46 +127,13 @@ void SingleInstance::release()
 
 void SingleInstance::listen()
 {
-    // A copy that was killed leaves its socket file behind.
+    // A copy that was killed leaves its socket file behind; the server takes it over.
     const QString path = serverPath(folder);
-    QLocalServer::removeServer(path);
     if (server.listen(path))
         qInfo("Accepting files from later starts at %s", qUtf8Printable(path));
     else
         qWarning("Cannot accept files from later starts at %s: %s", qUtf8Printable(path),
                  qUtf8Printable(server.errorString()));
-}
-
-void SingleInstance::acceptConnection()
-{
-    while (QLocalSocket* socket = server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket)) {
-            qWarning("Refused a connection from another user");
-            socket->abort();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        readRequest(socket);
-    }
-}
-
-void SingleInstance::readRequest(QLocalSocket* socket)
-{
-    if (socket->state() != QLocalSocket::ConnectedState)
-        return; // answered already
-    const qint64 end = socket->peek(maxRequestBytes).indexOf('\n');
-    if (end < 0) {
-        if (socket->bytesAvailable() >= maxRequestBytes) {
-            qWarning("Refused an overlong request from a later start");
-            socket->write(answerRefused + '\n');
-            socket->disconnectFromServer();
-        }
-        return;
-    }
-    const QByteArray request = socket->read(end + 1).chopped(1);
-    socket->write(answer(request) + '\n');
-    socket->disconnectFromServer();
 }
 
 QByteArray SingleInstance::answer(const QByteArray& request)

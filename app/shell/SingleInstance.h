@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/LocalRequestServer.h"
+
 #include <QLockFile>
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-class QLocalSocket;
 struct CommandLine;
 
 // One running copy per user. The copy that holds the lock file in the user's
@@ -43,13 +43,11 @@ signals:
 
 private:
     void listen();
-    void acceptConnection();
-    void readRequest(QLocalSocket* socket);
     QByteArray answer(const QByteArray& request);
 
     QString folder;
     QLockFile lock;
-    QLocalServer server;
+    LocalRequestServer server;
 };
 
 // Hands the command line's file to the running copy and waits up to timeoutMs

@@ -28,3 +28,8 @@ void SettingsPreviewHost::reloadShxFonts()
     if (shxFonts)
         shxFonts();
 }
+
+QString SettingsPreviewHost::commandPortProblem() const
+{
+    return commandPort ? commandPort() : QString();
+}

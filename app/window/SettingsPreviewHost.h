@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// The main window's side of the settings dialog's previews, as functions the
-// window gives it. It installs itself as the dialog host for its lifetime.
+// The main window's side of the settings dialog's previews and of the state
+// it shows, as functions the window gives it. It installs itself as the dialog host for its lifetime.
 // The SHX font reload is skipped while no function is given for it.
 class SettingsPreviewHost : public SettingsDialogHost
 {
@@ -18,8 +18,10 @@ public:
     void applyDisplayFontSize(float size) override;
     void setToolIconSize(int size) override;
     void reloadShxFonts() override;
+    QString commandPortProblem() const override;
 
     std::function<void(float size)> fontSize;
     std::function<void(int step)> iconSize;
     std::function<void()> shxFonts;
+    std::function<QString()> commandPort;
 };

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "FifoWatchdog.h"
+
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -7,7 +9,10 @@
 #include "dialogs/EULAViewer.h"
 #include "files/AutosaveKeeper.h"
 #include "files/FileDialog.h"
+#include "MessageCapture.h"
+#include "dialogs/SettingsDialog.h"
 #include "shell/CommandPort.h"
+#include "shell/CommandPortToken.h"
 #include "shell/SingleInstance.h"
 
 #include "base/LaserEvent.h"
@@ -20,6 +25,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QMimeData>
 #include <QUrl>
 
@@ -255,6 +262,21 @@ TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)
     EXPECT_TRUE(currentDocument()->fileName.isEmpty());
 }
 
+// The open itself refuses what is no regular file, so a FIFO put where a
+// checked project was cannot hang the window.
+TEST_F(MainWindowFiles, OpeningAFifoNamedLikeAProjectSaysItIsNotFoundWithoutWaiting)
+{
+    const QString fifo = path("pipe.qvpj2");
+    FifoWatchdog watchdog(fifo);
+    ASSERT_TRUE(watchdog.made());
+    MessageBoxDriver boxes({MessageBoxDriver::close()});
+    window->openFile(fifo, true, false, false);
+    EXPECT_FALSE(watchdog.releasedABlockedReader());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Project not found");
+    EXPECT_TRUE(currentDocument()->fileName.isEmpty());
+}
+
 TEST_F(MainWindowFiles, FirstSaveOfANameTakenFromArtAsksWhenThatFileExists)
 {
     QImage picture(4, 4, QImage::Format_RGB32);
@@ -272,30 +294,37 @@ TEST_F(MainWindowFiles, FirstSaveOfANameTakenFromArtAsksWhenThatFileExists)
     currentDocument()->modified = false;
 }
 
-// The window's command port, moved off the program's ports.
+// The window's command port, moved off the program's port and runtime folder.
 class MainWindowCommandPort : public MainWindowFiles
 {
 protected:
     void SetUp() override
     {
         MainWindowFiles::SetUp();
+        ASSERT_TRUE(runtime.isValid());
         prefs->AcceptLocalCommands = true;
         listenPort = CommandPortLink::freePort();
-        window->commandPort->setPorts(listenPort, link.replyPort());
+        window->commandPort->setListenPort(listenPort);
+        window->commandPort->setRuntimeFolder(runtime.path());
         window->commandPort->rebind();
         ASSERT_TRUE(window->commandPort->isBound());
+        key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
     }
 
-    QByteArray ask(const QByteArray& command)
+    QByteArray askWithoutKey(const QByteArray& datagram)
     {
-        link.send(command, listenPort);
+        link.send(datagram, listenPort);
         if (!QTest::qWaitFor([&] { return window->commandPort->readPending() > 0; }, 5000))
             return "(not read)";
         return link.answer();
     }
+    // A command with the user's key, as the user's own programs send it.
+    QByteArray ask(const QByteArray& command) { return askWithoutKey("TOKEN:" + key + " " + command); }
 
+    QTemporaryDir runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
+    QByteArray key;
 };
 
 TEST_F(MainWindowFiles, NothingListensOnTheCommandPortWhileThePreferenceIsOff)
@@ -360,6 +389,56 @@ TEST_F(MainWindowCommandPort, EveryCommandButPingIsRefusedWhileAModalDialogIsOpe
     EXPECT_EQ(ask("PING"), "OK");
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
     EXPECT_TRUE(window->isVisible());
+}
+
+// UDP cannot tell who sent a datagram: START without the user's key starts
+// nothing; with it, or on the user's own local socket, the job starts.
+TEST_F(MainWindowCommandPort, StartNeedsTheKeyOverUdpButNotOnTheLocalSocket)
+{
+    int starts = 0;
+    window->setCommandStart([&] {
+        ++starts;
+        return true;
+    });
+    Protocol_Dummy driver;
+    setCurrentProtocol(&driver);
+    EXPECT_EQ(askWithoutKey("START"), "!");
+    EXPECT_EQ(askWithoutKey("TOKEN:" + QByteArray(64, '0') + " START"), "!");
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(askWithoutKey("STATUS"), "OK") << "asking needs no key";
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(askLocalSocket(window->commandPort->localServerPath(), "START"), "OK");
+    EXPECT_EQ(starts, 2);
+
+    const QString project = writeProject("part.qvpj2", 2);
+    EXPECT_EQ(askWithoutKey("LOADFILE:" + project.toUtf8()), "!");
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0);
+    EXPECT_EQ(askLocalSocket(window->commandPort->localServerPath(), "LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(currentDocument()->fileName, project);
+    setCurrentProtocol(nullptr);
+}
+
+// Another program holding the port is shown beside the switch that turns it
+// on, and logged once.
+TEST_F(MainWindowCommandPort, ABindFailureIsShownInTheSettingsAndTheLog)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(holder.localPort());
+    MessageCapture log;
+    window->commandPort->setListenPort(holder.localPort());
+    window->uiTimerTick();
+    window->uiTimerTick();
+    EXPECT_FALSE(window->commandPort->isBound());
+    EXPECT_EQ(log.messages().filter(where).size(), 1);
+
+    SettingsDialog settings(window.get());
+    settings.show();
+    auto* shown = settings.findChild<QLabel*>("lbCommandPortProblem");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().contains(where)) << shown->text().toStdString();
+    EXPECT_FALSE(shown->isHidden());
 }
 
 TEST_F(MainWindowCommandPort, StartGoesThroughTheStartRoadOnlyWithAnIdleDriver)

@@ -13,6 +13,20 @@
 namespace {
 constexpr int kConnectPollMs = 15;
 constexpr int kWriteWaitMs = 3000;
+
+// The address of this computer's interface that the route to the device
+// leaves from (a connected datagram socket sends nothing); none when no
+// route is known yet.
+QHostAddress localAddressToward(const QHostAddress& device, quint16 port)
+{
+    if (device.isNull())
+        return {};
+    QUdpSocket probe;
+    probe.connectToHost(device, port);
+    if (probe.state() != QAbstractSocket::ConnectedState && !probe.waitForConnected(kConnectPollMs))
+        return {};
+    return probe.localAddress();
+}
 } // namespace
 
 Connection_UDP::Connection_UDP() = default;
@@ -26,11 +40,18 @@ void Connection_UDP::Open()
 {
     if (m_socket)
         return;
+    const QHostAddress device(m_target.host());
+    // Bound to the interface that reaches the device, so the port is not open
+    // on every network; every address only while no route is known.
+    QHostAddress local = localAddressToward(device, m_target.remotePort());
+    if (local.isNull())
+        local = QHostAddress(QHostAddress::Any);
     auto socket = std::make_unique<QUdpSocket>();
-    if (!socket->bind(QHostAddress::Any, m_target.localPort())) {
+    if (!socket->bind(local, m_target.localPort())) {
         qDebug() << "Connection failed";
         return;
     }
+    m_device = device;
     m_socket = std::move(socket);
 }
 
@@ -61,12 +82,26 @@ qint64 Connection_UDP::Send(const char* bytes, int length)
 
 bool Connection_UDP::Receive(QByteArray& bytes)
 {
-    if (!m_socket || !m_socket->hasPendingDatagrams())
-        return false;
-    bytes.append(m_socket->receiveDatagram().data());
-    if (debugLogFlag())
-        traceTraffic("I:", bytes, false);
-    return true;
+    while (m_socket && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        if (!isFromDevice(datagram)) {
+            if (debugLogFlag())
+                qDebug().noquote() << "Dropped a datagram from" << datagram.senderAddress().toString() << "port"
+                                   << datagram.senderPort() << "(not the device)";
+            continue;
+        }
+        bytes.append(datagram.data());
+        if (debugLogFlag())
+            traceTraffic("I:", bytes, false);
+        return true;
+    }
+    return false;
+}
+
+bool Connection_UDP::isFromDevice(const QNetworkDatagram& datagram) const
+{
+    return datagram.isValid() && datagram.senderPort() == m_target.remotePort() &&
+           datagram.senderAddress().isEqual(m_device, QHostAddress::ConvertV4MappedToIPv4);
 }
 
 void Connection_UDP::FlushInput()

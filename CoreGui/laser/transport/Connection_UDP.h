@@ -3,13 +3,18 @@
 #include "laser/transport/Connection.h"
 #include "laser/transport/NetworkTarget.h"
 
+#include <QHostAddress>
+
 #include <memory>
 
+class QNetworkDatagram;
 class QUdpSocket;
 
-// A datagram link (kind 2): bound to the first port, every Send is one
-// datagram to the second port of the target. No I/O thread: the socket
-// belongs to the thread that opened it.
+// A datagram link (kind 2): bound to the first port on the interface that
+// reaches the target (every interface while no route to it is known), every
+// Send is one datagram to the second port of the target, and only datagrams
+// from the target's address and second port are received. No I/O thread: the
+// socket belongs to the thread that opened it.
 class Connection_UDP : public Connection
 {
     Q_OBJECT
@@ -23,7 +28,7 @@ public:
     bool Connect(int timeoutMs) override;
     qint64 Send(const char* bytes, int length) override;
     using Connection::Send;
-    // Appends the next whole datagram (its sender is not checked).
+    // Appends the next whole datagram from the device; others are dropped.
     bool Receive(QByteArray& bytes) override;
     bool ReadLine(QByteArray&) override { return false; }
     void FlushInput() override;
@@ -38,6 +43,9 @@ public:
     const NetworkTarget& target() const { return m_target; }
 
 private:
+    bool isFromDevice(const QNetworkDatagram& datagram) const;
+
     NetworkTarget m_target;
+    QHostAddress m_device; // the target as opened
     std::unique_ptr<QUdpSocket> m_socket;
 };

@@ -2,6 +2,8 @@
 
 #include "base/CriticalMessage.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -11,12 +13,17 @@
 #include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QStringDecoder>
 #include <QUdpSocket>
 
 namespace {
 
 const QString kApplicationName = QStringLiteral("Corvane");
 constexpr quint32 kReannounceMs = 1000;
+// A receiver answers with its computer's name: a line of text, far shorter
+// than this. Larger datagrams and lists beyond the bound are not taken.
+constexpr qint64 kMaxAnswerBytes = 256;
+constexpr qsizetype kMaxReceivers = 256;
 
 quint32 millisecondClock()
 {
@@ -122,14 +129,37 @@ void WendrixConnection::announceNow()
 void WendrixConnection::readAnnouncements()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        const QNetworkDatagram datagram = m_socket->receiveDatagram(kMaxAnswerBytes + 1);
+        const std::optional<QString> name = receiverNameIn(datagram);
+        if (!name || discovered.size() >= kMaxReceivers)
+            continue;
         QHostAddress sender = datagram.senderAddress();
         bool mapped = false;
         if (const quint32 v4 = sender.toIPv4Address(&mapped); mapped)
             sender = QHostAddress(v4);
-        discovered.append({QString::fromUtf8(datagram.data()).trimmed(), sender.toString(), 0});
+        const WendrixInfo found{*name, sender.toString(), 0};
+        const bool known = std::any_of(discovered.cbegin(), discovered.cend(), [&](const WendrixInfo& entry) {
+            return entry.name == found.name && entry.address == found.address;
+        });
+        if (!known)
+            discovered.append(found);
     }
     emit WendrixFound();
+}
+
+// An answer to our announcement (the socket exists only once one was sent):
+// from the announcement port the receivers listen on, a short line of text
+// that is not an announcement itself.
+std::optional<QString> WendrixConnection::receiverNameIn(const QNetworkDatagram& datagram) const
+{
+    if (!datagram.isValid() || datagram.senderPort() != announcePort ||
+        datagram.data().size() > kMaxAnswerBytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString name = QString(decoder(datagram.data())).trimmed();
+    if (decoder.hasError() || name.isEmpty() || name == kApplicationName || !isSafeHeaderText(name))
+        return std::nullopt;
+    return name;
 }
 
 void WendrixConnection::collectReceivers(QMap<QString, QString>& receivers)

@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
+class QNetworkDatagram;
 class QUdpSocket;
 
 // A companion receiver as found on the network or chosen by the user.
@@ -41,6 +43,9 @@ public:
 
     // Sends the announcement (the program's name) from a free local port and
     // starts a new list of receivers; their answers are appended as they come.
+    // An answer is taken only from the announcement port, as one line of
+    // text (the receiver's name) of at most 256 bytes; the list holds at
+    // most 256 receivers, each name and address once.
     void announce();
     // Announces and notes the time.
     void announceNow();
@@ -92,6 +97,8 @@ private slots:
 
 private:
     bool prepareSocket();
+    // The receiver's name when the datagram answers an announcement.
+    std::optional<QString> receiverNameIn(const QNetworkDatagram& datagram) const;
     // The headers plus today's "Authorization".
     void setHeadersWithProof(QMap<QString, QString> headers);
     void readFileList();

@@ -1,4 +1,5 @@
 #include "base/FileContents.h"
+#include "FifoWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,41 @@ TEST(FileContents, ReadsOnlyRegularFilesWithinTheLimit)
     EXPECT_EQ(readFileContents(big, qint64(1) << 30), large);
     EXPECT_EQ(readFileContents(big, large.size()), large);
     EXPECT_EQ(readFileContents(big, large.size() - 1), std::nullopt);
+}
+
+// The type is judged on the opened descriptor and the open never waits, so a
+// FIFO put where a checked file was cannot hang the reader.
+TEST(FileContents, OpensOnlyRegularFilesAndNeverWaitsOnAFifo)
+{
+    QTemporaryDir temp;
+    const QString regular = temp.filePath("part.svg");
+    ASSERT_TRUE(replaceFileContents(regular, "<svg/>\r\n"));
+    FifoWatchdog fifo(temp.filePath("pipe.svg"));
+    ASSERT_TRUE(fifo.made());
+    const struct {
+        QString path;
+        bool opens;
+    } cases[] = {
+        {regular, true},
+        {temp.filePath("pipe.svg"), false},
+        {"/dev/null", false},
+        {temp.path(), false},
+        {temp.filePath("missing.svg"), false},
+    };
+    for (const auto& c : cases) {
+        QFile file(c.path);
+        EXPECT_EQ(openRegularFile(file), c.opens) << c.path.toStdString();
+        EXPECT_EQ(file.isOpen(), c.opens) << c.path.toStdString();
+    }
+    EXPECT_FALSE(fifo.releasedABlockedReader());
+    EXPECT_EQ(readFileContents(temp.filePath("pipe.svg"), 1000), std::nullopt);
+    EXPECT_FALSE(fifo.releasedABlockedReader());
+
+    // The opened file reads as one opened by name, text mode included.
+    QFile file(regular);
+    ASSERT_TRUE(openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(file.size(), 8);
+    EXPECT_EQ(file.readAll(), "<svg/>\n");
 }
 
 TEST(FileContents, ReplacesWholeOrNotAtAll)

@@ -7,6 +7,7 @@
 #include "files/FileDialog.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,30 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Takes the pages the desktop services would hand to the browser.
+class BrowserRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    BrowserRecorder()
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~BrowserRecorder() override
+    {
+        for (const char* scheme : schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    static constexpr const char* schemes[] = {"http", "https", "file"};
+};
 
 // Runs the command with a writer that records what it was given and a file
 // dialog that "returns" the given SVG text from the temporary folder.
@@ -31,11 +56,8 @@ protected:
 
     bool run(const QByteArray& returned, QList<MessageBoxDriver::Action> boxes = {MessageBoxDriver::key(Qt::Key_Return)})
     {
-        environment.toolAddress = "http://127.0.0.1:9/nest";
-        environment.openBrowser = [this](const QUrl& url) {
-            opened.append(url);
-            return true;
-        };
+        if (environment.toolAddress.isEmpty())
+            environment.toolAddress = "http://127.0.0.1:9/nest";
         environment.writeSvg = [this](const QString& path, const QList<PathShape*>& outlines, const XForm& flip) {
             written = path;
             writtenFlip = flip;
@@ -67,7 +89,8 @@ protected:
 
     NestConfig config;
     NestEnvironment environment;
-    QList<QUrl> opened;
+    BrowserRecorder browser;
+    QList<QUrl>& opened = browser.opened;
     QString written;
     XForm writtenFlip;
     QList<Rect2> writtenBounds;
@@ -170,6 +193,27 @@ TEST_F(WebToolNestingTest, RefusedFilesMoveNothing)
     }
 }
 
+// The preference reaches the browser only as a web page, as every outside
+// address does (openWebAddress); anything else is reported before a file is written.
+TEST_F(WebToolNestingTest, AToolAddressThatIsNoWebPageIsRefused)
+{
+    square(1, 0, 0, 10);
+    const DocumentSnapshot before = snap();
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "https://"}) {
+        environment.toolAddress = QString::fromLatin1(address);
+        written.clear();
+        EXPECT_FALSE(run(quarterTurn)) << address;
+        ASSERT_EQ(seen.size(), 1) << address;
+        EXPECT_TRUE(seen[0].text.startsWith("The nesting web tool address")) << seen[0].text.toStdString();
+        EXPECT_TRUE(opened.isEmpty()) << address;
+        EXPECT_TRUE(written.isEmpty()) << address;
+        EXPECT_EQ(snap(), before) << address;
+    }
+    environment.toolAddress = "127.0.0.1:9/nest";
+    ASSERT_TRUE(run(quarterTurn));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://127.0.0.1:9/nest")}) << "a page without a scheme is https";
+}
+
 TEST_F(WebToolNestingTest, WithoutAToolAddressTheCommandSaysSo)
 {
     square(1, 0, 0, 10);
@@ -183,3 +227,5 @@ TEST_F(WebToolNestingTest, WithoutAToolAddressTheCommandSaysSo)
     EXPECT_TRUE(driver.seen()[0].text.contains("NestingWebToolAddress"));
     EXPECT_TRUE(written.isEmpty()) << "nothing is written";
 }
+
+#include "WebToolNestingTest.moc"

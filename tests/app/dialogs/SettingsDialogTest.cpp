@@ -46,6 +46,8 @@ struct FakeMainWindow : SettingsDialogHost {
     void applyDisplayFontSize(float size) override { calls << QStringLiteral("font %1").arg(double(size)); }
     void setToolIconSize(int size) override { calls << QStringLiteral("icons %1").arg(size); }
     void reloadShxFonts() override { calls << QStringLiteral("reload shx"); }
+    QString commandPortProblem() const override { return portProblem; }
+    QString portProblem;
 };
 
 class SettingsDialogTest : public PreferencesFixture
@@ -614,6 +616,27 @@ TEST_F(SettingsDialogTest, AnotherThemeIsStoredAndAsksForARestart)
     EXPECT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(prefs->ThemeName, "Ocean");
     EXPECT_EQ(readTestFile(themes + "/theme.ini"), (themes + "/ocean.json").toUtf8());
+}
+
+// Beside the switch that turns the command port on: what it lets programs
+// do, and the window's report of a port it could not open.
+TEST_F(SettingsDialogTest, TheCommandPortSwitchSaysWhatItAllowsAndWhyThePortIsShut)
+{
+    for (const QString& problem : {QString(), QStringLiteral("The command port cannot listen on 127.0.0.1:19840")}) {
+        host.portProblem = problem;
+        open();
+        auto* box = child<QCheckBox>("cbAcceptLocalCommands");
+        showPageOf(box);
+        const auto* allows = child<QLabel>("lbAcceptLocalCommands");
+        EXPECT_TRUE(allows->isVisible());
+        for (const char* word : {"open", "import", "close", "select the device", "start jobs"})
+            EXPECT_TRUE(allows->text().contains(QLatin1String(word))) << word;
+        EXPECT_TRUE(box->toolTip().contains("CorvaneCommandPort.token"));
+        const auto* shut = child<QLabel>("lbCommandPortProblem");
+        EXPECT_EQ(shut->isVisible(), !problem.isEmpty());
+        EXPECT_EQ(shut->text(), problem);
+        dialog.reset();
+    }
 }
 
 // Pictures of the five pages, for reviewing the layout.

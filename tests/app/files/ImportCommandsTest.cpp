@@ -1,4 +1,5 @@
 #include "FilesFixture.h"
+#include "FifoWatchdog.h"
 #include "TestPaths.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
@@ -222,6 +223,23 @@ TEST_F(ImportCommands, FailuresAreShownOnceAndChangeNothing)
             ASSERT_FALSE(messages.isEmpty());
             EXPECT_EQ(messages.last().second, "Nothing imported");
         }
+        EXPECT_EQ(document->ShapeCount(), 0);
+        EXPECT_EQ(undoSteps(), 0);
+    }
+}
+
+// The readers open only regular files, judged on the opened file: a FIFO
+// named like art or an image is refused without waiting for a writer.
+TEST_F(ImportCommands, AFifoNamedLikeArtOrAnImageIsRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.two", "pipe.png"}) {
+        FifoWatchdog watchdog(path(name));
+        ASSERT_TRUE(watchdog.made()) << name;
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape), MessageBoxDriver::key(Qt::Key_Escape)});
+        EXPECT_FALSE(importFile(hooks, path(name), Point2(), true, false)) << name;
+        EXPECT_FALSE(watchdog.releasedABlockedReader()) << name;
+        ASSERT_FALSE(boxes.seen().isEmpty()) << name;
+        EXPECT_EQ(boxes.seen().last().title, "Open failed") << name;
         EXPECT_EQ(document->ShapeCount(), 0);
         EXPECT_EQ(undoSteps(), 0);
     }

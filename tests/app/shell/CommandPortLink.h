@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
@@ -9,14 +10,14 @@
 #include <gtest/gtest.h>
 
 // The sending side of a command port test: a loopback socket that sends
-// commands to the port and collects its answers, which the port sends to this
-// socket's own port (the test's stand-in for 19841).
+// commands to the port and collects its answers, which the port sends back
+// to this socket's own address and port.
 class CommandPortLink
 {
 public:
     CommandPortLink() { EXPECT_TRUE(socket.bind(QHostAddress(QHostAddress::LocalHost), 0)); }
 
-    quint16 replyPort() const { return socket.localPort(); }
+    quint16 localPort() const { return socket.localPort(); }
 
     // A loopback port that was free a moment ago.
     static quint16 freePort()
@@ -44,3 +45,22 @@ public:
 private:
     QUdpSocket socket;
 };
+
+// One request on the command port's local socket, answered while this thread
+// serves the port's events: the answer line, or "(none)".
+inline QByteArray askLocalSocket(const QString& path, const QByteArray& request)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(5000))
+        return "(none)";
+    socket.write(request + '\n');
+    QByteArray reply;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            reply += socket.readAll();
+            return reply.contains('\n') || socket.state() == QLocalSocket::UnconnectedState;
+        },
+        5000);
+    return ended && reply.contains('\n') ? reply.left(reply.indexOf('\n')) : QByteArray("(none)");
+}

@@ -1,23 +1,46 @@
 #include "CommandPortLink.h"
+#include "FifoWatchdog.h"
+#include "MessageCapture.h"
 #include "TestFiles.h"
 #include "shell/CommandPort.h"
+#include "shell/CommandPortToken.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 namespace {
 
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 // A port whose hooks note what they were asked, answering on loopback
-// ports of its own so tests never meet the program's 19840.
+// ports of its own and keeping its key and socket in a temporary runtime
+// folder, so tests never meet the program's.
 class CommandPortTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(runtime.isValid());
         listenPort = CommandPortLink::freePort();
+        port = std::make_unique<CommandPort>(recordingHooks(), nullptr, listenPort, runtime.path());
+        port->rebind();
+        ASSERT_TRUE(port->isBound());
+        ASSERT_TRUE(port->isListeningLocally());
+        key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
+        ASSERT_EQ(key.size(), 64);
+    }
+
+    CommandPort::Hooks recordingHooks()
+    {
         CommandPort::Hooks hooks;
         hooks.enabled = [this] { return enabled; };
         hooks.modalOpen = [this] { return modal; };
@@ -41,9 +64,7 @@ protected:
             calls.append("forceclose");
             return copyAsideWorks;
         };
-        port = std::make_unique<CommandPort>(std::move(hooks), nullptr, listenPort, link.replyPort());
-        port->rebind();
-        ASSERT_TRUE(port->isBound());
+        return hooks;
     }
 
     QString file(const QString& name)
@@ -53,19 +74,24 @@ protected:
         return path;
     }
 
-    // Sends the command and returns the port's answer.
-    QByteArray ask(const QByteArray& command)
+    // Sends the datagram as it stands and returns the port's answer.
+    QByteArray askWithoutKey(const QByteArray& datagram)
     {
-        link.send(command, listenPort);
+        link.send(datagram, listenPort);
         if (!QTest::qWaitFor([&] { return port->readPending() > 0; }, 5000))
             return "(not read)";
         return link.answer();
     }
 
+    // Sends the command with the user's key.
+    QByteArray ask(const QByteArray& command) { return askWithoutKey("TOKEN:" + key + " " + command); }
+
     QTemporaryDir temp;
+    QTemporaryDir runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
     std::unique_ptr<CommandPort> port;
+    QByteArray key;
     bool enabled = true;
     bool modal = false;
     bool copyAsideWorks = true;
@@ -119,10 +145,11 @@ TEST_F(CommandPortTest, AnswersEachCommandAsItCanBeServed)
     }
 }
 
-TEST_F(CommandPortTest, AFifoOrDeviceIsRefusedWithoutOpeningIt)
+TEST_F(CommandPortTest, AFifoOrDeviceIsRefusedWithoutBlocking)
 {
+    FifoWatchdog watchdog(temp.filePath("pipe.qvpj2"));
+    ASSERT_TRUE(watchdog.made());
     const QString fifo = temp.filePath("pipe.qvpj2");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(isAcceptableCommandFile(fifo));
     EXPECT_FALSE(isAcceptableCommandFile("/dev/null"));
     EXPECT_EQ(ask("LOADFILE:" + fifo.toUtf8()), "!");
@@ -130,6 +157,7 @@ TEST_F(CommandPortTest, AFifoOrDeviceIsRefusedWithoutOpeningIt)
     EXPECT_EQ(ask("FORCELOAD:" + fifo.toUtf8()), "!");
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(ask("PING"), "OK") << "the port still answers";
+    EXPECT_FALSE(watchdog.releasedABlockedReader());
 }
 
 TEST_F(CommandPortTest, WhileAModalDialogRunsOnlyPingIsServed)
@@ -155,9 +183,10 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     // Bound to 127.0.0.1 alone: another loopback address does not reach it.
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2"), 0));
-    stranger.writeDatagram("LOADFILE:" + file("a.qvpj2").toUtf8(), QHostAddress("127.0.0.2"), listenPort);
-    // From another address: dropped unanswered.
-    stranger.writeDatagram("CLOSE", QHostAddress(QHostAddress::LocalHost), listenPort);
+    stranger.writeDatagram("TOKEN:" + key + " LOADFILE:" + file("a.qvpj2").toUtf8(), QHostAddress("127.0.0.2"),
+                           listenPort);
+    // From another address: dropped unanswered, key or not.
+    stranger.writeDatagram("TOKEN:" + key + " CLOSE", QHostAddress(QHostAddress::LocalHost), listenPort);
     EXPECT_EQ(ask("PING"), "OK");
     EXPECT_FALSE(link.hasAnswer());
     EXPECT_FALSE(stranger.hasPendingDatagrams());
@@ -177,20 +206,156 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     EXPECT_EQ(ask("PING"), "OK");
 }
 
-TEST(CommandPortBind, AFailedBindIsSilentAndTriedAgain)
+TEST_F(CommandPortTest, ActingCommandsOverUdpNeedTheKey)
 {
-    const quint16 listenPort = CommandPortLink::freePort();
-    auto holder = std::make_unique<QUdpSocket>();
-    ASSERT_TRUE(holder->bind(QHostAddress(QHostAddress::LocalHost), listenPort));
-    CommandPort::Hooks hooks;
-    hooks.enabled = [] { return true; };
-    CommandPort port(hooks, nullptr, listenPort, listenPort + 1);
-    port.rebind();
-    EXPECT_FALSE(port.isBound());
-    EXPECT_EQ(port.readPending(), 0);
-    holder.reset();
-    port.rebind();
-    EXPECT_TRUE(port.isBound());
+    const QString project = file("part.qvpj2");
+    const QByteArray wrongKey = QByteArray(64, 'a');
+    const QByteArray acting[] = {"LOADFILE:" + project.toUtf8(), "FORCELOAD:" + project.toUtf8(),
+                                 "IMPORT:" + project.toUtf8(), "LASER:GRBL", "START", "CLOSE", "FORCECLOSE"};
+    MessageCapture log;
+    for (const QByteArray& command : acting) {
+        for (const QByteArray& datagram : {command, "TOKEN:" + wrongKey + " " + command, "TOKEN: " + command,
+                                           "TOKEN:" + key.left(63) + " " + command})
+            EXPECT_EQ(askWithoutKey(datagram), "!") << datagram.toStdString();
+    }
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_EQ(log.messages().filter("without the key").size(), 1) << "the refusal is logged once";
+
+    // Asking needs no key; an unknown command stays unknown.
+    EXPECT_EQ(askWithoutKey("PING"), "OK");
+    EXPECT_EQ(askWithoutKey("STATUS"), "OK");
+    EXPECT_EQ(askWithoutKey("XYZ"), "?");
+    EXPECT_EQ(askWithoutKey("TOKEN:" + wrongKey + " PING"), "OK");
+
+    EXPECT_EQ(ask("START"), "OK");
+    EXPECT_EQ(ask("LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(calls, QStringList({"start", "load " + project}));
+}
+
+// The key lives in a file only this user reads, in a folder only this user
+// enters; it stays the same for the next run and is made anew when the
+// file's rights became wider.
+TEST_F(CommandPortTest, TheKeyIsPrivateAndKeptAcrossRuns)
+{
+    const QString keyFile = commandPortTokenPath(runtime.path());
+    EXPECT_EQ(modeOf(keyFile), 0600);
+    EXPECT_EQ(modeOf(runtime.path()) & 077, 0);
+    EXPECT_EQ(loadCommandPortToken(runtime.path()), key);
+
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QByteArray renewed = loadCommandPortToken(runtime.path());
+    EXPECT_EQ(renewed.size(), 64);
+    EXPECT_NE(renewed, key);
+    EXPECT_EQ(modeOf(keyFile), 0600);
+
+    // A folder others may enter keeps the acting commands locked.
+    QTemporaryDir open;
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
+    MessageCapture log;
+    EXPECT_TRUE(loadCommandPortToken(open.path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(commandPortTokenPath(open.path())));
+    // A missing folder is made private.
+    const QString made = open.filePath("runtime");
+    EXPECT_EQ(loadCommandPortToken(made).size(), 64);
+    EXPECT_EQ(modeOf(made), 0700);
+}
+
+// Answers go back to where each datagram came from, not to a fixed port
+// another account could hold.
+TEST_F(CommandPortTest, RepliesGoToTheSendersOwnPort)
+{
+    CommandPortLink other;
+    other.send("PING", listenPort);
+    link.send("STATUS", listenPort);
+    int answered = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (answered += port->readPending()) == 2; }, 5000));
+    EXPECT_EQ(other.answer(), "OK");
+    EXPECT_EQ(link.answer(), "OK");
+    EXPECT_FALSE(other.hasAnswer());
+    EXPECT_FALSE(link.hasAnswer());
+}
+
+TEST_F(CommandPortTest, TheLocalSocketTakesEveryCommandWithoutTheKey)
+{
+    const QString path = port->localServerPath();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), runtime.path());
+    EXPECT_EQ(modeOf(path) & 077, 0) << "the socket file is this user's only";
+    const QString project = file("part.qvpj2");
+    EXPECT_EQ(askLocalSocket(path, "START"), "OK");
+    EXPECT_EQ(askLocalSocket(path, "LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(askLocalSocket(path, "TOKEN:" + key + " CLOSE"), "OK") << "a key is taken and not needed";
+    EXPECT_EQ(askLocalSocket(path, "PING"), "OK");
+    EXPECT_EQ(askLocalSocket(path, "XYZ"), "?");
+    EXPECT_EQ(calls, QStringList({"start", "load " + project, "close"}));
+
+    modal = true;
+    EXPECT_EQ(askLocalSocket(path, "START"), "!");
+    modal = false;
+
+    enabled = false;
+    port->rebind();
+    EXPECT_FALSE(port->isListeningLocally());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A socket file left by a killed copy is taken over; one another running
+// copy listens at is left to it.
+TEST_F(CommandPortTest, TheLocalSocketTakesOverOnlyAStaleSocketFile)
+{
+    const QString path = port->localServerPath();
+    CommandPort second(recordingHooks(), nullptr, CommandPortLink::freePort(), runtime.path());
+    MessageCapture log;
+    second.rebind();
+    EXPECT_FALSE(second.isListeningLocally());
+    EXPECT_TRUE(second.problem().contains(path));
+    EXPECT_EQ(askLocalSocket(path, "PING"), "OK") << "the first copy still listens";
+    second.setRuntimeFolder(runtime.path()); // closes what the second copy opened
+    EXPECT_EQ(askLocalSocket(path, "PING"), "OK") << "the second copy left the first one's socket alone";
+
+    port.reset();
+    QLocalServer stale;
+    ASSERT_TRUE(stale.listen(path));
+    // Closing a server removes its file: leave one behind as a killed copy does.
+    const QString kept = runtime.filePath("kept.socket");
+    ASSERT_TRUE(QFile::rename(path, kept));
+    stale.close();
+    ASSERT_TRUE(QFile::rename(kept, path));
+    second.rebind();
+    EXPECT_TRUE(second.isListeningLocally());
+    EXPECT_EQ(askLocalSocket(path, "PING"), "OK");
+}
+
+// The port is held exclusively; a bind that fails (another program holds
+// 127.0.0.1 or every address at that port) is reported once, in problem()
+// and the log, and tried again.
+TEST(CommandPortBind, AFailedBindIsReportedOnceAndTriedAgain)
+{
+    QTemporaryDir runtime;
+    for (const QHostAddress& holderAddress : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::AnyIPv4)}) {
+        const quint16 listenPort = CommandPortLink::freePort();
+        auto holder = std::make_unique<QUdpSocket>();
+        ASSERT_TRUE(holder->bind(holderAddress, listenPort));
+        CommandPort::Hooks hooks;
+        hooks.enabled = [] { return true; };
+        CommandPort port(hooks, nullptr, listenPort, runtime.path());
+        MessageCapture log;
+        for (int tick = 0; tick < 3; ++tick)
+            port.rebind();
+        EXPECT_FALSE(port.isBound());
+        EXPECT_TRUE(port.problem().contains(QStringLiteral("127.0.0.1:%1").arg(listenPort)))
+            << port.problem().toStdString();
+        EXPECT_EQ(log.messages().filter(QStringLiteral("127.0.0.1:%1").arg(listenPort)).size(), 1);
+        EXPECT_EQ(port.readPending(), 0);
+        holder.reset();
+        port.rebind();
+        EXPECT_TRUE(port.isBound());
+        EXPECT_TRUE(port.problem().isEmpty()) << port.problem().toStdString();
+
+        QUdpSocket thief;
+        EXPECT_FALSE(thief.bind(QHostAddress(QHostAddress::LocalHost), listenPort, QAbstractSocket::ShareAddress))
+            << "another socket shares the bound port";
+    }
 }
 
 } // namespace

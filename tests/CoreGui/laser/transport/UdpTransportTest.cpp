@@ -66,6 +66,37 @@ TEST_F(UdpTransportTest, ReceiveTakesOneDatagramAndFlushInputDropsThePending)
     EXPECT_EQ(bytes, "new");
 }
 
+// Only the device's answers count: datagrams from another port of its
+// address or from another address are dropped, whatever they say.
+TEST_F(UdpTransportTest, OnlyDatagramsFromTheDevicesAddressAndPortAreReceived)
+{
+    QUdpSocket otherPort;
+    ASSERT_TRUE(otherPort.bind(QHostAddress::LocalHost, 0));
+    QUdpSocket otherAddress;
+    ASSERT_TRUE(otherAddress.bind(QHostAddress("127.0.0.2"), 0));
+    otherPort.writeDatagram("forged 1", QHostAddress::LocalHost, localPort);
+    otherAddress.writeDatagram("forged 2", QHostAddress::LocalHost, localPort);
+    sendToTransport("answer");
+    QByteArray bytes;
+    ASSERT_TRUE(waitUntil([&] { return transport.Receive(bytes); }));
+    EXPECT_EQ(bytes, "answer");
+    EXPECT_FALSE(transport.Receive(bytes));
+}
+
+// Bound to the interface that reaches the device, here 127.0.0.1: the port
+// is not open on other addresses of this computer.
+TEST_F(UdpTransportTest, ItListensOnlyOnTheInterfaceThatReachesTheDevice)
+{
+    peer.writeDatagram("to another address", QHostAddress("127.0.0.2"), localPort);
+    sendToTransport("to the bound address");
+    QByteArray bytes;
+    ASSERT_TRUE(waitUntil([&] { return transport.Receive(bytes); }));
+    EXPECT_EQ(bytes, "to the bound address");
+    EXPECT_FALSE(transport.Receive(bytes));
+    QUdpSocket elsewhere;
+    EXPECT_TRUE(elsewhere.bind(QHostAddress("127.0.0.2"), localPort)) << "the port is taken on every address";
+}
+
 TEST(UdpTransport, PortInUseDoesNotBindAndNothingIsSent)
 {
     QUdpSocket holder;

@@ -38,6 +38,11 @@ public:
         });
     }
     quint16 port() const { return m_socket.localPort(); }
+    // Answers the last announcement once more, from the announcement port.
+    void answerAgain(const QByteArray& answer)
+    {
+        m_socket.writeDatagram(answer, QHostAddress(QHostAddress::LocalHost), quint16(m_senderPorts.last()));
+    }
     QList<QByteArray> payloads() const { return m_payloads; }
     QList<int> senderPorts() const { return m_senderPorts; }
 
@@ -46,6 +51,19 @@ private:
     QList<QByteArray> m_answers;
     QList<QByteArray> m_payloads;
     QList<int> m_senderPorts;
+};
+
+// A connection announcing to a loopback responder only, and the spy on what it finds.
+struct Announcement {
+    explicit Announcement(QList<QByteArray> answers) : responder(std::move(answers))
+    {
+        connection.announcePort = responder.port();
+        connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
+        connection.announceNow();
+    }
+    LoopbackResponder responder;
+    WendrixConnection connection;
+    QSignalSpy found{&connection, &WendrixConnection::WendrixFound};
 };
 
 // A connection aimed at a loopback receiver, announcing to the local host only.
@@ -87,12 +105,8 @@ TEST(WendrixConnection, BaseUrlAddsPathOnlyWhenGiven)
 
 TEST(WendrixConnection, AnnouncementFindsReceiverAtTheAddressItAnsweredFrom)
 {
-    LoopbackResponder responder({"  Bench PC \n"});
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    Announcement round({"  Bench PC \n"});
+    auto& [responder, connection, found] = round;
     ASSERT_TRUE(found.wait(5000));
     ASSERT_EQ(connection.discovered.size(), 1);
     EXPECT_EQ(connection.discovered.first().name, "Bench PC");
@@ -104,12 +118,8 @@ TEST(WendrixConnection, AnnouncementFindsReceiverAtTheAddressItAnsweredFrom)
 
 TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
 {
-    LoopbackResponder responder({"Bench PC", "Office"});
-    WendrixConnection connection;
-    connection.announcePort = responder.port();
-    connection.setAnnouncementTargets([] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; });
-    QSignalSpy found(&connection, &WendrixConnection::WendrixFound);
-    connection.announceNow();
+    Announcement round({"Bench PC", "Office"});
+    auto& [responder, connection, found] = round;
     // The answers may come in one read or in two; both stay.
     for (int i = 0; i < 50 && connection.discovered.size() < 2; ++i)
         found.wait(100);
@@ -121,6 +131,47 @@ TEST(WendrixConnection, TwoAnswersGiveTwoEntriesAndNamesAreNeverMerged)
     EXPECT_EQ(receivers.value("Bench PC"), "10.0.0.7") << "the known address stays";
     EXPECT_EQ(receivers.value("Bench PC (127.0.0.1)"), "127.0.0.1") << "an impostor is shown apart";
     EXPECT_EQ(receivers.value("Office"), "127.0.0.1");
+}
+
+// Only answers in the receivers' form count: from the announcement port, a
+// short line of valid text that is not an announcement; each receiver once.
+TEST(WendrixConnection, OnlyAnswersToTheAnnouncementAreListed)
+{
+    Announcement round({QByteArray(300, 'a'), "\xff\xfe name", "Corvane", "tab\tname", "   ",
+                                 "Bench PC", "Bench PC"});
+    auto& [responder, connection, found] = round;
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_EQ(connection.discovered.size(), 1);
+    EXPECT_EQ(connection.discovered.first().name, "Bench PC");
+
+    // From any other port: not an answer, whatever it says.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    stranger.writeDatagram("Impostor", QHostAddress(QHostAddress::LocalHost), quint16(responder.senderPorts().first()));
+    responder.answerAgain("Office");
+    ASSERT_TRUE(found.wait(5000));
+    ASSERT_EQ(connection.discovered.size(), 2);
+    EXPECT_EQ(connection.discovered.at(1).name, "Office");
+}
+
+// Three rounds of a hundred answers (a round fits the socket's buffer); each
+// round is queued whole before the connection reads it in one go.
+TEST(WendrixConnection, TheListOfReceiversIsBounded)
+{
+    const auto name = [](int i) { return "Receiver " + QByteArray::number(i); };
+    QList<QByteArray> firstRound;
+    for (int i = 0; i < 100; ++i)
+        firstRound << name(i);
+    Announcement round(firstRound);
+    auto& [responder, connection, found] = round;
+    ASSERT_TRUE(found.wait(5000));
+    for (int round = 1; round < 3; ++round) {
+        for (int i = 100 * round; i < 100 * (round + 1); ++i)
+            responder.answerAgain(name(i));
+        ASSERT_TRUE(found.wait(5000)) << round;
+    }
+    EXPECT_EQ(connection.discovered.size(), 256);
+    EXPECT_EQ(connection.discovered.last().name, QString::fromLatin1(name(255)));
 }
 
 TEST(WendrixConnection, UploadSendsTheFileWithTodaysProof)

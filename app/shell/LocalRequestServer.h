@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLocalSocket;
+
+// A local socket in the user's runtime folder that only this user reaches:
+// the socket file is user-access only and every peer's uid is checked
+// (SO_PEERCRED), should the folder's rights be wider. Each connection carries
+// one request line (ended by a line feed, at most maxRequestBytes); the answer
+// function's reply goes back as one line and the connection is closed.
+// GUI thread only.
+class LocalRequestServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 maxRequestBytes = 64 * 1024;
+    using Answer = std::function<QByteArray(const QByteArray& request)>;
+
+    explicit LocalRequestServer(Answer answer, QObject* parent = nullptr);
+
+    // Listens at the path. A socket file nobody answers at (left by a killed
+    // copy) is taken over; one a running program listens at is left alone.
+    bool listen(const QString& path);
+    void close();
+    bool isListening() const { return server.isListening(); }
+    // Why the last listen() failed.
+    QString errorString() const { return problem; }
+
+private:
+    void acceptConnection();
+    void readRequest(QLocalSocket* socket);
+
+    Answer answer;
+    QLocalServer server;
+    QString problem;
+};
+
+// Whether the peer of a connected local socket runs as this user.
+bool peerIsThisUser(const QLocalSocket* socket);
