@@ -27,7 +27,7 @@ void Core_NetworkRequest::setHeaders(const QMap<QString, QString>& headers)
 
 QNetworkRequest Core_NetworkRequest::buildRequest(const QString& url) const
 {
-    QNetworkRequest request = limitedHttpRequest(QUrl(url, QUrl::TolerantMode));
+    QNetworkRequest request = limitedHttpRequest(QUrl(url, QUrl::TolerantMode), RedirectScope::SameOrigin);
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     return request;

@@ -1,9 +1,13 @@
 #include "laser/transport/Connection_HTTP_Sync_Private.h"
 
+#include "base/HttpRequestLimits.h"
+
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <algorithm>
 
 namespace {
 // A transfer with no data moving for this long is aborted and finishes with an error.
@@ -11,6 +15,7 @@ constexpr int kTransferTimeoutMs = 1000;
 } // namespace
 
 Connection_HTTP_Sync_Private::Connection_HTTP_Sync_Private()
+    : m_request(limitedHttpRequest(QUrl(), RedirectScope::SameOrigin))
 {
     m_request.setTransferTimeout(kTransferTimeoutMs);
 }
@@ -79,7 +84,21 @@ void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply)
     if (m_currentReply)
         m_currentReply->deleteLater();
     m_currentReply = reply;
+    m_bodyTooLarge = false;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        refuseLargeBody(reply, std::max(received, total));
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+// A reply that states or brings more than the cap is aborted at once, before
+// it can fill the memory.
+void Connection_HTTP_Sync_Private::refuseLargeBody(QNetworkReply* reply, qint64 bodyBytes)
+{
+    if (reply != m_currentReply || bodyBytes <= maxHttpBodyBytes || m_bodyTooLarge)
+        return;
+    m_bodyTooLarge = true;
+    reply->abort(); // finishes the reply
 }
 
 void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
@@ -91,7 +110,17 @@ void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
     result.errorText = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.headers = reply->rawHeaderPairs();
-    result.body = reply->readAll();
+    if (m_bodyTooLarge) {
+        result.error = QNetworkReply::UnknownContentError;
+        result.errorText = QStringLiteral("The reply body is larger than %1 MiB; it was refused")
+                               .arg(maxHttpBodyBytes / (1024 * 1024));
+    } else {
+        result.body = reply->readAll();
+    }
+    if (result.error == QNetworkReply::InsecureRedirectError)
+        result.errorText = QStringLiteral("The controller redirected the request to %1; only redirects on the "
+                                          "controller itself are followed")
+                               .arg(QString::fromLatin1(reply->rawHeader("Location")));
     QMutexLocker lock(&m_resultMutex);
     m_result = std::move(result);
     m_finished = true;

@@ -201,6 +201,40 @@ TEST(WendrixConnection, CheckWithoutCodeStillCarriesTheProofAndLinkCarriesNone)
     EXPECT_TRUE(server.requests().at(1).body.isEmpty());
 }
 
+// The receiver's proof and the uploaded file go only to the receiver: a 307
+// to another host (127.0.0.2) fails the request and nothing reaches that host;
+// a redirect on the receiver itself is followed, proof and all.
+TEST(WendrixConnection, RedirectsNeverTakeTheProofToAnotherHost)
+{
+    HttpEchoServer receiver;
+    HttpEchoServer elsewhere(HttpEchoServer::Transport::Plain, QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(elsewhere.isListening());
+    for (const QByteArray path : {"/check", "/upload"})
+        receiver.setReply(path, {307, {}, {{"Location", elsewhere.url(path).toLatin1()}}});
+    receiver.setReply("/list", {307, {}, {{"Location", "/files"}}});
+    receiver.setBody("/files", R"({"files": [{"Name": "x.gc", "Size": 10}]})");
+    LoopbackLink link(receiver.port());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("job.gc"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("G1 X5\n");
+    file.close();
+
+    QSignalSpy errors(&link.connection, &Core_NetworkRequest::requestError);
+    EXPECT_EQ(link.run([&] { link.connection.check(); }), "fail");
+    EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(file.fileName(), "h", "job", "gc", "")); }), "fail");
+    ASSERT_EQ(errors.size(), 2);
+    for (const QList<QVariant>& error : errors)
+        EXPECT_EQ(error.at(0).value<QNetworkReply::NetworkError>(), QNetworkReply::InsecureRedirectError);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "success");
+    EXPECT_EQ(link.connection.files, QStringList({"x.gc\tSize: 1kB"}));
+    ASSERT_EQ(receiver.requestCount("/files"), 1);
+    EXPECT_EQ(receiver.requests().last().headers.value("authorization"), todaysProof(kCode));
+}
+
 TEST(WendrixConnection, FileListShowsSizesInWholeKilobytes)
 {
     HttpEchoServer server;
