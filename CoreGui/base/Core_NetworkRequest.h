@@ -66,6 +66,7 @@ private:
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     QMap<QString, QString> m_headers;
+    QByteArray m_body; // of the current reply, collected as it arrives
     QString m_response;
     quint64 m_requestSerial = 0; // counts requests, so a replaced one reports nothing
 };

@@ -3,6 +3,7 @@
 #include <QNetworkRequest>
 #include <QtGlobal>
 
+class QNetworkReply;
 class QUrl;
 
 // The limits every HTTP exchange of the program keeps: bodies are capped,
@@ -25,3 +26,12 @@ enum class RedirectScope {
 
 // A request for url with the redirect policy, redirect limit and time-out set.
 QNetworkRequest limitedHttpRequest(const QUrl& url, RedirectScope scope = RedirectScope::NoLessSafe);
+
+// Bodies are collected as they arrive: limitReadAhead, right after the reply
+// is made, keeps the network layer from reading far beyond what was collected
+// (unlimited, its buffers would hold a flood long after the cap); then every
+// readyRead and the finish call collectHttpBody.
+void limitReadAhead(QNetworkReply& reply);
+// Moves what arrived into body. False once the body passed maxHttpBodyBytes or
+// the reply states a larger length: body is then emptied and the caller aborts.
+bool collectHttpBody(QNetworkReply& reply, QByteArray& body);

@@ -101,6 +101,11 @@ void HttpEchoServer::setBody(const QByteArray& path, const QByteArray& body, con
     setReply(path, {200, body, {{"Content-Type", contentType}}});
 }
 
+void HttpEchoServer::setRedirect(const QByteArray& path, const QString& location)
+{
+    setReply(path, {307, {}, {{"Location", location.toUtf8()}}});
+}
+
 void HttpEchoServer::setStreamedBody(const QByteArray& path, qint64 size, bool statesLength)
 {
     streamedReplies.insert(path, {size, statesLength});

@@ -50,6 +50,8 @@ public:
     void setReply(const QByteArray& path, const Reply& reply);
     // A 200 with the body and the content type.
     void setBody(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "application/json");
+    // A 307 to location (a path here, or a whole address elsewhere).
+    void setRedirect(const QByteArray& path, const QString& location);
     // A 200 whose body is size bytes 'x', sent as the connection drains, with
     // its Content-Length or (statesLength false) ended by closing.
     void setStreamedBody(const QByteArray& path, qint64 size, bool statesLength);

@@ -7,8 +7,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <algorithm>
-
 namespace {
 // A transfer with no data moving for this long is aborted and finishes with an error.
 constexpr int kTransferTimeoutMs = 1000;
@@ -84,18 +82,17 @@ void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply)
     if (m_currentReply)
         m_currentReply->deleteLater();
     m_currentReply = reply;
+    m_body.clear();
     m_bodyTooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        refuseLargeBody(reply, std::max(received, total));
-    });
+    limitReadAhead(*reply);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { collectBody(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 
-// A reply that states or brings more than the cap is aborted at once, before
-// it can fill the memory.
-void Connection_HTTP_Sync_Private::refuseLargeBody(QNetworkReply* reply, qint64 bodyBytes)
+// A reply that states or brings more than the cap is aborted at once.
+void Connection_HTTP_Sync_Private::collectBody(QNetworkReply* reply)
 {
-    if (reply != m_currentReply || bodyBytes <= maxHttpBodyBytes || m_bodyTooLarge)
+    if (reply != m_currentReply || m_bodyTooLarge || collectHttpBody(*reply, m_body))
         return;
     m_bodyTooLarge = true;
     reply->abort(); // finishes the reply
@@ -110,13 +107,15 @@ void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
     result.errorText = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.headers = reply->rawHeaderPairs();
+    collectBody(reply);
     if (m_bodyTooLarge) {
         result.error = QNetworkReply::UnknownContentError;
         result.errorText = QStringLiteral("The reply body is larger than %1 MiB; it was refused")
                                .arg(maxHttpBodyBytes / (1024 * 1024));
     } else {
-        result.body = reply->readAll();
+        result.body = std::move(m_body);
     }
+    m_body.clear();
     if (result.error == QNetworkReply::InsecureRedirectError)
         result.errorText = QStringLiteral("The controller redirected the request to %1; only redirects on the "
                                           "controller itself are followed")

@@ -45,12 +45,13 @@ public slots:
 private:
     QNetworkAccessManager& manager();
     void setCurrentReply(QNetworkReply* reply);
-    void refuseLargeBody(QNetworkReply* reply, qint64 bodyBytes);
+    void collectBody(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
 
     std::unique_ptr<QNetworkAccessManager> m_manager; // made on the worker thread
     QNetworkRequest m_request;                        // reused: a JSON content type stays on it
     QPointer<QNetworkReply> m_currentReply;
+    QByteArray m_body;           // of the current reply, collected as it arrives
     bool m_bodyTooLarge = false; // the current reply passed the body cap and was aborted
 
     QMutex m_resultMutex;

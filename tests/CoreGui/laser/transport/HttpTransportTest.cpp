@@ -113,8 +113,8 @@ TEST(HttpTransport, RedirectsLeaveOnlyForTheControllerItself)
     HttpEchoServer elsewhere(HttpEchoServer::Transport::Plain, QHostAddress("127.0.0.2"));
     ASSERT_TRUE(elsewhere.isListening());
     for (const QByteArray path : {"/status", "/upload"})
-        controller.setReply(path, {307, {}, {{"Location", elsewhere.url(path).toLatin1()}}});
-    controller.setReply("/moved", {307, {}, {{"Location", "/here"}}});
+        controller.setRedirect(path, elsewhere.url(path));
+    controller.setRedirect("/moved", "/here");
     Connection_HTTP_Sync transport;
     transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(controller.port()));
 

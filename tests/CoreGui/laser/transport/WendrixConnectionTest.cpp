@@ -70,6 +70,16 @@ struct LoopbackLink {
     WendrixConnection connection;
 };
 
+// A file of the bytes in the folder, for uploads; its path.
+QString writeJobFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath("job.gc");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 QByteArray todaysProof(int code)
 {
     return QByteArray::number(qint64(code) * QDate::currentDate().toString("yyMMdd").toLongLong());
@@ -128,15 +138,10 @@ TEST(WendrixConnection, UploadSendsTheFileWithTodaysProof)
     HttpEchoServer server;
     LoopbackLink link(server.port());
     QTemporaryDir dir;
-    const QString sent = dir.filePath("job.gc");
     QByteArray bytes(70000, Qt::Uninitialized);
     for (char& b : bytes)
         b = char(QRandomGenerator::global()->bounded(256));
-    {
-        QFile file(sent);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    const QString sent = writeJobFile(dir, bytes);
     setDebugLogFlag(true);
     MessageCapture log;
     EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(sent, "abc123", "job", "gc", "cuts/")); }),
@@ -172,15 +177,12 @@ TEST(WendrixConnection, UploadRefusesHeaderTextsWithControlCharacters)
     HttpEchoServer server;
     LoopbackLink link(server.port());
     QTemporaryDir dir;
-    QFile file(dir.filePath("a.gc"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("G0 X1\n");
-    file.close();
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job\r\nX-Evil: 1", "gc", ""));
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job", "gc", QString("a\nb")));
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", QString("job") + QChar(0x85), "gc", ""));
+    const QString file = writeJobFile(dir, "G0 X1\n");
+    EXPECT_FALSE(link.connection.upload(file, "h", "job\r\nX-Evil: 1", "gc", ""));
+    EXPECT_FALSE(link.connection.upload(file, "h", "job", "gc", QString("a\nb")));
+    EXPECT_FALSE(link.connection.upload(file, "h", QString("job") + QChar(0x85), "gc", ""));
     WendrixConnection unchosen;
-    EXPECT_FALSE(unchosen.upload(file.fileName(), "h", "job", "gc", ""));
+    EXPECT_FALSE(unchosen.upload(file, "h", "job", "gc", ""));
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -210,19 +212,16 @@ TEST(WendrixConnection, RedirectsNeverTakeTheProofToAnotherHost)
     HttpEchoServer elsewhere(HttpEchoServer::Transport::Plain, QHostAddress("127.0.0.2"));
     ASSERT_TRUE(elsewhere.isListening());
     for (const QByteArray path : {"/check", "/upload"})
-        receiver.setReply(path, {307, {}, {{"Location", elsewhere.url(path).toLatin1()}}});
-    receiver.setReply("/list", {307, {}, {{"Location", "/files"}}});
+        receiver.setRedirect(path, elsewhere.url(path));
+    receiver.setRedirect("/list", "/files");
     receiver.setBody("/files", R"({"files": [{"Name": "x.gc", "Size": 10}]})");
     LoopbackLink link(receiver.port());
     QTemporaryDir dir;
-    QFile file(dir.filePath("job.gc"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("G1 X5\n");
-    file.close();
+    const QString file = writeJobFile(dir, "G1 X5\n");
 
     QSignalSpy errors(&link.connection, &Core_NetworkRequest::requestError);
     EXPECT_EQ(link.run([&] { link.connection.check(); }), "fail");
-    EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(file.fileName(), "h", "job", "gc", "")); }), "fail");
+    EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(file, "h", "job", "gc", "")); }), "fail");
     ASSERT_EQ(errors.size(), 2);
     for (const QList<QVariant>& error : errors)
         EXPECT_EQ(error.at(0).value<QNetworkReply::NetworkError>(), QNetworkReply::InsecureRedirectError);
