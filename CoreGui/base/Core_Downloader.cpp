@@ -64,6 +64,7 @@ void Core_Downloader::fetch(const QUrl& url)
     m_data.clear();
     m_manager = new QNetworkAccessManager(this);
     m_reply = m_manager->get(limitedHttpRequest(url));
+    limitReadAhead(*m_reply);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Core_Downloader::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &Core_Downloader::downloadHttpReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &Core_Downloader::downloadFinished);
@@ -93,13 +94,9 @@ void Core_Downloader::downloadProgress(qint64 received, qint64 total)
 
 void Core_Downloader::downloadHttpReadyRead()
 {
-    if (!m_reply)
-        return;
-    m_data += m_reply->readAll();
-    if (m_data.size() <= maxHttpBodyBytes)
+    if (!m_reply || collectHttpBody(*m_reply, m_data))
         return;
     releaseTransfer();
-    m_data.clear();
     m_error = tr("The download is larger than %1 MiB").arg(maxHttpBodyBytes / (1024 * 1024));
     finish();
 }

@@ -27,7 +27,7 @@ void Core_NetworkRequest::setHeaders(const QMap<QString, QString>& headers)
 
 QNetworkRequest Core_NetworkRequest::buildRequest(const QString& url) const
 {
-    QNetworkRequest request = limitedHttpRequest(QUrl(url, QUrl::TolerantMode));
+    QNetworkRequest request = limitedHttpRequest(QUrl(url, QUrl::TolerantMode), RedirectScope::SameOrigin);
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     return request;
@@ -82,6 +82,8 @@ void Core_NetworkRequest::attachReply(QNetworkReply* reply)
     abandonReply();
     ++m_requestSerial;
     m_reply = reply;
+    m_body.clear();
+    limitReadAhead(*reply);
     connect(reply, &QNetworkReply::readyRead, this, &Core_NetworkRequest::readyRead);
     connect(reply, &QNetworkReply::finished, this, &Core_NetworkRequest::finished);
     connect(reply, &QNetworkReply::errorOccurred, this, &Core_NetworkRequest::errorOccurred);
@@ -114,7 +116,7 @@ void Core_NetworkRequest::failWithoutRequest(QNetworkReply::NetworkError error)
 
 void Core_NetworkRequest::readyRead()
 {
-    if (m_reply && m_reply->bytesAvailable() > maxHttpBodyBytes)
+    if (m_reply && sender() == m_reply && !collectHttpBody(*m_reply, m_body))
         m_reply->abort(); // reports OperationCanceledError, then finishes
 }
 
@@ -133,7 +135,12 @@ void Core_NetworkRequest::finished()
     reply->deleteLater();
     m_response.clear();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 200 && status <= 299 && reply->error() == QNetworkReply::NoError)
-        m_response = QString::fromUtf8(reply->readAll());
+    if (status >= 200 && status <= 299 && reply->error() == QNetworkReply::NoError) {
+        if (collectHttpBody(*reply, m_body))
+            m_response = QString::fromUtf8(m_body);
+        else
+            emit requestError(QNetworkReply::OperationCanceledError); // the last piece passed the cap
+    }
+    m_body.clear();
     emit requestComplete(status);
 }

@@ -14,10 +14,12 @@ class QNetworkRequest;
 // status code as result. Works only through the event loop; nothing blocks.
 //
 // Every request ends with requestComplete(status); a failure first emits
-// requestError. The response holds the body of a 2xx reply only. Redirects
-// that do not lower security are followed by the network layer (at most
-// maxHttpRedirects); any other 3xx reaches the caller as its status. Bodies
-// above maxHttpBodyBytes are cut off as a failure. GUI thread only.
+// requestError. The response holds the body of a 2xx reply only. The fixed
+// headers carry credentials (the companion receiver's Authorization), so the
+// network layer follows redirects only to the same scheme, host and port (at
+// most maxHttpRedirects); a redirect elsewhere fails with
+// InsecureRedirectError and any other 3xx reaches the caller as its status.
+// Bodies above maxHttpBodyBytes are cut off as a failure. GUI thread only.
 class Core_NetworkRequest : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,7 @@ private:
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     QMap<QString, QString> m_headers;
+    QByteArray m_body; // of the current reply, collected as it arrives
     QString m_response;
     quint64 m_requestSerial = 0; // counts requests, so a replaced one reports nothing
 };

@@ -1,5 +1,6 @@
 #include "document/ArtLibrary.h"
 
+#include "base/BoundedInflate.h"
 #include "base/NaturalCompare.h"
 
 #include <QDataStream>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <limits>
 #include <vector>
@@ -16,9 +16,6 @@ namespace {
 
 constexpr qint64 copyChunk = 1024 * 1024;
 constexpr qint64 maxOffset = std::numeric_limits<qint32>::max();
-// deflate never shrinks data by more than about 1032:1, so a stored length
-// beyond that is a lie and must not decide how much memory is allocated.
-constexpr qint64 maxDeflateRatio = 1032;
 
 template <class List>
 int binarySearchByName(const List& list, const QString& name)
@@ -331,15 +328,13 @@ bool ArtLibrary::readEntryData(int index, bool uncompress, QByteArray& out) cons
     if (!readRange(entry.dataOffset, entry.dataSize, bytes))
         return false;
     if (uncompress) {
-        if (bytes.size() < 4)
+        InflateResult plain = boundedInflate(bytes, ZlibFraming::SizePrefixed, maxEntryDataBytes);
+        if (!plain.ok()) {
+            qWarning().noquote() << QStringLiteral("Art library %1: the shapes of \"%2\" cannot be read: %3")
+                                        .arg(path, entry.name, plain.error);
             return false;
-        const quint32 claimed = qFromBigEndian<quint32>(bytes.constData());
-        if (qint64(claimed) > (bytes.size() - 4) * maxDeflateRatio + 1024)
-            return false;
-        QByteArray plain = qUncompress(bytes);
-        if (plain.isEmpty() && claimed != 0)
-            return false;
-        bytes = plain;
+        }
+        bytes = std::move(plain.data);
     }
     out = bytes;
     return true;

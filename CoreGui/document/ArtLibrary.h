@@ -47,6 +47,10 @@ public:
     static constexpr int nameUnits = 52;      // UTF-16 units of a name in the index
     static constexpr int indexRecordSize = 136;
     static constexpr int headerSize = 8;
+    // The most one entry's shapes XML may inflate to (the import's limit of
+    // decoded bytes): a larger stated size, or a stream that inflates past the
+    // size it states, is refused before it can take the memory.
+    static constexpr qint64 maxEntryDataBytes = qint64(512) << 20;
 
     // Reads the header and index. False when the file cannot be opened or its
     // header or index does not fit the file; entries are then empty.
@@ -70,7 +74,9 @@ public:
     bool addEntry(const ArtEntryContent& content, const QString& name);
 
     // The entry's shapes data, decompressed when asked. False for a bad index,
-    // a range outside the file, a short read or data that does not decompress.
+    // a range outside the file or a short read; false with a warning for data
+    // that does not decompress, whose stated size is wrong or above
+    // maxEntryDataBytes.
     bool readEntryData(int index, bool uncompress, QByteArray& out) const;
     // The entry's PNG preview; false as for readEntryData.
     bool readEntryPreview(int index, QByteArray& out) const;

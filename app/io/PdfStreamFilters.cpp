@@ -3,15 +3,14 @@
 #include "io/PdfCharacters.h"
 #include "io/PdfObject.h"
 
+#include "base/BoundedInflate.h"
 #include "base/DebugLogFlag.h"
 
 #include <QDebug>
 
-#include <zlib.h>
 #include <zstd.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 
 namespace {
@@ -99,42 +98,20 @@ void LzwDecoder::resetTable()
 bool inflateData(QByteArrayView input, QByteArray& output, PdfDecodeContext& context)
 {
     output.clear();
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
+    InflateResult result = boundedInflate(input, ZlibFraming::Stream, context.bytesLeft);
+    if (!result.error.isEmpty())
+        debugLine(result.error);
+    if (result.status == InflateStatus::TooLarge) {
+        context.take(result.inflatedBytes); // spends the budget and says so
         return false;
-    std::array<char, 2048> piece;
-    qint64 fed = 0;
-    bool ended = false;
-    for (;;) {
-        // zlib counts its input in 32 bits: feed large inputs in parts.
-        if (zs.avail_in == 0 && fed < input.size()) {
-            const qint64 part = std::min<qint64>(input.size() - fed, qint64(1) << 30);
-            zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + fed));
-            zs.avail_in = uInt(part);
-            fed += part;
-        }
-        zs.next_out = reinterpret_cast<Bytef*>(piece.data());
-        zs.avail_out = uInt(piece.size());
-        const int rc = inflate(&zs, Z_SYNC_FLUSH);
-        const qint64 produced = qint64(piece.size()) - zs.avail_out;
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            // All input used and nothing more to give: a stream without its end marker.
-            ended = rc == Z_BUF_ERROR && zs.avail_in == 0 && fed == input.size() && produced == 0;
-            break;
-        }
-        if (!appendDecoded(output, QByteArrayView(piece.data(), produced), context))
-            break;
-        if (rc == Z_STREAM_END) {
-            ended = true;
-            break;
-        }
     }
-    if (zs.msg)
-        debugLine(QString::fromLatin1(zs.msg));
-    inflateEnd(&zs);
-    if (!ended)
-        output.clear();
-    return ended;
+    // Writers cut streams short often enough: what a stream gave before its
+    // input ran out is kept.
+    if (!result.ok() && result.status != InflateStatus::Truncated)
+        return false;
+    context.take(result.inflatedBytes);
+    output = std::move(result.data);
+    return true;
 }
 
 bool lzwDecode(LzwDecoder& d, QByteArrayView input, QByteArray& output, PdfDecodeContext& context)

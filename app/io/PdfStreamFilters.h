@@ -41,9 +41,10 @@ struct LzwDecoder {
     std::vector<QByteArray> table;
 };
 
-// zlib-format inflate of the whole input into output (cleared first). True
-// when the stream ended; a stream whose end marker is missing is accepted
-// with what it produced. On failure the output is empty.
+// zlib-format inflate of the whole input into output (cleared first), capped
+// at the budget (boundedInflate). True when the stream ended; a stream whose
+// end marker is missing is accepted with what it produced. On failure the
+// output is empty.
 bool inflateData(QByteArrayView input, QByteArray& output, PdfDecodeContext& context);
 // LZW decode into output (cleared first); on failure output holds what was
 // decoded before it.

@@ -1,7 +1,9 @@
 #include "shell/SupportData.h"
 
+#include "base/BoundedInflate.h"
 #include "shell/BuildVersion.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,7 +11,6 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
-#include <QtEndian>
 
 namespace {
 // Member names that hold a secret, compared in lower case: the companion
@@ -122,7 +123,10 @@ QByteArray decodeSupportData(const QString& text)
     // Only the compressed form is support data, never plain JSON.
     if (packed.size() > 2 && packed.startsWith("{\""))
         return {};
-    if (packed.size() < 4 || qFromBigEndian<quint32>(packed.constData()) > quint64(maxSupportDataBytes))
+    InflateResult json = boundedInflate(packed, ZlibFraming::SizePrefixed, maxSupportDataBytes);
+    if (!json.ok()) {
+        qWarning().noquote() << "Not support data:" << json.error;
         return {};
-    return qUncompress(packed);
+    }
+    return std::move(json.data);
 }

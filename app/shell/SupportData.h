@@ -15,7 +15,8 @@
 // names mark secrets are removed from the preferences first.
 QString buildSupportData(const QString& version, const QJsonObject& preferences);
 // The JSON bytes of a support data text; empty for anything else, for plain
-// JSON and for a stated size above maxSupportDataBytes.
+// JSON, for a stated size above maxSupportDataBytes and for data that
+// inflates to another size than it states (logged as a warning).
 QByteArray decodeSupportData(const QString& text);
 // The preferences as support data holds them.
 QJsonObject withoutSecrets(const QJsonObject& preferences);

@@ -12,7 +12,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
+
+constexpr qint64 streamPieceBytes = 64 * 1024;
 
 // A self-signed certificate for 127.0.0.1, made with openssl in folder.
 bool makeCertificate(const QString& folder, QSslConfiguration& configuration)
@@ -41,6 +46,8 @@ QByteArray reasonPhrase(int status)
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -49,8 +56,9 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-HttpEchoServer::HttpEchoServer(Transport transport_) : transport(transport_)
+HttpEchoServer::HttpEchoServer(Transport transport_, const QHostAddress& address) : transport(transport_)
 {
+    Q_ASSERT(address.isLoopback()); // tests never listen beyond loopback
     // Loopback only, whatever the environment's proxy settings say.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     if (transport == Transport::Tls) {
@@ -67,14 +75,15 @@ HttpEchoServer::HttpEchoServer(Transport transport_) : transport(transport_)
     }
     // With TLS a connection is pending only once its handshake succeeded.
     connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpEchoServer::accept);
-    server->listen(QHostAddress::LocalHost, 0);
+    server->listen(address, 0);
 }
 
 HttpEchoServer::~HttpEchoServer() = default;
 
 QByteArray HttpEchoServer::baseAddress() const
 {
-    return (transport == Transport::Tls ? "https" : "http") + QByteArray("://127.0.0.1:") + QByteArray::number(port());
+    return (transport == Transport::Tls ? "https://" : "http://") + server->serverAddress().toString().toLatin1() + ':'
+           + QByteArray::number(port());
 }
 
 QString HttpEchoServer::url(const QByteArray& path) const
@@ -90,6 +99,16 @@ void HttpEchoServer::setReply(const QByteArray& path, const Reply& reply)
 void HttpEchoServer::setBody(const QByteArray& path, const QByteArray& body, const QByteArray& contentType)
 {
     setReply(path, {200, body, {{"Content-Type", contentType}}});
+}
+
+void HttpEchoServer::setRedirect(const QByteArray& path, const QString& location)
+{
+    setReply(path, {307, {}, {{"Location", location.toUtf8()}}});
+}
+
+void HttpEchoServer::setStreamedBody(const QByteArray& path, qint64 size, bool statesLength)
+{
+    streamedReplies.insert(path, {size, statesLength});
 }
 
 int HttpEchoServer::requestCount(const QByteArray& path) const
@@ -142,6 +161,10 @@ void HttpEchoServer::readFrom(QTcpSocket* socket)
 void HttpEchoServer::answer(QTcpSocket* socket, const Request& request)
 {
     const QByteArray path = request.target.split('?').first();
+    if (const auto streamedReply = streamedReplies.constFind(path); streamedReply != streamedReplies.cend()) {
+        streamTo(socket, streamedReply->size, streamedReply->statesLength);
+        return;
+    }
     const Reply reply = replies.value(path, Reply{200, request.target, {{"Content-Type", "text/plain"}}});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto& [name, value] : reply.headers)
@@ -149,6 +172,31 @@ void HttpEchoServer::answer(QTcpSocket* socket, const Request& request)
     head += "Connection: close\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head + reply.body);
     socket->disconnectFromHost();
+}
+
+// Keeps a few pieces queued on the socket, so the body is never held whole;
+// a client that aborts closes the connection and the writing ends with it.
+void HttpEchoServer::streamTo(QTcpSocket* socket, qint64 size, bool statesLength)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (statesLength)
+        head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+    socket->write(head + "\r\n");
+    const QByteArray piece(streamPieceBytes, 'x');
+    auto left = std::make_shared<qint64>(size);
+    auto pump = [this, socket, left, piece] {
+        const auto connected = [socket] { return socket->state() == QAbstractSocket::ConnectedState; };
+        while (*left > 0 && connected() && socket->bytesToWrite() < 4 * streamPieceBytes) {
+            const qint64 n = std::min(*left, streamPieceBytes);
+            socket->write(piece.constData(), n);
+            *left -= n;
+            streamed += n;
+        }
+        if (*left == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
 }
 
 QByteArray httpGet(const QUrl& url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -11,11 +12,13 @@
 
 class QTcpSocket;
 
-// A scripted HTTP server on 127.0.0.1 (a free port). A path given a reply
-// (status, headers, body) gets that reply; every other request gets status 200
-// and its request target, exactly as it arrived, as the body. Every request is
+// A scripted HTTP server on a loopback address (127.0.0.1 unless told, a free
+// port). A path given a reply (status, headers, body) gets that reply; every
+// other request gets status 200 and its request target, exactly as it arrived,
+// as the body. A path given a streamed body gets that many bytes, made as the
+// connection drains and stopped when the client goes. Every request is
 // recorded. With Tls it speaks HTTPS with a self-signed certificate made by
-// openssl for this server, which clients must refuse.
+// openssl for 127.0.0.1, which clients must refuse.
 class HttpEchoServer : public QObject
 {
     Q_OBJECT
@@ -34,10 +37,11 @@ public:
         QByteArray body;
     };
 
-    explicit HttpEchoServer(Transport transport = Transport::Plain);
+    explicit HttpEchoServer(Transport transport = Transport::Plain,
+                            const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~HttpEchoServer() override;
     quint16 port() const { return server->serverPort(); }
-    // "http://127.0.0.1:<port>" ("https://" with Tls).
+    // "http://<address>:<port>" ("https://" with Tls).
     QByteArray baseAddress() const;
     // baseAddress() followed by the path (which starts with "/").
     QString url(const QByteArray& path) const;
@@ -46,6 +50,13 @@ public:
     void setReply(const QByteArray& path, const Reply& reply);
     // A 200 with the body and the content type.
     void setBody(const QByteArray& path, const QByteArray& body, const QByteArray& contentType = "application/json");
+    // A 307 to location (a path here, or a whole address elsewhere).
+    void setRedirect(const QByteArray& path, const QString& location);
+    // A 200 whose body is size bytes 'x', sent as the connection drains, with
+    // its Content-Length or (statesLength false) ended by closing.
+    void setStreamedBody(const QByteArray& path, qint64 size, bool statesLength);
+    // Body bytes of streamed replies handed to connections so far.
+    qint64 streamedBytes() const { return streamed; }
     const QList<Request>& requests() const { return received; }
     // How many requests asked for the path.
     int requestCount(const QByteArray& path) const;
@@ -56,11 +67,18 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    void streamTo(QTcpSocket* socket, qint64 size, bool statesLength);
 
     Transport transport;
     QTemporaryDir certificateFolder;
     std::unique_ptr<QTcpServer> server;
     QMap<QByteArray, Reply> replies;
+    struct Streamed {
+        qint64 size = 0;
+        bool statesLength = true;
+    };
+    QMap<QByteArray, Streamed> streamedReplies;
+    qint64 streamed = 0;
     QList<Request> received;
 };
 

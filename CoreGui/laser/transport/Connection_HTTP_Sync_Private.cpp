@@ -1,5 +1,7 @@
 #include "laser/transport/Connection_HTTP_Sync_Private.h"
 
+#include "base/HttpRequestLimits.h"
+
 #include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -11,6 +13,7 @@ constexpr int kTransferTimeoutMs = 1000;
 } // namespace
 
 Connection_HTTP_Sync_Private::Connection_HTTP_Sync_Private()
+    : m_request(limitedHttpRequest(QUrl(), RedirectScope::SameOrigin))
 {
     m_request.setTransferTimeout(kTransferTimeoutMs);
 }
@@ -79,7 +82,20 @@ void Connection_HTTP_Sync_Private::setCurrentReply(QNetworkReply* reply)
     if (m_currentReply)
         m_currentReply->deleteLater();
     m_currentReply = reply;
+    m_body.clear();
+    m_bodyTooLarge = false;
+    limitReadAhead(*reply);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { collectBody(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+// A reply that states or brings more than the cap is aborted at once.
+void Connection_HTTP_Sync_Private::collectBody(QNetworkReply* reply)
+{
+    if (reply != m_currentReply || m_bodyTooLarge || collectHttpBody(*reply, m_body))
+        return;
+    m_bodyTooLarge = true;
+    reply->abort(); // finishes the reply
 }
 
 void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
@@ -91,7 +107,19 @@ void Connection_HTTP_Sync_Private::finish(QNetworkReply* reply)
     result.errorText = reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.headers = reply->rawHeaderPairs();
-    result.body = reply->readAll();
+    collectBody(reply);
+    if (m_bodyTooLarge) {
+        result.error = QNetworkReply::UnknownContentError;
+        result.errorText = QStringLiteral("The reply body is larger than %1 MiB; it was refused")
+                               .arg(maxHttpBodyBytes / (1024 * 1024));
+    } else {
+        result.body = std::move(m_body);
+    }
+    m_body.clear();
+    if (result.error == QNetworkReply::InsecureRedirectError)
+        result.errorText = QStringLiteral("The controller redirected the request to %1; only redirects on the "
+                                          "controller itself are followed")
+                               .arg(QString::fromLatin1(reply->rawHeader("Location")));
     QMutexLocker lock(&m_resultMutex);
     m_result = std::move(result);
     m_finished = true;

@@ -19,7 +19,9 @@ class QNetworkReply;
 // thread, where the network manager runs; its request slots are invoked from
 // there only. When a reply finishes it copies status, headers and body into a
 // result under its mutex and wakes the caller, so no caller ever touches a
-// reply.
+// reply. Requests keep base/HttpRequestLimits.h: redirects only on the
+// controller itself (a redirect elsewhere would take the body along), and a
+// body above maxHttpBodyBytes aborts the reply with UnknownContentError.
 class Connection_HTTP_Sync_Private : public QObject
 {
     Q_OBJECT
@@ -43,11 +45,14 @@ public slots:
 private:
     QNetworkAccessManager& manager();
     void setCurrentReply(QNetworkReply* reply);
+    void collectBody(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
 
     std::unique_ptr<QNetworkAccessManager> m_manager; // made on the worker thread
     QNetworkRequest m_request;                        // reused: a JSON content type stays on it
     QPointer<QNetworkReply> m_currentReply;
+    QByteArray m_body;           // of the current reply, collected as it arrives
+    bool m_bodyTooLarge = false; // the current reply passed the body cap and was aborted
 
     QMutex m_resultMutex;
     QWaitCondition m_resultReady;

@@ -1,5 +1,6 @@
 #include "HttpEchoServer.h"
 #include "base/Core_NetworkRequest.h"
+#include "base/HttpRequestLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,22 @@ TEST(Core_NetworkRequest, RequestAfterAFailedPostReportsOnlyItself)
     QCoreApplication::processEvents();
     EXPECT_EQ(log.events, QStringList({"complete 200"}));
     EXPECT_EQ(request.response(), "next");
+}
+
+// 512 MiB are cut off at the body cap, stated or not, and the server stops soon after.
+TEST(Core_NetworkRequest, BodiesPastTheCapFail)
+{
+    for (const bool statesLength : {true, false}) {
+        SCOPED_TRACE(statesLength ? "with Content-Length" : "ended by closing");
+        HttpEchoServer server;
+        server.setStreamedBody("/dump", qint64(512) << 20, statesLength);
+        Core_NetworkRequest request;
+        SignalLog log(request);
+        request.get(server.url("/dump"));
+        ASSERT_TRUE(waitForComplete(request));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.events, QStringList({errorEvent(QNetworkReply::OperationCanceledError), "complete 200"}));
+        EXPECT_TRUE(request.response().isEmpty());
+        EXPECT_LT(server.streamedBytes(), maxHttpBodyBytes + (qint64(32) << 20));
+    }
 }

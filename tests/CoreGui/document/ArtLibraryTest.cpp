@@ -1,5 +1,8 @@
 #include "document/ArtLibrary.h"
 
+#include "DeflatedZeros.h"
+#include "MessageCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDataStream>
@@ -16,6 +19,7 @@ struct Graphic {
     QByteArray xml;
     float width = 10;
     float height = 5;
+    QByteArray packed{}; // the stored shapes data as it stands; qCompress(xml) when empty
 };
 
 // One index record as the file format lays it out.
@@ -35,7 +39,7 @@ QByteArray buildLibrary(const QList<Graphic>& graphics)
     QByteArray index;
     QDataStream indexOut(&index, QIODevice::WriteOnly);
     for (const Graphic& g : graphics) {
-        const QByteArray data = qCompress(g.xml);
+        const QByteArray data = g.packed.isEmpty() ? qCompress(g.xml) : g.packed;
         const qint32 previewOffset = qint32(8 + blobs.size());
         blobs += g.preview + data;
         writeRecord(indexOut, g.name, previewOffset, qint32(g.preview.size()), previewOffset + qint32(g.preview.size()),
@@ -216,6 +220,48 @@ TEST_F(ArtLibraryTest, ReadsCheckTheFileAsItIsNow)
     writeFile(file("One.qvart"), buildLibrary(one).left(20));
     EXPECT_FALSE(library.readEntryData(0, false, out));
     EXPECT_FALSE(library.readEntryPreview(0, out));
+}
+
+// 2 MB of shapes data that inflate to 2 GiB: refused with a warning whether
+// the stored size tells the truth (above the entry limit) or claims 1 KiB
+// (stopped there), without the memory for either.
+TEST_F(ArtLibraryTest, AnEntryInflatingPastItsLimitIsRefused)
+{
+    const qint64 twoGiB = qint64(2) << 30;
+    const QByteArray bomb = deflatedZeros(twoGiB);
+    ASSERT_LT(bomb.size(), 3 << 20);
+    const QList<Graphic> graphics = {
+        {"honest", "png", {}, 1, 1, withSizePrefix(quint32(twoGiB), bomb)},
+        {"lying", "png", {}, 1, 1, withSizePrefix(1024, bomb)},
+        {"plain", "png", "<Shapes>kept</Shapes>"},
+    };
+    writeFile(file("Bomb.qvart"), buildLibrary(graphics));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Bomb.qvart")));
+
+    const qint64 peakBefore = peakResidentBytes();
+    const struct {
+        const char* name;
+        const char* reason;
+    } refusals[] = {{"honest", "more than the limit of 536870912"}, {"lying", "more than the 1024 bytes it states"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        MessageCapture warnings;
+        QByteArray out = "stale";
+        EXPECT_FALSE(library.readEntryData(library.findEntryIndex(r.name), true, out));
+        EXPECT_EQ(out, "stale");
+        ASSERT_EQ(warnings.messages().size(), 1);
+        EXPECT_TRUE(warnings.messages()[0].contains(QStringLiteral("\"%1\"").arg(r.name)));
+        EXPECT_TRUE(warnings.messages()[0].contains(QLatin1String(r.reason))) << warnings.messages()[0].toStdString();
+        // The stored bytes stay readable as they are.
+        EXPECT_TRUE(library.readEntryData(library.findEntryIndex(r.name), false, out));
+        EXPECT_EQ(out.size(), bomb.size() + 4);
+    }
+    EXPECT_LT(peakResidentBytes() - peakBefore, qint64(64) << 20);
+
+    QByteArray xml;
+    ASSERT_TRUE(library.readEntryData(library.findEntryIndex("plain"), true, xml));
+    EXPECT_EQ(xml, "<Shapes>kept</Shapes>");
 }
 
 TEST_F(ArtLibraryTest, AddRemoveAndDropTakeEffectAtRewrite)

@@ -1,5 +1,7 @@
 #include "shell/SupportData.h"
 
+#include "DeflatedZeros.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -66,6 +68,10 @@ TEST(SupportData, DecodeRefusesAnythingButTheCompressedForm)
     QByteArray justOverLimit(4, '\0');
     qToBigEndian<quint32>(quint32(maxSupportDataBytes + 1), justOverLimit.data());
     justOverLimit += qCompress(QByteArray("{}")).mid(4);
+    // A header of 1 KiB before 2 MB that inflate to 2 GiB.
+    const QByteArray bomb = withSizePrefix(1024, deflatedZeros(qint64(2) << 30));
+    const QByteArray json = qCompress(QByteArray(R"({"build":{}})"));
+    const QByteArray shortHeader = withSizePrefix(qFromBigEndian<quint32>(json.constData()) - 1, json.mid(4));
 
     struct Case {
         const char* name;
@@ -77,6 +83,9 @@ TEST(SupportData, DecodeRefusesAnythingButTheCompressedForm)
         {"header just over the limit", QString::fromLatin1(justOverLimit.toBase64())},
         {"not Base64", "this is not support data!"},
         {"Base64 of random bytes", QString::fromLatin1(QByteArray("\x00\x00\x00\x05garbage", 11).toBase64())},
+        {"inflating far past its header", QString::fromLatin1(bomb.toBase64())},
+        {"cut short", QString::fromLatin1(json.chopped(3).toBase64())},
+        {"header one byte short of the data", QString::fromLatin1(shortHeader.toBase64())},
         {"empty", ""},
     };
     for (const Case& c : cases)

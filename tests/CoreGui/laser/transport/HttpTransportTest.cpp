@@ -1,6 +1,7 @@
 #include "laser/transport/Connection_HTTP_Sync.h"
 #include "HttpEchoServer.h"
 #include "NetworkPeers.h"
+#include "base/HttpRequestLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,54 @@ TEST(HttpTransport, NothingListeningGivesAnErrorResult)
     EXPECT_EQ(result.error, QNetworkReply::ConnectionRefusedError);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.body.isEmpty());
+}
+
+// A controller's redirect to another host (127.0.0.2 here) would take the
+// request and its body along: it is refused, and only redirects on the
+// controller itself are followed.
+TEST(HttpTransport, RedirectsLeaveOnlyForTheControllerItself)
+{
+    HttpEchoServer controller;
+    HttpEchoServer elsewhere(HttpEchoServer::Transport::Plain, QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(elsewhere.isListening());
+    for (const QByteArray path : {"/status", "/upload"})
+        controller.setRedirect(path, elsewhere.url(path));
+    controller.setRedirect("/moved", "/here");
+    Connection_HTTP_Sync transport;
+    transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(controller.port()));
+
+    const HttpResult get = requestWhileServing([&] { return transport.syncGet("status"); });
+    const HttpResult post = requestWhileServing([&] { return transport.syncPostFile("upload", "job.gc", "G1 X5\n"); });
+    for (const HttpResult& refused : {get, post}) {
+        EXPECT_EQ(refused.error, QNetworkReply::InsecureRedirectError);
+        EXPECT_TRUE(refused.errorText.contains(elsewhere.url("/"))) << refused.errorText.toStdString();
+        EXPECT_TRUE(refused.body.isEmpty());
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    const HttpResult followed = requestWhileServing([&] { return transport.syncGet("moved"); });
+    ASSERT_TRUE(followed.ok()) << followed.errorText.toStdString();
+    EXPECT_EQ(followed.body, "/here");
+}
+
+// 512 MiB from the controller are refused at the body cap, whether the reply
+// states its length or ends by closing; the server stops soon after the abort.
+TEST(HttpTransport, ReplyPastTheBodyCapIsRefused)
+{
+    constexpr qint64 hugeBody = qint64(512) << 20;
+    for (const bool statesLength : {true, false}) {
+        SCOPED_TRACE(statesLength ? "with Content-Length" : "ended by closing");
+        HttpEchoServer server;
+        server.setStreamedBody("/dump", hugeBody, statesLength);
+        Connection_HTTP_Sync transport;
+        transport.setTarget(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        const HttpResult result = requestWhileServing([&] { return transport.syncGet("dump"); });
+        EXPECT_EQ(result.error, QNetworkReply::UnknownContentError);
+        EXPECT_TRUE(result.errorText.contains("larger than 16 MiB")) << result.errorText.toStdString();
+        EXPECT_TRUE(result.body.isEmpty());
+        if (!statesLength) {
+            EXPECT_GT(server.streamedBytes(), maxHttpBodyBytes);
+        }
+        EXPECT_LT(server.streamedBytes(), maxHttpBodyBytes + (qint64(32) << 20));
+    }
 }

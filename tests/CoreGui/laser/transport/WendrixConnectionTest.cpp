@@ -88,6 +88,16 @@ struct LoopbackLink {
     WendrixConnection connection;
 };
 
+// A file of the bytes in the folder, for uploads; its path.
+QString writeJobFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath("job.gc");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 QByteArray todaysProof(int code)
 {
     return QByteArray::number(qint64(code) * QDate::currentDate().toString("yyMMdd").toLongLong());
@@ -179,15 +189,10 @@ TEST(WendrixConnection, UploadSendsTheFileWithTodaysProof)
     HttpEchoServer server;
     LoopbackLink link(server.port());
     QTemporaryDir dir;
-    const QString sent = dir.filePath("job.gc");
     QByteArray bytes(70000, Qt::Uninitialized);
     for (char& b : bytes)
         b = char(QRandomGenerator::global()->bounded(256));
-    {
-        QFile file(sent);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    const QString sent = writeJobFile(dir, bytes);
     setDebugLogFlag(true);
     MessageCapture log;
     EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(sent, "abc123", "job", "gc", "cuts/")); }),
@@ -223,15 +228,12 @@ TEST(WendrixConnection, UploadRefusesHeaderTextsWithControlCharacters)
     HttpEchoServer server;
     LoopbackLink link(server.port());
     QTemporaryDir dir;
-    QFile file(dir.filePath("a.gc"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("G0 X1\n");
-    file.close();
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job\r\nX-Evil: 1", "gc", ""));
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", "job", "gc", QString("a\nb")));
-    EXPECT_FALSE(link.connection.upload(file.fileName(), "h", QString("job") + QChar(0x85), "gc", ""));
+    const QString file = writeJobFile(dir, "G0 X1\n");
+    EXPECT_FALSE(link.connection.upload(file, "h", "job\r\nX-Evil: 1", "gc", ""));
+    EXPECT_FALSE(link.connection.upload(file, "h", "job", "gc", QString("a\nb")));
+    EXPECT_FALSE(link.connection.upload(file, "h", QString("job") + QChar(0x85), "gc", ""));
     WendrixConnection unchosen;
-    EXPECT_FALSE(unchosen.upload(file.fileName(), "h", "job", "gc", ""));
+    EXPECT_FALSE(unchosen.upload(file, "h", "job", "gc", ""));
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -250,6 +252,37 @@ TEST(WendrixConnection, CheckWithoutCodeStillCarriesTheProofAndLinkCarriesNone)
     EXPECT_EQ(server.requests().at(1).target, "/link");
     EXPECT_FALSE(server.requests().at(1).headers.contains("authorization"));
     EXPECT_TRUE(server.requests().at(1).body.isEmpty());
+}
+
+// The receiver's proof and the uploaded file go only to the receiver: a 307
+// to another host (127.0.0.2) fails the request and nothing reaches that host;
+// a redirect on the receiver itself is followed, proof and all.
+TEST(WendrixConnection, RedirectsNeverTakeTheProofToAnotherHost)
+{
+    HttpEchoServer receiver;
+    HttpEchoServer elsewhere(HttpEchoServer::Transport::Plain, QHostAddress("127.0.0.2"));
+    ASSERT_TRUE(elsewhere.isListening());
+    for (const QByteArray path : {"/check", "/upload"})
+        receiver.setRedirect(path, elsewhere.url(path));
+    receiver.setRedirect("/list", "/files");
+    receiver.setBody("/files", R"({"files": [{"Name": "x.gc", "Size": 10}]})");
+    LoopbackLink link(receiver.port());
+    QTemporaryDir dir;
+    const QString file = writeJobFile(dir, "G1 X5\n");
+
+    QSignalSpy errors(&link.connection, &Core_NetworkRequest::requestError);
+    EXPECT_EQ(link.run([&] { link.connection.check(); }), "fail");
+    EXPECT_EQ(link.run([&] { EXPECT_TRUE(link.connection.upload(file, "h", "job", "gc", "")); }), "fail");
+    ASSERT_EQ(errors.size(), 2);
+    for (const QList<QVariant>& error : errors)
+        EXPECT_EQ(error.at(0).value<QNetworkReply::NetworkError>(), QNetworkReply::InsecureRedirectError);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    EXPECT_EQ(link.run([&] { link.connection.listFiles(); }), "success");
+    EXPECT_EQ(link.connection.files, QStringList({"x.gc\tSize: 1kB"}));
+    ASSERT_EQ(receiver.requestCount("/files"), 1);
+    EXPECT_EQ(receiver.requests().last().headers.value("authorization"), todaysProof(kCode));
 }
 
 TEST(WendrixConnection, FileListShowsSizesInWholeKilobytes)
