@@ -1,4 +1,8 @@
 #include "MainWindow.h"
+#include "application/ApplicationRestart.h"
+#include "window/SurfaceHeights.h"
+
+#include "device/CameraZOffset.h"
 #include "ui_MainWindow.h"
 
 #include "arrange/NestingSvgWriter.h"
@@ -92,6 +96,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
     ui->setupUi(this);
+    surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
+    setSurfaceHeightSource(surfaceHeights.get());
+    // A restart closes the project as closing it here would, asking to save it.
+    setRestartProjectCloser([this] { return closeProject(); });
     applySwitchStyle();
     constructionTrace("UI initialized");
     placeToolBars();
@@ -202,6 +210,8 @@ MainWindow::~MainWindow()
         delete textDialog.data();
     setUndoPaletteLayerSetter({});
     setUndoToolSelector({});
+    setRestartProjectCloser({});
+    setSurfaceHeightSource(nullptr);
     quickCuts.reset();
     cutList.reset();
     layerPalette.reset();

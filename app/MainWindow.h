@@ -38,6 +38,7 @@ class JobRoad;
 class ConsoleWidget;
 class DeviceNotices;
 class GalvoTriggerPoller;
+class SurfaceHeights;
 class JobSettings;
 class MachinePoller;
 enum class DockDirection : int;
@@ -432,6 +433,9 @@ public:
     // How the command port's "START" starts a job: the Start button's road,
     // true when a job started. Until one is set, "START" is refused.
     void setCommandStart(std::function<bool()> start);
+    // The hooks of the window and its services that are empty, by name; the
+    // program installs every one (the start-up check's window half).
+    QStringList emptyHooks();
     // The command port's answer hooks act on this window.
     AutosaveKeeper* autosaveKeeper = nullptr;
     CommandPort* commandPort = nullptr;
@@ -791,6 +795,7 @@ private:
     WindowMessageRouter* messageRouter = nullptr;
     MachinePoller* machinePoller = nullptr;
     GalvoTriggerPoller* triggerPoller = nullptr;
+    std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     DeviceNotices* deviceNotices = nullptr;
     ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;

@@ -2,6 +2,9 @@
 // crash restore offered at start-up, the window's close and the shutdown
 // signals, and the local command port's commands.
 #include "MainWindow.h"
+#include "base/SeamRegistry.h"
+#include "window/DeviceNotices.h"
+#include "window/GalvoTriggerPoller.h"
 
 #include "machine/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
@@ -110,6 +113,8 @@ void MainWindow::setUpProjectFiles()
     installEventFilter(new ModificationWatcher(autosaveKeeper, this));
     setUpCommandPort();
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) { openByFileType(paths, position); };
+    // The command port's START takes the Start button's road, questions included.
+    commandStart = [this] { return confirmStart(); };
     setUpLaserShutdown();
     shutdownSignals = new ShutdownSignals(this);
     connect(shutdownSignals, &ShutdownSignals::shutdownRequested, this, &MainWindow::shutDownOnSignal);
@@ -668,4 +673,36 @@ bool MainWindow::startFromCommand()
     if (!driver || driver->IsBusy() || !commandStart)
         return false;
     return commandStart();
+}
+
+// ---- The start-up check -------------------------------------------------------
+
+QStringList MainWindow::emptyHooks()
+{
+    const DeviceNotices::Hooks& noticeHooks = deviceNotices->hooks();
+    const SaveHooks save = saveHooks();
+    const ImportHooks import = importHooks();
+    QStringList gaps = hookGaps(
+        "DeviceNotices", {{"askCritical", bool(noticeHooks.askCritical)}, {"askWarning", bool(noticeHooks.askWarning)},
+                          {"askWarningTwoWay", bool(noticeHooks.askWarningTwoWay)},
+                          {"askWarningYesNo", bool(noticeHooks.askWarningYesNo)}, {"openDocs", bool(noticeHooks.openDocs)},
+                          {"startFromMode", bool(noticeHooks.startFromMode)},
+                          {"reselectDevice", bool(noticeHooks.reselectDevice)}, {"travel", bool(noticeHooks.travel)}});
+    gaps += hookGaps("SaveHooks", {{"focusCanvas", bool(save.focusCanvas)},
+                                   {"stopAutosaveTimer", bool(save.stopAutosaveTimer)},
+                                   {"startAutosaveTimer", bool(save.startAutosaveTimer)},
+                                   {"clearAutosaveFiles", bool(save.clearAutosaveFiles)},
+                                   {"refreshRecentMenus", bool(save.refreshRecentMenus)},
+                                   {"message", bool(save.message)}, {"selection", bool(save.selection)}});
+    gaps += hookGaps("ImportHooks", {{"viewCentre", bool(import.viewCentre)},
+                                     {"message", bool(import.message)},
+                                     {"openFile", bool(import.openFile)}});
+    gaps += autosaveKeeper->emptyHooks();
+    gaps += commandPort->emptyHooks();
+    gaps += triggerPoller->emptyHooks();
+    gaps += hookGaps("MainWindow", {{"serialPortSource", bool(serialPortSource)},
+                                    {"openDroppedFiles", bool(openDroppedFiles)},
+                                    {"layerQuestion", bool(layerQuestion)},
+                                    {"commandStart", bool(commandStart)}});
+    return gaps;
 }

@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "base/SeamRegistry.h"
+
 #include "PreferenceFields.h"
 #include "PreferencesProjectStore.h"
 
@@ -21,6 +23,7 @@
 namespace {
 
 Preferences* g_preferences = nullptr;
+const SeamRegistration preferencesSeam("setGlobalPreferences", [] { return g_preferences != nullptr; });
 
 bool inputWritesRightToLeft()
 {

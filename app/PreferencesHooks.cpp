@@ -1,5 +1,7 @@
 #include "PreferencesHooks.h"
 
+#include "base/SeamRegistry.h"
+
 namespace {
 
 PreferencesHooks& installed()
@@ -9,6 +11,17 @@ PreferencesHooks& installed()
 }
 
 } // namespace
+
+const SeamRegistration themeNameSeam("PreferencesHooks::themeName", [] { return bool(installed().themeName); });
+const SeamRegistration themesFolderSeam("PreferencesHooks::themesFolder", [] { return bool(installed().themesFolder); });
+const SeamRegistration currentThemeSeam("PreferencesHooks::currentThemeName",
+                                        [] { return bool(installed().currentThemeName); });
+const SeamRegistration themeAppliedSeam("PreferencesHooks::currentThemeApplied",
+                                        [] { return bool(installed().currentThemeApplied); });
+const SeamRegistration renameThemeSeam("PreferencesHooks::renameCurrentTheme",
+                                       [] { return bool(installed().renameCurrentTheme); });
+const SeamRegistration recentDocumentsSeam("PreferencesHooks::addToRecentDocuments",
+                                           [] { return bool(installed().addToRecentDocuments); });
 
 const PreferencesHooks& preferencesHooks()
 {

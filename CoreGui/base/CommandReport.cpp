@@ -1,4 +1,5 @@
 #include "base/CommandReport.h"
+#include "base/SeamRegistry.h"
 
 #include <QDebug>
 
@@ -9,6 +10,8 @@ CommandReportHandler& handler()
     return h;
 }
 } // namespace
+
+const SeamRegistration commandReportSeam("setCommandReportHandler", [] { return bool(handler()); });
 
 void setCommandReportHandler(CommandReportHandler h)
 {

@@ -1,4 +1,5 @@
 #include "base/CriticalMessage.h"
+#include "base/SeamRegistry.h"
 
 #include <QDebug>
 
@@ -9,6 +10,8 @@ CriticalMessageHandler& handler()
     return h;
 }
 } // namespace
+
+const SeamRegistration criticalSeam("setCriticalMessageHandler", [] { return bool(handler()); });
 
 void setCriticalMessageHandler(CriticalMessageHandler h)
 {

@@ -1,4 +1,5 @@
 #include "base/LaserEvent.h"
+#include "base/SeamRegistry.h"
 
 #include "base/DebugLogFlag.h"
 
@@ -12,6 +13,7 @@
 namespace {
 // Read by worker threads when they post, written on the GUI thread.
 std::atomic<QObject*> g_target{nullptr};
+const SeamRegistration eventTargetSeam("setLaserEventTarget", [] { return g_target.load() != nullptr; });
 }
 
 void* laserEventArg(const QEvent* event)

@@ -1,4 +1,5 @@
 #include "base/ProgressReporter.h"
+#include "base/SeamRegistry.h"
 
 #include <QMutex>
 
@@ -25,6 +26,8 @@ ProgressFactory& installedFactory()
 }
 
 } // namespace
+
+const SeamRegistration progressSeam("setProgressFactory", [] { return bool(installedFactory()); });
 
 void setProgressFactory(ProgressFactory factory)
 {

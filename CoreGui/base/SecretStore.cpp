@@ -1,4 +1,5 @@
 #include "base/SecretStore.h"
+#include "base/SeamRegistry.h"
 
 std::optional<QString> InMemorySecretStore::read(const QString& key)
 {
@@ -17,6 +18,8 @@ SecretStore::Kept InMemorySecretStore::write(const QString& key, const QString& 
 namespace {
 SecretStore* g_installed = nullptr;
 } // namespace
+
+const SeamRegistration secretStoreSeam("setSecretStore", [] { return g_installed != nullptr; });
 
 void setSecretStore(SecretStore* store)
 {

@@ -1,4 +1,5 @@
 #include "base/UserQuestions.h"
+#include "base/SeamRegistry.h"
 
 #include <QDebug>
 
@@ -17,6 +18,9 @@ WarningMessageHandler& warningHandler()
 }
 
 } // namespace
+
+const SeamRegistration threeWaySeam("setThreeWayQuestionHandler", [] { return bool(threeWayHandler()); });
+const SeamRegistration warningSeam("setWarningMessageHandler", [] { return bool(warningHandler()); });
 
 void setThreeWayQuestionHandler(ThreeWayQuestionHandler handler)
 {

@@ -1,4 +1,5 @@
 #include "cutsettings/CutLibraryLink.h"
+#include "base/SeamRegistry.h"
 
 namespace {
 CutLibraryLookup& installedLookup()
@@ -7,6 +8,8 @@ CutLibraryLookup& installedLookup()
     return lookup;
 }
 } // namespace
+
+const SeamRegistration cutLibrarySeam("setCutLibraryLookup", [] { return bool(installedLookup()); });
 
 void setCutLibraryLookup(CutLibraryLookup lookup)
 {

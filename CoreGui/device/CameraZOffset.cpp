@@ -1,7 +1,9 @@
 #include "device/CameraZOffset.h"
+#include "base/SeamRegistry.h"
 
 namespace {
 const SurfaceHeightSource* g_source = nullptr;
+const SeamRegistration surfaceHeightSeam("setSurfaceHeightSource", [] { return g_source != nullptr; });
 }
 
 void setSurfaceHeightSource(const SurfaceHeightSource* source)

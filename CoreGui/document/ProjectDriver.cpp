@@ -1,7 +1,9 @@
 #include "document/ProjectDriver.h"
+#include "base/SeamRegistry.h"
 
 namespace {
 ProjectDriver* installed = nullptr;
+const SeamRegistration projectDriverSeam("setCurrentProjectDriver", [] { return installed != nullptr; });
 }
 
 ProjectDriver* currentProjectDriver()

@@ -1,4 +1,5 @@
 #include "document/ProjectPreferences.h"
+#include "base/SeamRegistry.h"
 
 #include <QHash>
 
@@ -48,6 +49,8 @@ const QHash<QString, QVariant>& defaults()
 ProjectPreferences* installed = nullptr;
 
 } // namespace
+
+const SeamRegistration projectPreferencesSeam("setProjectPreferences", [] { return installed != nullptr; });
 
 QVariant MemoryProjectPreferences::builtInDefault(const QString& key)
 {

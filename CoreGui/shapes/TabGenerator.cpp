@@ -1,4 +1,5 @@
 #include "shapes/TabGenerator.h"
+#include "base/SeamRegistry.h"
 
 #include "cutsettings/CutSetting.h"
 #include "geometry/OutputTolerance.h"
@@ -18,6 +19,8 @@ LayerShapesSource& shapesSource()
 }
 
 } // namespace
+
+const SeamRegistration layerShapesSeam("setLayerShapesSource", [] { return bool(shapesSource()); });
 
 void setLayerShapesSource(LayerShapesSource source)
 {

@@ -1,4 +1,5 @@
 #include "undo/UndoPaletteLayer.h"
+#include "base/SeamRegistry.h"
 
 namespace {
 
@@ -9,6 +10,8 @@ std::function<void(int)>& paletteLayerSetter()
 }
 
 } // namespace
+
+const SeamRegistration paletteLayerSeam("setUndoPaletteLayerSetter", [] { return bool(paletteLayerSetter()); });
 
 void setUndoPaletteLayerSetter(std::function<void(int)> setter)
 {

@@ -1,4 +1,5 @@
 #include "undo/UndoSelection.h"
+#include "base/SeamRegistry.h"
 
 #include "base/LaserEvent.h"
 
@@ -7,6 +8,8 @@ namespace {
 UndoSelection* installed = nullptr; // GUI thread only
 
 } // namespace
+
+const SeamRegistration undoSelectionSeam("setUndoSelection", [] { return installed != nullptr; });
 
 void ShapeListSelection::setSelection(const QList<Shape*>& shapes)
 {

@@ -1,4 +1,5 @@
 #include "undo/UndoWindowHooks.h"
+#include "base/SeamRegistry.h"
 
 #include "shapes/text/TextFont.h"
 
@@ -14,6 +15,8 @@ std::function<void(int)>& toolSelector()
     return selector;
 }
 } // namespace
+
+const SeamRegistration toolSelectorSeam("setUndoToolSelector", [] { return bool(toolSelector()); });
 
 void setUndoRecentFontSink(std::function<void(const TextFont&)> sink)
 {

@@ -1,5 +1,7 @@
 #include "application/ApplicationRestart.h"
 
+#include "base/SeamRegistry.h"
+
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"
 #include "prefs/PreferenceFiles.h"
@@ -44,6 +46,8 @@ bool userWantsRestart()
 }
 
 } // namespace
+
+const SeamRegistration restartCloserSeam("setRestartProjectCloser", [] { return bool(state().projectCloser); });
 
 void setRestartProcessStarter(ProcessStarter starter)
 {

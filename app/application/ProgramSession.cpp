@@ -7,14 +7,22 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "prefs/PreferencesSession.h"
 #include "shell/SettingsFolder.h"
+#include "theme/Core_Theme.h"
 
 #include "base/LaserEvent.h"
 
 namespace {
-// Files that join the recent-files list also go to the desktop's list.
-void reportRecentFilesToDesktop()
+// What the preferences ask of the program: the themes as the theme object
+// reads them, and the desktop's recent list, which files that join the
+// recent-files list also go to.
+void installPreferencesHooks()
 {
-    PreferencesHooks hooks = preferencesHooks();
+    PreferencesHooks hooks;
+    hooks.themeName = [](const QString& themeFile) { return Core_Theme(themeFile).name(); };
+    hooks.themesFolder = [] { return themesFolder(); };
+    hooks.currentThemeName = [] { return appTheme().name(); };
+    hooks.currentThemeApplied = [] { return appTheme().isApplied(); };
+    hooks.renameCurrentTheme = [](const QString& name) { appTheme().setName(name); };
     hooks.addToRecentDocuments = [](const QString& path) { addToRecentDocuments(path); };
     setPreferencesHooks(hooks);
 }
@@ -23,7 +31,7 @@ void reportRecentFilesToDesktop()
 ProgramSession::ProgramSession()
     : preferencesSession(std::make_unique<PreferencesSession>()), webServices(createWebServices(settingsFolder()))
 {
-    reportRecentFilesToDesktop();
+    installPreferencesHooks();
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
     mainWindow = std::make_unique<MainWindow>();
 }
@@ -35,9 +43,7 @@ ProgramSession::~ProgramSession()
     preferencesSession.reset();
     // What the session installed goes with it.
     setDeviceWizardFactory({});
-    PreferencesHooks hooks = preferencesHooks();
-    hooks.addToRecentDocuments = {};
-    setPreferencesHooks(hooks);
+    setPreferencesHooks({});
 }
 
 void ProgramSession::show()

@@ -1,5 +1,7 @@
 #include "devices/DeviceWizard.h"
 
+#include "base/SeamRegistry.h"
+
 namespace {
 DeviceWizardFactory& installedFactory()
 {
@@ -7,6 +9,8 @@ DeviceWizardFactory& installedFactory()
     return factory;
 }
 } // namespace
+
+const SeamRegistration deviceWizardSeam("setDeviceWizardFactory", [] { return bool(installedFactory()); });
 
 void setDeviceWizardFactory(DeviceWizardFactory factory)
 {

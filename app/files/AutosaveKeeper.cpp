@@ -1,5 +1,7 @@
 #include "files/AutosaveKeeper.h"
 
+#include "base/SeamRegistry.h"
+
 #include "Preferences.h"
 #include "shell/SettingsFolder.h"
 
@@ -233,4 +235,9 @@ QList<AutosaveKeeper::RestoreRecord> AutosaveKeeper::findRestoreRecords(const QS
         found.append(readRecord(folder + QLatin1Char('/') + name));
     }
     return found;
+}
+
+QStringList AutosaveKeeper::emptyHooks() const
+{
+    return hookGaps("AutosaveKeeper", {{"document", bool(hooks.document)}, {"modalOpen", bool(hooks.modalOpen)}, {"showStatus", bool(hooks.showStatus)}});
 }

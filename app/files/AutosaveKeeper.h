@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -45,6 +47,8 @@ public:
     };
 
     explicit AutosaveKeeper(Hooks hooks, QObject* parent = nullptr);
+    // The hooks left empty, by name (the program's start-up check).
+    QStringList emptyHooks() const;
 
     // Seconds since the epoch; tests inject their own clock.
     void setClock(std::function<qint64()> clock);

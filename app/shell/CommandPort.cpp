@@ -1,5 +1,7 @@
 #include "shell/CommandPort.h"
 
+#include "base/SeamRegistry.h"
+
 #include "base/FileContents.h"
 #include "io/TranslatorDescriptor.h"
 #include "shell/CommandPortToken.h"
@@ -264,4 +266,9 @@ QByteArray CommandPort::executeFileCommand(const QByteArray& verb, const QString
         return answerRefused;
     hook(path);
     return answerOk;
+}
+
+QStringList CommandPort::emptyHooks() const
+{
+    return hookGaps("CommandPort", {{"enabled", bool(hooks.enabled)}, {"modalOpen", bool(hooks.modalOpen)}, {"loadFile", bool(hooks.loadFile)}, {"forceLoad", bool(hooks.forceLoad)}, {"importFile", bool(hooks.importFile)}, {"selectDevice", bool(hooks.selectDevice)}, {"start", bool(hooks.start)}, {"driverIdle", bool(hooks.driverIdle)}, {"close", bool(hooks.close)}, {"forceClose", bool(hooks.forceClose)}});
 }

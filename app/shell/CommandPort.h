@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "shell/LocalRequestServer.h"
 
 #include <QByteArray>
@@ -62,6 +64,8 @@ public:
 
     explicit CommandPort(Hooks hooks, QObject* parent = nullptr, quint16 listenPort = defaultListenPort,
                          const QString& runtimeFolder = QString());
+    // The hooks left empty, by name (the program's start-up check).
+    QStringList emptyHooks() const;
     ~CommandPort() override;
 
     // Opens both doors while the port is allowed and a door is closed (a

@@ -1,5 +1,7 @@
 #include "window/GalvoTriggerPoller.h"
 
+#include "base/SeamRegistry.h"
+
 #include "base/DebugLogFlag.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
@@ -78,4 +80,9 @@ void GalvoTriggerPoller::noticeAutomaticPause()
     if (pauseButton)
         pauseButton->setText(tr("Resume"));
     pauseTextShown = false;
+}
+
+QStringList GalvoTriggerPoller::emptyHooks() const
+{
+    return hookGaps("GalvoTriggerPoller", {{"modalDialogOpen", bool(hooks.modalDialogOpen)}, {"cutSelectedOnly", bool(hooks.cutSelectedOnly)}, {"selectionEmpty", bool(hooks.selectionEmpty)}, {"startJob", bool(hooks.startJob)}, {"frameJob", bool(hooks.frameJob)}, {"showRefusal", bool(hooks.showRefusal)}});
 }

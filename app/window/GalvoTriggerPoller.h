@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QObject>
 
 #include <functional>
@@ -30,6 +32,8 @@ public:
 
     GalvoTriggerPoller(Hooks hooks, QAbstractButton* pauseButton, QLabel* statusLabel, bool& pauseTextShown,
                        QObject* parent = nullptr);
+    // The hooks left empty, by name (the program's start-up check).
+    QStringList emptyHooks() const;
 
     void tick();
 

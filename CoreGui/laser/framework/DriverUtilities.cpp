@@ -1,4 +1,5 @@
 #include "laser/framework/DriverUtilities.h"
+#include "base/SeamRegistry.h"
 
 #include "base/LaserEvent.h"
 
@@ -22,6 +23,9 @@ std::atomic<bool> g_failedTransferSound{true};
 
 constexpr float kSamePositionTolerance = 0.0025f;
 } // namespace
+
+const SeamRegistration driverFileNameSeam("setTargetFileNameHandler (driver utilities)", [] { return bool(fileNameHandler()); });
+const SeamRegistration driverMessageSeam("setDriverMessageHandler", [] { return bool(messageHandler()); });
 
 void setTargetFileNameHandler(TargetFileNameHandler handler)
 {

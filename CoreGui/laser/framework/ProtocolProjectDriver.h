@@ -27,3 +27,21 @@ public:
 private:
     Protocol& driver;
 };
+
+// The project file's view of whichever driver is selected when it asks
+// (currentProtocol()); with none selected, it has nothing to give or take.
+class CurrentProtocolProjectDriver : public ProjectDriver
+{
+public:
+    bool IsGalvo() override;
+    bool SupportsCylinderCorrection() override;
+    bool LoadCylinderCorrection(CylinderCorrection& record) override;
+    bool SaveCylinderCorrection(const CylinderCorrection& record) override;
+    bool RotarySettingsAvailable() override;
+    bool LoadRotarySettings(bool* enabled, int* axis, float* steps, float* diameter) override;
+    bool SaveRotarySettings(bool enabled, int axis, float steps, float diameter) override;
+    bool GetRotaryEnabled(bool* enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
+    bool LoadGalvoRotarySettings(GalvoRotaryConfig& record) override;
+    bool SaveGalvoRotarySettings(const GalvoRotaryConfig& record) override;
+};

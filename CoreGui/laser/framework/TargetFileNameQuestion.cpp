@@ -1,4 +1,5 @@
 #include "laser/framework/TargetFileNameQuestion.h"
+#include "base/SeamRegistry.h"
 
 namespace {
 TargetFileNameHandler& nameHandler()
@@ -7,6 +8,8 @@ TargetFileNameHandler& nameHandler()
     return handler;
 }
 } // namespace
+
+const SeamRegistration fileNameQuestionSeam("setTargetFileNameHandler (file name question)", [] { return bool(nameHandler()); });
 
 void setTargetFileNameHandler(TargetFileNameHandler handler) { nameHandler() = std::move(handler); }
 

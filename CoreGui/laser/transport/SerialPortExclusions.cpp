@@ -1,4 +1,5 @@
 #include "laser/transport/SerialPortExclusions.h"
+#include "base/SeamRegistry.h"
 
 #include "base/DebugLogFlag.h"
 
@@ -10,6 +11,7 @@
 
 namespace {
 std::atomic<SerialPortExclusions*> g_exclusions{nullptr};
+const SeamRegistration exclusionsSeam("setSerialPortExclusions", [] { return g_exclusions.load() != nullptr; });
 
 QStringList readLegacyNames(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "shapes/text/VariableText.h"
+#include "base/SeamRegistry.h"
 
 #include "base/XmlValueReader.h"
 
@@ -52,6 +53,8 @@ void writeValue(QXmlStreamWriter& writer, const char* name, const QString& value
     writer.writeAttribute(QStringLiteral("Value"), value);
 }
 } // namespace
+
+const SeamRegistration projectPathSeam("setProjectFilePathLookup", [] { return bool(projectFilePathLookup()); });
 
 void setProjectFilePathLookup(std::function<QString()> lookup)
 {

@@ -156,6 +156,7 @@ protected:
             systemPorts.append(port.name);
         session->preferences().portExclusions().setExcludedPorts(systemPorts);
         session->show();
+        ASSERT_EQ(emptyProgramSeams(window()).join(", ").toStdString(), "") << "the program installs every seam";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
 

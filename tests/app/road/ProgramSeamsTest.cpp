@@ -1,0 +1,51 @@
+// The program as main builds it leaves no seam and no hook empty: every
+// handler, source and factory the core and the window's services call is
+// installed at its real implementation (an empty one crashed the program on
+// connect once, where only the tests had installed it).
+#include "app/road/RoadSteps.h"
+
+#include "MainWindow.h"
+#include "application/ProgramSeams.h"
+#include "application/ProgramSession.h"
+
+#include "base/ProgressReporter.h"
+#include "base/SeamRegistry.h"
+#include "ProgressDialogReporter.h"
+
+using namespace road;
+
+namespace {
+
+class ProgramSeams : public ::testing::Test
+{
+protected:
+    void SetUp() override { freshProcessState(); }
+    void TearDown() override
+    {
+        session.reset();
+        freshProcessState();
+    }
+
+    FreshHome home;
+    std::unique_ptr<ProgramSession> session;
+};
+
+} // namespace
+
+TEST_F(ProgramSeams, TheProgramAsMainBuildsItLeavesNoneEmpty)
+{
+    installProgramSeams();
+    session = std::make_unique<ProgramSession>();
+    // Shown, but before its first-show questions run.
+    session->show();
+    EXPECT_EQ(emptyProgramSeams(session->window()).join(", ").toStdString(), "");
+
+    // The check sees every kind: the core's seams, the window's services, the window's own hooks.
+    for (const char* seam : {"setProgressFactory", "setLayerShapesSource", "setCurrentProjectDriver",
+                             "setSurfaceHeightSource", "setRestartProjectCloser", "setDeviceWizardFactory",
+                             "PreferencesHooks::themesFolder", "setLaserEventTarget"})
+        EXPECT_TRUE(registeredSeams().contains(QLatin1StringView(seam))) << seam;
+    setProgressFactory({});
+    EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"setProgressFactory"});
+    setProgressFactory(createProgressDialogReporter);
+}
