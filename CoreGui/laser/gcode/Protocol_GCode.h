@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "geometry/Rect2.h"
 #include "geometry/XForm.h"
@@ -115,6 +116,10 @@ public:
     virtual bool endsPathWithPowerOff() const;
     // Whether a layer's raster rows are gathered into clusters.
     virtual bool clustersRaster(const CutSetting* layer) const;
+    // How the controller reads the program's comments, for the user text
+    // written into them: ";" to the line end, Grbl's realtime characters
+    // taken out of them by the Grbl flavours.
+    virtual GCodeCommentSyntax commentSyntax() const;
 
 signals:
     // GRBL family: the controller's laser mode as last read changed (see

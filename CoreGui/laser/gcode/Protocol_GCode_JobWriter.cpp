@@ -9,6 +9,7 @@
 #include "laser/framework/DeviceSettingReads.h"
 #include "job/JobSettings.h"
 #include "shapes/path/PathShape.h"
+#include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "render/ThumbnailRenderer.h"
 #include "device/UserDevice.h"
@@ -408,11 +409,13 @@ void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
 
 void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passes, float, QByteArray& out)
 {
-    out += "; Layer " + layer->name.toUtf8();
+    out += "; Layer " + gcodeCommentText(layer->name, commentSyntax()).toUtf8();
     if (passes > 1)
         out += " Pass " + QByteArray::number(pass + 1) + " of " + QByteArray::number(passes);
     out += '\n';
 }
+
+GCodeCommentSyntax Protocol_GCode::commentSyntax() const { return {}; }
 
 void Protocol_GCode::writeDwell(float delayMs, QByteArray& out)
 {

@@ -59,6 +59,8 @@ public:
     bool SupportsContinuousJog() override;
     bool CanZeroAxis(int axis) override;
     bool IsJogLimitError(const QString& reply) override;
+    // Grbl takes its realtime characters out of comments too.
+    GCodeCommentSyntax commentSyntax() const override;
 
     // Whether the stream thread fetches the controller settings ("$$") on connecting.
     bool allowsSettingsFetch() const { return allowSettingsFetch; }
