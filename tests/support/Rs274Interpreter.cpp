@@ -74,7 +74,7 @@ namespace {
 QList<BurningMove> movesWhere(const QStringList& canon,
                               const std::function<bool(bool feed, bool spindleBurns, bool analogOn)>& keep)
 {
-    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
+    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+), ([-\d.]+))");
     static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
     static const QRegularExpression feed(R"(SET_FEED_RATE\(([-\d.]+)\))");
     // Analog output 0 (M67 E0 Q...) drives the beam of LinuxCNC-style dialects.
@@ -82,6 +82,7 @@ QList<BurningMove> movesWhere(const QStringList& canon,
     float analogPower = 0.0f;
     QList<BurningMove> out;
     Point2 at(0.0f, 0.0f);
+    float z = 0.0f;
     float power = 0.0f;
     float feedRate = 0.0f;
     bool on = false;
@@ -98,8 +99,11 @@ QList<BurningMove> movesWhere(const QStringList& canon,
             analogPower = m.captured(1).toFloat();
         if (const auto m = move.match(line); m.hasMatch()) {
             const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
-            const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f;
+            const float toZ = m.captured(4).toFloat();
             const bool feed = m.captured(1) == QLatin1String("STRAIGHT_FEED");
+            // A traverse of Z alone moves too: a lit beam burns a spot meanwhile.
+            const bool moved = std::hypot(to.x - at.x, to.y - at.y) > 1e-4f || (!feed && std::fabs(toZ - z) > 1e-4f);
+            z = toZ;
             if (moved && keep(feed, on && power > 0.0f, analogPower > 0.0f))
                 out.append({at, to, feedRate, analogPower > 0.0f ? analogPower : power});
             at = to;
@@ -120,6 +124,11 @@ QList<BurningMove> burningMoves(const QStringList& canon)
 QList<BurningMove> litTraverses(const QStringList& canon)
 {
     return movesWhere(canon, [](bool feed, bool, bool analogOn) { return !feed && analogOn; });
+}
+
+QList<BurningMove> spindleTraverses(const QStringList& canon)
+{
+    return movesWhere(canon, [](bool feed, bool spindleBurns, bool) { return !feed && spindleBurns; });
 }
 
 } // namespace rs274

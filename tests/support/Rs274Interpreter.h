@@ -34,4 +34,8 @@ QList<BurningMove> burningMoves(const QStringList& canon);
 // an analogue output has no laser mode to keep it dark during G0.
 QList<BurningMove> litTraverses(const QStringList& canon);
 
+// The rapid moves made with the spindle on at a speed (S) above 0, in order:
+// a Grbl without laser mode ($32=0) burns along them.
+QList<BurningMove> spindleTraverses(const QStringList& canon);
+
 } // namespace rs274

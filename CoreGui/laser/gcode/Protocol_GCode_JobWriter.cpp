@@ -15,6 +15,7 @@
 #include "device/UserDevice.h"
 
 #include <QBuffer>
+#include <QScopedValueRollback>
 #include <QDebug>
 #include <QGuiApplication>
 
@@ -90,12 +91,14 @@ void Protocol_GCode::setUpJob(const JobSettings& job)
     ws.unitsMode = units.mode;
     ws.distanceFactor = units.distanceFactor > 0.0f ? units.distanceFactor : 1.0f;
     ws.relative = false;
+    ws.lastS = -1.0f; // the power in force before the program is not known
 }
 
 bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool)
 {
     // A job saved without connecting must still use the device's settings.
     LoadDeviceSettings();
+    const QScopedValueRollback<bool> writing(writingJob, true);
     if (clustering) {
         if (Protocol_GCode_Thread* t = streamThread(); t && t->clusterSize() > 0)
             maxClusterSize = t->clusterSize();
@@ -211,6 +214,8 @@ void Protocol_GCode::PreambleCommands(CutBuilder&, JobSettings::OriginMode origi
         out += ' ';
         out += yLetter;
         AppendNumber(userOrigin[1] * ws.distanceFactor * axisSign, coordinateDecimals, out);
+        if (takeRapidPowerOff())
+            out += " S0";
         out += "\nG91\n";
         ws.relative = true;
     } else if (originMode == JobSettings::AbsoluteCoords) {
@@ -292,7 +297,6 @@ bool Protocol_GCode::beginJobWalk()
         ws.lastZ = UnknownZ;
     ws.zReference = float(ws.lastZ);
     ws.lastF = -1.0f;
-    ws.lastS = -1.0f;
     ws.motionMode = -1;
     ws.zSign = negativeZ ? -1.0f : 1.0f;
     lastLayerPass = {nullptr, -1};
@@ -416,6 +420,15 @@ void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passe
 }
 
 GCodeCommentSyntax Protocol_GCode::commentSyntax() const { return {}; }
+bool Protocol_GCode::rapidsCarryPowerOff() const { return false; }
+
+bool Protocol_GCode::takeRapidPowerOff()
+{
+    if (!writingJob || !rapidsCarryPowerOff() || ws.lastS == 0.0f)
+        return false;
+    ws.lastS = 0.0f;
+    return true;
+}
 
 void Protocol_GCode::writeDwell(float delayMs, QByteArray& out)
 {
@@ -477,7 +490,10 @@ void Protocol_GCode::writeDelay(bool cutThrough, float throughPower, float delay
     if (ws.motionMode == 1) {
         if (variablePower.load() == 0)
             out += LaserOnOffCommand(false, true);
-        out += "G0\n";
+        out += "G0";
+        if (takeRapidPowerOff())
+            out += " S0";
+        out += '\n';
         ws.motionMode = 0;
     }
     writeDwell(delayMs, out);

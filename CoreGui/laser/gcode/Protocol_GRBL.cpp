@@ -164,6 +164,8 @@ GCodeCommentSyntax Protocol_GRBL::commentSyntax() const
     return syntax;
 }
 
+bool Protocol_GRBL::rapidsCarryPowerOff() const { return variablePower.load() == 1; }
+
 bool Protocol_GRBL::SupportsGCodeClustering() { return true; }
 bool Protocol_GRBL::SupportsFocus() { return false; }
 bool Protocol_GRBL::IsGrblDialect() { return true; }

@@ -61,6 +61,8 @@ public:
     bool IsJogLimitError(const QString& reply) override;
     // Grbl takes its realtime characters out of comments too.
     GCodeCommentSyntax commentSyntax() const override;
+    // With dynamic power (M4 once) every rapid of a job carries S0.
+    bool rapidsCarryPowerOff() const override;
 
     // Whether the stream thread fetches the controller settings ("$$") on connecting.
     bool allowsSettingsFetch() const { return allowSettingsFetch; }
