@@ -15,9 +15,9 @@
 #include "device/UserDevice.h"
 
 #include <QBuffer>
-#include <QScopedValueRollback>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>

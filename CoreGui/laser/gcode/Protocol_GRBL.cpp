@@ -157,6 +157,7 @@ void Protocol_GRBL::ApplyControllerSettings()
     }
     checkLaserModeAtConnect(*t);
 }
+
 GCodeCommentSyntax Protocol_GRBL::commentSyntax() const
 {
     GCodeCommentSyntax syntax;
