@@ -69,7 +69,7 @@ QStringList interpret(const QByteArray& program, QString& failure)
 
 QList<Move> moves(const QStringList& canon)
 {
-    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+))");
+    static const QRegularExpression move(R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-\d.]+), ([-\d.]+), ([-\d.]+))");
     static const QRegularExpression speed(R"(SET_SPINDLE_SPEED\(\d+, ([-\d.]+)\))");
     static const QRegularExpression feed(R"(SET_FEED_RATE\(([-\d.]+)\))");
     // Analog output 0 (M67 E0 Q...) drives the beam of LinuxCNC-style dialects.
@@ -77,6 +77,7 @@ QList<Move> moves(const QStringList& canon)
     float analogPower = 0.0f;
     QList<Move> out;
     Point2 at(0.0f, 0.0f);
+    float z = 0.0f;
     float power = 0.0f;
     float feedRate = 0.0f;
     bool on = false;
@@ -93,10 +94,16 @@ QList<Move> moves(const QStringList& canon)
             analogPower = m.captured(1).toFloat();
         if (const auto m = move.match(line); m.hasMatch()) {
             const Point2 to(m.captured(2).toFloat(), m.captured(3).toFloat());
+            const float toZ = m.captured(4).toFloat();
             const bool isFeed = m.captured(1) == QLatin1String("STRAIGHT_FEED");
             const bool analogOn = analogPower > 0.0f;
-            if (std::hypot(to.x - at.x, to.y - at.y) > 1e-4f)
-                out.append({at, to, isFeed, isFeed && ((on && power > 0.0f) || analogOn), analogOn, feedRate,
+            const bool spindleBurns = on && power > 0.0f;
+            // A traverse of Z alone moves too: a lit beam burns a spot meanwhile.
+            const bool moved =
+                std::hypot(to.x - at.x, to.y - at.y) > 1e-4f || (!isFeed && std::fabs(toZ - z) > 1e-4f);
+            z = toZ;
+            if (moved)
+                out.append({at, to, isFeed, isFeed && (spindleBurns || analogOn), analogOn, spindleBurns, feedRate,
                             analogOn ? analogPower : power});
             at = to;
         }
@@ -124,6 +131,11 @@ QList<BurningMove> burningMoves(const QStringList& canon)
 QList<BurningMove> litTraverses(const QStringList& canon)
 {
     return movesWhere(canon, [](const Move& m) { return !m.feed && m.analogOn; });
+}
+
+QList<BurningMove> spindleTraverses(const QStringList& canon)
+{
+    return movesWhere(canon, [](const Move& m) { return !m.feed && m.spindleBurns; });
 }
 
 } // namespace rs274

@@ -35,6 +35,7 @@ struct Move {
     bool feed = false;   // STRAIGHT_FEED; false for a traverse (G0)
     bool burns = false;  // a feed with the spindle on and S above 0, or analog output 0 above 0
     bool analogOn = false;
+    bool spindleBurns = false; // the spindle on with S above 0, whatever the move
     float feedRate = 0.0f;
     float power = 0.0f;
 };
@@ -46,5 +47,9 @@ QList<BurningMove> burningMoves(const QStringList& canon);
 // The rapid moves made while analog output 0 is above 0, in order: a beam on
 // an analogue output has no laser mode to keep it dark during G0.
 QList<BurningMove> litTraverses(const QStringList& canon);
+
+// The rapid moves made with the spindle on at a speed (S) above 0, in order:
+// a Grbl without laser mode ($32=0) burns along them.
+QList<BurningMove> spindleTraverses(const QStringList& canon);
 
 } // namespace rs274

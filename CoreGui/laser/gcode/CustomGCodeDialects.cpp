@@ -61,3 +61,8 @@ bool customGCodeDialectVariablePower(int dialect)
 {
     return dialect != DialectGrblM3;
 }
+
+bool customGCodeDialectReadsGrblRealtime(int dialect)
+{
+    return dialect >= DialectGrbl && dialect <= DialectWeCreat;
+}

@@ -8,6 +8,7 @@ enum CustomGCodeDialect : int {
     DialectBase = 0,
     DialectGrbl = 1,
     DialectGrblM3 = 2,
+    DialectWeCreat = 6,
     DialectSmoothie = 7,
     DialectUccnc = 10,
     DialectGeneric = 13,
@@ -25,3 +26,6 @@ QString customGCodeDialectName(int dialect);
 int gcodeFlavorFromName(const QString& id);
 // Whether the dialect drives variable laser power (all but "grbl_m3").
 bool customGCodeDialectVariablePower(int dialect);
+// Whether the dialect's controller takes Grbl's realtime characters out of
+// every line it receives, comments too: the Grbl family and WeCreat.
+bool customGCodeDialectReadsGrblRealtime(int dialect);

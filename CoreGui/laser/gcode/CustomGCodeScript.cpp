@@ -2,6 +2,7 @@
 
 #include "base/DisplayUnits.h"
 #include "laser/gcode/CustomGCodeDialects.h"
+#include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/CustomGCodeVariables.h"
 
 #include <QDebug>
@@ -55,13 +56,6 @@ const QHash<QString, int>& variableNameTable()
         {QStringLiteral("remaining_minutes"), Vars::RemainingMinutes},
     };
     return table;
-}
-
-// Bytes a GRBL controller takes as realtime commands: sent without a line feed.
-bool isGrblRealtimeByte(unsigned char c)
-{
-    return c == 0x18 || c == '!' || c == '?' || c == '~' || c == 0x84 || c == 0x85 || (c >= 0x90 && c <= 0x97)
-        || (c >= 0x99 && c <= 0x9E) || c == 0xA0 || c == 0xA1;
 }
 
 // 2^63: the first magnitude whose whole part no longer fits 64 bits.
@@ -442,16 +436,30 @@ bool CustomGCodeScript::restoreModalState(int kind, QByteArray& output, CustomGC
     return true;
 }
 
-QByteArray CustomGCodeScript::commentLineBytes(const QByteArray& text) const
+GCodeCommentSyntax CustomGCodeScript::commentSyntax() const
+{
+    GCodeCommentSyntax syntax;
+    syntax.open = commentOpen.isEmpty() ? QChar() : QChar::fromLatin1(commentOpen[0]);
+    syntax.close = commentClose.isEmpty() ? QChar() : QChar::fromLatin1(commentClose[0]);
+    syntax.grblRealtime = customGCodeDialectReadsGrblRealtime(dialectNumber);
+    return syntax;
+}
+
+QByteArray CustomGCodeScript::wrappedComment(const QByteArray& text) const
 {
     if (suppressComments || commentOpen.isEmpty())
         return {};
     return commentOpen + text + commentClose + '\n';
 }
 
+QByteArray CustomGCodeScript::commentLineBytes(const QByteArray& text) const
+{
+    return wrappedComment(gcodeCommentText(QString::fromLatin1(text), commentSyntax()).toLatin1());
+}
+
 QByteArray CustomGCodeScript::commentLine(const QString& text) const
 {
-    return commentLineBytes(text.toUtf8());
+    return wrappedComment(gcodeCommentText(text, commentSyntax()).toUtf8());
 }
 
 std::optional<QByteArray> CustomGCodeScript::formatNumber(float value, int decimals)

@@ -2,6 +2,7 @@
 
 #include "laser/gcode/CustomGCodeBlock.h"
 #include "laser/gcode/CustomGCodeBlockNames.h"
+#include "laser/gcode/GCodeCommentText.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -79,9 +80,13 @@ public:
     bool copyBlock(const QString& name, CustomGCodeBlock& block) const;
 
     // A comment line (comment characters, text, line feed); empty while
-    // comments are suppressed or no comment character is set.
+    // comments are suppressed or no comment character is set. The text is
+    // cleaned for the comment characters and the dialect
+    // (gcodeCommentText), so no part of it ends the comment or the line.
     QByteArray commentLine(const QString& text) const;       // text as UTF-8
-    QByteArray commentLineBytes(const QByteArray& text) const; // text as it is
+    QByteArray commentLineBytes(const QByteArray& text) const; // Latin-1 text, kept Latin-1
+    // The comment characters and, by the dialect, Grbl's realtime reading.
+    GCodeCommentSyntax commentSyntax() const;
 
     // The value with up to `decimals` decimals (0 to 9), halves away from
     // zero, no trailing zeros: 1.0625 -> "1.063", -0.0004 -> "-0". Empty
@@ -134,6 +139,7 @@ private:
     bool positionSuppressedAt(int index) const;
     std::optional<QByteArray> printed(int index, float value) const;
     bool needsLineFeed(const QByteArray& buffer) const;
+    QByteArray wrappedComment(const QByteArray& text) const;
 
     QByteArray commentOpen;  // empty: absent
     QByteArray commentClose; // empty: absent

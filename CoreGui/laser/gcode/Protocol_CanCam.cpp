@@ -47,6 +47,13 @@ QByteArray Protocol_CanCam::LaserOnOffCommand(bool on, bool)
 bool Protocol_CanCam::SupportsBaudRate() { return true; }
 bool Protocol_CanCam::SupportsFocus() { return false; }
 
+GCodeCommentSyntax Protocol_CanCam::commentSyntax() const
+{
+    GCodeCommentSyntax syntax;
+    syntax.grblRealtime = true;
+    return syntax;
+}
+
 namespace {
 constexpr double CanCamUnchanged = 0.01;
 constexpr double CanCamRelative = 0.005;

@@ -22,4 +22,6 @@ public:
 
     bool SupportsBaudRate() override;
     bool SupportsFocus() override;
+    // A GRBL-like controller: realtime characters count in comments too.
+    GCodeCommentSyntax commentSyntax() const override;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "geometry/Rect2.h"
 #include "geometry/XForm.h"
@@ -115,6 +116,14 @@ public:
     virtual bool endsPathWithPowerOff() const;
     // Whether a layer's raster rows are gathered into clusters.
     virtual bool clustersRaster(const CutSetting* layer) const;
+    // How the controller reads the program's comments, for the user text
+    // written into them: ";" to the line end, Grbl's realtime characters
+    // taken out of them by the Grbl flavours.
+    virtual GCodeCommentSyntax commentSyntax() const;
+    // Whether the job's rapids carry "S0": a dynamic-power flavour switches the
+    // beam on once (M4), so only the controller's laser mode ($32 in Grbl)
+    // would keep a G0 dark, and a saved program may run where it is off.
+    virtual bool rapidsCarryPowerOff() const;
 
 signals:
     // GRBL family: the controller's laser mode as last read changed (see
@@ -168,8 +177,9 @@ protected:
     // Reads the device keys the writer uses at the start of every job.
     void readJobDeviceKeys();
     // The writer state where the walk over a job's paths begins: at the
-    // origin, Z unknown unless only relative Z is written, no feed, power,
-    // motion mode or layer pass written yet. True when the job moves Z.
+    // origin, Z unknown unless only relative Z is written, no feed, motion
+    // mode or layer pass written yet; the power in force is what the job's
+    // start left (unknown, or 0 after an S0). True when the job moves Z.
     bool beginJobWalk();
     // The entry the walk starts at: the resumed one, or the first.
     static int firstWalkedEntry(const JobSettings& job);
@@ -204,6 +214,10 @@ protected:
     bool endOneAxisMove(QByteArray& t, float speed, float powerPercent);
     // Rotary mode, letter, circumference and scale from the job.
     void setUpRotary(const JobSettings& job);
+    // For a rapid being written: true when it must carry "S0" (a job's rapid
+    // of a flavour whose rapids carry it, while the S in force may be above
+    // 0); the power in force is then 0, so the next cut writes its S again.
+    bool takeRapidPowerOff();
     // The job coordinates of a move to point (differences with relative
     // output); false when it is within tolerance of the last position.
     bool moveTarget(const Point2& point, double tolerance, bool force, double& x, double& y) const;
@@ -220,4 +234,5 @@ protected:
     bool pathIdentity = true;
     float dwellNudge = 0.01f; // Smoothieware pulses: Z up and down by this much
     int writerEntry = -1;     // index of the output entry being written
+    bool writingJob = false;  // inside GenerateCuts (not a frame or a jog)
 };

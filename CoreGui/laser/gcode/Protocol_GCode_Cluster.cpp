@@ -2,6 +2,7 @@
 // one move whose S word lists the power of every step ("S100:200:300").
 #include "laser/gcode/Protocol_GCode_Base.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,7 +146,11 @@ void Protocol_GCode_Base::WriteClusteredMove(bool firing, const Point2& point, c
                     out += ':';
                 AppendNumber(c.cells[i] / 100.0f * sScale, powerDecimals, out);
             }
-            ws.lastS = c.cells[0];
+            // The cells leave the power of one of them in force: known only
+            // when they are all the same.
+            const bool even = std::all_of(c.cells.cbegin(), c.cells.cbegin() + c.count,
+                                          [&](float cell) { return cell == c.cells[0]; });
+            ws.lastS = even ? c.cells[0] : -1.0f;
         } else {
             if (speedUp) {
                 out += 'F';

@@ -23,7 +23,6 @@ namespace {
 constexpr int DialectGrblHal = 3;
 constexpr int DialectFluidNC = 4;
 constexpr int DialectGerbilStm = 5;
-constexpr int DialectWeCreat = 6;
 constexpr int DialectMarlin = 8;
 constexpr int DialectRepRap = 11;
 

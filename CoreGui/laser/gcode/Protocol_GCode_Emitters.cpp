@@ -80,6 +80,8 @@ double Protocol_GCode::OutputMove(MoveKind kind, const Point2& point, QByteArray
             AppendNumber(FeedPerMinute(feed), coordinateDecimals - 1, out);
         }
         ws.lastF = feed;
+    } else if (takeRapidPowerOff()) {
+        out += "S0";
     }
     out += '\n';
     if (ws.relative) {
@@ -153,6 +155,8 @@ double Protocol_GCode::OutputRasterMove(MoveKind kind, const Point2& point, QByt
             AppendPower(ws.currentPower, out);
             ws.lastS = ws.currentPower;
         }
+    } else if (takeRapidPowerOff()) {
+        out += "S0";
     }
     out += '\n';
     ws.lastX += ax;
@@ -177,6 +181,8 @@ void Protocol_GCode::OutputZMove(float z, QByteArray& out)
     zMoveBeamOff(out);
     out += "G0 Z";
     AppendNumber(float(value * ws.distanceFactor), coordinateDecimals, out);
+    if (takeRapidPowerOff())
+        out += "S0";
     out += '\n';
     ws.motionMode = 0;
     if (ws.relativeZOnly) {

@@ -9,6 +9,7 @@
 #include "laser/framework/DeviceSettingReads.h"
 #include "job/JobSettings.h"
 #include "shapes/path/PathShape.h"
+#include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
 #include "render/ThumbnailRenderer.h"
 #include "device/UserDevice.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +91,14 @@ void Protocol_GCode::setUpJob(const JobSettings& job)
     ws.unitsMode = units.mode;
     ws.distanceFactor = units.distanceFactor > 0.0f ? units.distanceFactor : 1.0f;
     ws.relative = false;
+    ws.lastS = -1.0f; // the power in force before the program is not known
 }
 
 bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool)
 {
     // A job saved without connecting must still use the device's settings.
     LoadDeviceSettings();
+    const QScopedValueRollback<bool> writing(writingJob, true);
     if (clustering) {
         if (Protocol_GCode_Thread* t = streamThread(); t && t->clusterSize() > 0)
             maxClusterSize = t->clusterSize();
@@ -210,6 +214,8 @@ void Protocol_GCode::PreambleCommands(CutBuilder&, JobSettings::OriginMode origi
         out += ' ';
         out += yLetter;
         AppendNumber(userOrigin[1] * ws.distanceFactor * axisSign, coordinateDecimals, out);
+        if (takeRapidPowerOff())
+            out += " S0";
         out += "\nG91\n";
         ws.relative = true;
     } else if (originMode == JobSettings::AbsoluteCoords) {
@@ -291,7 +297,6 @@ bool Protocol_GCode::beginJobWalk()
         ws.lastZ = UnknownZ;
     ws.zReference = float(ws.lastZ);
     ws.lastF = -1.0f;
-    ws.lastS = -1.0f;
     ws.motionMode = -1;
     ws.zSign = negativeZ ? -1.0f : 1.0f;
     lastLayerPass = {nullptr, -1};
@@ -408,10 +413,21 @@ void Protocol_GCode::writeLayerHeader(const CutSetting& layer, QByteArray& out)
 
 void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passes, float, QByteArray& out)
 {
-    out += "; Layer " + layer->name.toUtf8();
+    out += "; Layer " + gcodeCommentText(layer->name, commentSyntax()).toUtf8();
     if (passes > 1)
         out += " Pass " + QByteArray::number(pass + 1) + " of " + QByteArray::number(passes);
     out += '\n';
+}
+
+GCodeCommentSyntax Protocol_GCode::commentSyntax() const { return {}; }
+bool Protocol_GCode::rapidsCarryPowerOff() const { return false; }
+
+bool Protocol_GCode::takeRapidPowerOff()
+{
+    if (!writingJob || !rapidsCarryPowerOff() || ws.lastS == 0.0f)
+        return false;
+    ws.lastS = 0.0f;
+    return true;
 }
 
 void Protocol_GCode::writeDwell(float delayMs, QByteArray& out)
@@ -474,7 +490,10 @@ void Protocol_GCode::writeDelay(bool cutThrough, float throughPower, float delay
     if (ws.motionMode == 1) {
         if (variablePower.load() == 0)
             out += LaserOnOffCommand(false, true);
-        out += "G0\n";
+        out += "G0";
+        if (takeRapidPowerOff())
+            out += " S0";
+        out += '\n';
         ws.motionMode = 0;
     }
     writeDwell(delayMs, out);

@@ -157,6 +157,16 @@ void Protocol_GRBL::ApplyControllerSettings()
     }
     checkLaserModeAtConnect(*t);
 }
+
+GCodeCommentSyntax Protocol_GRBL::commentSyntax() const
+{
+    GCodeCommentSyntax syntax;
+    syntax.grblRealtime = true;
+    return syntax;
+}
+
+bool Protocol_GRBL::rapidsCarryPowerOff() const { return variablePower.load() == 1; }
+
 bool Protocol_GRBL::SupportsGCodeClustering() { return true; }
 bool Protocol_GRBL::SupportsFocus() { return false; }
 bool Protocol_GRBL::IsGrblDialect() { return true; }

@@ -59,6 +59,10 @@ public:
     bool SupportsContinuousJog() override;
     bool CanZeroAxis(int axis) override;
     bool IsJogLimitError(const QString& reply) override;
+    // Grbl takes its realtime characters out of comments too.
+    GCodeCommentSyntax commentSyntax() const override;
+    // With dynamic power (M4 once) every rapid of a job carries S0.
+    bool rapidsCarryPowerOff() const override;
 
     // Whether the stream thread fetches the controller settings ("$$") on connecting.
     bool allowsSettingsFetch() const { return allowSettingsFetch; }

@@ -67,6 +67,9 @@ public:
     double OutputMove(MoveKind kind, const Point2& point, QByteArray& out, bool withZ, float z, bool force) override;
     double OutputRasterMove(MoveKind kind, const Point2& point, QByteArray& out, bool force) override;
     void PowerCommand(MoveKind kind, QByteArray& out, bool force) override;
+    // The beam stays switched on (M4) through raster rows and Z moves: their
+    // rapids carry S0.
+    bool rapidsCarryPowerOff() const override;
 
     // The model name the controller answered to "M100" (empty until then).
     QByteArray modelName() const { return firmwareName(); }

@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ void Protocol_XTool::resetRotary()
 bool Protocol_XTool::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool)
 {
     LoadDeviceSettings(); // a file written without connecting uses the device's values
+    const QScopedValueRollback<bool> writing(writingJob, true);
     out.reserve(out.size() + ReserveBytes);
     setUpXToolRotary(job);
     const QJsonObject* settings = deviceSettings();
@@ -103,13 +105,19 @@ void Protocol_XTool::writeProcessOffsetMove(float sign, QByteArray& out)
     const QJsonObject* s = deviceSettings();
     const double x = s ? readSettingFloat(*s, QStringLiteral("ProcessOffsetX"), 0.0f) : 0.0;
     const double y = s ? readSettingFloat(*s, QStringLiteral("ProcessOffsetY"), 0.0f) : 0.0;
-    out += "\nG91\nG0 X" + QByteArray::number(sign * x, 'g', 6) + " Y" + QByteArray::number(sign * y, 'g', 6) + '\n';
+    out += "\nG91\nG0 X" + QByteArray::number(sign * x, 'g', 6) + " Y" + QByteArray::number(sign * y, 'g', 6);
+    if (takeRapidPowerOff())
+        out += " S0";
+    out += '\n';
 }
+
+bool Protocol_XTool::rapidsCarryPowerOff() const { return true; }
 
 void Protocol_XTool::PreambleCommands(CutBuilder&, JobSettings::OriginMode originMode, QByteArray& out)
 {
     out += "M9 S0 N0\nM101\nM17 S1\nM106 S0\nM3 S0\n";
     ws.motionMode = 0;
+    ws.lastS = 0.0f;
     out += "G0 F3000\nG21\n";
     coordinateDecimals = 3;
     switch (originMode) {
@@ -228,6 +236,8 @@ double Protocol_XTool::OutputMove(MoveKind kind, const Point2& point, QByteArray
             AppendNumber(float(feed * 60.0), 2, out);
         }
         ws.lastF = float(feed);
+    } else if (takeRapidPowerOff()) {
+        out += "S0";
     }
     out += '\n';
     if (ws.relative) {
@@ -286,6 +296,8 @@ double Protocol_XTool::OutputRasterMove(MoveKind kind, const Point2& point, QByt
             AppendNumber(ws.currentPower / 100.0f * sScale, 1, out);
             ws.lastS = ws.currentPower;
         }
+    } else if (takeRapidPowerOff()) {
+        out += "S0";
     }
     out += '\n';
     ws.lastX += writtenX;

@@ -52,14 +52,14 @@ TEST_F(GCodeDialectWriter, KindFlagsSelectTheHeaderLineCountDccAndFinalZ)
         bool header;
         bool lineCount;
         bool dcc;
-        const char* lastZ; // the start height again, or the last pass's
+        const char* lastZ; // the start height again, or the last pass's (after cuts: with S0)
     };
     const Row rows[] = {
-        {"GRBL", false, false, false, "G0 Z3"},
-        {"SnapMaker", true, false, false, "G0 Z3"},
-        {"Tanvik", false, true, false, "G0 Z3"},
-        {"Vexlar 2 / Core", false, false, false, "G0 Z2.5"},
-        {"Vexlar Pro", false, false, true, "G0 Z2.5"},
+        {"GRBL", false, false, false, "G0 Z3S0"},
+        {"SnapMaker", true, false, false, "G0 Z3S0"},
+        {"Tanvik", false, true, false, "G0 Z3S0"},
+        {"Vexlar 2 / Core", false, false, false, "G0 Z2.5S0"},
+        {"Vexlar Pro", false, false, true, "G0 Z2.5S0"},
     };
     for (const Row& row : rows) {
         GrblAsKind driver(row.kind);

@@ -42,7 +42,7 @@ TEST_F(GCodeJobWriterTest, GrblSquareIsTheWorkedProgram)
     Protocol_GRBL grbl;
     QList<QByteArray> expected{titleLine()};
     expected += program({"; GRBL device profile, absolute coords", "; Bounds: X10 Y10 to X20 Y20",
-                         "G00 G17 G40 G21 G54", "G90", "M4", "; Cut @ 100 mm/sec, 20% power", "M9", "G0 X10Y10",
+                         "G00 G17 G40 G21 G54", "G90", "M4", "; Cut @ 100 mm/sec, 20% power", "M9", "G0 X10Y10S0",
                          "; Layer C00", "G1 X20S200F6000", "G1 Y20", "G1 X10", "G1 Y10", "M9", "G1 S0", "M5",
                          "G90", "M2"});
     EXPECT_EQ(write(grbl), expected);
@@ -72,7 +72,7 @@ TEST_F(GCodeJobWriterTest, GrblScanIsTheWorkedProgram)
     EXPECT_EQ(lines[1], "; GRBL device profile, current position");
     EXPECT_EQ(lines[2], "; Bounds: X0 Y0 to X10 Y0.1");
     EXPECT_EQ(lines.mid(3), program({"G00 G17 G40 G21 G54", "G91", "M4", "; Scan @ 200 mm/sec, 50% power", "M9",
-                                     "G0 ", "; Layer C01", "G1 X10F12000S500", "G1 Y0.1S0", "G1 X-10S500", "M9",
+                                     "G0 S0", "; Layer C01", "G1 X10F12000S500", "G1 Y0.1S0", "G1 X-10S500", "M9",
                                      "G1 S0", "M5", "; return to starting pos", "G0 X0Y-0.1", "M2"}));
 }
 
@@ -119,7 +119,7 @@ TEST_F(GCodeJobWriterTest, ZeroPassesWriteTheTravelButNoCuts)
     addPath(c00, {{3, 4}, {10, 4}}, false);
     Protocol_GRBL grbl;
     const QList<QByteArray> lines = write(grbl);
-    EXPECT_TRUE(lines.contains("G0 X3Y4"));
+    EXPECT_TRUE(lines.contains("G0 X3Y4S0"));
     for (const QByteArray& l : lines)
         EXPECT_FALSE(l.startsWith("G1 X") || l.startsWith("; Layer")) << l.constData();
 }
@@ -160,7 +160,7 @@ TEST_F(GCodeJobWriterTest, InchUnitsSwapAndNegativeWorkspace)
     Protocol_GRBL grbl;
     const QList<QByteArray> lines = write(grbl);
     EXPECT_TRUE(lines.contains("G00 G17 G40 G20 G54"));
-    EXPECT_TRUE(lines.contains("G0 Y-1X-0.5")) << lines.join('|').constData();
+    EXPECT_TRUE(lines.contains("G0 Y-1X-0.5S0")) << lines.join('|').constData();
     EXPECT_TRUE(lines.contains("G1 Y-2S500F60")) << lines.join('|').constData();
 }
 
@@ -200,6 +200,7 @@ TEST_F(GCodeJobWriterTest, ScriptsDelaysAndZMoves)
     const QByteArray text = write(grbl).join('\n') + '\n';
     EXPECT_TRUE(text.contains("\n\n;USER START SCRIPT\nM8\n;USER START SCRIPT\n\n"));
     EXPECT_TRUE(text.contains("G0 Z3\nG4 P0.2\n; Layer C00 Pass 1 of 2\n"));
-    EXPECT_TRUE(text.contains("; Layer C00 Pass 2 of 2\nG0 Z2.5\n"));
+    // The Z move between passes follows cuts: it carries S0, and the next cut its S.
+    EXPECT_TRUE(text.contains("; Layer C00 Pass 2 of 2\nG0 Z2.5S0\nG1 X0S500\n")) << text.constData();
     EXPECT_TRUE(text.endsWith("\n;USER END SCRIPT\nM9\n;USER END SCRIPT\nM2\n"));
 }

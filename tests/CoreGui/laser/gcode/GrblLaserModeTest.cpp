@@ -344,9 +344,9 @@ class GrblFileWithoutConnection : public GCodeJobFixture
 };
 } // namespace
 
-// Saving without a connection writes the program as it always did: the guard
-// adds nothing to files.
-TEST_F(GrblFileWithoutConnection, IsByteForByteThePreviousProgram)
+// Saving without a connection writes the program the job writer makes: the
+// guard adds nothing to files (their rapids carry S0 of their own).
+TEST_F(GrblFileWithoutConnection, IsByteForByteTheWrittenProgram)
 {
     record.Settings.insert("EnableUserFinish", false);
     CutSetting* cut = addLayer("C00", CutType_Cut, 100.0f, 20.0f);
@@ -361,8 +361,8 @@ TEST_F(GrblFileWithoutConnection, IsByteForByteThePreviousProgram)
     ASSERT_TRUE(grbl.GenerateCuts(cuts, job, out, true));
     const QByteArray expected = titleLine() +
         "\n; GRBL device profile, absolute coords\n; Bounds: X10 Y10 to X70 Y50.1\nG00 G17 G40 G21 G54\nG90\nM4\n"
-        "; Cut @ 100 mm/sec, 20% power\nM9\nG0 X10Y10\n; Layer C00\nG1 X20S200F6000\nG1 Y20\nG1 X10\nG1 Y10\n"
-        "G0 X40\nG1 X50\nG1 Y20\n; Scan @ 200 mm/sec, 50% power\nM9\nG0 X60Y50\n; Layer C01\nG91\n"
+        "; Cut @ 100 mm/sec, 20% power\nM9\nG0 X10Y10S0\n; Layer C00\nG1 X20S200F6000\nG1 Y20\nG1 X10\nG1 Y10\n"
+        "G0 X40S0\nG1 X50S200\nG1 Y20\n; Scan @ 200 mm/sec, 50% power\nM9\nG0 X60Y50S0\n; Layer C01\nG91\n"
         "G1 X10F12000S500\nG1 Y0.1S0\nG1 X-10S500\nG90\nM9\nG1 S0\nM5\nG90\nM2\n";
     EXPECT_EQ(out, expected);
 }

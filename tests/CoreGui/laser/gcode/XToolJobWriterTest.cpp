@@ -120,7 +120,7 @@ const WriterCase writerCases[] = {
          t.device().Settings.insert("ProcessOffsetY", -3.0);
      },
      program({"G91", "", "G91", "G0 X12.5 Y-3", "; Cut @ 20 mm/sec, 50% power", "M15 S0", "M5 S0", "G0 X0U0",
-              "; Layer C00", "M4", "G1 X10U0S500F1200", "M15 S0", "", "G91", "G0 X-12.5 Y3", "G1 S0"})},
+              "; Layer C00", "M4", "G1 X10U0S500F1200", "M15 S0", "", "G91", "G0 X-12.5 Y3 S0", "G1 S0"})},
     {"RelativeZOnlyWritesTheTripleInAnAbsoluteJob",
      [](XToolJobWriterCases& t) {
          CutSetting* c00 = t.layer("C00", CutType_Cut, 20.0f, 50.0f);
