@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "application/ApplicationRestart.h"
+#include "window/ScrollingDock.h"
 #include "window/SurfaceHeights.h"
 
 #include "device/CameraZOffset.h"
@@ -41,6 +42,7 @@
 #include "undo/UndoHistory.h"
 #include "undo/UndoPaletteLayer.h"
 
+#include <QDockWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QStatusBar>
@@ -191,6 +193,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         updateToolActions();
     });
     refreshTitle();
+    // On a small screen the side panels scroll rather than make the window taller than the screen.
+    for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
+        if (dock)
+            scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
     postPrefsSetup();
 }

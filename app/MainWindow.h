@@ -453,6 +453,9 @@ public slots:
     // Answers the pending command datagrams (the UI timer's last step).
     void readCommandData();
     void closeEvent(QCloseEvent* event) override;
+    // The first show puts the window where the user left it (or, on a first
+    // start, on the screen at a size that fits it).
+    void showEvent(QShowEvent* event) override;
     // --- Driver messages, status line, timers and device-dependent state ---
 public:
     static constexpr int uiTimerIntervalMs = 250;
@@ -796,6 +799,7 @@ private:
     MachinePoller* machinePoller = nullptr;
     GalvoTriggerPoller* triggerPoller = nullptr;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
+    bool placementRestored = false;
     DeviceNotices* deviceNotices = nullptr;
     ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;

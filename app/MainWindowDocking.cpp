@@ -1,4 +1,8 @@
 #include "MainWindow.h"
+#include "window/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QTimer>
 
 #include "Preferences.h"
 #include "window/WindowMessageRouter.h"
@@ -74,4 +78,20 @@ void MainWindow::on_actionDock_QuickNest_triggered()
     const QList<Shape*> shapes = selection.selectedShapes();
     if (document && !shapes.isEmpty())
         quickNest(shapes, document);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    if (!placementRestored) {
+        placementRestored = true;
+        if (Preferences* prefs = globalPreferences()) {
+            WindowRestoreHooks hooks;
+            hooks.setToolIconSize = [this](int step) { setToolIconSize(step); };
+            hooks.applyDisplayFontSize = [this](float size) { applyDisplayFontSize(size); };
+            hooks.shiftHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
+            restoreWindowGeometry(*this, *prefs, hooks);
+        }
+        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
+    }
+    QMainWindow::showEvent(event);
 }

@@ -141,18 +141,21 @@ EditWindow::~EditWindow()
 
 void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)
 {
+    fitsWorkspace = false;
     view.zoomToRect(corner, size);
     viewChanged();
 }
 
 void EditWindow::zoomBy(double factor)
 {
+    fitsWorkspace = false;
     view.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
     viewChanged();
 }
 
 void EditWindow::zoomAbout(const QPointF& documentPoint, double factor)
 {
+    fitsWorkspace = false;
     view.setCentre(documentPoint);
     view.setZoom(view.zoom() * factor);
     viewChanged();
@@ -165,14 +168,17 @@ void EditWindow::zoomToWorkspace()
         // No machine chosen yet: millimetres at their nominal size about the origin.
         view.setCentre(QPointF(0, 0));
         view.setZoom(NominalZoom);
+        fitsWorkspace = true;
         viewChanged();
         return;
     }
     zoomToRect(QPointF(0, 0), QSizeF(area.x, area.y));
+    fitsWorkspace = true;
 }
 
 void EditWindow::panBy(const QPointF& widgetDelta)
 {
+    fitsWorkspace = false;
     view.panBy(widgetDelta);
     viewChanged();
 }
@@ -491,6 +497,7 @@ void EditWindow::wheelEvent(QWheelEvent* event)
     double factor = std::pow(ZoomStep, steps / 120.0);
     if (CanvasSettings::current().invertMouseZoom)
         factor = 1.0 / factor;
+    fitsWorkspace = false;
     view.zoomAbout(event->position(), factor);
     viewChanged();
     event->accept();
@@ -579,7 +586,13 @@ void EditWindow::leaveEvent(QEvent* event)
 void EditWindow::resizeEvent(QResizeEvent* event)
 {
     view.setWidgetSize(size());
-    viewChanged();
+    // Built before the window's layout gave it its size, the canvas fitted
+    // the work area to a few pixels: it fits it again while the user has
+    // not moved the view.
+    if (fitsWorkspace)
+        zoomToWorkspace();
+    else
+        viewChanged();
     QWidget::resizeEvent(event);
 }
 

@@ -49,7 +49,10 @@ public:
     void zoomToRect(const QPointF& corner, const QSizeF& size);
     void zoomBy(double factor);
     void zoomAbout(const QPointF& documentPoint, double factor);
+    // Fits the work area to the view; until the user pans or zooms, the view
+    // keeps it fitted as the canvas is laid out or resized.
     void zoomToWorkspace();
+    bool viewFitsWorkspace() const { return fitsWorkspace; }
     QPointF mapToDocument(const QPointF& widgetPoint) const { return view.toDocument(widgetPoint); }
     QPointF mapToWidget(const QPointF& documentPoint) const { return view.toWidget(documentPoint); }
     QPointF mapToWidget(const Point2& documentPoint) const
@@ -179,6 +182,7 @@ private:
     // Panning with the middle button or Space + left button.
     bool panning = false;
     bool spaceHeld = false;
+    bool fitsWorkspace = true;
     QPointF panFrom;
     QPointF pointer{-1, -1};
 

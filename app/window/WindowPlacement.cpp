@@ -140,6 +140,40 @@ void storeWindowPlacement(const QWidget& window, Preferences& prefs)
         prefs.WindowState = mainWindow->saveState(0);
 }
 
+void placeOnScreen(QMainWindow& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = adjustedAvailableArea(screen->availableGeometry(), frameMargins(&window));
+    QRect rect(QPoint(), window.sizeHint().boundedTo(area.size()));
+    rect.moveCenter(area.center());
+    if (canPlaceWindows())
+        window.setGeometry(rect);
+    else
+        window.resize(rect.size());
+}
+
+void keepFrameOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen || window.isMaximized() || window.isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    if (available.contains(window.frameGeometry()))
+        return;
+    // The client may fill the free area less the frame on each side.
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const QRect area = available.adjusted(client.left() - frame.left(), client.top() - frame.top(),
+                                          client.right() - frame.right(), client.bottom() - frame.bottom());
+    const QRect fitted = fitRectInArea(area, client, false);
+    if (canPlaceWindows())
+        window.setGeometry(fitted);
+    else
+        window.resize(fitted.size());
+}
+
 void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const WindowRestoreHooks& hooks)
 {
     if (debugLogFlag())
@@ -153,6 +187,7 @@ void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const 
         if ((hooks.shiftHeld && hooks.shiftHeld()) || !validSize) {
             if (debugLogFlag() && !validSize)
                 qDebug() << "WinSize" << prefs.WindowSizeX << prefs.WindowSizeY << "not valid.";
+            placeOnScreen(window);
             runDisplayChecks();
         } else {
             const int found = findScreenByIdentity(prefs.WindowScreenHash);
@@ -183,6 +218,8 @@ void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const 
             if (prefs.WindowIsMaximized)
                 window.setWindowState(window.windowState() | Qt::WindowMaximized);
         }
+    } else {
+        placeOnScreen(window);
     }
     if (hooks.applyDockVisibility)
         hooks.applyDockVisibility();

@@ -32,6 +32,16 @@ int findScreenByIdentity(const QString& identity);
 // the far edge. Relative: in the area's coordinates.
 QRect fitRectInArea(const QRect& area, const QRect& rect, bool relative);
 
+// A window without a place of its own (a first start, Shift held at start)
+// opens centred in the screen's free area, at its preferred size where that
+// fits and no larger than the area.
+void placeOnScreen(QMainWindow& window);
+
+// Once the window manager has framed the shown window: moves and shrinks the
+// window until its frame lies within the screen's free area (the frame's
+// size is known only then).
+void keepFrameOnScreen(QWidget& window);
+
 // The space the window manager's frame takes (frame size minus client size).
 QSize frameMargins(const QWidget* window);
 // The available geometry with its top-left corner moved in by the margins

@@ -195,21 +195,7 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
 
     ASSERT_TRUE(stage("first start", [&] {
         startProgram();
-        using Driver = ModalDialogDriver;
-        Driver steps({
-            Driver::on<EULAViewer>("accept the agreement",
-                                   [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-            Driver::on<DevicesDialog>("close the empty device list",
-                                      [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-            Driver::on<InitialDeviceDialog>("go back to create a device",
-                                            [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbGoBack")); }),
-            Driver::on<DevicesDialog>("create a device manually",
-                                      [](DevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); }),
-            Driver::on<NewDeviceWizard>("add a 300 x 200 GRBL machine",
-                                        [](NewDeviceWizard& w) { addGrblMachine(w, machineName, 300, 200); }),
-            Driver::on<DevicesDialog>("keep the new device",
-                                      [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
-        });
+        ModalDialogDriver steps(firstStartWithGrblMachine(machineName, 300, 200));
         walk(steps);
         ASSERT_EQ(session->preferences().DeviceList.size(), 1);
         machine = session->preferences().DeviceList.first();
@@ -233,14 +219,7 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
 
     ASSERT_TRUE(stage("import the drawing", [&] {
         const QString svg = testpaths::testData(QStringLiteral("road/grbl-firmware.svg"));
-        ModalDialogDriver steps({ModalDialogDriver::on<QFileDialog>("choose the drawing", [svg](QFileDialog& d) {
-            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            QTest::keyClicks(name, svg);
-            QTest::keyClick(name, Qt::Key_Return);
-        })});
-        form().actionImport->trigger();
-        walk(steps);
+        importThroughTheFileDialog(*form().actionImport, svg);
         ASSERT_EQ(currentDocument()->ShapeCount(), 3) << "the rectangle, the circle and the text's outline";
         // Near the origin, so that the rapids to and from the drawing are short
         // at a stock board's 500 mm/min.

@@ -2,6 +2,9 @@
 
 #include "TestFiles.h"
 
+#include "devices/DevicesDialog.h"
+#include "devices/InitialDeviceDialog.h"
+#include "dialogs/EULAViewer.h"
 #include "dialogs/NewDeviceWizard.h"
 
 #include "AppStartupRecord.h"
@@ -10,8 +13,11 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -132,6 +138,37 @@ void walk(ModalDialogDriver& steps)
         << QApplication::activeModalWidget()->windowTitle().toStdString();
 }
 
+QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm)
+{
+    using Driver = ModalDialogDriver;
+    return {
+        Driver::on<EULAViewer>("accept the agreement",
+                               [](EULAViewer& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+        Driver::on<DevicesDialog>("close the empty device list",
+                                  [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+        Driver::on<InitialDeviceDialog>("go back to create a device",
+                                        [](InitialDeviceDialog& d) { click(child<QPushButton>(d, "pbGoBack")); }),
+        Driver::on<DevicesDialog>("create a device manually",
+                                  [](DevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); }),
+        Driver::on<NewDeviceWizard>("add a GRBL machine",
+                                    [=](NewDeviceWizard& w) { addGrblMachine(w, name, widthMm, heightMm); }),
+        Driver::on<DevicesDialog>("keep the new device",
+                                  [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
+    };
+}
+
+void importThroughTheFileDialog(QAction& importAction, const QString& path)
+{
+    ModalDialogDriver steps({ModalDialogDriver::on<QFileDialog>("choose the drawing", [path](QFileDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    })});
+    importAction.trigger();
+    walk(steps);
+}
+
 bool stage(const char* name, const std::function<void()>& body)
 {
     SCOPED_TRACE(std::string("stage: ") + name);
@@ -139,14 +176,16 @@ bool stage(const char* name, const std::function<void()>& body)
     return !::testing::Test::HasFatalFailure();
 }
 
-FreshHome::FreshHome()
+FreshHome::FreshHome(const QString& existing)
+    : temporary(existing.isEmpty() ? std::make_unique<QTemporaryDir>() : nullptr),
+      root(temporary ? temporary->path() : existing)
 {
-    EXPECT_TRUE(folder.isValid());
-    EXPECT_TRUE(QDir().mkpath(folder.filePath("config")));
-    EXPECT_TRUE(QDir().mkpath(folder.filePath("runtime")));
-    EXPECT_TRUE(QDir().mkpath(folder.filePath("Documents")));
-    writeTestFile(folder.filePath("config/user-dirs.dirs"),
-                  "XDG_DOCUMENTS_DIR=\"" + folder.filePath("Documents").toUtf8() + "\"\n");
+    EXPECT_TRUE(!temporary || temporary->isValid());
+    EXPECT_TRUE(QDir().mkpath(filePath("config")));
+    EXPECT_TRUE(QDir().mkpath(filePath("runtime")));
+    QFile::setPermissions(filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir().mkpath(filePath("Documents")));
+    writeTestFile(filePath("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + filePath("Documents").toUtf8() + "\"\n");
 }
 
 void freshProcessState()

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 class NewDeviceWizard;
 class QMessageBox;
 class QPushButton;
+class QAction;
 class QAbstractSpinBox;
 
 // What a user does in the program's windows on the roads: clicks, typing,
@@ -60,22 +62,32 @@ void addGrblMachine(NewDeviceWizard& wizard, const QString& name, int widthMm, i
 // is open; fails naming the step still waited for.
 void walk(ModalDialogDriver& steps);
 
+// The first start's windows on a new user's road to a GRBL machine: the
+// agreement accepted, the empty device list, back to create a device, the
+// wizard with that name and work area, the device list kept.
+QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm);
+
+// File > Import with the toolkit's own file dialog, the path typed into it.
+void importThroughTheFileDialog(QAction& importAction, const QString& path);
+
 // Runs a stage with its name on every failure inside; false after a fatal one.
 bool stage(const char* name, const std::function<void()>& body);
 
 // A fresh home for the program in this process: its settings folder, the
 // desktop's folders (with a documents folder) and the runtime folder are
-// temporary, as on a new user's first start.
+// temporary, as on a new user's first start; or the home an earlier process
+// of the same road made, given by its folder.
 struct FreshHome {
-    FreshHome();
-    QString filePath(const QString& relative) const { return folder.filePath(relative); }
+    explicit FreshHome(const QString& existing = QString());
+    QString filePath(const QString& relative) const { return root + QLatin1Char('/') + relative; }
 
-    QTemporaryDir folder;
-    ScopedVariable settingsFolder{"QV_SETTINGSFOLDER", folder.filePath("settings").toUtf8()};
-    ScopedVariable configHome{"XDG_CONFIG_HOME", folder.filePath("config").toUtf8()};
-    ScopedVariable dataHome{"XDG_DATA_HOME", folder.filePath("data").toUtf8()};
-    ScopedVariable cacheHome{"XDG_CACHE_HOME", folder.filePath("cache").toUtf8()};
-    ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.filePath("runtime").toUtf8()};
+    std::unique_ptr<QTemporaryDir> temporary; // none for a given folder
+    QString root;
+    ScopedVariable settingsFolder{"QV_SETTINGSFOLDER", filePath("settings").toUtf8()};
+    ScopedVariable configHome{"XDG_CONFIG_HOME", filePath("config").toUtf8()};
+    ScopedVariable dataHome{"XDG_DATA_HOME", filePath("data").toUtf8()};
+    ScopedVariable cacheHome{"XDG_CACHE_HOME", filePath("cache").toUtf8()};
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", filePath("runtime").toUtf8()};
 };
 
 // What a new process starts with: the global record, the layer tables.
