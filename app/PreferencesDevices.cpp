@@ -43,26 +43,16 @@ QString currentKindName(const QString& name)
     return name;
 }
 
-// The identifiers and the display names of the records of a list (empty
-// places have none): sets, so that a long list is checked in constant time.
-QSet<QString> idsOf(const QList<UserDevice*>& devices)
+// One text field (identifier, display name) of the records of a list, empty
+// places left out: a set, so that a long list is checked in constant time.
+QSet<QString> valuesOf(const QList<UserDevice*>& devices, QString UserDevice::*field)
 {
-    QSet<QString> ids;
+    QSet<QString> values;
     for (const UserDevice* device : devices) {
         if (device)
-            ids.insert(device->GUID);
+            values.insert(device->*field);
     }
-    return ids;
-}
-
-QSet<QString> displayNamesOf(const QList<UserDevice*>& devices)
-{
-    QSet<QString> names;
-    for (const UserDevice* device : devices) {
-        if (device)
-            names.insert(device->DisplayName);
-    }
-    return names;
+    return values;
 }
 
 } // namespace
@@ -78,7 +68,7 @@ QString Preferences::makeUniqueId(const QSet<QString>& taken)
 
 QString Preferences::makeUniqueId() const
 {
-    return makeUniqueId(idsOf(DeviceList));
+    return makeUniqueId(valuesOf(DeviceList, &UserDevice::GUID));
 }
 
 QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
@@ -87,7 +77,7 @@ QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
     if (!value.isArray())
         return devices;
     const ConnectionKindNames kinds = connectionKindNames();
-    QSet<QString> takenIds = idsOf(DeviceList); // and those of the records read so far
+    QSet<QString> takenIds = valuesOf(DeviceList, &UserDevice::GUID); // and those of the records read so far
     for (const QJsonValue& element : value.toArray()) {
         if (!element.isObject())
             continue;
@@ -151,8 +141,8 @@ void Preferences::removeUnknownDevices()
 UserDevice* Preferences::importDeviceList(const QJsonObject& object)
 {
     const QList<UserDevice*> devices = readDeviceList(object.value(QStringLiteral("DeviceList")));
-    QSet<QString> takenIds = idsOf(DeviceList);
-    QSet<QString> takenNames = displayNamesOf(DeviceList);
+    QSet<QString> takenIds = valuesOf(DeviceList, &UserDevice::GUID);
+    QSet<QString> takenNames = valuesOf(DeviceList, &UserDevice::DisplayName);
     // The counter each name took last. Names are only ever added to the set,
     // so every lower counter is still taken: the next search starts above it.
     QHash<QString, int> lastCounter;

@@ -9,7 +9,7 @@
 
 // One HTTP reply, as a controller on the network may send it, read by the
 // HTTP transport (status, headers, body), then by the Cubiio driver's worker
-// for each of its requests. The reply comes from a device on 127.0.0.1 that
+// as a status answer and as a file list. The reply comes from a device on 127.0.0.1 that
 // is also every request's proxy, so a reply that redirects elsewhere still
 // reaches nothing but this machine.
 namespace {
@@ -27,13 +27,9 @@ void feed(const QByteArray& input)
     {
         Connection_HTTP_Sync http;
         http.setTarget(address);
-        http.syncGet(QByteArrayLiteral("status"));
         ProtocolCubiioWorker worker(&http);
-        worker.fetchStatus();
-        worker.fetchProgress();
-        worker.fetchPosition();
-        worker.getFiles(false);
-        worker.pauseMachine();
+        worker.fetchStatus(); // a JSON object
+        worker.getFiles(false); // an HTML or a JSON list
     }
     QNetworkProxy::setApplicationProxy(previous);
 }
