@@ -9,9 +9,9 @@
 
 // One HTTP reply, as a controller on the network may send it, read by the
 // HTTP transport (status, headers, body), then by the Cubiio driver's worker
-// as a status answer and as a file list. The reply comes from a device on 127.0.0.1 that
-// is also every request's proxy, so a reply that redirects elsewhere still
-// reaches nothing but this machine.
+// as a status answer and as a file list. The reply comes from a device on
+// 127.0.0.1 that is also the proxy of every request to another host, so a
+// reply that redirects elsewhere still reaches nothing but this machine.
 namespace {
 
 void feed(const QByteArray& input)
