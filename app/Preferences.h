@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,8 @@ public:
     static QJsonArray deviceListToJson(const QList<UserDevice*>& devices);
     // A new 10-character identifier that no device record of the list has.
     QString makeUniqueId() const;
+    // A new 10-character identifier that is not in the set.
+    static QString makeUniqueId(const QSet<QString>& taken);
     // Drops the empty places of the device list. Records whose kind this
     // build does not know (a machine made by a newer version) stay: the
     // selector and the device list hide them and the next save writes them

@@ -5,12 +5,12 @@
 #include "laser/transport/ConnectionKindNames.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-
-#include <algorithm>
+#include <QSet>
 
 namespace {
 
@@ -43,26 +43,32 @@ QString currentKindName(const QString& name)
     return name;
 }
 
-bool idTaken(const QString& id, const QList<UserDevice*>& devices)
+// One text field (identifier, display name) of the records of a list, empty
+// places left out: a set, so that a long list is checked in constant time.
+QSet<QString> valuesOf(const QList<UserDevice*>& devices, QString UserDevice::*field)
 {
-    return std::any_of(devices.cbegin(), devices.cend(),
-                       [&id](const UserDevice* device) { return device && device->GUID == id; });
-}
-
-QString newDeviceId(const QList<UserDevice*>& first, const QList<UserDevice*>& second)
-{
-    QString id;
-    do
-        id = newCompactUuid(kDeviceIdLength);
-    while (idTaken(id, first) || idTaken(id, second));
-    return id;
+    QSet<QString> values;
+    for (const UserDevice* device : devices) {
+        if (device)
+            values.insert(device->*field);
+    }
+    return values;
 }
 
 } // namespace
 
+QString Preferences::makeUniqueId(const QSet<QString>& taken)
+{
+    QString id;
+    do
+        id = newCompactUuid(kDeviceIdLength);
+    while (taken.contains(id));
+    return id;
+}
+
 QString Preferences::makeUniqueId() const
 {
-    return newDeviceId(DeviceList, {});
+    return makeUniqueId(valuesOf(DeviceList, &UserDevice::GUID));
 }
 
 QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
@@ -71,6 +77,7 @@ QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
     if (!value.isArray())
         return devices;
     const ConnectionKindNames kinds = connectionKindNames();
+    QSet<QString> takenIds = valuesOf(DeviceList, &UserDevice::GUID); // and those of the records read so far
     for (const QJsonValue& element : value.toArray()) {
         if (!element.isObject())
             continue;
@@ -83,7 +90,8 @@ QList<UserDevice*> Preferences::readDeviceList(const QJsonValue& value) const
         if (device.Name == QLatin1StringView(kVexlar2Core))
             device.HomeOnStartup = false;
         if (device.GUID.isEmpty())
-            device.GUID = newDeviceId(DeviceList, devices);
+            device.GUID = makeUniqueId(takenIds);
+        takenIds.insert(device.GUID);
         devices.append(new UserDevice(device));
     }
     return devices;
@@ -115,12 +123,6 @@ bool isSafeDeviceId(const QString& id)
     return pattern.match(id).hasMatch();
 }
 
-bool nameTaken(const QString& name, const QList<UserDevice*>& devices)
-{
-    return std::any_of(devices.cbegin(), devices.cend(),
-                       [&name](const UserDevice* device) { return device && device->DisplayName == name; });
-}
-
 } // namespace
 
 void Preferences::removeUnknownDevices()
@@ -139,21 +141,28 @@ void Preferences::removeUnknownDevices()
 UserDevice* Preferences::importDeviceList(const QJsonObject& object)
 {
     const QList<UserDevice*> devices = readDeviceList(object.value(QStringLiteral("DeviceList")));
+    QSet<QString> takenIds = valuesOf(DeviceList, &UserDevice::GUID);
+    QSet<QString> takenNames = valuesOf(DeviceList, &UserDevice::DisplayName);
+    // The counter each name took last. Names are only ever added to the set,
+    // so every lower counter is still taken: the next search starts above it.
+    QHash<QString, int> lastCounter;
     UserDevice* last = nullptr;
     for (UserDevice* device : devices) {
         importedDeviceName.clear();
-        if (!isSafeDeviceId(device->GUID) || idTaken(device->GUID, DeviceList))
-            device->GUID = makeUniqueId();
-        if (nameTaken(device->DisplayName, DeviceList)) {
+        if (!isSafeDeviceId(device->GUID) || takenIds.contains(device->GUID))
+            device->GUID = makeUniqueId(takenIds);
+        takenIds.insert(device->GUID);
+        if (takenNames.contains(device->DisplayName)) {
             const QString name = device->DisplayName;
-            int counter = 1;
+            int& counter = lastCounter[name];
             QString unique;
             do
-                unique = QStringLiteral("%1 (%2)").arg(name, QString::number(counter++));
-            while (nameTaken(unique, DeviceList));
+                unique = QStringLiteral("%1 (%2)").arg(name, QString::number(++counter));
+            while (takenNames.contains(unique));
             importedDeviceName = name;
             device->DisplayName = unique;
         }
+        takenNames.insert(device->DisplayName);
         DeviceList.append(device);
         last = device;
     }

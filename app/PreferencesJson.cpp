@@ -76,6 +76,10 @@ void readFonts(const QJsonObject& object, QLatin1StringView key, FontRecordList&
     const QJsonValue stored = object.value(key);
     if (!stored.isArray())
         return;
+    // The fonts listed so far, for a long list to be checked in constant time.
+    QSet<std::pair<quint32, QString>> known;
+    for (const TextFont& font : std::as_const(fonts))
+        known.insert({font.flags, font.family});
     for (const QJsonValue& element : stored.toArray()) {
         if (!element.isObject())
             continue;
@@ -85,11 +89,10 @@ void readFonts(const QJsonObject& object, QLatin1StringView key, FontRecordList&
         readJsonInt(entry, "flags"_L1, flags);
         font.flags = quint32(flags);
         font.family = entry.value("name"_L1).toString();
-        const bool known = std::any_of(fonts.cbegin(), fonts.cend(), [&font](const TextFont& other) {
-            return other.flags == font.flags && other.family == font.family;
-        });
-        if (!known)
+        if (!known.contains({font.flags, font.family})) {
+            known.insert({font.flags, font.family});
             fonts.append(font);
+        }
     }
 }
 
@@ -231,11 +234,17 @@ void Preferences::readDevices(const QJsonObject& object)
     QList<UserDevice*> devices = readDeviceList(stored);
     clearDevices();
     DeviceList = devices;
-    // Identifiers are unique within the list; the first holder keeps its own.
+    // Identifiers are unique within the list; the first holder keeps its own,
+    // and a new one is none that the list holds.
+    QSet<QString> taken;
+    for (const UserDevice* device : std::as_const(DeviceList))
+        taken.insert(device->GUID);
     QSet<QString> seen;
     for (UserDevice* device : std::as_const(DeviceList)) {
-        if (device->GUID.isEmpty() || seen.contains(device->GUID))
-            device->GUID = makeUniqueId();
+        if (device->GUID.isEmpty() || seen.contains(device->GUID)) {
+            device->GUID = makeUniqueId(taken);
+            taken.insert(device->GUID);
+        }
         seen.insert(device->GUID);
     }
 }
@@ -244,13 +253,20 @@ void Preferences::readDevices(const QJsonObject& object)
 // list of libraries and into each machine that has none.
 void Preferences::migrateLibraryPaths()
 {
-    if (!LastLibraryPath.isEmpty() && !MaterialLibraries.contains(LastLibraryPath))
-        MaterialLibraries.append(LastLibraryPath);
+    QSet<QString> listed(MaterialLibraries.cbegin(), MaterialLibraries.cend());
+    auto list = [this, &listed](const QString& path) {
+        if (!listed.contains(path)) {
+            MaterialLibraries.append(path);
+            listed.insert(path);
+        }
+    };
+    if (!LastLibraryPath.isEmpty())
+        list(LastLibraryPath);
     for (UserDevice* device : std::as_const(DeviceList)) {
         if (device->LastDevLibraryPath.isEmpty())
             device->LastDevLibraryPath = LastLibraryPath;
-        else if (!MaterialLibraries.contains(device->LastDevLibraryPath))
-            MaterialLibraries.append(device->LastDevLibraryPath);
+        else
+            list(device->LastDevLibraryPath);
     }
     LastLibraryPath.clear();
 }

@@ -4,6 +4,38 @@
 
 namespace {
 
+// The value of a digit, without the toolkit's table lookup for ASCII ones.
+int digitOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'0' && u <= u'9' ? int(u - u'0') : c.digitValue();
+}
+
+// The two stretches (of equal length) compared as their upper-case forms.
+// While both are ASCII they are compared in place: upper-casing keeps each
+// ASCII character one character, so the first that differs decides, as in
+// the whole upper-cased strings. A stretch with any other character goes
+// through the toolkit's full case mapping ("ß" becomes "SS").
+int compareStretches(QStringView a, QStringView b, bool localeAware)
+{
+    if (!localeAware) {
+        qsizetype k = 0;
+        for (; k < a.size(); ++k) {
+            const char16_t x = a[k].unicode(), y = b[k].unicode();
+            if (x >= 0x80 || y >= 0x80)
+                break;
+            const int ux = x >= u'a' && x <= u'z' ? x - 32 : x;
+            const int uy = y >= u'a' && y <= u'z' ? y - 32 : y;
+            if (ux != uy)
+                return ux - uy;
+        }
+        if (k == a.size())
+            return 0;
+    }
+    const QString sa = a.toString().toUpper(), sb = b.toString().toUpper();
+    return localeAware ? QString::localeAwareCompare(sa, sb) : QString::compare(sa, sb);
+}
+
 // Compares the digit runs that start at a[i] and b[j] and moves both indices
 // past them. Runs of any length work: values are compared by their significant
 // digits, never converted to a machine integer.
@@ -15,7 +47,7 @@ int compareDigitRuns(const QString& a, qsizetype& i, const QString& b, qsizetype
         return k;
     };
     auto significantStart = [](const QString& s, qsizetype k, qsizetype end) {
-        while (k < end - 1 && s[k].digitValue() == 0)
+        while (k < end - 1 && digitOf(s[k]) == 0)
             ++k;
         return k;
     };
@@ -26,7 +58,7 @@ int compareDigitRuns(const QString& a, qsizetype& i, const QString& b, qsizetype
         result = (aEnd - aSig) < (bEnd - bSig) ? -1 : 1;
     } else {
         for (qsizetype k = 0; k < aEnd - aSig && result == 0; ++k)
-            result = a[aSig + k].digitValue() - b[bSig + k].digitValue();
+            result = digitOf(a[aSig + k]) - digitOf(b[bSig + k]);
     }
     // Equal values: the longer run (more leading zeros) first.
     if (result == 0 && aEnd - i != bEnd - j)
@@ -51,9 +83,7 @@ int naturalCompare(const QString& a, const QString& b, bool localeAware)
         qsizetype n = 0;
         while (i + n < a.size() && j + n < b.size() && !(a[i + n].isDigit() && b[j + n].isDigit()))
             ++n;
-        const QString sa = a.mid(i, n).toUpper(), sb = b.mid(j, n).toUpper();
-        const int c = localeAware ? QString::localeAwareCompare(sa, sb) : QString::compare(sa, sb);
-        if (c != 0)
+        if (const int c = compareStretches(QStringView(a).sliced(i, n), QStringView(b).sliced(j, n), localeAware))
             return c;
         i += n;
         j += n;

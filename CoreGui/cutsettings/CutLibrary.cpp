@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -237,13 +238,16 @@ bool CutLibrary::write(QIODevice& device) const
     writer.writeStartElement(kRoot);
     if (!displayName.isEmpty())
         writer.writeAttribute(kDisplayName, displayName);
+    // Each material's entries in id order, gathered in one walk; an entry
+    // whose material is not counted in materialRefs is not written.
+    QHash<QString, QList<const CutLibraryEntry*>> byMaterial;
+    for (const auto& [id, entry] : entries)
+        byMaterial[entry->material].append(entry.get());
     for (auto material = materialRefs.cbegin(); material != materialRefs.cend(); ++material) {
         writer.writeStartElement(kMaterial);
         writer.writeAttribute(kName, material.key());
-        for (const auto& [id, entry] : entries) {
-            if (entry->material == material.key())
-                writeEntry(writer, *entry);
-        }
+        for (const CutLibraryEntry* entry : byMaterial.value(material.key()))
+            writeEntry(writer, *entry);
         writer.writeEndElement();
     }
     writer.writeEndElement();

@@ -9,12 +9,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 #include <vector>
 
 namespace {
 
 constexpr qint64 copyChunk = 1024 * 1024;
+constexpr qint32 indexBlockRecords = 4096; // about half a megabyte of index read at once
 constexpr qint64 maxOffset = std::numeric_limits<qint32>::max();
 
 template <class List>
@@ -34,28 +37,46 @@ int binarySearchByName(const List& list, const QString& name)
     return ~lo;
 }
 
+// Puts the records in natural name order and drops every record whose name
+// compares equal to an earlier one's, keeping the first in file order; returns
+// how many were dropped. The order is the one inserting each record into a
+// sorted list would give (the sort is stable), in n log n comparisons.
+qsizetype sortByNameKeepingFirst(QList<ArtLibraryEntry>& records)
+{
+    auto compare = [](const ArtLibraryEntry& a, const ArtLibraryEntry& b) { return naturalCompare(a.name, b.name); };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const ArtLibraryEntry& a, const ArtLibraryEntry& b) { return compare(a, b) < 0; });
+    const auto kept = std::unique(records.begin(), records.end(),
+                                  [&](const ArtLibraryEntry& a, const ArtLibraryEntry& b) { return compare(a, b) == 0; });
+    const qsizetype dropped = records.end() - kept;
+    records.erase(kept, records.end());
+    return dropped;
+}
+
 QDateTime modificationTime(const QString& path)
 {
     return QFileInfo(path).lastModified();
 }
 
-bool readIndexRecord(QDataStream& in, ArtLibraryEntry& entry)
+// One index record from its indexRecordSize big-endian bytes: the name's
+// UTF-16 units up to the first zero unit, offsets and sizes, the size in mm.
+ArtLibraryEntry parseIndexRecord(const char* record)
 {
-    QString name;
-    bool ended = false;
-    for (int k = 0; k < ArtLibrary::nameUnits; ++k) {
-        quint16 unit = 0;
-        in >> unit;
-        ended = ended || unit == 0;
-        if (!ended)
-            name.append(QChar(unit));
-    }
-    double width = 0, height = 0;
-    in >> entry.previewOffset >> entry.previewSize >> entry.dataOffset >> entry.dataSize >> width >> height;
-    entry.name = name;
-    entry.width = float(width);
-    entry.height = float(height);
-    return in.status() == QDataStream::Ok;
+    ArtLibraryEntry entry;
+    qsizetype length = 0;
+    while (length < ArtLibrary::nameUnits && qFromBigEndian<quint16>(record + 2 * length) != 0)
+        ++length;
+    entry.name.resize(length);
+    for (qsizetype k = 0; k < length; ++k)
+        entry.name[k] = QChar(qFromBigEndian<quint16>(record + 2 * k));
+    const char* numbers = record + 2 * ArtLibrary::nameUnits;
+    entry.previewOffset = qFromBigEndian<qint32>(numbers);
+    entry.previewSize = qFromBigEndian<qint32>(numbers + 4);
+    entry.dataOffset = qFromBigEndian<qint32>(numbers + 8);
+    entry.dataSize = qFromBigEndian<qint32>(numbers + 12);
+    entry.width = float(std::bit_cast<double>(qFromBigEndian<quint64>(numbers + 16)));
+    entry.height = float(std::bit_cast<double>(qFromBigEndian<quint64>(numbers + 24)));
+    return entry;
 }
 
 void writeIndexRecord(QDataStream& out, const ArtLibraryEntry& entry)
@@ -141,18 +162,23 @@ bool ArtLibrary::load(const QString& newPath)
                            .arg(entryCount).arg(indexOffset));
     file.seek(indexOffset);
     QList<ArtLibraryEntry> loaded;
-    for (qint32 k = 0; k < entryCount; ++k) {
-        ArtLibraryEntry entry;
-        if (!readIndexRecord(in, entry))
+    loaded.reserve(entryCount); // the count fits the file
+    // The index in blocks of records, each parsed in memory.
+    for (qint32 k = 0; k < entryCount;) {
+        const qint32 count = std::min(entryCount - k, indexBlockRecords);
+        const QByteArray block = file.read(qint64(count) * indexRecordSize);
+        if (block.size() != qint64(count) * indexRecordSize)
             return damaged(QStringLiteral("the index is incomplete"));
-        if (const QString why = checkRecord(entry, indexOffset); !why.isEmpty())
-            return damaged(why);
-        const int at = binarySearchByName(loaded, entry.name);
-        if (at >= 0)
-            qDebug().noquote() << "Duplicate ArtLib entry?  This shouldn't happen - " + path;
-        else
-            loaded.insert(~at, entry);
+        for (qint32 r = 0; r < count; ++r, ++k) {
+            const ArtLibraryEntry entry = parseIndexRecord(block.constData() + qsizetype(r) * indexRecordSize);
+            if (const QString why = checkRecord(entry, indexOffset); !why.isEmpty())
+                return damaged(why);
+            loaded.append(entry);
+        }
     }
+    if (const qsizetype dropped = sortByNameKeepingFirst(loaded))
+        qDebug().noquote() << QStringLiteral("Art library %1 repeats %2 entry names; the first of each is kept")
+                                  .arg(path).arg(dropped);
     entries = loaded;
     fileTime = modificationTime(path);
     return true;

@@ -73,6 +73,11 @@ void FakeCubiioServerCore::answer(QTcpSocket* socket, const FakeCubiioServer::Re
         owner.received.append(request);
         if (owner.hanging.contains(request.path))
             return;
+        if (owner.rawReply) {
+            socket->write(*owner.rawReply);
+            socket->disconnectFromHost();
+            return;
+        }
         reply = owner.answers.value(request.path, reply);
     }
     const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
@@ -113,6 +118,12 @@ void FakeCubiioServer::setAnswer(const QByteArray& path, const QByteArray& body,
 {
     QMutexLocker lock(&mutex);
     answers.insert(path, {status, body});
+}
+
+void FakeCubiioServer::setRawReply(const QByteArray& bytes)
+{
+    QMutexLocker lock(&mutex);
+    rawReply = bytes;
 }
 
 void FakeCubiioServer::setHang(const QByteArray& path, bool hang)

@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 class FakeCubiioServerCore;
 
@@ -39,6 +40,10 @@ public:
     QString address() const;
 
     void setAnswer(const QByteArray& path, const QByteArray& body, int status = 200);
+    // Every request is answered with these bytes as they stand (status line,
+    // headers and body, or anything else) and its connection closed; the
+    // answers by path are not used then.
+    void setRawReply(const QByteArray& bytes);
     void setHang(const QByteArray& path, bool hang);
 
     QList<Request> requests() const;
@@ -58,5 +63,6 @@ private:
     mutable QMutex mutex; // guards the fields below
     QMap<QByteArray, Answer> answers;
     QList<QByteArray> hanging;
+    std::optional<QByteArray> rawReply;
     QList<Request> received;
 };

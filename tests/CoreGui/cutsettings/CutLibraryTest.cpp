@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,73 @@ TEST_F(CutLibraryTest, GlobalLibraryResolvesLayerLinks)
     CutSetting fill = settingWithSpeed(100, CutType_Scan);
     fill.LinkPath = entry->linkPath();
     EXPECT_FALSE(fill.ResolveLibraryLink()); // another type never links
+}
+
+namespace {
+
+// Each "Material" element of a saved library: its name and the numbers of
+// its entries (their descriptions are "e<number>"), in file order.
+using MaterialEntries = QList<std::pair<QString, QList<int>>>;
+MaterialEntries materialsInFile(const QByteArray& text)
+{
+    MaterialEntries out;
+    QXmlStreamReader reader(text);
+    reader.readNextStartElement(); // the library
+    while (reader.readNextStartElement()) {
+        out.append({reader.attributes().value("name").toString(), {}});
+        while (reader.readNextStartElement()) {
+            out.last().second.append(reader.attributes().value("Desc").mid(1).toInt());
+            reader.skipCurrentElement();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return out;
+}
+
+} // namespace
+
+// Materials are written in name order (plain UTF-16 units), each with its
+// entries in the order they were added, however the additions, removals
+// (locked entries stay) and in-place material edits interleave; a material
+// whose last entry went is left out. The expected file order is the one the
+// walk over all entries per material gave.
+TEST_F(CutLibraryTest, SavedMaterialsInNameOrderEachWithItsEntriesInOrder)
+{
+    const QString materials[] = {"b", "B", "a", "", "\u00c4pfel", "a b", "10", "9", "Birch", "birch"};
+    CutLibrary library;
+    QList<int> ids;
+    quint32 state = 99;
+    for (int k = 0; k < 200; ++k) {
+        state = state * 1103515245u + 12345u;
+        const QString& material = materials[(state >> 16) % std::size(materials)];
+        ids << library.addEntry(material, float(k % 4), "e" + QString::number(k), {}, CutSetting(), k % 7 == 0)->id;
+    }
+    for (int k = 3; k < 200; k += 5)
+        library.removeEntry(ids[k]);
+    // Moved to another material as the library window does it.
+    for (int k = 1; k < 200; k += 17) {
+        CutLibraryEntry* entry = library.entryById(ids[k]);
+        if (!entry)
+            continue;
+        library.releaseMaterialRef(entry->material);
+        entry->material = k % 2 ? "moved" : "B";
+        library.addMaterialRef(entry->material);
+    }
+    const MaterialEntries expected = {
+        {"", {9, 30, 36, 51, 117, 124, 136, 139, 141, 159, 160, 194}},
+        {"10", {2, 50, 63, 72, 84, 90, 91, 97, 101, 107, 114, 133, 155, 166, 168, 181}},
+        {"9", {7, 15, 16, 31, 62, 70, 76, 79, 85, 116, 146, 156, 165, 177, 182, 187}},
+        {"B", {5, 21, 25, 29, 32, 42, 52, 60, 64, 66, 86, 100, 120, 122, 135, 142, 154, 189, 196}},
+        {"Birch", {11, 26, 28, 65, 77, 82, 87, 106, 119, 125, 145, 167, 172, 197}},
+        {"a", {0, 10, 14, 19, 37, 41, 54, 56, 74, 75, 96, 99, 105, 110, 112, 149, 150, 162, 186, 195}},
+        {"a b", {17, 20, 34, 44, 46, 47, 59, 80, 81, 92, 109, 115, 151, 161, 169, 170, 192}},
+        {"b", {12, 22, 27, 45, 49, 71, 102, 131, 134, 157, 164, 174, 175, 176, 191, 199}},
+        {"birch", {4, 40, 61, 67, 94, 126, 129, 140, 144, 147, 179, 184, 185}},
+        {"moved", {1, 35, 69, 137, 171}},
+        {"\u00c4pfel", {6, 24, 39, 55, 57, 89, 95, 98, 104, 111, 121, 127, 130, 132, 152, 180, 190}},
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(library.write(buffer));
+    EXPECT_EQ(materialsInFile(buffer.data()), expected);
 }

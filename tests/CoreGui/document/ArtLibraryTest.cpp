@@ -377,3 +377,75 @@ TEST_F(ArtLibraryTest, GlobalListSortedByNameOnePerPath)
     EXPECT_TRUE(reloadChangedArtLibraries());
     EXPECT_EQ(artLibraryAt(1)->entries.size(), sample.size());
 }
+
+namespace {
+
+// Names for a long index: case variants that compare equal, numbers that
+// differ only in leading zeros, and exact repeats, in a scrambled order.
+QString scrambledName(quint32& state)
+{
+    static const char* const stems[] = {"gear", "Gear", "GEAR", "part", "Part", "plate-", "a", "A", "z"};
+    static const char* const numbers[] = {"", "1", "01", "2", "9", "10", "010", "100"};
+    static const char* const tails[] = {"", "b", "B", " x2"};
+    auto next = [&state](quint32 n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const char* stem = stems[next(std::size(stems))];
+    const char* number = numbers[next(std::size(numbers))];
+    return QLatin1StringView(stem) + QLatin1StringView(number) + QLatin1StringView(tails[next(std::size(tails))]);
+}
+
+} // namespace
+
+// The index of a library made elsewhere can come in any order: its entries
+// are kept in natural name order, and of names that compare equal the first
+// in the file is kept with its own record. The expected entries (input
+// position and name) are those the one-at-a-time sorted insertion gave.
+TEST_F(ArtLibraryTest, ScrambledIndexLoadsInNaturalOrderFirstOfEachNameKept)
+{
+    QList<Graphic> graphics;
+    quint32 state = 2024;
+    for (int k = 0; k < 300; ++k)
+        graphics.append({scrambledName(state), "P" + QByteArray::number(k), "<S>" + QByteArray::number(k) + "</S>",
+                         float(k), 1});
+    writeFile(file("Scrambled.qvart"), buildLibrary(graphics));
+    struct Kept {
+        int position;
+        const char* name;
+    };
+    const Kept expected[] = {
+        {123, "a"}, {48, "A01"}, {251, "A01b"}, {24, "A1"}, {69, "a1 x2"}, {4, "a1B"}, {23, "a2 x2"},
+        {90, "A2B"}, {52, "A9 x2"}, {14, "a9b"}, {133, "a010"}, {62, "A010 x2"}, {22, "a010b"}, {10, "a10"},
+        {180, "a10 x2"}, {1, "a10B"}, {76, "a100"}, {59, "a100 x2"}, {81, "A100b"}, {12, "aB"}, {56, "Gear"},
+        {98, "gear x2"}, {42, "gear01"}, {291, "Gear01 x2"}, {78, "Gear01b"}, {183, "Gear1"}, {82, "Gear1 x2"},
+        {44, "Gear1B"}, {15, "Gear2"}, {63, "Gear2 x2"}, {99, "gear2b"}, {7, "gear9"}, {54, "gear9 x2"},
+        {30, "gear9B"}, {128, "GEAR010"}, {91, "Gear010 x2"}, {18, "GEAR010B"}, {55, "gear10"},
+        {17, "Gear10 x2"}, {74, "GEAR10b"}, {93, "GEAR100"}, {88, "GEAR100 x2"}, {5, "Gear100b"}, {3, "Gearb"},
+        {199, "part"}, {83, "part x2"}, {34, "part01"}, {51, "part01 x2"}, {147, "Part1"}, {182, "Part1B"},
+        {85, "part2"}, {25, "part2 x2"}, {235, "Part2b"}, {53, "Part9"}, {9, "part9b"}, {127, "part010"},
+        {212, "part010 x2"}, {43, "Part010b"}, {265, "Part10"}, {259, "part10 x2"}, {27, "part10b"},
+        {66, "part100"}, {28, "Part100 x2"}, {122, "Part100B"}, {95, "PartB"}, {0, "plate-"},
+        {241, "plate-01"}, {108, "plate-01B"}, {73, "plate-1 x2"}, {2, "plate-1b"}, {26, "plate-2"},
+        {272, "plate-2 x2"}, {168, "plate-2b"}, {151, "plate-9 x2"}, {102, "plate-9b"}, {162, "plate-010"},
+        {72, "plate-010B"}, {130, "plate-10"}, {8, "plate-10 x2"}, {87, "plate-10b"}, {256, "plate-100"},
+        {33, "plate-B"}, {6, "z01"}, {71, "z01 x2"}, {177, "z01B"}, {253, "z1"}, {234, "z1 x2"}, {29, "z1b"},
+        {40, "z9"}, {159, "z9 x2"}, {65, "z9B"}, {255, "z010 x2"}, {213, "z10"}, {227, "z10 x2"}, {16, "z10B"},
+        {50, "z100"}, {46, "z100 x2"}, {157, "z100B"}
+    };
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Scrambled.qvart")));
+    ASSERT_EQ(library.entries.size(), std::size(expected));
+    for (int k = 0; k < library.entries.size(); ++k) {
+        const ArtLibraryEntry& entry = library.entries[k];
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_EQ(entry.name, QLatin1StringView(expected[k].name));
+        EXPECT_EQ(entry.width, float(expected[k].position)); // the record of that position, whole
+        QByteArray preview, xml;
+        ASSERT_TRUE(library.readEntryPreview(k, preview));
+        EXPECT_EQ(preview, "P" + QByteArray::number(expected[k].position));
+        ASSERT_TRUE(library.readEntryData(k, true, xml));
+        EXPECT_EQ(xml, "<S>" + QByteArray::number(expected[k].position) + "</S>");
+        EXPECT_EQ(library.findEntryIndex(entry.name.toUpper()), k);
+    }
+}

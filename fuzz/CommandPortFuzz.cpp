@@ -1,0 +1,71 @@
+#include "FuzzTarget.h"
+
+#include "shell/CommandPort.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+// One command-port datagram through the port's command reader, with every
+// command hook installed. Run from inside a folder that holds a project and
+// an SVG file, so that file commands with those relative names reach their
+// hooks. A hook must only ever be handed a file the port accepts, and every
+// answer is one of the three. Needs the program library (it links
+// CorvaneApp; the app tests feed its seeds and kept inputs).
+namespace {
+
+void requireAcceptable(const QString& path)
+{
+    if (!isAcceptableCommandFile(path)) {
+        std::fprintf(stderr, "a command hook was handed \"%s\"\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+CommandPort::Hooks allHooks()
+{
+    CommandPort::Hooks hooks;
+    hooks.enabled = [] { return true; };
+    hooks.modalOpen = [] { return false; };
+    hooks.loadFile = requireAcceptable;
+    hooks.forceLoad = [](const QString& path) {
+        requireAcceptable(path);
+        return true;
+    };
+    hooks.importFile = requireAcceptable;
+    hooks.selectDevice = [](const QString& name) { return name == QLatin1StringView("GRBL"); };
+    hooks.start = [] { return true; };
+    hooks.driverIdle = [] { return true; };
+    hooks.close = [] {};
+    hooks.forceClose = [] { return true; };
+    return hooks;
+}
+
+void feed(const QByteArray& input)
+{
+    const QString project = writeFuzzFile(QStringLiteral("job.qvpj2"), "<QVProject/>");
+    if (project.isEmpty() || writeFuzzFile(QStringLiteral("art.svg"), "<svg/>").isEmpty())
+        return;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(project).path());
+    CommandPort port(allHooks());
+    const QByteArray answer = port.execute(input);
+    QDir::setCurrent(previous);
+    if (answer != "OK" && answer != "!" && answer != "?") {
+        std::fprintf(stderr, "the port answered \"%s\"\n", answer.constData());
+        std::abort();
+    }
+}
+
+QList<QByteArray> seeds()
+{
+    return {"PING",           "START",          "STATUS",           "CLOSE",          "FORCECLOSE",
+            "LASER:GRBL",     "LOADFILE:job.qvpj2", "FORCELOAD:job.qvpj2", "IMPORT:art.svg", "IMPORT:.",
+            "LOADFILE:/dev/zero"};
+}
+
+} // namespace
+
+CORVANE_FUZZ_TARGET(CommandPort, feed, seeds)
