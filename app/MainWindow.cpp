@@ -98,6 +98,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
     ui->setupUi(this);
+    // The form's size is the designer's; the first show decides the window's.
+    setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
     // A restart closes the project as closing it here would, asking to save it.

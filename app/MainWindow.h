@@ -454,7 +454,8 @@ public slots:
     void readCommandData();
     void closeEvent(QCloseEvent* event) override;
     // The first show puts the window where the user left it (or, on a first
-    // start, on the screen at a size that fits it).
+    // start, on the screen at a size that fits it), unless it was given a
+    // size before.
     void showEvent(QShowEvent* event) override;
     // --- Driver messages, status line, timers and device-dependent state ---
 public:

@@ -82,7 +82,8 @@ void MainWindow::on_actionDock_QuickNest_triggered()
 
 void MainWindow::showEvent(QShowEvent* event)
 {
-    if (!placementRestored) {
+    // A window given its size before it first shows keeps it.
+    if (!placementRestored && !testAttribute(Qt::WA_Resized)) {
         placementRestored = true;
         if (Preferences* prefs = globalPreferences()) {
             WindowRestoreHooks hooks;

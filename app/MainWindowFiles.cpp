@@ -113,8 +113,6 @@ void MainWindow::setUpProjectFiles()
     installEventFilter(new ModificationWatcher(autosaveKeeper, this));
     setUpCommandPort();
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) { openByFileType(paths, position); };
-    // The command port's START takes the Start button's road, questions included.
-    commandStart = [this] { return confirmStart(); };
     setUpLaserShutdown();
     shutdownSignals = new ShutdownSignals(this);
     connect(shutdownSignals, &ShutdownSignals::shutdownRequested, this, &MainWindow::shutDownOnSignal);

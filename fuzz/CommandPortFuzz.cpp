@@ -51,12 +51,15 @@ void feed(const QByteArray& input)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QFileInfo(project).path());
     CommandPort port(allHooks());
-    const QByteArray answer = port.execute(input);
-    QDir::setCurrent(previous);
-    if (answer != "OK" && answer != "!" && answer != "?") {
-        std::fprintf(stderr, "the port answered \"%s\"\n", answer.constData());
-        std::abort();
+    // A datagram of unproven origin and a request over the user's own socket.
+    for (const CommandPort::Sender sender : {CommandPort::Sender::Unproven, CommandPort::Sender::ThisUser}) {
+        const QByteArray answer = port.answer(input, sender);
+        if (answer != "OK" && answer != "!" && answer != "?") {
+            std::fprintf(stderr, "the port answered \"%s\"\n", answer.constData());
+            std::abort();
+        }
     }
+    QDir::setCurrent(previous);
 }
 
 QList<QByteArray> seeds()

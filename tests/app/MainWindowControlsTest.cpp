@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QToolBar>
 
 namespace {
@@ -242,7 +243,13 @@ TEST_F(MainWindowControls, JobOriginChoiceGoesToTheProjectAndThePreferences)
     prefs->SaveJobOriginPrefsToProject = true;
     form().owJobOrigin->setEnabled(true);
     QSignalSpy titles(window.get(), &QWidget::windowTitleChanged);
-    QTest::mouseClick(form().owJobOrigin->button(ALIGN_LEFT, ALIGN_TOP), Qt::LeftButton);
+    // On the button's dot, where a user clicks: the grid's buttons are wider than their dots.
+    scrollIntoView(form().owJobOrigin);
+    QRadioButton* corner = form().owJobOrigin->button(ALIGN_LEFT, ALIGN_TOP);
+    QStyleOptionButton dot;
+    dot.initFrom(corner);
+    QTest::mouseClick(corner, Qt::LeftButton, {},
+                      corner->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &dot, corner).center());
     ProjectDocument* document = currentDocument();
     EXPECT_EQ(document->uiPrefs.alignH(), ALIGN_LEFT);
     EXPECT_EQ(document->uiPrefs.alignV(), ALIGN_TOP);

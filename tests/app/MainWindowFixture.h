@@ -6,6 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,15 @@ protected:
     }
 
     Ui::MainWindow& form() { return *window->ui; }
+
+    // Scrolls the side panel that holds the widget until it shows, as a user
+    // scrolls a panel taller than its dock.
+    static void scrollIntoView(QWidget* widget)
+    {
+        for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(parent))
+                scroll->ensureWidgetVisible(widget);
+    }
 
     std::unique_ptr<MainWindow> window;
 };

@@ -177,8 +177,10 @@ bool Protocol_GCode_Base::StopPending() { return thread && thread->userAbort.loa
 
 bool Protocol_GCode_Base::IsIdle()
 {
+    // Idle once every start-up query and the homing have gone out (the
+    // offsets query's step is numbered above the last ones before it).
     return thread && thread->connected.load() && !thread->busy.load() && thread->state() == Ready &&
-           thread->startupStep() > 3;
+           thread->startupDone();
 }
 
 float Protocol_GCode_Base::GetJobProgress() { return thread ? thread->progress.load() : -1.0f; }

@@ -294,7 +294,7 @@ void Protocol_GCode_Thread::turnReady(bool polling)
         userAbortSequence();
         return;
     }
-    if (!busy.load() && startup.load() < 6) {
+    if (!busy.load() && !startupDone()) {
         runStartupStep();
         return;
     }
@@ -373,10 +373,10 @@ void Protocol_GCode_Thread::runStartupStep()
     case 3:
         owner->OnConnectCommands();
         homeOnConnect();
-        startup.store(6);
+        startup.store(kStartupDone);
         break;
     default:
-        startup.store(6);
+        startup.store(kStartupDone);
         break;
     }
 }

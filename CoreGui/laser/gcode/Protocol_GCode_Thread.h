@@ -82,6 +82,8 @@ public:
 
     int state() const { return streamState.load(); }
     int startupStep() const { return startup.load(); }
+    bool startupDone() const { return startup.load() >= kStartupDone; }
+    static constexpr int kStartupDone = 6;
     int clusterSize() const { return clusters.load(); }
     int bufferSize() const { return targetBuffer.load(); }
 
