@@ -48,7 +48,7 @@ void installProgramSeams()
     setLayerShapesSource(shapesOnLayer);
     setProjectFilePathLookup(projectFilePath);
     // Projects carry the machine set-up of whichever driver is selected when they are written or read.
-    static CurrentProtocolProjectDriver selectedDriver;
+    static ProtocolProjectDriver selectedDriver;
     setCurrentProjectDriver(&selectedDriver);
 }
 

@@ -34,8 +34,6 @@
 #include "laser/transport/SerialPortList.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
