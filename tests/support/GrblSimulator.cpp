@@ -164,7 +164,14 @@ QByteArray GrblSimulator::answered() const
 
 QList<QByteArray> GrblSimulator::sentLines() const
 {
-    QList<QByteArray> lines = sent().split('\n');
+    // The firmware takes realtime commands out of the byte stream before it
+    // assembles a line: a status query may fall anywhere, also before a line.
+    QByteArray stream = sent();
+    stream.removeIf([](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '?' || c == '!' || c == '~' || byte == 0x18 || byte >= 0x80;
+    });
+    QList<QByteArray> lines = stream.split('\n');
     for (QByteArray& line : lines)
         line = line.trimmed();
     return lines;

@@ -41,7 +41,7 @@ public:
     // What the program sent and what the firmware answered, so far.
     QByteArray sent() const;
     QByteArray answered() const;
-    // The sent lines (realtime bytes such as '?' stay inside their line).
+    // The sent lines as the firmware assembles them: realtime bytes removed.
     QList<QByteArray> sentLines() const;
 
     // The last transfers of the serial line, one a line ("> " to the

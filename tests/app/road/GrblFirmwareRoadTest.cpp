@@ -69,9 +69,7 @@ ModalDialogDriver::Step answerBox(const QString& title, const QString& button)
 QByteArray gcodeSent(const QList<QByteArray>& lines)
 {
     QByteArray program;
-    for (QByteArray line : lines) {
-        line.replace('?', QByteArray());
-        line = line.trimmed();
+    for (const QByteArray& line : lines) {
         if (!line.isEmpty() && !line.startsWith('$'))
             program += line + '\n';
     }
