@@ -1,7 +1,7 @@
 #include "application/ProgramSeams.h"
 
-#include "MainWindow.h"
-#include "ProgressDialogReporter.h"
+#include "mainwindow/MainWindow.h"
+#include "messages/ProgressDialogReporter.h"
 #include "dialogs/DriverDialogHandlers.h"
 #include "messages/CoreMessageHandlers.h"
 #include "shell/BuildVersion.h"

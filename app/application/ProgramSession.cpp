@@ -1,12 +1,12 @@
 #include "application/ProgramSession.h"
 
-#include "MainWindow.h"
-#include "PreferencesHooks.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/PreferencesHooks.h"
 #include "application/RecentDocuments.h"
 #include "devices/DeviceWizard.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "prefs/PreferencesSession.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 #include "theme/Core_Theme.h"
 
 #include "base/LaserEvent.h"

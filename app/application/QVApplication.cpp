@@ -1,6 +1,6 @@
 #include "application/QVApplication.h"
 
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QFileOpenEvent>
 

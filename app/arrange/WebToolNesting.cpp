@@ -2,7 +2,7 @@
 
 #include "arrange/NestedSvgImport.h"
 #include "document/ProjectDocument.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "io/ImportLimits.h"
 #include "io/SvgNestingCheck.h"
 #include "messages/MessageBoxes.h"

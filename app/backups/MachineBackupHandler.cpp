@@ -1,6 +1,6 @@
 #include "backups/MachineBackupHandler.h"
 
-#include "prefs/BackupFolders.h"
+#include "backups/BackupFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>

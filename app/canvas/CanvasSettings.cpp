@@ -1,6 +1,6 @@
 #include "canvas/CanvasSettings.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 
 CanvasSettings CanvasSettings::current()

@@ -1,7 +1,7 @@
 #include "canvas/CanvasSnapper.h"
 
 #include "canvas/CanvasSettings.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"

@@ -1,6 +1,6 @@
 #include "canvas/DefaultTextShape.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "cutsettings/LayerTables.h"
 #include "geometry/XForm.h"

@@ -1,14 +1,14 @@
 #include "canvas/PreviewDialog.h"
 
 #include "AppStartupRecord.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "canvas/PreviewWidget.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
 #include "shapes/path/PathShape.h"
-#include "window/DevicePixels.h"
+#include "widgets/DevicePixels.h"
 
 #include <QCheckBox>
 #include <QComboBox>

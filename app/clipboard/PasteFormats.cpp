@@ -1,6 +1,6 @@
 #include "clipboard/PasteFormats.h"
 
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 
 #include "image/ImageAllocationLimit.h"
 

@@ -1,6 +1,6 @@
 #include "devices/DeviceDisplay.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "icons/IconBadge.h"
 
 #include "device/UserDevice.h"

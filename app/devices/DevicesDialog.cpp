@@ -2,13 +2,13 @@
 
 #include "ui_DevicesDialog.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
 #include "base/Core_Docs.h"

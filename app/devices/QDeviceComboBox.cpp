@@ -1,6 +1,6 @@
 #include "devices/QDeviceComboBox.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "devices/DeviceDisplay.h"
 
 #include "device/UserDevice.h"

@@ -1,6 +1,6 @@
 #include "dialogs/CompatWarning.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "dialogs/AcceptedText.h"
 
 CompatWarning::CompatWarning(QObject* parent)

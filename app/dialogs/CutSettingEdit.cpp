@@ -3,7 +3,7 @@
 #include "ui_CutSettingEdit.h"
 
 #include "AppStartupRecord.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"

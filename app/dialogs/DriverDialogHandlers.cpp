@@ -1,6 +1,6 @@
 #include "dialogs/DriverDialogHandlers.h"
 
-#include "dialogs/GetTargetFilenameDialog.h"
+#include "messages/GetTargetFilenameDialog.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 

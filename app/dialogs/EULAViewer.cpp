@@ -1,9 +1,9 @@
 #include "dialogs/EULAViewer.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/LaserEvent.h"
 #include "dialogs/AcceptedText.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "ui_EULAViewer.h"
 

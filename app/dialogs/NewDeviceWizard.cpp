@@ -1,10 +1,10 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "ui_NewDeviceWizard.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
 #include "dialogs/GalvoConfigImporters.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "icons/IconBadge.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/CustomGCodeDialects.h"
@@ -12,7 +12,7 @@
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/ConnectionType.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include <QAbstractButton>

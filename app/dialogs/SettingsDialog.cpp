@@ -2,7 +2,7 @@
 
 #include "ui_SettingsDialog.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
 #include "dialogs/SettingsDialogBindings.h"

@@ -5,7 +5,7 @@
 // device-linked values, environment) are handled one by one. Include it after
 // "ui_SettingsDialog.h".
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 namespace SettingsBindings {
 

@@ -9,7 +9,7 @@
 #include "ui_SettingsDialog.h"
 #include "dialogs/SettingsDialogBindings.h"
 
-#include "application/ApplicationRestart.h"
+#include "shell/ApplicationRestart.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
 #include "shell/EnvironmentSettings.h"

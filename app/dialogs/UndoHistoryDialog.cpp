@@ -1,10 +1,10 @@
 #include "dialogs/UndoHistoryDialog.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/JsonValueHelpers.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoNode.h"
-#include "window/DevicePixels.h"
+#include "widgets/DevicePixels.h"
 #include "ui_UndoHistoryDialog.h"
 
 #include <QDebug>

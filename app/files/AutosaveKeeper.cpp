@@ -2,8 +2,8 @@
 
 #include "base/SeamRegistry.h"
 
-#include "Preferences.h"
-#include "shell/SettingsFolder.h"
+#include "prefs/Preferences.h"
+#include "theme/SettingsFolder.h"
 
 #include "base/DebugLogFlag.h"
 #include "document/ProjectDocument.h"

@@ -1,6 +1,6 @@
 #include "files/FileFilters.h"
 
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 
 #include <QCoreApplication>
 

@@ -2,11 +2,11 @@
 
 #include "base/FileContents.h"
 #include "document/ProjectDocument.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/PreferenceFiles.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

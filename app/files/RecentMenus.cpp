@@ -1,6 +1,6 @@
 #include "files/RecentMenus.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
 
 #include <QAction>

@@ -1,19 +1,19 @@
 #include "files/SaveCommands.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/LaserEvent.h"
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "files/FileFilters.h"
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "laser/framework/ProtocolMsgCallback.h"
 #include "messages/MessageBoxes.h"
 #include "shapes/BitmapShape.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

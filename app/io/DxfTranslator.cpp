@@ -4,7 +4,7 @@
 #include "io/DxfPathBuilder.h"
 #include "io/DxfUnits.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/CriticalMessage.h"
 #include "base/DebugLogFlag.h"
 #include "shapeops/ShapeJoiner.h"

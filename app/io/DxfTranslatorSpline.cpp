@@ -4,7 +4,7 @@
 #include "io/DxfPathBuilder.h"
 #include "io/NurbsCurve.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "geometry/Rect2.h"
 #include "shapes/path/PathShape.h"
 

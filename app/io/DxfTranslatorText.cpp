@@ -3,7 +3,7 @@
 
 #include "io/DxfTextCodes.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "shapes/GroupShape.h"
 #include "shapes/text/TextShape.h"
 

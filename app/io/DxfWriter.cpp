@@ -4,7 +4,7 @@
 #include "io/DxfPalette.h"
 #include "io/DxfUnits.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
 #include "cutsettings/LayerRecord.h"

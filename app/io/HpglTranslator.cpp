@@ -1,6 +1,6 @@
 #include "io/HpglTranslator.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/RenderPreferences.h"
 #include "cutsettings/LayerTables.h"
 #include "geometry/CubicBezier.h"

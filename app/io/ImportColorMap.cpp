@@ -1,6 +1,6 @@
 #include "io/ImportColorMap.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "cutsettings/LayerColorMatch.h"
 #include "cutsettings/LayerTables.h"

@@ -5,7 +5,7 @@
 #include "io/PdfColor.h"
 #include "io/PdfPathBuilder.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"

@@ -1,7 +1,7 @@
 #include "io/PdfPageChooser.h"
 
-#include "MainWindow.h"
-#include "dialogs/NumericEntryDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "widgets/NumericEntryDialog.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "io/AITranslator.h"
 #include "io/PdfContentInterpreter.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/RenderPreferences.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"

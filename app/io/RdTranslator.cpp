@@ -1,6 +1,6 @@
 #include "io/RdTranslator.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "cutsettings/LayerColorMatch.h"
 #include "cutsettings/LayerTables.h"
 #include "laser/dsp/RdByteReader.h"

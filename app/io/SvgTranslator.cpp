@@ -4,7 +4,7 @@
 #include "io/SvgNestingCheck.h"
 #include "io/SvgStyleSheet.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/CriticalMessage.h"
 #include "base/RenderPreferences.h"
 #include "shapes/GroupShape.h"

@@ -5,7 +5,7 @@
 #include "io/SvgStyleSheet.h"
 #include "io/SvgTextStyle.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/RenderPreferences.h"
 #include "shapes/GroupShape.h"
 #include "shapes/text/TextShape.h"

@@ -1,6 +1,6 @@
 #include "JobLog.h"
 
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "device/UserDevice.h"
 

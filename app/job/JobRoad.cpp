@@ -1,7 +1,7 @@
 #include "JobRoad.h"
 
-#include "MainWindow.h"
-#include "Preferences.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
 #include "canvas/PreviewDialog.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
@@ -122,7 +122,7 @@ JobOutput JobRoad::output() const
 {
     JobOutput out;
     out.document = currentDocument();
-    out.selection = window.selection.list.shapes;
+    out.selection = window.selection().list.shapes;
     out.cutSelected = ui.cutSelected->isChecked();
     out.selectionOrigin = ui.selectionOrigin->isChecked();
     out.marker = jobOriginMarkerXform;
@@ -194,7 +194,7 @@ bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
     shapes = output().collect();
     if (!shapes.isEmpty())
         return true;
-    if (ui.cutSelected->isChecked() && window.selection.list.shapes.isEmpty()) {
+    if (ui.cutSelected->isChecked() && window.selection().list.shapes.isEmpty()) {
         if (!askWarningOkOrAction(tr("Nothing Selected"),
                                   tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
                                   tr("Turn off Cut Selected"), true, &window))

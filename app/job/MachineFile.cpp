@@ -1,6 +1,6 @@
 #include "MachineFile.h"
 
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 
 #include "device/UserDevice.h"

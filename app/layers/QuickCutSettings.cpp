@@ -1,6 +1,6 @@
 #include "layers/QuickCutSettings.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "widgets/QNumEntry.h"
 
 #include "AppStartupRecord.h"

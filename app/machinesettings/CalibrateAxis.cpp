@@ -1,6 +1,6 @@
 #include "machinesettings/CalibrateAxis.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "messages/MessageBoxes.h"
 
 #include "laser/framework/Protocol.h"

@@ -1,6 +1,6 @@
 #include "machinesettings/MachineSettings.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "machinesettings/CalibrateAxis.h"
 #include "messages/MessageBoxes.h"
 #include "propertybrowser/PropertyTree.h"

@@ -3,10 +3,10 @@
 
 #include "machinesettings/MachineSettings.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "backups/BackupBrowser.h"
 #include "backups/MachineBackupHandler.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "propertybrowser/PropertyTree.h"
 

@@ -1,6 +1,6 @@
 #include "messages/AlertBox.h"
 
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 
 #include "base/CriticalMessage.h"
 #include "base/UserQuestions.h"
-#include "dialogs/GetTargetFilenameDialog.h"
+#include "messages/GetTargetFilenameDialog.h"
 #include "laser/framework/TargetFileNameQuestion.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "prefs/DeviceLayers.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "prefs/PreferenceFiles.h"
 
 #include "base/LaserEvent.h"

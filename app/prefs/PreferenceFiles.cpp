@@ -1,8 +1,8 @@
 #include "prefs/PreferenceFiles.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "prefs/PrefsBackupHandler.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
 #include "base/FileContents.h"

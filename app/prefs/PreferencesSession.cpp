@@ -1,9 +1,9 @@
 #include "prefs/PreferencesSession.h"
 
-#include "Preferences.h"
-#include "prefs/BackupFolders.h"
+#include "prefs/Preferences.h"
+#include "backups/BackupFolders.h"
 #include "prefs/PreferenceFiles.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "laser/transport/SerialPortExclusions.h"
 

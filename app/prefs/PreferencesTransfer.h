@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/BuildVersion.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "prefs/PrefsBackupHandler.h"
 
-#include "Preferences.h"
-#include "prefs/BackupFolders.h"
+#include "prefs/Preferences.h"
+#include "backups/BackupFolders.h"
 
 #include "device/UserDevice.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/CommandLine.h"
 
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "base/CompactUuid.h"
 #include "base/JsonFile.h"

@@ -3,7 +3,7 @@
 #include "base/SeamRegistry.h"
 
 #include "base/FileContents.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "shell/CommandPortToken.h"
 #include "shell/SingleInstance.h"
 

@@ -2,7 +2,7 @@
 
 #include "AppStartupRecord.h"
 #include "shell/BuildVersion.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 #include "undo/UndoNode.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "shell/BuildVersion.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include <QMap>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "AppStartupRecord.h"
 #include "cutsettings/LayerTables.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 #include "theme/PublishIconTheme.h"
 #include "theme/SystemColorScheme.h"
 

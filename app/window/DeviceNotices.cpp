@@ -1,6 +1,6 @@
 #include "window/DeviceNotices.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "messages/MessageBoxes.h"
 
 #include "AppStartupRecord.h"

@@ -1,11 +1,11 @@
 #include "window/DisplayChecks.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
 #include "messages/AlertIcons.h"
 #include "messages/MessageBoxes.h"
 #include "shell/EnvironmentSettings.h"
-#include "window/DevicePixels.h"
+#include "widgets/DevicePixels.h"
 #include "window/WindowPlacement.h"
 
 #include <QCoreApplication>

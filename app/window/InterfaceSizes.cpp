@@ -1,6 +1,6 @@
 #include "window/InterfaceSizes.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "window/SurfaceHeights.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "document/ProjectDocument.h"
 

@@ -1,6 +1,6 @@
 #include "window/WindowMessageRouter.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "console/ConsoleWidget.h"
 
 #include "laser/framework/Protocol.h"

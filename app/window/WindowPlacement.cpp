@@ -1,8 +1,8 @@
 #include "window/WindowPlacement.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
-#include "window/DevicePixels.h"
+#include "widgets/DevicePixels.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

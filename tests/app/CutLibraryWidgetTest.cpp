@@ -7,10 +7,10 @@
 #include "EventRecorder.h"
 #include "Screenshots.h"
 
-#include "CutLibraryMergeWidget.h"
-#include "CutLibraryWidget.h"
+#include "cutlibrary/CutLibraryMergeWidget.h"
+#include "cutlibrary/CutLibraryWidget.h"
 #include "dialogs/CutSettingEdit.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "widgets/QNumEntry.h"
 
 #include "AppStartupRecord.h"
@@ -264,7 +264,7 @@ TEST_F(CutLibraryWidgetTest, AssignIsOneUndoStepWithTheMaterialHeight)
     lineLayer()->Params().speed = 77;
     selectLayer(lineLayer());
     currentDocument()->MaterialHeight = 1.5f;
-    const DocumentSnapshot before = DocumentSnapshot::take(*currentDocument(), &window->selection);
+    const DocumentSnapshot before = DocumentSnapshot::take(*currentDocument(), &window->selection());
     const int steps = int(undoHistory().undoList().count);
 
     // An image entry never lands on a vector layer.
@@ -287,7 +287,7 @@ TEST_F(CutLibraryWidgetTest, AssignIsOneUndoStepWithTheMaterialHeight)
     EXPECT_EQ(currentDocument()->MaterialHeight, 3.0f);
 
     undoHistory().undo();
-    EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), &window->selection), before);
+    EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), &window->selection()), before);
     EXPECT_EQ(lineLayer()->Params().speed, 77.0f);
     EXPECT_EQ(currentDocument()->MaterialHeight, 1.5f);
 }

@@ -1,4 +1,4 @@
-#include "HotkeySet.h"
+#include "commands/HotkeySet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
-#include "PendingActions.h"
+#include "commands/PendingActions.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -189,7 +189,7 @@ TEST_F(MainWindowShortcuts, PageUpOnTheCanvasMovesTheSelectionForwardInTheDrawin
     auto* second = new PathShape;
     document->AddShape(first, true);
     document->AddShape(second, true);
-    window->selection.list.add(first);
+    window->selection().list.add(first);
     form().actionPush_forward_in_draw_order->setEnabled(true);
 
     auto* shortcut = form().ewEdit->findChild<QShortcut*>(QStringLiteral("shortcutPushForward"));
@@ -221,7 +221,7 @@ TEST_F(MainWindowShortcuts, PageUpOnTheCanvasMovesTheSelectionForwardInTheDrawin
 // Every resource the form and the constructor name is compiled in and loads.
 TEST_F(MainWindowActions, EveryNamedResourceLoads)
 {
-    QFile formFile(testpaths::testData(QStringLiteral("../../app/MainWindow.ui")));
+    QFile formFile(testpaths::testData(QStringLiteral("../../app/mainwindow/MainWindow.ui")));
     ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(formFile.readAll());
     QSet<QString> names;

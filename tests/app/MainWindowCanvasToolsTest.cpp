@@ -1,6 +1,6 @@
 #include "app/ShapeWindowFixture.h"
 
-#include "PendingActions.h"
+#include "commands/PendingActions.h"
 #include "canvas/EditWindow.h"
 
 #include "shapes/path/PathShape.h"

@@ -1,6 +1,6 @@
 #include "ShapesWindowFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "VirtualDisplay.h"
 #include "clipboard/PasteFormats.h"
 #include "device/UserDevice.h"
@@ -79,7 +79,7 @@ TEST_F(MainWindowClipboard, InternalCopyLeavesTheSystemClipboardAndPastesIndepen
     ASSERT_EQ(shapes().size(), 2);
     Shape* first = shapes().last();
     EXPECT_FALSE(first->stateFlags & Shape::Locked) << "a pasted copy is never locked";
-    EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{first});
+    EXPECT_EQ(window->selection().selectedShapes(), QList<Shape*>{first});
     EXPECT_FLOAT_EQ(first->Bounds().x, original->Bounds().x + 5.0f) << "5 mm right of the original";
     EXPECT_FLOAT_EQ(first->Bounds().y, original->Bounds().y);
 
@@ -87,7 +87,7 @@ TEST_F(MainWindowClipboard, InternalCopyLeavesTheSystemClipboardAndPastesIndepen
     ASSERT_EQ(shapes().size(), 3);
     Shape* second = shapes().last();
     EXPECT_NE(second, first);
-    EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{second});
+    EXPECT_EQ(window->selection().selectedShapes(), QList<Shape*>{second});
     // Changing the original after the copy does not change what is pasted.
     original->Translate(Point2(100, 0));
     undoHistory().undo();
@@ -327,7 +327,7 @@ TEST_F(MainWindowClipboard, IllustratorDataPastesAsOneGroupOfItsShapes)
         ASSERT_EQ(paths.size(), 2);
         for (Shape* path : paths)
             EXPECT_EQ(path->cutSetting, layerSettingAt(0, false)) << "on the layer of its colour";
-        EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{pasted});
+        EXPECT_EQ(window->selection().selectedShapes(), QList<Shape*>{pasted});
         const Rect2 b = pasted->Bounds();
         EXPECT_NEAR(b.w, 20.0f, 0.01f);
         EXPECT_NEAR(b.h, 20.0f, 0.01f) << "the rectangle's lower edge to the line";

@@ -2,7 +2,7 @@
 
 #include "CoreGui/shapes/path/PathFixtures.h"
 
-#include "PendingActions.h"
+#include "commands/PendingActions.h"
 #include "move/OriginWidget.h"
 
 #include "shapes/ArrayShape.h"

@@ -12,7 +12,7 @@
 #include "machine/Core_MachineControl.h"
 #include "move/LaserStatus.h"
 #include "shell/DebugLog.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 #include "window/WindowMessageRouter.h"
 
 #include "AppStartupRecord.h"
@@ -68,7 +68,7 @@ protected:
         EXPECT_TRUE(bitmap->LoadFile(file));
         currentDocument()->AddShape(bitmap, true);
         // Selected as the user selects, so that the image commands follow.
-        window->selection.setSelection({bitmap});
+        window->selection().setSelection({bitmap});
         return bitmap;
     }
     QString writeImage(const QString& name, int width, int height)

@@ -1,8 +1,8 @@
 #include "ShapesWindowFixture.h"
 #include "TestPaths.h"
 
-#include "HotkeySet.h"
-#include "Preferences.h"
+#include "commands/HotkeySet.h"
+#include "prefs/Preferences.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "messages/MessageBoxDriver.h"
 #include "messages/ModalDialogDriver.h"

@@ -1,6 +1,6 @@
 #include "ShapesWindowFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "device/WorkspaceExtents.h"
 
 #include <gtest/gtest.h>

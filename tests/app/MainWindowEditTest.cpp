@@ -1,6 +1,6 @@
 #include "ShapesWindowFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "canvas/EditWindow.h"
 
@@ -88,7 +88,7 @@ TEST_F(MainWindowEdit, UnionIsOneWeldStepThatUndoesToBothOperandsAndTheSelection
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Weld shapes"));
     ASSERT_EQ(shapes().size(), 1);
     EXPECT_NEAR(shapes().first()->Bounds().w, 15.0f, 0.01f);
-    EXPECT_EQ(window->selection.selectedShapes(), shapes());
+    EXPECT_EQ(window->selection().selectedShapes(), shapes());
     undoHistory().undo();
     EXPECT_EQ(snapshot(), before);
 }
@@ -225,13 +225,13 @@ TEST_F(CanvasMenu, ARightClickOnAnArrayMemberShowsTheArrayCommands)
 
     QStringList shown;
     rightClick(QPointF(0, 5), [&](QMenu& menu) { shown = names(menu); });
-    EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{member}) << "the clicked shape is selected";
+    EXPECT_EQ(window->selection().selectedShapes(), QList<Shape*>{member}) << "the clicked shape is selected";
     for (const char* name : {"actionRemove_From_Array", "actionDuplicate_Array", "actionExit_Array", "actionCopy"})
         EXPECT_TRUE(shown.contains(QLatin1String(name))) << name << " in " << shown.join(' ').toStdString();
 
     rightClick(QPointF(100, 5), [&](QMenu& menu) { shown = names(menu); });
     EXPECT_FALSE(shown.contains(QStringLiteral("actionExit_Array")));
-    EXPECT_EQ(window->selection.selectedShapes(), QList<Shape*>{plain});
+    EXPECT_EQ(window->selection().selectedShapes(), QList<Shape*>{plain});
 }
 
 TEST_F(CanvasMenu, PasteFromTheMenuLandsAtTheClickPoint)
@@ -239,7 +239,7 @@ TEST_F(CanvasMenu, PasteFromTheMenuLandsAtTheClickPoint)
     globalPreferences()->UseSystemClipboard = false;
     select({addRect(0, 0, 10, 10)});
     form().actionCopy->trigger();
-    window->selection.list.clear();
+    window->selection().list.clear();
     // Away from the pointer, which stays where it is.
     QCursor::setPos(window->mapToGlobal(QPoint(2, 2)));
     const QPointF click(80, 60);

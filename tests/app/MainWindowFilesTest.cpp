@@ -8,7 +8,7 @@
 #include "app/shell/CommandPortLink.h"
 #include "dialogs/EULAViewer.h"
 #include "files/AutosaveKeeper.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "MessageCapture.h"
 #include "dialogs/SettingsDialog.h"
 #include "shell/CommandPort.h"

@@ -2,7 +2,7 @@
 
 #include "app/PreferencesFixture.h"
 
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "Screenshots.h"
 
 #include "VirtualDisplay.h"
-#include "CutLibraryWidget.h"
+#include "cutlibrary/CutLibraryWidget.h"
 #include "devices/QDeviceComboBox.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "HotkeySet.h"
+#include "commands/HotkeySet.h"
 #include "canvas/EditWindow.h"
 #include "move/QXYControl.h"
 #include "widgets/ClickableLabel.h"

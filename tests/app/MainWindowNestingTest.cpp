@@ -4,9 +4,9 @@
 
 #include "CoreGui/shapes/path/PathFixtures.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "arrange/NestingSvgWriter.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QDesktopServices>

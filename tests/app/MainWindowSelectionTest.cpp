@@ -3,7 +3,7 @@
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
 #include "widgets/ClickableLabel.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 

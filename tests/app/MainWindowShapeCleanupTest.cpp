@@ -72,7 +72,7 @@ TEST_F(MainWindowShapeCleanup, AutoGroupGroupsOverlappingShapesAndLeavesLoneOnes
     EXPECT_EQ(loose.size(), 2);
     EXPECT_TRUE(loose.contains(touching));
     EXPECT_TRUE(loose.contains(locked));
-    EXPECT_EQ(window->selection.list.size(), 2) << "the new groups are selected";
+    EXPECT_EQ(window->selection().list.size(), 2) << "the new groups are selected";
 
     // Undoing a grouping selects its members; the document itself is as before.
     undoHistory().undo();

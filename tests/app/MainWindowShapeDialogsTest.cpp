@@ -1,6 +1,6 @@
 #include "app/ShapeWindowFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "shapes/GroupShape.h"
 

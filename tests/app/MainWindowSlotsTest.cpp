@@ -38,7 +38,7 @@ TEST_F(MainWindowSlots, ClosePathClosesUnlockedPathsAsOneStep)
     PathShape* locked = openSquare(0.2f);
     locked->stateFlags |= Shape::Locked;
     PathShape* far = openSquare(3.0f);
-    window->selection.setSelection({open, locked, far});
+    window->selection().setSelection({open, locked, far});
     const int before = undoSteps();
     form().actionClose_Path->trigger();
     EXPECT_TRUE(open->IsClosed());
@@ -48,7 +48,7 @@ TEST_F(MainWindowSlots, ClosePathClosesUnlockedPathsAsOneStep)
     undoHistory().undo();
     EXPECT_FALSE(open->IsClosed());
 
-    window->selection.setSelection({far});
+    window->selection().setSelection({far});
     form().actionClose_Path->trigger();
     EXPECT_EQ(undoSteps(), before) << "nothing closed, nothing recorded";
 }
@@ -60,7 +60,7 @@ TEST_F(MainWindowSlots, RefreshImageOpensOnlyARegularFile)
     auto* bitmap = new BitmapShape;
     bitmap->fileName = QString::fromLocal8Bit(fifo);
     currentDocument()->AddShape(bitmap, true);
-    window->selection.setSelection({bitmap});
+    window->selection().setSelection({bitmap});
     // Opening the FIFO would wait for a writer for ever.
     form().actionRefresh_Image->trigger();
     EXPECT_EQ(bitmap->fileName, QString::fromLocal8Bit(fifo));
@@ -83,7 +83,7 @@ TEST_F(MainWindowSlots, FrameSelectionShowsTheSelectionOrElseEveryShape)
 {
     PathShape* square = openSquare(0.2f);
     square->Translate(Point2(300.0f, 200.0f));
-    window->selection.setSelection({square});
+    window->selection().setSelection({square});
     form().actionFrame_Selection->trigger();
     const QRectF view = form().ewEdit->rect();
     for (const QPointF corner : {QPointF(300, 200), QPointF(310, 210)})

@@ -38,7 +38,7 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
             EXPECT_EQ(laserEventTarget(), &window);
             EXPECT_EQ(editWindow(), window.canvas());
             ASSERT_NE(currentDocument(), nullptr);
-            EXPECT_EQ(undoSelection(), &window.selection);
+            EXPECT_EQ(undoSelection(), &window.selection());
             EXPECT_EQ(currentProtocol(), nullptr);
             EXPECT_EQ(currentConnection(), nullptr);
             EXPECT_FALSE(deviceInitialised());
@@ -47,7 +47,7 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
             auto* second = new PathShape;
             currentDocument()->AddShape(first, true);
             currentDocument()->AddShape(second, true);
-            window.selection.list.add(first);
+            window.selection().list.add(first);
             undoHistory().push(new UndoChangeDrawOrder(currentDocument(), {first}, true, true));
         }
         EXPECT_EQ(mainWindow(), nullptr);
@@ -256,7 +256,7 @@ TEST_F(MainWindowCanvas, EditTextCommandDeletesATextEmptiedOnOk)
     form().actionEdit_Text->trigger();
     EXPECT_EQ(openTextDialog(window.get()), nullptr) << "nothing selected, nothing to edit";
 
-    window->selection.list.add(text);
+    window->selection().list.add(text);
     sendLaserEvent(LE_SelectionChanged);
     ASSERT_TRUE(form().actionEdit_Text->isEnabled());
     form().actionEdit_Text->trigger();

@@ -5,7 +5,7 @@
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "profiles/PreferenceProfiles.h"
 #include "prefs/PreferenceFiles.h"
 
@@ -89,7 +89,7 @@ TEST_F(MainWindowUtilities, SelectOpenShapesLiftsThemFromGroupsAsOneStep)
 
     EXPECT_EQ(undoSteps(), before + 1);
     EXPECT_EQ(undoHistory().undoText(), "Select open shapes");
-    EXPECT_EQ(window->selection.list.shapes, QList<Shape*>{open});
+    EXPECT_EQ(window->selection().list.shapes, QList<Shape*>{open});
     EXPECT_EQ(open->parent, nullptr) << "taken out of its group to be selected alone";
     undoHistory().undo();
     EXPECT_EQ(open->parent, group);

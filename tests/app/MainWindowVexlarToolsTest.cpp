@@ -8,7 +8,7 @@
 #include "messages/ModalDialogDriver.h"
 
 #include "dialogs/EditGenericNumberDialog.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"

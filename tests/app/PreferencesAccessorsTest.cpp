@@ -1,6 +1,6 @@
 #include "app/PreferencesFixture.h"
 
-#include "PreferencesHooks.h"
+#include "prefs/PreferencesHooks.h"
 
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"

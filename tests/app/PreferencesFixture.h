@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GlobalStateFixture.h"
-#include "Preferences.h"
-#include "PreferencesHooks.h"
+#include "prefs/Preferences.h"
+#include "prefs/PreferencesHooks.h"
 
 #include "base/RenderPreferences.h"
 #include "cutsettings/LayerTables.h"

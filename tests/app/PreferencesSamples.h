@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PreferenceFields.h"
-#include "Preferences.h"
+#include "prefs/PreferenceFields.h"
+#include "prefs/Preferences.h"
 
 #include <QJsonArray>
 #include <QStringList>

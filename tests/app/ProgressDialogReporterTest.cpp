@@ -1,4 +1,4 @@
-#include "ProgressDialogReporter.h"
+#include "messages/ProgressDialogReporter.h"
 
 #include <gtest/gtest.h>
 

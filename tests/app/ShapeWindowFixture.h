@@ -36,8 +36,8 @@ protected:
         doc().AddShape(rect, true);
         return rect;
     }
-    void select(const QList<Shape*>& shapes) { window->selection.setSelection(shapes); }
-    DocumentSnapshot snap() { return DocumentSnapshot::take(doc(), &window->selection); }
+    void select(const QList<Shape*>& shapes) { window->selection().setSelection(shapes); }
+    DocumentSnapshot snap() { return DocumentSnapshot::take(doc(), &window->selection()); }
 
     // Undoes the newest entry and checks that it restored the state.
     void expectUndoRestores(const DocumentSnapshot& before)

@@ -40,7 +40,7 @@ protected:
     void select(const QList<Shape*>& shapes)
     {
         sendLaserEvent(LE_LayerListChanged);
-        window->selection.setSelection(shapes);
+        window->selection().setSelection(shapes);
     }
     // The document's top-level shapes in drawing order.
     QList<Shape*> shapes() const
@@ -53,13 +53,13 @@ protected:
     // Empties the document, the selection and the history between table rows.
     void clearDrawing()
     {
-        window->selection.list.clear();
+        window->selection().list.clear();
         undoHistory().clear();
         for (Shape* s : shapes()) {
             currentDocument()->RemoveShape(s, true);
             delete s;
         }
     }
-    DocumentSnapshot snapshot() const { return DocumentSnapshot::take(*currentDocument(), &window->selection); }
+    DocumentSnapshot snapshot() const { return DocumentSnapshot::take(*currentDocument(), &window->selection()); }
     int undoSteps() const { return int(undoHistory().undoList().count); }
 };

@@ -1,7 +1,7 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/prefs/SettingsFolderFixture.h"
 
-#include "application/ApplicationRestart.h"
+#include "shell/ApplicationRestart.h"
 #include "prefs/PrefsBackupHandler.h"
 
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "application/QVApplication.h"
 #include "application/VendorMode.h"
 

@@ -4,7 +4,7 @@
 #include "CoreGui/undo/UndoFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "arrange/NestedSvgImport.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 
 #include "backups/BackupBrowser.h"
 #include "backups/MachineBackupHandler.h"
-#include "prefs/BackupFolders.h"
+#include "backups/BackupFolders.h"
 #include "prefs/PrefsBackupHandler.h"
 
 #include "Screenshots.h"

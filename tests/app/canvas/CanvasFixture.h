@@ -2,7 +2,7 @@
 
 #include "CoreGui/undo/UndoFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "../MainWindowFixture.h"
 
-#include "PendingActions.h"
+#include "commands/PendingActions.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "document/ProjectDocument.h"

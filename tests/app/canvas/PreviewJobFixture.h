@@ -3,7 +3,7 @@
 #include "CoreGui/image/ImageFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "GlobalStateFixture.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
 #include "job/CutBuilder.h"

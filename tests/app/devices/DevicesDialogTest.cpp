@@ -3,7 +3,7 @@
 
 #include "devices/DevicesDialog.h"
 #include "dialogs/NewDeviceWizard.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include "EventRecorder.h"
 #include "TestFiles.h"

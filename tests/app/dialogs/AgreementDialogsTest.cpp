@@ -6,7 +6,7 @@
 #include "EventRecorder.h"
 #include "GlobalStateFixture.h"
 #include "MessageCapture.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "base/LaserEvent.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/CutSettingEdit.h"
 
 #include "AppStartupRecord.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "GlobalStateFixture.h"
 #include "TestFiles.h"
 #include "cutsettings/CutLibrary.h"

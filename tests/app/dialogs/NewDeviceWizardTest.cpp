@@ -3,7 +3,7 @@
 
 #include "app/prefs/SettingsFolderFixture.h"
 #include "dialogs/GalvoConfigImporters.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "messages/StatusWidget.h"
 #include "widgets/QVLineEdit.h"
 

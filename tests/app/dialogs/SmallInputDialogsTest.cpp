@@ -1,6 +1,6 @@
 #include "dialogs/EditGenericNumberDialog.h"
-#include "dialogs/GetTargetFilenameDialog.h"
-#include "dialogs/NumericEntryDialog.h"
+#include "messages/GetTargetFilenameDialog.h"
+#include "widgets/NumericEntryDialog.h"
 
 #include <gtest/gtest.h>
 

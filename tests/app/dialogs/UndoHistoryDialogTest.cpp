@@ -1,7 +1,7 @@
 #include "dialogs/UndoHistoryDialog.h"
 
 #include "CoreGui/undo/UndoFixture.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "base/JsonValueHelpers.h"
 #include "undo/UndoAddNewShapes.h"
 

@@ -1,6 +1,6 @@
 #include "FilesFixture.h"
 
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include <QApplication>
 #include <QDir>

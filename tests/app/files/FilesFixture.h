@@ -5,9 +5,9 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "TestFiles.h"
 #include "document/ProjectDocument.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
 

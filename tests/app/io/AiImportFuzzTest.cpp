@@ -2,7 +2,7 @@
 #include "TestPaths.h"
 #include "ImportFuzz.h"
 
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DxfImportFixture.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "io/DxfGroupReader.h"
 #include "io/DxfUnits.h"
 

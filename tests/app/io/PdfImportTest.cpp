@@ -2,8 +2,8 @@
 #include "app/messages/ModalDialogDriver.h"
 
 #include "device/WorkspaceExtents.h"
-#include "dialogs/NumericEntryDialog.h"
-#include "io/TranslatorDescriptor.h"
+#include "widgets/NumericEntryDialog.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "shapes/GroupShape.h"
 
 #include <QDialogButtonBox>

@@ -5,7 +5,7 @@
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "shapes/GroupShape.h"
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"

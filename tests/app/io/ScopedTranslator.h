@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 
 // A format for one test, linked at the end of the art format registry, then
 // unlinked.

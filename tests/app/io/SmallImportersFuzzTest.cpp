@@ -3,7 +3,7 @@
 #include "app/PreferencesFixture.h"
 
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "shapes/GroupShape.h"
 
 #include <QFile>

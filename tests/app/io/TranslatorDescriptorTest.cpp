@@ -1,6 +1,6 @@
 #include "app/io/ScopedTranslator.h"
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 
 #include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
@@ -242,7 +242,7 @@ TEST_F(JobSend, TheValidCorrectionAreaIsOneUndoStepOnTheFirstToolLayer)
     const Rect2 bounds = area->Bounds();
     EXPECT_NEAR(bounds.x, 10.0f, 0.01f);
     EXPECT_NEAR(bounds.y + bounds.h, 70.0f, 0.01f);
-    EXPECT_EQ(window->selection.list.shapes, QList<Shape*>({area}));
+    EXPECT_EQ(window->selection().list.shapes, QList<Shape*>({area}));
     undoHistory().undo();
     EXPECT_EQ(currentDocument()->ShapeCount(), before);
 }

@@ -5,7 +5,7 @@
 #include "app/files/FilesFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "job/MachineFile.h"
 #include "job/TrailingNumber.h"
 

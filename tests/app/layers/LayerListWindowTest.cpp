@@ -65,8 +65,8 @@ protected:
         return shape;
     }
     void refresh() { sendLaserEvent(LE_LayerListChanged); }
-    void select(const QList<Shape*>& list) { window->selection.list.assign(list); }
-    DocumentSnapshot snap() const { return DocumentSnapshot::take(*currentDocument(), &window->selection); }
+    void select(const QList<Shape*>& list) { window->selection().list.assign(list); }
+    DocumentSnapshot snap() const { return DocumentSnapshot::take(*currentDocument(), &window->selection()); }
     QStringList rowNames()
     {
         QStringList names;

@@ -2,9 +2,9 @@
 
 #include "app/machine/ConnectedMachine.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "machinesettings/MachineSettings.h"
-#include "prefs/BackupFolders.h"
+#include "backups/BackupFolders.h"
 #include "propertybrowser/PropertyModel.h"
 #include "propertybrowser/PropertyTree.h"
 

@@ -2,7 +2,7 @@
 #include "app/messages/MessageBoxDriver.h"
 
 #include "Screenshots.h"
-#include "files/FileDialog.h"
+#include "widgets/FileDialog.h"
 #include "TestFiles.h"
 
 #include "laser/framework/Protocol_Dummy.h"

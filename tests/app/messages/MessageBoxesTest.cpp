@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"

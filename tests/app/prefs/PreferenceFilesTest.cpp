@@ -1,6 +1,6 @@
 #include "app/prefs/SettingsFolderFixture.h"
 
-#include "prefs/BackupFolders.h"
+#include "backups/BackupFolders.h"
 #include "prefs/PreferenceFiles.h"
 #include "prefs/PrefsBackupHandler.h"
 

@@ -8,8 +8,8 @@
 #include "TestPaths.h"
 #include "WaitUntil.h"
 
-#include "MainWindow.h"
-#include "Preferences.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "canvas/EditWindow.h"

@@ -13,8 +13,8 @@
 #include "Rs274Interpreter.h"
 #include "TestPaths.h"
 
-#include "MainWindow.h"
-#include "Preferences.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"

@@ -4,13 +4,13 @@
 // connect once, where only the tests had installed it).
 #include "app/road/RoadSteps.h"
 
-#include "MainWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 
 #include "base/ProgressReporter.h"
 #include "base/SeamRegistry.h"
-#include "ProgressDialogReporter.h"
+#include "messages/ProgressDialogReporter.h"
 
 using namespace road;
 

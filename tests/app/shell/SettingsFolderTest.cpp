@@ -1,5 +1,5 @@
 #include "shell/EnvironmentSettings.h"
-#include "shell/SettingsFolder.h"
+#include "theme/SettingsFolder.h"
 
 #include "ScopedVariable.h"
 

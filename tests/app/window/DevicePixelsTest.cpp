@@ -1,4 +1,4 @@
-#include "window/DevicePixels.h"
+#include "widgets/DevicePixels.h"
 
 #include <QGuiApplication>
 

@@ -1,0 +1,17 @@
+#pragma once
+
+class AppContext;
+
+// One command of the window, keyed by the object name of its action in the
+// form ("actionUndo_History"): what it does, when it may run, and the
+// documentation page of its tool bar button. A row whose work is not built
+// yet is shown disabled and never runs.
+struct CommandRow {
+    const char* actionName = nullptr;
+    void (*run)(AppContext& context) = nullptr;
+    // Null: enabled whenever the row is built.
+    bool (*enabled)(const AppContext& context) = nullptr;
+    // The documentation key of the command's tool bar button; null: none.
+    const char* helpTopic = nullptr;
+    bool built = true;
+};

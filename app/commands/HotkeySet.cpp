@@ -1,0 +1,121 @@
+#include "commands/HotkeySet.h"
+
+#include "base/DebugLogFlag.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+const QSet<QString> excludedNames = {QStringLiteral("actionView_Style"), QStringLiteral("actionTest_Fire_Vexlar")};
+// Its actions stand in other bars and menus as well; a bar of its own would
+// only duplicate them.
+const QLatin1StringView skippedToolBar("tbArrangement");
+const QLatin1StringView menuBarName("menuBar");
+
+bool isMenu(const QWidget* widget)
+{
+    return widget && widget->metaObject() == &QMenu::staticMetaObject && widget->objectName() != menuBarName;
+}
+
+// The outermost enclosing menu's name for a menu, the bar's own for a tool
+// bar, empty for other widgets.
+QString categoryName(const QWidget* widget)
+{
+    if (isMenu(widget)) {
+        QString name = widget->objectName();
+        for (const QWidget* parent = widget->parentWidget(); isMenu(parent); parent = parent->parentWidget())
+            name = parent->objectName();
+        return name;
+    }
+    if (widget->metaObject() == &QToolBar::staticMetaObject)
+        return widget->objectName();
+    return QString();
+}
+} // namespace
+
+void HotkeySet::registerActions(QWidget* window, const QString& userFile)
+{
+    registeredActions.clear();
+    actionsByName.clear();
+    sequenceMap.clear();
+    collectActions(window);
+    defaultShortcuts.clear();
+    for (auto it = sequenceMap.cbegin(); it != sequenceMap.cend(); ++it)
+        if (!it.value()->shortcut().isEmpty())
+            defaultShortcuts.insert(it.value(), it.value()->shortcut());
+    loadFromFile(userFile);
+}
+
+void HotkeySet::collectActions(QWidget* widget)
+{
+    const QString category = categoryName(widget);
+    if (category == skippedToolBar && widget->metaObject() == &QToolBar::staticMetaObject)
+        return;
+    for (QAction* action : widget->actions()) {
+        const QString name = action->objectName();
+        if (name.isEmpty() || excludedNames.contains(name) || actionsByName.contains(name))
+            continue;
+        registeredActions.append(action);
+        actionsByName.insert(name, action);
+        if (!action->shortcut().isEmpty())
+            sequenceMap.insert(action->shortcut(), action);
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        collectActions(child);
+}
+
+bool HotkeySet::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        if (debugLogFlag())
+            qDebug() << error.errorString();
+        return false;
+    }
+    const QJsonObject members = document.object();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        QAction* action = actionByName(it.key());
+        if (!action) {
+            if (debugLogFlag())
+                qDebug() << "Action not found:" << it.key();
+            continue;
+        }
+        setShortcut(action, QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText));
+    }
+    return true;
+}
+
+void HotkeySet::setShortcut(QAction* action, const QKeySequence& sequence)
+{
+    if (!action)
+        return;
+    if (!action->shortcut().isEmpty())
+        sequenceMap.remove(action->shortcut());
+    if (!sequence.isEmpty())
+        sequenceMap.insert(sequence, action);
+    action->setShortcut(sequence);
+}
+
+void HotkeySet::applyShortcuts()
+{
+    for (QAction* action : std::as_const(registeredActions)) {
+        const QKeySequence current = action->shortcut();
+        const auto stored = defaultShortcuts.constFind(action);
+        const bool hasStored = stored != defaultShortcuts.cend();
+        if (current.isEmpty() && hasStored)
+            setShortcut(action, *stored);
+        else if (!current.isEmpty() && !hasStored)
+            setShortcut(action, QKeySequence());
+        else if (hasStored && current != *stored)
+            setShortcut(action, *stored);
+    }
+}

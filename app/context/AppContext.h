@@ -1,0 +1,39 @@
+#pragma once
+
+#include "laser/framework/ProtocolMsgCallback.h"
+
+class AutosaveKeeper;
+class EditWindow;
+class ProjectDocument;
+class QString;
+class QWidget;
+class ShapeListSelection;
+class UndoHistory;
+struct UserDevice;
+
+// What the window lends the program's features: the open project with its
+// selection, view and undo history, the message queue, a parent for dialogs,
+// the current device and the autosave keeper. Features and commands take it
+// by reference in place of the window, so they include no window header, and
+// a test hands them a small fake. The window implements it for its lifetime.
+class AppContext
+{
+public:
+    virtual ~AppContext() = default;
+
+    // The current project; null while none is open.
+    virtual ProjectDocument* document() const = 0;
+    virtual ShapeListSelection& selection() = 0;
+    virtual const ShapeListSelection& selection() const = 0;
+    // The drawing view; null before the window has built it.
+    virtual EditWindow* canvas() const = 0;
+    virtual UndoHistory& undo() const = 0;
+    // Queues a message as a driver would report it: errors raise the
+    // console, a status text goes to the status line.
+    virtual void showMessage(ProtocolMessageLevel level, const QString& text) = 0;
+    // The parent of the feature's dialogs and message boxes.
+    virtual QWidget* dialogParent() const = 0;
+    // The selected machine record; null when none is.
+    virtual UserDevice* currentDevice() const = 0;
+    virtual AutosaveKeeper* autosave() const = 0;
+};

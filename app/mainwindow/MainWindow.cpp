@@ -1,0 +1,481 @@
+#include "mainwindow/MainWindow.h"
+#include "shell/ApplicationRestart.h"
+#include "window/ScrollingDock.h"
+#include "window/SurfaceHeights.h"
+
+#include "device/CameraZOffset.h"
+#include "ui_MainWindow.h"
+
+#include "arrange/NestingSvgWriter.h"
+
+#include "mainwindow/CutLibraryDock.h"
+#include "commands/HotkeySet.h"
+#include "commands/PendingActions.h"
+#include "prefs/Preferences.h"
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "dialogs/EditTextDialog.h"
+#include "machine/Core_MachineControl.h"
+#include "machine/LaserShutdown.h"
+#include "move/MoveLaserDock.h"
+#include "move/MoveLaserWidget.h"
+#include "layers/CutListView.h"
+#include "layers/LayerPalette.h"
+#include "layers/QuickCutSettings.h"
+#include "job/JobFrame.h"
+#include "job/JobRoad.h"
+#include "widgets/MultiActionButton.h"
+#include "widgets/QNumEntry.h"
+#include "undo/UndoWindowHooks.h"
+#include "theme/SettingsFolder.h"
+#include "window/LanguageMenu.h"
+#include "window/SettingsPreviewHost.h"
+
+#include "AppStartupRecord.h"
+#include "base/CommandReport.h"
+#include "base/DebugLogFlag.h"
+#include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "laser/transport/Connection.h"
+#include "shapes/text/TextShape.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoPaletteLayer.h"
+
+#include <QDockWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QStatusBar>
+#include <QShortcut>
+#include <QSoundEffect>
+
+namespace {
+
+MainWindow*& registeredWindow()
+{
+    static MainWindow* window = nullptr;
+    return window;
+}
+
+// Construction trace lines, written only while the debug log is open.
+void constructionTrace(const char* text)
+{
+    if (debugLogFlag())
+        qDebug("%s", text);
+}
+
+const char* const switchStyle = R"(
+QCheckBox::indicator, QGroupBox::indicator { width: 16px; height: 16px; }
+QCheckBox::indicator:checked, QGroupBox::indicator:checked { image: url(:/res/icons/switch-on-128-g.png); }
+QCheckBox::indicator:unchecked, QGroupBox::indicator:unchecked { image: url(:/res/icons/switch-off-128-r.png); }
+QCheckBox::indicator:checked:disabled, QGroupBox::indicator:checked:disabled { image: url(:/res/icons/switch-on-128-disabled.png); }
+QCheckBox::indicator:unchecked:disabled, QGroupBox::indicator:unchecked:disabled { image: url(:/res/icons/switch-off-128-disabled.png); }
+QCheckBox { min-height: 1.25em; }
+QDockWidget { color: white; }
+QDockWidget::title {
+    background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 black, stop: 0.6 rgb(190, 50, 50), stop: 1 rgb(220, 120, 50));
+    border: 1px solid rgb(100, 20, 20);
+    padding-left: 2px;
+}
+)";
+
+} // namespace
+
+MainWindow* mainWindow()
+{
+    return registeredWindow();
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+{
+    toolTimer.start();
+    // No driver belongs to a window that is only being built.
+    setCurrentProtocol(nullptr);
+    setCurrentConnection(nullptr);
+    deviceInitialised() = false;
+    registeredWindow() = this;
+    setLaserEventTarget(this);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
+
+    ui->setupUi(this);
+    // The form's size is the designer's; the first show decides the window's.
+    setAttribute(Qt::WA_Resized, false);
+    surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
+    setSurfaceHeightSource(surfaceHeights.get());
+    // A restart closes the project as closing it here would, asking to save it.
+    setRestartProjectCloser([this] { return closeProject(); });
+    applySwitchStyle();
+    constructionTrace("UI initialized");
+    placeToolBars();
+    createToolButtons();
+    connect(ui->ewEdit, &EditWindow::textEditRequested, this, &MainWindow::editText);
+    connectCanvasTools();
+    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, &MainWindow::setCanvasTextEditing);
+    addWindowWideActions();
+    setUpIntervalEntry();
+    for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})
+        hidden->setVisible(false);
+    createRedLightBox();
+    createRadiusEntry();
+    ui->tbArrangeLong->hide();
+    ui->dwCuts->raise();
+    ui->dwLaser->raise();
+    createDocks();
+    createConsoleDock();
+    createCutLibraryDock(*this);
+    fillWindowMenu();
+    createDockOptions();
+    settingsPreview = std::make_unique<SettingsPreviewHost>();
+    settingsPreview->fontSize = [this](float size) { applyDisplayFontSize(size); };
+    settingsPreview->iconSize = [this](int step) { setToolIconSize(step); };
+    languageFolders = LanguageMenu::defaultFolders();
+    initLanguageMenu();
+    setUpDebugDrawActions();
+    setUpCanvasShortcuts();
+    createNumericEdits();
+    createStatusBar();
+    createWindowControls();
+    radiusLabelAction->setVisible(false);
+    radiusEntryAction->setVisible(false);
+    toolMode = Tool_Select;
+    constructionTrace("Window setup complete");
+    setupCutList();
+    constructionTrace("Cut list initialized");
+    createSounds();
+    ui->ewEdit->setToolMode(toolMode);
+    updateToolActions();
+    setCurrentLayerIndex(0);
+    // main's preferences session has just read the file: apply the record.
+    loadPreferences(true);
+    createProject();
+    createDeviceSelection();
+    createJobRoad();
+    setUpPrintAndCutTargets();
+    setNestSvgWriter(writeNestingSvg);
+    setUpProjectFiles();
+    setUpEditCommands();
+    // A run asked for through the command port takes the Start button's road.
+    setCommandStart([this] { return confirmStart(); });
+    ui->dwCuts->raise();
+    ui->actionView_Style->setEnabled(false);
+    initializing = false;
+    sendLaserEvent(LE_ViewSettingsChanged);
+    for (QAction* retired : {ui->actionInspect_Project_Shapes, ui->actionLens_Correction_Test, ui->actionShape_Maker}) {
+        retired->setEnabled(false);
+        retired->setVisible(false);
+    }
+    removeDockingShortcuts();
+    ui->menuProfiles->menuAction()->setVisible(false);
+    const QByteArray vendor = qgetenv("QV_ISVENDOR");
+    ui->actionExport_Vendor_Bundle->setVisible(!qEnvironmentVariableIsSet("QV_ISVENDOR") || vendor == "1");
+    ui->actionMulti_Trace->setIcon(QIcon(QStringLiteral(":/res/icons/labs_128.png")));
+    //: As in laboratory. Features that are still in progress are marked as Labs features
+    const QString labs = tr(" (Labs)");
+    ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
+    ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
+    for (const QString& name : pendingActions())
+        if (auto* action = findChild<QAction*>(name))
+            action->setEnabled(false);
+    SetupWebTools();
+    hotkeySet = std::make_unique<HotkeySet>();
+    hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
+    createMachinePolling();
+    installCommandReports();
+    updateEditActions();
+    updateOutputActions();
+    updateSelectionControls();
+    updateUndoActions();
+    enableProjectTools(currentDocument() != nullptr);
+    connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
+    // Esc on the canvas returns to the selection tool by itself; the check marks follow.
+    connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
+        if (toolId == toolMode)
+            return;
+        toolMode = toolId;
+        updateToolActions();
+    });
+    refreshTitle();
+    // On a small screen the side panels scroll rather than make the window taller than the screen.
+    for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
+        if (dock)
+            scrollDockContents(*dock);
+    // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
+    postPrefsSetup();
+}
+
+MainWindow::~MainWindow()
+{
+    if (laserEventTarget() == this)
+        setLaserEventTarget(nullptr);
+    setCommandReportHandler({});
+    if (AppStartupRecord* record = existingAppStartupRecord())
+        record->printAndCutTargets.hooks = {};
+    // Entries losing the focus as the widgets go must not reach this window.
+    for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
+        if (entry)
+            QObject::disconnect(entry, nullptr, this, nullptr);
+    if (textDialog)
+        delete textDialog.data();
+    setUndoPaletteLayerSetter({});
+    setUndoToolSelector({});
+    setRestartProjectCloser({});
+    setSurfaceHeightSource(nullptr);
+    quickCuts.reset();
+    cutList.reset();
+    layerPalette.reset();
+    // The canvas goes first: its tool may take back a pending change in the project.
+    delete ui->ewEdit;
+    delete ui;
+    ui = nullptr;
+    // The selection unmarks its members and undo commands hold shapes of the
+    // project, so both are emptied while the shapes still exist.
+    selection().list.clear();
+    clipboardShapes.clear();
+    if (undoSelection() == &selection())
+        setUndoSelection(nullptr);
+    if (ownDocument) {
+        if (UndoHistory* history = existingUndoHistory())
+            history->clear();
+        if (currentDocument() == ownDocument)
+            setCurrentDocument(nullptr);
+        delete ownDocument;
+        ownDocument = nullptr;
+    }
+    delete jobCompletedSound;
+    jobCompletedSound = nullptr;
+    delete transferErrorSound;
+    transferErrorSound = nullptr;
+    if (registeredWindow() == this)
+        registeredWindow() = nullptr;
+}
+
+EditWindow* MainWindow::canvas() const
+{
+    return ui ? ui->ewEdit : nullptr;
+}
+
+void MainWindow::setCommandEnabled(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled && !isPendingAction(action->objectName()));
+}
+
+void MainWindow::applySwitchStyle()
+{
+    setStyleSheet(QString::fromLatin1(switchStyle));
+}
+
+void MainWindow::placeToolBars()
+{
+    addToolBar(Qt::LeftToolBarArea, ui->tbTools);
+    addToolBar(Qt::LeftToolBarArea, ui->tbBoolTools);
+    ui->tbTools->setVisible(true);
+    ui->tbBoolTools->setVisible(true);
+}
+
+void MainWindow::createToolButtons()
+{
+    shapeToolsButton = new MultiActionButton(this);
+    for (QAction* shape : {ui->actionRectangle, ui->actionEllipse, ui->actionTriangle, ui->actionPentagon,
+                           ui->actionPolygon, ui->actionOctagon, ui->actionStar, ui->actionDualStar})
+        shapeToolsButton->addMenuAction(shape);
+    shapeToolsButton->setCurrentAction(ui->actionRectangle);
+    shapeToolsButtonAction = ui->tbTools->insertWidget(ui->actionEditNodes, shapeToolsButton);
+
+    boolToolsButton = new MultiActionButton(this);
+    for (QAction* boolean : {ui->actionUnion, ui->actionSubtract, ui->actionIntersection, ui->actionBoolean_Tools})
+        boolToolsButton->addMenuAction(boolean);
+    boolToolsButton->setCurrentAction(ui->actionBoolean_Tools);
+    boolToolsButtonAction = ui->tbBoolTools->insertWidget(ui->actionWeld_Shapes, boolToolsButton);
+    // Weld stands in front of the button.
+    ui->tbBoolTools->removeAction(ui->actionWeld_Shapes);
+    ui->tbBoolTools->insertAction(boolToolsButtonAction, ui->actionWeld_Shapes);
+}
+
+void MainWindow::addWindowWideActions()
+{
+    // Their shortcuts work whichever tool bars are shown.
+    addActions({ui->actionTest_Fire_Vexlar, ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionPause_Laser,
+                ui->actionStop_Laser, ui->actionHome_Laser, ui->actionGo_to_User_Origin, ui->actionFrame_Laser,
+                ui->actionRubber_Band_Frame_Laser, ui->actionMove_Selected_Layer_Up,
+                ui->actionMove_Selected_Layer_Down});
+    // X11 delivers Ctrl with the Pause/Break key as Ctrl+Pause, never as Ctrl+Cancel.
+    ui->actionStop_Laser->setShortcuts({ui->actionStop_Laser->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Pause)});
+}
+
+void MainWindow::setUpIntervalEntry()
+{
+    QNumEntry* interval = ui->sbInterval;
+    interval->setRange(0.01f, 100.0f, 0.01f, 3, QNumEntry::Millimetres);
+    interval->setRange(0.0004f, 4.0f, 0.004f, 4, QNumEntry::Inches);
+    interval->setValue(0.1f);
+    interval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void MainWindow::createRadiusEntry()
+{
+    radiusLabel = new QLabel(tr("Radius:"), this);
+    radiusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    radiusEntry = new QNumEntry(this);
+    radiusEntry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    radiusEntry->setRange(-990.6f, 990.6f, 1.0f, 2, QNumEntry::Millimetres);
+    radiusEntry->setRange(-39.0f, 39.0f, 0.125f, 4, QNumEntry::Inches);
+    radiusEntry->setValue(5.0f);
+    if (!designUnits().isMetric())
+        radiusEntry->setUnits(QNumEntry::Inches);
+    // Only the round-corners tool uses them.
+    radiusLabel->setEnabled(false);
+    radiusEntry->setEnabled(false);
+    radiusLabelAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusLabel);
+    radiusEntryAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusEntry);
+}
+
+// The docks whose contents exist, tabbed with the layer list, each shown as
+// the current machine's record says.
+void MainWindow::createDocks()
+{
+    machineControl = new Core_MachineControl(this);
+    auto* move = new MoveLaserDock(machineControl, this);
+    move->setObjectName(QStringLiteral("moveDock"));
+    moveDock = move;
+    addDockWidget(Qt::RightDockWidgetArea, moveDock);
+    tabifyDockWidget(ui->dwCuts, moveDock);
+    dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
+    move->panel()->initControls();
+    ui->dwCuts->raise();
+}
+
+// The Move panel's machine controls; a galvo is not jogged by hand, so its
+// Move panel is disabled.
+void MainWindow::applyDeviceToMoveDock(Protocol* driver, const UserDevice* device)
+{
+    const Preferences* prefs = globalPreferences();
+    MoveLaserWidget* panel = static_cast<MoveLaserDock*>(moveDock)->panel();
+    panel->applyDevice(driver, device, prefs && prefs->SimpleMode);
+    if (!driver)
+        return;
+    moveDock->setEnabled(!driver->IsGalvo());
+    if (!driver->IsGalvo()) {
+        panel->refreshFromToolSettings();
+        panel->fillSavedPositions();
+        panel->refreshUnits();
+    }
+}
+
+void MainWindow::fillWindowMenu()
+{
+    for (QToolBar* bar : {ui->tbMain, ui->tbNumericEdits, ui->tbTools, ui->tbText, ui->tbBoolTools, ui->tbArrangement,
+                          ui->tbArrangeLong, ui->tbCutPalette, ui->tbDocking, ui->tbModes})
+        ui->menuWindow->addAction(bar->toggleViewAction());
+    ui->menuWindow->addSeparator();
+    for (QDockWidget* dock : {artBrowserDock, camerasDock, consoleDock, ui->dwCuts, ui->dwLaser, laserFilesDock,
+                              macroDock, cutLibraryDock, moveDock, shapePropertiesDock, variableTextDock})
+        if (dock)
+            ui->menuWindow->addAction(dock->toggleViewAction());
+}
+
+void MainWindow::setUpDebugDrawActions()
+{
+    const EditWindow::DebugDrawing debug = ui->ewEdit->debugDrawing();
+    const std::pair<QAction*, bool> actions[] = {{ui->actionDebug_BezierPoints, debug.bezierPoints},
+                                                 {ui->actionDebug_BoundingBox, debug.boundingBoxes},
+                                                 {ui->actionDebug_ClosingPrim, debug.closingPrimitives}};
+    for (const auto& [action, on] : actions) {
+        action->setChecked(on);
+        action->setVisible(debug.enabled);
+    }
+}
+
+void MainWindow::setUpCanvasShortcuts()
+{
+    EditWindow* canvas = ui->ewEdit;
+    ui->actionInvert_Selection->setShortcutContext(Qt::WidgetShortcut);
+    ui->actionCamera_Calibrate->setVisible(false);
+    // Page keys move the selection in the drawing order only while the canvas has the focus.
+    auto* forward = new QShortcut(QKeySequence(Qt::Key_PageUp), canvas, this,
+                                  &MainWindow::on_actionPush_forward_in_draw_order_triggered, Qt::WidgetShortcut);
+    forward->setObjectName(QStringLiteral("shortcutPushForward"));
+    auto* backward = new QShortcut(QKeySequence(Qt::Key_PageDown), canvas, this,
+                                   &MainWindow::on_actionPush_backward_in_draw_order_triggered, Qt::WidgetShortcut);
+    backward->setObjectName(QStringLiteral("shortcutPushBackward"));
+    const std::pair<QAction*, Qt::Key> rotations[] = {{ui->actionRotate_90_Counter_Clockwise, Qt::Key_Comma},
+                                                      {ui->actionRotate_90_Clockwise, Qt::Key_Period}};
+    for (const auto& [action, key] : rotations) {
+        action->setParent(canvas);
+        canvas->addAction(action);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcut(QKeySequence(key));
+    }
+    ui->actionPush_forward_in_draw_order->setShortcutContext(Qt::WidgetShortcut);
+    ui->actionPush_backward_in_draw_order->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void MainWindow::createRedLightBox()
+{
+    redLightBox = new QCheckBox(tr("Enable Red Light"), ui->dockWidgetContents_2);
+    redLightBox->setObjectName(QStringLiteral("redLightBox"));
+    ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
+    connect(redLightBox, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
+}
+
+QCheckBox* MainWindow::addHandleSwitch(const QString& text, const QString& toolTip, int stretch)
+{
+    auto* box = new QCheckBox(text, this);
+    box->setChecked(true);
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
+    box->setToolTip(toolTip);
+    statusBar()->addWidget(box, stretch);
+    return box;
+}
+
+void MainWindow::createStatusBar()
+{
+    moveHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Move") + QStringLiteral("  "),
+                                     tr("Allow drag-movement of selected objects"), 1);
+    sizeHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Size") + QStringLiteral("  "),
+                                     tr("Allow drag-scaling of selected objects"), 2);
+    rotateHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Rotate") + QStringLiteral("  "),
+                                       tr("Allow drag-rotation of selected objects"), 3);
+    shearHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Shear") + QStringLiteral("     "),
+                                      tr("Allow drag-shearing of selected objects"), 4);
+    connect(moveHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowMove_Clicked);
+    connect(sizeHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowScale_Clicked);
+    connect(rotateHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowRotate_Clicked);
+    connect(shearHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowShear_Clicked);
+    statusInfoLabel = new QLabel(this);
+    statusInfoLabel->setMinimumWidth(300);
+    statusMessageLabel = new QLabel(this);
+    statusRightLabel = new QLabel(this);
+    statusBar()->addWidget(statusInfoLabel, 5);
+    statusBar()->addWidget(statusMessageLabel, 6);
+    statusBar()->addWidget(statusRightLabel, 2);
+}
+
+void MainWindow::createSounds()
+{
+    jobCompletedSound = new QSoundEffect;
+    jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
+    transferErrorSound = new QSoundEffect;
+    transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
+}
+
+void MainWindow::createProject()
+{
+    ownDocument = new ProjectDocument;
+    ownDocument->setGeometrySharing(true);
+    setCurrentDocument(ownDocument);
+    setUndoSelection(&selection());
+}
+
+void MainWindow::removeDockingShortcuts()
+{
+    // The first four docking commands run from their buttons and menu items only.
+    for (QWidget* holder : std::initializer_list<QWidget*>{ui->tbDocking, ui->menuDock})
+        for (QAction* action : holder->actions().mid(0, 4))
+            action->setShortcut(QKeySequence());
+}
+
+void MainWindow::refreshTitle()
+{
+    updateWindowTitle(true);
+}

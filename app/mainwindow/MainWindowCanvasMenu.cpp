@@ -1,0 +1,110 @@
+// The canvas's context menu: the commands that apply to the shape under the
+// click and the selection, and Paste at the click point.
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "commands/PendingActions.h"
+#include "canvas/EditWindow.h"
+#include "selection/ArraySelection.h"
+#include "selection/SelectionSummary.h"
+
+#include "document/ProjectDocument.h"
+#include "shapes/Shape.h"
+#include "shapes/text/TextShape.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+// Pixels around the click within which a shape counts as under it.
+constexpr double ClickTolerancePixels = 4.0;
+
+// The commands of the menu are the form's own actions; commands whose slot
+// is not built yet are left out rather than shown disabled.
+void addCommands(QMenu& menu, std::initializer_list<QAction*> actions)
+{
+    bool added = false;
+    for (QAction* action : actions) {
+        if (isPendingAction(action->objectName()))
+            continue;
+        if (!added && !menu.isEmpty())
+            menu.addSeparator();
+        menu.addAction(action);
+        added = true;
+    }
+}
+
+bool anyShape(const QList<Shape*>& shapes, bool (*test)(const Shape*))
+{
+    return std::any_of(shapes.begin(), shapes.end(), test);
+}
+
+} // namespace
+
+void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint& pos)
+{
+    EditWindow* canvas = ui->ewEdit;
+    contextMenuGlobalPos = canvas->mapToGlobal(pos);
+    // A click on a shape outside the selection makes it the selection, as a
+    // left click would.
+    if (ProjectDocument* document = currentDocument()) {
+        const QPointF at = canvas->mapToDocument(QPointF(pos));
+        QList<Shape*> hits;
+        document->ShapesAtPoint(Point2(float(at.x()), float(at.y())), float(ClickTolerancePixels / canvas->zoom()),
+                                hits, false, true);
+        if (!hits.isEmpty() && !selection().list.contains(hits.first()))
+            canvas->changeSelection({hits.first()});
+    }
+    QMenu menu(this);
+    fillCanvasMenu(menu);
+    // Paste from this menu lands at the click.
+    pasteAtCursorFlag = true;
+    menu.exec(contextMenuGlobalPos);
+    pasteAtCursorFlag = false;
+}
+
+void MainWindow::fillCanvasMenu(QMenu& menu)
+{
+    const QList<Shape*> shapes = selection().selectedShapes();
+    if (shapes.isEmpty()) {
+        addCommands(menu, {ui->actionPaste, ui->actionSelect_All});
+        return;
+    }
+    addCommands(menu, {ui->actionCut, ui->actionCopy, ui->actionPaste, ui->actionDuplicate, ui->actionDelete});
+    const bool one = shapes.size() == 1;
+    Shape* first = shapes.first();
+    if (one && first->GetType() == ShapeKind::Text) {
+        addCommands(menu, {ui->actionEdit_Text});
+        if (static_cast<TextShape*>(first)->backupPath)
+            addCommands(menu, {ui->actionRemove_Backup_Path});
+    }
+    if (one && first->GetType() == ShapeKind::BarCode)
+        addCommands(menu, {ui->actionEdit_BarCode});
+    if (isImageCropSelection(shapes))
+        addCommands(menu, {ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
+    else if (canCropImageToShape(selection().list))
+        addCommands(menu, {ui->actionApply_Crop_Path_to_Image, ui->actionCrop_Image});
+    const ArraySelection arrays = classifyArraySelection(shapes);
+    if (arrays.arrayFound) {
+        addCommands(menu, {ui->actionEdit_Array, ui->actionFlatten_Array});
+        if (arrays.mixed)
+            addCommands(menu, {ui->actionAdd_To_Array});
+        if (arrays.onlyArray)
+            addCommands(menu, {ui->actionRemove_From_Array, ui->actionDuplicate_Array});
+        addCommands(menu, {ui->actionExit_Array});
+    }
+    const bool anyLocked = anyShape(shapes, [](const Shape* s) { return bool(s->stateFlags & Shape::Locked); });
+    const bool anyUnlocked = anyShape(shapes, [](const Shape* s) { return !(s->stateFlags & Shape::Locked); });
+    if (anyUnlocked)
+        addCommands(menu, {ui->actionLock_Selected_Shapes});
+    if (anyLocked)
+        addCommands(menu, {ui->actionUnlock_Selected_Shapes});
+    if (anyUnlocked)
+        addCommands(menu, {ui->actionConvert_to_Path});
+    if (shapePropertiesDock)
+        addCommands(menu, {ui->actionShow_Properties});
+    if (artBrowserDock)
+        addCommands(menu, {ui->actionAdd_To_Current_Art_Library, ui->actionAdd_To_New_Art_Library});
+}

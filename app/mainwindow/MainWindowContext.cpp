@@ -1,0 +1,39 @@
+// What the window lends the features (AppContext).
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "window/WindowMessageRouter.h"
+
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "undo/UndoHistory.h"
+
+#include <QLabel>
+
+ProjectDocument* MainWindow::document() const
+{
+    return currentDocument();
+}
+
+UndoHistory& MainWindow::undo() const
+{
+    return undoHistory();
+}
+
+void MainWindow::showMessage(ProtocolMessageLevel level, const QString& text)
+{
+    if (level >= MsgError && messageRouter)
+        messageRouter->currentSender()->message(level, text);
+    else if (statusMessageLabel)
+        statusMessageLabel->setText(text);
+}
+
+QWidget* MainWindow::dialogParent() const
+{
+    return const_cast<MainWindow*>(this);
+}
+
+UserDevice* MainWindow::currentDevice() const
+{
+    return ::currentDevice();
+}

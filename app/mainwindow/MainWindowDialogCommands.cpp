@@ -1,0 +1,295 @@
+// Commands that open a dialog of their own and fold its result into the
+// project (Adjust Image), the help, history and device dialogs, support
+// data, the vendor's links, downloads of web tools, and the menu titles'
+// keyboard letters that give way to the user's Alt hotkeys.
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "prefs/Preferences.h"
+#include "canvas/EditWindow.h"
+#include "devices/DevicesDialog.h"
+#include "dialogs/AdjustImageDialog.h"
+#include "dialogs/HelpDialog.h"
+#include "widgets/NumericEntryDialog.h"
+#include "dialogs/OptimizationSettingsDialog2.h"
+#include "dialogs/UndoHistoryDialog.h"
+#include "files/ImportCommands.h"
+#include "io/Translator.h"
+#include "clipboard/TranslatorDescriptor.h"
+#include "messages/MessageBoxes.h"
+#include "prefs/DeviceLayers.h"
+#include "shell/BuildVersion.h"
+#include "shell/SupportData.h"
+#include "web/Core_WebToolsLoader.h"
+#include "web/WebAddress.h"
+#include "window/MenuMnemonics.h"
+#include "commands/HotkeySet.h"
+
+#include "AppStartupRecord.h"
+#include "base/Core_Docs.h"
+#include "device/UserDevice.h"
+#include "cutsettings/CutSetting.h"
+#include "document/ProjectDocument.h"
+#include "shapes/BitmapShape.h"
+#include "undo/UndoChangeShapeProperties.h"
+#include "undo/UndoGroup.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoReplaceCutSetting.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// The image shapes' adjustments the Adjust Image dialog edits, with how the
+// property is stored.
+struct ImageAdjustment {
+    int row;
+    int valueType;
+    float AdjustImageDialog::* floatValue;
+    qint32 AdjustImageDialog::* intValue;
+};
+
+const ImageAdjustment imageAdjustments[] = {
+    {BitmapShape::GammaRow, UndoChangeShapeProperties::FloatValue, &AdjustImageDialog::Gamma, nullptr},
+    {BitmapShape::ContrastRow, UndoChangeShapeProperties::FloatValue, &AdjustImageDialog::Contrast, nullptr},
+    {BitmapShape::BrightnessRow, UndoChangeShapeProperties::FloatValue, &AdjustImageDialog::Brightness, nullptr},
+    {BitmapShape::EnhanceRadiusRow, UndoChangeShapeProperties::IntValue, nullptr, &AdjustImageDialog::EnhanceRadius},
+    {BitmapShape::EnhanceAmountRow, UndoChangeShapeProperties::FloatValue, &AdjustImageDialog::EnhanceAmount, nullptr},
+};
+
+double imageValue(BitmapShape* image, const ImageAdjustment& adjustment)
+{
+    if (adjustment.intValue) {
+        qint32 value = 0;
+        image->GetPropertyInt(adjustment.row, value);
+        return value;
+    }
+    float value = 0.0f;
+    image->GetPropertyFloat(adjustment.row, value);
+    return value;
+}
+
+double dialogValue(const AdjustImageDialog& dialog, const ImageAdjustment& adjustment)
+{
+    return adjustment.intValue ? double(dialog.*adjustment.intValue) : double(dialog.*adjustment.floatValue);
+}
+
+// The layer with the dialog's raster options, or nothing when they are the layer's own.
+std::optional<CutSetting> adjustedLayer(const CutSetting& layer, const AdjustImageDialog& dialog)
+{
+    const bool same = layer.ditherMode == dialog.ditherMode && layer.dpi == dialog.dpi &&
+                      layer.ConstParams().interval == dialog.interval && layer.negative == dialog.negative &&
+                      layer.cellsPerInch == dialog.cellsPerInch && layer.halftoneAngle == dialog.halftoneAngle &&
+                      layer.LinkPath == dialog.LinkPath;
+    if (same)
+        return std::nullopt;
+    CutSetting copy;
+    copy.Assign(layer);
+    copy.ditherMode = dialog.ditherMode;
+    copy.dpi = dialog.dpi;
+    copy.Params().interval = dialog.interval;
+    copy.negative = dialog.negative;
+    copy.cellsPerInch = dialog.cellsPerInch;
+    copy.halftoneAngle = dialog.halftoneAngle;
+    copy.LinkPath = dialog.LinkPath;
+    return copy;
+}
+
+// Files a web tool may hand to the import: art the importers read, never a
+// project, device, bundle or preference file, and nothing larger than this.
+constexpr qint64 maxWebDownloadBytes = qint64(256) * 1024 * 1024;
+
+bool isImportableDownload(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxWebDownloadBytes)
+        return false;
+    const QString extension = info.suffix().toLower();
+    if (extension.isEmpty() || extension == u"qvpj" || extension == u"qvpj2")
+        return false;
+    if (QImageReader::supportedImageFormats().contains(extension.toLatin1()))
+        return true;
+    return std::unique_ptr<Translator>(createTranslatorForExtension(extension, TranslatorImport)) != nullptr;
+}
+
+bool isMailAddress(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(R"(^[^@\s<>"(),;:]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}$)"));
+    return address.match(text).hasMatch();
+}
+
+} // namespace
+
+// ---- Dialog commands -------------------------------------------------------
+
+void MainWindow::on_actionAdjust_Image_triggered()
+{
+    if (selection().list.shapes.isEmpty() || selection().list.shapes.first()->GetType() != ShapeKind::Bitmap)
+        return;
+    auto* image = static_cast<BitmapShape*>(selection().list.shapes.first());
+    CutSetting* layer = image->cutSetting;
+    if (layer && layer->passThrough) {
+        showInfoMessage(tr("Pass-through enabled"),
+                        tr("The settings layer for this image has Pass-Through mode enabled.\nPlease disable "
+                           "Pass-Through on the layer before adjusting the image."),
+                        false, false, this);
+        return;
+    }
+    stopAutosaveTimer();
+    AdjustImageDialog dialog(this);
+    dialog.setBitmap(image);
+    if (dialog.exec() == QDialog::Accepted)
+        commitImageAdjustments(image, dialog);
+    startAutosaveTimer();
+}
+
+void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
+{
+    // Built as a group of its own rather than through beginGroup/endGroup,
+    // which would unwrap a single change: the step keeps the command's name.
+    auto* step = new UndoGroup;
+    step->setName(tr("Adjust Image"));
+    if (CutSetting* layer = image->cutSetting) {
+        if (const std::optional<CutSetting> changed = adjustedLayer(*layer, dialog)) {
+            step->addNewest(new UndoReplaceCutSetting(layer, *changed, false));
+            RedrawQuickCutSettings();
+        }
+    }
+    for (const ImageAdjustment& adjustment : imageAdjustments) {
+        const double value = dialogValue(dialog, adjustment);
+        if (value != imageValue(image, adjustment))
+            step->addNewest(new UndoChangeShapeProperties(image, adjustment.row, adjustment.valueType, value, true));
+    }
+    if (step->newestChild())
+        undoHistory().push(step);
+    else
+        delete step;
+}
+
+void MainWindow::on_pbOptimizationSettings_clicked()
+{
+    if (ProjectDocument* document = currentDocument()) {
+        OptimizationSettingsDialog2 dialog(document->uiPrefs, this);
+        dialog.exec();
+    }
+}
+
+void MainWindow::on_actionToggle_Side_Panels_triggered()
+{
+    showSidePanels(sidePanelsHidden);
+}
+
+void MainWindow::on_actionHelp_and_Notes_triggered()
+{
+    HelpDialog help(this);
+    if (showNotesOnFirstShow)
+        help.showPage(HelpDialog::UsagePage);
+    help.exec();
+}
+
+void MainWindow::on_actionUndo_History_triggered()
+{
+    UndoHistoryDialog history(this);
+    history.exec();
+}
+
+void MainWindow::on_actionTest_QNumEntry_triggered()
+{
+    NumericEntryDialog entry(nullptr);
+    entry.exec();
+}
+
+void MainWindow::on_actionDevice_Management_triggered()
+{
+    storeDeviceLayerSettings(true);
+    DevicesDialog devices(this);
+    devices.exec();
+}
+
+void MainWindow::on_actionCamera_Calibrate_triggered()
+{
+    const UserDevice* device = appStartupRecord().device;
+    if (!device || device->Cameras.isEmpty())
+        return;
+    showWarningMessage(QStringLiteral("Deprecation Warning"),
+                       QStringLiteral("You have 2.1 multi-cameras set up, but this wizard only applies to the 2.0 "
+                                      "camera. Using both at once can lead to instability. Please use the camera "
+                                      "preview right-click menu."),
+                       false, false, this);
+}
+
+// ---- Support data, vendor links, web tools --------------------------------
+
+void MainWindow::on_actionGenerate_Support_Data_triggered()
+{
+    Preferences* prefs = globalPreferences();
+    const QJsonObject preferences = prefs ? prefs->toJson() : QJsonObject();
+    QGuiApplication::clipboard()->setText(buildSupportData(appVersionText(), preferences));
+    showInfoMessage(tr("Support Data"), tr("Support Data has been copied to the clipboard. Please paste into support ticket."),
+                    false, false, this);
+}
+
+void MainWindow::on_actionVendor_URL_triggered()
+{
+    openWebAddress(ui->actionVendor_URL->data().toString());
+}
+
+void MainWindow::on_actionSupport_URL_triggered()
+{
+    openWebAddress(ui->actionSupport_URL->data().toString());
+}
+
+void MainWindow::on_actionCommunity_URL_triggered()
+{
+    openWebAddress(ui->actionCommunity_URL->data().toString());
+}
+
+void MainWindow::on_actionSupport_Email_triggered()
+{
+    const QString address = ui->actionSupport_Email->data().toString().trimmed();
+    if (isMailAddress(address))
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+}
+
+void MainWindow::on_actionSubmit_Feature_Request_triggered()
+{
+    Core_Docs::openDocs(QStringLiteral("FeatureRequest"));
+}
+
+void MainWindow::SetupWebTools()
+{
+    Core_WebToolsLoader* loader = Core_WebToolsLoader::installed();
+    if (!loader) {
+        ui->menuWeb_Tools->menuAction()->setVisible(false);
+        return;
+    }
+    loader->setMenu(ui->menuWeb_Tools);
+    loader->setupWebTools();
+}
+
+bool MainWindow::handleWebToolDownload(const QString& path)
+{
+    ProjectDocument* document = currentDocument();
+    if (!document || !canvas())
+        return false;
+    if (!isImportableDownload(path)) {
+        showWarningMessage(tr("Download not imported"),
+                           tr("Only drawings and images can be imported from a web tool:\n%1")
+                               .arg(QFileInfo(path).fileName()),
+                           false, false, this);
+        return false;
+    }
+    const QPointF centre = canvas()->viewCentre();
+    return importFile(importHooks(), path, Point2(float(centre.x()), float(centre.y())), true, false);
+}
+
+void MainWindow::fixMenuMnemonics()
+{
+    fixMenuMnemonicConflicts(this, hotkeySet ? hotkeySet->sequenceMap.keys() : QList<QKeySequence>());
+}

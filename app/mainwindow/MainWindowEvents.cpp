@@ -1,0 +1,219 @@
+// The application events the main window answers.
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "canvas/UITool.h"
+
+#include "AppStartupRecord.h"
+#include "base/DebugLogFlag.h"
+#include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+#include "undo/UndoHistory.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSoundEffect>
+
+#include <cmath>
+
+bool MainWindow::event(QEvent* event)
+{
+    const int code = static_cast<int>(event->type());
+    bool handled = true;
+    // Handled only once the window is complete (its constructor applies the same state at its end).
+    if (ui && machinePoller)
+        refreshCommandStates(event);
+    if (ui && machinePoller && deviceStateEvent(event))
+        return true;
+    if (ui && layerEvent(event))
+        return true;
+    if (event->type() == QEvent::WindowActivate && ui)
+        windowActivated();
+    if (ui && preferencesEvent(event))
+        return true;
+    switch (code) {
+    case LE_Repaint:
+        centralWidget()->update();
+        break;
+    default:
+        handled = ui && ((ui->ewEdit && canvasEvent(code)) || windowEvent(event));
+        break;
+    }
+    if (!handled) {
+        const bool result = QMainWindow::event(event);
+        // An application event without steps here is not taken.
+        return dynamic_cast<const LaserEvent*>(event) ? false : result;
+    }
+    // The cut library follows the same events.
+    if (cutLibraryDock)
+        QCoreApplication::sendEvent(cutLibraryDock, event);
+    return true;
+}
+
+namespace {
+// A new project's height, written only when the box shows another (its change handler ignores it).
+void showProjectMaterialHeight(MainWindow& window)
+{
+    const ProjectDocument* document = currentDocument();
+    const double shown = document ? double(document->MaterialHeight * designUnits().distanceFactor) : 0.0;
+    QDoubleSpinBox* box = window.ui->sbMaterialHeight;
+    if (std::abs(box->value() - shown) <= (document ? 0.00001 : 0.0))
+        return;
+    const bool wasInitializing = window.initializing;
+    window.initializing = true;
+    box->setValue(shown);
+    window.initializing = wasInitializing;
+}
+} // namespace
+
+bool MainWindow::windowEvent(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case LE_SelectedLayerChanged:
+    case LE_Reserved1021:
+        return true;
+    case LE_JobFinished:
+        if (UserDevice* device = currentDevice();
+            device && device->Settings.value(QStringLiteral("PlayCompletionSound")).toBool() && jobCompletedSound)
+            jobCompletedSound->play();
+        return true;
+    case LE_MaterialHeightChanged: {
+        // The box's own change handler ignores this update.
+        const bool wasInitializing = initializing;
+        initializing = true;
+        double shown = 0.0;
+        if (ProjectDocument* document = currentDocument()) {
+            document->modified = true;
+            shown = double(document->MaterialHeight * designUnits().distanceFactor);
+        }
+        if (ui->sbMaterialHeight->value() != shown)
+            ui->sbMaterialHeight->setValue(shown);
+        refreshTitle();
+        initializing = wasInitializing;
+        return true;
+    }
+    case LE_ProjectReplaced:
+        // The layer list and the command states take their part of this event elsewhere.
+        ui->ewEdit->update();
+        updateWindowTitle(true);
+        updateOutputActions();
+        showProjectMaterialHeight(*this);
+        SetupSpecialModes();
+        return true;
+    case LE_TabsChanged:
+        if (ProjectDocument* document = currentDocument())
+            document->modified = true;
+        updateWindowTitle(true);
+        startAutosaveTimer();
+        return true;
+    case LE_HeadMovedByProgram:
+        restartToolTimer();
+        return true;
+    case LE_DeviceSound:
+        if (transferErrorSound)
+            transferErrorSound->play();
+        return true;
+    case LE_FeederOptionsChanged: {
+        Protocol* driver = protocol();
+        UserDevice* device = currentDevice();
+        ui->lsLaserStatus->setAutoFeed(driver && device && driver->SupportsFeeder() &&
+                                       device->Settings.value(QStringLiteral("Feeder_Enable")).toBool());
+        return true;
+    }
+    case LE_DeviceWizardDone:
+        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+        return true;
+    case LE_DeviceSettingsAccepted:
+        on_pbDevices_customContextMenuRequested({});
+        return true;
+    case LE_DeviceProfilesChanged:
+        refreshDeviceList(QString());
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Local files of a drop; remote addresses are never fetched.
+QStringList droppedLocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    return files;
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (debugLogFlag())
+        for (const QString& format : data->formats())
+            qDebug().noquote() << format;
+    // Items come only from the art library's list; files only while the window can open them.
+    const bool artItem = data->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")) &&
+                         artLibraryList && event->source() == artLibraryList;
+    const bool files = openDroppedFiles && !droppedLocalFiles(data).isEmpty();
+    if (artItem || files)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent*) {}
+void MainWindow::dragLeaveEvent(QDragLeaveEvent*) {}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const QPoint onCanvas = ui->ewEdit->mapFrom(this, event->position().toPoint());
+    const QPointF position = ui->ewEdit->mapToDocument(onCanvas);
+    const QStringList files = droppedLocalFiles(data);
+    if (openDroppedFiles && !files.isEmpty())
+        openDroppedFiles(files, Point2(float(position.x()), float(position.y())));
+}
+
+bool MainWindow::canvasEvent(int code)
+{
+    EditWindow* canvas = ui->ewEdit;
+    switch (code) {
+    case LE_ViewSettingsChanged: {
+        const Point2 area = workspaceExtents().workAreaSize;
+        canvas->zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
+        checkViewStyleActions();
+        return true;
+    }
+    case LE_CanvasKeyState:
+        if (canvas->currentTool())
+            canvas->currentTool()->repeatLastMove();
+        canvas->update();
+        return true;
+    case LE_TransformsChanged:
+    case LE_SelectionChanged:
+    case LE_ShapePropertiesChanged:
+        canvas->projectChanged();
+        return true;
+    case LE_UndoPerformed:
+        canvas->cancelTool();
+        return true;
+    case LE_CanvasFocus:
+        canvas->setFocus();
+        return true;
+    case LE_ToolFinished:
+        selectTool(Tool_Select);
+        return true;
+    case LE_WorkspaceSizeChanged:
+        canvas->zoomToWorkspace();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,41 @@
+#include "mainwindow/MainWindow.h"
+
+#include "backups/BackupBrowser.h"
+#include "files/PreferencesImport.h"
+#include "machinesettings/MachineSettings.h"
+#include "messages/MessageBoxes.h"
+#include "prefs/PrefsBackupHandler.h"
+
+#include "AppStartupRecord.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+
+void MainWindow::on_actionMachine_Settings_triggered()
+{
+    MachineSettings editor(this);
+    editor.setDriver(currentProtocol());
+    editor.exec();
+}
+
+void MainWindow::on_actionLoad_Prefs_Backup_triggered()
+{
+    const ProjectDocument* document = appStartupRecord().document;
+    if (document && !document->IsPristine()) {
+        showWarningMessage(tr("Load Preferences Backup"),
+                           tr("You may not import preferences with an active project. Please select File > New from "
+                              "the menu and try again."),
+                           false, false, this);
+        return;
+    }
+    const PrefsBackupHandler handler;
+    BackupBrowser browser(handler);
+    if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
+        return;
+    PreferencesImportHooks hooks;
+    hooks.parent = this;
+    hooks.reloadPreferences = [this] {
+        loadPreferences(false);
+        postPrefsSetup();
+    };
+    importPreferencesFile(browser.selectedPath(), hooks);
+}

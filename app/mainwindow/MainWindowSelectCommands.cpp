@@ -1,0 +1,104 @@
+// The selection commands of the Edit menu: all, invert, the shapes inside the
+// selected outline and the shapes smaller than the selected one. Each makes
+// one undoable selection step.
+#include "mainwindow/MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "canvas/EditWindow.h"
+
+#include "document/ProjectDocument.h"
+#include "shapes/Shape.h"
+#include "shapes/path/PathShape.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Outlines are flattened this finely to test containment.
+constexpr float containmentTolerance = 0.05f;
+
+// Top-level shapes of the document that the user can see, in drawing order.
+QList<Shape*> visibleShapes(const ProjectDocument* document, const std::function<bool(Shape*)>& wanted)
+{
+    QList<Shape*> shapes;
+    if (!document)
+        return shapes;
+    for (MinNode* node = document->shapes.head; node; node = node->next) {
+        auto* shape = static_cast<Shape*>(node);
+        if (!shape->IsLayerHidden() && wanted(shape))
+            shapes.append(shape);
+    }
+    return shapes;
+}
+
+// The candidate's outline points (its bounds' corners when it has no outline), in document coordinates.
+QList<Point2> outlinePoints(Shape* shape)
+{
+    QList<Point2> points;
+    if (shape->GetPath()) {
+        std::unique_ptr<PathShape> flat(shape->ToFlattenedPath(containmentTolerance, XForm::identity));
+        if (flat)
+            for (qsizetype i = 0; i < flat->verts.size(); ++i)
+                points.append(flat->verts.at(i).pos());
+    }
+    if (points.isEmpty()) {
+        std::array<Point2, 4> corners;
+        shape->Bounds().corners(corners);
+        points = QList<Point2>(corners.begin(), corners.end());
+    }
+    return points;
+}
+
+bool insideOutline(Shape* container, Shape* candidate)
+{
+    if (!container->Bounds().contains(candidate->Bounds()))
+        return false;
+    for (const Point2& point : outlinePoints(candidate))
+        if (!container->ContainsPoint(point))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void MainWindow::on_actionSelect_All_triggered()
+{
+    ui->ewEdit->changeSelection(visibleShapes(currentDocument(), [](Shape*) { return true; }));
+}
+
+void MainWindow::on_actionInvert_Selection_triggered()
+{
+    const QList<Shape*> selected = selectedShapes();
+    ui->ewEdit->changeSelection(
+        visibleShapes(currentDocument(), [&selected](Shape* shape) { return !selected.contains(shape); }));
+}
+
+void MainWindow::on_actionSelect_Contained_Shapes_triggered()
+{
+    const QList<Shape*> selected = selectedShapes();
+    if (selected.size() != 1 || !selected.first()->IsClosed())
+        return;
+    Shape* container = selected.first();
+    const QList<Shape*> inside = visibleShapes(currentDocument(), [container](Shape* shape) {
+        return shape != container && insideOutline(container, shape);
+    });
+    if (!inside.isEmpty())
+        ui->ewEdit->changeSelection(inside);
+}
+
+void MainWindow::on_actionSelect_shapes_smaller_than_selected_triggered()
+{
+    const QList<Shape*> selected = selectedShapes();
+    if (selected.size() != 1)
+        return;
+    Shape* reference = selected.first();
+    const Rect2 limit = reference->Bounds();
+    const QList<Shape*> smaller = visibleShapes(currentDocument(), [reference, limit](Shape* shape) {
+        const Rect2 bounds = shape->Bounds();
+        return shape != reference && bounds.w <= limit.w && bounds.h <= limit.h;
+    });
+    if (!smaller.isEmpty())
+        ui->ewEdit->changeSelection(smaller);
+}

@@ -1,0 +1,82 @@
+#include "commands/CommandTable.h"
+
+#include "app/context/FakeAppContext.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int runs = 0;
+bool allowed = true;
+
+// A window with three actions; the table has rows for two of them and one
+// for an action the form does not have.
+class CommandTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runs = 0;
+        allowed = true;
+        for (const char* name : {"actionBuilt", "actionPending", "actionUnlisted"}) {
+            auto* action = new QAction(&window);
+            action->setObjectName(QString::fromLatin1(name));
+            window.addAction(action);
+        }
+    }
+
+    QAction* action(const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); }
+
+    static QList<CommandRow> rows()
+    {
+        return {
+            {"actionBuilt", [](AppContext&) { ++runs; }, [](const AppContext&) { return allowed; }, "BuiltTopic"},
+            {"actionPending", [](AppContext&) { ++runs; }, nullptr, nullptr, false},
+            {"actionMissing", [](AppContext&) { ++runs; }},
+        };
+    }
+
+    FakeAppContext context;
+    QWidget window;
+};
+
+TEST_F(CommandTableTest, ARowRunsOnlyWhileBuiltAndEnabled)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    EXPECT_TRUE(action("actionBuilt")->isEnabled());
+    EXPECT_FALSE(action("actionPending")->isEnabled()) << "a command whose work is not built stays disabled";
+
+    action("actionBuilt")->trigger();
+    EXPECT_EQ(runs, 1);
+
+    allowed = false;
+    table.refreshStates();
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    // A stale enabled state (a shortcut fired before the refresh) still does not run it.
+    action("actionBuilt")->setEnabled(true);
+    action("actionBuilt")->trigger();
+    EXPECT_EQ(runs, 1);
+
+    action("actionPending")->setEnabled(true);
+    action("actionPending")->trigger();
+    EXPECT_EQ(runs, 1) << "an unbuilt row never runs";
+    action("actionUnlisted")->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(CommandTableTest, RowsAreFoundByActionNameAndMissingActionsAreListed)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    ASSERT_NE(table.row(QStringLiteral("actionBuilt")), nullptr);
+    EXPECT_STREQ(table.row(QStringLiteral("actionBuilt"))->helpTopic, "BuiltTopic");
+    EXPECT_EQ(table.row(QStringLiteral("actionUnlisted")), nullptr);
+    EXPECT_EQ(table.action(QStringLiteral("actionBuilt")), action("actionBuilt"));
+    EXPECT_EQ(table.missingActions(), QStringList{QStringLiteral("actionMissing")});
+}
+
+} // namespace
