@@ -7,8 +7,8 @@
 // and the peak memory of the process (MB); the road should take well under
 // one second.
 #include "BenchApplication.h"
-#include "MainWindow.h"
-#include "Preferences.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
 #include "files/ImportCommands.h"
 #include "job/JobOutput.h"
 #include "job/JobRoad.h"

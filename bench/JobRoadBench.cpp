@@ -3,8 +3,8 @@
 // machine file through the main window, as "Save cut file" does once the
 // file is chosen. Google Benchmark reports milliseconds per job.
 #include "BenchApplication.h"
-#include "MainWindow.h"
-#include "Preferences.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
 #include "job/JobOutput.h"
 #include "job/JobRoad.h"
 

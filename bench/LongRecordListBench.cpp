@@ -3,7 +3,7 @@
 // (every one but the first needs a "Name (n)" counter) and a cut library of
 // one entry per material. Each should load or save in well under a second.
 #include "BenchApplication.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "cutsettings/CutLibrary.h"
 #include "cutsettings/CutSetting.h"
 #include "document/ArtLibrary.h"

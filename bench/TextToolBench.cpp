@@ -7,7 +7,7 @@
 // keystroke into a text that already holds 2,000 characters.
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/TextTool.h"
 #include "canvas/ToolId.h"

@@ -1,6 +1,6 @@
 #include "FuzzTarget.h"
 
-#include "Preferences.h"
+#include "prefs/Preferences.h"
 
 #include "device/UserDevice.h"
 

@@ -8,7 +8,7 @@
 #include "AppStartupRecord.h"
 #include "io/AITranslator.h"
 #include "io/Translator.h"
-#include "io/TranslatorDescriptor.h"
+#include "clipboard/TranslatorDescriptor.h"
 #include "shapes/Shape.h"
 
 #include <QGuiApplication>
