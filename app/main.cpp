@@ -11,7 +11,7 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "image/ImageAllocationLimit.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "shell/CommandLine.h"
 #include "shell/CrashHandler.h"
 #include "shell/DebugLog.h"

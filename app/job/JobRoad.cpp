@@ -1,4 +1,4 @@
-#include "JobRoad.h"
+#include "job/JobRoad.h"
 
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"

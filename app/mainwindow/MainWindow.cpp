@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "messages/DialogParent.h"
 #include "shell/ApplicationRestart.h"
 #include "window/ScrollingDock.h"
 #include "window/SurfaceHeights.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setCurrentConnection(nullptr);
     deviceInitialised() = false;
     registeredWindow() = this;
+    setDefaultDialogParent(this);
     setLaserEventTarget(this);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
@@ -245,8 +247,10 @@ MainWindow::~MainWindow()
     jobCompletedSound = nullptr;
     delete transferErrorSound;
     transferErrorSound = nullptr;
-    if (registeredWindow() == this)
+    if (registeredWindow() == this) {
         registeredWindow() = nullptr;
+        setDefaultDialogParent(nullptr);
+    }
 }
 
 EditWindow* MainWindow::canvas() const

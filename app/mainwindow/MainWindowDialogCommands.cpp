@@ -18,7 +18,7 @@
 #include "clipboard/TranslatorDescriptor.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "shell/SupportData.h"
 #include "web/Core_WebToolsLoader.h"
 #include "web/WebAddress.h"

@@ -9,7 +9,7 @@
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/PreferenceFiles.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 
 #include "cutsettings/CutSetting.h"

@@ -1,4 +1,4 @@
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include "CorvaneBuildInfo.h"
 #include "CorvaneVersion.h"
