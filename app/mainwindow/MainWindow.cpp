@@ -10,6 +10,8 @@
 #include "arrange/NestingSvgWriter.h"
 
 #include "mainwindow/CutLibraryDock.h"
+#include "cutlibrary/CutLibraryWidget.h"
+#include "devices/DeviceController.h"
 #include "commands/HotkeySet.h"
 #include "commands/PendingActions.h"
 #include "prefs/Preferences.h"
@@ -124,6 +126,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwLaser->raise();
     createDocks();
     createConsoleDock();
+    // Built before anything reads the device boxes; started with the project.
+    createDeviceSelection();
     createCutLibraryDock(*this);
     fillWindowMenu();
     createDockOptions();
@@ -150,7 +154,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // main's preferences session has just read the file: apply the record.
     loadPreferences(true);
     createProject();
-    createDeviceSelection();
+    setAcceptDrops(true);
+    deviceController->start();
     createJobRoad();
     setUpPrintAndCutTargets();
     setNestSvgWriter(writeNestingSvg);
@@ -347,6 +352,40 @@ void MainWindow::createDocks()
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
     ui->dwCuts->raise();
+}
+
+// The device controller, connected to the device switch's steps of the other
+// features; start() later releases it to "no device".
+void MainWindow::createDeviceSelection()
+{
+    deviceController = std::make_unique<DeviceController>(
+        *this,
+        DeviceController::Widgets{*ui, redLightBox, consoleDock, macroDock, laserFilesDock, dockVisibility,
+                                  suppressToggleSlots, initializing});
+    deviceController->selection().setMessageSource([this] { return messageSenderForNewDriver(); });
+    connect(deviceController.get(), &DeviceController::releasing, this, [this] {
+        if (machineControl)
+            machineControl->stopTestFire();
+        deviceReleased();
+    });
+    connect(deviceController.get(), &DeviceController::cleared, this, [this] {
+        applyConsoleDock();
+        applyDeviceToMoveDock(nullptr, nullptr);
+        applyDeviceToCutList();
+    });
+    connect(deviceController.get(), &DeviceController::selected, this, [this] {
+        applyDeviceToCutList();
+        applyDeviceState();
+    });
+    connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
+        if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+            library->followDevice();
+    });
+}
+
+Protocol* MainWindow::protocol() const
+{
+    return deviceController ? deviceController->protocol() : nullptr;
 }
 
 // The Move panel's machine controls; a galvo is not jogged by hand, so its

@@ -2,8 +2,6 @@
 
 #include "arrange/WebToolNesting.h"
 #include "context/AppContext.h"
-#include "machine/DeviceSelection.h"
-#include "machine/PortChoices.h"
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
 #include "widgets/QNumEdit.h"
@@ -37,6 +35,8 @@ class JobFrame;
 class JobRoad;
 
 class ConsoleWidget;
+class DeviceController;
+class Protocol;
 class DeviceNotices;
 class GalvoTriggerPoller;
 class SurfaceHeights;
@@ -204,35 +204,13 @@ public slots:
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:
+    // The device and port boxes, the device switch, the Start From box and
+    // the Vexlar tools.
+    DeviceController& devices() const { return *deviceController; }
+    // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
-    Connection* connection() const;
-    // Makes the record the current machine (null: none): its driver and
-    // transport are created, configured and, with connect, connected; the
-    // device controls follow what the driver can do.
-    void selectDevice(UserDevice* device, const QString& port, bool connect);
-    void releaseDevice();
-    void syncRotaryState(bool connected);
-    DeviceSelection& deviceSelection() { return *devices; }
-    void refreshPortList();
-    // The system's serial ports as the port list reads them (the user's
-    // exclusions are taken out afterwards); tests give their own.
-    std::function<QList<SerialPortDescription>()> serialPortSource;
-    int startFromMode() const;
-    void fillStartFromBox();
-    void setOriginMode(int mode, bool ask);
-    void resetOriginMarker(bool mirrored);
-    // The port box's context menu commands over the exclusion list.
-    void on_SerialExcludePort();
-    void on_SerialIncludePort();
-    void on_SerialShowExcluded();
-    void on_SerialHideExcluded();
-    bool deviceListRefreshing = false;
     bool suppressToggleSlots = false;
-    bool noTriggerSupport = true;
     bool laserFrameEnable = false;
-    // Applied to the design when a job is built: identity, or Y mirrored about
-    // the page for mirrored rotary output.
-    XForm jobOriginMarker;
     // The art library dock's item list, the one source of item drags the
     // window takes; null while that dock does not exist.
     QWidget* artLibraryList = nullptr;
@@ -241,17 +219,6 @@ public:
     std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
 
 public slots:
-    void on_cbDeviceList_currentIndexChanged(int index);
-    void on_cbDeviceList_customContextMenuRequested(const QPoint& pos);
-    // Resets the current device's connection, reading the old port exclusion
-    // file again first.
-    void on_pbDevices_customContextMenuRequested(const QPoint& pos);
-    void on_cbSerialPort_currentIndexChanged(int index);
-    void on_cbSerialPort_popupShown();
-    void on_cbSerialPort_customContextMenuRequested(const QPoint& pos);
-    void on_cbCutOrigin_currentIndexChanged(int index);
-    void on_cbCutSelected_clicked(bool checked);
-    void on_cbSelectionOrigin_clicked(bool checked);
     void action_selectNext();
     void action_selectPrev();
     void on_actionView_Wireframe_Coarse_triggered();
@@ -735,14 +702,6 @@ private:
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
-    void showNoDeviceControls();
-    void applyDeviceControls(Protocol* driver, UserDevice& device);
-    void applyJobButtons(Protocol* driver, const UserDevice& device);
-    void applyLaserChoice(Protocol* driver);
-    void applyWorkspaceAndUnits(const UserDevice& device);
-    void refillPortBox(const QString& remembered, Protocol* driver);
-    void fillPortBox(const QList<PortChoice>& choices, const QString& remembered);
-    UserDevice* deviceOfEntry(int index) const;
     void setViewStyle(bool antialiasing, bool filled);
     void checkViewStyleActions();
     void changeDebugDrawing(int part, bool on);
@@ -753,7 +712,8 @@ private:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    std::unique_ptr<DeviceSelection> devices;
+    // Feature controllers
+    std::unique_ptr<DeviceController> deviceController;
     // Layer list, palette and quick cut settings (MainWindowLayers.cpp).
     void setupCutList();
     // The layer events' work: true for the codes only the layer list takes.
@@ -894,7 +854,6 @@ public:
     // Stores the window's own state in the preferences and saves them.
     bool savePreferences();
     QList<Shape*> selectOpenShapes(bool fillLayersOnly);
-    void refreshDeviceList(const QString& deviceName);
     void createDockOptions();
     void retranslateDockOptions();
     void buildProfilesMenu();
@@ -928,9 +887,6 @@ public:
     static constexpr int positionLaserTimeoutMs = 15000;
     bool showNotesOnFirstShow = false;
     float baseFontPixelSize = 0.0f;
-    // A device record added by opening a device file, announced and selected
-    // by the next device list refresh.
-    UserDevice* pendingDevice = nullptr;
     QCheckBox* dockMoveAsGroupButton = nullptr;
     QCheckBox* dockLockInnerButton = nullptr;
     QCheckBox* dockQuickNestLockRotationButton = nullptr;
@@ -970,8 +926,6 @@ private:
     void retranslateWindow();
     void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
     void arrangeDefaultDocks(bool tabbed);
-    void addUnknownDeviceEntries();
-    void announceImportedDevice();
     QString baseStyleSheet;
     bool baseStyleSheetTaken = false;
     LanguageMenu* languageMenu = nullptr;
@@ -1058,20 +1012,6 @@ private:
     // Records the accepted dialog's changes of the image and its layer as one
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
-
-    // --- Vexlar calibration value, firmware upload and version (MainWindowVexlarTools.cpp) ---
-public slots:
-    // The focus Z offset the controller keeps, edited by hand.
-    void on_actionEdit_Calibration_Value_triggered();
-    // New controller firmware from a chosen file; on a Vexlar 2 with the
-    // start-up and configuration files of its folder once the user agreed.
-    void on_actionUpload_new_Firmware_triggered();
-    // The controller's firmware version, asked for in the console.
-    void on_actionShow_Installed_Firmware_triggered();
-
-private:
-    // Asks whether the files found beside the firmware may go with it.
-    bool confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions);
 
     // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
 public slots:

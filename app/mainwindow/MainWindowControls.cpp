@@ -4,6 +4,7 @@
 // panels, the debug log, the settings folder, a new program window, image
 // replacement and the checks when the window is activated.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -132,7 +133,7 @@ void MainWindow::on_cbRotaryEnabled_stateChanged(int state)
     suppressToggleSlots = false;
     if (on)
         disableOtherSpecialModes(rotaryModeCode);
-    resetOriginMarker(on && deviceSetting("mirrorRotaryOutput"));
+    devices().resetOriginMarker(on && deviceSetting("mirrorRotaryOutput"));
     SetupSpecialModes();
 }
 

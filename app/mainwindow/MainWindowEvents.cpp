@@ -1,5 +1,6 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -126,13 +127,13 @@ bool MainWindow::windowEvent(QEvent* event)
         return true;
     }
     case LE_DeviceWizardDone:
-        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+        devices().on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         return true;
     case LE_DeviceSettingsAccepted:
-        on_pbDevices_customContextMenuRequested({});
+        devices().on_pbDevices_customContextMenuRequested({});
         return true;
     case LE_DeviceProfilesChanged:
-        refreshDeviceList(QString());
+        devices().refreshDeviceList(QString());
         return true;
     default:
         return false;

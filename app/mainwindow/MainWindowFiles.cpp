@@ -2,6 +2,7 @@
 // crash restore offered at start-up, the window's close and the shutdown
 // signals, and the local command port's commands.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "base/SeamRegistry.h"
 #include "window/DeviceNotices.h"
 #include "window/GalvoTriggerPoller.h"
@@ -697,8 +698,7 @@ QStringList MainWindow::emptyHooks()
                                      {"openFile", bool(import.openFile)}});
     gaps += autosaveKeeper->emptyHooks();
     gaps += commandPort->emptyHooks();
-    gaps += triggerPoller->emptyHooks();
-    gaps += hookGaps("MainWindow", {{"serialPortSource", bool(serialPortSource)},
+    gaps += hookGaps("MainWindow", {{"serialPortSource", bool(devices().serialPortSource)},
                                     {"openDroppedFiles", bool(openDroppedFiles)},
                                     {"layerQuestion", bool(layerQuestion)},
                                     {"commandStart", bool(commandStart)}});

@@ -1,6 +1,7 @@
 // The interface language: the Language menu, switching translations, and the
 // window's answer to a language or locale change.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "cutlibrary/CutLibraryWidget.h"
@@ -94,7 +95,7 @@ void MainWindow::retranslateWindow()
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     if (cutList)
         cutList->retranslate();
-    fillStartFromBox();
+    devices().fillStartFromBox();
     if (recentMenus) {
         recentMenus->projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
         recentMenus->templatesMenu()->setTitle(tr("Recent &Templates", "recent template files menu item name"));
@@ -118,7 +119,7 @@ void MainWindow::retranslateWindow()
         box->setToolTip(tr(texts.second));
     }
     if (Protocol* driver = protocol(); driver && currentDevice())
-        applyJobButtons(driver, *currentDevice());
+        devices().applyJobButtons(driver, *currentDevice());
     updateUnitControls();
     updateWindowTitle(true);
     if (hotkeySet)

@@ -1,6 +1,7 @@
 // The main window's driver messages, status line, timers, title and undo
 // texts, special modes, units and the settings command.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
@@ -13,6 +14,7 @@
 #include "dialogs/SettingsDialog.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
+#include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "shell/InstanceSettings.h"
@@ -73,7 +75,7 @@ void MainWindow::createMachinePolling()
     });
     deviceNotices = new DeviceNotices(DeviceNotices::defaultHooks(), this);
     deviceNotices->hooks().reselectDevice = [this] {
-        selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true);
+        devices().selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true);
     };
     messageRouter->setNoticeHandler([this](WindowMessageRouter::Notice notice) {
         using Notice = WindowMessageRouter::Notice;
@@ -84,24 +86,36 @@ void MainWindow::createMachinePolling()
         case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
         }
     });
-    machinePoller = new MachinePoller({ui->lsLaserStatus, ui->pbPause, ui->cbRotaryEnabled}, pauseTextShown,
-                                      *messageRouter, this);
-    machinePoller->setMovePanel([this]() -> MoveLaserWidget* {
-        auto* dock = qobject_cast<MoveLaserDock*>(moveDock);
-        return dock ? dock->panel() : nullptr;
-    });
-    GalvoTriggerPoller::Hooks hooks;
-    hooks.modalDialogOpen = [this] { return inModalDialog || QApplication::activeModalWidget() != nullptr; };
-    hooks.cutSelectedOnly = [this] { return ui->cbCutSelected->isChecked(); };
-    hooks.selectionEmpty = [this] { return selection().list.shapes.isEmpty(); };
+    machinePoller = new MachinePoller({ui->pbPause, ui->cbRotaryEnabled}, pauseTextShown, *messageRouter, this);
+    // The poll's findings go to the laser status line and choose the Move panel's page.
+    machinePoller->showStatus = [this](const MachinePoller::Status& status) {
+        LaserStatus* line = ui->lsLaserStatus;
+        if (status.state)
+            line->setState(static_cast<int>(*status.state));
+        if (!status.driverReport)
+            return;
+        line->setStatusText(status.text);
+        if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock)) {
+            if (status.userJobStreaming)
+                dock->panel()->showAdjustPage();
+            else
+                dock->panel()->showMovePage();
+        }
+        if (status.progress >= 0.0f)
+            line->setProgress(status.progress);
+        line->setTimes(status.elapsed, status.remaining);
+    };
+    triggerPoller = new GalvoTriggerPoller(*this, {ui->pbPause, statusMessageLabel, ui->cbCutSelected}, pauseTextShown,
+                                           inModalDialog, this);
     // The job commands are looked up by name: the job road provides them.
-    hooks.startJob = [this] { QMetaObject::invokeMethod(this, "on_pbStart_clicked"); };
-    hooks.frameJob = [this] { QMetaObject::invokeMethod(this, "on_pbFrame_clicked"); };
-    hooks.showRefusal = [this](const QString& text) {
+    connect(triggerPoller, &GalvoTriggerPoller::startRequested, this,
+            [this] { QMetaObject::invokeMethod(this, "on_pbStart_clicked"); });
+    connect(triggerPoller, &GalvoTriggerPoller::frameRequested, this,
+            [this] { QMetaObject::invokeMethod(this, "on_pbFrame_clicked"); });
+    connect(triggerPoller, &GalvoTriggerPoller::refused, this, [this](const QString& text) {
         showStatusMessage(text, false);
         QTimer::singleShot(GalvoTriggerPoller::refusalShownMs, this, &MainWindow::ClearHighlitMessage_Slot);
-    };
-    triggerPoller = new GalvoTriggerPoller(std::move(hooks), ui->pbPause, statusMessageLabel, pauseTextShown, this);
+    });
     uiTimerId = startTimer(uiTimerIntervalMs, Qt::CoarseTimer);
 }
 

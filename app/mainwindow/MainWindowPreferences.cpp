@@ -2,6 +2,7 @@
 // display font and tool icon sizes, the default layout, the docking options
 // and the window's own state saved back.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -62,7 +63,7 @@ void MainWindow::loadPreferences(bool skipLoad)
         initializing = wasInitializing;
     }
     ui->pbShowLaserPos->setChecked(prefs->ShowLaserPosition);
-    setOriginMode(prefs->cutOrigin(), false);
+    devices().setOriginMode(prefs->cutOrigin(), false);
     const bool highDpi = prefs->highDpiActive;
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     applyDisplayFontSize(highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight);
@@ -105,8 +106,8 @@ void MainWindow::postPrefsSetup()
     updateUnitControls();
     if (recentMenus)
         recentMenus->refresh();
-    refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
-    fillStartFromBox();
+    devices().refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
+    devices().fillStartFromBox();
     if (layerPalette)
         layerPalette->refreshIcons(prefs->ShowPaletteLabels);
     applySimpleMode(prefs->SimpleMode);

@@ -4,8 +4,6 @@
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
-#include "devices/DeviceDisplay.h"
-#include "devices/QDeviceComboBox.h"
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/PreferenceFiles.h"
@@ -20,7 +18,6 @@
 #include "undo/UndoHistory.h"
 #include "undo/UndoUngroupSingleShapes.h"
 
-#include <QStandardItemModel>
 
 QList<Shape*> MainWindow::selectOpenShapes(bool fillLayersOnly)
 {
@@ -59,67 +56,6 @@ void MainWindow::on_actionSelect_open_vectors_triggered()
 void MainWindow::on_actionSelect_open_shapes_set_to_scan_triggered()
 {
     selectOpenShapes(true);
-}
-
-// Records of a kind this build has no driver for (made by a newer version or
-// for a family not built yet) stay in the list, so the next save keeps them;
-// the box shows them disabled at its end.
-void MainWindow::refreshDeviceList(const QString& deviceName)
-{
-    Preferences* prefs = globalPreferences();
-    deviceListRefreshing = true;
-    if (prefs)
-        prefs->removeUnknownDevices();
-    fillDeviceSelector(ui->cbDeviceList, pendingDevice);
-    addUnknownDeviceEntries();
-    if (!deviceName.isEmpty()) {
-        const int match = ui->cbDeviceList->findText(deviceName, Qt::MatchFixedString);
-        if (match >= 0 && deviceOfEntry(match))
-            ui->cbDeviceList->setCurrentIndex(match);
-    }
-    deviceListRefreshing = false;
-    on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
-    announceImportedDevice();
-}
-
-void MainWindow::addUnknownDeviceEntries()
-{
-    const Preferences* prefs = globalPreferences();
-    auto* model = qobject_cast<QStandardItemModel*>(ui->cbDeviceList->model());
-    if (!prefs || !model)
-        return;
-    const int usable = ui->cbDeviceList->count();
-    for (const UserDevice* device : prefs->DeviceList) {
-        if (!device || usableDeviceKind(device))
-            continue;
-        auto* item = new QStandardItem(tr("%1 (not supported by this version)").arg(device->DisplayName));
-        item->setData(-1, Qt::UserRole);
-        item->setEnabled(false);
-        model->appendRow(item);
-    }
-    // Adding to an empty box makes the first entry current; none is usable.
-    if (usable == 0)
-        ui->cbDeviceList->setCurrentIndex(-1);
-}
-
-void MainWindow::announceImportedDevice()
-{
-    if (!pendingDevice)
-        return;
-    Preferences* prefs = globalPreferences();
-    // The names come from an imported file and go into rich text.
-    QString text = tr("<p>The provided device profile has been imported as \"%1\" and is now activated.</p>")
-                       .arg(pendingDevice->DisplayName.toHtmlEscaped());
-    const QString takenName = prefs ? prefs->importedDeviceName : QString();
-    pendingDevice = nullptr;
-    if (!takenName.isEmpty()) {
-        text += tr("<p>Note: A counter has been appended to your device name because \"%1\" already exists. </p>")
-                    .arg(takenName.toHtmlEscaped());
-        prefs->importedDeviceName.clear();
-        showInfoMessage(tr("Device Profile Imported"), text, false, false, this);
-    } else {
-        showSuccessMessage(tr("Device Profile Imported"), text, false, false, this);
-    }
 }
 
 void MainWindow::on_actionExport_Prefs_triggered()

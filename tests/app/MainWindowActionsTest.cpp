@@ -43,14 +43,20 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The slot an action reaches through the form's binding by name.
+// The actions whose handlers a feature controller connects itself.
+const QStringList controllerActions = {"actionEdit_Calibration_Value", "actionUpload_new_Firmware",
+                                       "actionShow_Installed_Firmware"};
+
+// The slot an action reaches through the form's binding by name, or the
+// handler a feature controller connected to it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
     const QMetaObject* meta = window.metaObject();
     return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
-           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
+           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0 ||
+           controllerActions.contains(action->objectName());
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view

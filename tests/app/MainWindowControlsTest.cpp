@@ -122,7 +122,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
     EXPECT_EQ(reported(), QStringList{"Rotary setting update successful"});
     EXPECT_TRUE(window->statusRightLabel->text().contains("Rotary"));
     const float height = workspaceExtents().workAreaSize.y;
-    EXPECT_EQ(window->jobOriginMarker.map(Point2(0, 10)).y, height - 10.0f)
+    EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(0, 10)).y, height - 10.0f)
         << "mirrored rotary output flips the job origin";
 
     // A refused switch reports and puts the box back.

@@ -123,7 +123,7 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
     addDevice("Fibre9000", "Future laser");
     const QByteArray before = QJsonDocument(prefs->toJson()).toJson();
 
-    window->refreshDeviceList(QString());
+    window->devices().refreshDeviceList(QString());
 
     const QByteArray after = QJsonDocument(prefs->toJson()).toJson();
     const QString names = ".DeviceList | map(.Name)";
@@ -140,21 +140,21 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
 
 TEST_F(MainWindowUtilities, ImportedDeviceNoticeShowsTheNamesAsText)
 {
-    window->pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
+    window->devices().pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
     prefs->importedDeviceName = "<b>Shop</b>";
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        window->refreshDeviceList(QString());
+        window->devices().refreshDeviceList(QString());
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().at(0).title, "Device Profile Imported");
         EXPECT_TRUE(boxes.seen().at(0).text.contains("&lt;b&gt;Shop&lt;/b&gt; (1)"));
         EXPECT_TRUE(boxes.seen().at(0).text.contains("because \"&lt;b&gt;Shop&lt;/b&gt;\" already exists"));
         EXPECT_FALSE(boxes.seen().at(0).text.contains("<b>Shop"));
     }
-    EXPECT_EQ(window->pendingDevice, nullptr);
+    EXPECT_EQ(window->devices().pendingDevice, nullptr);
     EXPECT_TRUE(prefs->importedDeviceName.isEmpty());
     MessageBoxDriver none({});
-    window->refreshDeviceList(QString());
+    window->devices().refreshDeviceList(QString());
     EXPECT_TRUE(none.seen().isEmpty()) << "the notice shows once";
 }
 

@@ -165,7 +165,7 @@ protected:
 TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
 {
     appStartupRecord().device = grbl; // as the device box does before selecting
-    window->selectDevice(grbl, qEnvironmentVariable(portVariable), true);
+    window->devices().selectDevice(grbl, qEnvironmentVariable(portVariable), true);
     Protocol* driver = window->protocol();
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));

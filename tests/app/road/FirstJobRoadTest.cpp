@@ -18,6 +18,7 @@
 #include "WaitUntil.h"
 
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "prefs/Preferences.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"
@@ -104,7 +105,7 @@ protected:
     {
         session = std::make_unique<ProgramSession>();
         session->preferences().portExclusions().setExcludedPorts(systemPortNames());
-        session->window().serialPortSource = [] { return QList<SerialPortDescription>(); };
+        session->window().devices().serialPortSource = [] { return QList<SerialPortDescription>(); };
         session->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }

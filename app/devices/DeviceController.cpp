@@ -1,30 +1,44 @@
-// Device selection and release, the device and port boxes with the port
-// exclusion menu, and the Start From box.
-#include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
-#include "cutlibrary/CutLibraryWidget.h"
-#include "mainwindow/CutLibraryDock.h"
+#include "commands/PendingActions.h"
+#include "context/AppContext.h"
+#include "devices/DeviceDisplay.h"
+#include "devices/QDeviceComboBox.h"
+#include "dialogs/EditGenericNumberDialog.h"
+#include "messages/AlertBox.h"
+#include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
-#include "machine/Core_MachineControl.h"
+#include "widgets/FileDialog.h"
+#include "widgets/QDynamicComboBox.h"
+#include "window/DockVisibility.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
+#include "base/FileContents.h"
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
-#include "job/JobSettings.h"
 #include "document/ProjectDocument.h"
+#include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
+#include "laser/gcode/Protocol_Vexlar2Family.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/UsbDeviceList.h"
+#include "machinehead/ToolModel.h"
 
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -60,49 +74,132 @@ void logPort(const SerialPortDescription& port, bool valid)
     qDebug().noquote() << "      System Loc:" << port.systemLocation;
     qDebug() << "";
 }
+
+
+enum class VexlarModel { Other, Vexlar2, VexlarPro };
+
+// The two machines whose controllers hold the focus file and take firmware,
+// told apart by the name their driver reports.
+VexlarModel vexlarModel(Protocol* driver)
+{
+    const QString name = driver ? driver->GetDeviceName() : QString();
+    if (name == QLatin1String("Vexlar 2 / Core"))
+        return VexlarModel::Vexlar2;
+    if (name == QLatin1String("Vexlar Pro"))
+        return VexlarModel::VexlarPro;
+    return VexlarModel::Other;
+}
+
+Protocol_Vexlar2Family* vexlarDriver(Protocol* driver)
+{
+    return vexlarModel(driver) == VexlarModel::Other ? nullptr : dynamic_cast<Protocol_Vexlar2Family*>(driver);
+}
+
+// Far above any controller firmware (the driver refuses more than 16 MiB);
+// a bigger file is not read at all.
+constexpr qint64 firmwareReadLimit = qint64(64) * 1024 * 1024;
+
+// The files of the firmware's folder that a Vexlar 2 update also installs,
+// each replacing the controller's own.
+const char* const vexlar2CompanionFiles[] = {"on_boot.gcode", "config"};
+
+struct FirmwareFiles {
+    QByteArray firmware;
+    QByteArray onBoot;
+    QByteArray config;
+    QStringList companions; // paths of the companion files found
+};
+
+// Reads a file the firmware update sends; tells the user when it cannot.
+std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
+{
+    std::optional<QByteArray> bytes = readFileContents(path, firmwareReadLimit);
+    if (!bytes)
+        showCriticalMessage(
+            DeviceController::tr("Open failed"),
+            plainAlertText(DeviceController::tr("There was an error opening '%1'").arg(QDir::toNativeSeparators(path))),
+            false, false, parent);
+    return bytes;
+}
+
+// Enables or disables a command, never enabling one whose slot is not built.
+void setCommandEnabled(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled && !isPendingAction(action->objectName()));
+}
+
 } // namespace
 
-void MainWindow::createDeviceSelection()
+DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
+    : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),
+      devices(std::make_unique<DeviceSelection>())
 {
-    devices = std::make_unique<DeviceSelection>();
-    devices->setMessageSource([this] { return messageSenderForNewDriver(); });
     serialPortSource = &systemSerialPorts;
-    setAcceptDrops(true);
+    connectForm();
+}
+
+DeviceController::~DeviceController() = default;
+
+void DeviceController::start()
+{
     selectDevice(nullptr, QString(), true);
 }
 
-Protocol* MainWindow::protocol() const
+void DeviceController::connectForm()
+{
+    connect(ui->cbDeviceList, &QComboBox::currentIndexChanged, this,
+            &DeviceController::on_cbDeviceList_currentIndexChanged);
+    connect(ui->cbDeviceList, &QWidget::customContextMenuRequested, this,
+            &DeviceController::on_cbDeviceList_customContextMenuRequested);
+    connect(ui->pbDevices, &QWidget::customContextMenuRequested, this,
+            &DeviceController::on_pbDevices_customContextMenuRequested);
+    connect(ui->cbSerialPort, &QComboBox::currentIndexChanged, this,
+            &DeviceController::on_cbSerialPort_currentIndexChanged);
+    connect(ui->cbSerialPort, &QDynamicComboBox::popupShown, this, &DeviceController::on_cbSerialPort_popupShown);
+    connect(ui->cbSerialPort, &QWidget::customContextMenuRequested, this,
+            &DeviceController::on_cbSerialPort_customContextMenuRequested);
+    connect(ui->cbCutOrigin, &QComboBox::currentIndexChanged, this,
+            &DeviceController::on_cbCutOrigin_currentIndexChanged);
+    connect(ui->cbCutSelected, &QAbstractButton::clicked, this, &DeviceController::on_cbCutSelected_clicked);
+    connect(ui->cbSelectionOrigin, &QAbstractButton::clicked, this, &DeviceController::on_cbSelectionOrigin_clicked);
+    connect(ui->actionEdit_Calibration_Value, &QAction::triggered, this,
+            &DeviceController::on_actionEdit_Calibration_Value_triggered);
+    connect(ui->actionUpload_new_Firmware, &QAction::triggered, this,
+            &DeviceController::on_actionUpload_new_Firmware_triggered);
+    connect(ui->actionShow_Installed_Firmware, &QAction::triggered, this,
+            &DeviceController::on_actionShow_Installed_Firmware_triggered);
+}
+
+Protocol* DeviceController::protocol() const
 {
     return devices ? devices->protocol() : nullptr;
 }
 
-Connection* MainWindow::connection() const
+Connection* DeviceController::connection() const
 {
     return devices ? devices->connection() : nullptr;
 }
 
-void MainWindow::releaseDevice()
+void DeviceController::releaseDevice()
 {
-    // A test fire must not outlive the driver that started it.
-    if (machineControl)
-        machineControl->stopTestFire();
-    deviceReleased();
+    // A test fire must not outlive the driver that started it: the window
+    // stops it on this signal, before the driver goes.
+    emit releasing();
     devices->release();
 }
 
-void MainWindow::selectDevice(UserDevice* device, const QString& port, bool connect)
+void DeviceController::selectDevice(UserDevice* device, const QString& port, bool connect)
 {
     releaseDevice();
     ui->pbRescan->hide();
     if (!device) {
         fillStartFromBox();
         showNoDeviceControls();
-        applyConsoleDock();
-        applyDeviceToMoveDock(nullptr, nullptr);
-        applyDeviceToCutList();
+        emit cleared();
         return;
     }
-    dockVisibility.apply(device);
+    widgets.docks.apply(device);
     if (!devices->create(device))
         return; // an unknown kind: nothing to drive, the controls stay as released
     Protocol* driver = devices->protocol();
@@ -117,10 +214,10 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
     }
     applyLaserChoice(driver);
     fillStartFromBox();
-    noTriggerSupport = !driver->IsGalvo();
+    triggersUnsupported = !driver->IsGalvo();
     ui->actionCylinderProject->setVisible(driver->IsGalvo());
     ui->ewEdit->zoomToWorkspace();
-    if (ProjectDocument* document = currentDocument()) {
+    if (ProjectDocument* document = context.document()) {
         Preferences* prefs = globalPreferences();
         if (prefs && document->ShapeCount() > 0) {
             prefs->setAlignH(document->uiPrefs.alignH());
@@ -132,31 +229,30 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
         }
         fillStartFromBox();
     }
-    applyDeviceToCutList();
-    applyDeviceState();
+    emit selected();
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_LayerListChanged);
 }
 
-void MainWindow::showNoDeviceControls()
+void DeviceController::showNoDeviceControls()
 {
     showWidgets({ui->pbFocus, ui->lblMaterialHeight, ui->sbMaterialHeight, ui->lblSupportHeight, ui->sbSupportHeight,
                 ui->pbGotoUserOrigin, ui->lblQPulseWidth, ui->sbQPulseWidth, ui->lblFrequency, ui->sbFrequency,
-                ui->rbLaser1, ui->rbLaser2, ui->cbLaserEnabled, redLightBox},
+                ui->rbLaser1, ui->rbLaser2, ui->cbLaserEnabled, widgets.redLight},
                false);
     for (QAction* action : {ui->actionMachine_Settings, ui->actionRotary_Setup,
                             ui->actionVisit_the_Quorvel_Labs_Help_Center, ui->actionGet_Controller_Info})
         action->setVisible(false);
     for (QMenu* menu : {ui->menuVendorInfo, ui->menuVexlar2, ui->menuTanvik})
         setMenuVisible(menu, false);
-    for (QDockWidget* dock : {consoleDock, macroDock, laserFilesDock})
+    for (QDockWidget* dock : {widgets.console, widgets.macro, widgets.laserFiles})
         if (dock) {
             dock->setEnabled(false);
             dock->hide();
         }
 }
 
-void MainWindow::applyWorkspaceAndUnits(const UserDevice& device)
+void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
 {
     const Point2 size(device.Width, device.Height);
     workspaceExtents().setWorkAreaSize(size);
@@ -177,7 +273,7 @@ void MainWindow::applyWorkspaceAndUnits(const UserDevice& device)
     }
 }
 
-void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
+void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
 {
     const QString name = driver->GetDeviceName();
     const Preferences* prefs = globalPreferences();
@@ -248,9 +344,9 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
         ui->lblMaxPower->setEnabled(driver->SupportsMaxPower());
         int redLightBit = -1;
         readJsonInt(device.Settings, "RedLightPortBit"_L1, redLightBit);
-        redLightBox->setVisible(redLightBit >= 0);
-        const QSignalBlocker block(redLightBox);
-        redLightBox->setChecked(deviceBool(device, "RedLightAlways"_L1, false));
+        widgets.redLight->setVisible(redLightBit >= 0);
+        const QSignalBlocker block(widgets.redLight);
+        widgets.redLight->setChecked(deviceBool(device, "RedLightAlways"_L1, false));
         if (driver->HasFocusLight()) {
             // The button then switches the focus light on and off.
             ui->pbFocus->setCheckable(true);
@@ -258,13 +354,13 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
             ui->pbFocus->setEnabled(true);
         }
     } else {
-        showWidgets({ui->lblFrequency, ui->sbFrequency, ui->sbQPulseWidth, ui->lblQPulseWidth, redLightBox}, false);
+        showWidgets({ui->lblFrequency, ui->sbFrequency, ui->sbQPulseWidth, ui->lblQPulseWidth, widgets.redLight}, false);
     }
     ui->gbCutInfoBox->layout()->invalidate();
     ui->pbGotoUserOrigin->setVisible(driver->SupportsUserOrigin() && !simple);
     ui->actionGet_Controller_Info->setVisible(driver->HasControllerInfo());
     const bool console = driver->SupportsConsole();
-    for (QDockWidget* dock : {consoleDock, macroDock})
+    for (QDockWidget* dock : {widgets.console, widgets.macro})
         if (dock) {
             dock->setEnabled(console);
             dock->setVisible(console);
@@ -274,7 +370,7 @@ void MainWindow::applyDeviceControls(Protocol* driver, UserDevice& device)
     applyJobButtons(driver, device);
 }
 
-void MainWindow::applyJobButtons(Protocol* driver, const UserDevice& device)
+void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& device)
 {
     const bool saves = driver->CanSaveJobFile();
     const bool stores = driver->CanUploadFiles();
@@ -298,7 +394,7 @@ void MainWindow::applyJobButtons(Protocol* driver, const UserDevice& device)
     }
 }
 
-void MainWindow::applyLaserChoice(Protocol* driver)
+void DeviceController::applyLaserChoice(Protocol* driver)
 {
     const bool twoLasers = driver->GetLaserCount() >= 2 && (driver->GetLaserOutputMask() & 3) == 3;
     if (twoLasers) {
@@ -310,26 +406,26 @@ void MainWindow::applyLaserChoice(Protocol* driver)
     showWidgets({ui->cbLaserEnabled, ui->rbLaser1, ui->rbLaser2, ui->lblLaser12Spacer}, twoLasers);
 }
 
-void MainWindow::syncRotaryState(bool connected)
+void DeviceController::syncRotaryState(bool connected)
 {
     Protocol* driver = protocol();
-    UserDevice* device = currentDevice();
+    UserDevice* device = context.currentDevice();
     const bool mirror = device && deviceBool(*device, "mirrorRotaryOutput"_L1, false);
     bool on = false;
     if (driver && driver->SupportsRotary()) {
         driver->GetRotaryEnabled(&on);
         const Preferences* prefs = globalPreferences();
         if (prefs && prefs->ShowRotaryOnMain && !prefs->SimpleMode) {
-            suppressToggleSlots = true;
+            widgets.toggleSlotsSuppressed = true;
             ui->cbRotaryEnabled->setChecked(on);
-            suppressToggleSlots = false;
+            widgets.toggleSlotsSuppressed = false;
         }
     }
     if (connected)
         resetOriginMarker(mirror && on);
 }
 
-UserDevice* MainWindow::deviceOfEntry(int index) const
+UserDevice* DeviceController::deviceOfEntry(int index) const
 {
     const Preferences* prefs = globalPreferences();
     bool ok = false;
@@ -339,7 +435,7 @@ UserDevice* MainWindow::deviceOfEntry(int index) const
     return prefs->DeviceList.at(place);
 }
 
-void MainWindow::on_cbDeviceList_currentIndexChanged(int index)
+void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
 {
     if (deviceListRefreshing)
         return;
@@ -348,11 +444,10 @@ void MainWindow::on_cbDeviceList_currentIndexChanged(int index)
     const QString port = device ? device->Settings.value(CommPortKey).toString() : QString();
     selectDevice(device, port, true);
     refillPortBox(port, protocol());
-    if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
-        library->followDevice();
+    emit deviceChosen();
 }
 
-void MainWindow::on_cbDeviceList_customContextMenuRequested(const QPoint&)
+void DeviceController::on_cbDeviceList_customContextMenuRequested(const QPoint&)
 {
     Preferences* prefs = globalPreferences();
     bool ok = false;
@@ -360,10 +455,10 @@ void MainWindow::on_cbDeviceList_customContextMenuRequested(const QPoint&)
     if (!prefs || !ok || place == prefs->DefaultDevice)
         return;
     prefs->DefaultDevice = place;
-    statusMessageLabel->setText(tr("Default device changed"));
+    context.showMessage(MsgStatus, tr("Default device changed"));
 }
 
-void MainWindow::on_pbDevices_customContextMenuRequested(const QPoint&)
+void DeviceController::on_pbDevices_customContextMenuRequested(const QPoint&)
 {
     Preferences* prefs = globalPreferences();
     if (SerialPortExclusions* exclusions = prefs ? &prefs->portExclusions() : serialPortExclusions())
@@ -373,14 +468,14 @@ void MainWindow::on_pbDevices_customContextMenuRequested(const QPoint&)
 
 // --- Port box ---
 
-void MainWindow::refreshPortList()
+void DeviceController::refreshPortList()
 {
     refillPortBox(ui->cbSerialPort->currentData().toString(), protocol());
 }
 
-void MainWindow::refillPortBox(const QString& remembered, Protocol* driver)
+void DeviceController::refillPortBox(const QString& remembered, Protocol* driver)
 {
-    const UserDevice* device = currentDevice();
+    const UserDevice* device = context.currentDevice();
     const bool autoPort = driver && driver->AllowsAutoPort();
     switch (static_cast<ConnectionKind>(device ? device->ConnectionKind : -1)) {
     case ConnectionKind::Serial: {
@@ -417,7 +512,7 @@ void MainWindow::refillPortBox(const QString& remembered, Protocol* driver)
     }
 }
 
-void MainWindow::fillPortBox(const QList<PortChoice>& choices, const QString& remembered)
+void DeviceController::fillPortBox(const QList<PortChoice>& choices, const QString& remembered)
 {
     QComboBox* box = ui->cbSerialPort;
     deviceListRefreshing = true;
@@ -435,9 +530,9 @@ void MainWindow::fillPortBox(const QList<PortChoice>& choices, const QString& re
     box->show();
 }
 
-void MainWindow::on_cbSerialPort_popupShown()
+void DeviceController::on_cbSerialPort_popupShown()
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = context.currentDevice();
     if (protocol() || !device) {
         refreshPortList();
         return;
@@ -447,7 +542,7 @@ void MainWindow::on_cbSerialPort_popupShown()
     refillPortBox(ui->cbSerialPort->currentData().toString(), temporary.get());
 }
 
-void MainWindow::on_cbSerialPort_currentIndexChanged(int index)
+void DeviceController::on_cbSerialPort_currentIndexChanged(int index)
 {
     if (deviceListRefreshing)
         return;
@@ -467,7 +562,7 @@ void MainWindow::on_cbSerialPort_currentIndexChanged(int index)
         device->Settings.insert(CommPortKey, port);
 }
 
-void MainWindow::on_cbSerialPort_customContextMenuRequested(const QPoint& pos)
+void DeviceController::on_cbSerialPort_customContextMenuRequested(const QPoint& pos)
 {
     Preferences* prefs = globalPreferences();
     if (!prefs)
@@ -475,20 +570,20 @@ void MainWindow::on_cbSerialPort_customContextMenuRequested(const QPoint& pos)
     const SerialPortExclusions& exclusions = prefs->portExclusions();
     const QString port = ui->cbSerialPort->currentData().toString();
     const bool realPort = !port.isEmpty() && !isHeadPortText(port);
-    QMenu menu(this);
+    QMenu menu(context.dialogParent());
     menu.setObjectName(u"serialPortMenu"_s);
     if (realPort && !exclusions.excludedPorts().contains(port))
-        menu.addAction(tr("Exclude %1 from the port list").arg(port), this, &MainWindow::on_SerialExcludePort);
+        menu.addAction(tr("Exclude %1 from the port list").arg(port), this, &DeviceController::on_SerialExcludePort);
     if (realPort && exclusions.excludedPorts().contains(port))
-        menu.addAction(tr("Include %1 in the port list").arg(port), this, &MainWindow::on_SerialIncludePort);
+        menu.addAction(tr("Include %1 in the port list").arg(port), this, &DeviceController::on_SerialIncludePort);
     if (exclusions.showExcluded())
-        menu.addAction(tr("Hide excluded ports"), this, &MainWindow::on_SerialHideExcluded);
+        menu.addAction(tr("Hide excluded ports"), this, &DeviceController::on_SerialHideExcluded);
     else
-        menu.addAction(tr("Show excluded ports"), this, &MainWindow::on_SerialShowExcluded);
+        menu.addAction(tr("Show excluded ports"), this, &DeviceController::on_SerialShowExcluded);
     menu.exec(ui->cbSerialPort->mapToGlobal(pos));
 }
 
-void MainWindow::on_SerialExcludePort()
+void DeviceController::on_SerialExcludePort()
 {
     Preferences* prefs = globalPreferences();
     const QString port = ui->cbSerialPort->currentData().toString();
@@ -500,7 +595,7 @@ void MainWindow::on_SerialExcludePort()
     refreshPortList();
 }
 
-void MainWindow::on_SerialIncludePort()
+void DeviceController::on_SerialIncludePort()
 {
     Preferences* prefs = globalPreferences();
     if (!prefs)
@@ -511,14 +606,14 @@ void MainWindow::on_SerialIncludePort()
     refreshPortList();
 }
 
-void MainWindow::on_SerialShowExcluded()
+void DeviceController::on_SerialShowExcluded()
 {
     if (Preferences* prefs = globalPreferences())
         prefs->portExclusions().setShowExcluded(true);
     refreshPortList();
 }
 
-void MainWindow::on_SerialHideExcluded()
+void DeviceController::on_SerialHideExcluded()
 {
     if (Preferences* prefs = globalPreferences())
         prefs->portExclusions().setShowExcluded(false);
@@ -527,16 +622,16 @@ void MainWindow::on_SerialHideExcluded()
 
 // --- Start From box ---
 
-int MainWindow::startFromMode() const
+int DeviceController::startFromMode() const
 {
     bool ok = false;
     const int mode = ui->cbCutOrigin->currentData().toInt(&ok);
     return ok ? mode : JobSettings::AbsoluteCoords;
 }
 
-void MainWindow::fillStartFromBox()
+void DeviceController::fillStartFromBox()
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (!document)
         return;
     QComboBox* box = ui->cbCutOrigin;
@@ -554,7 +649,7 @@ void MainWindow::fillStartFromBox()
         if (driver->SupportsStartFromModes()) {
             int preferred = document->uiPrefs.cutOrigin();
             int deviceMode = -1;
-            if (UserDevice* device = currentDevice(); device && readJsonInt(device->Settings, "CutOrigin"_L1, deviceMode) &&
+            if (UserDevice* device = context.currentDevice(); device && readJsonInt(device->Settings, "CutOrigin"_L1, deviceMode) &&
                                                        deviceMode >= 0)
                 preferred = deviceMode;
             const std::pair<QString, int> modes[] = {{tr("Current Position"), JobSettings::CurrentPosition},
@@ -578,14 +673,17 @@ void MainWindow::fillStartFromBox()
     }
     ui->owJobOrigin->setEnabled(document->uiPrefs.cutOrigin() != JobSettings::AbsoluteCoords);
     ui->owJobOrigin->setOrigin(document->uiPrefs.alignH(), document->uiPrefs.alignV());
-    const bool wasInitializing = initializing;
-    initializing = true;
-    on_cbCutOrigin_currentIndexChanged(box->currentIndex());
-    initializing = wasInitializing;
+    // The refill only shows the stored mode.
+    applyStartFrom(box->currentIndex(), false);
     sendLaserEvent(LE_Repaint);
 }
 
-void MainWindow::on_cbCutOrigin_currentIndexChanged(int index)
+void DeviceController::on_cbCutOrigin_currentIndexChanged(int index)
+{
+    applyStartFrom(index, !widgets.windowInitializing);
+}
+
+void DeviceController::applyStartFrom(int index, bool store)
 {
     const int mode = startFromMode();
     ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
@@ -594,14 +692,14 @@ void MainWindow::on_cbCutOrigin_currentIndexChanged(int index)
     if (!selectionOrigin)
         ui->cbSelectionOrigin->setChecked(false);
     // A refill only shows the stored mode; the user's choice is stored.
-    ProjectDocument* document = currentDocument();
-    if (initializing || index < 0 || !document)
+    ProjectDocument* document = context.document();
+    if (!store || index < 0 || !document)
         return;
     document->uiPrefs.setCutOrigin(mode);
     sendLaserEvent(LE_Repaint);
 }
 
-void MainWindow::setOriginMode(int mode, bool /*ask*/)
+void DeviceController::setOriginMode(int mode, bool /*ask*/)
 {
     if (mode == startFromMode())
         return;
@@ -617,19 +715,19 @@ void MainWindow::setOriginMode(int mode, bool /*ask*/)
     ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
 }
 
-void MainWindow::resetOriginMarker(bool mirrored)
+void DeviceController::resetOriginMarker(bool mirrored)
 {
     if (mirrored && ui->actionAlign_Output_to_Targets->isChecked())
         ui->actionAlign_Output_to_Targets->setChecked(false);
-    jobOriginMarker = XForm();
+    originMarker = XForm();
     if (mirrored)
-        jobOriginMarker = XForm(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, workspaceExtents().workAreaSize.y));
+        originMarker = XForm(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, workspaceExtents().workAreaSize.y));
     ui->lsLaserStatus->setMirrorOutput(mirrored);
 }
 
-void MainWindow::on_cbCutSelected_clicked(bool checked)
+void DeviceController::on_cbCutSelected_clicked(bool checked)
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (!document)
         return;
     document->uiPrefs.setCutSelected(checked);
@@ -644,13 +742,176 @@ void MainWindow::on_cbCutSelected_clicked(bool checked)
     sendLaserEvent(LE_Repaint);
 }
 
-void MainWindow::on_cbSelectionOrigin_clicked(bool checked)
+void DeviceController::on_cbSelectionOrigin_clicked(bool checked)
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (!document)
         return;
     document->uiPrefs.setUseSelectedOrigin(checked);
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
+}
+
+// --- Device list ---
+
+// Records of a kind this build has no driver for (made by a newer version or
+// for a family not built yet) stay in the list, so the next save keeps them;
+// the box shows them disabled at its end.
+void DeviceController::refreshDeviceList(const QString& deviceName)
+{
+    Preferences* prefs = globalPreferences();
+    deviceListRefreshing = true;
+    if (prefs)
+        prefs->removeUnknownDevices();
+    fillDeviceSelector(ui->cbDeviceList, pendingDevice);
+    addUnknownDeviceEntries();
+    if (!deviceName.isEmpty()) {
+        const int match = ui->cbDeviceList->findText(deviceName, Qt::MatchFixedString);
+        if (match >= 0 && deviceOfEntry(match))
+            ui->cbDeviceList->setCurrentIndex(match);
+    }
+    deviceListRefreshing = false;
+    on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+    announceImportedDevice();
+}
+
+void DeviceController::addUnknownDeviceEntries()
+{
+    const Preferences* prefs = globalPreferences();
+    auto* model = qobject_cast<QStandardItemModel*>(ui->cbDeviceList->model());
+    if (!prefs || !model)
+        return;
+    const int usable = ui->cbDeviceList->count();
+    for (const UserDevice* device : prefs->DeviceList) {
+        if (!device || usableDeviceKind(device))
+            continue;
+        auto* item = new QStandardItem(tr("%1 (not supported by this version)").arg(device->DisplayName));
+        item->setData(-1, Qt::UserRole);
+        item->setEnabled(false);
+        model->appendRow(item);
+    }
+    // Adding to an empty box makes the first entry current; none is usable.
+    if (usable == 0)
+        ui->cbDeviceList->setCurrentIndex(-1);
+}
+
+void DeviceController::announceImportedDevice()
+{
+    if (!pendingDevice)
+        return;
+    Preferences* prefs = globalPreferences();
+    // The names come from an imported file and go into rich text.
+    QString text = tr("<p>The provided device profile has been imported as \"%1\" and is now activated.</p>")
+                       .arg(pendingDevice->DisplayName.toHtmlEscaped());
+    const QString takenName = prefs ? prefs->importedDeviceName : QString();
+    pendingDevice = nullptr;
+    if (!takenName.isEmpty()) {
+        text += tr("<p>Note: A counter has been appended to your device name because \"%1\" already exists. </p>")
+                    .arg(takenName.toHtmlEscaped());
+        prefs->importedDeviceName.clear();
+        showInfoMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());
+    } else {
+        showSuccessMessage(tr("Device Profile Imported"), text, false, false, context.dialogParent());
+    }
+}
+
+
+// --- Vexlar tools ---
+
+void DeviceController::on_actionEdit_Calibration_Value_triggered()
+{
+    Protocol_Vexlar2Family* driver = vexlarDriver(currentProtocol());
+    if (!driver)
+        return;
+    const bool vexlar2 = vexlarModel(driver) == VexlarModel::Vexlar2;
+    float offset = 0.0f;
+    if (vexlar2)
+        driver->readFocusDataSd(offset);
+    else
+        driver->readFocusDataSystem(offset);
+
+    EditGenericNumberDialog dialog(context.dialogParent());
+    dialog.setWindowTitle(tr("Vexlar2 Calibration value"));
+    dialog.setRange(-10.0, 15.0);
+    dialog.setValue(offset);
+    dialog.setLabel(tr("Calibration Z Offset"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const float entered = float(dialog.value());
+    if (vexlar2)
+        driver->writeFocusDataSd(entered);
+    else
+        driver->writeFocusDataSystem(entered);
+}
+
+void DeviceController::on_actionUpload_new_Firmware_triggered()
+{
+    Protocol* current = currentProtocol();
+    const VexlarModel model = vexlarModel(current);
+    auto* driver = dynamic_cast<Protocol_GCode_Base*>(current);
+    if (model == VexlarModel::Other || !driver)
+        return;
+    const QStringList chosen = openFilesDialog(context.dialogParent(), tr("Select a firmware file"), tr("Firmware files (*.bin)"),
+                                               QString(), OpenOneFile, QString(), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString path = chosen.first();
+    FirmwareFiles files;
+    if (std::optional<QByteArray> firmware = readFirmwareFile(path, context.dialogParent()))
+        files.firmware = *firmware;
+    else
+        return;
+
+    if (model == VexlarModel::VexlarPro) {
+        if (driver->updateFirmwareVexlar3(files.firmware, QFileInfo(path).completeBaseName()))
+            showInfoMessage(tr("Restart Machine"),
+                            tr("Power cycle your machine using the front power switch. Firmware update may take 5-10sec"),
+                            false, false, context.dialogParent());
+        return;
+    }
+
+    // The start-up and configuration files beside the firmware replace the
+    // controller's own: they go only with the user's consent.
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QByteArray* companionBytes[] = {&files.onBoot, &files.config};
+    for (int i = 0; i < 2; ++i) {
+        const QString companion = folder.filePath(QLatin1String(vexlar2CompanionFiles[i]));
+        if (!QFileInfo::exists(companion))
+            continue;
+        std::optional<QByteArray> bytes = readFirmwareFile(companion, context.dialogParent());
+        if (!bytes)
+            return;
+        *companionBytes[i] = *bytes;
+        files.companions.append(QDir::toNativeSeparators(companion));
+    }
+    if (!files.companions.isEmpty() && !confirmFirmwareCompanions(path, files.companions))
+        return;
+    driver->updateFirmwareVexlar2(files.firmware, files.onBoot, files.config);
+}
+
+bool DeviceController::confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions)
+{
+    const QString text =
+        tr("The firmware's folder also holds these files, which will replace the controller's own start-up "
+           "and configuration files:\n\n%1\n\nUpload them with the firmware \"%2\"?")
+            .arg(companions.join(QLatin1Char('\n')), QFileInfo(firmwarePath).fileName());
+    return showWarningMessage(tr("Upload new firmware"), plainAlertText(text), true, false, context.dialogParent());
+}
+
+void DeviceController::on_actionShow_Installed_Firmware_triggered()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver)
+        return;
+    // The answer arrives as controller output, which the console shows.
+    if (widgets.console) {
+        widgets.console->show();
+        widgets.console->raise();
+    }
+    QByteArray command = "version";
+    // The Pro's controller acts on a command only at its line end.
+    if (vexlarModel(driver) == VexlarModel::VexlarPro)
+        command += '\n';
+    driver->SendCommand(command, false);
 }
