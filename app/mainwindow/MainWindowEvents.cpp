@@ -1,5 +1,6 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -34,7 +35,7 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (event->type() == QEvent::WindowActivate && ui)
         windowActivated();
-    if (ui && preferencesEvent(event))
+    if (ui && preferencesController && preferencesController->preferencesEvent(event))
         return true;
     switch (code) {
     case LE_Repaint:
@@ -132,7 +133,7 @@ bool MainWindow::windowEvent(QEvent* event)
         on_pbDevices_customContextMenuRequested({});
         return true;
     case LE_DeviceProfilesChanged:
-        refreshDeviceList(QString());
+        preferencesController->refreshDeviceList(QString());
         return true;
     default:
         return false;

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+
+#include "mainwindow/WindowPreferences.h"
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
@@ -43,14 +45,18 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The slot an action reaches through the form's binding by name.
+// The slot an action reaches: the window's through the form's binding by
+// name, or the one of the same name of a feature controller, which connects
+// its actions itself.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
-    const QMetaObject* meta = window.metaObject();
-    return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
-           meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
-           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
+    for (const QMetaObject* meta : {window.metaObject(), window.windowPreferences().metaObject()})
+        if (meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
+            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
+            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0)
+            return true;
+    return false;
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view
