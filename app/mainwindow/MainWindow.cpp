@@ -12,6 +12,7 @@
 #include "mainwindow/CutLibraryDock.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
 #include "commands/HotkeySet.h"
 #include "commands/PendingActions.h"
 #include "prefs/Preferences.h"
@@ -31,7 +32,6 @@
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
 #include "theme/SettingsFolder.h"
-#include "window/LanguageMenu.h"
 #include "window/SettingsPreviewHost.h"
 
 #include "AppStartupRecord.h"
@@ -130,12 +130,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createCutLibraryDock(*this);
     fillWindowMenu();
-    createDockOptions();
+    WindowPreferencesHost& preferencesHost = *this;
+    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
-    settingsPreview->fontSize = [this](float size) { applyDisplayFontSize(size); };
-    settingsPreview->iconSize = [this](int step) { setToolIconSize(step); };
-    languageFolders = LanguageMenu::defaultFolders();
-    initLanguageMenu();
+    settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
+    settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     createNumericEdits();
@@ -152,7 +151,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateToolActions();
     setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
-    loadPreferences(true);
+    preferencesController->loadPreferences(true);
     createProject();
     setAcceptDrops(true);
     deviceController->start();
@@ -207,7 +206,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         if (dock)
             scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
-    postPrefsSetup();
+    preferencesController->postPrefsSetup();
 }
 
 MainWindow::~MainWindow()
@@ -217,10 +216,8 @@ MainWindow::~MainWindow()
     setCommandReportHandler({});
     if (AppStartupRecord* record = existingAppStartupRecord())
         record->printAndCutTargets.hooks = {};
-    // Entries losing the focus as the widgets go must not reach this window.
-    for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
-        if (entry)
-            QObject::disconnect(entry, nullptr, this, nullptr);
+    // Entries losing the focus as the widgets go must not reach the controller.
+    preferencesController.reset();
     if (textDialog)
         delete textDialog.data();
     setUndoPaletteLayerSetter({});

@@ -2,6 +2,7 @@
 
 #include "arrange/WebToolNesting.h"
 #include "context/AppContext.h"
+#include "mainwindow/WindowPreferencesHost.h"
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
 #include "widgets/QNumEdit.h"
@@ -46,6 +47,7 @@ enum class DockDirection : int;
 class ProtocolMsgCallback;
 struct UserDevice;
 class WindowMessageRouter;
+class WindowPreferences;
 struct Point2;
 class EditWindow;
 class MultiActionButton;
@@ -57,7 +59,6 @@ class QFile;
 class QCheckBox;
 class QDialog;
 class QToolBar;
-class LanguageMenu;
 class HotkeySet;
 class SettingsPreviewHost;
 class ModelessToolWindow;
@@ -93,7 +94,11 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing and text editing (MainWindowEvents.cpp).
-class MainWindow : public QMainWindow, public AppContext, public QNumEditChange, public QXYControlChange
+class MainWindow : public QMainWindow,
+                   public AppContext,
+                   public QNumEditChange,
+                   public QXYControlChange,
+                   private WindowPreferencesHost
 {
     Q_OBJECT
 public:
@@ -831,31 +836,9 @@ private:
     // null when commands may not run now.
     ProjectDocument* editableDocument() const;
 
-    // --- Preferences, language, profiles, modeless tool windows and utility commands ---
+    // --- Profiles and modeless tool windows ---
 public:
-    // Applies the preferences record to the window; without skipLoad it is
-    // first read from the settings folder (a failed read applies nothing).
-    void loadPreferences(bool skipLoad);
-    // The set-up that needs the applied record: docking options, units,
-    // device list with the "--devname" device, Start From box, simple mode.
-    void postPrefsSetup();
-    void applyDisplayFontSize(float size);
-    void setToolIconSize(int step);
-    void applyToolBarIconSize(QToolBar* bar, int step);
-    bool isSupportHeightShown() const;
-    void initLanguageMenu();
-    void setLanguage(const QString& code);
-    void checkLanguageAction(const QString& code);
-    LanguageMenu* languages() const { return languageMenu; }
     HotkeySet* hotkeys() const { return hotkeySet.get(); }
-    // Where the program's translations are looked for; tests give their own.
-    QStringList languageFolders;
-    QString currentLocaleName;
-    // Stores the window's own state in the preferences and saves them.
-    bool savePreferences();
-    QList<Shape*> selectOpenShapes(bool fillLayersOnly);
-    void createDockOptions();
-    void retranslateDockOptions();
     void buildProfilesMenu();
     // Starts a copy of the program on a profile's settings folder; tests
     // replace it.
@@ -885,24 +868,36 @@ public:
     int toolTimeoutMs = 0;
     int returnToolId = 1;
     static constexpr int positionLaserTimeoutMs = 15000;
-    bool showNotesOnFirstShow = false;
-    float baseFontPixelSize = 0.0f;
-    QCheckBox* dockMoveAsGroupButton = nullptr;
-    QCheckBox* dockLockInnerButton = nullptr;
-    QCheckBox* dockQuickNestLockRotationButton = nullptr;
-    QNumEntry* dockPaddingEntry = nullptr;
-    QNumEntry* dockEdgeBufferEntry = nullptr;
 
 public slots:
-    void on_actionReset_to_Default_Layout_triggered();
-    // On a screen too short for the window, the laser dock joins the layer list's tabs.
-    void on_doWindowSizeCheck();
-    void on_actionSelect_open_vectors_triggered();
-    void on_actionSelect_open_shapes_set_to_scan_triggered();
-    void on_actionExport_Prefs_triggered();
-    void slotLanguageChanged(const QString& code);
     void ProfileSelect_Triggered();
     void modeless_closed(int result);
+
+    // --- Feature controllers ---
+public:
+    // The preferences applied to the window, the language, the layout and
+    // the docking options (see WindowPreferences).
+    WindowPreferences& windowPreferences() const { return *preferencesController; }
+
+private:
+    std::unique_ptr<WindowPreferences> preferencesController;
+    // What the preferences controller asks of the window (MainWindowPreferences.cpp).
+    QMainWindow& hostWindow() override { return *this; }
+    Docks docks() const override;
+    HandleSwitches handleSwitches() const override;
+    OriginWidget* anchorSelector() const override { return editOriginWidget; }
+    QList<MultiActionButton*> toolMenuButtons() const override;
+    bool isInitializing() const override { return initializing; }
+    void setInitializing(bool value) override { initializing = value; }
+    void refreshRecentMenus() override;
+    void refreshPaletteIcons(bool labels) override;
+    void retranslateFeatures() override;
+    void reloadHotkeys() override;
+    // The device box and the Start From box belong to the device controller.
+    void refreshDeviceList(const QString& deviceName) override;
+    void fillStartFromBox() override;
+    void setOriginMode(int mode, bool ask) override;
+    void applyJobButtons(Protocol* driver, const UserDevice& device) override;
 
     // --- Docking and Quick Nest (MainWindowDocking.cpp) ---
 public:
@@ -918,23 +913,10 @@ public slots:
     void on_actionDock_Down_triggered();
     void on_actionDock_QuickNest_triggered();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    bool preferencesEvent(QEvent* event);
-    void retranslateWindow();
-    void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
-    void arrangeDefaultDocks(bool tabbed);
-    QString baseStyleSheet;
-    bool baseStyleSheetTaken = false;
-    LanguageMenu* languageMenu = nullptr;
     std::unique_ptr<HotkeySet> hotkeySet;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     ModelessToolWindow* modelessWindow = nullptr;
-    QWidget* dockOptions = nullptr;
-    QLabel* dockPaddingLabel = nullptr;
-    QLabel* dockEdgeBufferLabel = nullptr;
 
     // --- Auto-Group, Delete Overlapping Lines, Convert to Cut (MainWindowShapeCleanup.cpp) ---
 public slots:

@@ -3,6 +3,7 @@
 // data, the vendor's links, downloads of web tools, and the menu titles'
 // keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -188,7 +189,7 @@ void MainWindow::on_actionToggle_Side_Panels_triggered()
 void MainWindow::on_actionHelp_and_Notes_triggered()
 {
     HelpDialog help(this);
-    if (showNotesOnFirstShow)
+    if (preferencesController->notesDueOnFirstShow())
         help.showPage(HelpDialog::UsagePage);
     help.exec();
 }

@@ -1,7 +1,7 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
 #include "window/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 
 #include "prefs/Preferences.h"
@@ -86,11 +86,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!placementRestored && !testAttribute(Qt::WA_Resized)) {
         placementRestored = true;
         if (Preferences* prefs = globalPreferences()) {
-            WindowRestoreHooks hooks;
-            hooks.setToolIconSize = [this](int step) { setToolIconSize(step); };
-            hooks.applyDisplayFontSize = [this](float size) { applyDisplayFontSize(size); };
-            hooks.shiftHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
-            restoreWindowGeometry(*this, *prefs, hooks);
+            restoreWindowGeometry(*this, *prefs, *preferencesController);
         }
         QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
     }

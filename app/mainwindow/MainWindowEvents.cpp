@@ -1,6 +1,7 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -35,7 +36,7 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (event->type() == QEvent::WindowActivate && ui)
         windowActivated();
-    if (ui && preferencesEvent(event))
+    if (ui && preferencesController && preferencesController->preferencesEvent(event))
         return true;
     switch (code) {
     case LE_Repaint:

@@ -2,6 +2,7 @@
 // texts, special modes, units and the settings command.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
@@ -440,7 +441,7 @@ void MainWindow::ShowSettingsDialog()
     const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     const bool fontChanged = newFontSize != fontSize;
     if (fontChanged)
-        applyDisplayFontSize(newFontSize);
+        preferencesController->applyDisplayFontSize(newFontSize);
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
     // A changed autosave interval takes effect now.
@@ -461,7 +462,7 @@ void MainWindow::ShowSettingsDialog()
             layerPalette->refreshIcons(prefs->ShowPaletteLabels);
         sendLaserEvent(LE_LayerListChanged);
     }
-    setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
+    preferencesController->setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {
         const bool wasInitializing = initializing;
         initializing = true;

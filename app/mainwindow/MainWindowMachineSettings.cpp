@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
 
 #include "backups/BackupBrowser.h"
 #include "files/PreferencesImport.h"
@@ -34,8 +35,8 @@ void MainWindow::on_actionLoad_Prefs_Backup_triggered()
     PreferencesImportHooks hooks;
     hooks.parent = this;
     hooks.reloadPreferences = [this] {
-        loadPreferences(false);
-        postPrefsSetup();
+        preferencesController->loadPreferences(false);
+        preferencesController->postPrefsSetup();
     };
     importPreferencesFile(browser.selectedPath(), hooks);
 }

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+
+#include "mainwindow/WindowPreferences.h"
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
@@ -43,20 +45,23 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The actions whose handlers a feature controller connects itself.
+// The actions whose handlers a feature controller connects itself without a
+// slot of the action's name.
 const QStringList controllerActions = {"actionEdit_Calibration_Value", "actionUpload_new_Firmware",
                                        "actionShow_Installed_Firmware"};
 
-// The slot an action reaches through the form's binding by name, or the
-// handler a feature controller connected to it.
+// The slot an action reaches: the window's through the form's binding by
+// name, the one of the same name of a feature controller, which connects its
+// actions itself, or a handler a controller connected to it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
-    const QMetaObject* meta = window.metaObject();
-    return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
-           meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
-           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0 ||
-           controllerActions.contains(action->objectName());
+    for (const QMetaObject* meta : {window.metaObject(), window.windowPreferences().metaObject()})
+        if (meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
+            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
+            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0)
+            return true;
+    return controllerActions.contains(action->objectName());
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view

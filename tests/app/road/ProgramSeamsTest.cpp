@@ -43,7 +43,7 @@ TEST_F(ProgramSeams, TheProgramAsMainBuildsItLeavesNoneEmpty)
     // The check sees every kind: the core's seams, the window's services, the window's own hooks.
     for (const char* seam : {"setProgressFactory", "setLayerShapesSource", "setCurrentProjectDriver",
                              "setSurfaceHeightSource", "setRestartProjectCloser", "setDeviceWizardFactory",
-                             "PreferencesHooks::themesFolder", "setLaserEventTarget"})
+                             "setPreferencesShell", "setLaserEventTarget"})
         EXPECT_TRUE(registeredSeams().contains(QLatin1StringView(seam))) << seam;
     setProgressFactory({});
     EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"setProgressFactory"});
