@@ -19,9 +19,7 @@
 #include "machine/LaserShutdown.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "layers/CutListView.h"
-#include "layers/LayerPalette.h"
-#include "layers/QuickCutSettings.h"
+#include "layers/LayerPanel.h"
 #include "job/JobFrame.h"
 #include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
@@ -40,7 +38,6 @@
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoPaletteLayer.h"
 
 #include <QDockWidget>
 #include <QApplication>
@@ -55,6 +52,45 @@ MainWindow*& registeredWindow()
 {
     static MainWindow* window = nullptr;
     return window;
+}
+
+// The widgets the layer panel drives.
+LayerPanelWidgets layerPanelWidgets(Ui::MainWindow& form, QObject& actionOwner)
+{
+    LayerPanelWidgets w;
+    w.tvCutSettings = form.tvCutSettings;
+    w.tbCutPalette = form.tbCutPalette;
+    w.lblFrequency = form.lblFrequency;
+    w.lblQPulseWidth = form.lblQPulseWidth;
+    w.pbIncPriority = form.pbIncPriority;
+    w.pbDecPriority = form.pbDecPriority;
+    w.pbCopyCut = form.pbCopyCut;
+    w.pbPasteCut = form.pbPasteCut;
+    w.pbDeleteLayer = form.pbDeleteLayer;
+    w.pbUnlinkLayer = form.pbUnlinkLayer;
+    w.actionOwner = &actionOwner;
+    QuickCutWidgets& q = w.quick;
+    q.stackCutInfo = form.stackCutInfo;
+    q.gbCutInfoBox = form.gbCutInfoBox;
+    q.tabCuts = form.tabCuts;
+    q.rbLaser1 = form.rbLaser1;
+    q.rbLaser2 = form.rbLaser2;
+    q.cbLaserEnabled = form.cbLaserEnabled;
+    q.lblCutColor = form.lblCutColor;
+    q.lblLinkPath = form.lblLinkPath;
+    q.lblMinPower = form.lblMinPower;
+    q.lblMaxPower = form.lblMaxPower;
+    q.lblInterval = form.lblInterval;
+    q.sbSpeed = form.sbSpeed;
+    q.sbMinPower = form.sbMinPower;
+    q.sbMaxPower = form.sbMaxPower;
+    q.sbFrequency = form.sbFrequency;
+    q.sbQPulseWidth = form.sbQPulseWidth;
+    q.sbMaterialHeight = form.sbMaterialHeight;
+    q.sbSupportHeight = form.sbSupportHeight;
+    q.sbNumberOfPasses = form.sbNumberOfPasses;
+    q.sbInterval = form.sbInterval;
+    return w;
 }
 
 // Construction trace lines, written only while the debug log is open.
@@ -139,12 +175,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
-    setupCutList();
+    layers = std::make_unique<LayerPanel>(*this, layerPanelWidgets(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
-    setCurrentLayerIndex(0);
+    layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     loadPreferences(true);
     createProject();
@@ -216,13 +252,10 @@ MainWindow::~MainWindow()
             QObject::disconnect(entry, nullptr, this, nullptr);
     if (textDialog)
         delete textDialog.data();
-    setUndoPaletteLayerSetter({});
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
-    quickCuts.reset();
-    cutList.reset();
-    layerPalette.reset();
+    layers.reset(); // its destructor clears the palette setter of the undo steps
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;
     delete ui;

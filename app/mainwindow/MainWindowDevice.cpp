@@ -7,6 +7,7 @@
 #include "mainwindow/CutLibraryDock.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
+#include "layers/LayerPanel.h"
 #include "machine/Core_MachineControl.h"
 
 #include "AppStartupRecord.h"
@@ -99,7 +100,7 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
         showNoDeviceControls();
         applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
-        applyDeviceToCutList();
+        layers->applyDevice();
         return;
     }
     dockVisibility.apply(device);
@@ -132,7 +133,7 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
         }
         fillStartFromBox();
     }
-    applyDeviceToCutList();
+    layers->applyDevice();
     applyDeviceState();
     sendLaserEvent(LE_Repaint);
     sendLaserEvent(LE_LayerListChanged);

@@ -9,7 +9,7 @@
 #include "prefs/Preferences.h"
 #include "console/ConsoleWidget.h"
 #include "files/RecentMenus.h"
-#include "layers/CutListView.h"
+#include "layers/LayerPanel.h"
 #include "move/MoveLaserDock.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/NumberLocale.h"
@@ -92,8 +92,8 @@ void MainWindow::retranslateWindow()
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
-    if (cutList)
-        cutList->retranslate();
+    if (layers)
+        layers->retranslate();
     fillStartFromBox();
     if (recentMenus) {
         recentMenus->projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));

@@ -7,7 +7,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
-#include "layers/LayerPalette.h"
+#include "layers/LayerPanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "prefs/DeviceLayers.h"
@@ -107,8 +107,8 @@ void MainWindow::postPrefsSetup()
         recentMenus->refresh();
     refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
     fillStartFromBox();
-    if (layerPalette)
-        layerPalette->refreshIcons(prefs->ShowPaletteLabels);
+    if (layers)
+        layers->refreshPaletteIcons(prefs->ShowPaletteLabels);
     applySimpleMode(prefs->SimpleMode);
     ui->pbStart->setFocusPolicy(prefs->NoStartKeyboardFocus ? Qt::NoFocus : Qt::StrongFocus);
 }
@@ -125,7 +125,8 @@ void MainWindow::applyDisplayFontSize(float size)
     const DisplayFontSizes sizes = displayFontSizes(size, baseFontPixelSize, prefs && prefs->highDpiActive);
     setStyleSheet(baseStyleSheet + u'\n' + displayFontRule(sizes));
     appThemeStyleSheets().setBaseFontSize(sizes.widget);
-    updateCutListIconSize();
+    if (layers)
+        layers->updateCutListIconSize();
 }
 
 void MainWindow::setToolIconSize(int step)
