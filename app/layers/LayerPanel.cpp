@@ -203,13 +203,14 @@ void LayerPanel::connectQuickCuts()
 
 void LayerPanel::connectCommands()
 {
-    const auto command = [this](const char* name, const std::function<void()>& run) {
-        if (QAction* action = formAction(name))
+    const auto command = [this](const QString& name, const std::function<void()>& run) {
+        if (QAction* action = formAction(name)) {
             connect(action, &QAction::triggered, this, run);
+            commandActions.insert(action);
+        }
     };
     for (int slot = 0; slot < layerPaletteSize; ++slot)
-        if (QAction* action = formAction(paletteActionName(slot).toLatin1().constData()))
-            connect(action, &QAction::triggered, this, [this, slot] { assignSelectionToLayer(slot); });
+        command(paletteActionName(slot), [this, slot] { assignSelectionToLayer(slot); });
     command("actionEnable_all_cut_layers", [this] { setAllLayersOutput(true, -1); });
     command("actionDisable_all_cut_layers", [this] { setAllLayersOutput(false, -1); });
     command("actionInvert_enabled_cut_layers",
@@ -232,10 +233,10 @@ void LayerPanel::connectCommands()
     command("actionFlash_layer_shapes", [this] { flashSelectedLayer(); });
 }
 
-QAction* LayerPanel::formAction(const char* name) const
+QAction* LayerPanel::formAction(const QString& name) const
 {
-    QAction* action = w.actionOwner ? w.actionOwner->findChild<QAction*>(QLatin1String(name)) : nullptr;
-    Q_ASSERT_X(action, "LayerPanel", name);
+    QAction* action = w.actionOwner ? w.actionOwner->findChild<QAction*>(name) : nullptr;
+    Q_ASSERT_X(action, "LayerPanel", qPrintable(name));
     return action;
 }
 
@@ -396,34 +397,30 @@ void LayerPanel::assignSelectionToLayer(int index)
 
 void LayerPanel::setAllLayersOutput(bool enable, int exceptionRow)
 {
-    UndoHistory& history = context.undo();
-    history.beginGroup();
-    history.setGroupName(enable ? windowTr("Enable all cut layers") : windowTr("Disable all cut layers"));
-    QTreeWidget* tree = w.tvCutSettings;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        CutSetting* layer = rowSetting(tree->topLevelItem(row));
-        if (!layer || layer->IsTool())
-            continue;
-        const bool wanted = row == exceptionRow ? !enable : enable;
-        if (layer->doOutput != wanted)
-            history.push(new UndoChangeCutSetting(layer, CutField_DoOutput, wanted, 0));
-    }
-    history.endGroup();
+    setEachLayerFlag(enable ? windowTr("Enable all cut layers") : windowTr("Disable all cut layers"),
+                     &CutSetting::doOutput, CutField_DoOutput, enable, exceptionRow, false);
 }
 
 void LayerPanel::setAllLayersHidden(bool hide, int exceptionRow)
 {
+    setEachLayerFlag(hide ? windowTr("Hide all cut layers") : windowTr("Show all cut layers"), &CutSetting::hide,
+                     CutField_Hide, hide, exceptionRow, true);
+}
+
+void LayerPanel::setEachLayerFlag(const QString& groupName, bool CutSetting::*flag, int field, bool value,
+                                  int exceptionRow, bool includeTools)
+{
     UndoHistory& history = context.undo();
     history.beginGroup();
-    history.setGroupName(hide ? windowTr("Hide all cut layers") : windowTr("Show all cut layers"));
+    history.setGroupName(groupName);
     QTreeWidget* tree = w.tvCutSettings;
     for (int row = 0; row < tree->topLevelItemCount(); ++row) {
         CutSetting* layer = rowSetting(tree->topLevelItem(row));
-        if (!layer)
+        if (!layer || (!includeTools && layer->IsTool()))
             continue;
-        const bool wanted = row == exceptionRow ? !hide : hide;
-        if (layer->hide != wanted)
-            history.push(new UndoChangeCutSetting(layer, CutField_Hide, wanted, 0));
+        const bool wanted = row == exceptionRow ? !value : value;
+        if (layer->*flag != wanted)
+            history.push(new UndoChangeCutSetting(layer, field, wanted, 0));
     }
     history.endGroup();
 }

@@ -3,6 +3,7 @@
 #include "layers/QuickCutSettings.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -39,7 +40,50 @@ struct LayerPanelWidgets {
     // Holds the form's layer commands, found by their object names
     // ("actionSort_Cuts_Last", the palette's "actionCut_0" ...).
     QObject* actionOwner = nullptr;
+
+    // The widgets of a form that names them as the main window's does.
+    template <typename Form>
+    static LayerPanelWidgets of(Form& form, QObject& actionOwner);
 };
+
+template <typename Form>
+LayerPanelWidgets LayerPanelWidgets::of(Form& f, QObject& actionOwner)
+{
+    LayerPanelWidgets w;
+    w.tvCutSettings = f.tvCutSettings;
+    w.tbCutPalette = f.tbCutPalette;
+    QuickCutWidgets& q = w.quick;
+    q.stackCutInfo = f.stackCutInfo;
+    q.gbCutInfoBox = f.gbCutInfoBox;
+    q.tabCuts = f.tabCuts;
+    q.rbLaser1 = f.rbLaser1;
+    q.rbLaser2 = f.rbLaser2;
+    q.cbLaserEnabled = f.cbLaserEnabled;
+    q.lblCutColor = f.lblCutColor;
+    q.lblLinkPath = f.lblLinkPath;
+    q.lblMinPower = f.lblMinPower;
+    q.lblMaxPower = f.lblMaxPower;
+    q.lblInterval = f.lblInterval;
+    q.sbSpeed = f.sbSpeed;
+    q.sbMinPower = f.sbMinPower;
+    q.sbMaxPower = f.sbMaxPower;
+    q.sbFrequency = f.sbFrequency;
+    q.sbQPulseWidth = f.sbQPulseWidth;
+    q.sbMaterialHeight = f.sbMaterialHeight;
+    q.sbSupportHeight = f.sbSupportHeight;
+    q.sbNumberOfPasses = f.sbNumberOfPasses;
+    q.sbInterval = f.sbInterval;
+    w.lblFrequency = f.lblFrequency;
+    w.lblQPulseWidth = f.lblQPulseWidth;
+    w.pbIncPriority = f.pbIncPriority;
+    w.pbDecPriority = f.pbDecPriority;
+    w.pbCopyCut = f.pbCopyCut;
+    w.pbPasteCut = f.pbPasteCut;
+    w.pbDeleteLayer = f.pbDeleteLayer;
+    w.pbUnlinkLayer = f.pbUnlinkLayer;
+    w.actionOwner = &actionOwner;
+    return w;
+}
 
 // The layer list, the palette buttons and the quick cut settings: the list
 // follows the layer tables and the selection, the palette puts the selection
@@ -89,6 +133,8 @@ public:
     void flashSelectedLayer();
     // The hooks that are empty, by name (the start-up check).
     QStringList emptyHooks() const;
+    // Whether the action is one of the layer commands the panel connected.
+    bool servesAction(const QAction* action) const { return commandActions.contains(action); }
 
     // Answers the layer commands' Yes/No warnings: message boxes unless
     // replaced (tests).
@@ -100,9 +146,13 @@ private:
     void connectList();
     void connectQuickCuts();
     void connectCommands();
-    QAction* formAction(const char* name) const;
+    QAction* formAction(const QString& name) const;
     bool ask(const QString& title, const QString& text);
     void updatePaletteToolTip(int index);
+    // Sets the flag of every listed layer (but the exception row, which gets
+    // the opposite) as one step.
+    void setEachLayerFlag(const QString& groupName, bool CutSetting::*flag, int field, bool value,
+                          int exceptionRow, bool includeTools);
     void toggleEachLayer(const QString& groupName, int field, bool includeTools);
     void setAllLayersAir(const QString& groupName, bool on);
     void moveSelectedLayerLater();
@@ -123,4 +173,5 @@ private:
     std::unique_ptr<LayerPalette> palette;
     std::unique_ptr<CutListView> cutList;
     std::unique_ptr<QuickCutSettings> quickCuts;
+    QSet<const QAction*> commandActions;
 };

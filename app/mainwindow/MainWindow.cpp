@@ -54,45 +54,6 @@ MainWindow*& registeredWindow()
     return window;
 }
 
-// The widgets the layer panel drives.
-LayerPanelWidgets layerPanelWidgets(Ui::MainWindow& form, QObject& actionOwner)
-{
-    LayerPanelWidgets w;
-    w.tvCutSettings = form.tvCutSettings;
-    w.tbCutPalette = form.tbCutPalette;
-    w.lblFrequency = form.lblFrequency;
-    w.lblQPulseWidth = form.lblQPulseWidth;
-    w.pbIncPriority = form.pbIncPriority;
-    w.pbDecPriority = form.pbDecPriority;
-    w.pbCopyCut = form.pbCopyCut;
-    w.pbPasteCut = form.pbPasteCut;
-    w.pbDeleteLayer = form.pbDeleteLayer;
-    w.pbUnlinkLayer = form.pbUnlinkLayer;
-    w.actionOwner = &actionOwner;
-    QuickCutWidgets& q = w.quick;
-    q.stackCutInfo = form.stackCutInfo;
-    q.gbCutInfoBox = form.gbCutInfoBox;
-    q.tabCuts = form.tabCuts;
-    q.rbLaser1 = form.rbLaser1;
-    q.rbLaser2 = form.rbLaser2;
-    q.cbLaserEnabled = form.cbLaserEnabled;
-    q.lblCutColor = form.lblCutColor;
-    q.lblLinkPath = form.lblLinkPath;
-    q.lblMinPower = form.lblMinPower;
-    q.lblMaxPower = form.lblMaxPower;
-    q.lblInterval = form.lblInterval;
-    q.sbSpeed = form.sbSpeed;
-    q.sbMinPower = form.sbMinPower;
-    q.sbMaxPower = form.sbMaxPower;
-    q.sbFrequency = form.sbFrequency;
-    q.sbQPulseWidth = form.sbQPulseWidth;
-    q.sbMaterialHeight = form.sbMaterialHeight;
-    q.sbSupportHeight = form.sbSupportHeight;
-    q.sbNumberOfPasses = form.sbNumberOfPasses;
-    q.sbInterval = form.sbInterval;
-    return w;
-}
-
 // Construction trace lines, written only while the debug log is open.
 void constructionTrace(const char* text)
 {
@@ -175,7 +136,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
-    layers = std::make_unique<LayerPanel>(*this, layerPanelWidgets(*ui, *this), &initializing);
+    layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);

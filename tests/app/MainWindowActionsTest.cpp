@@ -3,6 +3,7 @@
 
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
+#include "layers/LayerPanel.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -43,12 +44,14 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The slot an action reaches through the form's binding by name.
+// The slot an action reaches through the form's binding by name, or the
+// feature controller that connected it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
     const QMetaObject* meta = window.metaObject();
-    return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
+    return (window.layerPanel() && window.layerPanel()->servesAction(action)) ||
+           meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
 }

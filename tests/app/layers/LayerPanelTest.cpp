@@ -25,9 +25,9 @@
 
 namespace {
 
-// The panel on the window's own form, hosted by a plain window: the layer
-// commands reach it only through the connections it makes itself, and the
-// window's services through the fake context.
+// The panel on the window's own form, hosted by a plain window (so nothing
+// is connected by name): the layer commands reach it only through the
+// connections it makes itself, the window's services through the fake context.
 class LayerPanelTest : public PreferencesFixture
 {
 protected:
@@ -40,7 +40,7 @@ protected:
         context.project = project.get();
         setCurrentDocument(project.get());
         setUndoSelection(&context.shapes);
-        panel = std::make_unique<LayerPanel>(context, widgetsOf(form, *host), &initializing);
+        panel = std::make_unique<LayerPanel>(context, LayerPanelWidgets::of(form, *host), &initializing);
         panel->question = [this](const QString& title, const QString&) {
             questions.append(title);
             return answer;
@@ -56,27 +56,6 @@ protected:
         host.reset();
         project.reset();
         PreferencesFixture::TearDown();
-    }
-
-    static LayerPanelWidgets widgetsOf(Ui::MainWindow& f, QObject& owner)
-    {
-        LayerPanelWidgets w;
-        w.tvCutSettings = f.tvCutSettings;
-        w.tbCutPalette = f.tbCutPalette;
-        w.lblFrequency = f.lblFrequency;
-        w.lblQPulseWidth = f.lblQPulseWidth;
-        w.pbIncPriority = f.pbIncPriority;
-        w.pbDecPriority = f.pbDecPriority;
-        w.pbCopyCut = f.pbCopyCut;
-        w.pbPasteCut = f.pbPasteCut;
-        w.pbDeleteLayer = f.pbDeleteLayer;
-        w.pbUnlinkLayer = f.pbUnlinkLayer;
-        w.actionOwner = &owner;
-        w.quick = {f.stackCutInfo, f.gbCutInfoBox, f.tabCuts, f.rbLaser1, f.rbLaser2, f.cbLaserEnabled,
-                   f.lblCutColor, f.lblLinkPath, f.lblMinPower, f.lblMaxPower, f.lblInterval, f.sbSpeed,
-                   f.sbMinPower, f.sbMaxPower, f.sbFrequency, f.sbQPulseWidth, f.sbMaterialHeight,
-                   f.sbSupportHeight, f.sbNumberOfPasses, f.sbInterval};
-        return w;
     }
 
     static CutSetting* vec(int slot) { return layerSettingAt(slot, false); }
