@@ -31,6 +31,7 @@
 #include "undo/UndoChangeCutSetting.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoHistory.h"
+#include "undo/UndoNode.h"
 #include "undo/UndoPaletteLayer.h"
 #include "undo/UndoReplaceCutSetting.h"
 #include "undo/UndoSelection.h"
@@ -410,49 +411,41 @@ void LayerPanel::setAllLayersHidden(bool hide, int exceptionRow)
 void LayerPanel::setEachLayerFlag(const QString& groupName, bool CutSetting::*flag, int field, bool value,
                                   int exceptionRow, bool includeTools)
 {
-    UndoHistory& history = context.undo();
-    history.beginGroup();
-    history.setGroupName(groupName);
-    QTreeWidget* tree = w.tvCutSettings;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        CutSetting* layer = rowSetting(tree->topLevelItem(row));
-        if (!layer || (!includeTools && layer->IsTool()))
-            continue;
+    changeEachLayer(groupName, includeTools, [&](CutSetting& layer, int row) -> UndoNode* {
         const bool wanted = row == exceptionRow ? !value : value;
-        if (layer->*flag != wanted)
-            history.push(new UndoChangeCutSetting(layer, field, wanted, 0));
-    }
-    history.endGroup();
+        return layer.*flag != wanted ? new UndoChangeCutSetting(&layer, field, wanted, 0) : nullptr;
+    });
 }
 
 void LayerPanel::toggleEachLayer(const QString& groupName, int field, bool includeTools)
 {
-    UndoHistory& history = context.undo();
-    history.beginGroup();
-    history.setGroupName(groupName);
-    QTreeWidget* tree = w.tvCutSettings;
-    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
-        CutSetting* layer = rowSetting(tree->topLevelItem(row));
-        if (!layer || (!includeTools && layer->IsTool()))
-            continue;
-        const auto value = UndoChangeCutSetting::fieldValue(*layer, field, 0);
-        if (const bool* on = std::get_if<bool>(&value))
-            history.push(new UndoChangeCutSetting(layer, field, !*on, 0));
-    }
-    history.endGroup();
+    changeEachLayer(groupName, includeTools, [field](CutSetting& layer, int) -> UndoNode* {
+        const auto value = UndoChangeCutSetting::fieldValue(layer, field, 0);
+        const bool* on = std::get_if<bool>(&value);
+        return on ? new UndoChangeCutSetting(&layer, field, !*on, 0) : nullptr;
+    });
 }
 
 void LayerPanel::setAllLayersAir(const QString& groupName, bool on)
 {
     // The layer's own first parameter set, also while it is linked to a library entry.
+    changeEachLayer(groupName, false, [on](CutSetting& layer, int) -> UndoNode* {
+        return layer.ConstParams().runBlower != on ? new UndoChangeCutSetting(&layer, CutField_RunBlower, on, 0)
+                                                   : nullptr;
+    });
+}
+
+void LayerPanel::changeEachLayer(const QString& groupName, bool includeTools,
+                                 const std::function<UndoNode*(CutSetting& layer, int row)>& change)
+{
     UndoHistory& history = context.undo();
     history.beginGroup();
     history.setGroupName(groupName);
     QTreeWidget* tree = w.tvCutSettings;
     for (int row = 0; row < tree->topLevelItemCount(); ++row) {
         CutSetting* layer = rowSetting(tree->topLevelItem(row));
-        if (layer && !layer->IsTool() && layer->ConstParams().runBlower != on)
-            history.push(new UndoChangeCutSetting(layer, CutField_RunBlower, on, 0));
+        if (layer && (includeTools || !layer->IsTool()))
+            history.push(change(*layer, row)); // null: this layer stays as it is
     }
     history.endGroup();
 }

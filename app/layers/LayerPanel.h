@@ -22,6 +22,7 @@ class QPoint;
 class QToolBar;
 class QTreeWidgetItem;
 class QWidget;
+class UndoNode;
 
 // The widgets of the "Cuts / Layers" dock and the palette bar, as the main
 // window's form names them.
@@ -155,6 +156,10 @@ private:
                           int exceptionRow, bool includeTools);
     void toggleEachLayer(const QString& groupName, int field, bool includeTools);
     void setAllLayersAir(const QString& groupName, bool on);
+    // Records the changes of the listed layers (tools only when included) as
+    // one named step; change gives null for a layer that stays as it is.
+    void changeEachLayer(const QString& groupName, bool includeTools,
+                         const std::function<UndoNode*(CutSetting& layer, int row)>& change);
     void moveSelectedLayerLater();
     void moveSelectedLayerEarlier();
     void layerMoved(int to);
