@@ -23,9 +23,7 @@
 #include "machine/LaserShutdown.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "layers/CutListView.h"
-#include "layers/LayerPalette.h"
-#include "layers/QuickCutSettings.h"
+#include "layers/LayerPanel.h"
 #include "job/JobFrame.h"
 #include "job/JobRoad.h"
 #include "widgets/MultiActionButton.h"
@@ -43,7 +41,6 @@
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoPaletteLayer.h"
 
 #include <QDockWidget>
 #include <QApplication>
@@ -144,12 +141,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
-    setupCutList();
+    layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
-    setCurrentLayerIndex(0);
+    layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     preferencesController->loadPreferences(true);
     createProject();
@@ -220,13 +217,10 @@ MainWindow::~MainWindow()
     preferencesController.reset();
     if (textDialog)
         delete textDialog.data();
-    setUndoPaletteLayerSetter({});
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
-    quickCuts.reset();
-    cutList.reset();
-    layerPalette.reset();
+    layers.reset(); // its destructor clears the palette setter of the undo steps
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;
     delete ui;
@@ -368,10 +362,10 @@ void MainWindow::createDeviceSelection()
     connect(deviceController.get(), &DeviceController::cleared, this, [this] {
         applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
-        applyDeviceToCutList();
+        layers->applyDevice();
     });
     connect(deviceController.get(), &DeviceController::selected, this, [this] {
-        applyDeviceToCutList();
+        layers->applyDevice();
         applyDeviceState();
     });
     connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {

@@ -23,17 +23,13 @@
 
 class Core_MachineControl;
 class LaserShutdown;
-class CutListView;
-class CutSetting;
 class AutosaveKeeper;
 class CommandPort;
 class EditTextDialog;
-class LayerPalette;
-class QuickCutSettings;
-class QTreeWidgetItem;
 class ClickModifiers;
 class JobFrame;
 class JobRoad;
+class LayerPanel;
 
 class ConsoleWidget;
 class DeviceController;
@@ -161,6 +157,8 @@ public:
     Core_MachineControl* machineControl = nullptr;
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
+    // Feature controllers; each is built by the constructor and null before.
+    LayerPanel* layerPanel() const { return layers.get(); }
 
 public slots:
     // A later start of the program handed this file over: come to the front.
@@ -253,114 +251,7 @@ public slots:
     void on_actionJog_Laser_Foward_triggered();
     void on_actionJog_Laser_Back_triggered();
     void on_actionGet_Controller_Info_triggered();
-public:
-    // Layer list, palette and quick cut settings (MainWindowLayers.cpp).
-    CutSetting* selectedCutSetting() const;
-    void setCurrentLayerIndex(int index);
-    void UpdateCutList();
-    void updateCutListItem(CutSetting* setting);
-    void resetCutList();
-    void SelectFirstUsedCutSetting();
-    void UpdateCutTypeFromSelection();
-    // The device-dependent parts of the layer list and quick settings; a step
-    // of device selection, after the driver is created.
-    void applyDeviceToCutList();
-    void updatePaletteToolTip(int index);
-    void updatePaletteToolTips();
-    void updateCutListIconSize();
-    void assignSelectionToLayer(int index);
-    void setAllLayersOutput(bool enable, int exceptionRow);
-    void setAllLayersHidden(bool hide, int exceptionRow);
-    void IncLayerPriority();
-    void DecLayerPriority();
-    // Answers the layer commands' Yes/No warnings (message boxes unless
-    // replaced, for tests).
-    std::function<bool(const QString& title, const QString& text)> layerQuestion;
-
 public slots:
-    // The palette buttons: the selection goes on the button's layer.
-    void on_actionCut_0_triggered();
-    void on_actionCut_1_triggered();
-    void on_actionCut_2_triggered();
-    void on_actionCut_3_triggered();
-    void on_actionCut_4_triggered();
-    void on_actionCut_5_triggered();
-    void on_actionCut_6_triggered();
-    void on_actionCut_7_triggered();
-    void on_actionCut_8_triggered();
-    void on_actionCut_9_triggered();
-    void on_actionCut_10_triggered();
-    void on_actionCut_11_triggered();
-    void on_actionCut_12_triggered();
-    void on_actionCut_13_triggered();
-    void on_actionCut_14_triggered();
-    void on_actionCut_15_triggered();
-    void on_actionCut_16_triggered();
-    void on_actionCut_17_triggered();
-    void on_actionCut_18_triggered();
-    void on_actionCut_19_triggered();
-    void on_actionCut_20_triggered();
-    void on_actionCut_21_triggered();
-    void on_actionCut_22_triggered();
-    void on_actionCut_23_triggered();
-    void on_actionCut_24_triggered();
-    void on_actionCut_25_triggered();
-    void on_actionCut_26_triggered();
-    void on_actionCut_27_triggered();
-    void on_actionCut_28_triggered();
-    void on_actionCut_29_triggered();
-    void on_actionToolCut_1_triggered();
-    void on_actionToolCut_2_triggered();
-    void RedrawQuickCutSettings();
-    void ReloadQuickCutTabs(CutSetting* setting);
-    void on_tvCutSettings_itemSelectionChanged();
-    void on_tvCutSettings_itemMoved(int from, int to);
-    void on_tvCutSettings_itemClicked(QTreeWidgetItem* item, int column);
-    void on_tvCutSettings_doubleClicked(const QModelIndex& index);
-    void on_tvCutSettings_customContextMenuRequested(const QPoint& pos);
-    void cutSettingsHeader_customContextMenuRequested(const QPoint& pos);
-    void on_actionEnable_all_cut_layers_triggered();
-    void on_actionDisable_all_cut_layers_triggered();
-    void on_actionInvert_enabled_cut_layers_triggered();
-    void on_actionShow_all_cut_layers_triggered();
-    void on_actionHide_all_cut_layers_triggered();
-    void on_actionInvert_visible_cut_layers_triggered();
-    void on_actionEnable_all_air_triggered();
-    void on_actionDisable_all_air_triggered();
-    void on_actionInvert_all_air_triggered();
-    void on_actionSort_Cuts_Last_triggered();
-    void on_actionMove_Selected_Layer_Down_triggered();
-    void on_actionMove_Selected_Layer_Up_triggered();
-    void on_actionSelect_layer_vectors_triggered();
-    void on_actionFlash_layer_shapes_triggered();
-    void on_pbIncPriority_clicked();
-    void on_pbDecPriority_clicked();
-    void on_pbCopyCut_clicked();
-    void on_pbPasteCut_clicked();
-    void on_pbDeleteLayer_clicked();
-    void on_pbUnlinkLayer_clicked();
-    void on_tabCuts_currentChanged(int index);
-    void on_quickCutTabMoved(int from, int to);
-    void on_rbLaser1_clicked(bool checked);
-    void on_rbLaser2_clicked(bool checked);
-    void on_cbLaserEnabled_stateChanged(int state);
-    void on_sbSpeed_editingFinished();
-    void on_sbSpeed_valueChanged(double value);
-    void on_sbMinPower_editingFinished();
-    void on_sbMinPower_valueChanged(double value);
-    void on_sbMaxPower_editingFinished();
-    void on_sbMaxPower_valueChanged(double value);
-    void on_sbInterval_editingFinished();
-    void on_sbNumberOfPasses_editingFinished();
-    void on_sbNumberOfPasses_valueChanged(int value);
-    void on_sbFrequency_editingFinished();
-    void on_sbFrequency_valueChanged(double value);
-    void on_sbQPulseWidth_editingFinished();
-    void on_sbQPulseWidth_valueChanged(double value);
-    void on_sbMaterialHeight_editingFinished();
-    void on_sbMaterialHeight_valueChanged(double value);
-    void on_sbSupportHeight_editingFinished();
-    void on_sbSupportHeight_valueChanged(double value);
     // Job road: the job commands, run controls, framing and print and cut
     // (MainWindowJob.cpp; the logic lives in job/).
     // The Start gate; true when a job started on the machine.
@@ -676,6 +567,8 @@ protected:
 
 private:
     ShapeListSelection shapeSelection;
+    // Feature controllers.
+    std::unique_ptr<LayerPanel> layers;
 
     // Construction steps, in their order.
     void applySwitchStyle();
@@ -719,17 +612,6 @@ private:
     void dropEvent(QDropEvent* event) override;
     // Feature controllers
     std::unique_ptr<DeviceController> deviceController;
-    // Layer list, palette and quick cut settings (MainWindowLayers.cpp).
-    void setupCutList();
-    // The layer events' work: true for the codes only the layer list takes.
-    bool layerEvent(QEvent* event);
-    bool askLayerQuestion(const QString& title, const QString& text);
-    void flashSelectedLayer();
-    void toggleEachLayer(const QString& groupName, int field, bool includeTools);
-    void setAllLayersAir(const QString& groupName, bool on);
-    std::unique_ptr<CutListView> cutList;
-    std::unique_ptr<LayerPalette> layerPalette;
-    std::unique_ptr<QuickCutSettings> quickCuts;
     // Job road.
     void createJobRoad();
     void setPrintAndCutTarget(int index);
@@ -895,6 +777,7 @@ private:
     void reloadHotkeys() override;
     // The device box and the Start From box belong to the device controller.
     void refreshDeviceList(const QString& deviceName) override;
+    void updateCutListIconSize() override;
     void fillStartFromBox() override;
     void setOriginMode(int mode, bool ask) override;
     void applyJobButtons(Protocol* driver, const UserDevice& device) override;

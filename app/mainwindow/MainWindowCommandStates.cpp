@@ -7,6 +7,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionSummary.h"
 #include "widgets/QNumEdit.h"
@@ -138,7 +139,7 @@ void MainWindow::updateEditActions()
     enableAll({f.actionLock_Selected_Shapes}, s.anyUnlocked);
     enableAll({f.actionUnlock_Selected_Shapes}, s.anyLocked);
     enableAll({f.actionReverse_Shape_Direction}, S && !s.anyUnlockedGroup && !s.anyUnlockedOther && !s.anyBitmap);
-    enableAll({f.actionSelect_layer_vectors, f.actionFlash_layer_shapes}, selectedCutSetting() && T);
+    enableAll({f.actionSelect_layer_vectors, f.actionFlash_layer_shapes}, layers && layers->selectedCutSetting() && T);
     const ProjectDocument* document = currentDocument();
     enableAll({f.actionSelect_Circles}, document && document->ShapeCount() > 0);
     enableAll({f.actionWeld_Shapes},

@@ -8,6 +8,7 @@
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
+#include "layers/LayerPanel.h"
 #include "devices/DevicesDialog.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "dialogs/HelpDialog.h"
@@ -159,7 +160,7 @@ void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDia
     if (CutSetting* layer = image->cutSetting) {
         if (const std::optional<CutSetting> changed = adjustedLayer(*layer, dialog)) {
             step->addNewest(new UndoReplaceCutSetting(layer, *changed, false));
-            RedrawQuickCutSettings();
+            layers->redrawQuickCutSettings();
         }
     }
     for (const ImageAdjustment& adjustment : imageAdjustments) {

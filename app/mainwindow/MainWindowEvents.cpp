@@ -7,6 +7,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "layers/LayerPanel.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -32,7 +33,7 @@ bool MainWindow::event(QEvent* event)
         refreshCommandStates(event);
     if (ui && machinePoller && deviceStateEvent(event))
         return true;
-    if (ui && layerEvent(event))
+    if (ui && layers && layers->handleEvent(event))
         return true;
     if (event->type() == QEvent::WindowActivate && ui)
         windowActivated();

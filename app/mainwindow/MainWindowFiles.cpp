@@ -16,6 +16,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "layers/LayerPanel.h"
 #include "devices/DevicesDialog.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
@@ -698,9 +699,9 @@ QStringList MainWindow::emptyHooks()
                                      {"openFile", bool(import.openFile)}});
     gaps += autosaveKeeper->emptyHooks();
     gaps += commandPort->emptyHooks();
+    gaps += layers->emptyHooks();
     gaps += hookGaps("MainWindow", {{"serialPortSource", bool(devices().serialPortSource)},
                                     {"openDroppedFiles", bool(openDroppedFiles)},
-                                    {"layerQuestion", bool(layerQuestion)},
                                     {"commandStart", bool(commandStart)}});
     return gaps;
 }

@@ -10,7 +10,7 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "prefs/Preferences.h"
-#include "layers/LayerPalette.h"
+#include "layers/LayerPanel.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
 #include "job/JobRoad.h"
@@ -458,8 +458,8 @@ void MainWindow::ShowSettingsDialog()
                             .arg(QStringLiteral("Corvane")),
                         false, false, this);
     if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
-        if (layerPalette)
-            layerPalette->refreshIcons(prefs->ShowPaletteLabels);
+        if (layers)
+            layers->refreshPaletteIcons(prefs->ShowPaletteLabels);
         sendLaserEvent(LE_LayerListChanged);
     }
     preferencesController->setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);

@@ -9,8 +9,7 @@
 #include "console/ConsoleWidget.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "files/RecentMenus.h"
-#include "layers/CutListView.h"
-#include "layers/LayerPalette.h"
+#include "layers/LayerPanel.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
 #include "move/MoveLaserDock.h"
@@ -40,14 +39,14 @@ void MainWindow::refreshRecentMenus()
 
 void MainWindow::refreshPaletteIcons(bool labels)
 {
-    if (layerPalette)
-        layerPalette->refreshIcons(labels);
+    if (layers)
+        layers->refreshPaletteIcons(labels);
 }
 
 void MainWindow::retranslateFeatures()
 {
-    if (cutList)
-        cutList->retranslate();
+    if (layers)
+        layers->retranslate();
     fillStartFromBox();
     if (recentMenus) {
         recentMenus->projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
@@ -85,4 +84,10 @@ void MainWindow::setOriginMode(int mode, bool ask)
 void MainWindow::applyJobButtons(Protocol* driver, const UserDevice& device)
 {
     devices().applyJobButtons(driver, device);
+}
+
+void MainWindow::updateCutListIconSize()
+{
+    if (layers)
+        layers->updateCutListIconSize();
 }

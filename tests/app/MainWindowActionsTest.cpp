@@ -5,6 +5,7 @@
 
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
+#include "layers/LayerPanel.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -56,6 +57,8 @@ const QStringList controllerActions = {"actionEdit_Calibration_Value", "actionUp
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
+    if (window.layerPanel() && window.layerPanel()->servesAction(action))
+        return true;
     for (const QMetaObject* meta : {window.metaObject(), window.windowPreferences().metaObject()})
         if (meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
             meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
