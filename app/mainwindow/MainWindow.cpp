@@ -17,6 +17,7 @@
 #include "dialogs/EditTextDialog.h"
 #include "machine/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
+#include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/CutListView.h"
@@ -121,7 +122,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
-    createConsoleDock();
+    createMachinePanel();
     createCutLibraryDock(*this);
     fillWindowMenu();
     createDockOptions();
@@ -449,6 +450,7 @@ void MainWindow::createStatusBar()
     statusBar()->addWidget(statusInfoLabel, 5);
     statusBar()->addWidget(statusMessageLabel, 6);
     statusBar()->addWidget(statusRightLabel, 2);
+    machinePanel->setStatusLabels(statusMessageLabel, statusRightLabel);
 }
 
 void MainWindow::createSounds()

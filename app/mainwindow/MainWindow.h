@@ -23,6 +23,7 @@
 #include <memory>
 
 class Core_MachineControl;
+class MachinePanel;
 class LaserShutdown;
 class CutListView;
 class CutSetting;
@@ -36,16 +37,10 @@ class ClickModifiers;
 class JobFrame;
 class JobRoad;
 
-class ConsoleWidget;
-class DeviceNotices;
-class GalvoTriggerPoller;
 class SurfaceHeights;
 class JobSettings;
-class MachinePoller;
 enum class DockDirection : int;
-class ProtocolMsgCallback;
 struct UserDevice;
-class WindowMessageRouter;
 struct Point2;
 class EditWindow;
 class MultiActionButton;
@@ -154,6 +149,11 @@ public:
     DockVisibility dockVisibility;
     // Hand moves, homing, fire and overrides of the current machine.
     Core_MachineControl* machineControl = nullptr;
+
+    // Feature controllers
+    // The driver messages, polls, status line, special modes and machine controls.
+    MachinePanel* machinePanel = nullptr;
+
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
 
@@ -227,7 +227,6 @@ public:
     void on_SerialShowExcluded();
     void on_SerialHideExcluded();
     bool deviceListRefreshing = false;
-    bool suppressToggleSlots = false;
     bool noTriggerSupport = true;
     bool laserFrameEnable = false;
     // Applied to the design when a job is built: identity, or Y mirrored about
@@ -471,26 +470,17 @@ public slots:
     // --- Driver messages, status line, timers and device-dependent state ---
 public:
     static constexpr int uiTimerIntervalMs = 250;
-    // Work that needs an idle machine: one job per poll while the driver is idle.
-    void enqueueIdleJob(std::function<void()> job);
     // One tick of the 250 ms user-interface timer (the machine poll and the
     // driver messages).
     void uiTimerTick();
-    // The device switch's steps: the sender a new driver reports through, the
-    // window state that follows the selected device, and the release.
-    ProtocolMsgCallback* messageSenderForNewDriver();
-    // The console dock shown and enabled exactly for a driver with a console.
-    void applyConsoleDock();
-    void startTriggerTimer();
-    void deviceReleased();
-    // These steps in the device switch's order (units, console, laser fire,
-    // trigger timer, simple mode, special modes, title).
+    // The window state that follows the selected device, in the device
+    // switch's order (units, console, laser fire, trigger timer, simple mode,
+    // special modes, title).
     void applyDeviceState();
     void updateWindowTitle(bool force);
     void updateUndoActions();
+    // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info);
-    void SetupSpecialModes();
-    void disableOtherSpecialModes(int mode);
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
     // Frames the corners on the machine. Shift fires the beam only when the
@@ -500,25 +490,16 @@ public:
     void updateOutputActions();
     void updateUnitControls();
     void updateHeightBoxes();
-    ConsoleWidget* console() const { return consoleWidget; }
-    WindowMessageRouter* messages() const { return messageRouter; }
-    MachinePoller* poller() const { return machinePoller; }
-    GalvoTriggerPoller* triggers() const { return triggerPoller; }
-    DeviceNotices* notices() const { return deviceNotices; }
-    bool inModalDialog = false;
-    bool statusHighlighted = false;
     bool quickCutRedrawing = false;
     bool titleShowsModified = false;
     QString windowTitleText;
 
 public slots:
-    void ClearHighlitMessage_Slot();
     void SetUnits(int mode);
     void SwitchUnits();
     void ShowSettingsDialog();
     void on_actionSettingsMenu_triggered();
     void on_actionSettingsTool_triggered();
-    void setProtocolVerbose(bool on);
     void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
@@ -614,8 +595,8 @@ public slots:
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
     void on_actionAbout_Corvane_triggered();
-    // --- Window controls: units switch, special-mode boxes, focus light, Z
-    // jogs, function keys, job origin, side panels and program commands ---
+    // --- Window controls: units switch, function keys, job origin, side
+    // panels and program commands ---
 public:
     // Hides the visible side panels (false) or shows those it hid (true).
     void showSidePanels(bool show);
@@ -633,15 +614,9 @@ public:
 
 public slots:
     void pbUnitsMm_toggled(bool checked);
-    void on_cbRotaryEnabled_stateChanged(int state);
-    void on_cbCylCorEnabled_stateChanged(int state);
-    void on_pbFocus_clicked(bool on);
-    void on_actionJog_Laser_Z_Up_triggered();
-    void on_actionJog_Laser_Z_Down_triggered();
     void f1_action_triggered();
     void f2_action_triggered();
     void f4_action_triggered();
-    void on_pbShowLaserPos_clicked(bool on);
     void on_actionEnable_Debug_Log_toggled(bool on);
     void on_actionOpen_prefs_folder_triggered();
     void on_actionNew_Window_triggered();
@@ -799,25 +774,18 @@ private:
     QString derivedProjectName;
     bool shuttingDown = false;
     // --- Driver messages, status line, timers and device-dependent state ---
+    void createMachinePanel();
     void createMachinePolling();
-    void createConsoleDock();
     // Steps of the application events these concerns own; true when consumed.
     bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
-    void triggerTick();
     void swapSimpleModeTools(bool simple);
     void setHandleSwitchesForSimpleMode(bool simple);
     void showJobOptionsForSimpleMode(bool simple, bool advanced);
     void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
-    WindowMessageRouter* messageRouter = nullptr;
-    MachinePoller* machinePoller = nullptr;
-    GalvoTriggerPoller* triggerPoller = nullptr;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
-    DeviceNotices* deviceNotices = nullptr;
-    ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
-    int triggerTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
     void createNumericEdits();
     // The boxes' captions in the current language, the lengths in design units.
@@ -845,7 +813,6 @@ private:
     void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
-    void jogZ(int direction);
     void replaceImage(bool fit);
     // Paste follows the system clipboard; changed art libraries are read again.
     void windowActivated();
@@ -1073,10 +1040,8 @@ private:
     // Asks whether the files found beside the firmware may go with it.
     bool confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions);
 
-    // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
+    // --- Settings backups (MainWindowMachineSettings.cpp) ---
 public slots:
-    // The settings editor on the current driver, modal.
-    void on_actionMachine_Settings_triggered();
     // A dated preferences backup chosen in the backup browser replaces the
     // preferences (only while the project is untouched).
     void on_actionLoad_Prefs_Backup_triggered();

@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "machine/MachinePanel.h"
+
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "prefs/Preferences.h"
@@ -65,7 +67,7 @@ void logPort(const SerialPortDescription& port, bool valid)
 void MainWindow::createDeviceSelection()
 {
     devices = std::make_unique<DeviceSelection>();
-    devices->setMessageSource([this] { return messageSenderForNewDriver(); });
+    devices->setMessageSource([this] { return machinePanel->messageSenderForNewDriver(); });
     serialPortSource = &systemSerialPorts;
     setAcceptDrops(true);
     selectDevice(nullptr, QString(), true);
@@ -86,7 +88,7 @@ void MainWindow::releaseDevice()
     // A test fire must not outlive the driver that started it.
     if (machineControl)
         machineControl->stopTestFire();
-    deviceReleased();
+    machinePanel->deviceReleased();
     devices->release();
 }
 
@@ -97,7 +99,7 @@ void MainWindow::selectDevice(UserDevice* device, const QString& port, bool conn
     if (!device) {
         fillStartFromBox();
         showNoDeviceControls();
-        applyConsoleDock();
+        machinePanel->applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
         applyDeviceToCutList();
         return;
@@ -320,9 +322,7 @@ void MainWindow::syncRotaryState(bool connected)
         driver->GetRotaryEnabled(&on);
         const Preferences* prefs = globalPreferences();
         if (prefs && prefs->ShowRotaryOnMain && !prefs->SimpleMode) {
-            suppressToggleSlots = true;
-            ui->cbRotaryEnabled->setChecked(on);
-            suppressToggleSlots = false;
+            machinePanel->showRotaryState(on);
         }
     }
     if (connected)

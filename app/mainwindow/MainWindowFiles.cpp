@@ -8,6 +8,7 @@
 
 #include "machine/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
+#include "machine/MachinePanel.h"
 #include "ui_MainWindow.h"
 
 #include "cutlibrary/CutLibraryWidget.h"
@@ -125,18 +126,7 @@ void MainWindow::setUpProjectFiles()
 
 void MainWindow::setUpLaserShutdown()
 {
-    LaserShutdown::Hooks hooks;
-    hooks.driver = [] { return currentProtocol(); };
-    hooks.stopTestFire = [this] {
-        if (machineControl)
-            machineControl->stopTestFire();
-    };
-    hooks.copyWorkAside = [this] {
-        if (ProjectDocument* document = currentDocument(); document && document->modified)
-            autosaveKeeper->autosave();
-    };
-    hooks.exit = [](int code) { QCoreApplication::exit(code); };
-    laserShutdown = std::make_unique<LaserShutdown>(std::move(hooks));
+    laserShutdown = std::make_unique<LaserShutdown>(*this, *machineControl);
     // The ways out that end the event loop without a close or a signal (a
     // restart, Quit in the first start's questions) still bring the machine to rest.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -677,7 +667,7 @@ bool MainWindow::startFromCommand()
 
 QStringList MainWindow::emptyHooks()
 {
-    const DeviceNotices::Hooks& noticeHooks = deviceNotices->hooks();
+    const DeviceNotices::Hooks& noticeHooks = machinePanel->notices()->hooks();
     const SaveHooks save = saveHooks();
     const ImportHooks import = importHooks();
     QStringList gaps = hookGaps(
@@ -697,7 +687,7 @@ QStringList MainWindow::emptyHooks()
                                      {"openFile", bool(import.openFile)}});
     gaps += autosaveKeeper->emptyHooks();
     gaps += commandPort->emptyHooks();
-    gaps += triggerPoller->emptyHooks();
+    gaps += machinePanel->triggers()->emptyHooks();
     gaps += hookGaps("MainWindow", {{"serialPortSource", bool(serialPortSource)},
                                     {"openDroppedFiles", bool(openDroppedFiles)},
                                     {"layerQuestion", bool(layerQuestion)},

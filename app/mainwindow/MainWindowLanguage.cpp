@@ -3,6 +3,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "machine/MachinePanel.h"
+
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "commands/HotkeySet.h"
@@ -103,8 +105,8 @@ void MainWindow::retranslateWindow()
         static_cast<MoveLaserDock*>(moveDock)->retranslate();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->retranslate();
-    if (consoleWidget)
-        consoleWidget->retranslate();
+    if (ConsoleWidget* console = machinePanel ? machinePanel->console() : nullptr)
+        console->retranslate();
     retranslateDockOptions();
     retranslateNumericEdits();
     const std::pair<QCheckBox*, std::pair<const char*, const char*>> switches[] = {

@@ -4,6 +4,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "machine/MachinePanel.h"
+
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
@@ -241,7 +243,7 @@ void MainWindow::on_actionReset_to_Default_Layout_triggered()
     for (QToolBar* bar : bars)
         bar->setVisible(bar != ui->tbArrangeLong && bar != ui->tbGalvoZ);
     Protocol* driver = protocol();
-    applyConsoleDock();
+    machinePanel->applyConsoleDock();
     if (laserFilesDock)
         laserFilesDock->setVisible(driver && driver->CanUploadFiles());
     if (moveDock) {
