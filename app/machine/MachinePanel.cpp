@@ -5,9 +5,6 @@
 #include "context/AppContext.h"
 #include "machine/Core_MachineControl.h"
 #include "machinesettings/MachineSettings.h"
-#include "move/LaserStatus.h"
-#include "move/MoveLaserDock.h"
-#include "move/MoveLaserWidget.h"
 #include "prefs/Preferences.h"
 #include "theme/ThemeStyleSheets.h"
 #include "window/DeviceNotices.h"
@@ -131,7 +128,7 @@ void MachinePanel::startPolling()
         }
     });
     machinePoller = new MachinePoller({form.laserStatus, form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
-    machinePoller->setMovePanel([this]() -> MoveLaserWidget* { return form.moveDock ? form.moveDock->panel() : nullptr; });
+    machinePoller->setMovePanel([this] { return form.movePanel; });
     GalvoTriggerPoller::Hooks hooks;
     hooks.modalDialogOpen = [this] { return inModalDialog || QApplication::activeModalWidget() != nullptr; };
     hooks.cutSelectedOnly = [this] { return form.cutSelected->isChecked(); };
@@ -301,9 +298,7 @@ void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
     // longer follows its targets (rotary sets its own marker afterwards).
     form.alignToTargets->setChecked(false);
     form.alignToTargetsNoScaling->setChecked(false);
-    form.laserStatus->setPrintAndCut(false, false);
-    if (mode != SpecialMode::Rotary)
-        emit printAndCutAlignmentDropped();
+    emit printAndCutDropped(mode != SpecialMode::Rotary);
     sendLaserEvent(LE_Repaint);
 }
 

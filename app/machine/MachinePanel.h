@@ -11,7 +11,7 @@ class DeviceNotices;
 class GalvoTriggerPoller;
 class LaserStatus;
 class MachinePoller;
-class MoveLaserDock;
+class MoveLaserWidget;
 class ProtocolMsgCallback;
 class QAbstractButton;
 class QAction;
@@ -51,7 +51,7 @@ public:
         QAction* jogZUp = nullptr;
         QAction* jogZDown = nullptr;
         QAction* machineSettings = nullptr;
-        MoveLaserDock* moveDock = nullptr;
+        MoveLaserWidget* movePanel = nullptr; // the Move dock's, lives as long as the window
     };
 
     // pauseTextShown: the window's flag, true while the pause button reads
@@ -113,8 +113,10 @@ signals:
     void frameJobRequested();
     // The job origin follows the rotary switch (mirrored: Y mirrored about the page).
     void originMarkerReset(bool mirrored);
-    // Print and cut went off: the job origin no longer follows its targets.
-    void printAndCutAlignmentDropped();
+    // Print and cut went off with another mode: the laser status shows it
+    // off and, with realign, the job origin no longer follows its targets
+    // (rotary sets its own marker afterwards).
+    void printAndCutDropped(bool realign);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

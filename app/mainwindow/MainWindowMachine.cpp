@@ -69,7 +69,8 @@ void MainWindow::createMachinePanel()
     widgets.jogZUp = ui->actionJog_Laser_Z_Up;
     widgets.jogZDown = ui->actionJog_Laser_Z_Down;
     widgets.machineSettings = ui->actionMachine_Settings;
-    widgets.moveDock = qobject_cast<MoveLaserDock*>(moveDock);
+    if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
+        widgets.movePanel = dock->panel();
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
     ConsoleWidget* console = machinePanel->console();
     consoleDock = console;
@@ -81,8 +82,11 @@ void MainWindow::createMachinePanel()
     connect(machinePanel, &MachinePanel::startJobRequested, this, &MainWindow::on_pbStart_clicked);
     connect(machinePanel, &MachinePanel::frameJobRequested, this, &MainWindow::on_pbFrame_clicked);
     connect(machinePanel, &MachinePanel::originMarkerReset, this, &MainWindow::resetOriginMarker);
-    connect(machinePanel, &MachinePanel::printAndCutAlignmentDropped, this,
-            [this] { road->applyPrintAndCutAlignment(); });
+    connect(machinePanel, &MachinePanel::printAndCutDropped, this, [this](bool realign) {
+        ui->lsLaserStatus->setPrintAndCut(false, false);
+        if (realign)
+            road->applyPrintAndCutAlignment();
+    });
 }
 
 void MainWindow::createMachinePolling()

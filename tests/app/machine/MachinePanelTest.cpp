@@ -87,20 +87,22 @@ TEST_F(MachinePanelTest, TheRotarySwitchAsksForTheMirroredOriginAndOtherModesDro
 {
     record.Settings.insert("mirrorRotaryOutput", true);
     QSignalSpy origin(panel.get(), &MachinePanel::originMarkerReset);
-    QSignalSpy dropped(panel.get(), &MachinePanel::printAndCutAlignmentDropped);
+    QSignalSpy dropped(panel.get(), &MachinePanel::printAndCutDropped);
     alignToTargets.setChecked(true);
     rotary.setChecked(true);
     ASSERT_EQ(origin.count(), 1);
     EXPECT_TRUE(origin.at(0).at(0).toBool()) << "mirrored rotary output mirrors the job origin";
     EXPECT_FALSE(alignToTargets.isChecked()) << "print and cut goes off with rotary";
-    EXPECT_EQ(dropped.count(), 0) << "rotary sets its own origin marker";
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_FALSE(dropped.at(0).at(0).toBool()) << "rotary sets its own origin marker";
     EXPECT_EQ(statusModes.text(), "Enabled Mode(s): Rotary");
 
     alignToTargetsNoScaling.setChecked(true);
     cylinderCorrection.setChecked(true);
     EXPECT_FALSE(driver.rotaryOn);
     EXPECT_FALSE(alignToTargetsNoScaling.isChecked());
-    EXPECT_EQ(dropped.count(), 1) << "the job origin no longer follows the targets";
+    ASSERT_EQ(dropped.count(), 2);
+    EXPECT_TRUE(dropped.at(1).at(0).toBool()) << "the job origin no longer follows the targets";
     EXPECT_EQ(statusModes.text(), "Enabled Mode(s): Cylinder Correction");
 
     // Reading the modes back puts the box right without switching anything.
