@@ -416,9 +416,7 @@ void DeviceController::syncRotaryState(bool connected)
         driver->GetRotaryEnabled(&on);
         const Preferences* prefs = globalPreferences();
         if (prefs && prefs->ShowRotaryOnMain && !prefs->SimpleMode) {
-            widgets.toggleSlotsSuppressed = true;
-            ui->cbRotaryEnabled->setChecked(on);
-            widgets.toggleSlotsSuppressed = false;
+            emit rotaryStateRead(on);
         }
     }
     if (connected)

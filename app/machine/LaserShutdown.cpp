@@ -1,18 +1,30 @@
 #include "machine/LaserShutdown.h"
 
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "move/Core_MachineControl.h"
+
+#include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QtDebug>
 
-LaserShutdown::LaserShutdown(Hooks hooks) : LaserShutdown(std::move(hooks), Limits()) {}
+LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control)
+    : LaserShutdown(context, control, Limits())
+{
+}
 
-LaserShutdown::LaserShutdown(Hooks hooks, Limits limits) : hooks(std::move(hooks)), timeLimits(limits) {}
+LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits)
+    : context(context), control(control), timeLimits(limits)
+{
+}
 
 void LaserShutdown::bringMachineToRest()
 {
-    Protocol* driver = hooks.driver ? hooks.driver() : nullptr;
+    Protocol* driver = currentProtocol();
     switchTestFireOff(driver);
     if (!driver)
         return;
@@ -26,18 +38,22 @@ void LaserShutdown::shutDown(int exitCode)
         return;
     shutDownStarted = true;
     bringMachineToRest();
-    if (hooks.copyWorkAside)
-        hooks.copyWorkAside();
-    if (hooks.exit)
-        hooks.exit(exitCode);
+    copyWorkAside();
+    QCoreApplication::exit(exitCode);
+}
+
+void LaserShutdown::copyWorkAside()
+{
+    ProjectDocument* document = context.document();
+    AutosaveKeeper* keeper = context.autosave();
+    if (document && document->modified && keeper)
+        keeper->autosave();
 }
 
 void LaserShutdown::switchTestFireOff(Protocol* driver)
 {
-    if (!hooks.stopTestFire)
-        return;
     QDeadlineTimer deadline(timeLimits.testFireMs);
-    hooks.stopTestFire();
+    control.stopTestFire();
     // The off text was handed over; the laser-off below waits for it to go out.
     if (driver && deadline.hasExpired())
         qWarning("Shutdown: the test fire's off command took longer than %d ms", timeLimits.testFireMs);

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class AppContext;
+class Core_MachineControl;
 class Protocol;
 
 // The one way the program leaves the machine when it ends, whatever ends it
@@ -18,7 +20,10 @@ class Protocol;
 // The crash handler does none of this: a fatal signal leaves the process in an
 // unknown state (the stream thread may be half-way through a line, the heap
 // may be corrupt), and bytes written from there could join a half-sent move.
-// GUI thread only.
+//
+// It works on the real things: the current driver, the hand controls' test
+// fire, the context's project and autosave keeper, and the application's
+// event loop (QCoreApplication::exit). GUI thread only.
 class LaserShutdown
 {
 public:
@@ -28,21 +33,16 @@ public:
         int laserOffMs = 2000; // the driver free for the off text
         int pollMs = 20;
     };
-    struct Hooks {
-        std::function<Protocol*()> driver;      // the current driver, or null
-        std::function<void()> stopTestFire;     // switches a test fire off (the Move panel's)
-        std::function<void()> copyWorkAside;    // autosaves a modified project
-        std::function<void(int code)> exit;     // ends the event loop
-    };
 
-    explicit LaserShutdown(Hooks hooks);
-    LaserShutdown(Hooks hooks, Limits limits);
+    LaserShutdown(AppContext& context, Core_MachineControl& control);
+    LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits);
 
     // Test fire off, a busy driver stopped, the laser-off sent: the part of the
     // routine a window close runs before its own save question.
     void bringMachineToRest();
     // The whole routine for a way out that asks nothing: the machine brought
-    // to rest, the work copied aside, then the exit with the code. Runs once.
+    // to rest, the work copied aside (a modified project autosaved), then the
+    // event loop told to exit with the code. Runs once.
     void shutDown(int exitCode);
 
     const Limits& limits() const { return timeLimits; }
@@ -53,8 +53,10 @@ private:
     void sendLaserOff(Protocol* driver);
     // Polls until done() holds or the link drops; false when the time ran out.
     bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;
+    void copyWorkAside();
 
-    Hooks hooks;
+    AppContext& context;
+    Core_MachineControl& control;
     Limits timeLimits;
     bool shutDownStarted = false;
 };

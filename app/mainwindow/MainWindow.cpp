@@ -19,8 +19,9 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
+#include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
@@ -122,7 +123,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
-    createConsoleDock();
+    createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
     createCutLibraryDock(*this);
@@ -352,15 +353,16 @@ void MainWindow::createDeviceSelection()
     deviceController = std::make_unique<DeviceController>(
         *this,
         DeviceController::Widgets{*ui, redLightBox, consoleDock, macroDock, laserFilesDock, dockVisibility,
-                                  suppressToggleSlots, initializing});
-    deviceController->selection().setMessageSource([this] { return messageSenderForNewDriver(); });
+                                  initializing});
+    deviceController->selection().setMessageSource([this] { return machinePanel->messageSenderForNewDriver(); });
     connect(deviceController.get(), &DeviceController::releasing, this, [this] {
         if (machineControl)
             machineControl->stopTestFire();
-        deviceReleased();
+        machinePanel->deviceReleased();
     });
+    connect(deviceController.get(), &DeviceController::rotaryStateRead, machinePanel, &MachinePanel::showRotaryState);
     connect(deviceController.get(), &DeviceController::cleared, this, [this] {
-        applyConsoleDock();
+        machinePanel->applyConsoleDock();
         applyDeviceToMoveDock(nullptr, nullptr);
         layers->applyDevice();
     });
@@ -483,6 +485,7 @@ void MainWindow::createStatusBar()
     statusBar()->addWidget(statusInfoLabel, 5);
     statusBar()->addWidget(statusMessageLabel, 6);
     statusBar()->addWidget(statusRightLabel, 2);
+    machinePanel->setStatusLabels(statusMessageLabel, statusRightLabel);
 }
 
 void MainWindow::createSounds()

@@ -22,6 +22,7 @@
 #include <memory>
 
 class Core_MachineControl;
+class MachinePanel;
 class LaserShutdown;
 class AutosaveKeeper;
 class CommandPort;
@@ -38,9 +39,7 @@ class DeviceNotices;
 class GalvoTriggerPoller;
 class SurfaceHeights;
 class JobSettings;
-class MachinePoller;
 enum class DockDirection : int;
-class ProtocolMsgCallback;
 struct UserDevice;
 class WindowMessageRouter;
 class WindowPreferences;
@@ -155,6 +154,11 @@ public:
     DockVisibility dockVisibility;
     // Hand moves, homing, fire and overrides of the current machine.
     Core_MachineControl* machineControl = nullptr;
+
+    // Feature controllers
+    // The driver messages, polls, status line, special modes and machine controls.
+    MachinePanel* machinePanel = nullptr;
+
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
     // Feature controllers; each is built by the constructor and null before.
@@ -334,26 +338,17 @@ public slots:
     // --- Driver messages, status line, timers and device-dependent state ---
 public:
     static constexpr int uiTimerIntervalMs = 250;
-    // Work that needs an idle machine: one job per poll while the driver is idle.
-    void enqueueIdleJob(std::function<void()> job);
     // One tick of the 250 ms user-interface timer (the machine poll and the
     // driver messages).
     void uiTimerTick();
-    // The device switch's steps: the sender a new driver reports through, the
-    // window state that follows the selected device, and the release.
-    ProtocolMsgCallback* messageSenderForNewDriver();
-    // The console dock shown and enabled exactly for a driver with a console.
-    void applyConsoleDock();
-    void startTriggerTimer();
-    void deviceReleased();
-    // These steps in the device switch's order (units, console, laser fire,
-    // trigger timer, simple mode, special modes, title).
+    // The window state that follows the selected device, in the device
+    // switch's order (units, console, laser fire, trigger timer, simple mode,
+    // special modes, title).
     void applyDeviceState();
     void updateWindowTitle(bool force);
     void updateUndoActions();
+    // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info);
-    void SetupSpecialModes();
-    void disableOtherSpecialModes(int mode);
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
     // Frames the corners on the machine. Shift fires the beam only when the
@@ -363,25 +358,16 @@ public:
     void updateOutputActions();
     void updateUnitControls();
     void updateHeightBoxes();
-    ConsoleWidget* console() const { return consoleWidget; }
-    WindowMessageRouter* messages() const { return messageRouter; }
-    MachinePoller* poller() const { return machinePoller; }
-    GalvoTriggerPoller* triggers() const { return triggerPoller; }
-    DeviceNotices* notices() const { return deviceNotices; }
-    bool inModalDialog = false;
-    bool statusHighlighted = false;
     bool quickCutRedrawing = false;
     bool titleShowsModified = false;
     QString windowTitleText;
 
 public slots:
-    void ClearHighlitMessage_Slot();
     void SetUnits(int mode);
     void SwitchUnits();
     void ShowSettingsDialog();
     void on_actionSettingsMenu_triggered();
     void on_actionSettingsTool_triggered();
-    void setProtocolVerbose(bool on);
     void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
@@ -477,8 +463,8 @@ public slots:
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
     void on_actionAbout_Corvane_triggered();
-    // --- Window controls: units switch, special-mode boxes, focus light, Z
-    // jogs, function keys, job origin, side panels and program commands ---
+    // --- Window controls: units switch, function keys, job origin, side
+    // panels and program commands ---
 public:
     // Hides the visible side panels (false) or shows those it hid (true).
     void showSidePanels(bool show);
@@ -496,15 +482,9 @@ public:
 
 public slots:
     void pbUnitsMm_toggled(bool checked);
-    void on_cbRotaryEnabled_stateChanged(int state);
-    void on_cbCylCorEnabled_stateChanged(int state);
-    void on_pbFocus_clicked(bool on);
-    void on_actionJog_Laser_Z_Up_triggered();
-    void on_actionJog_Laser_Z_Down_triggered();
     void f1_action_triggered();
     void f2_action_triggered();
     void f4_action_triggered();
-    void on_pbShowLaserPos_clicked(bool on);
     void on_actionEnable_Debug_Log_toggled(bool on);
     void on_actionOpen_prefs_folder_triggered();
     void on_actionNew_Window_triggered();
@@ -646,25 +626,18 @@ private:
     QString derivedProjectName;
     bool shuttingDown = false;
     // --- Driver messages, status line, timers and device-dependent state ---
+    void createMachinePanel();
     void createMachinePolling();
-    void createConsoleDock();
     // Steps of the application events these concerns own; true when consumed.
     bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
-    void triggerTick();
     void swapSimpleModeTools(bool simple);
     void setHandleSwitchesForSimpleMode(bool simple);
     void showJobOptionsForSimpleMode(bool simple, bool advanced);
     void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
-    WindowMessageRouter* messageRouter = nullptr;
-    MachinePoller* machinePoller = nullptr;
-    GalvoTriggerPoller* triggerPoller = nullptr;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
-    DeviceNotices* deviceNotices = nullptr;
-    ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
-    int triggerTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
     void createNumericEdits();
     // The boxes' captions in the current language, the lengths in design units.
@@ -692,7 +665,6 @@ private:
     void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
-    void jogZ(int direction);
     void replaceImage(bool fit);
     // Paste follows the system clipboard; changed art libraries are read again.
     void windowActivated();
@@ -778,6 +750,7 @@ private:
     // The device box and the Start From box belong to the device controller.
     void refreshDeviceList(const QString& deviceName) override;
     void updateCutListIconSize() override;
+    void applyConsoleDock() override;
     void fillStartFromBox() override;
     void setOriginMode(int mode, bool ask) override;
     void applyJobButtons(Protocol* driver, const UserDevice& device) override;
@@ -878,10 +851,8 @@ private:
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
 
-    // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
+    // --- Settings backups (MainWindowMachineSettings.cpp) ---
 public slots:
-    // The settings editor on the current driver, modal.
-    void on_actionMachine_Settings_triggered();
     // A dated preferences backup chosen in the backup browser replaces the
     // preferences (only while the project is untouched).
     void on_actionLoad_Prefs_Backup_triggered();

@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowPreferences.h"
+
+#include "machine/MachinePanel.h"
 #include "window/WindowPlacement.h"
 
 #include <QTimer>
@@ -39,8 +41,8 @@ DockDirection unmirrored(DockDirection direction)
 void MainWindow::installCommandReports()
 {
     setCommandReportHandler([this](CommandReportLevel level, const QString& text) {
-        if (messageRouter)
-            messageRouter->currentSender()->message(int(level), text);
+        if (WindowMessageRouter* router = machinePanel ? machinePanel->messages() : nullptr)
+            router->currentSender()->message(int(level), text);
     });
 }
 

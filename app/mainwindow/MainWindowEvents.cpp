@@ -4,6 +4,8 @@
 #include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
+#include "machine/MachinePanel.h"
+
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
@@ -29,9 +31,10 @@ bool MainWindow::event(QEvent* event)
     const int code = static_cast<int>(event->type());
     bool handled = true;
     // Handled only once the window is complete (its constructor applies the same state at its end).
-    if (ui && machinePoller)
+    const bool complete = ui && machinePanel && machinePanel->poller();
+    if (complete)
         refreshCommandStates(event);
-    if (ui && machinePoller && deviceStateEvent(event))
+    if (complete && deviceStateEvent(event))
         return true;
     if (ui && layers && layers->handleEvent(event))
         return true;
@@ -106,7 +109,7 @@ bool MainWindow::windowEvent(QEvent* event)
         updateWindowTitle(true);
         updateOutputActions();
         showProjectMaterialHeight(*this);
-        SetupSpecialModes();
+        machinePanel->SetupSpecialModes();
         return true;
     case LE_TabsChanged:
         if (ProjectDocument* document = currentDocument())

@@ -7,8 +7,9 @@
 #include "window/DeviceNotices.h"
 #include "window/GalvoTriggerPoller.h"
 
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
+#include "machine/MachinePanel.h"
 #include "ui_MainWindow.h"
 
 #include "cutlibrary/CutLibraryWidget.h"
@@ -127,18 +128,7 @@ void MainWindow::setUpProjectFiles()
 
 void MainWindow::setUpLaserShutdown()
 {
-    LaserShutdown::Hooks hooks;
-    hooks.driver = [] { return currentProtocol(); };
-    hooks.stopTestFire = [this] {
-        if (machineControl)
-            machineControl->stopTestFire();
-    };
-    hooks.copyWorkAside = [this] {
-        if (ProjectDocument* document = currentDocument(); document && document->modified)
-            autosaveKeeper->autosave();
-    };
-    hooks.exit = [](int code) { QCoreApplication::exit(code); };
-    laserShutdown = std::make_unique<LaserShutdown>(std::move(hooks));
+    laserShutdown = std::make_unique<LaserShutdown>(*this, *machineControl);
     // The ways out that end the event loop without a close or a signal (a
     // restart, Quit in the first start's questions) still bring the machine to rest.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -679,7 +669,7 @@ bool MainWindow::startFromCommand()
 
 QStringList MainWindow::emptyHooks()
 {
-    const DeviceNotices::Hooks& noticeHooks = deviceNotices->hooks();
+    const DeviceNotices::Hooks& noticeHooks = machinePanel->notices()->hooks();
     const SaveHooks save = saveHooks();
     const ImportHooks import = importHooks();
     QStringList gaps = hookGaps(

@@ -6,7 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "selection/ArrangeSelection.h"
 
 #include "device/WorkspaceExtents.h"

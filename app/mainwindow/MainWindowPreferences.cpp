@@ -12,6 +12,11 @@
 #include "layers/LayerPanel.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
+#include "machine/MachinePanel.h"
+
+#include "prefs/Preferences.h"
+#include "canvas/EditWindow.h"
+#include "canvas/UITool.h"
 #include "move/MoveLaserDock.h"
 #include "theme/SettingsFolder.h"
 
@@ -56,8 +61,8 @@ void MainWindow::retranslateFeatures()
         static_cast<MoveLaserDock*>(moveDock)->retranslate();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->retranslate();
-    if (consoleWidget)
-        consoleWidget->retranslate();
+    if (ConsoleWidget* console = machinePanel ? machinePanel->console() : nullptr)
+        console->retranslate();
 }
 
 void MainWindow::reloadHotkeys()
@@ -90,4 +95,9 @@ void MainWindow::updateCutListIconSize()
 {
     if (layers)
         layers->updateCutListIconSize();
+}
+
+void MainWindow::applyConsoleDock()
+{
+    machinePanel->applyConsoleDock();
 }

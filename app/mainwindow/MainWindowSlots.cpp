@@ -6,7 +6,7 @@
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "selection/ArraySelection.h"
 
 #include "AppStartupRecord.h"

@@ -8,6 +8,7 @@
 #include "layers/LayerPanel.h"
 
 #include "canvas/EditWindow.h"
+#include "machine/MachinePanel.h"
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
@@ -67,6 +68,13 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
     return controllerActions.contains(action->objectName());
 }
 
+// Or it is connected to a feature controller of the window (the check
+// disconnects it: each test builds its own window).
+bool reachesController(const MainWindow& window, const QAction* action)
+{
+    return QObject::disconnect(action, nullptr, window.machinePanel, nullptr);
+}
+
 // Actions that run no slot by design: the aspect lock is a state, the view
 // style a caption of the Window menu.
 const QStringList slotlessActions = {"actionLock_Aspect", "actionView_Style"};
@@ -100,9 +108,11 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
         names.insert(name);
         if (isPendingAction(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
-            EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
+            EXPECT_FALSE(reachesSlot(*window, action) || reachesController(*window, action))
+                << "built, still pending: " << name.toStdString();
         } else if (!slotlessActions.contains(name)) {
-            EXPECT_TRUE(reachesSlot(*window, action)) << "no slot: " << name.toStdString();
+            EXPECT_TRUE(reachesSlot(*window, action) || reachesController(*window, action))
+                << "no slot: " << name.toStdString();
         }
     }
     for (const QString& name : pendingActions())

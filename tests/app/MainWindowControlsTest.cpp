@@ -7,9 +7,10 @@
 #include "app/window/ScriptedWindowDriver.h"
 
 #include "canvas/EditWindow.h"
+#include "machine/MachinePanel.h"
 #include "files/AutosaveKeeper.h"
 #include "job/JobRoad.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "move/LaserStatus.h"
 #include "shell/DebugLog.h"
 #include "theme/SettingsFolder.h"
@@ -58,7 +59,7 @@ protected:
     QStringList reported()
     {
         QStringList texts;
-        while (const auto message = window->messages()->queue().takeNext())
+        while (const auto message = window->machinePanel->messages()->queue().takeNext())
             texts << message->text;
         return texts;
     }
@@ -134,9 +135,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
 
     // The window's own updates of the box do not reach the driver.
     driver.rotaryAccepted = true;
-    window->suppressToggleSlots = true;
-    form().cbRotaryEnabled->setChecked(false);
-    window->suppressToggleSlots = false;
+    window->machinePanel->showRotaryState(false);
     EXPECT_TRUE(driver.rotaryOn);
 }
 
@@ -170,7 +169,7 @@ TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
 {
     driver.focusLight = true;
     useDriver(false);
-    window->on_pbFocus_clicked(true);
+    window->machinePanel->focusLightClicked(true);
     EXPECT_FALSE(driver.focusLightOn) << "a gantry's focus button focuses Z instead";
     useDriver(true);
     form().pbFocus->setCheckable(true);

@@ -4,14 +4,18 @@
 // window is closed. The signal cases end a real child process (a copy of this
 // test program running the main window) with kill(2).
 #include "app/MainWindowFixture.h"
+#include "app/context/FakeAppContext.h"
 #include "app/machine/ConnectedMachine.h"
 #include "app/messages/MessageBoxDriver.h"
 
 #include "ChildTestEnvironment.h"
-#include "machine/Core_MachineControl.h"
+#include "files/AutosaveKeeper.h"
+#include "move/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
@@ -56,22 +60,44 @@ QList<QByteArray> afterTheJob(const QList<QByteArray>& traffic)
 
 // --- The routine in this process, over the real GRBL driver ---
 
+// How long a test lets the routine run before it ends the event loop itself.
+constexpr int routineGuardMs = 20000;
+constexpr int guardExitCode = -99;
+
 class LaserShutdownRoutine : public ConnectedMachine
 {
 protected:
-    // The routine with the Move panel's test-fire stop and hooks that note
-    // what the controller had got when the work was copied aside.
-    LaserShutdown routine()
+    // The routine works on the real things: the hand controls' test fire, a
+    // modified project and an autosave keeper writing to a temporary folder.
+    // The keeper notes what the controller had got when it read the project
+    // to copy it aside.
+    void SetUp() override
     {
-        LaserShutdown::Hooks hooks;
-        hooks.driver = [] { return currentProtocol(); };
-        hooks.stopTestFire = [this] { control.stopTestFire(); };
-        hooks.copyWorkAside = [this] {
+        ConnectedMachine::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        project.modified = true;
+        AutosaveKeeper::Hooks hooks;
+        hooks.document = [this] {
             steps << "copy";
             trafficWhenCopied = fake.traffic();
+            return &project;
         };
-        hooks.exit = [this](int code) { steps << "exit " + QByteArray::number(code); };
-        return LaserShutdown(std::move(hooks));
+        keeper = std::make_unique<AutosaveKeeper>(std::move(hooks));
+        keeper->setFolders(folder.filePath("autosave"), folder.filePath("settings"));
+        context.project = &project;
+        context.keeper = keeper.get();
+    }
+
+    // Runs the routine inside the application's event loop and answers the
+    // code the loop ended with (guardExitCode when the routine did not end it).
+    int shutDownInEventLoop(LaserShutdown& shutdown, int exitCode, int guardMs = routineGuardMs)
+    {
+        QTimer::singleShot(0, [&shutdown, exitCode] { shutdown.shutDown(exitCode); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(guardExitCode); });
+        guard.start(guardMs);
+        return QCoreApplication::exec();
     }
 
     void fire()
@@ -81,6 +107,10 @@ protected:
         ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
     }
 
+    QTemporaryDir folder;
+    ProjectDocument project;
+    std::unique_ptr<AutosaveKeeper> keeper;
+    FakeAppContext context;
     Core_MachineControl control;
     QList<QByteArray> steps;
     QList<QByteArray> trafficWhenCopied;
@@ -92,15 +122,16 @@ TEST_F(LaserShutdownRoutine, TheBeamIsOffBeforeTheWorkIsCopiedAside)
 {
     connectGrbl();
     fire();
-    LaserShutdown shutdown = routine();
-    shutdown.shutDown(3);
-    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 3"}));
+    LaserShutdown shutdown(context, control);
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 3), 3) << "the routine ends the event loop with its code";
+    EXPECT_EQ(steps, QList<QByteArray>{"copy"});
+    EXPECT_TRUE(QFileInfo::exists(keeper->copyPath())) << "the modified project was copied aside";
     EXPECT_EQ(afterTheJob(trafficWhenCopied), fireLines + offLines + offLines)
         << "the test fire's off, then the laser-off: " << joined(trafficWhenCopied);
     EXPECT_FALSE(toolModel().state().isToolOn());
 
-    shutdown.shutDown(3);
-    EXPECT_EQ(steps.size(), 2) << "the routine runs once";
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 3, 200), guardExitCode) << "the routine runs once";
+    EXPECT_EQ(steps.size(), 1);
 }
 
 TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
@@ -109,8 +140,9 @@ TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
     fake.setReceiveBuffer(128, 10);
     ASSERT_EQ(driver->SendJob(jobText(600), 0, false), TransferOk);
     ASSERT_TRUE(fake.waitForLine("G1 X5 Y0 S100", 10000));
-    routine().shutDown(0);
-    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 0"}));
+    LaserShutdown shutdown(context, control);
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
+    EXPECT_EQ(steps, QList<QByteArray>{"copy"});
     const QList<QByteArray> after = afterTheJob(trafficWhenCopied);
     EXPECT_EQ(after, (QList<QByteArray>{"\x18", "M5"} + offLines)) << joined(trafficWhenCopied);
 }
@@ -121,8 +153,10 @@ TEST_F(LaserShutdownRoutine, ADeadLinkDoesNotHoldTheWayOut)
     fire();
     fake.unplug();
     ASSERT_TRUE(waitUntil([&] { return !driver->IsConnected(); }));
-    routine().shutDown(0);
-    EXPECT_EQ(steps, (QList<QByteArray>{"copy", "exit 0"})) << "the work is copied aside all the same";
+    LaserShutdown shutdown(context, control);
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
+    EXPECT_EQ(steps, QList<QByteArray>{"copy"}) << "the work is copied aside all the same";
+    EXPECT_TRUE(QFileInfo::exists(keeper->copyPath()));
 }
 
 // --- The child process: the main window on the fake controller ---

@@ -1,4 +1,4 @@
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"

@@ -1,6 +1,6 @@
 #include "app/machine/ConnectedMachine.h"
 #include "app/messages/MessageBoxDriver.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "laser/gcode/Protocol_Marlin.h"
 
 #include <QApplication>
