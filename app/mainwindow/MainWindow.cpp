@@ -6,7 +6,6 @@
 #include "device/CameraZOffset.h"
 #include "ui_MainWindow.h"
 
-#include "arrange/NestingSvgWriter.h"
 
 #include "mainwindow/CutLibraryDock.h"
 #include "commands/HotkeySet.h"
@@ -22,8 +21,7 @@
 #include "layers/CutListView.h"
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
-#include "job/JobFrame.h"
-#include "job/JobRoad.h"
+#include "job/JobPanel.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
@@ -149,13 +147,37 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     loadPreferences(true);
     createProject();
     createDeviceSelection();
-    createJobRoad();
-    setUpPrintAndCutTargets();
-    setNestSvgWriter(writeNestingSvg);
+    jobPanel = new JobPanel(
+        *this,
+        {.road = {ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort, ui->sbSupportHeight,
+                  ui->sbMaterialHeight, ui->lsLaserStatus, ui->actionAlign_Output_to_Targets,
+                  ui->actionAlign_Output_to_Targets_no_scaling},
+         .start = ui->pbStart,
+         .send = ui->pbSendFile,
+         .saveFile = ui->pbSaveToUFile,
+         .runFile = ui->pbRunFile,
+         .frame = ui->pbFrame,
+         .outlineFrame = ui->pbOFrame,
+         .pause = ui->pbPause,
+         .stop = ui->pbStop,
+         .saveCutFile = ui->actionSave_cut_file,
+         .preview = ui->actionPreview,
+         .startLaser = ui->actionStartLaser,
+         .sendToLaser = ui->actionSend_to_Laser,
+         .frameLaser = ui->actionFrame_Laser,
+         .outlineFrameLaser = ui->actionRubber_Band_Frame_Laser,
+         .pauseLaser = ui->actionPause_Laser,
+         .stopLaser = ui->actionStop_Laser,
+         .firstTarget = ui->actionSet_First_Target_Position,
+         .secondTarget = ui->actionSet_Second_Target_Position,
+         .resetPrintCut = ui->actionReset_Print_Cut,
+         .nestSelected = ui->actionNest_Selected,
+         .inspectProjectShapes = ui->actionInspect_Project_Shapes},
+        pauseTextShown, this);
     setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
-    setCommandStart([this] { return confirmStart(); });
+    setCommandStart([this] { return jobPanel->confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "arrange/WebToolNesting.h"
 #include "context/AppContext.h"
 #include "machine/DeviceSelection.h"
 #include "machine/PortChoices.h"
@@ -32,9 +31,7 @@ class EditTextDialog;
 class LayerPalette;
 class QuickCutSettings;
 class QTreeWidgetItem;
-class ClickModifiers;
-class JobFrame;
-class JobRoad;
+class JobPanel;
 
 class ConsoleWidget;
 class DeviceNotices;
@@ -156,6 +153,9 @@ public:
     Core_MachineControl* machineControl = nullptr;
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
+    // Feature controllers
+    // The job commands, framing, print and cut and nesting (job/).
+    JobPanel* jobPanel = nullptr;
 
 public slots:
     // A later start of the program handed this file over: come to the front.
@@ -389,36 +389,6 @@ public slots:
     void on_sbMaterialHeight_valueChanged(double value);
     void on_sbSupportHeight_editingFinished();
     void on_sbSupportHeight_valueChanged(double value);
-    // Job road: the job commands, run controls, framing and print and cut
-    // (MainWindowJob.cpp; the logic lives in job/).
-    // The Start gate; true when a job started on the machine.
-    bool confirmStart();
-    // Lets the canvas tool and a numeric box being typed in finish first.
-    void commitCanvasEdit();
-    // The valid area of a cylinder correction as a rectangle on the first tool layer.
-    UndoGroup* addValidCorrectionArea(const Rect2& area);
-    JobRoad& jobRoad() { return *road; }
-    void on_pbStart_clicked();
-    void on_pbSendFile_clicked();
-    void on_pbSaveToUFile_clicked();
-    void on_actionSave_cut_file_triggered();
-    void on_pbRunFile_clicked();
-    void on_pbFrame_clicked();
-    void on_pbOFrame_clicked();
-    void on_pbPause_clicked();
-    void on_pbStop_clicked();
-    void on_actionPreview_triggered();
-    void on_actionStartLaser_triggered();
-    void on_actionSend_to_Laser_triggered();
-    void on_actionFrame_Laser_triggered();
-    void on_actionRubber_Band_Frame_Laser_triggered();
-    void on_actionPause_Laser_triggered();
-    void on_actionStop_Laser_triggered();
-    void on_actionSet_First_Target_Position_triggered();
-    void on_actionSet_Second_Target_Position_triggered();
-    void on_actionAlign_Output_to_Targets_triggered(bool checked);
-    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
-    void on_actionReset_Print_Cut_triggered();
 public:
     // Project files, autosave and crash restore, start-up and shutdown, and
     // the local command port (MainWindowFiles.cpp).
@@ -765,13 +735,6 @@ private:
     std::unique_ptr<CutListView> cutList;
     std::unique_ptr<LayerPalette> layerPalette;
     std::unique_ptr<QuickCutSettings> quickCuts;
-    // Job road.
-    void createJobRoad();
-    void setPrintAndCutTarget(int index);
-    void alignOutputToTargets(QAction* chosen, QAction* other);
-    std::unique_ptr<JobRoad> road;
-    std::unique_ptr<JobFrame> frame;
-    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
     // Project files, autosave and crash restore, start-up and shutdown, and
     // the local command port (MainWindowFiles.cpp).
     void setUpProjectFiles();
@@ -1006,25 +969,6 @@ private:
     void editText(TextShape* text);
     void openTextEditor(TextShape* text);
     void Edit_Text_closed_callback(int result);
-
-    // --- Print-and-cut target record, web-tool nesting and the device kind list
-    //     (MainWindowNesting.cpp) ---
-public:
-    // Installs the hooks of the print-and-cut record (the target actions'
-    // check marks, the reset command), its canvas overlay, and its validation
-    // after every edit.
-    void setUpPrintAndCutTargets();
-    // The SVG writer of "Nest Selected".
-    void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
-public slots:
-    // "Nest Selected" through the outside web tool.
-    void on_actionNest_Selected_triggered();
-    void on_actionInspect_Project_Shapes_triggered();
-
-private:
-    // The record's pairs as the job road's alignment reads them.
-    void copyPrintAndCutTargetsToRoad();
-    NestEnvironment::SvgWriter nestSvgWriter;
 
     // --- Dialog commands, support data, vendor links, web tool downloads and
     //     menu letters (MainWindowDialogCommands.cpp) ---

@@ -9,6 +9,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "files/FileFilters.h"
+#include "job/JobPanel.h"
 #include "machine/Core_MachineControl.h"
 #include "shell/CommandLine.h"
 #include "shell/DebugLog.h"
@@ -179,7 +180,7 @@ void MainWindow::f1_action_triggered()
 void MainWindow::f2_action_triggered()
 {
     if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
-        on_pbStart_clicked();
+        jobPanel->confirmStart();
 }
 
 void MainWindow::f4_action_triggered()

@@ -6,6 +6,7 @@
 
 #include "prefs/Preferences.h"
 #include "job/JobFrame.h"
+#include "job/JobPanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "widgets/QNumEntry.h"
@@ -57,12 +58,14 @@ bool toolBarShows(QWidget* bar, QAction* action)
 
 } // namespace
 
-// A button is enabled only when the window has its click slot: a command
-// that is not built yet stays disabled.
+// A button is enabled only when its click has a handler (the window's click
+// slot or the job panel): a command that is not built yet stays disabled.
 static void setButtonEnabled(MainWindow* window, QAbstractButton* button, bool enabled)
 {
     const QByteArray slot = "on_" + button->objectName().toLatin1() + "_clicked()";
-    button->setEnabled(enabled && window->metaObject()->indexOfMethod(slot.constData()) >= 0);
+    const bool handled = window->metaObject()->indexOfMethod(slot.constData()) >= 0 ||
+                         (window->jobPanel && window->jobPanel->handles(button));
+    button->setEnabled(enabled && handled);
 }
 
 // --- Simple mode ---
@@ -232,7 +235,7 @@ void MainWindow::applyLaserFireSettings(UserDevice* device)
 bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                             Qt::KeyboardModifiers clickModifiers)
 {
-    return frame->laserFrame(std::move(points), job, power, restore, clickModifiers);
+    return jobPanel->frame().laserFrame(std::move(points), job, power, restore, clickModifiers);
 }
 
 // --- Output buttons and units ---

@@ -11,6 +11,7 @@
 #include "layers/LayerPalette.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
 #include "move/MoveLaserDock.h"
@@ -94,9 +95,8 @@ void MainWindow::createMachinePolling()
     hooks.modalDialogOpen = [this] { return inModalDialog || QApplication::activeModalWidget() != nullptr; };
     hooks.cutSelectedOnly = [this] { return ui->cbCutSelected->isChecked(); };
     hooks.selectionEmpty = [this] { return selection().list.shapes.isEmpty(); };
-    // The job commands are looked up by name: the job road provides them.
-    hooks.startJob = [this] { QMetaObject::invokeMethod(this, "on_pbStart_clicked"); };
-    hooks.frameJob = [this] { QMetaObject::invokeMethod(this, "on_pbFrame_clicked"); };
+    hooks.startJob = [this] { jobPanel->confirmStart(); };
+    hooks.frameJob = [this] { jobPanel->frameJobClicked(); };
     hooks.showRefusal = [this](const QString& text) {
         showStatusMessage(text, false);
         QTimer::singleShot(GalvoTriggerPoller::refusalShownMs, this, &MainWindow::ClearHighlitMessage_Slot);
@@ -340,7 +340,7 @@ void MainWindow::disableOtherSpecialModes(int mode)
     ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
     ui->lsLaserStatus->setPrintAndCut(false, false);
     if (mode != ModeRotary)
-        road->applyPrintAndCutAlignment();
+        jobPanel->road().applyPrintAndCutAlignment();
     sendLaserEvent(LE_Repaint);
 }
 

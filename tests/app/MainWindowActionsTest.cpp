@@ -3,6 +3,7 @@
 
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
+#include "job/JobPanel.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -43,9 +44,12 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The slot an action reaches through the form's binding by name.
+// The slot an action reaches through the form's binding by name, or a
+// feature controller that connects it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
+    if (window.jobPanel->handles(action))
+        return true;
     const QByteArray name = action->objectName().toLatin1();
     const QMetaObject* meta = window.metaObject();
     return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
