@@ -13,6 +13,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "canvas/UITool.h"
 #include "dialogs/EditTextDialog.h"
 #include "machine/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
@@ -22,6 +23,7 @@
 #include "layers/LayerPalette.h"
 #include "layers/QuickCutSettings.h"
 #include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
@@ -130,7 +132,37 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     initLanguageMenu();
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
-    createNumericEdits();
+    selectionBar = new SelectionBar(
+        *this,
+        {.toolBar = ui->tbNumericEdits,
+         .lockAspect = ui->actionLock_Aspect,
+         .optimizeSelected = ui->actionOptimize_selected_shapes,
+         .moveSelection = ui->actionMove_Selection,
+         .moveToLaserPosition = ui->actionMove_to_Laser_Position,
+         .moveToPageCenter = ui->actionMove_to_Page_Center,
+         .moveToUpperLeft = ui->actionMove_to_Upper_Left,
+         .moveToUpperRight = ui->actionMove_to_Upper_Right,
+         .moveToLowerLeft = ui->actionMove_to_Lower_Left,
+         .moveToLowerRight = ui->actionMove_to_Lower_Right,
+         .moveToLeft = ui->actionMove_to_Left,
+         .moveToRight = ui->actionMove_to_Right,
+         .moveToTop = ui->actionMove_to_Top,
+         .moveToBottom = ui->actionMove_to_Bottom,
+         .laserToCenter = ui->actionMove_Laser_to_Selection_Center,
+         .laserToUpperLeft = ui->actionMove_Laser_to_Upper_Left_of_Selection,
+         .laserToUpperRight = ui->actionMove_Laser_to_Upper_Right_of_Selection,
+         .laserToLowerLeft = ui->actionMove_Laser_to_Lower_Left_of_Selection,
+         .laserToLowerRight = ui->actionMove_Laser_to_Lower_Right_of_Selection,
+         .laserToLeft = ui->actionMove_Laser_to_Left_of_Selection,
+         .laserToRight = ui->actionMove_Laser_to_Right_of_Selection,
+         .laserToTop = ui->actionMove_Laser_to_Top_of_Selection,
+         .laserToBottom = ui->actionMove_Laser_to_Bottom_of_Selection},
+        machineControl,
+        [this] {
+            const UITool* tool = ui->ewEdit->currentTool();
+            return !tool || tool->isIdle();
+        },
+        this);
     createStatusBar();
     createWindowControls();
     radiusLabelAction->setVisible(false);
@@ -205,7 +237,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     installCommandReports();
     updateEditActions();
     updateOutputActions();
-    updateSelectionControls();
+    selectionBar->updateControls();
     updateUndoActions();
     enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);

@@ -4,8 +4,6 @@
 #include "machine/DeviceSelection.h"
 #include "machine/PortChoices.h"
 #include "move/OriginWidget.h"
-#include "move/QXYControl.h"
-#include "widgets/QNumEdit.h"
 
 #include "geometry/XForm.h"
 #include "files/RecentMenus.h"
@@ -32,6 +30,7 @@ class LayerPalette;
 class QuickCutSettings;
 class QTreeWidgetItem;
 class JobPanel;
+class SelectionBar;
 
 class ConsoleWidget;
 class DeviceNotices;
@@ -90,7 +89,7 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing and text editing (MainWindowEvents.cpp).
-class MainWindow : public QMainWindow, public AppContext, public QNumEditChange, public QXYControlChange
+class MainWindow : public QMainWindow, public AppContext
 {
     Q_OBJECT
 public:
@@ -156,6 +155,8 @@ public:
     // Feature controllers
     // The job commands, framing, print and cut and nesting (job/).
     JobPanel* jobPanel = nullptr;
+    // The selection's numeric edit bar and the Move commands (selection/).
+    SelectionBar* selectionBar = nullptr;
 
 public slots:
     // A later start of the program handed this file over: come to the front.
@@ -494,12 +495,6 @@ public slots:
     // --- Selection controls, command states, arrange commands and context help ---
 public:
     QList<Shape*> selectedShapes() const;
-    // The numeric boxes of the selection (QNumEditChange, QXYControlChange).
-    void numEditChanged(QNumEdit* source, float value) override;
-    void xyControlChanged(QXYControl* source, bool isX, float value) override;
-    // Shows the selection's size and anchor in the boxes and enables the
-    // aspect lock and anchor selector while a selection can be edited.
-    void updateSelectionControls();
     // Every edit command enabled exactly when the selection and the canvas
     // tool allow it; the drawing tools while a project is open.
     void updateEditActions();
@@ -516,11 +511,6 @@ public:
     // Offsets the selection by the last offset settings as one undo step;
     // perShape offsets each shape by itself (for shapes that overlap).
     void FinalizeOffset(bool perShape = false);
-    QXYControl* sizeControl = nullptr;
-    QXYControl* scaleControl = nullptr;
-    QXYControl* positionControl = nullptr;
-    OriginWidget* editOriginWidget = nullptr;
-    QNumEdit* rotateEdit = nullptr;
     // Turns the unlocked selection about the middle of the whole selection
     // (radians, positive clockwise as the user sees the machine).
     void rotateSelection(float angle);
@@ -554,27 +544,6 @@ public slots:
     void on_actionMirror_Across_Line_triggered();
     void on_actionReverse_Shape_Direction_triggered();
     void on_actionBreak_apart_triggered();
-    void on_actionMove_to_Page_Center_triggered();
-    void on_actionMove_to_Upper_Left_triggered();
-    void on_actionMove_to_Upper_Right_triggered();
-    void on_actionMove_to_Lower_Left_triggered();
-    void on_actionMove_to_Lower_Right_triggered();
-    void on_actionMove_to_Left_triggered();
-    void on_actionMove_to_Right_triggered();
-    void on_actionMove_to_Top_triggered();
-    void on_actionMove_to_Bottom_triggered();
-    void on_actionMove_to_Laser_Position_triggered();
-    void on_actionMove_Laser_to_Selection_Center_triggered();
-    void on_actionMove_Laser_to_Upper_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Upper_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Top_of_Selection_triggered();
-    void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
-    void on_actionMove_Selection_triggered();
-    void on_EditOriginChanged(ALIGN_H alignH, ALIGN_V alignV);
     void on_actionSelect_All_triggered();
     void on_actionInvert_Selection_triggered();
     void on_actionSelect_Contained_Shapes_triggered();
@@ -782,13 +751,6 @@ private:
     int uiTimerId = 0;
     int triggerTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
-    void createNumericEdits();
-    // The boxes' captions in the current language, the lengths in design units.
-    void retranslateNumericEdits();
-    // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
-    Point2 selectionAnchor() const;
-    void resizeSelection(bool width, float value);
-    void scaleSelection(bool x, float factor);
     // The command states' share of the application events; never consumes one.
     void refreshCommandStates(QEvent* event);
     // In the order context help tries them.
@@ -796,14 +758,6 @@ private:
     void showHelpDialog(int page);
     void flipSelection(const Point2& scale);
     static QList<Shape*> breakIntoSegments(Shape* shape);
-    // The selection's anchor sent to the laser, or the unlocked selection moved
-    // so the anchor meets the work area's: hx, vy -1 low side, 0 middle, 1 high side.
-    void moveToCornerOrCentre(int hx, int vy, bool laser);
-    // The same for a side; the laser keeps its place along the side.
-    void moveToSide(int hx, int vy, bool laser);
-    bool readLaserPosition(Point2& position) const;
-    void sendLaserTo(Point2 point);
-    void moveUnlockedSelectionBy(const Point2& delta);
     // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
     void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---

@@ -9,6 +9,7 @@
 #include "job/JobPanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEntry.h"
 #include "widgets/UnitSpinBoxes.h"
 
@@ -278,8 +279,8 @@ void MainWindow::updateUnitControls()
     setupDistanceSpinBox(control, ui->sbSupportHeight, 0, 50, 0.1, 1);
     setupDistanceSpinBox(control, ui->sbMaterialHeight, 0, 300, 0.1, 1);
     radiusEntry->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
-    for (QXYControl* lengths : {sizeControl, positionControl})
-        if (lengths)
+    if (selectionBar)
+        for (QXYControl* lengths : {selectionBar->sizeControl(), selectionBar->positionControl()})
             lengths->setUnits(inches);
     ui->lblSpeed->setText(tr("Speed (%1)").arg(control.speedUnit));
     ui->lblSupportHeight->setText(tr("Support (%1)").arg(control.unitAbbrev));

@@ -11,6 +11,7 @@
 #include "files/RecentMenus.h"
 #include "layers/CutListView.h"
 #include "move/MoveLaserDock.h"
+#include "selection/SelectionBar.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/NumberLocale.h"
 #include "window/LanguageMenu.h"
@@ -106,7 +107,8 @@ void MainWindow::retranslateWindow()
     if (consoleWidget)
         consoleWidget->retranslate();
     retranslateDockOptions();
-    retranslateNumericEdits();
+    if (selectionBar)
+        selectionBar->retranslate();
     const std::pair<QCheckBox*, std::pair<const char*, const char*>> switches[] = {
         {moveHandlesBox, {"Move", "Allow drag-movement of selected objects"}},
         {sizeHandlesBox, {"Size", "Allow drag-scaling of selected objects"}},

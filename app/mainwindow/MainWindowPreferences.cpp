@@ -12,6 +12,7 @@
 #include "move/MoveLaserWidget.h"
 #include "prefs/DeviceLayers.h"
 #include "prefs/PreferenceFiles.h"
+#include "selection/SelectionBar.h"
 #include "shell/CommandLine.h"
 #include "theme/ThemeStyleSheets.h"
 #include "widgets/MultiActionButton.h"
@@ -67,7 +68,7 @@ void MainWindow::loadPreferences(bool skipLoad)
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     applyDisplayFontSize(highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight);
     ui->actionLock_Aspect->setChecked(prefs->LockAspect);
-    editOriginWidget->setOrigin(prefs->AnchorH, prefs->AnchorV);
+    selectionBar->editOriginWidget()->setOrigin(prefs->AnchorH, prefs->AnchorV);
     const QString language = prefs->Language.isEmpty() ? LanguageMenu::systemCode() : prefs->Language;
     setLanguage(language);
     checkLanguageAction(language);
@@ -259,7 +260,7 @@ bool MainWindow::savePreferences()
     storeDeviceLayerSettings(false);
     prefs->setSupportHeight(float(ui->sbSupportHeight->value()) / controlUnits().distanceFactor);
     prefs->LockAspect = ui->actionLock_Aspect->isChecked();
-    editOriginWidget->getOrigin(prefs->AnchorH, prefs->AnchorV);
+    selectionBar->editOriginWidget()->getOrigin(prefs->AnchorH, prefs->AnchorV);
     return savePreferencesWithBackup();
 }
 

@@ -4,6 +4,7 @@
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
 #include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -48,7 +49,7 @@ QList<QAction*> formActions(const MainWindow& window)
 // feature controller that connects it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
-    if (window.jobPanel->handles(action))
+    if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
         return true;
     const QByteArray name = action->objectName().toLatin1();
     const QMetaObject* meta = window.metaObject();
@@ -149,7 +150,9 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
     for (QAction* action : actions) {
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
-        QObject::disconnect(action, nullptr, window.get(), nullptr);
+        for (const QObject* handler : {static_cast<QObject*>(window.get()), static_cast<QObject*>(window->jobPanel),
+                                       static_cast<QObject*>(window->selectionBar)})
+            QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
     for (QMenu* menu : window->findChildren<QMenu*>()) {

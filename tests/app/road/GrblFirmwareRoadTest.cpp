@@ -15,6 +15,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
+#include "selection/SelectionBar.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"
@@ -222,8 +223,8 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         window().activateWindow(); // as the user's click on it does
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         form().actionSelect_All->trigger();
-        enterNumber(window().positionControl->xEntry(), QStringLiteral("20"));
-        enterNumber(window().positionControl->yEntry(), QStringLiteral("10"));
+        enterNumber(window().selectionBar->positionControl()->xEntry(), QStringLiteral("20"));
+        enterNumber(window().selectionBar->positionControl()->yEntry(), QStringLiteral("10"));
         const Rect2 bounds = shapeListBounds(currentDocument()->AllShapes(false));
         EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 20.0f, 0.01f);
         EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 10.0f, 0.01f);
