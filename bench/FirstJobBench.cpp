@@ -11,6 +11,7 @@
 #include "prefs/Preferences.h"
 #include "files/ImportCommands.h"
 #include "job/JobOutput.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "job/MachineFile.h"
 
@@ -162,7 +163,7 @@ void BM_FirstJobRoad(benchmark::State& state)
         setCurrentProtocol(&driver);
         appStartupRecord().device = &device;
         workspaceExtents().setActiveAreaSize(Point2(bedWidth, bedHeight));
-        JobRoad& road = window.jobRoad();
+        JobRoad& road = window.jobPanel->road();
         ImportHooks hooks;
         hooks.parent = &window;
         hooks.viewCentre = [] { return Point2(); };

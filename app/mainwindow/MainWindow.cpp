@@ -7,7 +7,6 @@
 #include "device/CameraZOffset.h"
 #include "ui_MainWindow.h"
 
-#include "arrange/NestingSvgWriter.h"
 
 #include "mainwindow/CutLibraryDock.h"
 #include "cutlibrary/CutLibraryWidget.h"
@@ -18,6 +17,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "canvas/UITool.h"
 #include "dialogs/EditTextDialog.h"
 #include "move/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
@@ -25,8 +25,8 @@
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
-#include "job/JobFrame.h"
-#include "job/JobRoad.h"
+#include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
@@ -135,7 +135,37 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
-    createNumericEdits();
+    selectionBar = new SelectionBar(
+        *this,
+        {.toolBar = ui->tbNumericEdits,
+         .lockAspect = ui->actionLock_Aspect,
+         .optimizeSelected = ui->actionOptimize_selected_shapes,
+         .moveSelection = ui->actionMove_Selection,
+         .moveToLaserPosition = ui->actionMove_to_Laser_Position,
+         .moveToPageCenter = ui->actionMove_to_Page_Center,
+         .moveToUpperLeft = ui->actionMove_to_Upper_Left,
+         .moveToUpperRight = ui->actionMove_to_Upper_Right,
+         .moveToLowerLeft = ui->actionMove_to_Lower_Left,
+         .moveToLowerRight = ui->actionMove_to_Lower_Right,
+         .moveToLeft = ui->actionMove_to_Left,
+         .moveToRight = ui->actionMove_to_Right,
+         .moveToTop = ui->actionMove_to_Top,
+         .moveToBottom = ui->actionMove_to_Bottom,
+         .laserToCenter = ui->actionMove_Laser_to_Selection_Center,
+         .laserToUpperLeft = ui->actionMove_Laser_to_Upper_Left_of_Selection,
+         .laserToUpperRight = ui->actionMove_Laser_to_Upper_Right_of_Selection,
+         .laserToLowerLeft = ui->actionMove_Laser_to_Lower_Left_of_Selection,
+         .laserToLowerRight = ui->actionMove_Laser_to_Lower_Right_of_Selection,
+         .laserToLeft = ui->actionMove_Laser_to_Left_of_Selection,
+         .laserToRight = ui->actionMove_Laser_to_Right_of_Selection,
+         .laserToTop = ui->actionMove_Laser_to_Top_of_Selection,
+         .laserToBottom = ui->actionMove_Laser_to_Bottom_of_Selection},
+        machineControl,
+        [this] {
+            const UITool* tool = ui->ewEdit->currentTool();
+            return !tool || tool->isIdle();
+        },
+        this);
     createStatusBar();
     createWindowControls();
     radiusLabelAction->setVisible(false);
@@ -153,13 +183,37 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createProject();
     setAcceptDrops(true);
     deviceController->start();
-    createJobRoad();
-    setUpPrintAndCutTargets();
-    setNestSvgWriter(writeNestingSvg);
+    jobPanel = new JobPanel(
+        *this,
+        {.road = {ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort, ui->sbSupportHeight,
+                  ui->sbMaterialHeight, ui->lsLaserStatus, ui->actionAlign_Output_to_Targets,
+                  ui->actionAlign_Output_to_Targets_no_scaling},
+         .start = ui->pbStart,
+         .send = ui->pbSendFile,
+         .saveFile = ui->pbSaveToUFile,
+         .runFile = ui->pbRunFile,
+         .frame = ui->pbFrame,
+         .outlineFrame = ui->pbOFrame,
+         .pause = ui->pbPause,
+         .stop = ui->pbStop,
+         .saveCutFile = ui->actionSave_cut_file,
+         .preview = ui->actionPreview,
+         .startLaser = ui->actionStartLaser,
+         .sendToLaser = ui->actionSend_to_Laser,
+         .frameLaser = ui->actionFrame_Laser,
+         .outlineFrameLaser = ui->actionRubber_Band_Frame_Laser,
+         .pauseLaser = ui->actionPause_Laser,
+         .stopLaser = ui->actionStop_Laser,
+         .firstTarget = ui->actionSet_First_Target_Position,
+         .secondTarget = ui->actionSet_Second_Target_Position,
+         .resetPrintCut = ui->actionReset_Print_Cut,
+         .nestSelected = ui->actionNest_Selected,
+         .inspectProjectShapes = ui->actionInspect_Project_Shapes},
+        pauseTextShown, this);
     setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
-    setCommandStart([this] { return confirmStart(); });
+    setCommandStart([this] { return jobPanel->confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
@@ -187,7 +241,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     installCommandReports();
     updateEditActions();
     updateOutputActions();
-    updateSelectionControls();
+    selectionBar->updateControls();
     updateUndoActions();
     enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);

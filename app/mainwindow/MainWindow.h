@@ -1,11 +1,8 @@
 #pragma once
 
-#include "arrange/WebToolNesting.h"
 #include "context/AppContext.h"
 #include "mainwindow/WindowPreferencesHost.h"
 #include "move/OriginWidget.h"
-#include "move/QXYControl.h"
-#include "widgets/QNumEdit.h"
 
 #include "geometry/XForm.h"
 #include "files/RecentMenus.h"
@@ -31,6 +28,11 @@ class ClickModifiers;
 class JobFrame;
 class JobRoad;
 class LayerPanel;
+class LayerPalette;
+class QuickCutSettings;
+class QTreeWidgetItem;
+class JobPanel;
+class SelectionBar;
 
 class ConsoleWidget;
 class DeviceController;
@@ -89,11 +91,7 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing and text editing (MainWindowEvents.cpp).
-class MainWindow : public QMainWindow,
-                   public AppContext,
-                   public QNumEditChange,
-                   public QXYControlChange,
-                   private WindowPreferencesHost
+class MainWindow : public QMainWindow, public AppContext, private WindowPreferencesHost
 {
     Q_OBJECT
 public:
@@ -163,6 +161,10 @@ public:
     QSoundEffect* transferErrorSound = nullptr;
     // Feature controllers; each is built by the constructor and null before.
     LayerPanel* layerPanel() const { return layers.get(); }
+    // The job commands, framing, print and cut and nesting (job/).
+    JobPanel* jobPanel = nullptr;
+    // The selection's numeric edit bar and the Move commands (selection/).
+    SelectionBar* selectionBar = nullptr;
 
 public slots:
     // A later start of the program handed this file over: come to the front.
@@ -256,36 +258,6 @@ public slots:
     void on_actionJog_Laser_Back_triggered();
     void on_actionGet_Controller_Info_triggered();
 public slots:
-    // Job road: the job commands, run controls, framing and print and cut
-    // (MainWindowJob.cpp; the logic lives in job/).
-    // The Start gate; true when a job started on the machine.
-    bool confirmStart();
-    // Lets the canvas tool and a numeric box being typed in finish first.
-    void commitCanvasEdit();
-    // The valid area of a cylinder correction as a rectangle on the first tool layer.
-    UndoGroup* addValidCorrectionArea(const Rect2& area);
-    JobRoad& jobRoad() { return *road; }
-    void on_pbStart_clicked();
-    void on_pbSendFile_clicked();
-    void on_pbSaveToUFile_clicked();
-    void on_actionSave_cut_file_triggered();
-    void on_pbRunFile_clicked();
-    void on_pbFrame_clicked();
-    void on_pbOFrame_clicked();
-    void on_pbPause_clicked();
-    void on_pbStop_clicked();
-    void on_actionPreview_triggered();
-    void on_actionStartLaser_triggered();
-    void on_actionSend_to_Laser_triggered();
-    void on_actionFrame_Laser_triggered();
-    void on_actionRubber_Band_Frame_Laser_triggered();
-    void on_actionPause_Laser_triggered();
-    void on_actionStop_Laser_triggered();
-    void on_actionSet_First_Target_Position_triggered();
-    void on_actionSet_Second_Target_Position_triggered();
-    void on_actionAlign_Output_to_Targets_triggered(bool checked);
-    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
-    void on_actionReset_Print_Cut_triggered();
 public:
     // Project files, autosave and crash restore, start-up and shutdown, and
     // the local command port (MainWindowFiles.cpp).
@@ -373,12 +345,6 @@ public slots:
     // --- Selection controls, command states, arrange commands and context help ---
 public:
     QList<Shape*> selectedShapes() const;
-    // The numeric boxes of the selection (QNumEditChange, QXYControlChange).
-    void numEditChanged(QNumEdit* source, float value) override;
-    void xyControlChanged(QXYControl* source, bool isX, float value) override;
-    // Shows the selection's size and anchor in the boxes and enables the
-    // aspect lock and anchor selector while a selection can be edited.
-    void updateSelectionControls();
     // Every edit command enabled exactly when the selection and the canvas
     // tool allow it; the drawing tools while a project is open.
     void updateEditActions();
@@ -395,11 +361,6 @@ public:
     // Offsets the selection by the last offset settings as one undo step;
     // perShape offsets each shape by itself (for shapes that overlap).
     void FinalizeOffset(bool perShape = false);
-    QXYControl* sizeControl = nullptr;
-    QXYControl* scaleControl = nullptr;
-    QXYControl* positionControl = nullptr;
-    OriginWidget* editOriginWidget = nullptr;
-    QNumEdit* rotateEdit = nullptr;
     // Turns the unlocked selection about the middle of the whole selection
     // (radians, positive clockwise as the user sees the machine).
     void rotateSelection(float angle);
@@ -433,27 +394,6 @@ public slots:
     void on_actionMirror_Across_Line_triggered();
     void on_actionReverse_Shape_Direction_triggered();
     void on_actionBreak_apart_triggered();
-    void on_actionMove_to_Page_Center_triggered();
-    void on_actionMove_to_Upper_Left_triggered();
-    void on_actionMove_to_Upper_Right_triggered();
-    void on_actionMove_to_Lower_Left_triggered();
-    void on_actionMove_to_Lower_Right_triggered();
-    void on_actionMove_to_Left_triggered();
-    void on_actionMove_to_Right_triggered();
-    void on_actionMove_to_Top_triggered();
-    void on_actionMove_to_Bottom_triggered();
-    void on_actionMove_to_Laser_Position_triggered();
-    void on_actionMove_Laser_to_Selection_Center_triggered();
-    void on_actionMove_Laser_to_Upper_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Upper_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Top_of_Selection_triggered();
-    void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
-    void on_actionMove_Selection_triggered();
-    void on_EditOriginChanged(ALIGN_H alignH, ALIGN_V alignV);
     void on_actionSelect_All_triggered();
     void on_actionInvert_Selection_triggered();
     void on_actionSelect_Contained_Shapes_triggered();
@@ -592,13 +532,6 @@ private:
     void dropEvent(QDropEvent* event) override;
     // Feature controllers
     std::unique_ptr<DeviceController> deviceController;
-    // Job road.
-    void createJobRoad();
-    void setPrintAndCutTarget(int index);
-    void alignOutputToTargets(QAction* chosen, QAction* other);
-    std::unique_ptr<JobRoad> road;
-    std::unique_ptr<JobFrame> frame;
-    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
     // Project files, autosave and crash restore, start-up and shutdown, and
     // the local command port (MainWindowFiles.cpp).
     void setUpProjectFiles();
@@ -639,13 +572,6 @@ private:
     bool placementRestored = false;
     int uiTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
-    void createNumericEdits();
-    // The boxes' captions in the current language, the lengths in design units.
-    void retranslateNumericEdits();
-    // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
-    Point2 selectionAnchor() const;
-    void resizeSelection(bool width, float value);
-    void scaleSelection(bool x, float factor);
     // The command states' share of the application events; never consumes one.
     void refreshCommandStates(QEvent* event);
     // In the order context help tries them.
@@ -653,14 +579,6 @@ private:
     void showHelpDialog(int page);
     void flipSelection(const Point2& scale);
     static QList<Shape*> breakIntoSegments(Shape* shape);
-    // The selection's anchor sent to the laser, or the unlocked selection moved
-    // so the anchor meets the work area's: hx, vy -1 low side, 0 middle, 1 high side.
-    void moveToCornerOrCentre(int hx, int vy, bool laser);
-    // The same for a side; the laser keeps its place along the side.
-    void moveToSide(int hx, int vy, bool laser);
-    bool readLaserPosition(Point2& position) const;
-    void sendLaserTo(Point2 point);
-    void moveUnlockedSelectionBy(const Point2& delta);
     // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
     void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
@@ -739,7 +657,8 @@ private:
     QMainWindow& hostWindow() override { return *this; }
     Docks docks() const override;
     HandleSwitches handleSwitches() const override;
-    OriginWidget* anchorSelector() const override { return editOriginWidget; }
+    OriginWidget* anchorSelector() const override;
+    void retranslateNumericEdits() override;
     QList<MultiActionButton*> toolMenuButtons() const override;
     bool isInitializing() const override { return initializing; }
     void setInitializing(bool value) override { initializing = value; }
@@ -798,25 +717,6 @@ private:
     void editText(TextShape* text);
     void openTextEditor(TextShape* text);
     void Edit_Text_closed_callback(int result);
-
-    // --- Print-and-cut target record, web-tool nesting and the device kind list
-    //     (MainWindowNesting.cpp) ---
-public:
-    // Installs the hooks of the print-and-cut record (the target actions'
-    // check marks, the reset command), its canvas overlay, and its validation
-    // after every edit.
-    void setUpPrintAndCutTargets();
-    // The SVG writer of "Nest Selected".
-    void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
-public slots:
-    // "Nest Selected" through the outside web tool.
-    void on_actionNest_Selected_triggered();
-    void on_actionInspect_Project_Shapes_triggered();
-
-private:
-    // The record's pairs as the job road's alignment reads them.
-    void copyPrintAndCutTargetsToRoad();
-    NestEnvironment::SvgWriter nestSvgWriter;
 
     // --- Dialog commands, support data, vendor links, web tool downloads and
     //     menu letters (MainWindowDialogCommands.cpp) ---

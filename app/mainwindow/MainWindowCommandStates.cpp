@@ -9,7 +9,8 @@
 #include "canvas/UITool.h"
 #include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 
@@ -98,8 +99,9 @@ void MainWindow::updateEditActions()
                f.actionMove_to_Bottom, f.actionMove_to_Page_Center, f.actionMove_to_Laser_Position, f.actionDock_Left,
                f.actionDock_Right, f.actionDock_Up, f.actionDock_Down, f.actionDock_QuickNest},
               movable);
-    for (QWidget* box : std::initializer_list<QWidget*>{sizeControl, scaleControl, positionControl, rotateEdit})
-        if (box)
+    if (const SelectionBar* bar = selectionBar)
+        for (QWidget* box : std::initializer_list<QWidget*>{bar->sizeControl(), bar->scaleControl(),
+                                                            bar->positionControl(), bar->rotateEdit()})
             box->setEnabled(movable);
     enableAll({f.actionAlignment_Tools, f.actionAlign_Centers, f.actionAlign_Left, f.actionAlign_Right,
                f.actionAlign_Top, f.actionAlign_Bottom, f.actionAlign_Horizontal_Centers,
@@ -169,12 +171,14 @@ void MainWindow::refreshCommandStates(QEvent* event)
         break;
     case LE_ShapesAddedRemoved:
     case LE_ShapesChanged:
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     case LE_SelectionChanged:
     case LE_ShapePropertiesChanged:
         updateEditActions();
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     default:
         break;

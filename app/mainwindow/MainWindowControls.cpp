@@ -9,6 +9,8 @@
 
 #include "prefs/Preferences.h"
 #include "files/FileFilters.h"
+#include "job/JobPanel.h"
+#include "move/Core_MachineControl.h"
 #include "shell/CommandLine.h"
 #include "shell/DebugLog.h"
 #include "theme/SettingsFolder.h"
@@ -92,7 +94,7 @@ void MainWindow::f1_action_triggered()
 void MainWindow::f2_action_triggered()
 {
     if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
-        on_pbStart_clicked();
+        jobPanel->confirmStart();
 }
 
 void MainWindow::f4_action_triggered()

@@ -15,6 +15,7 @@
 #include "console/ConsoleWidget.h"
 #include "machine/MachinePanel.h"
 #include "dialogs/SettingsDialog.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
 #include "move/LaserStatus.h"
@@ -83,14 +84,14 @@ void MainWindow::createMachinePanel()
     console->setContentsEnabled(false);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
             [this] { devices().selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
-    connect(machinePanel, &MachinePanel::startJobRequested, this, &MainWindow::on_pbStart_clicked);
-    connect(machinePanel, &MachinePanel::frameJobRequested, this, &MainWindow::on_pbFrame_clicked);
+    connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });
+    connect(machinePanel, &MachinePanel::frameJobRequested, this, [this] { jobPanel->frameJobClicked(); });
     connect(machinePanel, &MachinePanel::originMarkerReset, this,
             [this](bool mirrored) { devices().resetOriginMarker(mirrored); });
     connect(machinePanel, &MachinePanel::printAndCutDropped, this, [this](bool realign) {
         ui->lsLaserStatus->setPrintAndCut(false, false);
         if (realign)
-            road->applyPrintAndCutAlignment();
+            jobPanel->road().applyPrintAndCutAlignment();
     });
 }
 

@@ -18,6 +18,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
 #include "move/MoveLaserDock.h"
+#include "selection/SelectionBar.h"
 #include "theme/SettingsFolder.h"
 
 WindowPreferencesHost::Docks MainWindow::docks() const
@@ -100,4 +101,15 @@ void MainWindow::updateCutListIconSize()
 void MainWindow::applyConsoleDock()
 {
     machinePanel->applyConsoleDock();
+}
+
+OriginWidget* MainWindow::anchorSelector() const
+{
+    return selectionBar->editOriginWidget();
+}
+
+void MainWindow::retranslateNumericEdits()
+{
+    if (selectionBar)
+        selectionBar->retranslate();
 }

@@ -7,7 +7,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "move/Core_MachineControl.h"
-#include "selection/ArraySelection.h"
+#include "arrange/ArraySelection.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"

@@ -6,6 +6,8 @@
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
 #include "layers/LayerPanel.h"
+#include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
 
 #include "canvas/EditWindow.h"
 #include "machine/MachinePanel.h"
@@ -57,6 +59,8 @@ const QStringList controllerActions = {"actionEdit_Calibration_Value", "actionUp
 // actions itself, or a handler a controller connected to it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
+    if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
+        return true;
     const QByteArray name = action->objectName().toLatin1();
     if (window.layerPanel() && window.layerPanel()->servesAction(action))
         return true;
@@ -169,7 +173,9 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
     for (QAction* action : actions) {
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
-        QObject::disconnect(action, nullptr, window.get(), nullptr);
+        for (const QObject* handler : {static_cast<QObject*>(window.get()), static_cast<QObject*>(window->jobPanel),
+                                       static_cast<QObject*>(window->selectionBar)})
+            QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
     for (QMenu* menu : window->findChildren<QMenu*>()) {

@@ -9,6 +9,7 @@
 #include "canvas/EditWindow.h"
 #include "machine/MachinePanel.h"
 #include "files/AutosaveKeeper.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "move/Core_MachineControl.h"
 #include "move/LaserStatus.h"
@@ -144,7 +145,7 @@ TEST_F(MainWindowControls, CylinderCorrectionEndsRotaryAndPrintAndCut)
     useDriver(true);
     driver.rotaryOn = true;
     // Print and cut aligned to two targets moves the job origin.
-    JobRoad& road = window->jobRoad();
+    JobRoad& road = window->jobPanel->road();
     road.printAndCut.targets[0] = {Point2(10, 10), Point2(20, 15), true};
     road.printAndCut.targets[1] = {Point2(110, 10), Point2(120, 15), true};
     form().actionAlign_Output_to_Targets->trigger();

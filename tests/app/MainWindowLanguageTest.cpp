@@ -5,6 +5,7 @@
 #include "commands/HotkeySet.h"
 #include "canvas/EditWindow.h"
 #include "move/QXYControl.h"
+#include "selection/SelectionBar.h"
 #include "widgets/ClickableLabel.h"
 #include "window/LanguageMenu.h"
 
@@ -91,7 +92,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     // "Delete Duplicates" holds Alt+D, so the new title gives its letter up.
     EXPECT_EQ(form().menu_File->title(), "Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Breite");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Breite");
     EXPECT_EQ(prefs->Language, "de");
     EXPECT_TRUE(window->windowPreferences().languages()->actions().value("de")->isChecked());
     EXPECT_EQ(form().actionZoom_In->shortcut(), userKey) << "the form's translation brought the default back";
@@ -104,7 +105,7 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     window->windowPreferences().setLanguage("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "en");
 }
 
@@ -120,7 +121,7 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
 
     EXPECT_EQ(window->windowPreferences().currentLocaleName, "../x");
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
     for (QAction* entry : window->windowPreferences().languages()->actions())
         EXPECT_FALSE(entry->isChecked());

@@ -12,6 +12,7 @@
 #include "prefs/PreferenceFiles.h"
 
 #include "move/OriginWidget.h"
+#include "selection/SelectionBar.h"
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
@@ -183,7 +184,7 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
 TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComesBack)
 {
     appStartupRecord().settingsFolderCache = temp.path();
-    window->editOriginWidget->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
+    window->selectionBar->editOriginWidget()->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
     form().actionLock_Aspect->setChecked(false);
     EXPECT_TRUE(sendLaserEvent(LE_SavePreferences));
     const QByteArray saved = readTestFile(preferencesFilePath());
@@ -195,7 +196,7 @@ TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComes
     sendLaserEvent(LE_ReloadPreferences);
     int h = -1;
     int v = -1;
-    window->editOriginWidget->getOrigin(h, v);
+    window->selectionBar->editOriginWidget()->getOrigin(h, v);
     EXPECT_EQ(h, ALIGN_LEFT);
     EXPECT_EQ(v, ALIGN_BOTTOM);
 }

@@ -1,4 +1,4 @@
-#include "selection/ArrangeSelection.h"
+#include "arrange/ArrangeSelection.h"
 
 #include "shapes/Shape.h"
 

@@ -1,4 +1,4 @@
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 #include "cutsettings/CutSetting.h"
 #include "geometry/CubicBezier.h"

@@ -1,4 +1,4 @@
-#include "selection/ArraySelection.h"
+#include "arrange/ArraySelection.h"
 
 #include "shapes/Shape.h"
 
