@@ -1,4 +1,5 @@
 #include "JobRoad.h"
+#include "files/AutosaveKeeper.h"
 
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
@@ -220,8 +221,8 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
     if (!collectOutputShapes(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
-    window.stopAutosaveTimer();
-    const auto restartAutosave = qScopeGuard([this] { window.startAutosaveTimer(); });
+    window.autosave()->stop();
+    const auto restartAutosave = qScopeGuard([this] { window.autosave()->start(); });
     const VariableTextOutput variableOutput;
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&

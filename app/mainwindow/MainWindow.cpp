@@ -15,6 +15,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "files/ProjectFiles.h"
 #include "machine/Core_MachineControl.h"
 #include "machine/LaserShutdown.h"
 #include "move/MoveLaserDock.h"
@@ -103,7 +104,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
     // A restart closes the project as closing it here would, asking to save it.
-    setRestartProjectCloser([this] { return closeProject(); });
+    setRestartProjectCloser([this] { return filesController->closeProject(); });
     applySwitchStyle();
     constructionTrace("UI initialized");
     placeToolBars();
@@ -147,15 +148,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     loadPreferences(true);
-    createProject();
+    // Creates the current project.
+    setUpProjectFiles();
     createDeviceSelection();
     createJobRoad();
     setUpPrintAndCutTargets();
     setNestSvgWriter(writeNestingSvg);
-    setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
-    setCommandStart([this] { return confirmStart(); });
+    filesController->setCommandStart([this] { return confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
@@ -233,14 +234,7 @@ MainWindow::~MainWindow()
     clipboardShapes.clear();
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
-    if (ownDocument) {
-        if (UndoHistory* history = existingUndoHistory())
-            history->clear();
-        if (currentDocument() == ownDocument)
-            setCurrentDocument(nullptr);
-        delete ownDocument;
-        ownDocument = nullptr;
-    }
+    filesController.reset(); // with the project it owns
     delete jobCompletedSound;
     jobCompletedSound = nullptr;
     delete transferErrorSound;
@@ -457,14 +451,6 @@ void MainWindow::createSounds()
     jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
     transferErrorSound = new QSoundEffect;
     transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
-}
-
-void MainWindow::createProject()
-{
-    ownDocument = new ProjectDocument;
-    ownDocument->setGeometrySharing(true);
-    setCurrentDocument(ownDocument);
-    setUndoSelection(&selection());
 }
 
 void MainWindow::removeDockingShortcuts()

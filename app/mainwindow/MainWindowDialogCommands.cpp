@@ -3,6 +3,8 @@
 // data, the vendor's links, downloads of web tools, and the menu titles'
 // keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -13,7 +15,6 @@
 #include "widgets/NumericEntryDialog.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "dialogs/UndoHistoryDialog.h"
-#include "files/ImportCommands.h"
 #include "io/Translator.h"
 #include "clipboard/TranslatorDescriptor.h"
 #include "messages/MessageBoxes.h"
@@ -141,12 +142,12 @@ void MainWindow::on_actionAdjust_Image_triggered()
                         false, false, this);
         return;
     }
-    stopAutosaveTimer();
+    autosave()->stop();
     AdjustImageDialog dialog(this);
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)
         commitImageAdjustments(image, dialog);
-    startAutosaveTimer();
+    autosave()->start();
 }
 
 void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
@@ -275,8 +276,7 @@ void MainWindow::SetupWebTools()
 
 bool MainWindow::handleWebToolDownload(const QString& path)
 {
-    ProjectDocument* document = currentDocument();
-    if (!document || !canvas())
+    if (!currentDocument() || !canvas())
         return false;
     if (!isImportableDownload(path)) {
         showWarningMessage(tr("Download not imported"),
@@ -285,8 +285,7 @@ bool MainWindow::handleWebToolDownload(const QString& path)
                            false, false, this);
         return false;
     }
-    const QPointF centre = canvas()->viewCentre();
-    return importFile(importHooks(), path, Point2(float(centre.x()), float(centre.y())), true, false);
+    return filesController->importAtViewCentre(path);
 }
 
 void MainWindow::fixMenuMnemonics()

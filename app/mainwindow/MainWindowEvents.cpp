@@ -1,5 +1,6 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
+#include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -109,7 +110,7 @@ bool MainWindow::windowEvent(QEvent* event)
         if (ProjectDocument* document = currentDocument())
             document->modified = true;
         updateWindowTitle(true);
-        startAutosaveTimer();
+        autosave()->start();
         return true;
     case LE_HeadMovedByProgram:
         restartToolTimer();

@@ -1,6 +1,7 @@
 // The interface language: the Language menu, switching translations, and the
 // window's answer to a language or locale change.
 #include "mainwindow/MainWindow.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "cutlibrary/CutLibraryWidget.h"
@@ -95,9 +96,10 @@ void MainWindow::retranslateWindow()
     if (cutList)
         cutList->retranslate();
     fillStartFromBox();
-    if (recentMenus) {
-        recentMenus->projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
-        recentMenus->templatesMenu()->setTitle(tr("Recent &Templates", "recent template files menu item name"));
+    if (filesController) {
+        const RecentMenus& recent = filesController->recentMenus();
+        recent.projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
+        recent.templatesMenu()->setTitle(tr("Recent &Templates", "recent template files menu item name"));
     }
     if (moveDock)
         static_cast<MoveLaserDock*>(moveDock)->retranslate();

@@ -1,6 +1,8 @@
 // The main window's driver messages, status line, timers, title and undo
 // texts, special modes, units and the settings command.
 #include "mainwindow/MainWindow.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
@@ -134,11 +136,13 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::uiTimerTick()
 {
-    if (commandPort)
-        commandPort->rebind(); // the preference may have changed
+    if (filesController)
+        filesController->commandPort().rebind(); // the preference may have changed
     endTimedOutTool();
     machinePoller->tick();
-    readCommandData();
+    // Answers the pending command datagrams last.
+    if (filesController)
+        filesController->commandPort().readPending();
 }
 
 void MainWindow::enqueueIdleJob(std::function<void()> job)
@@ -430,8 +434,8 @@ void MainWindow::ShowSettingsDialog()
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
     // A changed autosave interval takes effect now.
-    stopAutosaveTimer();
-    startAutosaveTimer();
+    autosave()->stop();
+    autosave()->start();
     if (prefs->SimpleMode != simple) {
         ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
         ui->tbArrangement->setVisible(prefs->SimpleMode);

@@ -2,6 +2,7 @@
 // display font and tool icon sizes, the default layout, the docking options
 // and the window's own state saved back.
 #include "mainwindow/MainWindow.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -103,8 +104,8 @@ void MainWindow::postPrefsSetup()
         entry->setValueInUnits(value, QNumEntry::Millimetres);
     }
     updateUnitControls();
-    if (recentMenus)
-        recentMenus->refresh();
+    if (filesController)
+        filesController->recentMenus().refresh();
     refreshDeviceList(CommandLine::parse(QCoreApplication::arguments()).deviceName);
     fillStartFromBox();
     if (layerPalette)

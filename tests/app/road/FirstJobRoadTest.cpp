@@ -18,6 +18,7 @@
 #include "WaitUntil.h"
 
 #include "mainwindow/MainWindow.h"
+#include "files/ProjectFiles.h"
 #include "prefs/Preferences.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"
@@ -309,7 +310,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     ASSERT_TRUE(stage("quit", [&] {
         form().actionExit->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }));
-        EXPECT_TRUE(window().closeAccepted);
+        EXPECT_TRUE(window().projectFiles().closeAccepted());
         session.reset();
         ASSERT_TRUE(QFileInfo::exists(home.filePath("settings/prefs.ini"))) << "the preferences were saved";
     }));
