@@ -201,7 +201,8 @@ bool ProjectFiles::closeProject()
     if (ProjectDocument* document = context.document()) {
         if (document->modified && document->ShapeCount() > 0) {
             const int answer = askWarningThreeWay(
-                windowTr("Save Project?"), windowTr("Your project has been modified\n\nWould you like to save before closing?"),
+                windowTr("Save Project?"),
+                windowTr("Your project has been modified\n\nWould you like to save before closing?"),
                 windowTr("&Save"), windowTr("&Discard"), windowTr("&Cancel"), SaveFirst, context.dialogParent());
             if (answer == CancelClose)
                 return false;
@@ -245,8 +246,8 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     // judged on the opened file (a check by name could be overtaken).
     if (!openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
         newProject();
-        showCriticalMessage(windowTr("Project not found"), windowTr("The file '%1' could not be found").arg(path), false, false,
-                            context.dialogParent());
+        showCriticalMessage(windowTr("Project not found"), windowTr("The file '%1' could not be found").arg(path),
+                            false, false, context.dialogParent());
         return;
     }
     const QFileInfo info(path);

@@ -3,6 +3,7 @@
 
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
+#include "files/ProjectFiles.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -57,6 +58,11 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
 // style a caption of the Window menu.
 const QStringList slotlessActions = {"actionLock_Aspect", "actionView_Style"};
 
+// Actions a feature controller connects itself (the project files: ProjectFilesTest
+// checks that each reaches it once); the window has no slot of their name.
+const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
+                                       "actionSave_As", "actionSave_As_Template", "actionImport"};
+
 TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockTheViewStyleAndLayerZero)
 {
     QStringList checked;
@@ -87,6 +93,8 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
         if (isPendingAction(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
             EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
+        } else if (controllerActions.contains(name)) {
+            EXPECT_FALSE(reachesSlot(*window, action)) << "connected twice: " << name.toStdString();
         } else if (!slotlessActions.contains(name)) {
             EXPECT_TRUE(reachesSlot(*window, action)) << "no slot: " << name.toStdString();
         }
@@ -146,6 +154,7 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
         QObject::disconnect(action, nullptr, window.get(), nullptr);
+        QObject::disconnect(action, nullptr, &window->projectFiles(), nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
     for (QMenu* menu : window->findChildren<QMenu*>()) {

@@ -139,7 +139,8 @@ TEST_F(ImportCommands, AnImportedGroupIsUngroupedInTheSameStep)
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(undoHistory().undoText(), "Import art");
     ASSERT_FALSE(context.messages.isEmpty());
-    EXPECT_TRUE(context.messages.last().second.startsWith("File imported in ")) << context.messages.last().second.toStdString();
+    const QString& reported = context.messages.last().second;
+    EXPECT_TRUE(reported.startsWith("File imported in ")) << reported.toStdString();
 
     undoHistory().undo();
     EXPECT_EQ(document->ShapeCount(), 0);

@@ -66,7 +66,8 @@ TEST_F(PreferencesImport, OnlyAPreferencesDocumentReplacesPrefsIni)
     ASSERT_TRUE(prefs->save(preferencesFilePath()));
     const QByteArray current = readTestFile(preferencesFilePath());
 
-    EXPECT_EQ(importPreferencesFile(QString(), nullptr), PreferencesImportResult::Nothing) << "nothing for an empty path";
+    EXPECT_EQ(importPreferencesFile(QString(), nullptr), PreferencesImportResult::Nothing)
+        << "nothing for an empty path";
     writeTestFile(path("broken.qvprefs"), "not json");
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
