@@ -12,8 +12,8 @@
 
 // The local command port: one ASCII command per request, answered "OK", "!"
 // (cannot be served now, or not allowed) or "?" (unknown command). It listens
-// only while the user allows it (the handler's acceptsCommands(), a preference that is off
-// by default), at two doors:
+// only while the user allows it (the handler's acceptsCommands(), a
+// preference that is off by default), at two doors:
 // - UDP on 127.0.0.1 (bound exclusively): one command per datagram, answered
 //   to the datagram's own address and port. UDP cannot tell which local user
 //   sent a datagram, so the acting commands (LOADFILE:, FORCELOAD:, IMPORT:,
