@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "files/ImportCommands.h"
+#include "files/ProjectFiles.h"
 #include "job/JobOutput.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
@@ -164,17 +165,11 @@ void BM_FirstJobRoad(benchmark::State& state)
         appStartupRecord().device = &device;
         workspaceExtents().setActiveAreaSize(Point2(bedWidth, bedHeight));
         JobRoad& road = window.jobPanel->road();
-        ImportHooks hooks;
-        hooks.parent = &window;
-        hooks.viewCentre = [] { return Point2(); };
-        hooks.message = [](int, const QString&) {};
-        hooks.openFile = [](const QString&) {};
         for (auto _ : state) {
-            hooks.document = currentDocument();
             QElapsedTimer clock;
             clock.start();
             // Centred on the bed, as an import centred on the view of the whole bed is.
-            if (!importFile(hooks, svg, Point2(bedWidth / 2.0f, bedHeight / 2.0f), true, false)) {
+            if (!importFile(window, window.projectFiles(), svg, Point2(bedWidth / 2.0f, bedHeight / 2.0f), true, false)) {
                 state.SkipWithError("the drawing was not imported");
                 break;
             }

@@ -1,4 +1,5 @@
 #include "job/JobRoad.h"
+#include "files/AutosaveKeeper.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/PreviewDialog.h"

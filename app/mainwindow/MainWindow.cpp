@@ -19,8 +19,9 @@
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
 #include "dialogs/EditTextDialog.h"
+#include "files/ProjectFiles.h"
 #include "move/Core_MachineControl.h"
-#include "machine/LaserShutdown.h"
+#include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
@@ -105,7 +106,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
     // A restart closes the project as closing it here would, asking to save it.
-    setRestartProjectCloser([this] { return closeProject(); });
+    setRestartProjectCloser([this] { return filesController->closeProject(); });
     applySwitchStyle();
     constructionTrace("UI initialized");
     placeToolBars();
@@ -180,7 +181,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     preferencesController->loadPreferences(true);
-    createProject();
+    // Creates the current project.
+    setUpProjectFiles();
     setAcceptDrops(true);
     deviceController->start();
     jobPanel = new JobPanel(
@@ -210,10 +212,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
          .nestSelected = ui->actionNest_Selected,
          .inspectProjectShapes = ui->actionInspect_Project_Shapes},
         pauseTextShown, this);
-    setUpProjectFiles();
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
-    setCommandStart([this] { return jobPanel->confirmStart(); });
+    filesController->setCommandStart([this] { return jobPanel->confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
@@ -286,14 +287,7 @@ MainWindow::~MainWindow()
     clipboardShapes.clear();
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
-    if (ownDocument) {
-        if (UndoHistory* history = existingUndoHistory())
-            history->clear();
-        if (currentDocument() == ownDocument)
-            setCurrentDocument(nullptr);
-        delete ownDocument;
-        ownDocument = nullptr;
-    }
+    filesController.reset(); // with the project it owns
     delete jobCompletedSound;
     jobCompletedSound = nullptr;
     delete transferErrorSound;
@@ -548,14 +542,6 @@ void MainWindow::createSounds()
     jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
     transferErrorSound = new QSoundEffect;
     transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
-}
-
-void MainWindow::createProject()
-{
-    ownDocument = new ProjectDocument;
-    ownDocument->setGeometrySharing(true);
-    setCurrentDocument(ownDocument);
-    setUndoSelection(&selection());
 }
 
 void MainWindow::removeDockingShortcuts()

@@ -5,7 +5,6 @@
 #include "move/OriginWidget.h"
 
 #include "geometry/XForm.h"
-#include "files/RecentMenus.h"
 #include "geometry/Point2.h"
 #include "shapes/ShapeList.h"
 #include "undo/UndoSelection.h"
@@ -21,8 +20,9 @@
 class Core_MachineControl;
 class MachinePanel;
 class LaserShutdown;
+class CutListView;
+class CutSetting;
 class AutosaveKeeper;
-class CommandPort;
 class EditTextDialog;
 class ClickModifiers;
 class JobFrame;
@@ -50,9 +50,9 @@ class EditWindow;
 class MultiActionButton;
 class Preferences;
 class ProjectDocument;
+class ProjectFiles;
 class QAction;
 class QCloseEvent;
-class QFile;
 class QCheckBox;
 class QDialog;
 class QToolBar;
@@ -69,9 +69,6 @@ class QMenu;
 class QMimeData;
 class QSoundEffect;
 class QRadioButton;
-class ShutdownSignals;
-struct ImportHooks;
-struct SaveHooks;
 class QNumEntry;
 class AdjustImageDialog;
 class BitmapShape;
@@ -109,7 +106,7 @@ public:
     void showMessage(ProtocolMessageLevel level, const QString& text) override;
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
-    AutosaveKeeper* autosave() const override { return autosaveKeeper; }
+    AutosaveKeeper* autosave() const override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
     // Enables or disables a command, never enabling one whose slot is not built.
@@ -167,9 +164,6 @@ public:
     SelectionBar* selectionBar = nullptr;
 
 public slots:
-    // A later start of the program handed this file over: come to the front.
-    void takeHandedOverFile(const QString& path);
-
     // The status bar switches of the canvas's drag handles.
     void ShowMove_Clicked(bool checked);
     void ShowScale_Clicked(bool checked);
@@ -259,49 +253,17 @@ public slots:
     void on_actionGet_Controller_Info_triggered();
 public slots:
 public:
-    // Project files, autosave and crash restore, start-up and shutdown, and
-    // the local command port (MainWindowFiles.cpp).
-    // Closes the current project, asking to save a modified one; false when
-    // the user cancelled or the save failed (the project is then untouched).
-    bool closeProject();
-    // Makes an empty untitled project current.
-    void newProject();
-    // Replaces the current project by the file: a project or template is
-    // read, any other file imported into a new project.
-    void openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
-    // Opens, imports or hands on every local file of dropped or pasted data.
-    void openByFileType(const QMimeData* data, const Point2& position);
-    void openByFileType(const QStringList& paths, const Point2& position);
-    // Save (false, false), Save As (true, false), Save As Template (true, true).
-    bool saveProject(bool saveAs, bool asTemplate);
-    void startAutosaveTimer();
-    void stopAutosaveTimer();
-    void removeRestoreAndAutosave();
+    // The project files' start-up and the window's close (MainWindowFiles.cpp).
     // Runs the first-show work 10 ms after the event loop starts; main calls
     // it once the window is shown.
     void scheduleFirstShow();
-    // How the command port's "START" starts a job: the Start button's road,
-    // true when a job started. Until one is set, "START" is refused.
-    void setCommandStart(std::function<bool()> start);
     // The hooks of the window and its services that are empty, by name; the
     // program installs every one (the start-up check's window half).
     QStringList emptyHooks();
-    // The command port's answer hooks act on this window.
-    AutosaveKeeper* autosaveKeeper = nullptr;
-    CommandPort* commandPort = nullptr;
-    bool closeAccepted = false;
 
 public slots:
-    void on_action_New_triggered();
-    void on_action_Open_triggered();
-    void on_action_Save_triggered();
-    void on_actionSave_As_triggered();
-    void on_actionSave_As_Template_triggered();
-    void on_actionImport_triggered();
     void main_first_shown();
     void runStartupChecks();
-    // Answers the pending command datagrams (the UI timer's last step).
-    void readCommandData();
     void closeEvent(QCloseEvent* event) override;
     // The first show puts the window where the user left it (or, on a first
     // start, on the screen at a size that fits it), unless it was given a
@@ -504,7 +466,6 @@ private:
     void createStatusBar();
     QCheckBox* addHandleSwitch(const QString& text, const QString& toolTip, int stretch);
     void createSounds();
-    void createProject();
     void removeDockingShortcuts();
     void createDocks();
     void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
@@ -516,7 +477,6 @@ private:
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
     QPointer<EditTextDialog> textDialog;
-    ProjectDocument* ownDocument = nullptr; // the project this window created
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
@@ -532,32 +492,8 @@ private:
     void dropEvent(QDropEvent* event) override;
     // Feature controllers
     std::unique_ptr<DeviceController> deviceController;
-    // Project files, autosave and crash restore, start-up and shutdown, and
-    // the local command port (MainWindowFiles.cpp).
+    // Builds the project files controller over the form (MainWindowFiles.cpp).
     void setUpProjectFiles();
-    void setUpCommandPort();
-    void setUpLaserShutdown();
-    SaveHooks saveHooks();
-    ImportHooks importHooks();
-    void discardDocument();
-    void readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
-    void offerToSwitchDevice(const QString& deviceName, bool silently);
-    void offerCrashRestore();
-    bool copyModifiedProjectAside();
-    bool forceLoad(const QString& path);
-    bool forceClose();
-    bool selectDeviceByName(const QString& name);
-    bool startFromCommand();
-    void shutDownOnSignal();
-    std::unique_ptr<RecentMenus> recentMenus;
-    ShutdownSignals* shutdownSignals = nullptr;
-    // Every way out brings the machine to rest through it.
-    std::unique_ptr<LaserShutdown> laserShutdown;
-    std::function<bool()> commandStart;
-    // The name an opened art file gave its new project; its first save asks
-    // for a name when a file of that name exists.
-    QString derivedProjectName;
-    bool shuttingDown = false;
     // --- Driver messages, status line, timers and device-dependent state ---
     void createMachinePanel();
     void createMachinePolling();
@@ -756,6 +692,13 @@ public slots:
     // A dated preferences backup chosen in the backup browser replaces the
     // preferences (only while the project is untouched).
     void on_actionLoad_Prefs_Backup_triggered();
+
+    // Feature controllers
+public:
+    ProjectFiles& projectFiles() const { return *filesController; }
+
+private:
+    std::unique_ptr<ProjectFiles> filesController;
 };
 
 // The main window while one exists (from the start of its construction to

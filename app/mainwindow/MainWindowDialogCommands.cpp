@@ -4,6 +4,8 @@
 // keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -15,7 +17,6 @@
 #include "widgets/NumericEntryDialog.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "dialogs/UndoHistoryDialog.h"
-#include "files/ImportCommands.h"
 #include "io/Translator.h"
 #include "clipboard/TranslatorDescriptor.h"
 #include "messages/MessageBoxes.h"
@@ -143,12 +144,12 @@ void MainWindow::on_actionAdjust_Image_triggered()
                         false, false, this);
         return;
     }
-    stopAutosaveTimer();
+    autosave()->stop();
     AdjustImageDialog dialog(this);
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)
         commitImageAdjustments(image, dialog);
-    startAutosaveTimer();
+    autosave()->start();
 }
 
 void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
@@ -277,8 +278,7 @@ void MainWindow::SetupWebTools()
 
 bool MainWindow::handleWebToolDownload(const QString& path)
 {
-    ProjectDocument* document = currentDocument();
-    if (!document || !canvas())
+    if (!currentDocument() || !canvas())
         return false;
     if (!isImportableDownload(path)) {
         showWarningMessage(tr("Download not imported"),
@@ -287,8 +287,7 @@ bool MainWindow::handleWebToolDownload(const QString& path)
                            false, false, this);
         return false;
     }
-    const QPointF centre = canvas()->viewCentre();
-    return importFile(importHooks(), path, Point2(float(centre.x()), float(centre.y())), true, false);
+    return filesController->importAtViewCentre(path);
 }
 
 void MainWindow::fixMenuMnemonics()

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
 #include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
 
 #include "machine/MachinePanel.h"
@@ -115,7 +116,7 @@ bool MainWindow::windowEvent(QEvent* event)
         if (ProjectDocument* document = currentDocument())
             document->modified = true;
         updateWindowTitle(true);
-        startAutosaveTimer();
+        autosave()->start();
         return true;
     case LE_HeadMovedByProgram:
         restartToolTimer();

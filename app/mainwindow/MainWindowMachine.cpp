@@ -4,6 +4,8 @@
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
 #include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
@@ -131,11 +133,13 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::uiTimerTick()
 {
-    if (commandPort)
-        commandPort->rebind(); // the preference may have changed
+    if (filesController)
+        filesController->commandPort().rebind(); // the preference may have changed
     endTimedOutTool();
     machinePanel->poll();
-    readCommandData();
+    // Answers the pending command datagrams last.
+    if (filesController)
+        filesController->commandPort().readPending();
 }
 
 // --- Device switch steps ---
@@ -285,8 +289,8 @@ void MainWindow::ShowSettingsDialog()
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
     // A changed autosave interval takes effect now.
-    stopAutosaveTimer();
-    startAutosaveTimer();
+    autosave()->stop();
+    autosave()->start();
     if (prefs->SimpleMode != simple) {
         ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
         ui->tbArrangement->setVisible(prefs->SimpleMode);

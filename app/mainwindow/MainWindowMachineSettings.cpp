@@ -25,11 +25,9 @@ void MainWindow::on_actionLoad_Prefs_Backup_triggered()
     BackupBrowser browser(handler);
     if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
         return;
-    PreferencesImportHooks hooks;
-    hooks.parent = this;
-    hooks.reloadPreferences = [this] {
+    // The backups are preferences files; no bundle import exists yet.
+    if (importPreferencesFile(browser.selectedPath(), this) == PreferencesImportResult::Preferences) {
         preferencesController->loadPreferences(false);
         preferencesController->postPrefsSetup();
-    };
-    importPreferencesFile(browser.selectedPath(), hooks);
+    }
 }

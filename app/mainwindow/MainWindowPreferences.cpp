@@ -3,6 +3,7 @@
 // follow a reloaded record or a new language.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "commands/HotkeySet.h"
@@ -39,8 +40,8 @@ QList<MultiActionButton*> MainWindow::toolMenuButtons() const
 
 void MainWindow::refreshRecentMenus()
 {
-    if (recentMenus)
-        recentMenus->refresh();
+    if (filesController)
+        filesController->recentMenus().refresh();
 }
 
 void MainWindow::refreshPaletteIcons(bool labels)
@@ -54,9 +55,10 @@ void MainWindow::retranslateFeatures()
     if (layers)
         layers->retranslate();
     fillStartFromBox();
-    if (recentMenus) {
-        recentMenus->projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
-        recentMenus->templatesMenu()->setTitle(tr("Recent &Templates", "recent template files menu item name"));
+    if (filesController) {
+        const RecentMenus& recent = filesController->recentMenus();
+        recent.projectsMenu()->setTitle(tr("&Recent Projects", "recent project files menu item name"));
+        recent.templatesMenu()->setTitle(tr("Recent &Templates", "recent template files menu item name"));
     }
     if (moveDock)
         static_cast<MoveLaserDock*>(moveDock)->retranslate();

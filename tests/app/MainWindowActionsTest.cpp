@@ -8,6 +8,7 @@
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
 #include "selection/SelectionBar.h"
+#include "files/ProjectFiles.h"
 
 #include "canvas/EditWindow.h"
 #include "machine/MachinePanel.h"
@@ -49,10 +50,23 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The actions whose handlers a feature controller connects itself without a
-// slot of the action's name.
-const QStringList controllerActions = {"actionEdit_Calibration_Value", "actionUpload_new_Firmware",
+// Actions a feature controller connects itself, without a slot of the
+// action's name (the project files: ProjectFilesTest checks that each reaches
+// it once; the device controller's Vexlar tools).
+const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
+                                       "actionSave_As", "actionSave_As_Template", "actionImport",
+                                       "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
                                        "actionShow_Installed_Firmware"};
+
+// The window's own slot of the action's name, which the form's binding by name connects.
+bool reachesWindowSlot(const QObject& handler, const QAction* action)
+{
+    const QByteArray name = action->objectName().toLatin1();
+    const QMetaObject* meta = handler.metaObject();
+    return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
+           meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
+           meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
+}
 
 // The slot an action reaches: the window's through the form's binding by
 // name, the one of the same name of a feature controller, which connects its
@@ -61,15 +75,10 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
 {
     if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
         return true;
-    const QByteArray name = action->objectName().toLatin1();
     if (window.layerPanel() && window.layerPanel()->servesAction(action))
         return true;
-    for (const QMetaObject* meta : {window.metaObject(), window.windowPreferences().metaObject()})
-        if (meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
-            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
-            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0)
-            return true;
-    return controllerActions.contains(action->objectName());
+    return reachesWindowSlot(window, action) || reachesWindowSlot(window.windowPreferences(), action) ||
+           controllerActions.contains(action->objectName());
 }
 
 // Or it is connected to a feature controller of the window (the check
@@ -112,8 +121,9 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
         names.insert(name);
         if (isPendingAction(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
-            EXPECT_FALSE(reachesSlot(*window, action) || reachesController(*window, action))
-                << "built, still pending: " << name.toStdString();
+            EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
+        } else if (controllerActions.contains(name)) {
+            EXPECT_FALSE(reachesWindowSlot(*window, action)) << "connected twice: " << name.toStdString();
         } else if (!slotlessActions.contains(name)) {
             EXPECT_TRUE(reachesSlot(*window, action) || reachesController(*window, action))
                 << "no slot: " << name.toStdString();
@@ -173,8 +183,14 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
     for (QAction* action : actions) {
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
-        for (const QObject* handler : {static_cast<QObject*>(window.get()), static_cast<QObject*>(window->jobPanel),
-                                       static_cast<QObject*>(window->selectionBar)})
+        for (const QObject* handler : {static_cast<const QObject*>(window.get()),
+                                       static_cast<const QObject*>(&window->projectFiles()),
+                                       static_cast<const QObject*>(window->jobPanel),
+                                       static_cast<const QObject*>(window->selectionBar),
+                                       static_cast<const QObject*>(window->machinePanel),
+                                       static_cast<const QObject*>(window->layerPanel()),
+                                       static_cast<const QObject*>(&window->windowPreferences()),
+                                       static_cast<const QObject*>(&window->devices())})
             QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.

@@ -315,12 +315,12 @@ TEST_F(MainWindowControls, TitleNamesAProfileOtherThanTheCoreOne)
 
 TEST_F(MainWindowControls, TabsChangedMarksTheProjectAndStartsAutosave)
 {
-    window->autosaveKeeper->stop();
-    ASSERT_FALSE(window->autosaveKeeper->isRunning());
+    window->autosave()->stop();
+    ASSERT_FALSE(window->autosave()->isRunning());
     sendLaserEvent(LE_TabsChanged);
     EXPECT_TRUE(currentDocument()->modified);
     EXPECT_TRUE(window->windowTitle().endsWith(" *"));
-    EXPECT_TRUE(window->autosaveKeeper->isRunning());
+    EXPECT_TRUE(window->autosave()->isRunning());
 }
 
 TEST_F(MainWindowControls, DebugLogActionOpensAndClosesTheLog)

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
+#include "files/ProjectFiles.h"
 
 #include "base/ProgressReporter.h"
 #include "base/SeamRegistry.h"
@@ -48,4 +49,8 @@ TEST_F(ProgramSeams, TheProgramAsMainBuildsItLeavesNoneEmpty)
     setProgressFactory({});
     EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"setProgressFactory"});
     setProgressFactory(createProgressDialogReporter);
+    // The feature controllers' hooks count too.
+    ProjectFiles& files = session->window().projectFiles();
+    files.setCommandStart({});
+    EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"ProjectFiles::commandStart"});
 }

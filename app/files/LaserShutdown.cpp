@@ -1,4 +1,4 @@
-#include "machine/LaserShutdown.h"
+#include "files/LaserShutdown.h"
 
 #include "context/AppContext.h"
 #include "files/AutosaveKeeper.h"

@@ -11,7 +11,7 @@
 #include "ChildTestEnvironment.h"
 #include "files/AutosaveKeeper.h"
 #include "move/Core_MachineControl.h"
-#include "machine/LaserShutdown.h"
+#include "files/LaserShutdown.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -64,6 +64,19 @@ QList<QByteArray> afterTheJob(const QList<QByteArray>& traffic)
 constexpr int routineGuardMs = 20000;
 constexpr int guardExitCode = -99;
 
+// The project as the autosave keeper reads it to copy it aside.
+class ReadRecordingContext : public FakeAppContext
+{
+public:
+    ProjectDocument* document() const override
+    {
+        if (onRead)
+            onRead();
+        return project;
+    }
+    std::function<void()> onRead;
+};
+
 class LaserShutdownRoutine : public ConnectedMachine
 {
 protected:
@@ -76,13 +89,12 @@ protected:
         ConnectedMachine::SetUp();
         ASSERT_TRUE(folder.isValid());
         project.modified = true;
-        AutosaveKeeper::Hooks hooks;
-        hooks.document = [this] {
+        keeperContext.project = &project;
+        keeperContext.onRead = [this] {
             steps << "copy";
             trafficWhenCopied = fake.traffic();
-            return &project;
         };
-        keeper = std::make_unique<AutosaveKeeper>(std::move(hooks));
+        keeper = std::make_unique<AutosaveKeeper>(keeperContext);
         keeper->setFolders(folder.filePath("autosave"), folder.filePath("settings"));
         context.project = &project;
         context.keeper = keeper.get();
@@ -111,6 +123,7 @@ protected:
     ProjectDocument project;
     std::unique_ptr<AutosaveKeeper> keeper;
     FakeAppContext context;
+    ReadRecordingContext keeperContext;
     Core_MachineControl control;
     QList<QByteArray> steps;
     QList<QByteArray> trafficWhenCopied;
