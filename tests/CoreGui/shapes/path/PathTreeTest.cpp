@@ -172,8 +172,9 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
             ++nested;
             EXPECT_EQ(node->depth, node->parent->depth + 1) << i;
         }
-        if (boxes[i].size == 3.1f)
+        if (boxes[i].size == 3.1f) {
             EXPECT_EQ(node->depth, 3) << "an island lies in its hole, in its outline, in the frame";
+        }
     }
     EXPECT_GE(nested, 3 * 36);
 }
