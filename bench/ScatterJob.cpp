@@ -2,7 +2,9 @@
 
 #include "BenchApplication.h"
 #include "ScatterDrawing.h"
+#include "files/ProjectFiles.h"
 #include "job/JobOutput.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 
 #include "AppStartupRecord.h"
@@ -29,10 +31,6 @@ ScatterJob::ScatterJob(bool optimise)
     setCurrentProtocol(&driver);
     appStartupRecord().device = &device;
     workspaceExtents().setActiveAreaSize(Point2(scatter::bedWidth, scatter::bedHeight));
-    hooks.parent = window.get();
-    hooks.viewCentre = [] { return Point2(); };
-    hooks.message = [](int, const QString&) {};
-    hooks.openFile = [](const QString&) {};
 }
 
 ScatterJob::~ScatterJob()
@@ -54,14 +52,13 @@ void ScatterJob::setBestStartPoint(bool on)
 
 bool ScatterJob::import(const QString& path)
 {
-    hooks.document = currentDocument();
     // Centred on the bed, as an import centred on the view of the whole bed is.
-    return importFile(hooks, path, Point2(scatter::bedWidth / 2.0f, scatter::bedHeight / 2.0f), true, false);
+    return importFile(*window, window->projectFiles(), path, Point2(scatter::bedWidth / 2.0f, scatter::bedHeight / 2.0f), true, false);
 }
 
 QList<Shape*> ScatterJob::jobShapes(Rect2& bounds)
 {
-    const JobOutput output = window->jobRoad().output();
+    const JobOutput output = window->jobPanel->road().output();
     bounds = Rect2();
     output.bounds(bounds, true, false);
     return output.collect();
@@ -69,13 +66,13 @@ QList<Shape*> ScatterJob::jobShapes(Rect2& bounds)
 
 bool ScatterJob::build(const QList<Shape*>& shapes, const Rect2& bounds, CutBuilder& cuts)
 {
-    return window->jobRoad().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
+    return window->jobPanel->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
                                         QString(), nullptr);
 }
 
 bool ScatterJob::generate(CutBuilder& cuts, const Rect2& bounds, QByteArray& program)
 {
-    JobRoad& road = window->jobRoad();
+    JobRoad& road = window->jobPanel->road();
     JobSettings job;
     road.fillJobSettings(job, road.jobOrigin(bounds, JobSettings::AbsoluteCoords), 0.0f, bounds);
     return driver.GenerateCuts(cuts, job, program, true);

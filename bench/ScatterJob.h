@@ -43,5 +43,4 @@ private:
     std::unique_ptr<MainWindow> window;
     UserDevice device;
     Protocol_GRBL driver;
-    ImportHooks hooks;
 };
