@@ -28,6 +28,12 @@ void ImportWarnings::note(const QString& kind, int count)
     counts.last().second += count;
 }
 
+void ImportWarnings::merge(const ImportWarnings& other)
+{
+    for (const auto& [kind, n] : other.counts)
+        note(kind, n);
+}
+
 QStringList ImportWarnings::lines() const
 {
     QStringList out;

@@ -13,6 +13,8 @@ class ImportWarnings
 {
 public:
     void note(const QString& kind, int count = 1);
+    // Adds another import's counts (a nested import's).
+    void merge(const ImportWarnings& other);
     bool isEmpty() const { return counts.isEmpty(); }
     // "kind: count", one per kind.
     QStringList lines() const;

@@ -30,7 +30,7 @@ void Translator::reportWarnings(const QString& title) const
 {
     if (warnings.isEmpty())
         return;
-    const QString text = QCoreApplication::translate("Translator", "Some shapes of the file were not imported:")
+    const QString text = QCoreApplication::translate("Translator", "Some shapes of the file could not be imported as drawn:")
         + QLatin1Char('\n') + warnings.lines().join(QLatin1Char('\n'));
     if (silentErrors)
         qDebug().noquote() << title << text;

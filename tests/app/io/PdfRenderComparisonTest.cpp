@@ -76,6 +76,51 @@ TEST_F(PdfRenderComparison, RsvgPdfsMatchPoppler)
     compare(QStringLiteral("alpha.pdf"), 0, 40.0);
 }
 
+// Ghostscript's fills (tests/data/pdf/make-fixtures.py) against pdftoppm's
+// rendering, by area: a fill of subpaths the file leaves open (each is closed
+// for the fill) and fills cut by clipping paths (the import holds what is
+// inside the clip, never the clip outlines).
+TEST_F(PdfRenderComparison, GhostscriptFillsMatchPopplerByArea)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_FAIL() << "pdftoppm is missing (scripts/install-deps installs poppler-utils)";
+    const double pageHeight = 150.0 * 25.4 / 72.0;
+    const struct {
+        const char* name;
+        int paths; // imported
+    } cases[] = {
+        {"subpaths.pdf", 3},
+        {"clipped.pdf", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString prefix = path(name);
+        QProcess poppler;
+        poppler.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+                                                   QStringLiteral("-singlefile"), fixtureFolder + name, prefix});
+        ASSERT_TRUE(poppler.waitForFinished(60000));
+        ASSERT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
+        const QImage reference(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(reference.isNull());
+        QFile file(fixtureFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::unique_ptr<Shape> imported = import(file.readAll());
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(static_cast<GroupShape*>(imported.get())->FlattenChildren().size(), c.paths);
+        EXPECT_TRUE(last->warnings.isEmpty()) << last->warnings.lines().join('\n').toStdString();
+        ShapeImageRenderer renderer;
+        renderer.dpi = 254;
+        renderer.renderMode = 1;
+        renderer.colour = Qt::black;
+        const QImage ours = renderShapesToImage(renderer, {imported.get()});
+        ASSERT_FALSE(ours.isNull());
+        const Ink theirs = inkOf(reference);
+        const Ink mine = inkOnPage(ours, renderer.areaRect, reference.size(), QPointF(0.0, pageHeight));
+        EXPECT_GE(inkIoU(mine, theirs), 0.95);
+    }
+}
+
 // The strokes' colours, in the order drawn, each on the palette layer the
 // colour map chose for it. rsvg-convert paints the green line with "B" and
 // a black fill, so it is registered under black.
