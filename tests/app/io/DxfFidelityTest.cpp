@@ -10,7 +10,8 @@
 
 // Drawings written by ezdxf (Debian's python3-ezdxf, tests/data/dxf/fidelity-cases.py),
 // one per case, imported and compared with ezdxf's own reading: every point
-// of either outline within 0.01 mm of the other, and the colour ezdxf gives.
+// of either outline within 0.01 mm of the other, the colour ezdxf gives, and
+// warnings only for what cannot be taken (all cases in one drawing with a HATCH).
 
 namespace {
 
@@ -83,16 +84,19 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const std::unique_ptr<Shape> imported = import(file.readAll());
         ASSERT_NE(imported, nullptr);
-        EXPECT_TRUE(translator->warnings.isEmpty()) << translator->warnings.lines().join('\n').toStdString();
-        ASSERT_EQ(leaves(imported.get()).size(), 1);
+        EXPECT_EQ(translator->warnings.lines(), c.value("warnings").toVariant().toStringList());
 
-        Polyline expected;
-        for (const QJsonValue& p : c.value("points").toArray())
-            expected.append(QPointF(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()));
+        QList<Polyline> expected;
+        for (const QJsonValue& outline : c.value("outlines").toArray()) {
+            expected.append(Polyline());
+            for (const QJsonValue& p : outline.toArray())
+                expected.last().append(QPointF(p.toArray().at(0).toDouble(), p.toArray().at(1).toDouble()));
+        }
+        ASSERT_EQ(leaves(imported.get()).size(), expected.size());
         const QList<Polyline> ours = importedOutlines(imported.get());
         ASSERT_FALSE(ours.isEmpty());
-        EXPECT_LE(farthest(ours, {expected}), kMatch);
-        EXPECT_LE(farthest({expected}, ours), kMatch);
+        EXPECT_LE(farthest(ours, expected), kMatch);
+        EXPECT_LE(farthest(expected, ours), kMatch);
 
         if (c.value("colour").isArray()) {
             const QJsonArray rgb = c.value("colour").toArray();
@@ -117,7 +121,7 @@ TEST_F(DxfFidelity, EveryCaseMatchesEzdxfsOwnReading)
     ASSERT_TRUE(writer.waitForFinished(120000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
     const QJsonArray cases = QJsonDocument::fromJson(writer.readAllStandardOutput()).array();
-    ASSERT_EQ(cases.size(), 7);
+    ASSERT_EQ(cases.size(), 8);
 
     for (const QJsonValue& value : cases) {
         SCOPED_TRACE(value.toObject().value("name").toString().toStdString());

@@ -66,6 +66,14 @@ def true_colour(msp):
     return line
 
 
+def everything(msp):
+    """Every case in one drawing, with a HATCH, which the import cannot take."""
+    made = [add(msp) for add, _ in list(CASES.values())]
+    hatch = msp.add_hatch(color=3)
+    hatch.paths.add_polyline_path([(150, 150), (190, 150), (190, 190)], is_closed=True)
+    return made
+
+
 CASES = {
     "mirrored ellipse": (mirrored_ellipse, ellipse_points),
     "mirrored elliptic arc": (mirrored_elliptic_arc, ellipse_points),
@@ -79,7 +87,9 @@ CASES = {
 
 def main(folder):
     out = []
-    for index, (name, (add, flatten)) in enumerate(CASES.items()):
+    cases = dict(CASES)
+    cases["every construct in one drawing"] = (everything, None)
+    for index, (name, (add, flatten)) in enumerate(cases.items()):
         doc = ezdxf.new("R2018")
         doc.header["$INSUNITS"] = 4
         msp = doc.modelspace()
@@ -87,14 +97,17 @@ def main(folder):
         msp.dxf.extmax = (200, 200, 0)
         doc.header["$EXTMIN"] = (0, 0, 0)
         doc.header["$EXTMAX"] = (200, 200, 0)
-        entity = add(msp)
+        made = add(msp)
+        entities = made if isinstance(made, list) else [made]
+        flattens = [f for _, f in list(CASES.values())] if flatten is None else [flatten]
         path = os.path.join(folder, "case%d.dxf" % index)
         doc.saveas(path)
         out.append({
             "name": name,
             "file": path,
-            "colour": list(entity.rgb) if entity.rgb is not None else None,
-            "points": [[p.x, p.y] for p in flatten(entity)],
+            "colour": list(made.rgb) if flatten and made.rgb is not None else None,
+            "outlines": [[[p.x, p.y] for p in f(e)] for e, f in zip(entities, flattens)],
+            "warnings": ["HATCH entities (not supported): 1"] if flatten is None else [],
         })
     json.dump(out, sys.stdout)
 
