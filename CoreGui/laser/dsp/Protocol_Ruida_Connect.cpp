@@ -33,8 +33,9 @@ bool Protocol_Ruida::Connect()
         return false;
     }
     if (!probeMagic()) {
-        reportMessage(MsgInfo, relay ? QCoreApplication::translate("RuidaProtocol", "No device connected to Corvane Bridge")
-                                     : QCoreApplication::translate("RuidaProtocol", "No device found"));
+        const char* text = relay ? QT_TRANSLATE_NOOP("RuidaProtocol", "No device connected to Corvane Bridge")
+                                 : QT_TRANSLATE_NOOP("RuidaProtocol", "No device found");
+        reportMessage(MsgInfo, QCoreApplication::translate("RuidaProtocol", text));
         qDebug() << "StartCommand failed";
         return false;
     }

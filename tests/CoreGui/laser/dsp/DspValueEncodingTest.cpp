@@ -41,7 +41,8 @@ TEST(DspValueEncoding, CasesOfTheWireFormat)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"D8 with magic 0x88: checksum 00 D2, then D2", scrambledPacket(bytes({0xD8}), 0x88), bytes({0x00, 0xD2, 0xD2})},
+        {"D8 with magic 0x88: checksum 00 D2, then D2", scrambledPacket(bytes({0xD8}), 0x88),
+         bytes({0x00, 0xD2, 0xD2})},
         {"a packet of only the checksum field has checksum 0", scrambledPacket({}, 0x88), bytes({0x00, 0x00})},
         {"the checksum sums the scrambled bytes, high byte first",
          scrambledPacket(bytes({0xDA, 0x00, 0x05, 0x7E}), 0x88),

@@ -158,8 +158,6 @@ TEST(RuidaConnect, OverASerialLinkThePacketsLackTheirChecksumAndAreNotAcknowledg
 {
     PtyPair pair;
     ASSERT_TRUE(pair.start());
-    FakeRuidaController fake;
-    ASSERT_TRUE(fake.openPty(pair.peerPath()));
     Connection_Serial_Sync transport;
     transport.setPortSpec(pair.devicePath());
     TestRuidaDriver driver;
@@ -175,11 +173,31 @@ TEST(RuidaConnect, OverASerialLinkThePacketsLackTheirChecksumAndAreNotAcknowledg
     EXPECT_EQ(settings.portName, pair.devicePath()) << "the user's port stays";
     EXPECT_TRUE(settings.allowedIds.isEmpty());
 
-    ASSERT_TRUE(driver.Connect()) << messages.all().join('\n').toStdString();
-    EXPECT_EQ(messages.all(), QStringList{"0: Found RDC644XG"});
-    EXPECT_EQ(fake.registerReads(), prefixed({0x057E, 0x057E, 0x0004})) << "no initial query off the network";
-    for (const QByteArray& command : fake.commands())
-        EXPECT_EQ(command.left(2).toHex(' '), "da 00") << "checksum bytes went out: " << command.toHex(' ').data();
+    // Off the network no acknowledgement gives the magic away: the candidates
+    // are tried in turn (0x11 is the fourth).
+    struct Case {
+        quint8 magic;
+        bool undecodedFirst;
+    };
+    for (const Case c : {Case{0x88, false}, Case{0x11, true}}) {
+        SCOPED_TRACE(c.magic);
+        FakeRuidaController fake(c.magic);
+        ASSERT_TRUE(fake.openPty(pair.peerPath()));
+        driver.LoadConnectionSettings(&transport); // a serial link: scan again
+        ASSERT_TRUE(driver.Connect()) << messages.all().join('\n').toStdString();
+        EXPECT_EQ(messages.all().last(), "0: Found RDC644XG");
+        EXPECT_EQ(driver.currentMagic(), c.magic);
+        EXPECT_EQ(fake.registerReads(), prefixed({0x057E, 0x057E, 0x0004})) << "no initial query off the network";
+        // The queries in other magics do not decode; from the first that does,
+        // every command starts at its first byte.
+        const QList<QByteArray> seen = fake.commands();
+        const QByteArray registerRead = QByteArray::fromHex("da00");
+        const auto decoded = std::find_if(seen.begin(), seen.end(),
+                                          [&](const QByteArray& command) { return command.startsWith(registerRead); });
+        EXPECT_EQ(decoded != seen.begin(), c.undecodedFirst);
+        for (auto it = decoded; it != seen.end(); ++it)
+            EXPECT_EQ(it->left(2).toHex(' '), "da 00") << "checksum bytes went out: " << it->toHex(' ').data();
+    }
     driver.LoadConnectionSettings(nullptr);
 }
 
