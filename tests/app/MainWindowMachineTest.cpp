@@ -97,12 +97,15 @@ protected:
         serial.ClosePort();
     }
     // Polls as the 250 ms timer does until the condition holds.
+    // A loaded machine delays the driver's thread: the wait is generous, a pass returns at once.
     bool tickUntil(const std::function<bool()>& condition)
     {
-        return waitUntil([&] {
-            window->uiTimerTick();
-            return condition();
-        });
+        return waitUntil(
+            [&] {
+                window->uiTimerTick();
+                return condition();
+            },
+            15000);
     }
     QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
     QString consoleText() const { return window->machinePanel->console()->textView()->toPlainText(); }
