@@ -122,13 +122,6 @@ std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
     return bytes;
 }
 
-// Enables or disables a command, never enabling one whose slot is not built.
-void setCommandEnabled(QAction* action, bool enabled)
-{
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
-}
-
 } // namespace
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)

@@ -69,13 +69,6 @@ bool shiftHeld()
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
-// Never enables a command whose work is not built.
-void setCommandEnabled(QAction* action, bool enabled)
-{
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
-}
-
 // The form's action of a palette slot: "actionCut_0" to "actionCut_29", then
 // the tool layers "actionToolCut_1" and "actionToolCut_2".
 QString paletteActionName(int slot)

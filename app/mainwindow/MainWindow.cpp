@@ -305,8 +305,7 @@ EditWindow* MainWindow::canvas() const
 
 void MainWindow::setCommandEnabled(QAction* action, bool enabled)
 {
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
+    ::setCommandEnabled(action, enabled);
 }
 
 void MainWindow::applySwitchStyle()

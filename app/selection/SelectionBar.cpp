@@ -42,13 +42,6 @@ QString windowText(const char* text)
     return QCoreApplication::translate("MainWindow", text);
 }
 
-// Never enables a command whose handler is not built.
-void setCommandEnabled(QAction* action, bool enabled)
-{
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
-}
-
 void setUpLengthPair(QXYControl* pair, float metricMin, float metricMax, float inchMin, float inchMax)
 {
     pair->setRange(metricMin, metricMax, 1.0f, 3, QNumEntry::Millimetres);
