@@ -242,7 +242,7 @@ private:
     ToolState& headState() const;
     void recordHead(const ToolPosition& target, int coordinateMode);
     bool sendSpeedAndPower(float speed, float powerPercent);
-    bool moveAxes(const QList<int>& axes, const QList<float>& mm, int coordinateMode);
+    bool moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent, int coordinateMode);
     bool readPositionRegisters(float& x, float& y);
     bool traceMove(qint32 x, qint32 y, qint32& currentX, qint32& currentY);
     bool waitForFrameEnd();

@@ -137,31 +137,30 @@ bool Protocol_Ruida::JogXY(float x, float y, float speed, float powerPercent, in
     return true;
 }
 
-bool Protocol_Ruida::JogZ(float z, float speed, float powerPercent, int coordinateMode)
+// One axis: D9 axis flag value, its position recorded on the head's toolAxis.
+bool Protocol_Ruida::moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent,
+                                 int coordinateMode)
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    if (!checkIdle() || !sendSpeedAndPower(speed, powerPercent))
-        return false;
-    const bool remap = remapsZToU();
-    if (!sendPacket(makePacket(moveCommand(remap ? AxisU : AxisZ, moveFlag(coordinateMode), ruida::micrometres(z)))))
+    if (!checkIdle() || !sendSpeedAndPower(speed, powerPercent)
+        || !sendPacket(makePacket(moveCommand(axis, moveFlag(coordinateMode), ruida::micrometres(value)))))
         return false;
     ToolPosition target;
-    target.set(remap ? ToolPosition::A : ToolPosition::Z, z);
+    target.set(toolAxis, value);
     recordHead(target, coordinateMode);
     return true;
 }
 
+bool Protocol_Ruida::JogZ(float z, float speed, float powerPercent, int coordinateMode)
+{
+    const bool remap = remapsZToU();
+    return moveOneAxis(remap ? AxisU : AxisZ, remap ? ToolPosition::A : ToolPosition::Z, z, speed, powerPercent,
+                       coordinateMode);
+}
+
 bool Protocol_Ruida::MoveA(float a, float speed, float powerPercent, int coordinateMode)
 {
-    ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
-    if (!checkIdle() || !sendSpeedAndPower(speed, powerPercent))
-        return false;
-    if (!sendPacket(makePacket(moveCommand(AxisU, moveFlag(coordinateMode), ruida::micrometres(a)))))
-        return false;
-    ToolPosition target;
-    target.set(ToolPosition::A, a);
-    recordHead(target, coordinateMode);
-    return true;
+    return moveOneAxis(AxisU, ToolPosition::A, a, speed, powerPercent, coordinateMode);
 }
 
 bool Protocol_Ruida::JogXYZ(float x, float y, float z, float speedXY, float speedZ, float powerPercent,

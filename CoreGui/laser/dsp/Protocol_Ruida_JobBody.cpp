@@ -23,34 +23,16 @@ constexpr int kLayerCount = 32;
 constexpr qint32 kZSpeed = 15000;
 constexpr float kUmbrixReturnZ = 17.0f;
 constexpr qint32 kUnnamed[2] = {0x554E4E41, 0x4D454420}; // "UNNAMED "
-constexpr float kAngleTolerance = 1e-5f;
-
-float normalisedAngle(float a)
-{
-    if (a > 180.0f)
-        return a - 360.0f;
-    if (a <= -180.0f)
-        return a + 360.0f;
-    return a;
-}
-
-bool near(float a, float b)
-{
-    return std::fabs(a - b) <= kAngleTolerance;
-}
-
 // The CA 01 code of a path's scan direction: the layer table's pairs the
 // other way round (along X 1 both ways, 2 one way; along Y 3 and 4).
 quint8 pathScanMode(const CutSetting& setting, float angle)
 {
-    const SubLayer& p = setting.ConstParams();
-    if (setting.HasLine() || p.type == CutType_Offset)
-        return 0;
-    const float a = normalisedAngle(angle);
-    if (near(a, 0.0f) || near(a, 180.0f))
-        return p.bidir ? 1 : 2;
-    if (near(a, 90.0f) || near(a, -90.0f))
-        return p.bidir ? 3 : 4;
+    const bool bidir = setting.ConstParams().bidir;
+    switch (ruida::scanAxis(setting, angle)) {
+    case ruida::ScanAxis::AlongX: return bidir ? 1 : 2;
+    case ruida::ScanAxis::AlongY: return bidir ? 3 : 4;
+    case ruida::ScanAxis::None: break;
+    }
     return 0;
 }
 

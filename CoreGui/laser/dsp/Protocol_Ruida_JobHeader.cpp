@@ -4,25 +4,14 @@
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
 #include "laser/dsp/RuidaJobStream.h"
-#include "shapes/Shape.h"
 
 using ruida::micrometres10;
 
 void Protocol_Ruida::WriteJobHeader(CutBuilder& cuts, const JobSettings& jobSettings, RuidaJobStream& out)
 {
     // A job without paths has no bounds of its own: it writes zeros.
-    Rect2 bounds;
-    bool first = true;
-    for (Shape* shape : std::as_const(cuts.output)) {
-        if (!shape)
-            continue;
-        if (first)
-            bounds = shape->Bounds();
-        else
-            bounds.unite(shape->Bounds());
-        first = false;
-    }
-    if (!first) {
+    Rect2 bounds = cuts.bounds();
+    if (!cuts.output.isEmpty()) {
         bounds.x -= enc.originX;
         bounds.y -= enc.originY;
     }

@@ -9,40 +9,22 @@
 #include "laser/dsp/RuidaJobStream.h"
 #include "shapes/Shape.h"
 
-#include <cmath>
 
 namespace {
 
 constexpr int kLayerCount = 32;
-constexpr float kAngleTolerance = 1e-5f;
-
-float normalisedAngle(float a)
-{
-    if (a > 180.0f)
-        return a - 360.0f;
-    if (a <= -180.0f)
-        return a + 360.0f;
-    return a;
-}
-
-bool near(float a, float b)
-{
-    return std::fabs(a - b) <= kAngleTolerance;
-}
 
 } // namespace
 
 // The CA 41 code: 0 for lines; along X 2 (both ways) or 1; along Y 4 or 3.
 int Protocol_Ruida::layerScanMode(const CutSetting& setting, float angle) const
 {
-    const SubLayer& p = setting.ConstParams();
-    if (setting.HasLine() || p.type == CutType_Offset)
-        return 0;
-    const float a = normalisedAngle(angle);
-    if (near(a, 0.0f) || near(a, 180.0f))
-        return p.bidir ? 2 : 1;
-    if (near(a, 90.0f) || near(a, -90.0f))
-        return p.bidir ? 4 : 3;
+    const bool bidir = setting.ConstParams().bidir;
+    switch (ruida::scanAxis(setting, angle)) {
+    case ruida::ScanAxis::AlongX: return bidir ? 2 : 1;
+    case ruida::ScanAxis::AlongY: return bidir ? 4 : 3;
+    case ruida::ScanAxis::None: break;
+    }
     return 0;
 }
 

@@ -1,11 +1,19 @@
 #include "laser/dsp/RuidaJobStream.h"
 
+#include "cutsettings/CutSetting.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 kLongestDwellUs = 10'000'000;
 constexpr double kPercentScale = 163.83;
+constexpr float kAngleTolerance = 1e-5f;
+
+bool near(float a, float b)
+{
+    return std::fabs(a - b) <= kAngleTolerance;
+}
 
 // NaN counts as the lower end.
 double clamped(double value, double high)
@@ -26,6 +34,22 @@ RuidaJobStream& RuidaJobStream::dwell(qint64 micros)
 }
 
 namespace ruida {
+
+ScanAxis scanAxis(const CutSetting& setting, float angle)
+{
+    if (setting.HasLine() || setting.ConstParams().type == CutType_Offset)
+        return ScanAxis::None;
+    float a = angle;
+    if (a > 180.0f)
+        a -= 360.0f;
+    else if (a <= -180.0f)
+        a += 360.0f;
+    if (near(a, 0.0f) || near(a, 180.0f))
+        return ScanAxis::AlongX;
+    if (near(a, 90.0f) || near(a, -90.0f))
+        return ScanAxis::AlongY;
+    return ScanAxis::None;
+}
 
 int powerValue(float percent)
 {

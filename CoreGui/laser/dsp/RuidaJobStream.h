@@ -51,8 +51,15 @@ private:
     QByteArray& out;
 };
 
+class CutSetting;
+
 // The job language's scales.
 namespace ruida {
+
+// The direction a raster layer scans in: lines and offset fills have none;
+// an angle within 1e-5 degrees of 0 or 180 scans along X, of 90 or -90 along Y.
+enum class ScanAxis { None, AlongX, AlongY };
+ScanAxis scanAxis(const CutSetting& setting, float angle);
 
 constexpr int kFullPower = 16383;
 // Layer and current powers below this are sent as it (the controllers take

@@ -15,30 +15,23 @@ QByteArray hex(const char* text)
 
 constexpr qint32 kRdc8445s = 0x90100000;
 
+RuidaTiming quickDeletion()
+{
+    RuidaTiming quick;
+    quick.deletionPollMs = 20;
+    quick.deletionWaitMs = 2000;
+    return quick;
+}
+
 // A connected driver on a fake controller holding these files.
-struct Controller : RuidaOverUdp {
+struct Controller : ConnectedRuida {
     explicit Controller(const QList<FakeRuidaController::StoredFile>& files, qint32 hardwareId = 0x65000000)
+        : ConnectedRuida(hardwareId, quickDeletion())
     {
-        fake.setRegister(FakeRuidaController::kHardwareId, hardwareId);
         fake.setFiles(files);
-        RuidaTiming quick;
-        quick.deletionPollMs = 20;
-        quick.deletionWaitMs = 2000;
-        driver.setTiming(quick);
-        EXPECT_TRUE(driver.Connect());
-        fake.clearRecord();
     }
 
-    // The file commands sent (E8 and E5), in order.
-    QList<QByteArray> fileCommands() const
-    {
-        QList<QByteArray> out;
-        for (const QByteArray& c : fake.commands()) {
-            if (quint8(c[0]) == 0xE8 || quint8(c[0]) == 0xE5)
-                out << c;
-        }
-        return out;
-    }
+    QList<QByteArray> fileCommands() const { return sentOf({0xE8, 0xE5}); }
 };
 
 QList<FakeRuidaController::StoredFile> threeFiles()

@@ -24,31 +24,27 @@ QByteArray packed(std::initializer_list<qint32> values)
     return out;
 }
 
-// A connected driver on the fake, with its own machine head; the record of
-// what it sent starts after Connect.
-struct Machine : RuidaOverUdp {
-    explicit Machine(qint32 hardwareId = 0x65000000)
+RuidaTiming quickFrames()
+{
+    RuidaTiming quick;
+    quick.frameFirstPollMs = 20;
+    quick.framePollMs = 10;
+    return quick;
+}
+
+// A connected driver on the fake, with its own machine head.
+struct Machine : ConnectedRuida {
+    explicit Machine(qint32 hardwareId = 0x65000000) : ConnectedRuida(hardwareId, quickFrames())
     {
-        fake.setRegister(FakeRuidaController::kHardwareId, hardwareId);
-        fake.setTextRegister(0x057F, "FW 1.0");
-        record.Width = 300.0f;
-        record.Height = 200.0f;
         driver.setToolState(&head);
-        RuidaTiming quick;
-        quick.frameFirstPollMs = 20;
-        quick.framePollMs = 10;
-        driver.setTiming(quick);
-        EXPECT_TRUE(driver.Connect());
-        fake.clearRecord();
     }
 
     // The motion commands sent (D9, D8, C9 02 and the powers), in order.
     QList<QByteArray> motion() const
     {
         QList<QByteArray> out;
-        for (const QByteArray& c : fake.commands()) {
-            const quint8 op = quint8(c[0]);
-            if (op == 0xD9 || op == 0xD8 || c.startsWith(hex("C902")) || op == 0xC6)
+        for (const QByteArray& c : sentOf({0xD9, 0xD8, 0xC9, 0xC6})) {
+            if (quint8(c[0]) != 0xC9 || c.startsWith(hex("C902")))
                 out << c;
         }
         return out;
