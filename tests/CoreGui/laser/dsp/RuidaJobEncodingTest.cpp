@@ -1,7 +1,8 @@
+#include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
-#include "DspTestDrivers.h"
 #include "RuidaJobDecoder.h"
 
+#include "laser/dsp/DspValueEncoding.h"
 #include "laser/dsp/RuidaCodec.h"
 
 #include <QJsonValue>
@@ -297,4 +298,68 @@ TEST_F(RuidaJobEncoding, TheZhiYuanKindNamesItsFilesZy)
     setUpRuidaKind(ruida);
     EXPECT_EQ(driver.GetFileTypeName(), QStringLiteral("RD file"));
     EXPECT_EQ(driver.GetJobFileExtensions(), QStringList{QStringLiteral("rd")});
+}
+
+TEST_F(RuidaJobEncoding, CutThroughDelaysGoToTheLayerStartAndPlainOnesDwellBeforeEachPath)
+{
+    CutSetting* through = layer(0);
+    through->Params().enableCutThroughStart = true;
+    through->Params().startDelay = 40.0f;
+    through->Params().throughPower = 80.0f;
+    addPath(through, {{0, 0}, {10, 0}}, false);
+    CutSetting* dwell = layer(1);
+    dwell->Params().startDelay = 40.0f;
+    addPath(dwell, {{20, 0}, {30, 0}}, false);
+    addPath(dwell, {{40, 0}, {50, 0}}, false);
+    const RuidaDecodedJob d = decoded();
+    EXPECT_EQ(d.commandsStartingWith(hex("C612")).first(), hex("C612") + hex("0000023840")); // 40 000 µs
+    EXPECT_EQ(d.commandsStartingWith(hex("C650")).first(), hex("C650") + hex("6632"));      // 80 % = 13106
+    EXPECT_EQ(d.delays, (QList<qint32>{40000, 40000}));
+}
+
+TEST_F(RuidaJobEncoding, ZMovesFollowTheLayerOffsetAndEachPassAndReturnAtTheEnd)
+{
+    record.Settings.insert(QStringLiteral("EnableZ"), true);
+    job.startZ = 5.0f;
+    CutSetting* s = layer(0);
+    s->Params().numPasses = 3;
+    s->Params().zPerPass = 1.0f;
+    s->Params().zOffset = 0.5f;
+    addPath(s, {{0, 0}, {10, 0}}, false);
+    const RuidaDecodedJob d = decoded();
+    // Relative Z only (the default): 4.5 mm, then 3.5 and 2.5 for the passes, then back to 5.
+    EXPECT_EQ(d.zMoves, (QList<qint32>{4500, -1000, -1000, 2500}));
+    EXPECT_EQ(d.commandsStartingWith(hex("8003")).size(), 4);
+}
+
+TEST_F(RuidaJobEncoding, AFrequencyOverrideReadsTheControllersFrequenciesForTheOtherLayers)
+{
+    FakeRuidaController fake;
+    fake.setRegister(0x0011, 30000);
+    fake.setRegister(0x0017, 25000);
+    Connection_UDP transport;
+    driver.setUdpPorts(freeLoopbackUdpPort(), fake.listenUdp());
+    quint16 local = 0, controller = 0;
+    driver.GetUDPPorts(local, controller);
+    transport.setPorts(local, controller);
+    transport.setTarget(QStringLiteral("127.0.0.1"));
+    driver.LoadConnectionSettings(&transport);
+    CutSetting* own = layer(0);
+    own->Params().overrideFrequency = true;
+    own->Params().frequency = 50000;
+    addPath(own, {{0, 0}, {10, 0}}, false);
+    addPath(layer(1), {{20, 0}, {30, 0}}, false);
+    const RuidaDecodedJob d = decoded();
+    QByteArray f50, f30, f25;
+    appendPacked32(f50, 50000);
+    appendPacked32(f30, 30000);
+    appendPacked32(f25, 25000);
+    EXPECT_EQ(d.commandsStartingWith(hex("C660")), (QList<QByteArray>{hex("C6600000") + f50, hex("C6600100") + f50,
+                                                                     hex("C6600001") + f30, hex("C6600101") + f25}));
+    driver.LoadConnectionSettings(nullptr);
+    // Without an override the controller is not asked.
+    own->Params().overrideFrequency = false;
+    fake.clearRecord();
+    EXPECT_TRUE(decoded().commandsStartingWith(hex("C660")).isEmpty());
+    EXPECT_TRUE(fake.commands().isEmpty());
 }
