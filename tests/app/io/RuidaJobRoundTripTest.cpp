@@ -114,11 +114,21 @@ protected:
             EXPECT_TRUE(m.unplaced.isEmpty()) << m.unplaced.join('\n').toStdString();
             EXPECT_NEAR(m.lineLength, drawing.outlineLength(lineLayer), 0.05);
         }
+        // The fill scans across Y, which the drawing's level rows do not cover:
+        // each row runs upright from edge to edge of the square, 1 mm apart.
         const QList<rs274::BurningMove> rows = movesOn(decoded, fillLayer->priority);
-        ASSERT_GE(rows.size(), 10);
-        const RoadDrawing::Match m = drawing.match(rows, nullptr, fillLayer);
-        EXPECT_TRUE(m.unplaced.isEmpty()) << m.unplaced.join('\n').toStdString();
-        EXPECT_EQ(m.fillMoves, rows.size());
+        ASSERT_EQ(rows.size(), 20);
+        QList<float> across;
+        for (int i = 0; i < rows.size(); ++i) {
+            const rs274::BurningMove& r = rows[i];
+            EXPECT_NEAR(r.from.x, r.to.x, kTolerance) << i;
+            EXPECT_NEAR(std::min(r.from.y, r.to.y), 10.0f, kTolerance) << i;
+            EXPECT_NEAR(std::max(r.from.y, r.to.y), 30.0f, kTolerance) << i;
+            across << r.from.x;
+        }
+        std::sort(across.begin(), across.end());
+        for (int i = 0; i < across.size(); ++i)
+            EXPECT_NEAR(across[i], 100.5f + float(i), kTolerance) << i;
     }
 
     ProjectDocument document;
