@@ -4,7 +4,6 @@
 #include "laser/dsp/RuidaModels.h"
 #include "laser/dsp/Protocol_DSP.h"
 #include "geometry/Rect2.h"
-
 #include "job/JobSettings.h"
 
 #include <QByteArray>
@@ -13,15 +12,6 @@
 
 #include <memory>
 
-// The driver of Ruida controllers (also the ZhiYuan kind, which differs in its
-// controller port, file type and found-text). It has no thread of its own:
-// every operation runs on the caller's thread, holds a ConnectionLock on the
-// transport for its command block and waits, bounded, for the controller.
-//
-// Its files: this one (object, device keys, transport set-up and the small
-// answers), Protocol_Ruida_Channel.cpp (packets, acknowledgements, register
-// reads and the magic probe) and Protocol_Ruida_Connect.cpp (Connect and the
-// identification of the controller).
 class CutSetting;
 class PathShape;
 class ProgressReporter;
@@ -40,6 +30,17 @@ struct RuidaTiming {
     int deletionPollMs = 250;
 };
 
+// The driver of Ruida controllers (also the ZhiYuan kind, which differs in its
+// controller port, file type and found-text). It has no thread of its own:
+// every operation runs on the caller's thread, holds a ConnectionLock on the
+// transport for its command block and waits, bounded, for the controller.
+//
+// Its files: this one (object, device keys, transport set-up and the small
+// answers), Protocol_Ruida_Channel.cpp (packets, acknowledgements, register
+// reads and the magic probe), Protocol_Ruida_Connect.cpp (Connect and the
+// identification of the controller), Protocol_Ruida_Job*.cpp, _LayerTable and
+// _Previews (the job language), Protocol_Ruida_Control.cpp (machine control)
+// and Protocol_Ruida_Files.cpp (the controller's stored files).
 class Protocol_Ruida : public Protocol_DSP
 {
     Q_OBJECT
