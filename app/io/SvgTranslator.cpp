@@ -85,6 +85,8 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
 {
     inDefinitions = false;
     limitReached = false;
+    skippedKinds.clear();
+    copyChain.clear();
     shapesMade = 0;
     imageBytesDecoded = 0;
     if (!data || size <= 0)
@@ -102,6 +104,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     if (root.isNull())
         return nullptr;
 
+    indexDocument(root);
     auto result = std::make_unique<GroupShape>();
     documentTransform = XForm();
     parseRoot(root, documentTransform);
@@ -116,11 +119,45 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
                           .arg(limits.maxShapes));
         return nullptr;
     }
+    reportWarnings();
     if (!result->children.head)
         return nullptr;
     colorMap.assignLayers();
     result->invalidate();
     return result.release();
+}
+
+void SVGTranslator::indexDocument(const QDomElement& root)
+{
+    // Ids for references in any direction, and the style sheets, which apply wherever they stand.
+    elementsById.clear();
+    classRules.clear();
+    QList<QDomElement> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeLast();
+        const QString id = element.attribute(QStringLiteral("id"));
+        if (!id.isEmpty())
+            elementsById.insert(id, element);
+        if (localName(element) == QLatin1String("style")) {
+            parseSvgStyleSheet(element.text(), classRules);
+            continue;
+        }
+        QList<QDomElement> children;
+        for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            children.prepend(c);
+        pending.append(children); // taken from the back: document order
+    }
+}
+
+void SVGTranslator::reportWarnings() const
+{
+    const QStringList lines = warnings();
+    if (lines.isEmpty())
+        return;
+    const QString title = QCoreApplication::translate("SVGTranslator", "SVG import");
+    const QString text = QCoreApplication::translate("SVGTranslator", "Some of the file could not be imported:\n%1")
+                             .arg(lines.join(QLatin1Char('\n')));
+    reportFailure(title, text);
 }
 
 void SVGTranslator::detectGenerator(const QDomNode& document)
@@ -186,6 +223,13 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
         documentWidth = w * sx;
     }
     const SvgViewBox box = readViewBox(element);
+    const QString aspect = element.attribute(QStringLiteral("preserveAspectRatio"));
+    if (box.valid && wOk && hOk && uw != SvgUnit::Percent && uh != SvgUnit::Percent) {
+        // Both sides given: the viewBox is fitted into the page as the aspect asks.
+        viewport = viewBoxTransform(box, aspect, Rect2(0.0f, 0.0f, w * sx, h * sy)) * XForm(Point2(x, y));
+        viewportSize = rootViewportSize = Point2(box.width, box.height);
+        return;
+    }
     if (box.valid) {
         if (!(wOk && hOk)) {
             documentWidth = box.width * units.mmPerPixel;
@@ -196,9 +240,37 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
         sx = sy = documentWidth / box.width; // the width decides
         offsetX = -box.x;
         offsetY = -box.y;
+        viewportSize = Point2(box.width, box.height);
+    } else {
+        viewportSize = wOk && hOk ? Point2(w * sx / units.mmPerPixel, h * sy / units.mmPerPixel) : Point2(100.0f, 100.0f);
     }
+    rootViewportSize = viewportSize;
     // The viewBox origin goes to the viewport's corner: its offset is scaled too.
     viewport = XForm(sx, 0.0f, 0.0f, sy, offsetX * sx + x, offsetY * sy + y);
+}
+
+XForm SVGTranslator::viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport)
+{
+    const QStringList words = aspect.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype at = !words.isEmpty() && words.first() == QLatin1String("defer") ? 1 : 0;
+    const QString align = at < words.size() ? words[at] : QStringLiteral("xMidYMid");
+    const bool slice = at + 1 < words.size() && words[at + 1] == QLatin1String("slice");
+    float sx = viewport.w / box.width;
+    float sy = viewport.h / box.height;
+    float ax = 0.0f, ay = 0.0f;
+    if (align != QLatin1String("none")) {
+        sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
+        auto position = [&](const QString& axisName) {
+            const qsizetype p = align.indexOf(axisName);
+            const QString word = p >= 0 ? align.mid(p + 1, 3) : QStringLiteral("Mid");
+            return word == QLatin1String("Min") ? 0.0f : word == QLatin1String("Max") ? 1.0f : 0.5f;
+        };
+        ax = position(QStringLiteral("x"));
+        ay = position(QStringLiteral("Y"));
+    }
+    const float tx = viewport.x - box.x * sx + (viewport.w - box.width * sx) * ax;
+    const float ty = viewport.y - box.y * sy + (viewport.h - box.height * sy) * ay;
+    return XForm(sx, 0.0f, 0.0f, sy, tx, ty);
 }
 
 void SVGTranslator::applyDocumentAxes(XForm& viewport) const
@@ -232,6 +304,16 @@ void SVGTranslator::parseElement(const QDomElement& container, const XForm& pare
 void SVGTranslator::parseChild(const QDomElement& element, const QString& name, const XForm& parent,
                                GroupShape* target, QColor colour)
 {
+    if (!isDisplayed(element))
+        return;
+    if (target && element != clippedElement)
+        noteEffects(element, name);
+    if (target && element != clippedElement && name != QLatin1String("image")) {
+        if (const QDomElement clip = clipPathOf(element); !clip.isNull()) {
+            parseClipped(element, name, clip, parent, target, colour);
+            return;
+        }
+    }
     static const QMap<QString, Handler> handlers{
         {QStringLiteral("clipPath"), &SVGTranslator::parseClipPath},
         {QStringLiteral("polygon"), &SVGTranslator::parsePolygonElement},
@@ -243,14 +325,15 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
         {QStringLiteral("image"), &SVGTranslator::parseImage},
         {QStringLiteral("text"), &SVGTranslator::parseText},
         {QStringLiteral("g"), &SVGTranslator::parseGroup},
+        {QStringLiteral("a"), &SVGTranslator::parseGroup}, // a link draws its content
         {QStringLiteral("switch"), &SVGTranslator::parseGroup}, // every child, not the first that fits
     };
     if (name == QLatin1String("svg")) {
         parseNestedSvg(element, parent, target);
     } else if (name == QLatin1String("symbol")) {
-        parseSymbol(element, colour);
+        // never drawn in place: only a use draws it
     } else if (name == QLatin1String("style")) {
-        parseSvgStyleSheet(element.text(), classRules);
+        // read before the drawing (indexDocument)
     } else if (name == QLatin1String("path") || name == QLatin1String("use")) {
         const Handler handler = name == QLatin1String("path") ? &SVGTranslator::parsePath : &SVGTranslator::parseUse;
         if (inDefinitions && !target)
@@ -261,6 +344,17 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
         (this->*(*it))(element, parent, target, colour);
     }
     // Everything else (defs, title, metadata, gradients, markers, ...) is skipped whole.
+}
+
+void SVGTranslator::noteEffects(const QDomElement& element, const QString& name)
+{
+    // What the file draws that a cut cannot follow: the shapes come in without it.
+    if (specifiedValue(element, QStringLiteral("filter")).startsWith(QLatin1String("url(")))
+        noteSkipped(QCoreApplication::translate("SVGTranslator", "filter effects, imported without them"));
+    if (specifiedValue(element, QStringLiteral("mask")).startsWith(QLatin1String("url(")))
+        noteSkipped(QCoreApplication::translate("SVGTranslator", "masks, imported without them"));
+    if (name == QLatin1String("foreignObject"))
+        noteSkipped(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
 }
 
 void SVGTranslator::parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent,
@@ -278,57 +372,43 @@ void SVGTranslator::parseIntoDefinitionGroup(Handler handler, const QDomElement&
 
 void SVGTranslator::parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target)
 {
-    // A nested viewport lies in its parent's user space: x, y, width and
-    // height are user lengths there, and its viewBox maps into that box.
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    if (parseLength(element.attribute(QStringLiteral("x")).trimmed(), x, unit))
-        x = userLength(x, unit);
-    if (parseLength(element.attribute(QStringLiteral("y")).trimmed(), y, unit))
-        y = userLength(y, unit);
-    const bool wOk = parseLength(element.attribute(QStringLiteral("width")).trimmed(), w, unit)
-                  && unit != SvgUnit::Percent;
-    w = userLength(w, unit);
-    const bool hOk = parseLength(element.attribute(QStringLiteral("height")).trimmed(), h, unit)
-                  && unit != SvgUnit::Percent;
-    h = userLength(h, unit);
-    XForm viewport(Point2(x, y));
-    const SvgViewBox box = readViewBox(element);
-    if (box.valid) {
-        float s = 1.0f;
-        if (wOk && hOk && w > 0.0f && h > 0.0f)
-            s = std::min(w / box.width, h / box.height);
-        else if (wOk && w > 0.0f)
-            s = w / box.width;
-        viewport = XForm(Point2(-box.x, -box.y)) * XForm(s) * viewport;
-    }
-    const XForm saved = documentTransform;
-    documentTransform = viewport * parent;
-    readDefinitions(element, QColor());
-    parseElement(element, documentTransform, target, QColor());
-    documentTransform = saved;
+    parseViewport(element, parent, target, QColor(), nullptr);
 }
 
-void SVGTranslator::parseSymbol(const QDomElement& element, QColor colour)
+void SVGTranslator::parseViewport(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                                  const QDomElement* use)
 {
-    // Never drawn in place: its content, in its own user units with the
-    // viewBox origin at 0, is entered for "use" to place.
-    if (!allowShapes(1))
-        return;
+    // A nested viewport (or a symbol a use draws) lies in its parent's user
+    // space: x, y, width and height are lengths there (a use's width and
+    // height win), and its viewBox is fitted into that box.
+    auto side = [&](const QString& name, SvgAxis axis, float fallback) {
+        bool given = false;
+        const float value = use ? lengthAttribute(*use, name, axis, 0.0f, &given) : 0.0f;
+        return given ? value : lengthAttribute(element, name, axis, fallback);
+    };
+    const bool symbol = use != nullptr && element.nodeName().endsWith(QLatin1String("symbol"));
+    const float x = symbol ? 0.0f : lengthAttribute(element, QStringLiteral("x"), SvgAxis::X);
+    const float y = symbol ? 0.0f : lengthAttribute(element, QStringLiteral("y"), SvgAxis::Y);
+    const float w = side(QStringLiteral("width"), SvgAxis::X, viewportSize.x);
+    const float h = side(QStringLiteral("height"), SvgAxis::Y, viewportSize.y);
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return; // a viewport without area draws nothing
+    XForm own;
+    if (!symbol)
+        ownTransform(element, XForm(), own);
     const SvgViewBox box = readViewBox(element);
+    const XForm fit = box.valid ? viewBoxTransform(box, element.attribute(QStringLiteral("preserveAspectRatio")),
+                                                   Rect2(x, y, w, h))
+                                : XForm(Point2(x, y));
     const XForm saved = documentTransform;
-    documentTransform = box.valid ? XForm(Point2(-box.x, -box.y)) : XForm();
-    auto* group = new GroupShape;
-    readDefinitions(element, colour);
-    parseElement(element, documentTransform, group, colour);
+    const Point2 savedSize = viewportSize;
+    documentTransform = fit * own * parent;
+    viewportSize = box.valid ? Point2(box.width, box.height) : Point2(w, h);
+    if (!symbol)
+        readDefinitions(element, QColor());
+    parseElement(element, documentTransform, target, colour);
     documentTransform = saved;
-    if (!group->children.head) {
-        delete group;
-        return;
-    }
-    registerDefinition(element, group, XForm());
-    if (const auto it = definitions.find(element.attribute(QStringLiteral("id"))); it != definitions.end() && box.valid)
-        it->second.viewBoxSize = Point2(box.width, box.height);
+    viewportSize = savedSize;
 }
 
 Shape* SVGTranslator::buildGroup(const QDomElement& element, const XForm& parent, QColor& colour)
@@ -363,46 +443,13 @@ void SVGTranslator::parseGroup(const QDomElement& element, const XForm& parent, 
         return;
     }
     target->AddChild(result, false);
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (!id.isEmpty())
-        enterDrawingGroup(id, result, parent);
 }
 
-void SVGTranslator::parseClipPath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+void SVGTranslator::parseClipPath(const QDomElement& element, const XForm& parent, GroupShape*, QColor colour)
 {
-    // Its contents are imported as shapes; only an image applies it (as a crop).
-    Shape* result = buildGroup(element, parent, colour);
-    if (!result)
-        return;
-    if (inDefinitions && !target)
+    // Never drawn: an image takes it as its crop, other elements are cut to it.
+    if (Shape* result = buildGroup(element, parent, colour))
         registerDefinition(element, result, parent);
-    else
-        target->AddChild(result, false);
-}
-
-bool SVGTranslator::elementColor(const QDomElement& element, QColor& colour, bool& none) const
-{
-    for (QDomElement e = element; !e.isNull(); e = e.parentNode().toElement()) {
-        if (e.hasAttribute(QStringLiteral("style")) && svgStyleColor(e.attribute(QStringLiteral("style")), colour, none))
-            return true;
-        const QString classes = svgClassStyle(e, classRules);
-        if (!classes.isEmpty() && svgStyleColor(classes, colour, none))
-            return true;
-        for (const QString& paint : {QStringLiteral("stroke"), QStringLiteral("fill")}) {
-            const QString value = e.attribute(paint);
-            if (value.isEmpty())
-                continue;
-            none = false;
-            if (parseSvgColor(value, colour))
-                return true;
-            if (value == QLatin1String("undefined")) {
-                colour = QColor(Qt::black);
-                return true;
-            }
-            none = true;
-        }
-    }
-    return false;
 }
 
 bool SVGTranslator::allowShapes(qint64 count)

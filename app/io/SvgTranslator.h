@@ -7,7 +7,10 @@
 #include "geometry/XForm.h"
 
 #include <QColor>
+#include <QDomElement>
+#include <QHash>
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
 #include <map>
@@ -32,7 +35,6 @@ struct SvgDefinition {
     QColor colour;          // its own colour, valid only with hasColor
     bool hasColor = false;
     bool owned = false; // built inside definitions; otherwise a group of the drawing
-    Point2 viewBoxSize;  // a symbol's viewBox width and height, (0, 0) without one
 };
 
 // The viewBox of a viewport; not valid when absent, unreadable or without area.
@@ -76,6 +78,9 @@ public:
     // import fails with a message.
     bool allowShapes(qint64 count);
     const QMap<QString, QString>& classStyles() const { return classRules; }
+    // What the last import could not take, a line per kind with its count
+    // ("filter effects, drawn without them (2)"); also reported after the import.
+    QStringList warnings() const;
 
     // --- export ---
     // Writes the shapes as one SVG document in millimetres on the open device
@@ -120,21 +125,54 @@ private:
     void parseElement(const QDomElement& container, const XForm& parent, GroupShape* target, QColor colour);
     void parseChild(const QDomElement& element, const QString& name, const XForm& parent, GroupShape* target,
                     QColor colour);
+    void noteEffects(const QDomElement& element, const QString& name);
     void parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target);
-    void parseSymbol(const QDomElement& element, QColor colour);
+    // A nested svg, or an svg or symbol drawn by a use (whose width and height win).
+    void parseViewport(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                       const QDomElement* use);
     void parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent, QColor colour);
     void parseGroup(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseClipPath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     Shape* buildGroup(const QDomElement& element, const XForm& parent, QColor& colour);
 
+    // Properties (SvgTranslatorStyle.cpp).
+    static QString hrefOf(const QDomElement& element);
+    QDomElement elementById(const QString& reference) const;
+    // The value the element gives a property itself: its style attribute,
+    // then its class rules, then the presentation attribute; empty when none.
+    QString specifiedValue(const QDomElement& element, const QString& property) const;
+    // The element a property inherits from: the parent, or the use for the
+    // root of a use's copy.
+    QDomElement inheritanceParent(const QDomElement& element) const;
+    // The nearest value given on the element or those it inherits from.
+    QString inheritedValue(const QDomElement& element, const QString& property) const;
+    QColor currentColour(const QDomElement& element) const;
+    // A gradient's first stop colour, or the fixed colour of patterns.
+    bool paintServerColour(const QString& id, QColor& colour) const;
+    // The inherited fill or stroke: false when nowhere given.
+    bool resolvePaint(const QDomElement& element, const QString& property, QColor& colour, bool& none) const;
+    bool isDisplayed(const QDomElement& element) const;
+    bool isVisible(const QDomElement& element) const;
+    void noteSkipped(const QString& kind, qint64 count = 1);
+    // The computed font size in user units (16 when nowhere given).
+    float fontSizeOf(const QDomElement& element) const;
+    SvgLengthBasis lengthBasis(const QDomElement& element) const;
+    // A length attribute in user units: fallback when absent or unreadable
+    // (given then false).
+    float lengthAttribute(const QDomElement& element, const QString& name, SvgAxis axis, float fallback = 0.0f,
+                          bool* given = nullptr) const;
+    // The box of a viewport (x, y, width, height) mapped from its viewBox
+    // with the preserveAspectRatio text: the transform into the parent space.
+    static XForm viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport);
+    void reportWarnings() const;
+    void indexDocument(const QDomElement& root);
+
     // Definitions and "use" (SvgTranslatorUse.cpp).
     void registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform);
-    void enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform);
     void forgetDrawingGroups();
     void storeDefinition(const QString& id, const SvgDefinition& entry);
     void discardShapeTree(Shape* shape);
     void parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    void registerCopyColours(Shape* copy, const QColor& colour);
 
     // Shapes made by the handlers (SvgTranslatorShapes.cpp).
     // Whether a shape's bounds are finite and of a size a machine can have.
@@ -156,6 +194,14 @@ private:
     void addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
                     const QColor& colour, GroupShape* target);
 
+    // Clipping of drawn elements (SvgTranslatorClip.cpp).
+    QDomElement clipPathOf(const QDomElement& element) const;
+    // The clip's shapes in the user space given; false when they cannot be
+    // applied exactly (text in it, or units of the bounding box).
+    bool buildClipRegion(const QDomElement& clip, const XForm& userSpace, QList<Shape*>& region);
+    void parseClipped(const QDomElement& element, const QString& name, const QDomElement& clip, const XForm& parent,
+                      GroupShape* target, QColor colour);
+
     // Images (SvgTranslatorImages.cpp).
     void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     QByteArray imageBytes(const QString& reference);
@@ -176,6 +222,13 @@ private:
 
 
     SvgUnitScale units;
+    QHash<QString, QDomElement> elementsById;
+    // Each use being copied: the element it copies and the use, innermost last.
+    QList<std::pair<QDomElement, QDomElement>> copyChain;
+    QMap<QString, qint64> skippedKinds;
+    QDomElement clippedElement; // being parsed for its clip, which is applied after
+    Point2 viewportSize; // of the nearest viewport, in its user units
+    Point2 rootViewportSize;
     QMap<QString, QString> classRules;
     std::map<QString, SvgDefinition> definitions;
     // Trees that held drawing groups entered by id, kept so that their

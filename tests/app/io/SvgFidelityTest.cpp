@@ -1,0 +1,137 @@
+#include "SvgImportFixture.h"
+#include "TestPaths.h"
+
+#include "shapes/path/PathShape.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QStandardPaths>
+
+// Each fixture under tests/data/svg/fidelity/ shows one rule of SVG's
+// drawing model. Its shapes as imported, filled, must cover what librsvg's
+// rendering of the file covers (intersection over union of at least 0.95 at
+// 10 pixels per millimetre), and their bounds must be the box worked out by
+// hand from the file (within 0.01 mm).
+
+namespace {
+
+constexpr double kPixelsPerMm = 10.0;
+
+struct FidelityCase {
+    const char* file;
+    Rect2 box;          // on the page in millimetres, y down; empty: nothing is imported
+    QStringList skipped; // the warning lines the import gives
+};
+
+class SvgFidelity : public SvgImportFixture
+{
+protected:
+    static QString fixturePath(const QString& name)
+    {
+        return testpaths::testData(QStringLiteral("svg/fidelity/")) + name;
+    }
+
+    QImage rsvgCoverage(const QString& name)
+    {
+        const QString out = temp.filePath(name + ".png");
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("--dpi-x"), QStringLiteral("254"), QStringLiteral("--dpi-y"),
+                                                   QStringLiteral("254"), QStringLiteral("-o"), out, fixturePath(name)});
+        EXPECT_TRUE(rsvg.waitForFinished(60000));
+        EXPECT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();
+        return QImage(out).convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // The imported shapes filled (each its own non-zero area) on a page of the given size.
+    static QImage ourCoverage(Shape* imported, const QSize& size)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Document millimetres (y up) to page pixels (y down).
+        painter.setTransform(QTransform(kPixelsPerMm, 0.0, 0.0, -kPixelsPerMm, 0.0, 0.0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        QList<PathShape*> paths;
+        imported->CollectPaths(paths, 0.002f, XForm());
+        for (PathShape* path : paths) {
+            QPainterPath outline = path->ToPainterPath();
+            outline.setFillRule(Qt::WindingFill);
+            painter.drawPath(path->transform.toQTransform().map(outline));
+            delete path;
+        }
+        return image;
+    }
+
+    static bool covered(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) >= 128; }
+
+    // Intersection over union of the covered pixels, and the box of theirs.
+    static double intersectionOverUnion(const QImage& theirs, const QImage& ours, QRect& theirBox)
+    {
+        qint64 both = 0, either = 0;
+        for (int y = 0; y < theirs.height(); ++y)
+            for (int x = 0; x < theirs.width(); ++x) {
+                const bool a = covered(theirs, x, y);
+                const bool b = covered(ours, x, y);
+                both += a && b;
+                either += a || b;
+                if (a)
+                    theirBox = theirBox.united(QRect(x, y, 1, 1));
+            }
+        return either ? double(both) / double(either) : 1.0;
+    }
+
+    void check(const FidelityCase& c)
+    {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        const QImage theirs = rsvgCoverage(name);
+        ASSERT_FALSE(theirs.isNull());
+        std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/") + name));
+        EXPECT_EQ(translator->warnings(), c.skipped);
+        if (c.box.w <= 0.0f) {
+            EXPECT_EQ(imported, nullptr);
+            return;
+        }
+        ASSERT_NE(imported, nullptr);
+        const QImage ours = ourCoverage(imported.get(), theirs.size());
+        QRect theirBox;
+        const double iou = intersectionOverUnion(theirs, ours, theirBox);
+        EXPECT_GE(iou, 0.95) << "librsvg covers " << theirBox.x() / kPixelsPerMm << ", " << theirBox.y() / kPixelsPerMm
+                             << " size " << theirBox.width() / kPixelsPerMm << " x " << theirBox.height() / kPixelsPerMm;
+        // Page (y down) to document (y up) millimetres.
+        const Rect2 b = imported->Bounds();
+        EXPECT_NEAR(b.x, c.box.x, 0.01f);
+        EXPECT_NEAR(b.y, -(c.box.y + c.box.h), 0.01f);
+        EXPECT_NEAR(b.w, c.box.w, 0.01f);
+        EXPECT_NEAR(b.h, c.box.h, 0.01f);
+    }
+};
+
+TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        GTEST_FAIL() << "rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)";
+    const FidelityCase cases[] = {
+        {"paint-servers.svg", Rect2(10.0f, 10.0f, 45.0f, 25.0f), {}},
+        {"colours.svg", Rect2(5.0f, 5.0f, 90.0f, 20.0f), {}},
+        {"use-targets.svg", Rect2(5.0f, 5.0f, 70.0f, 10.0f), {}},
+        {"use-sizes.svg", Rect2(5.0f, 5.0f, 55.0f, 17.5f), {}},
+        {"percentages.svg", Rect2(10.0f, 5.0f, 80.0f, 35.0f), {}},
+        {"ellipse-radii.svg", Rect2(15.0f, 5.0f, 53.0f, 16.0f), {}},
+        {"degenerate-sizes.svg", Rect2(40.0f, 10.0f, 10.0f, 10.0f), {}},
+        {"root-meet.svg", Rect2(10.0f, 0.0f, 40.0f, 40.0f), {}},
+        {"root-slice.svg", Rect2(0.0f, 0.0f, 60.0f, 30.0f), {}},
+        {"root-none.svg", Rect2(0.0f, 0.0f, 60.0f, 40.0f), {}},
+        {"nested-svg.svg", Rect2(10.0f, 10.0f, 80.0f, 30.0f), {}},
+        {"display.svg", Rect2(30.0f, 10.0f, 30.0f, 10.0f), {}},
+        {"link.svg", Rect2(10.0f, 10.0f, 20.0f, 10.0f), {}},
+    };
+    for (const FidelityCase& c : cases)
+        check(c);
+}
+
+} // namespace
