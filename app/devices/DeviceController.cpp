@@ -122,13 +122,6 @@ std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
     return bytes;
 }
 
-// Enables or disables a command, never enabling one whose slot is not built.
-void setCommandEnabled(QAction* action, bool enabled)
-{
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
-}
-
 } // namespace
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
@@ -416,9 +409,7 @@ void DeviceController::syncRotaryState(bool connected)
         driver->GetRotaryEnabled(&on);
         const Preferences* prefs = globalPreferences();
         if (prefs && prefs->ShowRotaryOnMain && !prefs->SimpleMode) {
-            widgets.toggleSlotsSuppressed = true;
-            ui->cbRotaryEnabled->setChecked(on);
-            widgets.toggleSlotsSuppressed = false;
+            emit rotaryStateRead(on);
         }
     }
     if (connected)

@@ -42,9 +42,6 @@ public:
         QDockWidget* laserFiles = nullptr;
         // Which docks each machine shows.
         DockVisibility& docks;
-        // The window's flag that keeps the rotary switch's slot from acting
-        // while the switch only shows the driver's state.
-        bool& toggleSlotsSuppressed;
         // The window's flag, true while it is being built or refilled: the
         // Start From box then stores no choice.
         const bool& windowInitializing;
@@ -136,6 +133,8 @@ signals:
     void selected();
     // The user chose a device in the box (after it was selected).
     void deviceChosen();
+    // The driver's rotary state, for the laser dock's switch to show.
+    void rotaryStateRead(bool on);
 
 private:
     void connectForm();
