@@ -37,13 +37,7 @@ SVGTranslator::SVGTranslator()
     units.mmPerPixel = !prefs || prefs->Svg96dpi ? kInchMm / 96.0f : kInchMm / 72.0f;
 }
 
-SVGTranslator::~SVGTranslator()
-{
-    for (auto& [id, entry] : definitions) {
-        if (entry.owned)
-            delete entry.shape;
-    }
-}
+SVGTranslator::~SVGTranslator() = default;
 
 bool SVGTranslator::parseLength(const QString& text, float& value, SvgUnit& unit)
 {
@@ -83,9 +77,9 @@ bool SVGTranslator::parseDocument(const QByteArray& bytes, QDomDocument& documen
 
 Shape* SVGTranslator::Import(const char* data, qint64 size)
 {
-    inDefinitions = false;
     limitReached = false;
-    skippedKinds.clear();
+    useEstimates.clear();
+    warnings = ImportWarnings();
     copyChain.clear();
     shapesMade = 0;
     imageBytesDecoded = 0;
@@ -109,9 +103,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     documentTransform = XForm();
     parseRoot(root, documentTransform);
     applyDocumentAxes(documentTransform);
-    readDefinitions(root, QColor());
     parseElement(root, documentTransform, result.get(), QColor());
-    forgetDrawingGroups(); // they belong to the result, which leaves us now
     if (limitReached) {
         reportFailure(QCoreApplication::translate("SVGTranslator", "Error parsing SVG"),
                       QCoreApplication::translate("SVGTranslator",
@@ -119,7 +111,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
                           .arg(limits.maxShapes));
         return nullptr;
     }
-    reportWarnings();
+    reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
     if (!result->children.head)
         return nullptr;
     colorMap.assignLayers();
@@ -147,17 +139,6 @@ void SVGTranslator::indexDocument(const QDomElement& root)
             children.prepend(c);
         pending.append(children); // taken from the back: document order
     }
-}
-
-void SVGTranslator::reportWarnings() const
-{
-    const QStringList lines = warnings();
-    if (lines.isEmpty())
-        return;
-    const QString title = QCoreApplication::translate("SVGTranslator", "SVG import");
-    const QString text = QCoreApplication::translate("SVGTranslator", "Some of the file could not be imported:\n%1")
-                             .arg(lines.join(QLatin1Char('\n')));
-    reportFailure(title, text);
 }
 
 void SVGTranslator::detectGenerator(const QDomNode& document)
@@ -281,19 +262,6 @@ void SVGTranslator::applyDocumentAxes(XForm& viewport) const
     viewport = viewport * XForm(mx, 0.0f, 0.0f, my, 0.0f, 0.0f);
 }
 
-void SVGTranslator::readDefinitions(const QDomElement& container, QColor colour)
-{
-    for (QDomElement child = container.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (localName(child) != QLatin1String("defs"))
-            continue;
-        const bool wasInDefinitions = inDefinitions;
-        inDefinitions = true;
-        parseElement(child, XForm(), nullptr, colour);
-        inDefinitions = wasInDefinitions;
-        return;
-    }
-}
-
 void SVGTranslator::parseElement(const QDomElement& container, const XForm& parent, GroupShape* target, QColor colour)
 {
     for (QDomElement child = container.firstChildElement(); !child.isNull() && !limitReached;
@@ -315,13 +283,14 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
         }
     }
     static const QMap<QString, Handler> handlers{
-        {QStringLiteral("clipPath"), &SVGTranslator::parseClipPath},
         {QStringLiteral("polygon"), &SVGTranslator::parsePolygonElement},
         {QStringLiteral("polyline"), &SVGTranslator::parsePolylineElement},
         {QStringLiteral("circle"), &SVGTranslator::parseCircle},
         {QStringLiteral("ellipse"), &SVGTranslator::parseEllipse},
         {QStringLiteral("rect"), &SVGTranslator::parseRect},
         {QStringLiteral("line"), &SVGTranslator::parseLine},
+        {QStringLiteral("path"), &SVGTranslator::parsePath},
+        {QStringLiteral("use"), &SVGTranslator::parseUse},
         {QStringLiteral("image"), &SVGTranslator::parseImage},
         {QStringLiteral("text"), &SVGTranslator::parseText},
         {QStringLiteral("g"), &SVGTranslator::parseGroup},
@@ -334,40 +303,22 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
         // never drawn in place: only a use draws it
     } else if (name == QLatin1String("style")) {
         // read before the drawing (indexDocument)
-    } else if (name == QLatin1String("path") || name == QLatin1String("use")) {
-        const Handler handler = name == QLatin1String("path") ? &SVGTranslator::parsePath : &SVGTranslator::parseUse;
-        if (inDefinitions && !target)
-            parseIntoDefinitionGroup(handler, element, parent, colour);
-        else
-            (this->*handler)(element, parent, target, colour);
     } else if (const auto it = handlers.constFind(name); it != handlers.constEnd()) {
         (this->*(*it))(element, parent, target, colour);
     }
-    // Everything else (defs, title, metadata, gradients, markers, ...) is skipped whole.
+    // Everything else (defs, clip paths, title, metadata, gradients, markers, ...) is skipped whole:
+    // a use or a clip-path draws what they hold.
 }
 
 void SVGTranslator::noteEffects(const QDomElement& element, const QString& name)
 {
     // What the file draws that a cut cannot follow: the shapes come in without it.
     if (specifiedValue(element, QStringLiteral("filter")).startsWith(QLatin1String("url(")))
-        noteSkipped(QCoreApplication::translate("SVGTranslator", "filter effects, imported without them"));
+        warnings.note(QCoreApplication::translate("SVGTranslator", "filter effects, imported without them"));
     if (specifiedValue(element, QStringLiteral("mask")).startsWith(QLatin1String("url(")))
-        noteSkipped(QCoreApplication::translate("SVGTranslator", "masks, imported without them"));
+        warnings.note(QCoreApplication::translate("SVGTranslator", "masks, imported without them"));
     if (name == QLatin1String("foreignObject"))
-        noteSkipped(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
-}
-
-void SVGTranslator::parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent,
-                                             QColor colour)
-{
-    if (!allowShapes(1))
-        return;
-    auto* group = new GroupShape;
-    (this->*handler)(element, parent, group, colour);
-    if (group->children.head)
-        registerDefinition(element, group, parent);
-    else
-        delete group;
+        warnings.note(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
 }
 
 void SVGTranslator::parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target)
@@ -404,8 +355,6 @@ void SVGTranslator::parseViewport(const QDomElement& element, const XForm& paren
     const Point2 savedSize = viewportSize;
     documentTransform = fit * own * parent;
     viewportSize = box.valid ? Point2(box.width, box.height) : Point2(w, h);
-    if (!symbol)
-        readDefinitions(element, QColor());
     parseElement(element, documentTransform, target, colour);
     documentTransform = saved;
     viewportSize = savedSize;
@@ -435,21 +384,8 @@ Shape* SVGTranslator::buildGroup(const QDomElement& element, const XForm& parent
 
 void SVGTranslator::parseGroup(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
 {
-    Shape* result = buildGroup(element, parent, colour);
-    if (!result)
-        return;
-    if (inDefinitions && !target) {
-        registerDefinition(element, result, parent);
-        return;
-    }
-    target->AddChild(result, false);
-}
-
-void SVGTranslator::parseClipPath(const QDomElement& element, const XForm& parent, GroupShape*, QColor colour)
-{
-    // Never drawn: an image takes it as its crop, other elements are cut to it.
     if (Shape* result = buildGroup(element, parent, colour))
-        registerDefinition(element, result, parent);
+        target->AddChild(result, false);
 }
 
 bool SVGTranslator::allowShapes(qint64 count)

@@ -52,10 +52,7 @@ bool SVGTranslator::buildClipRegion(const QDomElement& clip, const XForm& userSp
     XForm clipSpace;
     ownTransform(clip, userSpace, clipSpace, false);
     auto group = std::make_unique<GroupShape>();
-    const bool wasInDefinitions = inDefinitions;
-    inDefinitions = false;
     parseElement(clip, clipSpace, group.get(), QColor(Qt::black));
-    inDefinitions = wasInDefinitions;
     takeLeaves(group.release(), region);
     for (Shape* s : std::as_const(region))
         colorMap.removeShape(s);
@@ -88,7 +85,7 @@ void SVGTranslator::parseClipped(const QDomElement& element, const QString& name
 
     for (Shape* piece : std::as_const(pieces)) {
         if (!exact || !isArea(piece)) {
-            noteSkipped(QCoreApplication::translate("SVGTranslator", "clip paths that cannot be applied exactly "
+            warnings.note(QCoreApplication::translate("SVGTranslator", "clip paths that cannot be applied exactly "
                                                                      "(text or images), imported unclipped"));
             target->AddChild(piece, false);
             continue;

@@ -143,31 +143,28 @@ void SVGTranslator::placeImage(const QDomElement& element, const XForm& parent, 
 
     colorMap.addShape(colour, bitmap);
     attachClipPath(element, composed, target, bitmap);
-    if (inDefinitions && !target)
-        registerDefinition(element, owned.release(), XForm());
-    else
-        target->AddChild(owned.release(), false);
+    target->AddChild(owned.release(), false);
 }
 
 void SVGTranslator::attachClipPath(const QDomElement& element, const XForm& composed, GroupShape* target,
                                    BitmapShape* bitmap)
 {
-    const QString clip = element.attribute(QStringLiteral("clip-path"));
-    if (!target || !clip.startsWith(QLatin1String("url(#")))
+    const QDomElement clip = clipPathOf(element);
+    if (clip.isNull())
         return;
-    const auto found = definitions.find(clip.mid(5, clip.size() - 6));
-    if (found == definitions.end() || !found->second.shape)
+    // The clip's content lies in the image's user space.
+    QList<Shape*> region;
+    buildClipRegion(clip, composed, region);
+    if (region.isEmpty())
         return;
-    const SvgDefinition& definition = found->second;
-    if (!allowShapes(definition.shape->GetType() == ShapeKind::Group
-                         ? 1 + static_cast<GroupShape*>(definition.shape)->TotalShapeCount()
-                         : 1))
-        return;
-    Shape* crop = definition.shape->Clone();
+    Shape* crop = region.first();
+    if (region.size() > 1) {
+        auto* group = new GroupShape;
+        for (Shape* s : std::as_const(region))
+            group->AddChild(s, false);
+        crop = group;
+    }
     putOnLayer(crop, layerSettingAt(kCropLayerIndex, false));
-    // The clip's content is in the image's user space: undo where the
-    // definition placed it, then place it as the image is placed.
-    crop->SetTransform(crop->transform * definition.transform.inverted() * composed);
     target->AddChild(crop, true);
     // Only the two shapes are linked here; the import command enters the
     // pair in the document when it adds the result.

@@ -73,8 +73,7 @@ bool SVGTranslator::resolveColour(const QDomElement& element, QColor& colour) co
     return !none && isVisible(element);
 }
 
-void SVGTranslator::placeShape(const QDomElement& element, Shape* shape, const QColor& colour, GroupShape* target,
-                               bool addToColours)
+void SVGTranslator::placeShape(Shape* shape, const QColor& colour, GroupShape* target)
 {
     shape->invalidate();
     if (!withinReach(shape->Bounds())) {
@@ -82,21 +81,16 @@ void SVGTranslator::placeShape(const QDomElement& element, Shape* shape, const Q
         delete shape;
         return;
     }
-    if (addToColours)
-        colorMap.addShape(colour, shape);
-    if (inDefinitions && !target)
-        registerDefinition(element, shape, XForm());
-    else
-        target->AddChild(shape, false);
+    colorMap.addShape(colour, shape);
+    target->AddChild(shape, false);
 }
 
 // One path element: the state of its walk over the tokens.
 class SvgPathReader
 {
 public:
-    SvgPathReader(SVGTranslator& translator, const XForm& xf, GroupShape* target, const QColor& colour,
-                  bool inDefinitions)
-        : translator(translator), xf(xf), target(target), colour(colour), addColours(!inDefinitions)
+    SvgPathReader(SVGTranslator& translator, const XForm& xf, GroupShape* target, const QColor& colour)
+        : translator(translator), xf(xf), target(target), colour(colour)
     {
     }
     ~SvgPathReader() { finishSubpath(true); }
@@ -114,7 +108,6 @@ private:
     const XForm& xf;
     GroupShape* target;
     QColor colour;
-    bool addColours;
     PathShape* shape = nullptr;
     PathGeometry geometry;
     Point2 current;
@@ -257,8 +250,7 @@ bool SvgPathReader::startSubpath(const Point2& p)
         return false;
     }
     shape = new PathShape;
-    if (addColours)
-        translator.colorMap.addShape(colour, shape);
+    translator.colorMap.addShape(colour, shape);
     geometry = PathGeometry();
     geometry.verts.append(PathVert(xf.map(p)));
     current = start = p;
@@ -295,8 +287,7 @@ void SvgPathReader::finishSubpath(bool atEnd)
     PathShape* done = shape;
     shape = nullptr;
     if (geometry.prims.isEmpty()) {
-        if (addColours)
-            translator.colorMap.removeShapeFromColor(colour, done);
+        translator.colorMap.removeShapeFromColor(colour, done);
         delete done;
         return;
     }
@@ -337,7 +328,7 @@ void SVGTranslator::parsePath(const QDomElement& element, const XForm& parent, G
     const QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("d")));
     if (tokens.isEmpty() || tokens.first().toUpper() != QLatin1String("M"))
         return;
-    SvgPathReader reader(*this, xf, target, colour, inDefinitions);
+    SvgPathReader reader(*this, xf, target, colour);
     reader.read(tokens);
 }
 
@@ -382,7 +373,7 @@ void SVGTranslator::parsePolyline(const QDomElement& element, const XForm& paren
         g.prims.append(PathPrim(PathPrim::Line, qint32(g.verts.size()) - 1, 0));
     auto* path = new PathShape;
     path->setGeometry(std::move(g), true);
-    placeShape(element, path, colour, target);
+    placeShape(path, colour, target);
 }
 
 void SVGTranslator::parseLine(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -408,7 +399,7 @@ void SVGTranslator::parseLine(const QDomElement& element, const XForm& parent, G
     g.prims.append(PathPrim(PathPrim::Line, 0, 1));
     auto* path = new PathShape;
     path->setGeometry(std::move(g), true);
-    placeShape(element, path, colour, target);
+    placeShape(path, colour, target);
 }
 
 void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -440,7 +431,7 @@ void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, G
     rect->cornerRadius = (cornerX + cornerY) / 2.0f;
     rect->SetTransform(XForm(Point2(x + w / 2.0f, y + h / 2.0f)) * xf);
     rect->BuildOutline();
-    placeShape(element, rect, colour, target);
+    placeShape(rect, colour, target);
 }
 
 void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -454,7 +445,7 @@ void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent,
         return;
     const Point2 centre(lengthAttribute(element, QStringLiteral("cx"), SvgAxis::X),
                         lengthAttribute(element, QStringLiteral("cy"), SvgAxis::Y));
-    addEllipse(element, xf, centre, Point2(r, r), colour, target);
+    addEllipse(xf, centre, Point2(r, r), colour, target);
 }
 
 void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -476,10 +467,10 @@ void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent
     const std::optional<float> ry = radius(QStringLiteral("ry"), SvgAxis::Y);
     const Point2 radii(rx.value_or(ry.value_or(0.0f)), ry.value_or(rx.value_or(0.0f)));
     if (radii.x > 0.0f && radii.y > 0.0f)
-        addEllipse(element, xf, centre, radii, colour, target);
+        addEllipse(xf, centre, radii, colour, target);
 }
 
-void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+void SVGTranslator::addEllipse(const XForm& xf, const Point2& centre, const Point2& radii,
                                const QColor& colour, GroupShape* target)
 {
     if (!allowShapes(1))
@@ -488,5 +479,5 @@ void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, cons
     ellipse->halfSize = radii;
     ellipse->SetTransform(XForm(centre) * xf);
     ellipse->BuildOutline();
-    placeShape(element, ellipse, colour, target);
+    placeShape(ellipse, colour, target);
 }

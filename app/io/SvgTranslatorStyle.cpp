@@ -222,16 +222,3 @@ float SVGTranslator::lengthAttribute(const QDomElement& element, const QString& 
         *given = read;
     return read ? units.toUser(value, unit, axis, lengthBasis(element)) : fallback;
 }
-
-void SVGTranslator::noteSkipped(const QString& kind, qint64 count)
-{
-    skippedKinds[kind] += count;
-}
-
-QStringList SVGTranslator::warnings() const
-{
-    QStringList lines;
-    for (auto it = skippedKinds.cbegin(); it != skippedKinds.cend(); ++it)
-        lines.append(QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value()));
-    return lines;
-}

@@ -1,81 +1,71 @@
-// Definitions by id and their copies by "use".
+// "use": the referenced element drawn again, counted before it is copied.
 #include "io/SvgTranslator.h"
-
-#include "shapes/GroupShape.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
-#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
-void collectTree(Shape* shape, QSet<Shape*>& out)
+QString localName(const QDomElement& element)
 {
-    out.insert(shape);
-    if (shape->GetType() != ShapeKind::Group)
-        return;
-    for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next)
-        collectTree(static_cast<Shape*>(c), out);
+    const QString name = element.nodeName();
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+// Containers that are never drawn where they stand: a use or a clip-path draws what they hold.
+bool drawnOnlyByReference(const QString& name)
+{
+    static const QStringList names{
+        QStringLiteral("defs"),   QStringLiteral("symbol"),         QStringLiteral("clipPath"),
+        QStringLiteral("mask"),   QStringLiteral("pattern"),        QStringLiteral("marker"),
+        QStringLiteral("filter"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
+        QStringLiteral("style"),  QStringLiteral("metadata"),       QStringLiteral("title"),
+        QStringLiteral("desc"),
+    };
+    return names.contains(name);
 }
 
 } // namespace
 
-void SVGTranslator::discardShapeTree(Shape* shape)
+qint64 SVGTranslator::shapeEstimate(const QDomElement& element, qsizetype depth, bool& truncated)
 {
-    QSet<Shape*> tree;
-    collectTree(shape, tree);
-    for (Shape* s : std::as_const(tree))
-        colorMap.removeShape(s);
-    // A drawing group entered by id may lie inside (a group with an id in an
-    // anonymous group of definitions): its entry must stay valid, so the
-    // tree is kept, out of the drawing, until the translator goes.
-    const bool referenced = std::any_of(definitions.begin(), definitions.end(), [&](const auto& item) {
-        return !item.second.owned && tree.contains(item.second.shape);
-    });
-    if (referenced)
-        keptTrees.emplace_back(shape);
-    else
-        delete shape;
-}
-
-void SVGTranslator::registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform)
-{
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (id.isEmpty()) {
-        discardShapeTree(shape);
-        return;
+    // Every element counts as one shape (a path may make more; its subpaths
+    // are counted as they are made), a use as what it copies. Targets are
+    // remembered by id, so that a chain of uses doubling at each level is
+    // counted in steps, not copied until the limit is reached.
+    const qint64 over = limits.maxShapes + 1;
+    qint64 total = 1;
+    if (localName(element) == QLatin1String("use")) {
+        const QString reference = hrefOf(element);
+        const QDomElement referenced = elementById(reference);
+        if (referenced.isNull())
+            return total;
+        if (depth >= limits.maxNestingDepth) {
+            truncated = true; // the copy is refused there
+            return total;
+        }
+        const auto known = useEstimates.constFind(reference);
+        if (known != useEstimates.constEnd())
+            return std::min(over, total + *known);
+        useEstimates.insert(reference, 0); // a use in its own target copies nothing
+        bool inner = false;
+        const qint64 copied = shapeEstimate(referenced, depth + 1, inner);
+        if (inner) {
+            truncated = true;
+            useEstimates.remove(reference);
+        } else {
+            useEstimates.insert(reference, copied);
+        }
+        return std::min(over, total + copied);
     }
-    SvgDefinition entry;
-    entry.transform = transform;
-    entry.shape = shape;
-    entry.owned = true;
-    bool none = false;
-    QColor colour;
-    entry.hasColor = elementColor(element, colour, none) && !none;
-    if (entry.hasColor)
-        entry.colour = colour;
-    storeDefinition(id, entry);
-}
-
-void SVGTranslator::storeDefinition(const QString& id, const SvgDefinition& entry)
-{
-    // A replaced entry that the table owns goes with its colour registrations.
-    const auto old = definitions.find(id);
-    if (old != definitions.end()) {
-        const SvgDefinition replaced = old->second;
-        definitions.erase(old);
-        if (replaced.owned)
-            discardShapeTree(replaced.shape);
+    for (QDomElement c = element.firstChildElement(); !c.isNull() && total < over; c = c.nextSiblingElement()) {
+        if (!drawnOnlyByReference(localName(c)))
+            total = std::min(over, total + shapeEstimate(c, depth, truncated));
     }
-    definitions[id] = entry;
-}
-
-void SVGTranslator::forgetDrawingGroups()
-{
-    std::erase_if(definitions, [](const auto& item) { return !item.second.owned; });
+    return total;
 }
 
 void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -85,7 +75,7 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
     const QString reference = hrefOf(element);
     const QDomElement referenced = elementById(reference);
     if (referenced.isNull()) {
-        noteSkipped(QCoreApplication::translate("SVGTranslator", "uses of elements the file does not hold"));
+        warnings.note(QCoreApplication::translate("SVGTranslator", "uses of elements the file does not hold"));
         return;
     }
     // A use inside what it copies, or copying a use that copies it, would never end.
@@ -99,7 +89,15 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
         qWarning() << "SVG use nests deeper than the import allows:" << reference;
         return;
     }
-    if (!allowShapes(1)) // each copy counts, so that copies of nothing stay bounded too
+    // The copy is refused whole when what it would make passes the limit; each
+    // copy counts itself too, so that copies of nothing stay bounded.
+    bool truncated = false;
+    const qint64 copied = shapeEstimate(referenced, copyChain.size() + 1, truncated);
+    if (limitReached || copied > limits.maxShapes - shapesMade) {
+        limitReached = true;
+        return;
+    }
+    if (!allowShapes(1))
         return;
     const float x = lengthAttribute(element, QStringLiteral("x"), SvgAxis::X);
     const float y = lengthAttribute(element, QStringLiteral("y"), SvgAxis::Y);
@@ -110,7 +108,7 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
     bool none = false;
     elementColor(element, colour, none);
     copyChain.append({referenced, element});
-    const QString name = referenced.nodeName().mid(referenced.nodeName().lastIndexOf(QLatin1Char(':')) + 1);
+    const QString name = localName(referenced);
     // Only a symbol or an svg has a viewport for the use's width and height.
     if (name == QLatin1String("symbol") || name == QLatin1String("svg")) {
         if (isDisplayed(referenced))

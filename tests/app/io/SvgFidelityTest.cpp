@@ -91,7 +91,7 @@ protected:
         const QImage theirs = rsvgCoverage(name);
         ASSERT_FALSE(theirs.isNull());
         std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/") + name));
-        EXPECT_EQ(translator->warnings(), c.skipped);
+        EXPECT_EQ(translator->warnings.lines(), c.skipped);
         if (c.box.w <= 0.0f) {
             EXPECT_EQ(imported, nullptr);
             return;
