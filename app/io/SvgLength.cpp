@@ -71,7 +71,7 @@ float SvgUnitScale::lengthToMm(float n, SvgUnit unit) const
 float SvgUnitScale::userLength(float n, SvgUnit unit) const
 {
     const float mm = absoluteUnitMm(unit, mmPerPoint);
-    return mm > 0.0f ? n * mm / mmPerPixel : n;
+    return mm > 0.0f ? n * mm / mmPerUser : n;
 }
 
 float SvgUnitScale::toUser(float n, SvgUnit unit, SvgAxis axis, const SvgLengthBasis& basis) const

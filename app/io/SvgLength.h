@@ -34,11 +34,15 @@ bool parseSvgLength(const QString& text, float& value, SvgUnit& unit);
 struct SvgUnitScale {
     float mmPerPoint = 25.4f / 72.0f;
     float mmPerPixel = 25.4f / 96.0f;
+    // The size of a user unit of the root: a pixel, unless the root has no
+    // viewBox, where its width's unit is the user unit (10 in a root 10mm wide
+    // are 10 mm), so that absolute lengths in it keep their size.
+    float mmPerUser = 25.4f / 96.0f;
 
     // Physical lengths: x and y of a viewport and of "use", letter spacing.
     float lengthToMm(float n, SvgUnit unit) const;
     // Lengths inside user space: px and unitless stay user units, absolute
-    // units are converted at the document's pixel size; relative units are
+    // units are converted at the root's user unit size; relative units are
     // taken as plain numbers (toUser resolves them).
     float userLength(float n, SvgUnit unit) const;
     // Any length in user units, relative ones against the basis.

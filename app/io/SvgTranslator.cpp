@@ -196,6 +196,7 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
     if (parseLength(element.attribute(QStringLiteral("y")).trimmed(), y, unit))
         y = lengthToMm(y, unit);
 
+    units.mmPerUser = units.mmPerPixel;
     float sx = 1.0f, sy = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     float documentWidth = 0.0f;
     if (wOk && hOk) {
@@ -222,8 +223,14 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
         offsetX = -box.x;
         offsetY = -box.y;
         viewportSize = Point2(box.width, box.height);
+    } else if (wOk && hOk && uw != SvgUnit::Percent && uh != SvgUnit::Percent) {
+        units.mmPerUser = sx;
+        viewportSize = Point2(w, h);
+    } else if (wOk && hOk) {
+        viewportSize = Point2(w * sx / units.mmPerPixel, h * sy / units.mmPerPixel);
     } else {
-        viewportSize = wOk && hOk ? Point2(w * sx / units.mmPerPixel, h * sy / units.mmPerPixel) : Point2(100.0f, 100.0f);
+        units.mmPerUser = sx;
+        viewportSize = Point2(100.0f, 100.0f);
     }
     rootViewportSize = viewportSize;
     // The viewBox origin goes to the viewport's corner: its offset is scaled too.

@@ -13,7 +13,10 @@
 // drawing model. Its shapes as imported, filled, must cover what librsvg's
 // rendering of the file covers (intersection over union of at least 0.95 at
 // 10 pixels per millimetre), and their bounds must be the box worked out by
-// hand from the file (within 0.01 mm).
+// hand from the file (within 0.01 mm). Where librsvg 2.54 cannot read a
+// construct (units of CSS 3, the transform property), it draws a reference
+// file beside the fixture ("name.reference.svg") that says the same by hand
+// in what it reads.
 
 namespace {
 
@@ -23,6 +26,7 @@ struct FidelityCase {
     const char* file;
     Rect2 box;          // on the page in millimetres, y down; empty: nothing is imported
     QStringList skipped; // the warning lines the import gives
+    bool byReference = false; // librsvg draws name.reference.svg
 };
 
 class SvgFidelity : public SvgImportFixture
@@ -88,7 +92,7 @@ protected:
     {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        const QImage theirs = rsvgCoverage(name);
+        const QImage theirs = rsvgCoverage(c.byReference ? QString(name).replace(".svg", ".reference.svg") : name);
         ASSERT_FALSE(theirs.isNull());
         std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/") + name));
         EXPECT_EQ(translator->warnings.lines(), c.skipped);
@@ -100,7 +104,7 @@ protected:
         const QImage ours = ourCoverage(imported.get(), theirs.size());
         QRect theirBox;
         const double iou = intersectionOverUnion(theirs, ours, theirBox);
-        EXPECT_GE(iou, 0.95) << "librsvg covers " << theirBox.x() / kPixelsPerMm << ", " << theirBox.y() / kPixelsPerMm
+        EXPECT_GE(iou, 0.95) << "IoU " << iou << ": " << "librsvg covers " << theirBox.x() / kPixelsPerMm << ", " << theirBox.y() / kPixelsPerMm
                              << " size " << theirBox.width() / kPixelsPerMm << " x " << theirBox.height() / kPixelsPerMm;
         // Page (y down) to document (y up) millimetres.
         const Rect2 b = imported->Bounds();
@@ -129,6 +133,12 @@ TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
         {"nested-svg.svg", Rect2(10.0f, 10.0f, 80.0f, 30.0f), {}},
         {"display.svg", Rect2(30.0f, 10.0f, 30.0f, 10.0f), {}},
         {"link.svg", Rect2(10.0f, 10.0f, 20.0f, 10.0f), {}},
+        {"units.svg", Rect2(0.0f, 0.0f, 70.0f, 30.0f), {}},
+        {"units-css3.svg", Rect2(22.0f, 0.0f, 48.0f, 30.0f), {}, true},
+        {"path-data.svg", Rect2(5.0f, 5.0f, 65.0f, 20.0f), {}},
+        {"points-data.svg", Rect2(5.0f, 5.0f, 65.0f, 10.0f), {}, true},
+        {"css-transform.svg", Rect2(20.0f, 10.0f, 20.0f, 10.0f), {}, true},
+        {"clip-path.svg", Rect2(12.0f, 2.0f, 43.0f, 16.0f), {}},
     };
     for (const FidelityCase& c : cases)
         check(c);

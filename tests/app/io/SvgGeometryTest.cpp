@@ -181,7 +181,7 @@ TEST_F(SvgGeometry, RectanglesCirclesAndEllipses)
         {"<circle fill=\"red\" r=\"0\"/>", ShapeKind::Group, {}, 0},
         {"<circle fill=\"red\" r=\"3\" cx=\"NaN\"/>", ShapeKind::Ellipse, {3, 3}, 0}, // cx 0
         {"<ellipse fill=\"red\" rx=\"5\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0},
-        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Ellipse, {5.0f / (25.4f / 96.0f), 2}, 0},
+        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0}, // a root without a size is in mm
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.element);

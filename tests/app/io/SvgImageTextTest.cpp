@@ -174,16 +174,17 @@ TEST_F(SvgText, StylesOfRuns)
         int alignV;
     };
     const StyleCase cases[] = {
-        // The size is in user units (here pixels, 96 to the inch); medium (16) when nowhere given.
+        // The size is in user units (millimetres in a root without a size or viewBox); medium (16)
+        // when nowhere given.
         {"defaults", "<text fill=\"red\">A</text>", 16, false, 0, 0, 2},
         {"numeric weight is not bold", "<text fill=\"red\" font-weight=\"700\">A</text>", 16, false, 0, 0, 2},
         {"bold", "<text fill=\"red\" font-weight=\"bold\">A</text>", 16, true, 0, 0, 2},
-        {"letter spacing as percent of the size", "<text fill=\"red\" font-size=\"10\" style=\"letter-spacing:2px\">A</text>", 10, false, 20, 0, 2},
+        {"letter spacing as percent of the size", "<text fill=\"red\" font-size=\"10\" style=\"letter-spacing:1mm\">A</text>", 10, false, 10, 0, 2},
         {"a class rule beats the attribute", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\" font-size=\"12\">A</text>", 24, false, 0, 0, 2},
         {"a class rule without the attribute", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\">A</text>", 24, false, 0, 0, 2},
         {"a style property beats both", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\" font-size=\"12\" style=\"font-size:6\">A</text>", 6, false, 0, 0, 2},
         {"anchor and baseline", "<text fill=\"red\" text-anchor=\"end\" dominant-baseline=\"central\">A</text>", 16, false, 0, 2, 1},
-        {"sizes in cm", "<text fill=\"red\" font-size=\"1cm\">A</text>", 10.0f / 25.4f * 96.0f, false, 0, 0, 2},
+        {"sizes in cm", "<text fill=\"red\" font-size=\"1cm\">A</text>", 10, false, 0, 0, 2},
         {"an unreadable size", "<text fill=\"red\" font-size=\"big\">A</text>", 16, false, 0, 0, 2},
         {"the size and anchor of a group", "<g font-size=\"20\" text-anchor=\"middle\"><text fill=\"red\">A</text></g>", 20, false, 0, 1, 2},
         {"a size in em of the parent's", "<g font-size=\"20\"><text fill=\"red\" font-size=\"1.5em\">A</text></g>", 30, false, 0, 0, 2},
