@@ -27,6 +27,7 @@ struct FidelityCase {
     Rect2 box;          // on the page in millimetres, y down; empty: nothing is imported
     QStringList skipped; // the warning lines the import gives
     bool byReference = false; // librsvg draws name.reference.svg
+    bool boxOfLibrsvg = false; // glyph outlines: the box is librsvg's, within a pixel
 };
 
 class SvgFidelity : public SvgImportFixture
@@ -48,7 +49,8 @@ protected:
         return QImage(out).convertToFormat(QImage::Format_ARGB32);
     }
 
-    // The imported shapes filled (each its own non-zero area) on a page of the given size.
+    // The imported shapes filled on a page of the given size: each its own
+    // non-zero area, a text's glyph outlines together even-odd (their counters open).
     static QImage ourCoverage(Shape* imported, const QSize& size)
     {
         QImage image(size, QImage::Format_ARGB32);
@@ -59,13 +61,23 @@ protected:
         painter.setTransform(QTransform(kPixelsPerMm, 0.0, 0.0, -kPixelsPerMm, 0.0, 0.0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        QList<PathShape*> paths;
-        imported->CollectPaths(paths, 0.002f, XForm());
-        for (PathShape* path : paths) {
-            QPainterPath outline = path->ToPainterPath();
-            outline.setFillRule(Qt::WindingFill);
-            painter.drawPath(path->transform.toQTransform().map(outline));
-            delete path;
+        for (Shape* leaf : leaves(imported)) {
+            QList<PathShape*> paths;
+            leaf->CollectPaths(paths, 0.002f, XForm());
+            QPainterPath glyphs;
+            glyphs.setFillRule(Qt::OddEvenFill);
+            for (PathShape* path : paths) {
+                const QPainterPath outline = path->transform.toQTransform().map(path->ToPainterPath());
+                if (leaf->GetType() == ShapeKind::Text) {
+                    glyphs.addPath(outline);
+                } else {
+                    QPainterPath area = outline;
+                    area.setFillRule(Qt::WindingFill);
+                    painter.drawPath(area);
+                }
+                delete path;
+            }
+            painter.drawPath(glyphs);
         }
         return image;
     }
@@ -96,7 +108,7 @@ protected:
         ASSERT_FALSE(theirs.isNull());
         std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/") + name));
         EXPECT_EQ(translator->warnings.lines(), c.skipped);
-        if (c.box.w <= 0.0f) {
+        if (c.box.w <= 0.0f && !c.boxOfLibrsvg) {
             EXPECT_EQ(imported, nullptr);
             return;
         }
@@ -108,6 +120,14 @@ protected:
                              << " size " << theirBox.width() / kPixelsPerMm << " x " << theirBox.height() / kPixelsPerMm;
         // Page (y down) to document (y up) millimetres.
         const Rect2 b = imported->Bounds();
+        if (c.boxOfLibrsvg) {
+            const float pixel = float(1.0 / kPixelsPerMm);
+            EXPECT_NEAR(b.x, theirBox.x() * pixel, pixel);
+            EXPECT_NEAR(-(b.y + b.h), theirBox.y() * pixel, pixel);
+            EXPECT_NEAR(b.w, theirBox.width() * pixel, pixel);
+            EXPECT_NEAR(b.h, theirBox.height() * pixel, pixel);
+            return;
+        }
         EXPECT_NEAR(b.x, c.box.x, 0.01f);
         EXPECT_NEAR(b.y, -(c.box.y + c.box.h), 0.01f);
         EXPECT_NEAR(b.w, c.box.w, 0.01f);
@@ -142,6 +162,13 @@ TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
     };
     for (const FidelityCase& c : cases)
         check(c);
+}
+
+TEST_F(SvgFidelity, TextStandsWhereLibrsvgDrawsIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        GTEST_FAIL() << "rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)";
+    check({"text.svg", Rect2(), {}, false, true});
 }
 
 } // namespace
