@@ -14,6 +14,8 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kInchMm = 25.4f;
@@ -324,6 +326,15 @@ void SVGTranslator::noteEffects(const QDomElement& element, const QString& name)
         warnings.note(QCoreApplication::translate("SVGTranslator", "filter effects, imported without them"));
     if (specifiedValue(element, QStringLiteral("mask")).startsWith(QLatin1String("url(")))
         warnings.note(QCoreApplication::translate("SVGTranslator", "masks, imported without them"));
+    static const QStringList markerProperties{QStringLiteral("marker-start"), QStringLiteral("marker-mid"),
+                                              QStringLiteral("marker-end"), QStringLiteral("marker")};
+    static const QStringList marked{QStringLiteral("path"), QStringLiteral("line"), QStringLiteral("polyline"),
+                                    QStringLiteral("polygon")};
+    if (marked.contains(name)
+        && std::any_of(markerProperties.cbegin(), markerProperties.cend(), [&](const QString& property) {
+               return inheritedValue(element, property).startsWith(QLatin1String("url("));
+           }))
+        warnings.note(QCoreApplication::translate("SVGTranslator", "markers, imported without them"));
     if (name == QLatin1String("foreignObject"))
         warnings.note(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
 }

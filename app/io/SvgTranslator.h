@@ -158,7 +158,8 @@ private:
     // Shapes made by the handlers (SvgTranslatorShapes.cpp).
     // Whether a shape's bounds are finite and of a size a machine can have.
     static bool withinReach(const Rect2& bounds);
-    bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true) const;
+    void noteBeyondReach();
+    bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true);
     bool resolveColour(const QDomElement& element, QColor& colour) const;
     void placeShape(Shape* shape, const QColor& colour, GroupShape* target);
     void placePathPiece(PathShape* path, GroupShape* target);

@@ -9,6 +9,7 @@
 #include "shapes/GroupShape.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDomElement>
@@ -87,20 +88,29 @@ void SVGTranslator::parseImage(const QDomElement& element, const XForm& parent, 
         reference = element.attribute(QStringLiteral("xlink:href"));
     if (reference.isEmpty())
         return;
+    const QString unread = QCoreApplication::translate("SVGTranslator", "images that could not be read (addresses, files outside the file's folder, "
+                                                                            "damaged pictures), not imported");
     QByteArray bytes = imageBytes(reference);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        if (!limitReached)
+            warnings.note(unread);
         return;
+    }
     // The picture's size is checked before its pixels are decoded.
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && !limits.allowsImage(size.width(), size.height()))
+    if (size.isValid() && !limits.allowsImage(size.width(), size.height())) {
+        warnings.note(QCoreApplication::translate("SVGTranslator", "images too large to decode, not imported"));
         return;
+    }
     if (!allowShapes(1))
         return;
     auto bitmap = std::make_unique<BitmapShape>();
-    if (!bitmap->LoadImageData(bytes, false) || bitmap->sourceImage.isNull())
-        return; // undecodable bytes: the image is dropped
+    if (!bitmap->LoadImageData(bytes, false) || bitmap->sourceImage.isNull()) {
+        warnings.note(unread);
+        return;
+    }
     placeImage(element, parent, target, colour, bitmap.release());
 }
 
@@ -138,8 +148,10 @@ void SVGTranslator::placeImage(const QDomElement& element, const XForm& parent, 
     place = place * XForm(sx, 0.0f, 0.0f, sy, x, y);
     bitmap->SetTransform(place * composed);
     bitmap->invalidate();
-    if (!withinReach(bitmap->Bounds()))
+    if (!withinReach(bitmap->Bounds())) {
+        noteBeyondReach();
         return;
+    }
 
     colorMap.addShape(colour, bitmap);
     attachClipPath(element, composed, target, bitmap);

@@ -10,6 +10,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
 
@@ -49,7 +50,12 @@ bool SVGTranslator::withinReach(const Rect2& r)
     return ImportLimits::withinReach(r);
 }
 
-bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn) const
+void SVGTranslator::noteBeyondReach()
+{
+    warnings.note(QCoreApplication::translate("SVGTranslator", "shapes beyond the reach of a machine (absurd sizes or positions), not imported"));
+}
+
+bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn)
 {
     // The CSS property in a style wins over the attribute; its angles and
     // lengths may carry deg and px, which are SVG's own units.
@@ -60,8 +66,10 @@ bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent
         text = text.remove(QLatin1String("deg")).remove(QLatin1String("px"));
     XForm own;
     const bool ok = parseSvgTransform(text, own);
-    if (!ok && warn)
+    if (!ok && warn) {
         qWarning().noquote() << "Failed to parse SVG transform: " + text;
+        warnings.note(QCoreApplication::translate("SVGTranslator", "transforms that could not be read, imported without them"));
+    }
     composed = own * parent;
     return ok;
 }
@@ -77,6 +85,7 @@ void SVGTranslator::placeShape(Shape* shape, const QColor& colour, GroupShape* t
 {
     shape->invalidate();
     if (!withinReach(shape->Bounds())) {
+        noteBeyondReach();
         colorMap.removeShape(shape);
         delete shape;
         return;
@@ -312,6 +321,7 @@ void SVGTranslator::placePathPiece(PathShape* path, GroupShape* target)
 {
     path->invalidate();
     if (!withinReach(path->Bounds())) {
+        noteBeyondReach();
         colorMap.removeShape(path);
         delete path;
         return;

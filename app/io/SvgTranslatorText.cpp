@@ -291,6 +291,7 @@ void SVGTranslator::placeTextShape(TextShape* shape, const Point2& pen, const Sv
     shape->SetTransform(glyphFrame * style.transform);
     shape->invalidate();
     if (!withinReach(shape->Bounds())) {
+        noteBeyondReach();
         delete shape;
         return;
     }

@@ -80,13 +80,16 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
     }
     // A use inside what it copies, or copying a use that copies it, would never end.
     for (QDomNode n = element; !n.isNull(); n = n.parentNode()) {
-        if (n == referenced)
+        if (n == referenced) {
+            warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
             return;
+        }
     }
     const bool cycle = std::any_of(copyChain.cbegin(), copyChain.cend(),
                                    [&](const auto& copy) { return copy.first == referenced; });
     if (cycle || copyChain.size() >= limits.maxNestingDepth) {
         qWarning() << "SVG use nests deeper than the import allows:" << reference;
+        warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
         return;
     }
     // The copy is refused whole when what it would make passes the limit; each

@@ -42,8 +42,12 @@ protected:
     {
         const QString out = temp.filePath(name + ".png");
         QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("--dpi-x"), QStringLiteral("254"), QStringLiteral("--dpi-y"),
-                                                   QStringLiteral("254"), QStringLiteral("-o"), out, fixturePath(name)});
+        // At 96 dots per inch absolute units in user space are CSS's (librsvg converts them at
+        // its resolution); the zoom gives the 10 pixels per millimetre.
+        rsvg.start(QStringLiteral("rsvg-convert"),
+                   {QStringLiteral("--dpi-x"), QStringLiteral("96"), QStringLiteral("--dpi-y"), QStringLiteral("96"),
+                    QStringLiteral("--zoom"), QString::number(kPixelsPerMm * 25.4 / 96.0, 'f', 7), QStringLiteral("-o"), out,
+                    fixturePath(name)});
         EXPECT_TRUE(rsvg.waitForFinished(60000));
         EXPECT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();
         return QImage(out).convertToFormat(QImage::Format_ARGB32);
@@ -169,6 +173,60 @@ TEST_F(SvgFidelity, TextStandsWhereLibrsvgDrawsIt)
     if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
         GTEST_FAIL() << "rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)";
     check({"text.svg", Rect2(), {}, false, true});
+}
+
+TEST_F(SvgFidelity, AFileOfEveryConstructImportsInOneGo)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        GTEST_FAIL() << "rsvg-convert is missing (scripts/install-deps installs librsvg2-bin)";
+    // Only the filter is named: its shape comes in without the blur.
+    check({"everything.svg", Rect2(), {"filter effects, imported without them: 1"}, true, true});
+    // Counted by hand: 9 paints, 8 uses, 7 sizes, 8 of data, display, links, entities, clips and
+    // filters (the path has two subpaths), 4 runs of text.
+    std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/everything.svg")));
+    EXPECT_EQ(leaves(imported.get()).size(), 36);
+}
+
+TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
+{
+    // Each kind a line with its count; the rest of the file still imports.
+    struct WarningCase {
+        const char* name;
+        QByteArray content;
+        QString line;
+    };
+    const QByteArray keep = "<rect x=\"50\" width=\"1\" height=\"1\" fill=\"red\"/>";
+    const WarningCase cases[] = {
+        {"filters", "<rect width=\"1\" height=\"1\" filter=\"url(#f)\"/><g filter=\"url(#f)\"/>",
+         "filter effects, imported without them: 2"},
+        {"masks", "<rect width=\"1\" height=\"1\" mask=\"url(#m)\"/>", "masks, imported without them: 1"},
+        {"markers of a group's paths", "<g marker-end=\"url(#m)\"><path d=\"M0 0 L5 5\" stroke=\"red\"/></g>",
+         "markers, imported without them: 1"},
+        {"HTML", "<foreignObject width=\"5\" height=\"5\"/>", "foreign objects (HTML content), not imported: 1"},
+        {"text on a path", "<path id=\"p\" d=\"M0 0 L9 0\" fill=\"none\"/><text fill=\"red\"><textPath href=\"#p\">A</textPath></text>",
+         "text on a path, laid out on a straight line: 1"},
+        {"a use of nothing", "<use href=\"#nowhere\"/>", "uses of elements the file does not hold: 1"},
+        {"a use inside its target", "<g id=\"g\"><rect width=\"1\" height=\"1\" fill=\"red\"/><use href=\"#g\"/></g>",
+         "uses that copy themselves or nest too deep, not imported: 1"},
+        {"a damaged picture", "<image width=\"5\" height=\"5\" href=\"data:image/png;base64,AAAA\"/>",
+         "images that could not be read (addresses, files outside the file's folder, damaged pictures), not "
+         "imported: 1"},
+        {"an address", "<image width=\"5\" height=\"5\" href=\"https://127.0.0.1/a.png\"/>",
+         "images that could not be read (addresses, files outside the file's folder, damaged pictures), not "
+         "imported: 1"},
+        {"an absurd size", "<rect width=\"1e30\" height=\"1\" fill=\"red\"/>",
+         "shapes beyond the reach of a machine (absurd sizes or positions), not imported: 1"},
+        {"an unreadable transform", "<rect width=\"1\" height=\"1\" fill=\"red\" transform=\"bend(3)\"/>",
+         "transforms that could not be read, imported without them: 1"},
+        {"text in a clip path", "<clipPath id=\"c\"><text>A</text></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
+         "clip paths that cannot be applied exactly (text or images), imported unclipped: 1"},
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Shape> imported = import(svg("", c.content + keep));
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(translator->warnings.lines(), QStringList{c.line});
+    }
 }
 
 } // namespace
