@@ -20,18 +20,18 @@ namespace {
 
 constexpr float kInchMm = 25.4f;
 
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 bool hasElementChild(const QDomElement& element)
 {
     return !element.firstChildElement().isNull();
 }
 
 } // namespace
+
+QString SVGTranslator::localName(const QDomElement& element)
+{
+    const QString name = element.nodeName();
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
 
 SVGTranslator::SVGTranslator()
 {

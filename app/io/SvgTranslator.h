@@ -55,6 +55,8 @@ public:
     Shape* Import(const char* data, qint64 size) override;
 
     static bool parseLength(const QString& text, float& value, SvgUnit& unit);
+    // The element's name without a namespace prefix ("svg:rect" is "rect").
+    static QString localName(const QDomElement& element);
     float lengthToMm(float value, SvgUnit unit) const { return units.lengthToMm(value, unit); }
     float userLength(float value, SvgUnit unit) const { return units.userLength(value, unit); }
     // Resolves the element's paint colour: style, classes, stroke and fill

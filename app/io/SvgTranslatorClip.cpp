@@ -10,12 +10,6 @@
 
 namespace {
 
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 // Takes the leaves out of a tree of groups (the groups are deleted).
 void takeLeaves(Shape* shape, QList<Shape*>& out)
 {

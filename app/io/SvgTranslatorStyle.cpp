@@ -15,12 +15,6 @@ constexpr int kMaxServerReferences = 16;
 // Patterns have no colour of their own: the shape goes on this layer colour.
 const QColor kPatternColour(0x80, 0x80, 0x80);
 
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 } // namespace
 
 QString SVGTranslator::hrefOf(const QDomElement& element)

@@ -17,12 +17,6 @@
 
 namespace {
 
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 int verticalAlign(const QString& baseline)
 {
     if (baseline == QLatin1String("top") || baseline == QLatin1String("hanging")
@@ -77,8 +71,9 @@ void SVGTranslator::parseText(const QDomElement& element, const XForm& parent, G
     style.colour = colour;
     SvgTextContent content;
     collectText(element, style, false, content);
-    // A blank that ends the text is dropped, as one that starts it is.
-    if (!content.characters.isEmpty() && content.characters.last().c == QLatin1Char(' ')
+    // A blank that ends the text is dropped, as one that starts it is (unless blanks are kept).
+    if (element.attribute(QStringLiteral("xml:space")) != QLatin1String("preserve") && !content.characters.isEmpty()
+        && content.characters.last().c == QLatin1Char(' ')
         && !content.characters.last().x && !content.characters.last().y)
         content.characters.removeLast();
     layoutText(content.characters, target);

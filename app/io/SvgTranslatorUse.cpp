@@ -9,12 +9,6 @@
 
 namespace {
 
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 // Containers that are never drawn where they stand: a use or a clip-path draws what they hold.
 bool drawnOnlyByReference(const QString& name)
 {

@@ -163,6 +163,7 @@ TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
         {"points-data.svg", Rect2(5.0f, 5.0f, 65.0f, 10.0f), {}, true},
         {"css-transform.svg", Rect2(20.0f, 10.0f, 20.0f, 10.0f), {}, true},
         {"clip-path.svg", Rect2(12.0f, 2.0f, 43.0f, 16.0f), {}},
+        {"entity.svg", Rect2(5.0f, 5.0f, 45.0f, 10.0f), {}},
     };
     for (const FidelityCase& c : cases)
         check(c);

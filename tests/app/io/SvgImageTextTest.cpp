@@ -255,6 +255,12 @@ TEST_F(SvgText, PositionsOfRunsAndCharacters)
         EXPECT_FLOAT_EQ(penX(own[2]), 50);
     }
     {
+        // xml:space="preserve" keeps every blank and turns line breaks into blanks.
+        const QList<TextShape*> texts = importTexts("<text fill=\"red\" xml:space=\"preserve\"> a \n b </text>");
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0]->text, " a   b ");
+    }
+    {
         // dx and dy move the pen from where the previous run ended.
         const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10\" y=\"5\">a<tspan dx=\"7\" dy=\"3\">b</tspan></text>");
         ASSERT_EQ(texts.size(), 2);
