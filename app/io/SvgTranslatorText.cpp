@@ -92,6 +92,8 @@ SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTex
     style.size = fontSizeOf(element);
     style.family = svgFamilyName(inheritedValue(element, QStringLiteral("font-family")));
     style.bold = inheritedValue(element, QStringLiteral("font-weight")) == QLatin1String("bold");
+    const QString slant = inheritedValue(element, QStringLiteral("font-style"));
+    style.italic = slant == QLatin1String("italic") || slant == QLatin1String("oblique");
     style.horizontalAlign = svgTextAnchor(inheritedValue(element, QStringLiteral("text-anchor")));
     QString baseline = specifiedValue(element, QStringLiteral("alignment-baseline"));
     if (baseline.isEmpty())
@@ -139,6 +141,11 @@ void SVGTranslator::collectText(const QDomElement& element, const SvgTextStyle& 
     own.dx = lengthList(element, QStringLiteral("dx"), SvgAxis::X);
     own.dy = lengthList(element, QStringLiteral("dy"), SvgAxis::Y);
     content.lists.append(own);
+    // Glyph rotation and stretching to a length are not kept by a text shape.
+    if (!element.attribute(QStringLiteral("rotate")).trimmed().isEmpty())
+        warnings.note(QCoreApplication::translate("SVGTranslator", "rotated characters, laid out upright"));
+    if (!element.attribute(QStringLiteral("textLength")).trimmed().isEmpty())
+        warnings.note(QCoreApplication::translate("SVGTranslator", "text stretched to a length, laid out at its own width"));
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText() || child.isCDATASection()) {
             appendTextCharacters(child.nodeValue(), style, preserve, content);

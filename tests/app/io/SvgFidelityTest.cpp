@@ -219,6 +219,9 @@ TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
          "shapes beyond the reach of a machine (absurd sizes or positions), not imported: 1"},
         {"an unreadable transform", "<rect width=\"1\" height=\"1\" fill=\"red\" transform=\"bend(3)\"/>",
          "transforms that could not be read, imported without them: 1"},
+        {"rotated characters", "<text fill=\"red\" rotate=\"30\">A</text>", "rotated characters, laid out upright: 1"},
+        {"a text length", "<text fill=\"red\"><tspan textLength=\"40\">A</tspan></text>",
+         "text stretched to a length, laid out at its own width: 1"},
         {"text in a clip path", "<clipPath id=\"c\"><text>A</text></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
          "clip paths that cannot be applied exactly (text or images), imported unclipped: 1"},
     };

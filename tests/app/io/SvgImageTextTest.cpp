@@ -200,6 +200,12 @@ TEST_F(SvgText, StylesOfRuns)
         EXPECT_EQ(texts.first()->alignV, c.alignV);
         EXPECT_FALSE(texts.first()->italic);
     }
+    // A slanted style inherits.
+    const QList<TextShape*> slanted = importTexts("<g font-style=\"italic\"><text fill=\"red\">A</text></g>"
+                                                  "<text fill=\"red\" style=\"font-style:oblique\">B</text>");
+    ASSERT_EQ(slanted.size(), 2);
+    EXPECT_TRUE(slanted[0]->italic);
+    EXPECT_TRUE(slanted[1]->italic);
 }
 
 TEST_F(SvgText, FamiliesFromStyleFirstPartAndTheDefault)
