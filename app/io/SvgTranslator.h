@@ -38,8 +38,10 @@ struct SvgViewBox {
 
 // Reads SVG documents into one group of shapes in document millimetres (y
 // up), on layers by colour: viewports and their units, groups, nested svg,
-// symbol, switch, clip paths, definitions and "use", class style sheets,
-// paths and the basic shapes, embedded images and text.
+// symbol, switch, links, clip paths (cut with the boolean engine), "use" of
+// any element, class style sheets, paints (paint servers as a colour), paths
+// and the basic shapes, embedded images and text. What it cannot take is
+// named in `warnings`.
 //
 // Hostile input is bounded: the nesting depth is checked before the DOM is
 // built, every shape made or copied counts against the import limits (the
