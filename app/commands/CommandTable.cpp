@@ -1,6 +1,9 @@
 #include "commands/CommandTable.h"
 
+#include "commands/CommandConditions.h"
+
 #include <QAction>
+#include <QToolBar>
 #include <QWidget>
 
 CommandTable::CommandTable(AppContext& context, QList<CommandRow> rows, QObject* parent)
@@ -26,11 +29,55 @@ void CommandTable::connectActions(const QWidget& window)
 
 void CommandTable::refreshStates()
 {
-    for (const CommandRow& row : std::as_const(rows)) {
-        QAction* found = actions.value(QString::fromLatin1(row.actionName));
-        if (found)
-            found->setEnabled(row.built && (!row.enabled || row.enabled(context)));
+    forgetSelectionSummary();
+    for (const CommandRow& row : std::as_const(rows))
+        if (QAction* found = actions.value(QString::fromLatin1(row.actionName)))
+            applyState(row, found);
+}
+
+void CommandTable::applyState(const CommandRow& row, QAction* action) const
+{
+    const QString name = QString::fromLatin1(row.actionName);
+    action->setEnabled(row.built && !disabledOutside.contains(name) && (!row.enabled || row.enabled(context)));
+}
+
+void CommandTable::setEnabled(QAction* action, bool enabled)
+{
+    if (!action)
+        return;
+    const CommandRow* found = row(action->objectName());
+    if (!found) {
+        action->setEnabled(enabled);
+        return;
     }
+    if (enabled)
+        disabledOutside.remove(action->objectName());
+    else
+        disabledOutside.insert(action->objectName());
+    forgetSelectionSummary();
+    applyState(*found, action);
+}
+
+bool CommandTable::isPending(const QString& actionName) const
+{
+    const CommandRow* found = row(actionName);
+    return found && !found->built;
+}
+
+QList<CommandTable::HelpButton> CommandTable::helpButtons() const
+{
+    QList<HelpButton> buttons;
+    for (const CommandRow& row : rows) {
+        QAction* found = row.helpTopic ? actions.value(QString::fromLatin1(row.actionName)) : nullptr;
+        if (!found)
+            continue;
+        // Every tool bar that shows the action has a button for it.
+        for (QObject* owner : found->associatedObjects())
+            if (auto* bar = qobject_cast<QToolBar*>(owner))
+                if (QWidget* button = bar->widgetForAction(found))
+                    buttons.append({QString::fromLatin1(row.helpTopic), button});
+    }
+    return buttons;
 }
 
 const CommandRow* CommandTable::row(const QString& actionName) const
@@ -41,9 +88,19 @@ const CommandRow* CommandTable::row(const QString& actionName) const
     return nullptr;
 }
 
+bool CommandTable::runCommand(const QString& actionName)
+{
+    const CommandRow* found = row(actionName);
+    if (!found)
+        return false;
+    run(*found);
+    return true;
+}
+
 void CommandTable::run(const CommandRow& row)
 {
     // A shortcut or a menu may still reach an action whose state is stale.
+    forgetSelectionSummary();
     if (!row.built || !row.run || (row.enabled && !row.enabled(context)))
         return;
     row.run(context);

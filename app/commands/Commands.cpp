@@ -3,6 +3,14 @@
 QList<CommandRow> windowCommands()
 {
     QList<CommandRow> rows;
-    // Each area appends its rows here: rows += editCommands(); ...
+    rows += editCommands();
+    rows += selectCommands();
+    rows += clipboardCommands();
+    rows += arrangeCommands();
+    rows += toolCommands();
+    rows += viewCommands();
+    rows += dialogCommands();
+    rows += featureCommandStates();
+    rows += pendingCommands();
     return rows;
 }

@@ -36,4 +36,8 @@ public:
     // The selected machine record; null when none is.
     virtual UserDevice* currentDevice() const = 0;
     virtual AutosaveKeeper* autosave() const = 0;
+    // Switches the canvas to the tool (canvas/ToolId.h). The window owns the
+    // switch: it ends the measure dialog and the timed tools with their tool
+    // and checks the tool's action, which the canvas alone cannot.
+    virtual void selectTool(int toolId) = 0;
 };

@@ -10,7 +10,8 @@
 
 #include "mainwindow/CutLibraryDock.h"
 #include "commands/HotkeySet.h"
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
+#include "commands/Commands.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -98,6 +99,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
     ui->setupUi(this);
+    commands = std::make_unique<CommandTable>(*this, windowCommands());
+    commands->connectActions(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
@@ -173,9 +176,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     const QString labs = tr(" (Labs)");
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
-    for (const QString& name : pendingActions())
-        if (auto* action = findChild<QAction*>(name))
-            action->setEnabled(false);
     SetupWebTools();
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
@@ -185,7 +185,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateOutputActions();
     updateSelectionControls();
     updateUndoActions();
-    enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
@@ -256,8 +255,7 @@ EditWindow* MainWindow::canvas() const
 
 void MainWindow::setCommandEnabled(QAction* action, bool enabled)
 {
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
+    commands->setEnabled(action, enabled);
 }
 
 void MainWindow::applySwitchStyle()
@@ -393,10 +391,12 @@ void MainWindow::setUpCanvasShortcuts()
     ui->actionCamera_Calibrate->setVisible(false);
     // Page keys move the selection in the drawing order only while the canvas has the focus.
     auto* forward = new QShortcut(QKeySequence(Qt::Key_PageUp), canvas, this,
-                                  &MainWindow::on_actionPush_forward_in_draw_order_triggered, Qt::WidgetShortcut);
+                                  [this] { commands->runCommand(QStringLiteral("actionPush_forward_in_draw_order")); },
+                                  Qt::WidgetShortcut);
     forward->setObjectName(QStringLiteral("shortcutPushForward"));
     auto* backward = new QShortcut(QKeySequence(Qt::Key_PageDown), canvas, this,
-                                   &MainWindow::on_actionPush_backward_in_draw_order_triggered, Qt::WidgetShortcut);
+                                   [this] { commands->runCommand(QStringLiteral("actionPush_backward_in_draw_order")); },
+                                   Qt::WidgetShortcut);
     backward->setObjectName(QStringLiteral("shortcutPushBackward"));
     const std::pair<QAction*, Qt::Key> rotations[] = {{ui->actionRotate_90_Counter_Clockwise, Qt::Key_Comma},
                                                       {ui->actionRotate_90_Clockwise, Qt::Key_Period}};

@@ -28,6 +28,7 @@ class CutListView;
 class CutSetting;
 class AutosaveKeeper;
 class CommandPort;
+class CommandTable;
 class EditTextDialog;
 class LayerPalette;
 class QuickCutSettings;
@@ -112,10 +113,13 @@ public:
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override { return autosaveKeeper; }
+    void selectTool(int toolId) override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
-    // Enables or disables a command, never enabling one whose slot is not built.
-    static void setCommandEnabled(QAction* action, bool enabled);
+    // A command state decided outside the command table (by the device): see
+    // CommandTable::setEnabled.
+    void setCommandEnabled(QAction* action, bool enabled);
+    CommandTable& commandTable() { return *commands; }
 
     // Members other parts of the program use (named as they know them).
     int toolMode = 1;
@@ -168,39 +172,7 @@ public slots:
     void ShowShear_Clicked(bool checked);
     void EnableRedLight_StateChanged(int state);
 
-    void on_actionUndo_triggered();
-    void on_actionRedo_triggered();
-    void on_actionPrint_triggered();
-    void on_actionPrint_Color_triggered();
     void on_actionExit_triggered();
-    void on_actionZoom_In_triggered();
-    void on_actionZoom_Out_triggered();
-    void on_actionZoom_to_Page_triggered();
-    void on_actionPush_forward_in_draw_order_triggered();
-    void on_actionPush_backward_in_draw_order_triggered();
-    void on_actionPush_to_front_triggered();
-    void on_actionPush_to_back_triggered();
-    void on_actionSelect_triggered();
-    void on_actionRectangle_triggered();
-    void on_actionEllipse_triggered();
-    void on_actionTriangle_triggered();
-    void on_actionPentagon_triggered();
-    void on_actionPolygon_triggered();
-    void on_actionOctagon_triggered();
-    void on_actionStar_triggered();
-    void on_actionDualStar_triggered();
-    void on_actionPan_Drag_View_triggered();
-    void on_actionDraw_Lines_triggered();
-    void on_actionEditNodes_triggered();
-    void on_actionScissors_triggered();
-    void on_actionStart_Points_triggered();
-    void on_actionTwo_Point_Rotate_Scale_triggered();
-    void on_actionWarp_Selection_triggered();
-    void on_actionDeform_Selection_triggered();
-    void on_actionRound_Corners_triggered();
-    void on_actionAddTabs_triggered();
-    void on_actionPosition_Laser_triggered();
-    void on_actionGenerate_Tangent_Circle_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:
@@ -263,14 +235,10 @@ public slots:
     void on_actionDebug_BezierPoints_triggered(bool checked);
     void on_actionDebug_BoundingBox_triggered(bool checked);
     void on_actionDebug_ClosingPrim_triggered(bool checked);
-    void on_actionFrame_Selection_triggered();
-    void on_actionClose_Path_triggered();
-    void on_actionRefresh_Image_triggered();
     void on_actionAdd_To_Array_triggered();
     void on_actionRemove_From_Array_triggered();
     void on_actionDuplicate_Array_triggered();
     void on_actionExit_Array_triggered();
-    void on_actionRemove_Backup_Path_triggered();
     void on_pbHome_clicked();
     void on_pbHomeAlternate_clicked();
     void on_pbGotoUserOrigin_clicked();
@@ -530,12 +498,10 @@ public:
     // Shows the selection's size and anchor in the boxes and enables the
     // aspect lock and anchor selector while a selection can be edited.
     void updateSelectionControls();
-    // Every edit command enabled exactly when the selection and the canvas
-    // tool allow it; the drawing tools while a project is open.
+    // Every command enabled exactly when its row of the command table allows
+    // it; with the states the window keeps (paste, the layer commands, the
+    // selection boxes, the fillet radius).
     void updateEditActions();
-    void enableProjectTools(bool on);
-    // Whether the canvas tool lets commands change the shapes now.
-    bool toolAllowsCommands() const;
     // A documentation key and the widget it belongs to, for context help.
     struct HelpTarget {
         QString key;
@@ -605,10 +571,6 @@ public slots:
     void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
     void on_actionMove_Selection_triggered();
     void on_EditOriginChanged(ALIGN_H alignH, ALIGN_V alignV);
-    void on_actionSelect_All_triggered();
-    void on_actionInvert_Selection_triggered();
-    void on_actionSelect_Contained_Shapes_triggered();
-    void on_actionSelect_shapes_smaller_than_selected_triggered();
     // The selected virtual array becomes real copies beside its sources.
     void on_actionFlatten_Array_triggered();
     // The page of the drawing tool or of the button, dock or bar under the mouse.
@@ -724,8 +686,6 @@ private:
     void createDocks();
     void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
 
-    void selectTool(int toolId);
-    void changeDrawOrder(bool forward, bool toEnd);
     void storeHandleSwitch(bool Preferences::*field, bool checked);
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
@@ -828,6 +788,8 @@ private:
     void scaleSelection(bool x, float factor);
     // The command states' share of the application events; never consumes one.
     void refreshCommandStates(QEvent* event);
+    // Feature controllers
+    std::unique_ptr<CommandTable> commands;
     // In the order context help tries them.
     QList<HelpTarget> contextHelpTargets() const;
     void showHelpDialog(int page);

@@ -2,7 +2,7 @@
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 
 #include "canvas/EditWindow.h"
 #include "document/ProjectDocument.h"
@@ -44,9 +44,11 @@ QList<QAction*> formActions(const MainWindow& window)
 }
 
 // The slot an action reaches through the form's binding by name.
-bool reachesSlot(const MainWindow& window, const QAction* action)
+bool reachesSlot(MainWindow& window, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
+    if (const CommandRow* row = window.commandTable().row(action->objectName()); row && row->run)
+        return true;
     const QMetaObject* meta = window.metaObject();
     return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
@@ -84,23 +86,25 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
     for (QAction* action : formActions(*window)) {
         const QString name = action->objectName();
         names.insert(name);
-        if (isPendingAction(name)) {
+        if (window->commandTable().isPending(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
             EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
         } else if (!slotlessActions.contains(name)) {
             EXPECT_TRUE(reachesSlot(*window, action)) << "no slot: " << name.toStdString();
         }
     }
-    for (const QString& name : pendingActions())
-        EXPECT_TRUE(names.contains(name)) << "no such action: " << name.toStdString();
+    EXPECT_EQ(window->commandTable().missingActions(), QStringList()) << "rows of no action";
 
-    // The refreshers cannot enable a pending command; a built one follows them.
-    MainWindow::setCommandEnabled(form().actionConvert_to_Bitmap, true);
+    // The refreshers cannot enable a pending command; a built one follows them
+    // and its row: an action turned off from outside stays off through a refresh.
+    window->setCommandEnabled(form().actionConvert_to_Bitmap, true);
     EXPECT_FALSE(form().actionConvert_to_Bitmap->isEnabled());
-    MainWindow::setCommandEnabled(form().actionUndo, false);
-    EXPECT_FALSE(form().actionUndo->isEnabled());
-    MainWindow::setCommandEnabled(form().actionUndo, true);
-    EXPECT_TRUE(form().actionUndo->isEnabled());
+    window->setCommandEnabled(form().actionZoom_In, false);
+    EXPECT_FALSE(form().actionZoom_In->isEnabled());
+    window->updateEditActions();
+    EXPECT_FALSE(form().actionZoom_In->isEnabled());
+    window->setCommandEnabled(form().actionZoom_In, true);
+    EXPECT_TRUE(form().actionZoom_In->isEnabled());
 }
 
 TEST(MainWindowConstruction, BindsEverySlotByNameWithoutWarnings)
@@ -146,6 +150,7 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
         QObject::disconnect(action, nullptr, window.get(), nullptr);
+        QObject::disconnect(action, nullptr, &window->commandTable(), nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
     for (QMenu* menu : window->findChildren<QMenu*>()) {

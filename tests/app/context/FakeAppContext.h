@@ -26,6 +26,7 @@ public:
     QWidget* dialogParent() const override { return const_cast<QWidget*>(&parent); }
     UserDevice* currentDevice() const override { return device; }
     AutosaveKeeper* autosave() const override { return keeper; }
+    void selectTool(int toolId) override { selectedTool = toolId; }
 
     QStringList messageTexts() const
     {
@@ -40,6 +41,7 @@ public:
     EditWindow* view = nullptr;
     UserDevice* device = nullptr;
     AutosaveKeeper* keeper = nullptr;
+    int selectedTool = -1;
     QWidget parent;
     QList<QPair<ProtocolMessageLevel, QString>> messages;
 };
