@@ -7,8 +7,12 @@
 #include "selection/ArrangeSelection.h"
 #include "selection/SelectionSummary.h"
 
+#include "prefs/Preferences.h"
+
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
+#include "undo/DockShapesCommand.h"
+#include "undo/QuickNestCommand.h"
 #include "undo/UndoChangeDrawOrder.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
@@ -49,6 +53,45 @@ void changeDrawOrder(AppContext& context)
     context.undo().push(new UndoChangeDrawOrder(document, shapes, Forward, ToEnd));
 }
 
+// The direction on the screen as the document sees it: a mirrored axis swaps
+// its two directions.
+DockDirection unmirrored(DockDirection direction)
+{
+    const Preferences* prefs = globalPreferences();
+    const bool mirrorX = prefs && prefs->mirrorX();
+    const bool mirrorY = prefs && prefs->mirrorY();
+    switch (direction) {
+    case DockDirection::Right:
+        return mirrorX ? DockDirection::Left : direction;
+    case DockDirection::Left:
+        return mirrorX ? DockDirection::Right : direction;
+    case DockDirection::Up:
+        return mirrorY ? DockDirection::Down : direction;
+    case DockDirection::Down:
+        return mirrorY ? DockDirection::Up : direction;
+    }
+    return direction;
+}
+
+// Docks the selection, a direction on the screen, while the canvas tool
+// lets commands change the shapes.
+template <DockDirection Direction>
+void dockSelection(AppContext& context)
+{
+    ProjectDocument* document = context.document();
+    const QList<Shape*> shapes = context.selection().selectedShapes();
+    if (document && toolAllowsCommands(context) && !shapes.isEmpty())
+        dockShapes(shapes, unmirrored(Direction), document);
+}
+
+void quickNestSelection(AppContext& context)
+{
+    ProjectDocument* document = context.document();
+    const QList<Shape*> shapes = context.selection().selectedShapes();
+    if (document && toolAllowsCommands(context) && !shapes.isEmpty())
+        quickNest(shapes, document);
+}
+
 } // namespace
 
 QList<CommandRow> arrangeCommands()
@@ -68,11 +111,11 @@ QList<CommandRow> arrangeCommands()
          "FlipMirror"},
         {"actionRotate_90_Clockwise", nullptr, movableSelection},
         {"actionRotate_90_Counter_Clockwise", nullptr, movableSelection},
-        {"actionDock_Left", nullptr, movableSelection, "DockObjects"},
-        {"actionDock_Right", nullptr, movableSelection, "DockObjects"},
-        {"actionDock_Up", nullptr, movableSelection, "DockObjects"},
-        {"actionDock_Down", nullptr, movableSelection, "DockObjects"},
-        {"actionDock_QuickNest", nullptr, movableSelection},
+        {"actionDock_Left", dockSelection<DockDirection::Left>, movableSelection, "DockObjects"},
+        {"actionDock_Right", dockSelection<DockDirection::Right>, movableSelection, "DockObjects"},
+        {"actionDock_Up", dockSelection<DockDirection::Up>, movableSelection, "DockObjects"},
+        {"actionDock_Down", dockSelection<DockDirection::Down>, movableSelection, "DockObjects"},
+        {"actionDock_QuickNest", quickNestSelection, movableSelection},
         {"actionAlign_Centers", nullptr, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionAlign_Left", nullptr, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionAlign_Right", nullptr, severalSelectedAndToolAllows, "AlignObjects"},

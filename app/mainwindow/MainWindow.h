@@ -910,19 +910,10 @@ public slots:
     void ProfileSelect_Triggered();
     void modeless_closed(int result);
 
-    // --- Docking and Quick Nest (MainWindowDocking.cpp) ---
+    // --- Command reports (MainWindowDocking.cpp) ---
 public:
     // Command reports ("Docking 3 objects") go to the console and status line.
     void installCommandReports();
-    // Docks the selection, a direction on the screen (mirrored axes swap).
-    void dockSelection(DockDirection direction);
-
-public slots:
-    void on_actionDock_Left_triggered();
-    void on_actionDock_Right_triggered();
-    void on_actionDock_Up_triggered();
-    void on_actionDock_Down_triggered();
-    void on_actionDock_QuickNest_triggered();
 
 protected:
     void changeEvent(QEvent* event) override;

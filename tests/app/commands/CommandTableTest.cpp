@@ -3,6 +3,7 @@
 #include "app/context/FakeAppContext.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,63 @@ TEST_F(CommandTableTest, RowsAreFoundByActionNameAndMissingActionsAreListed)
     EXPECT_EQ(table.row(QStringLiteral("actionUnlisted")), nullptr);
     EXPECT_EQ(table.action(QStringLiteral("actionBuilt")), action("actionBuilt"));
     EXPECT_EQ(table.missingActions(), QStringList{QStringLiteral("actionMissing")});
+}
+
+TEST_F(CommandTableTest, AStateFromOutsideTheRowsTurnsARowOffUntilItAllowsItAgain)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    table.setEnabled(action("actionBuilt"), false);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    table.refreshStates();
+    EXPECT_FALSE(action("actionBuilt")->isEnabled()) << "a refresh must not undo the outside state";
+    table.setEnabled(action("actionBuilt"), true);
+    EXPECT_TRUE(action("actionBuilt")->isEnabled());
+    allowed = false;
+    table.setEnabled(action("actionBuilt"), true);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled()) << "the row's own condition still applies";
+
+    table.setEnabled(action("actionPending"), true);
+    EXPECT_FALSE(action("actionPending")->isEnabled());
+    EXPECT_TRUE(table.isPending(QStringLiteral("actionPending")));
+    EXPECT_FALSE(table.isPending(QStringLiteral("actionBuilt")));
+    table.setEnabled(action("actionUnlisted"), false);
+    EXPECT_FALSE(action("actionUnlisted")->isEnabled());
+}
+
+TEST_F(CommandTableTest, RunCommandRunsTheRowWithoutTheActionAndHonoursItsState)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    int emitted = 0;
+    QObject::connect(action("actionBuilt"), &QAction::triggered, [&emitted] { ++emitted; });
+    EXPECT_TRUE(table.runCommand(QStringLiteral("actionBuilt")));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(emitted, 0);
+    allowed = false;
+    table.runCommand(QStringLiteral("actionBuilt"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(table.runCommand(QStringLiteral("actionUnlisted")));
+}
+
+TEST_F(CommandTableTest, HelpButtonsAreTheRowActionsButtonsInEveryToolBar)
+{
+    QToolBar first(&window);
+    QToolBar second(&window);
+    for (QToolBar* bar : {&first, &second})
+        bar->addAction(action("actionBuilt"));
+    first.addAction(action("actionUnlisted"));
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    const QList<CommandTable::HelpButton> buttons = table.helpButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    QSet<QWidget*> found;
+    for (const CommandTable::HelpButton& button : buttons) {
+        EXPECT_EQ(button.topic, QStringLiteral("BuiltTopic"));
+        found.insert(button.button);
+    }
+    EXPECT_EQ(found, (QSet<QWidget*>{first.widgetForAction(action("actionBuilt")),
+                                     second.widgetForAction(action("actionBuilt"))}));
 }
 
 } // namespace
