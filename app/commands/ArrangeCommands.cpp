@@ -4,8 +4,8 @@
 
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
-#include "selection/ArrangeSelection.h"
-#include "selection/SelectionSummary.h"
+#include "arrange/ArrangeSelection.h"
+#include "canvas/SelectionSummary.h"
 
 #include "prefs/Preferences.h"
 

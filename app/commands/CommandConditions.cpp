@@ -3,7 +3,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
 #include "context/AppContext.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 #include "undo/UndoSelection.h"
 

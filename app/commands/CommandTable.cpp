@@ -1,14 +1,46 @@
 #include "commands/CommandTable.h"
 
 #include "commands/CommandConditions.h"
+#include "commands/Commands.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QToolBar>
 #include <QWidget>
+
+namespace {
+
+// The dynamic property by which an action knows the table that connected it.
+const char* const tableProperty = "corvaneCommandTable";
+
+// The actions whose rows say their work is not built, over all the window's rows.
+bool unbuiltCommand(const QString& actionName)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const CommandRow& row : windowCommands())
+            if (!row.built)
+                set.insert(QString::fromLatin1(row.actionName));
+        return set;
+    }();
+    return names.contains(actionName);
+}
+
+} // namespace
 
 CommandTable::CommandTable(AppContext& context, QList<CommandRow> rows, QObject* parent)
     : QObject(parent), context(context), rows(std::move(rows))
 {
+}
+
+void setCommandEnabled(QAction* action, bool enabled)
+{
+    if (!action)
+        return;
+    if (auto table = action->property(tableProperty).value<QPointer<CommandTable>>())
+        table->setEnabled(action, enabled);
+    else
+        action->setEnabled(enabled && !unbuiltCommand(action->objectName()));
 }
 
 void CommandTable::connectActions(const QWidget& window)
@@ -21,6 +53,7 @@ void CommandTable::connectActions(const QWidget& window)
             continue;
         }
         actions.insert(name, found);
+        found->setProperty(tableProperty, QVariant::fromValue(QPointer<CommandTable>(this)));
         // The row lives as long as the table, which outlives the connection.
         connect(found, &QAction::triggered, this, [this, &row] { run(row); });
     }

@@ -60,3 +60,10 @@ private:
     // Row actions that a state decided outside the rows turned off.
     QSet<QString> disabledOutside;
 };
+
+// The one setter for a command state decided outside the rows (a feature
+// controller's, the device's): the table that connected the action applies it
+// (CommandTable::setEnabled). An action no table connected follows `enabled`,
+// except that a command whose row says its work is not built stays disabled.
+void setCommandEnabled(QAction* action, bool enabled);
+

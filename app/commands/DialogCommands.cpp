@@ -5,7 +5,7 @@
 #include "canvas/PrintShapes.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 namespace {
 

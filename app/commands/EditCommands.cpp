@@ -5,7 +5,7 @@
 #include "canvas/EditWindow.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 #include "base/LaserEvent.h"
 #include "shapes/BitmapShape.h"

@@ -6,7 +6,7 @@
 
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "canvas/EditWindow.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"

@@ -7,7 +7,9 @@
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "commands/CommandTable.h"
+#include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 
@@ -23,10 +25,11 @@ void MainWindow::updateEditActions()
     for (QAction* paste : {f.actionPaste, f.actionPaste_in_place})
         commands->setEnabled(paste, clipboardOffersPaste() && T);
     for (QAction* layer : {f.actionSelect_layer_vectors, f.actionFlash_layer_shapes})
-        commands->setEnabled(layer, selectedCutSetting() && T);
+        commands->setEnabled(layer, layers && layers->selectedCutSetting() && T);
     const bool movable = movableSelection(*this);
-    for (QWidget* box : std::initializer_list<QWidget*>{sizeControl, scaleControl, positionControl, rotateEdit})
-        if (box)
+    if (const SelectionBar* bar = selectionBar)
+        for (QWidget* box : std::initializer_list<QWidget*>{bar->sizeControl(), bar->scaleControl(),
+                                                            bar->positionControl(), bar->rotateEdit()})
             box->setEnabled(movable);
     // The radius belongs to the fillet tool alone.
     radiusLabel->setEnabled(document() && toolMode == Tool_RoundCorners);
@@ -41,12 +44,14 @@ void MainWindow::refreshCommandStates(QEvent* event)
         break;
     case LE_ShapesAddedRemoved:
     case LE_ShapesChanged:
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     case LE_SelectionChanged:
     case LE_ShapePropertiesChanged:
         updateEditActions();
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     default:
         break;
