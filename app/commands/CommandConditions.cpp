@@ -7,6 +7,9 @@
 
 #include "undo/UndoSelection.h"
 
+#include <QAction>
+#include <QWidget>
+
 #include <optional>
 
 namespace {
@@ -74,4 +77,15 @@ bool moreThanTwoSelected(const AppContext& context)
 bool oneSelectedAndToolAllows(const AppContext& context)
 {
     return context.selection().list.shapes.size() == 1 && toolAllowsCommands(context);
+}
+
+ProjectDocument* editableDocument(const AppContext& context)
+{
+    return toolAllowsCommands(context) ? context.document() : nullptr;
+}
+
+QAction* windowAction(const AppContext& context, const char* actionName)
+{
+    const QWidget* window = context.dialogParent();
+    return window ? window->findChild<QAction*>(QLatin1String(actionName)) : nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 class AppContext;
+class ProjectDocument;
+class QAction;
 struct SelectionSummary;
 
 // The conditions the command rows are enabled by, over the window's context.
@@ -25,3 +27,9 @@ bool severalSelectedAndToolAllows(const AppContext& context);
 bool severalMovableSelected(const AppContext& context);
 bool moreThanTwoSelected(const AppContext& context);
 bool oneSelectedAndToolAllows(const AppContext& context);
+
+// The current project while the canvas tool lets commands change it; null
+// otherwise.
+ProjectDocument* editableDocument(const AppContext& context);
+// The window's action of that object name; null when there is none.
+QAction* windowAction(const AppContext& context, const char* actionName);

@@ -39,7 +39,7 @@ QList<CommandRow> toolCommands()
         {"actionPan_Drag_View", chooseTool<Tool_Pan>, projectOpen, "Pan"},
         // The device state also turns it off for a device that is no machine.
         {"actionPosition_Laser", chooseTool<Tool_PositionLaser>, projectOpen, "LaserPosition"},
-        {"actionEditText", nullptr, projectOpen, "TextTool"},
+        {"actionEditText", chooseTool<Tool_Text>, projectOpen, "TextTool"},
         {"actionRound_Corners", chooseTool<Tool_RoundCorners>, projectOpen, "RoundCorners"},
         {"actionTwo_Point_Rotate_Scale", chooseTool<Tool_TwoPointRotateScale>, movableSelection},
         {"actionWarp_Selection", chooseTool<Tool_Warp>, anySelectedAndToolAllows},

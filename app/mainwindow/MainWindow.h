@@ -247,7 +247,7 @@ public:
     void updateWindowTitle(bool force);
     void updateUndoActions();
     // The machine panel's status line (highlighted text).
-    void showStatusMessage(const QString& text, bool info);
+    void showStatusMessage(const QString& text, bool info) override;
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
     // Frames the corners on the machine. Shift fires the beam only when the
@@ -283,47 +283,10 @@ public:
     };
     // Opens the key's page when the cursor is over the shown widget.
     static bool showDocsIfUnderCursor(QWidget* widget, const QString& key);
-    // Offsets the selection by the last offset settings as one undo step;
-    // perShape offsets each shape by itself (for shapes that overlap).
-    void FinalizeOffset(bool perShape = false);
-    // Turns the unlocked selection about the middle of the whole selection
-    // (radians, positive clockwise as the user sees the machine).
-    void rotateSelection(float angle);
 
 public slots:
-    void on_actionAlign_Left_triggered();
-    void on_actionAlign_Right_triggered();
-    void on_actionAlign_Vertical_Centers_triggered();
-    void on_actionAlign_Top_triggered();
-    void on_actionAlign_Bottom_triggered();
-    void on_actionAlign_Horizontal_Centers_triggered();
-    void on_actionAlign_Centers_triggered();
-    void on_actionDistribute_Horizontal_Centered_triggered();
-    void on_actionDistribute_Horizontal_Spaced_triggered();
-    void on_actionDistribute_Vertical_Centered_triggered();
-    void on_actionDistribute_Vertical_Spaced_triggered();
-    void on_actionMove_H_Together_triggered();
-    void on_actionMove_V_Together_triggered();
-    void on_actionMake_same_width_triggered();
-    void on_actionMake_same_height_triggered();
-    void on_actionFlip_Horizontal_triggered();
-    void on_actionFlip_Vertical_triggered();
-    void on_actionRotate_90_Clockwise_triggered();
-    void on_actionRotate_90_Counter_Clockwise_triggered();
-    void on_actionGroup_triggered();
-    void on_actionUngroup_triggered();
-    void on_actionAlign_Vertically_triggered();
-    void on_actionAlign_Horizontally_triggered();
-    void on_actionDistribute_Horizontally_triggered();
-    void on_actionDistribute_Vertically_triggered();
-    void on_actionMirror_Across_Line_triggered();
-    void on_actionReverse_Shape_Direction_triggered();
-    void on_actionBreak_apart_triggered();
-    // The selected virtual array becomes real copies beside its sources.
-    void on_actionFlatten_Array_triggered();
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
-    void on_actionAbout_Corvane_triggered();
     // --- Window controls: units switch, function keys, job origin, side
     // panels and program commands ---
 public:
@@ -363,12 +326,6 @@ public:
                                   Point2& offset);
     // Pastes the shapes of a shapes document; false when it held none.
     bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
-    // Delete (and the delete half of Cut): locked shapes stay.
-    void deleteSelection(bool cut);
-    // Subtract (0), intersection (1) or union (2) of the first two selected
-    // shapes; true when a result replaced them.
-    bool booleanOperation(int mode);
-    void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
     // Whether the chosen clipboard (internal or system) holds something to
     // paste; updateEditActions enables Paste and Paste in place by it.
     bool clipboardOffersPaste() const;
@@ -376,7 +333,6 @@ public:
     ShapeList clipboardShapes{ShapeList::Owning};
     QPoint contextMenuGlobalPos;
     bool pasteAtCursorFlag = false;
-    bool booleanOpRunning = false;
 
 public slots:
     void on_actionCopy_triggered();
@@ -384,23 +340,6 @@ public slots:
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
     void on_actionDuplicate_triggered();
-    void on_actionDelete_triggered();
-    void on_actionSubtract_triggered();
-    void on_actionIntersection_triggered();
-    void on_actionUnion_triggered();
-    void on_actionWeld_Shapes_triggered();
-    void on_actionLock_Selected_Shapes_triggered();
-    void on_actionUnlock_Selected_Shapes_triggered();
-    void on_actionConvert_to_Path_triggered();
-    void on_actionAuto_Join_selected_shapes_triggered();
-    void on_actionDelete_Duplicate_Shapes_triggered();
-    void on_actionCut_Shapes_triggered();
-    void on_actionApply_Path_to_Text_triggered();
-    void on_actionApply_Crop_Path_to_Image_triggered();
-    void on_actionRemove_Crop_from_Image_triggered();
-    void on_actionFlatten_Image_Crop_triggered();
-    void on_actionCrop_Image_triggered();
-    void on_actionRubber_band_outline_from_selection_triggered();
     void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
@@ -472,10 +411,6 @@ private:
     // In the order context help tries them.
     QList<HelpTarget> contextHelpTargets() const;
     void showHelpDialog(int page);
-    void flipSelection(const Point2& scale);
-    static QList<Shape*> breakIntoSegments(Shape* shape);
-    // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
-    void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
     void replaceImage(bool fit);
@@ -499,9 +434,6 @@ private:
     bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
     bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
     bool pasteText(const QString& text, const Point2& point, bool inside);
-    // The shapes of the current document with the editing tool's permission;
-    // null when commands may not run now.
-    ProjectDocument* editableDocument() const;
 
     // --- Profiles and modeless tool windows ---
 public:
@@ -591,8 +523,6 @@ public slots:
     // dialog beside the canvas, one undo step on Ok, put back on Cancel.
     void ShowEditTextDialog();
     void on_actionEdit_Text_triggered();
-    // The text tool.
-    void on_actionEditText_triggered();
     // The text tool started or ended placing or editing a text: the global
     // text-editing switch follows (text shapes skip their weld meanwhile).
     void setCanvasTextEditing(bool on);
@@ -618,16 +548,7 @@ public slots:
     void on_pbOptimizationSettings_clicked();
     void on_actionToggle_Side_Panels_triggered();
     void on_actionHelp_and_Notes_triggered();
-    void on_actionUndo_History_triggered();
-    void on_actionTest_QNumEntry_triggered();
     void on_actionDevice_Management_triggered();
-    void on_actionGenerate_Support_Data_triggered();
-    void on_actionVendor_URL_triggered();
-    void on_actionSupport_URL_triggered();
-    void on_actionCommunity_URL_triggered();
-    void on_actionSupport_Email_triggered();
-    void on_actionSubmit_Feature_Request_triggered();
-    void on_actionCamera_Calibrate_triggered();
     // Puts the installed web tool list's tools into the Web Tools menu, which
     // shows only while there is one.
     void SetupWebTools();

@@ -7,15 +7,29 @@
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "commands/CommandTable.h"
+#include "commands/EditCommands.h"
 #include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
+#include "window/LaserEventWatcher.h"
 
 #include "base/LaserEvent.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+
+void MainWindow::setUpEditCommands()
+{
+    ui->ewEdit->deleteCommand = [this](bool cut) { deleteSelection(*this, cut); };
+    // Paste follows what the clipboard holds; the selection's own events
+    // refresh the command states in refreshCommandStates.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditActions);
+    new LaserEventWatcher(this, {LE_ShapesAddedRemoved, LE_UndoPerformed, LE_ToolStateChanged},
+                          [this] { updateEditActions(); });
+}
 
 void MainWindow::updateEditActions()
 {

@@ -96,8 +96,3 @@ void MainWindow::showHelpDialog(int page)
     dialog.showPage(HelpDialog::Page(page));
     dialog.exec();
 }
-
-void MainWindow::on_actionAbout_Corvane_triggered()
-{
-    showHelpDialog(HelpDialog::AboutPage);
-}

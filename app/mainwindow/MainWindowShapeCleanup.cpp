@@ -5,6 +5,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "commands/CommandConditions.h"
+
 #include "canvas/EditWindow.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
@@ -80,7 +82,7 @@ QList<std::pair<Point2, Point2>> segmentsOf(const PathShape& path)
 
 void MainWindow::on_actionAuto_Group_triggered()
 {
-    ProjectDocument* document = editableDocument();
+    ProjectDocument* document = editableDocument(*this);
     if (!document)
         return;
     const QList<Shape*> scope = unlockedScope(selection().selectedShapes(), *document);
@@ -118,7 +120,7 @@ void MainWindow::on_actionAuto_Group_triggered()
 
 void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
 {
-    ProjectDocument* document = editableDocument();
+    ProjectDocument* document = editableDocument(*this);
     if (!document)
         return;
     // Groups, arrays and images are left whole: only outlines of their own are trimmed.
@@ -173,7 +175,7 @@ void MainWindow::on_actionDelete_Overlapping_Lines_triggered()
 
 void MainWindow::on_actionConvert_to_cut_triggered()
 {
-    ProjectDocument* document = editableDocument();
+    ProjectDocument* document = editableDocument(*this);
     if (!document)
         return;
     const QList<Shape*> shapes = unlockedScope(selection().selectedShapes(), *document);

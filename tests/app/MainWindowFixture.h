@@ -3,6 +3,7 @@
 #include "app/PreferencesFixture.h"
 
 #include "devices/DeviceController.h"
+#include "commands/CommandTable.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -37,6 +38,11 @@ protected:
     }
 
     Ui::MainWindow& form() { return *window->ui; }
+    // Runs the command's handler as its action would, whatever its state.
+    void runCommand(const char* actionName)
+    {
+        window->commandTable().row(QLatin1String(actionName))->run(*window);
+    }
 
     // Scrolls the side panel that holds the widget until it shows, as a user
     // scrolls a panel taller than its dock.

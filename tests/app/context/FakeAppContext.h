@@ -23,6 +23,7 @@ public:
     EditWindow* canvas() const override { return view; }
     UndoHistory& undo() const override { return undoHistory(); }
     void showMessage(ProtocolMessageLevel level, const QString& text) override { messages.append({level, text}); }
+    void showStatusMessage(const QString& text, bool) override { messages.append({MsgStatus, text}); }
     QWidget* dialogParent() const override { return const_cast<QWidget*>(&parent); }
     UserDevice* currentDevice() const override { return device; }
     AutosaveKeeper* autosave() const override { return keeper; }
