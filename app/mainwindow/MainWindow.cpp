@@ -130,7 +130,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
-    createCutLibraryDock(*this);
+    createCutLibraryDock(*this, ui->dwCuts);
     fillWindowMenu();
     WindowPreferencesHost& preferencesHost = *this;
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
@@ -241,7 +241,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createMachinePolling();
     installCommandReports();
     updateEditActions();
-    updateOutputActions();
+    if (jobPanel)
+        jobPanel->updateOutputButtons();
     selectionBar->updateControls();
     updateUndoActions();
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);

@@ -118,7 +118,6 @@ public:
     QElapsedTimer toolTimer;
     bool initializing = true;
     bool pauseTextShown = true;
-    Ui::MainWindow* ui = nullptr;
     QLabel* statusInfoLabel = nullptr;
     QLabel* statusMessageLabel = nullptr;
     QLabel* statusRightLabel = nullptr;
@@ -254,7 +253,6 @@ public:
     // caller passes the modifiers of the mouse click that asked for the frame.
     bool laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                     Qt::KeyboardModifiers clickModifiers);
-    void updateOutputActions();
     void updateUnitControls();
     void updateHeightBoxes();
     bool quickCutRedrawing = false;
@@ -346,6 +344,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The form: the window's own code and the controllers it hands widgets
+    // to reach it; tests through MainWindowTestAccess.
+    friend class MainWindowTestAccess;
+    Ui::MainWindow* ui = nullptr;
     ShapeListSelection shapeSelection;
     // Feature controllers.
     std::unique_ptr<LayerPanel> layers;
@@ -399,7 +401,6 @@ private:
     void swapSimpleModeTools(bool simple);
     void setHandleSwitchesForSimpleMode(bool simple);
     void showJobOptionsForSimpleMode(bool simple, bool advanced);
-    void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
     int uiTimerId = 0;

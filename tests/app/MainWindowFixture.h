@@ -5,6 +5,7 @@
 #include "devices/DeviceController.h"
 #include "commands/CommandTable.h"
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ protected:
         PreferencesFixture::TearDown();
     }
 
-    Ui::MainWindow& form() { return *window->ui; }
+    Ui::MainWindow& form() { return MainWindowTestAccess::form(*window); }
     // Runs the command's handler as its action would, whatever its state.
     void runCommand(const char* actionName)
     {
