@@ -3,8 +3,11 @@
 #include "canvas/EditWindow.h"
 #include "canvas/UITool.h"
 #include "context/AppContext.h"
+#include "arrange/ArrangeSelection.h"
 #include "canvas/SelectionSummary.h"
 
+#include "document/ProjectDocument.h"
+#include "shapes/Shape.h"
 #include "undo/UndoSelection.h"
 
 #include <QAction>
@@ -88,4 +91,15 @@ QAction* windowAction(const AppContext& context, const char* actionName)
 {
     const QWidget* window = context.dialogParent();
     return window ? window->findChild<QAction*>(QLatin1String(actionName)) : nullptr;
+}
+
+QList<Shape*> unlockedScope(const QList<Shape*>& selected, const ProjectDocument& document)
+{
+    QList<Shape*> scope = selected;
+    if (scope.isEmpty())
+        for (MinNode* node = document.shapes.head; node; node = node->next)
+            scope.append(static_cast<Shape*>(node));
+    scope = collectUnlockedShapes(scope);
+    scope.removeIf([](const Shape* shape) { return shape->parent; });
+    return scope;
 }

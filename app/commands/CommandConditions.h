@@ -3,6 +3,9 @@
 class AppContext;
 class ProjectDocument;
 class QAction;
+class Shape;
+
+#include <QList>
 struct SelectionSummary;
 
 // The conditions the command rows are enabled by, over the window's context.
@@ -33,3 +36,6 @@ bool oneSelectedAndToolAllows(const AppContext& context);
 ProjectDocument* editableDocument(const AppContext& context);
 // The window's action of that object name; null when there is none.
 QAction* windowAction(const AppContext& context, const char* actionName);
+// The selection's unlocked top-level shapes, or the whole drawing's when
+// nothing is selected.
+QList<Shape*> unlockedScope(const QList<Shape*>& selected, const ProjectDocument& document);

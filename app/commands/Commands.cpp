@@ -7,6 +7,7 @@ QList<CommandRow> windowCommands()
     rows += selectCommands();
     rows += clipboardCommands();
     rows += arrangeCommands();
+    rows += shapeCleanupCommands();
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();

@@ -13,6 +13,7 @@ QList<CommandRow> editCommands();
 QList<CommandRow> selectCommands();
 QList<CommandRow> clipboardCommands();
 QList<CommandRow> arrangeCommands();
+QList<CommandRow> shapeCleanupCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();

@@ -78,10 +78,11 @@ void supportData(AppContext& context)
     Preferences* prefs = globalPreferences();
     const QJsonObject preferences = prefs ? prefs->toJson() : QJsonObject();
     QGuiApplication::clipboard()->setText(buildSupportData(appVersionText(), preferences));
-    showInfoMessage(QCoreApplication::translate("MainWindow", "Support Data"),
-                    QCoreApplication::translate(
-                        "MainWindow", "Support Data has been copied to the clipboard. Please paste into support ticket."),
-                    false, false, context.dialogParent());
+    showInfoMessage(
+        QCoreApplication::translate("MainWindow", "Support Data"),
+        QCoreApplication::translate("MainWindow",
+                                    "Support Data has been copied to the clipboard. Please paste into support ticket."),
+        false, false, context.dialogParent());
 }
 
 // The vendor's links: the device kind puts the address in the action's data.

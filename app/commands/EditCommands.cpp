@@ -137,6 +137,12 @@ bool singleMultiChainOutline(C c)
     return path && path->HasMultipleSubpaths();
 }
 
+// The boolean operations take the first two selected shapes, both closed.
+bool twoClosedAndToolAllows(C c)
+{
+    return selectionSummary(c).twoClosed && toolAllowsCommands(c);
+}
+
 // Gaps up to this many millimetres are closed by "Close Path".
 constexpr float ClosePathTolerance = 0.5f;
 
@@ -220,7 +226,8 @@ bool booleanOperation(AppContext& context, int mode)
     history.beginGroup();
     history.setGroupName(QCoreApplication::translate("MainWindow", "Weld shapes"));
     // The flag only makes redo select the result; it does not join the array.
-    history.push(new UndoImportShape(document, result, QCoreApplication::translate("MainWindow", "Weld"), array != nullptr, nullptr));
+    history.push(new UndoImportShape(document, result, QCoreApplication::translate("MainWindow", "Weld"),
+                                     array != nullptr, nullptr));
     history.push(new UndoDeleteShapes(document, shapes, false));
     history.push(new UndoChangeSelection({result}));
     history.endGroup();
@@ -276,7 +283,8 @@ void weldShapes(AppContext& context)
     UndoHistory& history = context.undo();
     history.beginGroup();
     history.setGroupName(QCoreApplication::translate("MainWindow", "Weld Shapes"));
-    history.push(new UndoImportShape(document, result, QCoreApplication::translate("MainWindow", "Weld"), false, nullptr));
+    history.push(
+        new UndoImportShape(document, result, QCoreApplication::translate("MainWindow", "Weld"), false, nullptr));
     history.push(new UndoDeleteShapes(document, shapes, false));
     history.push(new UndoChangeSelection({result}));
     history.endGroup();
@@ -347,7 +355,9 @@ void deleteDuplicates(AppContext& context)
     history.push(new UndoDeleteListOfShapes(document, duplicates));
     history.endGroup();
     context.canvas()->forgetShapes();
-    context.showStatusMessage(QCoreApplication::translate("MainWindow", "%n duplicate shape(s) deleted", nullptr, int(duplicates.size())), true);
+    context.showStatusMessage(
+        QCoreApplication::translate("MainWindow", "%n duplicate shape(s) deleted", nullptr, int(duplicates.size())),
+        true);
 }
 
 void cutWithShape(AppContext& context)
@@ -357,7 +367,8 @@ void cutWithShape(AppContext& context)
         return;
     const CutShapesOutcome outcome = cutShapes(*document, context.selection().selectedShapes());
     if (outcome != CutShapesOutcome::Done) {
-        showWarningMessage(QCoreApplication::translate("MainWindow", "Cut Shapes"), cutShapesMessage(outcome), false, false, context.dialogParent());
+        showWarningMessage(QCoreApplication::translate("MainWindow", "Cut Shapes"), cutShapesMessage(outcome), false,
+                           false, context.dialogParent());
         return;
     }
     context.canvas()->forgetShapes();
@@ -448,7 +459,8 @@ void rubberBandOutline(AppContext& context)
         outline->addLine(hull.at(i), hull.at((i + 1) % hull.size()));
     // Runs of short hull edges along a curve become arcs again.
     outline->Simplify(RubberBandArcTolerance * outputTolerance());
-    context.undo().push(new UndoImportShape(document, outline, QCoreApplication::translate("MainWindow", "Rubber band outline"), true, nullptr));
+    context.undo().push(new UndoImportShape(
+        document, outline, QCoreApplication::translate("MainWindow", "Rubber band outline"), true, nullptr));
 }
 
 } // namespace
@@ -478,8 +490,10 @@ void deleteSelection(AppContext& context, bool cut)
     Preferences* prefs = globalPreferences();
     if (anyLocked && prefs && prefs->ShowLockedShapesWarning) {
         showInfoMessage(QCoreApplication::translate("MainWindow", "Locked shapes"),
-                        QCoreApplication::translate("MainWindow", "Some shapes in your selection are locked.\nTo delete, select the shapes, right-click, "
-                           "choose 'Unlock Selected Shapes'\nThen you can delete them as usual."),
+                        QCoreApplication::translate(
+                            "MainWindow",
+                            "Some shapes in your selection are locked.\nTo delete, select the shapes, right-click, "
+                            "choose 'Unlock Selected Shapes'\nThen you can delete them as usual."),
                         false, false, context.dialogParent());
         prefs->ShowLockedShapesWarning = false;
     }
@@ -492,12 +506,10 @@ QList<CommandRow> editCommands()
         {"actionRedo", redoCommand, [](C c) { return c.undo().canRedo(); }, "UndoRedo"},
         {"actionDelete", deleteCommand, anySelectedAndToolAllows, "Clipboard"},
         {"actionRubber_band_outline_from_selection", rubberBandOutline, anySelectedAndToolAllows},
-        {"actionSubtract", booleanCommand<BooleanOp::Difference>, [](C c) { return selectionSummary(c).twoClosed && toolAllowsCommands(c); },
-         "ModifierBooleanSubtract"},
-        {"actionIntersection", booleanCommand<BooleanOp::Intersection>, [](C c) { return selectionSummary(c).twoClosed && toolAllowsCommands(c); },
+        {"actionSubtract", booleanCommand<BooleanOp::Difference>, twoClosedAndToolAllows, "ModifierBooleanSubtract"},
+        {"actionIntersection", booleanCommand<BooleanOp::Intersection>, twoClosedAndToolAllows,
          "ModifierBooleanIntersection"},
-        {"actionUnion", booleanCommand<BooleanOp::Union>, [](C c) { return selectionSummary(c).twoClosed && toolAllowsCommands(c); },
-         "ModifierBooleanUnion"},
+        {"actionUnion", booleanCommand<BooleanOp::Union>, twoClosedAndToolAllows, "ModifierBooleanUnion"},
         {"actionWeld_Shapes", weldShapes,
          [](C c) {
              const SelectionSummary& s = selectionSummary(c);

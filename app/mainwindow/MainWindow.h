@@ -512,10 +512,8 @@ private:
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     ModelessToolWindow* modelessWindow = nullptr;
 
-    // --- Auto-Group, Delete Overlapping Lines, Convert to Cut (MainWindowShapeCleanup.cpp) ---
+    // --- Convert to Cut (MainWindowShapeCleanup.cpp) ---
 public slots:
-    void on_actionAuto_Group_triggered();
-    void on_actionDelete_Overlapping_Lines_triggered();
     void on_actionConvert_to_cut_triggered();
 
     // --- Text editing (MainWindowTextEdit.cpp) ---

@@ -6,6 +6,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(CommandTableTest, AStateFromOutsideTheRowsTurnsARowOffUntilItAllowsItAgai
     EXPECT_FALSE(table.isPending(QStringLiteral("actionBuilt")));
     table.setEnabled(action("actionUnlisted"), false);
     EXPECT_FALSE(action("actionUnlisted")->isEnabled());
+}
+
+TEST_F(CommandTableTest, TheOneSetterGoesThroughTheTableThatConnectedTheAction)
+{
+    auto table = std::make_unique<CommandTable>(context, rows());
+    table->connectActions(window);
+    // A controller's state turns the row off until it allows it again, as
+    // the table's own setter does.
+    setCommandEnabled(action("actionBuilt"), false);
+    table->refreshStates();
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionBuilt"), true);
+    EXPECT_TRUE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionPending"), true);
+    EXPECT_FALSE(action("actionPending")->isEnabled());
+    setCommandEnabled(nullptr, true);
+
+    // Once the table is gone, or for an action no table connected, the state
+    // applies as given, except to a command the window's rows list as unbuilt.
+    table.reset();
+    setCommandEnabled(action("actionBuilt"), false);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionUnlisted"), true);
+    EXPECT_TRUE(action("actionUnlisted")->isEnabled());
+    QAction unbuilt;
+    unbuilt.setObjectName(QStringLiteral("actionConvert_to_Bitmap"));
+    setCommandEnabled(&unbuilt, true);
+    EXPECT_FALSE(unbuilt.isEnabled());
 }
 
 TEST_F(CommandTableTest, RunCommandRunsTheRowWithoutTheActionAndHonoursItsState)
