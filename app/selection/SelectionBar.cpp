@@ -1,6 +1,6 @@
 #include "selection/SelectionBar.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
 #include "prefs/Preferences.h"

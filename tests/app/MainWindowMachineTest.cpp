@@ -119,7 +119,7 @@ protected:
     QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
     QString consoleText() const { return window->machinePanel->console()->textView()->toPlainText(); }
     QStringList consoleLines() const { return consoleText().split(QLatin1Char('\n')); }
-    Ui::MainWindow& form() const { return *window->ui; }
+    Ui::MainWindow& form() const { return MainWindowTestAccess::form(*window); }
 
     FakeGcodeController fake;
     UserDevice record;

@@ -14,6 +14,7 @@
 #include "TestPaths.h"
 
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "prefs/Preferences.h"
 #include "selection/SelectionBar.h"
 #include "application/ProgramSeams.h"
@@ -159,7 +160,7 @@ protected:
     }
 
     MainWindow& window() { return session->window(); }
-    Ui::MainWindow& form() { return *session->window().ui; }
+    Ui::MainWindow& form() { return MainWindowTestAccess::form(session->window()); }
 
     // The firmware's own answer to "$$" (the last listing it sent) for one setting.
     QByteArray listedSetting(const QByteArray& name) const
