@@ -93,6 +93,8 @@ TEST(IconPlugin, LoaderReadsTheDeclarationAndTheFactoryMakesEngines)
         {":/res/icons/sorvath-square-256.png", false},
         {":/RES/ICONS/CORVANE-SQUARE-256.PNG", true},
         {":/res/icons/Sorvath-Square-256.png", true},
+        {"square-256.png", false}, // a part of either path is excluded too
+        {"", false},               // as the empty text is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
