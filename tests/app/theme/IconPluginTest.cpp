@@ -33,19 +33,6 @@ QString pluginFile()
     return QDir(testpaths::programPlugins()).filePath(QStringLiteral("iconengines/libiconthemer.so"));
 }
 
-QPixmap filled(QRgb color)
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return QPixmap::fromImage(image);
-}
-
-QRgb centrePixel(const QPixmap& pixmap)
-{
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image.pixel(image.width() / 2, image.height() / 2);
-}
-
 } // namespace
 
 TEST(IconPlugin, LoaderReadsTheDeclarationAndTheFactoryMakesEngines)
@@ -99,7 +86,7 @@ TEST(IconPlugin, LoaderReadsTheDeclarationAndTheFactoryMakesEngines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const std::unique_ptr<QIconEngine> engine(factory->create(QString::fromLatin1(c.path)));
-        engine->addPixmap(filled(0xFF000000), QIcon::Normal, QIcon::On);
+        engine->addPixmap(filled(QSize(16, 16), 0xFF000000), QIcon::Normal, QIcon::On);
         const QRgb expected = c.recolours ? sampleColor(IconColorForeground, QIcon::Normal).rgba() : 0xFF000000;
         EXPECT_EQ(centrePixel(engine->pixmap(QSize(16, 16), QIcon::Normal, QIcon::On)), expected);
     }

@@ -28,20 +28,6 @@ protected:
     void TearDown() override { SetUp(); }
 };
 
-// A pixmap of one colour, premultiplied.
-QPixmap filled(QSize size, QRgb color)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    return QPixmap::fromImage(image);
-}
-
-QRgb centrePixel(const QPixmap& pixmap)
-{
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image.pixel(image.width() / 2, image.height() / 2);
-}
-
 struct Add {
     QIcon::Mode mode;
     QIcon::State state;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QVariant>
 
 #include <array>
@@ -114,6 +115,21 @@ inline QRgb bandPixel(const QImage& image, size_t band)
 inline QRgb themed(const QColor& color, int alpha)
 {
     return qPremultiply(qRgba(color.red(), color.green(), color.blue(), alpha));
+}
+
+// A pixmap of one colour (premultiplied ARGB).
+inline QPixmap filled(QSize size, QRgb color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return QPixmap::fromImage(image);
+}
+
+// The premultiplied pixel in the middle of a pixmap.
+inline QRgb centrePixel(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image.pixel(image.width() / 2, image.height() / 2);
 }
 
 } // namespace iconfixture
