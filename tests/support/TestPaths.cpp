@@ -1,5 +1,8 @@
 #include "TestPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace testpaths {
 
 QString testData(const QString& relative)
@@ -16,6 +19,11 @@ QString rs274Root()
 QString program()
 {
     return QStringLiteral(CORVANE_PROGRAM);
+}
+
+QString programPlugins()
+{
+    return QFileInfo(program()).dir().filePath(QStringLiteral("plugins"));
 }
 
 QString grblSimulatorSources()

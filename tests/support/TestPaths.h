@@ -13,6 +13,9 @@ QString testData(const QString& relative = {});
 QString rs274Root();
 // The program binary the shell and road tests start.
 QString program();
+// The plugins folder beside the program, which its start puts first on the
+// toolkit's library paths (the icon plug-in is in its iconengines/).
+QString programPlugins();
 // The Grbl 1.1 firmware simulator's sources beside the checkout (its build
 // script and README); missing in a clone without them.
 QString grblSimulatorSources();
