@@ -1,5 +1,7 @@
 #include "TestPaths.h"
 
+#include <QtGlobal>
+
 namespace testpaths {
 
 QString testData(const QString& relative)
@@ -20,7 +22,8 @@ QString program()
 
 QString grblSimulatorSources()
 {
-    return QStringLiteral(CORVANE_GRBL_SIM_DIR);
+    const QString chosen = qEnvironmentVariable("CORVANE_GRBL_SIM_DIR");
+    return chosen.isEmpty() ? QStringLiteral(CORVANE_GRBL_SIM_DIR) : chosen;
 }
 
 QString buildFolder()
