@@ -65,6 +65,13 @@ JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextS
 
 JobPanel::~JobPanel() = default;
 
+QStringList JobPanel::emptyHooks() const
+{
+    const PrintAndCutTargets::WindowHooks& hooks = printAndCutTargets().hooks;
+    return hookGaps("PrintAndCutTargets",
+                    {{"showValid", bool(hooks.showValid)}, {"resetCommand", bool(hooks.resetCommand)}});
+}
+
 void JobPanel::connectCommands()
 {
     connect(ui.start, &QPushButton::clicked, this, [this] { confirmStart(); });

@@ -3,6 +3,8 @@
 #include "arrange/WebToolNesting.h"
 #include "job/JobRoad.h"
 
+#include "base/SeamRegistry.h"
+
 #include <QObject>
 
 #include <memory>
@@ -20,7 +22,7 @@ struct Rect2;
 // print and cut, and "Nest Selected". It owns the job road and the framing
 // and hands them the window's state; the logic lives in JobRoad, JobFrame
 // and MachineFile. Built by the window with the form's widgets it drives.
-class JobPanel : public QObject
+class JobPanel : public QObject, public HookRecord
 {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ public:
     // true while the pause button reads "Pause".
     JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextShown, QObject* parent);
     ~JobPanel() override;
+    // The print-and-cut targets' hooks it installs in the global record.
+    QStringList emptyHooks() const override;
 
     JobRoad& road() { return *jobRoad; }
     // Whether the panel handles the button's click or the action's trigger
@@ -103,5 +107,6 @@ private:
     std::unique_ptr<JobRoad> jobRoad;
     std::unique_ptr<JobFrame> jobFrame;
     ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
+    // hook-default: the nesting SVG writer
     NestEnvironment::SvgWriter nestSvgWriter;
 };
