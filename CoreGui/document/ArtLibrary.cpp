@@ -379,6 +379,14 @@ int ArtLibrary::listIndex() const
     return findArtLibraryIndex(path);
 }
 
+qint64 ArtLibrary::pendingSize() const
+{
+    qint64 size = pending.size() + dropNames.size();
+    for (const ArtLibraryPending& added : pending)
+        size += added.preview.size() + qint64(added.data.size());
+    return size;
+}
+
 int artLibraryCount()
 {
     return int(openArtLibraries().size());
@@ -457,4 +465,15 @@ bool reloadChangedArtLibraries()
 void clearArtLibraries()
 {
     openArtLibraries().clear();
+}
+
+bool unloadArtLibrary(const QString& path)
+{
+    const ArtLibrary* library = findArtLibraryByPath(path);
+    auto& list = openArtLibraries();
+    const auto it = std::find_if(list.begin(), list.end(), [library](const auto& open) { return open.get() == library; });
+    if (!library || it == list.end())
+        return false;
+    list.erase(it);
+    return true;
 }

@@ -2,8 +2,7 @@
 
 #include "arrange/WebToolNesting.h"
 #include "job/JobRoad.h"
-
-#include "base/SeamRegistry.h"
+#include "job/PrintAndCutTargets.h"
 
 #include <QObject>
 
@@ -22,7 +21,7 @@ struct Rect2;
 // print and cut, and "Nest Selected". It owns the job road and the framing
 // and hands them the window's state; the logic lives in JobRoad, JobFrame
 // and MachineFile. Built by the window with the form's widgets it drives.
-class JobPanel : public QObject, public HookRecord
+class JobPanel : public QObject, private PrintAndCutTargetView
 {
     Q_OBJECT
 public:
@@ -56,8 +55,6 @@ public:
     // true while the pause button reads "Pause".
     JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextShown, QObject* parent);
     ~JobPanel() override;
-    // The print-and-cut targets' hooks it installs in the global record.
-    QStringList emptyHooks() const override;
 
     JobRoad& road() { return *jobRoad; }
     // Whether the panel handles the button's click or the action's trigger
@@ -91,10 +88,11 @@ public:
 
 private:
     void connectCommands();
-    // Installs the hooks of the print-and-cut record (the target actions'
-    // check marks, the reset command), its canvas overlay, and its validation
-    // after every edit.
+    // Installs the print-and-cut record's canvas overlay and its validation
+    // after every edit (the panel shows the record's check marks and resets it).
     void setUpPrintAndCutTargets();
+    void showValid(bool first, bool second) override;
+    void resetCommand() override { resetPrintAndCut(); }
     // The record's pairs as the job road's alignment reads them.
     void copyPrintAndCutTargetsToRoad();
     // The target overlay follows the record (no canvas: nothing to paint).

@@ -1,6 +1,7 @@
 #include "laser/dsp/Protocol_Ruida.h"
 
 #include "base/JsonValueHelpers.h"
+#include "base/ProgressReporter.h"
 #include "device/UserDevice.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/Connection_CDM.h"
@@ -60,7 +61,7 @@ void Protocol_Ruida::LoadConnectionSettings(Connection* transport)
     connection.store(transport);
     if (!transport)
         return;
-    switch (static_cast<ConnectionKind>(transport->GetKind())) {
+    switch (transport->GetKind()) {
     case ConnectionKind::Serial:
         if (auto* serial = dynamic_cast<Connection_Serial*>(transport)) {
             serial->setBaudRate(kSerialBaudRate);
