@@ -1,4 +1,6 @@
 #include "devices/DeviceController.h"
+
+#include "base/SeamRegistry.h"
 #include "ui_MainWindow.h"
 
 #include "commands/CommandTable.h"
@@ -125,6 +127,11 @@ std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
 }
 
 } // namespace
+
+QStringList DeviceController::emptyHooks()
+{
+    return hookGaps("DeviceController", {{"serialPortSource", bool(serialPortSource)}}) + devices->emptyHooks();
+}
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),

@@ -51,6 +51,8 @@ public:
     // Connects the form's signals (as the form's binding by name did).
     DeviceController(AppContext& context, const Widgets& widgets, QObject* parent = nullptr);
     ~DeviceController() override;
+    // The hooks the window installs here and in the device selection, for its start-up check.
+    QStringList emptyHooks();
 
     // Releases to "no device"; the window calls it once the project exists.
     void start();

@@ -108,5 +108,6 @@ private:
     std::unique_ptr<JobRoad> jobRoad;
     std::unique_ptr<JobFrame> jobFrame;
     ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
+    // hook-default: the nesting SVG writer
     NestEnvironment::SvgWriter nestSvgWriter;
 };

@@ -294,8 +294,10 @@ public:
     void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
     // Where the commands that leave the window go; tests replace them.
     // A new copy of the program on the settings folder.
+    // hook-default: unset starts the new copy itself
     std::function<void(const QString& settingsFolder)> startInstance;
     // The image file Replace Image loads; empty when the user cancelled.
+    // hook-default: unset asks with the file dialog
     std::function<QString(const QString& filter)> chooseImageFile;
     QRadioButton* unitsMmButton = nullptr;
     QRadioButton* unitsInButton = nullptr;
@@ -442,6 +444,7 @@ public:
     void buildProfilesMenu();
     // Starts a copy of the program on a profile's settings folder; tests
     // replace it.
+    // hook-default: unset starts the copy itself
     std::function<void(const QString& profileId)> launchProfileCopy;
     // Shows a tool window beside the canvas (see ModelessToolWindow); false,
     // with nothing changed, when it was not shown.
@@ -454,6 +457,7 @@ public:
     // Gives the current tool its full time again (a tool change, a head move).
     void restartToolTimer();
     // The clock of the tool time-out in milliseconds; tests give their own.
+    // hook-default: unset reads the window's own timer
     std::function<qint64()> toolClock;
     qint64 toolStartedAt = 0;
     // The services the canvas tools ask for (radius box, laser head, status line).

@@ -113,6 +113,11 @@ constexpr MoveCommand moveCommands[] = {
 
 } // namespace
 
+QStringList SelectionBar::emptyHooks() const
+{
+    return hookGaps("SelectionBar", {{"toolIdle", bool(toolIdle)}});
+}
+
 SelectionBar::SelectionBar(AppContext& context, const Widgets& widgets, Core_MachineControl* machineControl,
                            std::function<bool()> toolIdle, QObject* parent)
     : QObject(parent), context(context), ui(widgets), machineControl(machineControl), toolIdle(std::move(toolIdle))

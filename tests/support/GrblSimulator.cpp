@@ -30,7 +30,8 @@ bool GrblSimulator::available(QString& why)
 {
     if (QFileInfo(buildScript()).isExecutable())
         return true;
-    why = QStringLiteral("the Grbl firmware simulator is not beside this checkout (%1)")
+    why = QStringLiteral("the Grbl firmware simulator is not beside this checkout (%1); "
+                         "set CORVANE_GRBL_SIM_DIR to its folder")
               .arg(testpaths::grblSimulatorSources());
     return false;
 }

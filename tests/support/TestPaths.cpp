@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 
 namespace testpaths {
 
@@ -28,7 +29,8 @@ QString programPlugins()
 
 QString grblSimulatorSources()
 {
-    return QStringLiteral(CORVANE_GRBL_SIM_DIR);
+    const QString chosen = qEnvironmentVariable("CORVANE_GRBL_SIM_DIR");
+    return chosen.isEmpty() ? QStringLiteral(CORVANE_GRBL_SIM_DIR) : chosen;
 }
 
 QString buildFolder()

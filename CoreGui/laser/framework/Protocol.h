@@ -400,4 +400,5 @@ protected:
 
 // The selected device's driver (global state); null while no device is selected.
 Protocol* currentProtocol();
+// hook-default: none while no device is selected
 void setCurrentProtocol(Protocol* protocol);

@@ -10,6 +10,7 @@
 #include "app/road/RoadSteps.h"
 
 #include "GrblSimulator.h"
+#include "ScopedVariable.h"
 #include "Rs274Interpreter.h"
 #include "TestPaths.h"
 
@@ -36,8 +37,10 @@
 #include "laser/transport/SerialPortList.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -280,4 +283,27 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_FALSE(asked) << "no question while laser mode is on";
         EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$32=1"));
     }));
+}
+
+// A runner whose simulator sits elsewhere names its folder when the test runs,
+// and a folder without the build script still gives the reason to skip.
+TEST(GrblFirmwareRoadSetup, TheEnvironmentNamesTheSimulatorFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString why;
+    {
+        const ScopedVariable empty("CORVANE_GRBL_SIM_DIR", folder.path().toUtf8());
+        EXPECT_EQ(testpaths::grblSimulatorSources(), folder.path());
+        EXPECT_FALSE(GrblSimulator::available(why));
+        EXPECT_THAT(why.toStdString(), ::testing::HasSubstr(folder.path().toStdString()));
+        EXPECT_THAT(why.toStdString(), ::testing::HasSubstr("CORVANE_GRBL_SIM_DIR"));
+    }
+    QFile script(folder.filePath(QStringLiteral("build")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedVariable chosen("CORVANE_GRBL_SIM_DIR", folder.path().toUtf8());
+    EXPECT_TRUE(GrblSimulator::available(why)) << why.toStdString();
 }

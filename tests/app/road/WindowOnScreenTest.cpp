@@ -120,7 +120,12 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
         << "frame at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
         << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on " << available.width()
         << "x" << available.height();
-    EXPECT_LE(window.minimumSizeHint().height(), available.height());
+    // The smallest window the layout allows, with its frame, fits too: the user
+    // can never be made to drag it past the screen's edges.
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize()) + frame;
+    EXPECT_LE(smallest.width(), available.width()) << "smallest width " << smallest.width();
+    EXPECT_LE(smallest.height(), available.height()) << "smallest height " << smallest.height();
     Ui::MainWindow& form = MainWindowTestAccess::form(window);
     QWidget* preview = nullptr;
     for (QToolBar* bar : window.findChildren<QToolBar*>())
