@@ -74,7 +74,12 @@ void PathTree::clear()
 PathTree::NodeInputs PathTree::inputsOf(const Shape* shape)
 {
     PathShape* path = hasTreePath(shape) ? const_cast<Shape*>(shape)->GetPath() : nullptr;
-    NodeInputs in{shape, path, shape->cutSetting, settingPriority(shape), paletteSlot(shape)};
+    NodeInputs in;
+    in.shape = shape;
+    in.path = path;
+    in.setting = shape->cutSetting;
+    in.priority = settingPriority(shape);
+    in.slot = paletteSlot(shape);
     if (path) {
         in.scanOutput = (path->outputFlags & PathShape::ScanOutput) != 0;
         in.bounds = path->Bounds();
