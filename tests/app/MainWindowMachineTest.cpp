@@ -207,7 +207,10 @@ TEST_F(MainWindowMachineTest, AJobHandedOverAsTheLinkDropsNeverRunsAfterTheLinkR
 {
     select();
     connect();
-    const QByteArray job = "G1 X7 Y3 S100\nG1 X8 Y3 S100\n";
+    fake.setReceiveBuffer(128, 10); // a job too long to end before the unplug
+    QByteArray job;
+    for (int i = 0; i < 400; ++i)
+        job += "G1 X7 Y3 S100\n";
     ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
     window->statusMessageLabel->clear();
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
