@@ -178,6 +178,18 @@ QList<QByteArray> GrblSimulator::sentLines() const
     return lines;
 }
 
+QString GrblSimulator::lineCount() const
+{
+    const qsizetype lines = sentLines().size() - 1; // what follows the last newline is no line yet
+    qsizetype answers = 0;
+    for (const QByteArray& reply : answered().split('\n')) {
+        const QByteArray text = reply.trimmed();
+        if (text == "ok" || text.startsWith("error:"))
+            ++answers;
+    }
+    return QStringLiteral("%1 lines sent, %2 answered").arg(lines).arg(answers);
+}
+
 QList<GrblSimulator::Block> GrblSimulator::blocks() const
 {
     QList<Block> result;

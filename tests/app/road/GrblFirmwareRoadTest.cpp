@@ -182,7 +182,8 @@ protected:
         walk(steps);
         const bool ended = QTest::qWaitFor(
             [&] { return window().statusMessageLabel->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString();
+        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString() << "; "
+                           << firmware.lineCount().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 10000));
     }
 
