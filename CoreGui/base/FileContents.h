@@ -29,3 +29,9 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
 // warning naming the file, when anything fails.
 bool replaceFileContents(const QString& path, const QByteArray& bytes,
                          std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// Sets digest to the MD5 digest of the file's content as 32 lower-case hex
+// digits (the "Hash" of an upload). A file that cannot be opened as a
+// regular file leaves digest as it was; one that shrinks while it is read is
+// digested up to its end, one that grows up to its size at the start.
+void fileMd5Hex(const QString& path, QString& digest);
