@@ -50,6 +50,22 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
+bool commitSaveFile(QSaveFile& file)
+{
+    // A failed chmod of the new file is no reason to keep the old content, as
+    // in replaceFileContents; a failed write is. Not cancelled here, so the
+    // reason stays in errorString() for the caller's message.
+    if (!file.flush()) {
+        // A write cut short leaves no reason; the next attempt meets the
+        // error itself (disk full, file too large).
+        file.flush();
+        return false;
+    }
+    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
+        return false;
+    return file.commit();
+}
+
 bool replaceFileContents(const QString& path, const QByteArray& bytes,
                          std::optional<QFileDevice::Permissions> permissions)
 {

@@ -1,5 +1,6 @@
 #include "document/ArtLibrary.h"
 
+#include "base/FileContents.h"
 #include "base/BoundedInflate.h"
 #include "base/NaturalCompare.h"
 
@@ -268,7 +269,7 @@ bool ArtLibrary::writeTo(const QString& target)
         writeIndexRecord(stream, entry);
     // Verify the layout before the new file replaces the old one.
     const qint64 expectedSize = indexOffset + qint64(written.size()) * indexRecordSize;
-    if (stream.status() != QDataStream::Ok || out.pos() != expectedSize || !out.commit()) {
+    if (stream.status() != QDataStream::Ok || out.pos() != expectedSize || !commitSaveFile(out)) {
         qWarning().noquote() << "Unable to write art library" << target << out.errorString();
         out.cancelWriting();
         return false;

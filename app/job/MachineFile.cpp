@@ -1,5 +1,6 @@
 #include "job/MachineFile.h"
 
+#include "base/FileContents.h"
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 
@@ -100,7 +101,7 @@ bool MachineFile::write(const QString& path, const QByteArray& data, QWidget* pa
         }
         progress.setValue(progress.maximum());
         // The rename happens only when every byte reached the disk.
-        ok = ok && file.commit();
+        ok = ok && commitSaveFile(file);
     }
     if (!ok) {
         file.cancelWriting();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -74,6 +75,35 @@ TEST(FileContents, OpensOnlyRegularFilesAndNeverWaitsOnAFifo)
     ASSERT_TRUE(openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(file.size(), 8);
     EXPECT_EQ(file.readAll(), "<svg/>\n");
+}
+
+TEST(FileContents, ASaveFileCommitOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("library.clb");
+    ASSERT_TRUE(replaceFileContents(file, "old"));
+    {
+        QSaveFile saving(file);
+        ASSERT_TRUE(saving.open(QIODevice::WriteOnly));
+        bool committed = true;
+        {
+            // Smaller than the toolkit's write buffer: the bytes go out only at the commit.
+            ScopedFileSizeLimit disk(16);
+            ASSERT_TRUE(disk.isActive());
+            ASSERT_EQ(saving.write(QByteArray(200, 'x')), 200);
+            committed = commitSaveFile(saving);
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(saving.errorString(), "File too large");
+    } // the unfinished copy goes with the QSaveFile
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("old"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.clb"});
+
+    QSaveFile saving(file);
+    ASSERT_TRUE(saving.open(QIODevice::WriteOnly));
+    ASSERT_EQ(saving.write("new"), 3);
+    EXPECT_TRUE(commitSaveFile(saving));
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("new"));
 }
 
 TEST(FileContents, ReplacesWholeOrNotAtAll)
