@@ -173,12 +173,11 @@ bool ZipReader::extractToFile(int index, const QString& destination, qint64 size
     const bool read = readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
         return out.write(chunk.data(), chunk.size()) == chunk.size();
     });
-    // The toolkit's commit ignores a failure of its last buffered write.
-    if (!read || !out.flush()) {
+    if (!read) {
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return commitSaveFile(out);
 }
 
 bool ZipReader::extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const
