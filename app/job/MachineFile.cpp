@@ -159,7 +159,7 @@ void MachineFile::upload(QWidget* parent, bool upload)
     if (document)
         document->sendName = name;
     if (upload)
-        driver->UploadFile(data, QString::fromUtf8(name), true);
+        driver->UploadFile(data, QString::fromUtf8(name), true, true);
     else
         driver->SendJob(data, true, false);
     if (document)

@@ -6,17 +6,15 @@
 
 #include <QStringList>
 
-// The DSP drivers before their job sending exists: these fill the operations
-// every driver must have with refusals, so that tests can make the drivers.
-// Removed once the drivers have them.
+// The TopWisdom and Trocen drivers before their job sending exists: these fill
+// the operations every driver must have with refusals, so that tests can make
+// the drivers. Removed once the drivers have them.
 template <class Driver>
 class DspDriverWithoutSending : public Driver
 {
 public:
     int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
 };
-
-using TestRuidaDriver = DspDriverWithoutSending<Protocol_Ruida>;
 
 // TopWisdom and Trocen also lack their channel (Connect), jobs, motion and file types.
 template <class Driver>

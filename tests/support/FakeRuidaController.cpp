@@ -25,6 +25,8 @@ constexpr quint8 kRead = 0x00;
 constexpr quint8 kWrite = 0x01;
 constexpr quint8 kMove = 0xD9;
 constexpr quint8 kFileCommand = 0xE8;
+constexpr quint8 kJobStart = 0xD8;
+constexpr quint8 kJobEnd = 0xD7; // the job's last command; operand bytes are below 0x80
 constexpr quint8 kFileName = 0x01;
 constexpr quint8 kFileRecords = 0xE5;
 constexpr quint16 kFileCount = 0x0405;
@@ -220,6 +222,9 @@ private:
         std::optional<quint8> wrong;
         {
             QMutexLocker lock(&owner.mutex);
+            if (owner.jobPacketsLeft >= 0 && (owner.receiving != FakeRuidaController::Receiving::Nothing ||
+                                               startsJob(command)) && owner.jobPacketsLeft-- == 0)
+                owner.silent = true;
             quiet = owner.silent || !owner.awayUntil.hasExpired();
             wrong = owner.wrongAck;
         }
@@ -232,6 +237,8 @@ private:
     {
         QMutexLocker lock(&owner.mutex);
         owner.received.append(command);
+        if (takeJobBytes(command))
+            return;
         const bool away = owner.silent || !owner.awayUntil.hasExpired();
         if (!command.isEmpty() && quint8(command[0]) == kMove)
             move(command);
@@ -279,6 +286,49 @@ private:
     }
 
     // Callers hold the owner's mutex from here on.
+
+    static bool startsJob(const QByteArray& command)
+    {
+        return command.startsWith(QByteArray("\xE8\x02\xE7\x01", 4)) ||
+               (command.size() >= 2 && quint8(command[0]) == kJobStart && quint8(command[1]) >= 0x10 &&
+                quint8(command[1]) <= 0x12);
+    }
+
+    // A job's bytes, or the packet that begins one; false for any other command.
+    bool takeJobBytes(const QByteArray& command)
+    {
+        using Receiving = FakeRuidaController::Receiving;
+        if (owner.receiving == Receiving::Nothing) {
+            if (command.startsWith(QByteArray("\xE8\x02\xE7\x01", 4))) {
+                const qsizetype end = command.indexOf('\0', 4);
+                owner.incomingName = command.mid(4, end < 0 ? -1 : end - 4);
+                owner.receiving = Receiving::Store;
+                owner.incoming.clear();
+                return true;
+            }
+            if (!startsJob(command))
+                return false;
+            owner.receiving = Receiving::Run;
+            owner.incoming.clear();
+        }
+        if (command == QByteArray("\xE7\x00\xD7", 3)) {
+            owner.receiving = Receiving::Nothing;
+            ++owner.aborts;
+            return true;
+        }
+        owner.incoming.append(command);
+        if (quint8(owner.incoming.back()) != kJobEnd)
+            return true;
+        if (owner.receiving == Receiving::Run) {
+            owner.runJobs.append({owner.incoming, decodeRuidaJob(owner.incoming)});
+        } else {
+            owner.store.append({owner.incomingName, 0, 0});
+            owner.storedJobs[owner.incomingName] = owner.incoming;
+        }
+        owner.receiving = Receiving::Nothing;
+        return true;
+    }
+
     QByteArray scrambled(const QByteArray& plain) const
     {
         const RuidaCodec scramble(owner.magic);
@@ -407,7 +457,7 @@ private:
 FakeRuidaController::FakeRuidaController(quint8 magicByte) : magic(magicByte)
 {
     registers = {{kHardwareId, qint32(0x65000000)}, {kTravelX, 600000}, {kTravelY, 400000},
-                 {kLaserEnable, 1}, {kStatus, 0}};
+                 {kLaserEnable, 1}, {kStatus, 0}, {kFreeMemory, 16 * 1024 * 1024}};
     core = std::make_unique<FakeRuidaControllerCore>(*this);
     core->moveToThread(&thread);
     thread.start();
@@ -544,4 +594,28 @@ bool FakeRuidaController::waitForCommands(int count, int timeoutMs) const
         QThread::msleep(2);
     }
     return true;
+}
+
+void FakeRuidaController::loseLinkInJobAfter(int count)
+{
+    QMutexLocker lock(&mutex);
+    jobPacketsLeft = count;
+}
+
+QList<FakeRuidaController::ReceivedJob> FakeRuidaController::jobs() const
+{
+    QMutexLocker lock(&mutex);
+    return runJobs;
+}
+
+int FakeRuidaController::abortedJobs() const
+{
+    QMutexLocker lock(&mutex);
+    return aborts;
+}
+
+QByteArray FakeRuidaController::storedJob(const QByteArray& name) const
+{
+    QMutexLocker lock(&mutex);
+    return storedJobs.value(name);
 }

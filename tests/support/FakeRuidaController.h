@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RuidaJobDecoder.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
@@ -30,6 +32,13 @@ class FakeRuidaControllerCore;
 // by E8 01, the 8445S's records by E5 0A and lookups by E5 0B; E8 03 runs a
 // file, E8 00 deletes one, after which the controller is away for a while, or
 // all) and a head: the D9 moves set the position registers 0x0421 to 0x0451.
+//
+// Jobs: a packet that starts D8 10, D8 11 or D8 12 begins a job to run, and
+// the name packet E8 02 E7 01 name 00 one to store; the packets that follow
+// are its bytes, split anywhere, until the job's end command D7. A run job is
+// read back with RuidaJobDecoder as the controller would cut it; a stored one
+// joins the file store under its name. A packet of only E7 00 D7 ends a job
+// unfinished (the driver's abort), and none is kept.
 class FakeRuidaController
 {
 public:
@@ -37,6 +46,10 @@ public:
         QByteArray name;
         qint32 runTimeMs = 0;
         qint32 runs = 0;
+    };
+    struct ReceivedJob {
+        QByteArray bytes; // plain
+        RuidaDecodedJob decoded;
     };
 
     // Where the acknowledgements and replies come from, over the datagram face.
@@ -53,6 +66,7 @@ public:
     static constexpr quint16 kTravelY = 0x0036;
     static constexpr quint16 kLaserEnable = 0x0010;
     static constexpr quint16 kStatus = 0x0400;
+    static constexpr quint16 kFreeMemory = 0x0407; // bytes
     static constexpr quint16 kPositionX = 0x0421;
     static constexpr quint16 kPositionY = 0x0431;
     static constexpr quint16 kPositionZ = 0x0441;
@@ -83,6 +97,15 @@ public:
     // Acknowledges with this byte as it stands in place of the scrambled 0xCC.
     void setWrongAck(std::optional<quint8> byte);
     void setSender(Sender sender);
+    // After `count` packets of a job (a name packet included) the controller
+    // answers nothing more: a link lost in the middle of a transfer.
+    void loseLinkInJobAfter(int count);
+
+    // The jobs received to run, in order, and how many ended unfinished.
+    QList<ReceivedJob> jobs() const;
+    int abortedJobs() const;
+    // The bytes of the job last stored under the name; empty when none was.
+    QByteArray storedJob(const QByteArray& name) const;
 
     void setFiles(const QList<StoredFile>& files);
     QList<StoredFile> files() const;
@@ -116,6 +139,14 @@ private:
     QList<QByteArray> received;
     QList<quint16> reads;
     int checksumFailures = 0;
+    int jobPacketsLeft = -1; // answered before the link is lost; -1 for ever
+    enum class Receiving { Nothing, Run, Store };
+    Receiving receiving = Receiving::Nothing;
+    QByteArray incoming;
+    QByteArray incomingName;
+    QList<ReceivedJob> runJobs;
+    QMap<QByteArray, QByteArray> storedJobs;
+    int aborts = 0;
     QList<StoredFile> store;
     int deletionAbsenceMs = 300;
     QDeadlineTimer awayUntil; // expired: present

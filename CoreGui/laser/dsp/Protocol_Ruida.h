@@ -111,6 +111,22 @@ public:
     // the controller when a layer overrides its frequency; never fails.
     bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
 
+    // --- job sending (Protocol_Ruida_Send.cpp); ProtocolTransferResults ---
+    int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) override;
+    // Stores the job under the proposed name (else one derived from the
+    // project's file name), after the checks of memory, file count and an
+    // existing file of that name; the name used becomes the document's sendName.
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
+    // What both do; the progress it opens stays open until the caller closes it.
+    int transferJob(const QByteArray& data, bool machineFileForm, bool upload, bool runAfter,
+                    const QString& proposedName = {});
+    // The plain stream of a job; a machine file is unscrambled with its own magic.
+    static QByteArray plainJob(const QByteArray& data, bool machineFileForm);
+    // The command bytes of the next packet from `at`, at most `room` of them
+    // (a send's first command even when longer).
+    static QByteArray nextPacketBytes(const QByteArray& job, qsizetype at, int room, bool upload);
+
     // --- what the device discovery reads ---
     QString modelName() const override { return modelShortName; }
 
@@ -247,6 +263,14 @@ private:
     bool readPositionRegisters(float& x, float& y);
     bool traceMove(qint32 x, qint32 y, qint32& currentX, qint32& currentY);
     bool waitForFrameEnd();
+    // --- job sending ---
+    int checkBeforeTransfer(qsizetype size, qint32& fileCount);
+    QString derivedTargetName(const QString& proposed, int limit) const;
+    int prepareUpload(const QString& proposed, qint32 fileCount, QByteArray& name);
+    int replaceStoredFile(int index, bool overwrite);
+    int packetLimit(bool upload) const;
+    bool sendJobPackets(const QByteArray& job, bool upload);
+    static QString remainingLabel(qint64 total, qint64 sent, qint64 elapsedMs);
     // --- controller files ---
     bool readyForFileCommand();
     bool sendFileCommand(quint8 command, int index);

@@ -6,6 +6,7 @@
 #include "base/ProgressReporter.h"
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/framework/ControllerFileEntry.h"
+#include "laser/framework/ControllerFileName.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionLock.h"
 
@@ -146,9 +147,14 @@ bool Protocol_Ruida::waitForDeletion()
 
 bool Protocol_Ruida::findFile(const QByteArray& name, int& index)
 {
+    index = -1;
+    // The name goes into the lookup commands as it stands.
+    if (!isPrintableAsciiName(QString::fromLatin1(name))) {
+        reportMessage(MsgError, printableAsciiNameRefusal(QString::fromLatin1(name)));
+        return false;
+    }
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
     showProgress(kListRange, translated("Looking for file..."), false);
-    index = -1;
     qint32 status = 0;
     if (!connectIfUnknown() || !probeMagic() || !readStatus(status) || (status & kJobRunning))
         return false;

@@ -136,7 +136,7 @@ protected:
     CutSetting* circleLayer = nullptr;
     CutSetting* fillLayer = nullptr;
     UserDevice record;
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
     CutBuilder cuts;
     JobSettings job;
 };

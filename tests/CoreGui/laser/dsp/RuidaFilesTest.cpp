@@ -195,7 +195,7 @@ TEST(RuidaFiles, DurationsAreRoundedToTheSecond)
 
 TEST(RuidaFiles, TheSettingsEditorIsGivenEveryAxisStepRegister)
 {
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
     const QMap<QString, int> axes = driver.GetStepsSettingIds();
     EXPECT_EQ(axes, (QMap<QString, int>{{"X", 0x21}, {"Y", 0x31}, {"Z", 0x41}, {"U", 0x51}}));
 }

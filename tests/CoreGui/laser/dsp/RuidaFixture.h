@@ -62,7 +62,7 @@ struct RuidaOverUdp {
     UserDevice record;
     DriverMessages messages;
     Connection_UDP transport;
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
 };
 
 // The same, connected to a controller of that hardware id on a 300 x 200 mm

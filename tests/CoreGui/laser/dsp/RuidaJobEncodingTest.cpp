@@ -52,7 +52,7 @@ protected:
         return result;
     }
 
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
 };
 
 TEST_F(RuidaJobEncoding, ThePreambleFollowsTheOriginModeAndTheModelClass)
