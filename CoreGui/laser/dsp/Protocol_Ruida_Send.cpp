@@ -94,10 +94,9 @@ private:
     int limit;
 };
 
-bool isStreamPacketLink(int kind)
+bool isStreamPacketLink(ConnectionKind kind)
 {
-    return kind == int(ConnectionKind::Serial) || kind == int(ConnectionKind::CDM) ||
-           kind == int(ConnectionKind::TCP_Packet);
+    return kind == ConnectionKind::Serial || kind == ConnectionKind::CDM || kind == ConnectionKind::TCP_Packet;
 }
 
 // The end of the command that starts at `from`: the next byte with its top bit set.
@@ -289,11 +288,11 @@ int Protocol_Ruida::replaceStoredFile(int index, bool overwrite)
 int Protocol_Ruida::packetLimit(bool upload) const
 {
     Connection* transport = connection.load();
-    const int kind = transport->GetKind();
+    const ConnectionKind kind = transport->GetKind();
     if (isStreamPacketLink(kind))
         return kStreamPacket;
     int limit = upload ? kUploadPacket : model == int(RuidaModel::RDC644XG_LY_1Gb) ? kSendPacketLy1Gb : kSendPacket;
-    if (kind == int(ConnectionKind::UDP)) {
+    if (kind == ConnectionKind::UDP) {
         const int mtu = transport->FindLocalInterface();
         if (mtu > 0 && mtu < limit) {
             qDebug() << "MTU changed:" << mtu;
@@ -327,9 +326,9 @@ bool Protocol_Ruida::sendJobPackets(const QByteArray& job, bool upload)
     showProgress(kProgressRange, translated("Sending %1 Kb").arg(kilobytes(total, 2)), false);
     transferProgress = 0.0f;
     longAckWait = true;
-    const int kind = transport->GetKind();
-    const bool fastLink = kind == int(ConnectionKind::UDP) || kind == int(ConnectionKind::TCP_Relay) ||
-                          kind == int(ConnectionKind::TCP_Packet);
+    const ConnectionKind kind = transport->GetKind();
+    const bool fastLink =
+        kind == ConnectionKind::UDP || kind == ConnectionKind::TCP_Relay || kind == ConnectionKind::TCP_Packet;
     TransferThrottle throttle(fastLink ? 600 : 300);
     QElapsedTimer clock;
     clock.start();
