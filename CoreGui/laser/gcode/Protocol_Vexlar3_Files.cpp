@@ -103,15 +103,13 @@ QString Protocol_Vexlar3::chooseJobName(const QString& given, bool& cancelled)
     name = name.isEmpty() ? QByteArray(defaultJobName) : name.left(controllerFileNameMaxLength);
     QString chosen = QString::fromLatin1(name);
     if (document && document->AskForSendName) {
-        const std::optional<QString> answer = askTargetFileName(
-            QCoreApplication::translate("Vexlar3Protocol", "Enter a name for the target file"),
-            QCoreApplication::translate("RuidaProtocol", "Filename: ", "enter filename prompt"), chosen,
-            controllerFileNameMaxLength, true);
-        if (!answer) {
+        bool overwrite = true; // the upload replaces a file of the same name
+        if (!askTargetFileName(this, QCoreApplication::translate("Vexlar3Protocol", "Enter a name for the target file"),
+                               QCoreApplication::translate("RuidaProtocol", "Filename: ", "enter filename prompt"),
+                               controllerFileNameMaxLength, chosen, overwrite, false)) {
             cancelled = true;
             return {};
         }
-        chosen = *answer;
     }
     if (document)
         document->sendName = chosen.toLatin1();
