@@ -1,4 +1,5 @@
 #include "prefs/Preferences.h"
+#include "files/ProjectFiles.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/ApplicationRestart.h"
 #include "application/FileAssociations.h"
@@ -11,7 +12,7 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "image/ImageAllocationLimit.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "shell/CommandLine.h"
 #include "shell/CrashHandler.h"
 #include "shell/DebugLog.h"
@@ -145,8 +146,8 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     // The preferences are loaded before the window is built and saved after it is gone.
     auto session = std::make_unique<ProgramSession>();
     // Queued: the later start gets its answer before the file opens, which may ask the user.
-    QObject::connect(&instance, &SingleInstance::fileReceived, &session->window(), &MainWindow::takeHandedOverFile,
-                     Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::fileReceived, &session->window().projectFiles(),
+                     &ProjectFiles::takeHandedOverFile, Qt::QueuedConnection);
     startupTrace("Main window created");
     holdSplash(splashShown);
     setSupportDataText(buildSupportData(appVersionText(), session->preferences().toJson()));

@@ -6,121 +6,23 @@
 // whole road, the rapid travel (mm), bytes and lines of the written program
 // and the peak memory of the process (MB); the road should take well under
 // one second.
-#include "BenchApplication.h"
-#include "mainwindow/MainWindow.h"
-#include "prefs/Preferences.h"
-#include "files/ImportCommands.h"
-#include "job/JobOutput.h"
-#include "job/JobRoad.h"
+#include "ScatterDrawing.h"
+#include "ScatterJob.h"
 #include "job/MachineFile.h"
 
-#include "AppStartupRecord.h"
-#include "cutsettings/LayerTables.h"
-#include "device/UserDevice.h"
-#include "device/WorkspaceExtents.h"
-#include "document/ProjectDocument.h"
 #include "job/CutBuilder.h"
-#include "job/JobSettings.h"
-#include "laser/gcode/Protocol_GRBL.h"
-#include "machinehead/ToolModel.h"
 #include "undo/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <memory>
-#include <random>
 
 namespace {
-
-constexpr int circleCount = 3000;
-constexpr int polylineCount = 500;
-constexpr int polylinePoints = 20;
-constexpr float bedWidth = 300.0f;
-constexpr float bedHeight = 200.0f;
-constexpr float bedMargin = 5.0f;
-
-// Circles of 0.5 to 3 mm radius and wandering polylines of 1 to 3 mm steps,
-// in random order (fixed seed), black outlines on a bed-sized page.
-QByteArray scatteredSvg()
-{
-    std::mt19937 random(11);
-    // Everything keeps a margin from the bed's edges, so that no shape is
-    // refused as crossing them.
-    std::uniform_real_distribution<float> x(bedMargin, bedWidth - bedMargin), y(bedMargin, bedHeight - bedMargin),
-        r(0.5f, 3.0f);
-    std::uniform_real_distribution<float> step(1.0f, 3.0f), turn(-0.6f, 0.6f), heading(0.0f, float(2.0 * M_PI));
-    QList<QByteArray> elements;
-    for (int i = 0; i < circleCount; ++i)
-        elements.append(QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\"/>")
-                            .arg(x(random))
-                            .arg(y(random))
-                            .arg(r(random))
-                            .toUtf8());
-    for (int i = 0; i < polylineCount; ++i) {
-        float atX = x(random);
-        float atY = y(random);
-        float angle = heading(random);
-        QStringList points{QStringLiteral("%1,%2").arg(atX).arg(atY)};
-        while (points.size() < polylinePoints) {
-            angle += turn(random);
-            const float length = step(random);
-            atX = std::clamp(atX + length * std::cos(angle), bedMargin, bedWidth - bedMargin);
-            atY = std::clamp(atY + length * std::sin(angle), bedMargin, bedHeight - bedMargin);
-            points.append(QStringLiteral("%1,%2").arg(atX).arg(atY));
-        }
-        elements.append("<polyline points=\"" + points.join(' ').toUtf8() + "\"/>");
-    }
-    std::shuffle(elements.begin(), elements.end(), random);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300mm\" height=\"200mm\" viewBox=\"0 0 300 200\">\n"
-           "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"0.1\">\n" +
-           elements.join('\n') + "\n</g>\n</svg>\n";
-}
-
-// The length of the rapid moves (G0) of a program, read modally from (0, 0).
-double rapidTravel(const QByteArray& program)
-{
-    static const QRegularExpression word(QStringLiteral(R"(([GXY])(-?[\d.]+))"));
-    double travel = 0.0;
-    double atX = 0.0;
-    double atY = 0.0;
-    int motion = -1;
-    for (const QByteArray& line : program.split('\n')) {
-        double toX = atX;
-        double toY = atY;
-        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();) {
-            const auto m = it.next();
-            const double value = m.captured(2).toDouble();
-            if (m.captured(1) == QLatin1String("G") && (value == 0.0 || value == 1.0))
-                motion = int(value);
-            else if (m.captured(1) == QLatin1String("X"))
-                toX = value;
-            else if (m.captured(1) == QLatin1String("Y"))
-                toY = value;
-        }
-        if (motion == 0)
-            travel += std::hypot(toX - atX, toY - atY);
-        atX = toX;
-        atY = toY;
-    }
-    return travel;
-}
-
-double peakMemoryMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kB on Linux
-}
 
 struct StageSeconds {
     double import = 0.0;
@@ -130,86 +32,57 @@ struct StageSeconds {
 
 void BM_FirstJobRoad(benchmark::State& state)
 {
-    ensureWidgetApplication();
-    resetAppStartupRecord();
-    toolModel().connectSignals();
-    resetLayerTables();
-    auto prefs = std::make_unique<Preferences>();
-    prefs->Optimize_OptimizeCuts = true;
-    setGlobalPreferences(prefs.get());
     QTemporaryDir folder;
     const QString svg = folder.filePath("scattered.svg");
     const QString machineFile = folder.filePath("job.gc");
     {
         QFile file(svg);
-        if (!file.open(QIODevice::WriteOnly) || file.write(scatteredSvg()) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(scatter::svg(1)) < 0) {
             state.SkipWithError("the drawing could not be written");
             return;
         }
     }
-    const double memoryBefore = peakMemoryMb();
+    const double memoryBefore = scatter::peakMemoryMb();
     StageSeconds total;
     double travel = 0.0;
     qint64 bytes = 0;
     qint64 lines = 0;
     {
-        MainWindow window;
-        UserDevice device;
-        device.Width = bedWidth;
-        device.Height = bedHeight;
-        Protocol_GRBL driver;
-        driver.ApplySettings(&device);
-        setCurrentProtocol(&driver);
-        appStartupRecord().device = &device;
-        workspaceExtents().setActiveAreaSize(Point2(bedWidth, bedHeight));
-        JobRoad& road = window.jobRoad();
-        ImportHooks hooks;
-        hooks.parent = &window;
-        hooks.viewCentre = [] { return Point2(); };
-        hooks.message = [](int, const QString&) {};
-        hooks.openFile = [](const QString&) {};
+        ScatterJob job(true);
         for (auto _ : state) {
-            hooks.document = currentDocument();
             QElapsedTimer clock;
             clock.start();
-            // Centred on the bed, as an import centred on the view of the whole bed is.
-            if (!importFile(hooks, svg, Point2(bedWidth / 2.0f, bedHeight / 2.0f), true, false)) {
+            if (!job.import(svg)) {
                 state.SkipWithError("the drawing was not imported");
                 break;
             }
             total.import += clock.nsecsElapsed() / 1e9;
 
             clock.restart();
-            const QList<Shape*> shapes = road.output().collect();
             Rect2 bounds;
-            road.output().bounds(bounds, true, false);
+            const QList<Shape*> shapes = job.jobShapes(bounds);
             CutBuilder cuts;
-            if (!road.processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts, QString(),
-                                 nullptr)) {
+            if (!job.build(shapes, bounds, cuts)) {
                 state.SkipWithError("the job was not built");
                 break;
             }
             total.build += clock.nsecsElapsed() / 1e9;
 
             clock.restart();
-            JobSettings job;
-            road.fillJobSettings(job, road.jobOrigin(bounds, JobSettings::AbsoluteCoords), 0.0f, bounds);
             QByteArray program;
-            if (!driver.GenerateCuts(cuts, job, program, true) || !MachineFile::write(machineFile, program, nullptr)) {
+            if (!job.generate(cuts, bounds, program) || !MachineFile::write(machineFile, program, nullptr)) {
                 state.SkipWithError("the program was not written");
                 break;
             }
             total.write += clock.nsecsElapsed() / 1e9;
 
             state.PauseTiming();
-            travel = rapidTravel(program);
+            travel = scatter::rapidTravel(program);
             bytes = program.size();
             lines = program.count('\n');
             undoHistory().undo(); // the next round imports into an empty project again
             state.ResumeTiming();
         }
-        setCurrentProtocol(nullptr);
-        appStartupRecord().device = nullptr;
     }
     const double rounds = std::max<double>(1.0, double(state.iterations()));
     const double whole = (total.import + total.build + total.write) / rounds;
@@ -218,16 +91,13 @@ void BM_FirstJobRoad(benchmark::State& state)
     state.counters["write_s"] = total.write / rounds;
     state.counters["road_s"] = whole;
     state.counters["rapid_mm"] = travel;
-    state.counters["peak_MB"] = peakMemoryMb();
+    state.counters["peak_MB"] = scatter::peakMemoryMb();
     state.counters["program_bytes"] = double(bytes);
     state.counters["program_lines"] = double(lines);
     std::printf("first job road: import %.3f s, build %.3f s, write %.3f s, whole %.3f s; rapid travel %.0f mm; "
                 "program %lld bytes, %lld lines; peak memory %.0f MB (%.0f MB before the road)\n",
                 total.import / rounds, total.build / rounds, total.write / rounds, whole, travel,
-                static_cast<long long>(bytes), static_cast<long long>(lines), peakMemoryMb(), memoryBefore);
-    setGlobalPreferences(nullptr);
-    resetAppStartupRecord();
-    resetLayerTables();
+                static_cast<long long>(bytes), static_cast<long long>(lines), scatter::peakMemoryMb(), memoryBefore);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "job/JobOutput.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 
 #include "AppStartupRecord.h"
@@ -68,7 +69,7 @@ void BM_JobRoad(benchmark::State& state)
             for (int column = 0; column < Columns; ++column)
                 currentDocument()->AddShape(square(10.0f + column * Pitch, 10.0f + row * Pitch, layerSettings()[0]),
                                             true);
-        JobRoad& road = window.jobRoad();
+        JobRoad& road = window.jobPanel->road();
         const QList<Shape*> shapes = road.output().collect();
         Rect2 bounds;
         road.output().bounds(bounds, true, false);

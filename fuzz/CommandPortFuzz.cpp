@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 // One command-port datagram through the port's command reader, with every
-// command hook installed. Run from inside a folder that holds a project and
-// an SVG file, so that file commands with those relative names reach their
-// hooks. A hook must only ever be handed a file the port accepts, and every
+// command served. Run from inside a folder that holds a project and
+// an SVG file, so that file commands with those relative names reach the
+// handler. The handler must only ever be handed a file the port accepts, and every
 // answer is one of the three. Needs the program library (it links
 // CorvaneApp; the app tests feed its seeds and kept inputs).
 namespace {
@@ -24,24 +24,23 @@ void requireAcceptable(const QString& path)
     }
 }
 
-CommandPort::Hooks allHooks()
-{
-    CommandPort::Hooks hooks;
-    hooks.enabled = [] { return true; };
-    hooks.modalOpen = [] { return false; };
-    hooks.loadFile = requireAcceptable;
-    hooks.forceLoad = [](const QString& path) {
+// Serves every command, checking each file it is handed.
+struct CheckingHandler : CommandPort::Handler {
+    bool acceptsCommands() const override { return true; }
+    bool modalDialogOpen() const override { return false; }
+    void loadFile(const QString& path) override { requireAcceptable(path); }
+    bool forceLoadFile(const QString& path) override
+    {
         requireAcceptable(path);
         return true;
-    };
-    hooks.importFile = requireAcceptable;
-    hooks.selectDevice = [](const QString& name) { return name == QLatin1StringView("GRBL"); };
-    hooks.start = [] { return true; };
-    hooks.driverIdle = [] { return true; };
-    hooks.close = [] {};
-    hooks.forceClose = [] { return true; };
-    return hooks;
-}
+    }
+    void importFile(const QString& path) override { requireAcceptable(path); }
+    bool selectDevice(const QString& name) override { return name == QLatin1StringView("GRBL"); }
+    bool startJob() override { return true; }
+    bool driverIdle() const override { return true; }
+    void closeWindow() override {}
+    bool forceCloseWindow() override { return true; }
+};
 
 void feed(const QByteArray& input)
 {
@@ -50,7 +49,8 @@ void feed(const QByteArray& input)
         return;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QFileInfo(project).path());
-    CommandPort port(allHooks());
+    CheckingHandler handler;
+    CommandPort port(handler);
     // A datagram of unproven origin and a request over the user's own socket.
     for (const CommandPort::Sender sender : {CommandPort::Sender::Unproven, CommandPort::Sender::ThisUser}) {
         const QByteArray answer = port.answer(input, sender);

@@ -108,11 +108,12 @@ void ProjectDocument::InsertShape(Shape* shape, bool addReferences, Shape* after
         return;
     // Linking a shape that is already in a list, or after a shape of another
     // list, would corrupt both lists.
-    if (shape->next || shape->prev || shapes.head == shape || (after && !shapes.contains(after))) {
+    if (shape->next || shape->prev || shapes.head == shape || (after && !topLevel.contains(after))) {
         qWarning() << "ProjectDocument: shape not inserted, it is already in a list or the position is not in the document";
         return;
     }
     shapes.insertAfter(after, shape);
+    topLevel.insert(shape);
     if (addReferences)
         shape->AddCutRef(1);
     markChanged(shape);
@@ -120,11 +121,12 @@ void ProjectDocument::InsertShape(Shape* shape, bool addReferences, Shape* after
 
 CutSetting* ProjectDocument::RemoveShape(Shape* shape, bool takeReferences)
 {
-    if (!shape || !shapes.contains(shape)) {
+    if (!shape || !topLevel.contains(shape)) {
         qWarning() << "ProjectDocument: shape to remove is not in the document";
         return nullptr;
     }
     shapes.remove(shape);
+    topLevel.remove(shape);
     if (takeReferences)
         shape->AddCutRef(-1);
     markChanged(shape);
@@ -155,7 +157,7 @@ Shape* ProjectDocument::LastShape() const
 
 bool ProjectDocument::ContainsShape(const Shape* shape) const
 {
-    return shape && shapes.contains(shape);
+    return shape && topLevel.contains(shape);
 }
 
 QList<Shape*> ProjectDocument::AllShapes(bool includeGroups) const

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 class CutSetting;
@@ -178,7 +179,9 @@ public:
     QMap<qint32, PooledVertList> vertsById;
     QList<PathShape*> backupPaths; // backup outlines of texts from the last read; not owned
     bool sharingEnabled = false;
-    MinList shapes{true}; // top-level shapes in drawing order
+    // Top-level shapes in drawing order; link and unlink them only through
+    // InsertShape and RemoveShape, which keep topLevel in step.
+    MinList shapes{true};
     QHash<Shape*, Shape*> linkMap;
     QMap<Shape*, qint32> shapeIds;
     QMap<qint32, Shape*> shapesById;
@@ -204,6 +207,10 @@ private:
     QList<Shape*> shapesForDeletion(Match onLayer, QList<Shape*>* insideGroups) const;
     template <typename Test>
     bool collectTopLevel(QList<Shape*>& out, bool includeHidden, Test test) const;
+
+    // The members of `shapes`, so that membership is one lookup; a pointer to a
+    // deleted shape is answered by value, never followed.
+    QSet<const Shape*> topLevel;
 };
 
 // The open project, null while none is open (or before the global state

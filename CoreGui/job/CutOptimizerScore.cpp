@@ -33,6 +33,11 @@ constexpr float cornerCosine = 0.9f;
 // Inner/outer pairs kept by the improver, per cut: beyond this (very deep
 // nesting) the tour stands as scored.
 constexpr qsizetype relationsPerCut = 64;
+// The spatial index's grid: at least 64 x 64 cells, finer as the entries pass
+// about 20 a cell.
+constexpr double entriesPerCell = 20.0;
+constexpr int minCellsPerAxis = 64;
+constexpr int maxCellsPerAxis = 1024;
 
 int sign(float v)
 {
@@ -100,6 +105,7 @@ struct Candidate {
     bool picked = false;
     bool closedLoop = false; // closed in the tree and by its indices
     int stretch = 0;         // barriers with dependents passed before its pick
+    int lastQuery = 0;       // the query that last listed it
 };
 
 struct Choice {
@@ -128,6 +134,7 @@ private:
     bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
     void apply(const Choice& choice);
     void release(Candidate& c);
+    void settle(const QSet<DependencyGraph::Node*>& ready, bool countStretch);
     bool query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out);
     bool coversIndex(const Point2& centre, float r, const Rect2& bandRect) const;
     void grow(float& r, Rect2& bandRect) const;
@@ -147,9 +154,10 @@ private:
     qsizetype end;
     QList<Candidate> candidates;
     QHash<const Shape*, Candidate*> candidateOf;
-    SpatialQuery index{64};
+    SpatialQuery index{minCellsPerAxis};
     SpatialEntrySet found;
     int picks = 0;
+    int queries = 0;
     qint64 searchNs = 0;
     qint64 lookupNs = 0;
     qint64 applyNs = 0;
@@ -382,14 +390,24 @@ void ScoreTour::release(Candidate& c)
         return;
     QSet<DependencyGraph::Node*> newlyReady;
     opt.graph->complete(c.shape, newlyReady);
-    while (!newlyReady.isEmpty()) {
-        DependencyGraph::Node* node = *newlyReady.begin();
-        newlyReady.erase(newlyReady.begin());
+    settle(newlyReady, true);
+}
+
+// Passes the barriers among the ready nodes (and those they free in turn)
+// and makes the ready cuts available. A work list, not repeated erasing from
+// the front of a hash set: finding that front walks every emptied bucket.
+void ScoreTour::settle(const QSet<DependencyGraph::Node*>& ready, bool countStretch)
+{
+    QList<DependencyGraph::Node*> work(ready.cbegin(), ready.cend());
+    while (!work.isEmpty()) {
+        DependencyGraph::Node* node = work.takeLast();
         if (node->kind == DependencyGraph::Barrier) {
             // What waits for it must stay behind what was cut so far.
-            if (!node->dependents.isEmpty())
+            if (countStretch && !node->dependents.isEmpty())
                 ++stretch;
-            opt.graph->complete(node->key, newlyReady);
+            QSet<DependencyGraph::Node*> freed;
+            opt.graph->complete(node->key, freed);
+            work.append(QList<DependencyGraph::Node*>(freed.cbegin(), freed.cend()));
             continue;
         }
         if (Candidate* other = candidateOf.value(static_cast<const Shape*>(node->key)); other && !other->picked)
@@ -409,7 +427,7 @@ void ScoreTour::apply(const Choice& choice)
     if (choice.k > 0 || choice.reversed)
         path->invalidate();
     if (has(CutOptimizer::InnerFirst) && opt.tree)
-        opt.tree->removeShape(path);
+        opt.tree->detachShape(path);
     if (!path->prims.isEmpty()) {
         const PathPrim& last = path->prims.items().constLast();
         const Point2 endPoint = path->verts.at(last.p1).pos();
@@ -461,10 +479,13 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     searchNs += t.nsecsElapsed();
     t.restart();
     out.clear();
+    ++queries;
     for (const SpatialEntry& e : std::as_const(found)) {
         Candidate* c = candidateOf.value(e.path);
-        if (c && !c->picked && !out.contains(c))
+        if (c && !c->picked && c->lastQuery != queries) {
+            c->lastQuery = queries;
             out.append(c);
+        }
     }
     std::sort(out.begin(), out.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
     lookupNs += t.nsecsElapsed();
@@ -586,16 +607,7 @@ void ScoreTour::markReady()
     if (opt.graph) {
         // Barriers without prerequisites (a sub-layer with no paths in the
         // block) are passed at once.
-        QSet<DependencyGraph::Node*> ready = opt.graph->ready;
-        while (!ready.isEmpty()) {
-            DependencyGraph::Node* node = *ready.begin();
-            ready.erase(ready.begin());
-            if (node->kind == DependencyGraph::Barrier) {
-                opt.graph->complete(node->key, ready);
-            } else if (Candidate* c = candidateOf.value(static_cast<const Shape*>(node->key))) {
-                c->available = true;
-            }
-        }
+        settle(opt.graph->ready, false);
     } else {
         for (Candidate& c : candidates)
             c.available = true;
@@ -614,6 +626,14 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
             return c && c->closedLoop && !isFixed(c->path) ? SpatialAllVertices : endsMode;
         };
     }
+    // A clump is whole cells, so a dense drawing gets finer cells: about as
+    // many entries per cell as a drawing of a few thousand paths has.
+    qsizetype entries = 0;
+    for (const Shape* s : indexed) {
+        const int mode = index.modeOf ? index.modeOf(s) : endsMode;
+        entries += mode == SpatialAllVertices ? static_cast<const PathShape*>(s)->verts.size() : 2;
+    }
+    index.reset(std::clamp(int(std::sqrt(double(entries) / entriesPerCell)), minCellsPerAxis, maxCellsPerAxis));
     index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices : endsMode,
                 has(CutOptimizer::OptimalEntryPoint));
 }

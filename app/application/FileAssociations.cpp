@@ -1,6 +1,6 @@
 #include "application/FileAssociations.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include "base/FileContents.h"
 

@@ -4,7 +4,7 @@
 #include "messages/ProgressDialogReporter.h"
 #include "dialogs/DriverDialogHandlers.h"
 #include "messages/CoreMessageHandlers.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include "base/KeychainSecretStore.h"
 #include "base/ProgressReporter.h"

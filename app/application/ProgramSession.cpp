@@ -1,7 +1,6 @@
 #include "application/ProgramSession.h"
 
 #include "mainwindow/MainWindow.h"
-#include "prefs/PreferencesHooks.h"
 #include "application/RecentDocuments.h"
 #include "devices/DeviceWizard.h"
 #include "dialogs/NewDeviceWizard.h"
@@ -11,27 +10,10 @@
 
 #include "base/LaserEvent.h"
 
-namespace {
-// What the preferences ask of the program: the themes as the theme object
-// reads them, and the desktop's recent list, which files that join the
-// recent-files list also go to.
-void installPreferencesHooks()
-{
-    PreferencesHooks hooks;
-    hooks.themeName = [](const QString& themeFile) { return Core_Theme(themeFile).name(); };
-    hooks.themesFolder = [] { return themesFolder(); };
-    hooks.currentThemeName = [] { return appTheme().name(); };
-    hooks.currentThemeApplied = [] { return appTheme().isApplied(); };
-    hooks.renameCurrentTheme = [](const QString& name) { appTheme().setName(name); };
-    hooks.addToRecentDocuments = [](const QString& path) { addToRecentDocuments(path); };
-    setPreferencesHooks(hooks);
-}
-} // namespace
-
 ProgramSession::ProgramSession()
     : preferencesSession(std::make_unique<PreferencesSession>()), webServices(createWebServices(settingsFolder()))
 {
-    installPreferencesHooks();
+    setPreferencesShell(this);
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
     mainWindow = std::make_unique<MainWindow>();
 }
@@ -43,7 +25,7 @@ ProgramSession::~ProgramSession()
     preferencesSession.reset();
     // What the session installed goes with it.
     setDeviceWizardFactory({});
-    setPreferencesHooks({});
+    setPreferencesShell(nullptr);
 }
 
 void ProgramSession::show()
@@ -55,4 +37,37 @@ void ProgramSession::show()
 Preferences& ProgramSession::preferences()
 {
     return preferencesSession->preferences();
+}
+
+// What the preferences ask of the program: the themes as the theme object
+// reads them, and the desktop's recent list, which files that join the
+// recent-files list also go to.
+QString ProgramSession::themeName(const QString& themeFile) const
+{
+    return Core_Theme(themeFile).name();
+}
+
+QString ProgramSession::themesFolder() const
+{
+    return ::themesFolder();
+}
+
+QString ProgramSession::currentThemeName() const
+{
+    return appTheme().name();
+}
+
+bool ProgramSession::currentThemeApplied() const
+{
+    return appTheme().isApplied();
+}
+
+void ProgramSession::renameCurrentTheme(const QString& name)
+{
+    appTheme().setName(name);
+}
+
+void ProgramSession::addToRecentDocuments(const QString& path)
+{
+    ::addToRecentDocuments(path);
 }

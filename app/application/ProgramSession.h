@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefs/PreferencesShell.h"
 #include "web/WebServices.h"
 
 #include <memory>
@@ -14,12 +15,13 @@ class PreferencesSession;
 // desktop, the new-device wizard installed, then the main window. The
 // destructor shuts down in the program's order: the window goes, then the
 // preferences are saved, then the web services go. The end-to-end tests run
-// the same road in their own process.
-class ProgramSession
+// the same road in their own process. The session is the preferences'
+// shell (the theme object and the desktop's recent list) while it lives.
+class ProgramSession : private PreferencesShell
 {
 public:
     ProgramSession();
-    ~ProgramSession();
+    ~ProgramSession() override;
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
 
@@ -31,6 +33,13 @@ public:
     Preferences& preferences();
 
 private:
+    QString themeName(const QString& themeFile) const override;
+    QString themesFolder() const override;
+    QString currentThemeName() const override;
+    bool currentThemeApplied() const override;
+    void renameCurrentTheme(const QString& name) override;
+    void addToRecentDocuments(const QString& path) override;
+
     std::unique_ptr<PreferencesSession> preferencesSession;
     WebServices webServices;
     std::unique_ptr<MainWindow> mainWindow;

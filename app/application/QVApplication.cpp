@@ -1,4 +1,5 @@
 #include "application/QVApplication.h"
+#include "files/ProjectFiles.h"
 
 #include "mainwindow/MainWindow.h"
 
@@ -16,6 +17,6 @@ bool openFileFromEvent(QEvent* event)
     if (event->type() != QEvent::FileOpen)
         return false;
     if (MainWindow* window = mainWindow())
-        window->takeHandedOverFile(static_cast<QFileOpenEvent*>(event)->file());
+        window->projectFiles().takeHandedOverFile(static_cast<QFileOpenEvent*>(event)->file());
     return true;
 }

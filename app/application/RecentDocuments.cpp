@@ -1,6 +1,6 @@
 #include "application/RecentDocuments.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include "base/FileContents.h"
 

@@ -1,6 +1,6 @@
 #include "arrange/ArrangeAlgorithms.h"
 
-#include "selection/ArrangeSelection.h"
+#include "arrange/ArrangeSelection.h"
 
 #include "shapes/Shape.h"
 #include "shapes/ShapeList.h"

@@ -1,7 +1,7 @@
 #include "canvas/TangentCircleTool.h"
 
 #include "canvas/EditWindow.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 
 #include "cutsettings/LayerTables.h"
 #include "shapes/Shape.h"

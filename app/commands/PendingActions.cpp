@@ -1,5 +1,7 @@
 #include "commands/PendingActions.h"
 
+#include <QAction>
+
 namespace {
 // Grouped by the menu or tool bar that shows the command first.
 const char* const pendingActionNames[] = {
@@ -86,4 +88,10 @@ const QSet<QString>& pendingActions()
 bool isPendingAction(const QString& objectName)
 {
     return pendingActions().contains(objectName);
+}
+
+void setCommandEnabled(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled && !isPendingAction(action->objectName()));
 }

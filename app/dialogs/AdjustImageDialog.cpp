@@ -1,4 +1,4 @@
-#include "AdjustImageDialog.h"
+#include "dialogs/AdjustImageDialog.h"
 
 #include "shapes/BitmapShape.h"
 #include "cutsettings/CutSetting.h"

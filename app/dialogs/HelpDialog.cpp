@@ -1,6 +1,6 @@
 #include "dialogs/HelpDialog.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "ui_HelpDialog.h"
 
 #include <QTimeZone>

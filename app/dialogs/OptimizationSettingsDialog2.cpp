@@ -1,4 +1,4 @@
-#include "OptimizationSettingsDialog2.h"
+#include "dialogs/OptimizationSettingsDialog2.h"
 
 #include "ui_OptimizationSettingsDialog2.h"
 

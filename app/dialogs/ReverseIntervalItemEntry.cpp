@@ -1,4 +1,4 @@
-#include "ReverseIntervalItemEntry.h"
+#include "dialogs/ReverseIntervalItemEntry.h"
 
 #include "AppStartupRecord.h"
 #include "widgets/UnitSpinBoxes.h"

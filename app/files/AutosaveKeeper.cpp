@@ -1,13 +1,13 @@
 #include "files/AutosaveKeeper.h"
 
-#include "base/SeamRegistry.h"
-
+#include "context/AppContext.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
 
 #include "base/DebugLogFlag.h"
 #include "document/ProjectDocument.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 #include <cerrno>
 #include <csignal>
@@ -62,8 +64,8 @@ AutosaveKeeper::RestoreRecord readRecord(const QString& path)
 
 } // namespace
 
-AutosaveKeeper::AutosaveKeeper(Hooks hooks, QObject* parent)
-    : QObject(parent), hooks(std::move(hooks)), copies(defaultCopyFolder()), records(settingsFolder())
+AutosaveKeeper::AutosaveKeeper(AppContext& context, QObject* parent)
+    : QObject(parent), context(context), copies(defaultCopyFolder()), records(settingsFolder())
 {
     timer.setTimerType(Qt::CoarseTimer);
     timer.setInterval(tickMs);
@@ -106,10 +108,10 @@ void AutosaveKeeper::stop()
 
 void AutosaveKeeper::tick()
 {
-    ProjectDocument* document = hooks.document ? hooks.document() : nullptr;
+    ProjectDocument* document = context.document();
     if (!globalPreferences() || !document || !document->modified)
         return;
-    if (hooks.modalOpen && hooks.modalOpen()) {
+    if (QApplication::activeModalWidget()) {
         lastAutosaveSecs += tickSeconds;
         return;
     }
@@ -120,7 +122,7 @@ void AutosaveKeeper::tick()
 
 bool AutosaveKeeper::autosave()
 {
-    ProjectDocument* document = hooks.document ? hooks.document() : nullptr;
+    ProjectDocument* document = context.document();
     if (!document)
         return true;
     if (!document->modified) {
@@ -133,16 +135,14 @@ bool AutosaveKeeper::autosave()
         qDebug() << "DoAutoSave:" << currentCopy;
     // The status bar repaints at once; processing events here could run a
     // close or a command that deletes the document being written.
-    if (hooks.showStatus)
-        hooks.showStatus(tr("Auto-save in progress..."));
+    showStatus(tr("Auto-save in progress..."));
     bool written = writeCopy(*document, currentCopy);
     if (written) {
         writtenCopies.insert(currentCopy);
         lastAutosaveSecs = now();
         written = writeRecord(*document, restoreRecordPath());
     }
-    if (hooks.showStatus)
-        hooks.showStatus(QString());
+    showStatus(QString());
     if (autosaveSeconds() > 0) {
         timer.start();
         lastAutosaveSecs = now();
@@ -237,7 +237,9 @@ QList<AutosaveKeeper::RestoreRecord> AutosaveKeeper::findRestoreRecords(const QS
     return found;
 }
 
-QStringList AutosaveKeeper::emptyHooks() const
+void AutosaveKeeper::showStatus(const QString& text)
 {
-    return hookGaps("AutosaveKeeper", {{"document", bool(hooks.document)}, {"modalOpen", bool(hooks.modalOpen)}, {"showStatus", bool(hooks.showStatus)}});
+    context.showMessage(MsgStatus, text);
+    if (auto* window = qobject_cast<QMainWindow*>(context.dialogParent()))
+        window->statusBar()->repaint();
 }

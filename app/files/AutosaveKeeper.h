@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -10,6 +8,7 @@
 
 #include <functional>
 
+class AppContext;
 class ProjectDocument;
 
 // Backup copies of a modified project and the records that let the next
@@ -28,15 +27,6 @@ public:
     static constexpr int tickSeconds = tickMs / 1000;
     static inline const QString untitledName = QStringLiteral("<untitled>");
 
-    struct Hooks {
-        // The current project, null while none is open.
-        std::function<ProjectDocument*()> document;
-        // Whether a modal dialog runs: the autosave then waits one tick more.
-        std::function<bool()> modalOpen;
-        // Shows a status text; an empty text clears it.
-        std::function<void(const QString& text)> showStatus;
-    };
-
     // A restore record that an ended run left behind.
     struct RestoreRecord {
         QString recordPath;
@@ -46,9 +36,10 @@ public:
         bool offerable = false;
     };
 
-    explicit AutosaveKeeper(Hooks hooks, QObject* parent = nullptr);
-    // The hooks left empty, by name (the program's start-up check).
-    QStringList emptyHooks() const;
+    // Copies the context's current project and shows its progress in the
+    // context's status line. While a modal dialog runs, a due copy waits one
+    // tick more.
+    explicit AutosaveKeeper(AppContext& context, QObject* parent = nullptr);
 
     // Seconds since the epoch; tests inject their own clock.
     void setClock(std::function<qint64()> clock);
@@ -92,7 +83,9 @@ private:
     bool writeCopy(ProjectDocument& document, const QString& path);
     bool writeRecord(const ProjectDocument& document, const QString& path);
 
-    Hooks hooks;
+    void showStatus(const QString& text);
+
+    AppContext& context;
     std::function<qint64()> clock;
     QString copies;
     QString records;

@@ -1,5 +1,8 @@
 #include "files/ImportCommands.h"
 
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+
 #include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
 #include "base/FileContents.h"
@@ -39,12 +42,6 @@ const QString productName = QStringLiteral("Corvane");
 // Above this size a failed image is said to be possibly too large.
 constexpr qint64 largeImageBytes = 100'000'000;
 
-void report(const ImportHooks& hooks, int level, const QString& text)
-{
-    if (hooks.message)
-        hooks.message(level, text);
-}
-
 bool isProjectFile(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
@@ -72,17 +69,17 @@ void centerAt(Shape& shape, const Point2& position)
     shape.Translate(Point2(position.x - (bounds.x + bounds.w / 2.0f), position.y - (bounds.y + bounds.h / 2.0f)));
 }
 
-Shape* loadBitmap(const ImportHooks& hooks, const QString& path, const Point2& position)
+Shape* loadBitmap(AppContext& context, const QString& path, const Point2& position)
 {
     auto bitmap = std::make_unique<BitmapShape>();
     bitmap->cutSetting = layerSettingAt(currentLayerIndex(), true);
-    if (!bitmap->LoadFile(path, hooks.document)) {
+    if (!bitmap->LoadFile(path, context.document())) {
         const QFileInfo info(path);
         const char* text = info.size() > largeImageBytes
                                ? "Unable to open image '%1.%2', file is possibly too large or corrupt"
                                : "Unable to open image '%1.%2', file is possibly corrupt";
         showCriticalMessage(tr("Open failed"), tr(text).arg(info.completeBaseName(), info.suffix()), false, false,
-                            hooks.parent);
+                            context.dialogParent());
         return nullptr;
     }
     bitmap->updateBounds();
@@ -105,20 +102,20 @@ std::optional<QByteArray> readWholeFile(QFile& file)
 // The translator's shape from the file read into memory: a file mapped
 // instead would fault (SIGBUS) when cut short while it is read. Only a
 // regular file opens: a FIFO or device would block the GUI thread.
-Shape* translate(const ImportHooks& hooks, Translator& translator, const QString& path)
+Shape* translate(AppContext& context, Translator& translator, const QString& path)
 {
     const QFileInfo info(path);
     QFile file(path);
     if (!openRegularFile(file)) {
         showCriticalMessage(tr("Open failed"), tr("There was an error opening %1").arg(path), false, false,
-                            hooks.parent);
+                            context.dialogParent());
         return nullptr;
     }
     QElapsedTimer timer;
     timer.start();
     const std::optional<QByteArray> bytes = readWholeFile(file);
     if (!bytes) {
-        report(hooks, MsgInfo, tr("Nothing imported"));
+        context.showMessage(MsgInfo, tr("Nothing imported"));
         return nullptr;
     }
     Shape* shape = nullptr;
@@ -128,16 +125,16 @@ Shape* translate(const ImportHooks& hooks, Translator& translator, const QString
         if (shape) {
             if (debugLogFlag())
                 qDebug() << "Import: " << timer.elapsed() << " msecs";
-            report(hooks, MsgInfo, tr("File imported in %1 milliseconds").arg(timer.elapsed()));
+            context.showMessage(MsgInfo, tr("File imported in %1 milliseconds").arg(timer.elapsed()));
         } else {
-            report(hooks, MsgInfo, tr("Nothing imported"));
+            context.showMessage(MsgInfo, tr("Nothing imported"));
         }
     } catch (...) {
         showCriticalMessage(tr("Import Crash"),
                             tr("The import failed spectacularly.\nThe crash has been averted, but we recommend that "
                                "you save and restart %1.")
                                 .arg(productName),
-                            false, false, hooks.parent);
+                            false, false, context.dialogParent());
     }
     return shape;
 }
@@ -156,54 +153,63 @@ Shape* unwrapSingleChild(Shape* shape)
     return child;
 }
 
-void addUndoable(const ImportHooks& hooks, Shape* shape, const QString& path, const Preferences* prefs)
+void addUndoable(ProjectDocument* document, Shape* shape, const QString& path, const Preferences* prefs)
 {
     const bool select = !prefs || prefs->SelectImportedShapes;
     const QString name = tr("Import ") + QFileInfo(path).completeBaseName();
     UndoHistory& history = undoHistory();
     history.beginGroup();
-    history.push(new UndoImportShape(hooks.document, shape, name, select, nullptr));
+    history.push(new UndoImportShape(document, shape, name, select, nullptr));
     if (shape->GetType() == ShapeKind::Group && !(prefs && prefs->GroupImportedShapes))
-        history.push(new UndoUngroupShapes(hooks.document, {shape}, select));
+        history.push(new UndoUngroupShapes(document, {shape}, select));
     history.setGroupName(name);
     history.endGroup();
 }
 
 // Opening an art file as a new document: nothing enters the history.
-void addDirectly(const ImportHooks& hooks, Shape* shape)
+void addDirectly(ProjectDocument* document, Shape* shape)
 {
-    hooks.document->AddShape(shape, true);
+    document->AddShape(shape, true);
     // The commands apply their change when made; dropping them keeps it.
     if (shape->GetType() == ShapeKind::Group)
-        UndoUngroupShapes ungroup(hooks.document, {shape}, true);
+        UndoUngroupShapes ungroup(document, {shape}, true);
     const UndoChangeSelection clearSelection{QList<Shape*>()};
+}
+
+// Centre of the canvas's current view (document millimetres).
+Point2 viewCentre(const AppContext& context)
+{
+    const QPointF centre = context.canvas() ? context.canvas()->viewCentre() : QPointF();
+    return Point2(float(centre.x()), float(centre.y()));
 }
 
 } // namespace
 
-void runImportCommand(const ImportHooks& hooks)
+void runImportCommand(AppContext& context, ProjectOpener& opener)
 {
     Preferences* prefs = globalPreferences();
     int filterIndex = 0;
-    const QStringList files = showFileDialog(hooks.parent, tr("Import a file"), importFileFilter(), filterIndex,
+    const QStringList files = showFileDialog(context.dialogParent(), tr("Import a file"), importFileFilter(), filterIndex,
                                              prefs ? prefs->LastImportPath : QString(), OpenManyFiles, {}, {});
     if (files.isEmpty())
         return;
     if (prefs)
         prefs->LastImportPath = QFileInfo(files.first()).absolutePath();
-    const Point2 centre = hooks.viewCentre ? hooks.viewCentre() : Point2();
+    const Point2 centre = viewCentre(context);
+    // Each file goes into the project current when its turn comes: opening
+    // a project instead replaces the document.
     for (const QString& file : files)
-        importFile(hooks, file, centre, true, false);
+        importFile(context, opener, file, centre, true, false);
 }
 
-bool importFile(const ImportHooks& hooks, const QString& path, const Point2& position, bool undoable,
-                bool keepPosition)
+bool importFile(AppContext& context, ProjectOpener& opener, const QString& path, const Point2& position,
+                bool undoable, bool keepPosition)
 {
-    if (isProjectFile(path) && hooks.document->ShapeCount() == 0 && !keepPosition) {
-        switch (askProjectImport(hooks.parent)) {
+    ProjectDocument* document = context.document();
+    if (isProjectFile(path) && document->ShapeCount() == 0 && !keepPosition) {
+        switch (askProjectImport(context.dialogParent())) {
         case OpenProject:
-            if (hooks.openFile)
-                hooks.openFile(path);
+            opener.openProject(path);
             return true;
         case ImportShapes:
             break;
@@ -219,30 +225,30 @@ bool importFile(const ImportHooks& hooks, const QString& path, const Point2& pos
         target = Point2(area.x / 2.0f, area.y / 2.0f);
         center = true;
     }
-    Shape* shape = loadImportFile(hooks, path, target, center);
+    Shape* shape = loadImportFile(context, path, target, center);
     if (!shape)
         return false;
     if (undoable)
-        addUndoable(hooks, shape, path, prefs);
+        addUndoable(document, shape, path, prefs);
     else
-        addDirectly(hooks, shape);
-    hooks.document->RegisterSharedGeometry();
+        addDirectly(document, shape);
+    document->RegisterSharedGeometry();
     return true;
 }
 
-Shape* loadImportFile(const ImportHooks& hooks, const QString& path, const Point2& position, bool center)
+Shape* loadImportFile(AppContext& context, const QString& path, const Point2& position, bool center)
 {
     if (isImageExtension(path))
-        return loadBitmap(hooks, path, position);
+        return loadBitmap(context, path, position);
     const QString extension = QFileInfo(path).suffix();
     std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
     if (!translator) {
         showCriticalMessage(tr("Open failed"),
                             tr("%1 doesn't recognize the extension %2\nin filename: %3").arg(productName, extension, path),
-                            false, false, hooks.parent);
+                            false, false, context.dialogParent());
         return nullptr;
     }
-    Shape* shape = translate(hooks, *translator, path);
+    Shape* shape = translate(context, *translator, path);
     if (!shape)
         return nullptr;
     if (center) {

@@ -66,25 +66,20 @@ QString choosePreferencesImportFile(QWidget* parent, const ProjectDocument* docu
     return path;
 }
 
-bool importPreferencesFile(const QString& path, const PreferencesImportHooks& hooks)
+PreferencesImportResult importPreferencesFile(const QString& path, QWidget* parent)
 {
     if (path.isEmpty())
-        return false;
-    if (isBundle(path)) {
-        if (hooks.importBundle)
-            hooks.importBundle(path);
-        return true;
-    }
+        return PreferencesImportResult::Nothing;
+    if (isBundle(path))
+        return PreferencesImportResult::Bundle;
     if (!isPreferencesDocument(path)) {
         showCriticalMessage(tr(titleText),
                             plainAlertText(tr("'%1' is not a preferences file. Nothing was imported.").arg(path)),
-                            false, false, hooks.parent);
-        return false;
+                            false, false, parent);
+        return PreferencesImportResult::Nothing;
     }
     savePreferencesWithBackup();
     if (!restorePreferencesBackup(path))
-        return false;
-    if (hooks.reloadPreferences)
-        hooks.reloadPreferences();
-    return true;
+        return PreferencesImportResult::Nothing;
+    return PreferencesImportResult::Preferences;
 }

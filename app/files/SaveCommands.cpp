@@ -1,5 +1,9 @@
 #include "files/SaveCommands.h"
 
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+
 #include "prefs/Preferences.h"
 #include "base/LaserEvent.h"
 #include "base/RenderPreferences.h"
@@ -14,9 +18,9 @@
 #include "messages/MessageBoxes.h"
 #include "shapes/BitmapShape.h"
 #include "theme/SettingsFolder.h"
+#include "undo/UndoSelection.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -33,12 +37,6 @@ QString tr(const char* text)
 const QString productName = QStringLiteral("Corvane");
 const QString untitledName = QStringLiteral("<untitled>");
 
-void call(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
 QString folderOrDocuments(const QString& folder)
 {
     return folder.isEmpty() ? documentsFolderPath() : folder;
@@ -50,9 +48,9 @@ QString projectFilter(const char* text, const char* extension)
 }
 
 // Asks for the target; empty when the user cancelled.
-QString askSaveTarget(const SaveHooks& hooks, bool asTemplate)
+QString askSaveTarget(AppContext& context, bool asTemplate)
 {
-    const ProjectDocument& doc = *hooks.document;
+    const ProjectDocument& doc = *context.document();
     const Preferences* prefs = globalPreferences();
     QString folder = documentsFolderPath();
     QString name;
@@ -73,7 +71,7 @@ QString askSaveTarget(const SaveHooks& hooks, bool asTemplate)
     }
     const QString caption = asTemplate ? tr("Save Template") : tr("Save Project");
     const QStringList files =
-        showFileDialog(hooks.parent, caption, filters, filterIndex, folder, SaveFile, name, QString());
+        showFileDialog(context.dialogParent(), caption, filters, filterIndex, folder, SaveFile, name, QString());
     return files.isEmpty() ? QString() : files.first();
 }
 
@@ -83,28 +81,26 @@ bool canCreateIn(const QString& target)
     return folder.isDir() && folder.isWritable();
 }
 
-void showSaveFailed(const SaveHooks& hooks, const QString& target, const QString& detail)
+void showSaveFailed(AppContext& context, const QString& target, const QString& detail)
 {
     const QString text = canCreateIn(target) ? tr("%1 encountered an error when saving '%2'")
                                              : tr("%1 was unable to create '%2'");
     QString message = text.arg(productName, target);
     if (!detail.isEmpty())
         message += QStringLiteral("\n\n") + detail;
-    showCriticalMessage(tr("Save failed"), message, false, false, hooks.parent);
+    showCriticalMessage(tr("Save failed"), message, false, false, context.dialogParent());
 }
 
-void recordSavedProject(const SaveHooks& hooks, const QString& target, Preferences* prefs)
+void recordSavedProject(AppContext& context, const QString& target, Preferences* prefs)
 {
-    ProjectDocument& doc = *hooks.document;
+    ProjectDocument& doc = *context.document();
     doc.fileName = target;
     doc.modified = false;
     if (prefs) {
         prefs->ProjectSaveVersion = projectFormatVersionFor(target);
         prefs->addRecentFile(target);
     }
-    if (hooks.message)
-        hooks.message(MsgStatus, tr("Project file saved as %1.").arg(QFileInfo(target).completeBaseName()));
-    call(hooks.refreshRecentMenus);
+    context.showMessage(MsgStatus, tr("Project file saved as %1.").arg(QFileInfo(target).completeBaseName()));
     sendLaserEvent(LE_ProjectReplaced);
 }
 
@@ -151,7 +147,7 @@ QString withFilterSuffix(const QString& path, const QString& filter)
     return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + extensions.first();
 }
 
-void exportThroughTranslator(const SaveHooks& hooks, const QList<Shape*>& shapes, const QString& path)
+void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, const QString& path)
 {
     std::unique_ptr<Translator> translator(createTranslatorForExtension(QFileInfo(path).suffix(), TranslatorExport));
     if (!translator)
@@ -159,28 +155,42 @@ void exportThroughTranslator(const SaveHooks& hooks, const QList<Shape*>& shapes
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, path), false,
-                            false, hooks.parent);
+                            false, context.dialogParent());
         return;
     }
-    hooks.document->UpdateVariableShapes();
+    context.document()->UpdateVariableShapes();
     const bool written = translator->Export(shapes, &file) && file.commit();
-    hooks.document->UpdateVariableShapes();
+    context.document()->UpdateVariableShapes();
     if (!written)
-        showSaveFailed(hooks, path, file.errorString());
+        showSaveFailed(context, path, file.errorString());
+}
+
+// The autosave timer of the context; none in a context without one.
+void stopAutosave(AppContext& context)
+{
+    if (AutosaveKeeper* keeper = context.autosave())
+        keeper->stop();
+}
+
+void startAutosave(AppContext& context)
+{
+    if (AutosaveKeeper* keeper = context.autosave())
+        keeper->start();
 }
 
 } // namespace
 
-bool saveProject(const SaveHooks& hooks, bool saveAs, bool asTemplate)
+bool saveProject(AppContext& context, bool saveAs, bool asTemplate)
 {
-    ProjectDocument& doc = *hooks.document;
-    call(hooks.focusCanvas);
+    ProjectDocument& doc = *context.document();
+    if (EditWindow* canvas = context.canvas())
+        canvas->setFocus();
     // A document read only in part is never written over its own file.
     const bool ownFile = !saveAs && !asTemplate && !doc.fileName.isEmpty() && !doc.loadIncomplete;
-    const QString target = ownFile ? doc.fileName : askSaveTarget(hooks, asTemplate);
+    const QString target = ownFile ? doc.fileName : askSaveTarget(context, asTemplate);
     if (target.isEmpty())
         return false;
-    call(hooks.stopAutosaveTimer);
+    stopAutosave(context);
     Preferences* prefs = globalPreferences();
     if (prefs && !asTemplate)
         prefs->LastProjectPath = QFileInfo(target).absolutePath();
@@ -191,30 +201,28 @@ bool saveProject(const SaveHooks& hooks, bool saveAs, bool asTemplate)
     const ProjectFileResult result = saveProjectFile(doc, target, currentDeviceName());
     doc.writeAllLayers = wasWritingAll;
     if (!result.ok) {
-        showSaveFailed(hooks, target, result.error);
-        call(hooks.startAutosaveTimer);
+        showSaveFailed(context, target, result.error);
+        startAutosave(context);
         return false;
     }
     if (asTemplate) {
         if (prefs)
             prefs->addRecentTemplate(target);
-        call(hooks.refreshRecentMenus);
     } else {
-        recordSavedProject(hooks, target, prefs);
+        recordSavedProject(context, target, prefs);
     }
-    call(hooks.clearAutosaveFiles);
-    if (hooks.setLastSaveTime)
-        hooks.setLastSaveTime(QDateTime::currentSecsSinceEpoch());
+    if (AutosaveKeeper* keeper = context.autosave())
+        keeper->removeRestoreAndAutosave();
     return true;
 }
 
-void exportShapes(const SaveHooks& hooks)
+void exportShapes(AppContext& context)
 {
-    QList<Shape*> shapes = hooks.selection ? hooks.selection() : QList<Shape*>();
+    QList<Shape*> shapes = context.selection().list.shapes;
     QString caption = tr("Export selected vectors to file");
     if (shapes.isEmpty()) {
         caption = tr("Export project vectors to file");
-        for (MinNode* node = hooks.document->shapes.head; node; node = node->next)
+        for (MinNode* node = context.document()->shapes.head; node; node = node->next)
             shapes.append(static_cast<Shape*>(node));
     }
     shapes.removeAll(nullptr);
@@ -224,7 +232,7 @@ void exportShapes(const SaveHooks& hooks)
         filters << tr("PNG file (*.png)") << tr("JPG file (*.jpg)") << tr("BMP file (*.bmp)");
     Preferences* prefs = globalPreferences();
     int filterIndex = prefs ? int(filters.indexOf(prefs->LastExportType)) : -1;
-    const QStringList files = showFileDialog(hooks.parent, caption, filters, filterIndex,
+    const QStringList files = showFileDialog(context.dialogParent(), caption, filters, filterIndex,
                                              folderOrDocuments(prefs ? prefs->LastExportPath : QString()), SaveFile,
                                              QString(), QString());
     if (files.isEmpty())
@@ -239,10 +247,10 @@ void exportShapes(const SaveHooks& hooks)
         path = withFilterSuffix(path, filter);
     if (isBitmapExtension(QFileInfo(path).suffix())) {
         if (shapes.first()->GetType() == ShapeKind::Bitmap)
-            saveBitmapFile(hooks.parent, exportedBitmapImage(*static_cast<BitmapShape*>(shapes.first())), path);
+            saveBitmapFile(context.dialogParent(), exportedBitmapImage(*static_cast<BitmapShape*>(shapes.first())), path);
         return;
     }
-    exportThroughTranslator(hooks, shapes, path);
+    exportThroughTranslator(context, shapes, path);
 }
 
 bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)

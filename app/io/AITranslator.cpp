@@ -70,6 +70,9 @@ void AITranslator::startImport(const char* bytes, qint64 size)
     colorComponents = 3;
     colorSpaceKind = 1;
     transformStack.clear();
+    clip = PdfClipRegion();
+    clipStack.clear();
+    clipPending = false;
     ctm = XForm();
     groupDepth = ignoredGroupStarts = 0;
     groupFloor = nullptr;
@@ -83,8 +86,10 @@ Shape* AITranslator::Import(const char* bytes, qint64 size)
 {
     startImport(bytes, size);
     Shape* result = importFile();
-    if (nestingLevel == 0)
+    if (nestingLevel == 0) {
         reportUnknownFilters();
+        reportWarnings(QStringLiteral("PDF ") + QCoreApplication::translate("PDF_Import", "Import"));
+    }
     return result;
 }
 
@@ -317,6 +322,9 @@ Shape* AITranslator::readPdfPages(qint32 index, bool privateOnly)
 
     ctm = XForm();
     transformStack.clear();
+    clip = PdfClipRegion();
+    clipStack.clear();
+    clipPending = false;
     if (const auto* stream = static_cast<const PDFObject_Stream*>(objects.getDictEntry(page, "Contents", PDFObject::Stream))) {
         rootGroup = currentGroup = new GroupShape;
         interpretContent(page, stream->data, 0);
@@ -394,6 +402,7 @@ void AITranslator::takeBackFrom(const AITranslator& nested)
     decoding.exhausted = decoding.exhausted || nested.decoding.exhausted;
     for (const QByteArray& name : nested.decoding.unknownFilters)
         decoding.noteUnknownFilter(name);
+    warnings.merge(nested.warnings);
 }
 
 void AITranslator::reportError(const QString& title, const QString& text) const

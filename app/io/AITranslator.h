@@ -5,6 +5,7 @@
 #include "io/PdfPageChooser.h"
 #include "io/PdfParser.h"
 #include "io/PdfStreamFilters.h"
+#include "io/PdfClipRegion.h"
 #include "io/Translator.h"
 
 #include "geometry/Point2.h"
@@ -116,6 +117,11 @@ public:
     qint32 colorSpaceKind = 1; // 0 grey, 1 RGB, 2 CMYK
     QList<XForm> transformStack;
     XForm ctm;
+    // The clipping region, saved and restored with the matrix; a clipping
+    // path ("W") waits for the next painting or discarding operator.
+    PdfClipRegion clip;
+    QList<PdfClipRegion> clipStack;
+    bool clipPending = false;
     QList<PathShape*> pendingPaths; // built, not painted yet; owned while listed
 
     // Bounds of the interpretation: group nesting (starts beyond the limit

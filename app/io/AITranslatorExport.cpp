@@ -2,7 +2,7 @@
 
 #include "io/CheckedWrite.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include "base/RenderPreferences.h"
 #include "cutsettings/LayerRecord.h"

@@ -12,6 +12,8 @@
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace {
@@ -197,6 +199,8 @@ Shape* AITranslator::makeImageShape(const QImage& decoded, const Point2& origin)
     shape->invalidate();
     if (!ImportLimits::withinReach(shape->Bounds()))
         return nullptr;
+    if (!clip.contains(shape->Bounds()))
+        warnings.note(QCoreApplication::translate("PDF_Import", "Images under a clipping path (kept unclipped)"));
     return shape.release();
 }
 

@@ -73,7 +73,9 @@ bool AITranslator::readAiHeader()
             skipLinesUntil("%AI3_EndPattern", false);
         }
     }
-    pageOrigin = Point2(sx * pageBox.x + ox, sy * pageBox.y + oy);
+    // Illustrator's coordinates and its bounding box share one space: the
+    // art keeps its absolute position (the box is not its origin).
+    pageOrigin = Point2(ox, oy);
     return true;
 }
 

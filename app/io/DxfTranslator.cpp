@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -97,6 +99,7 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
         reportFailure(failure);
         return nullptr;
     }
+    reportWarnings(tr("DXF import"));
     if (!result || !result->children.head)
         return nullptr;
 
@@ -150,8 +153,10 @@ bool DXFTranslator::placeShape(Shape* shape)
         reach.x -= blockBase.x;
         reach.y -= blockBase.y;
     }
-    if (!ImportLimits::withinReach(reach))
+    if (!ImportLimits::withinReach(reach)) {
+        warnings.note(tr("Shapes beyond the reach of a drawing"));
         return false;
+    }
     shape->loadSerial = nextShapeId++;
     colorMap.addShape(currentColour, shape);
     currentGroup->AddChild(owned.release(), false);
@@ -360,7 +365,8 @@ void DXFTranslator::readCommonCode(int code, const QByteArray& value)
         const auto layer = layerTable.find(value);
         if (layer != layerTable.end()) {
             currentLayer = layer->second;
-            currentColour = currentLayer.colour;
+            if (!entityTrueColour)
+                currentColour = currentLayer.colour;
             entityVisible = currentLayer.visible;
         }
         break;
@@ -373,13 +379,23 @@ void DXFTranslator::readCommonCode(int code, const QByteArray& value)
     }
     case 62: {
         qint64 number = 0;
-        if (!dxf::toInt64(value, number) || number == kColourByLayer)
+        if (!dxf::toInt64(value, number) || number == kColourByLayer || entityTrueColour)
             break;
         const quint32 bits = quint32(number);
         if (number < 0 || number > kColourByLayer)
             currentColour = QColor::fromRgb(bits & 0xFFFFFFu);
         else
             currentColour = aciColor(int(number));
+        break;
+    }
+    case 420: {
+        // The true colour wins over the index (62), which files also write
+        // for readers without true colours, in whatever order.
+        qint64 number = 0;
+        if (!dxf::toInt64(value, number))
+            break;
+        currentColour = QColor::fromRgb(quint32(number) & 0xFFFFFFu);
+        entityTrueColour = true;
         break;
     }
     default:
@@ -400,6 +416,7 @@ void DXFTranslator::readEntities(bool blockMode)
             break;
         dxf::debugLine("", name);
         entityVisible = true;
+        entityTrueColour = false;
         if (blockMode && name == "BLOCK")
             beginBlock();
         else if (blockMode && name == "ENDBLK")
@@ -429,8 +446,21 @@ void DXFTranslator::readEntities(bool blockMode)
         else if (name == "INSERT")
             readInsert();
         else
-            dxf::debugLine("Unhandled entity:", name);
+            noteUnhandledEntity(name);
     }
+}
+
+void DXFTranslator::noteUnhandledEntity(const QByteArray& name)
+{
+    dxf::debugLine("Unhandled entity:", name);
+    // Records that draw nothing of their own.
+    static const QByteArrayList silent{"ATTDEF", "SEQEND", "VERTEX", "VIEWPORT"};
+    if (silent.contains(name))
+        return;
+    const bool plain = !name.isEmpty() && name.size() <= 32
+        && std::all_of(name.begin(), name.end(), [](char c) { return std::isupper(uchar(c)) || std::isdigit(uchar(c)) || c == '_'; });
+    warnings.note(plain ? tr("%1 entities (not supported)").arg(QString::fromLatin1(name))
+                        : tr("Entities of unknown kinds"));
 }
 
 void DXFTranslator::autoCloseShapes(GroupShape* result)

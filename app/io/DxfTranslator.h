@@ -129,6 +129,8 @@ private:
     void readXRecord();
     void readCommonCode(int code, const QByteArray& value);
     void readEntities(bool blockMode);
+    // Notes an entity kind the import does not draw in the warnings.
+    void noteUnhandledEntity(const QByteArray& name);
     void skipRecord();
     // Joins the paths of each group that meet within DXFAutoClose, layer by layer.
     void autoCloseShapes(GroupShape* result);
@@ -214,6 +216,7 @@ private:
     QColor currentColour = Qt::black;
     DXFLayer currentLayer;
     bool entityVisible = true;
+    bool entityTrueColour = false; // the entity gave code 420, so its 62 and layer colour are passed over
     qint32 nextShapeId = 0;
     qint64 shapesMade = 0;
     bool limitReached = false;

@@ -199,11 +199,18 @@ void DXFTranslator::readEllipse()
     const double majorLength = std::hypot(mx, my);
     if (!std::isfinite(majorLength) || !std::isfinite(ratio))
         return;
+    // An ELLIPSE's centre and major axis are world coordinates; its extrusion
+    // only sets the side of the minor axis. Seen along -Z the minor axis
+    // turns over and the parameters run the other way: the world curve runs
+    // from -end to -start.
+    if (mirror) {
+        const double mirroredStart = -end;
+        end = -start;
+        start = mirroredStart;
+    }
     XForm transform;
-    transform.rotate(float(std::atan2(mirror ? my : -my, mx)));
-    if (mirror)
-        transform.scale(1.0f, -1.0f);
-    const Point2 centre = mapPoint(mirror ? -g[10] : g[10], g[20]);
+    transform.rotate(float(std::atan2(-my, mx)));
+    const Point2 centre = mapPoint(g[10], g[20]);
 
     Shape* shape = nullptr;
     if (whole) {

@@ -1,17 +1,21 @@
-// SPLINE entities: exact Beziers where the curve allows, sampled outlines otherwise.
+// SPLINE entities (control points or fit points): exact Beziers where the curve
+// allows, the exact curve flattened otherwise.
 #include "io/DxfTranslator.h"
 
 #include "io/DxfPathBuilder.h"
 #include "io/NurbsCurve.h"
+#include "io/NurbsInterpolation.h"
 
 #include "prefs/Preferences.h"
 #include "geometry/Rect2.h"
 #include "shapes/path/PathShape.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -22,6 +26,9 @@ enum SplineFlag : int {
 
 // Sampling never works finer than this (mm), whatever the tolerance setting.
 constexpr double kMinTolerance = 0.001;
+// A flattened curve stays this close to the exact one (mm), whatever the
+// tolerance setting: half for its points, half for the arcs fitted to them.
+constexpr double kMaxFlatteningDeviation = 0.008;
 constexpr float kFitTolerance = 1.0e-4f;
 
 // Appends the cubic segments: exact curves as Beziers, straight ones as
@@ -62,23 +69,44 @@ bool closeOnFirstVertex(DxfPathBuilder& path)
     return true;
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DXFTranslator", text);
+}
+
 } // namespace
 
 void DXFTranslator::readSpline()
 {
     NurbsCurve curve;
+    QList<QPointF> fitPoints;
+    std::optional<QPointF> startTangent, endTangent;
     int flags = 0, knotCount = 0, pointCount = 0;
-    double x = 0.0, y = 0.0;
-    bool hasX = false, hasY = false;
-    Rect2 box;
-    bool boxStarted = false;
+    // Codes 10/20 (control point), 11/21 (fit point), 12/22 and 13/23 (end tangents).
+    double x[4] = {0.0, 0.0, 0.0, 0.0}, y[4] = {0.0, 0.0, 0.0, 0.0};
+    bool hasX[4] = {false, false, false, false}, hasY[4] = {false, false, false, false};
     int code = 0;
     QByteArray value;
     while (reader.nextRecordPair(code, value)) {
         double number = 0.0;
+        const int slot = (code >= 10 && code <= 13) ? code - 10 : (code >= 20 && code <= 23) ? code - 20 : -1;
+        if (slot >= 0) {
+            (code < 20 ? hasX[slot] : hasY[slot]) = dxf::toDouble(value, code < 20 ? x[slot] : y[slot]);
+            if (!hasX[slot] || !hasY[slot])
+                continue;
+            hasX[slot] = hasY[slot] = false;
+            if (slot == 0) {
+                const Point2 p = mapPoint(x[0], y[0]);
+                curve.controlPoints.append(QPointF(p.x, p.y));
+            } else if (slot == 1) {
+                const Point2 p = mapPoint(x[1], y[1]);
+                fitPoints.append(QPointF(p.x, p.y));
+            } else {
+                (slot == 2 ? startTangent : endTangent) = QPointF(x[slot], y[slot]);
+            }
+            continue;
+        }
         switch (code) {
-        case 10: hasX = dxf::toDouble(value, x); break;
-        case 20: hasY = dxf::toDouble(value, y); break;
         case 40: if (dxf::toDouble(value, number)) curve.knots.append(number); break;
         case 41: if (dxf::toDouble(value, number)) curve.weights.append(number); break;
         case 70: dxf::toInt(value, flags); break;
@@ -88,23 +116,29 @@ void DXFTranslator::readSpline()
         case 74: break;
         default: readCommonCode(code, value); break;
         }
-        if ((code == 10 || code == 20) && hasX && hasY) {
-            const Point2 p = mapPoint(x, y);
-            curve.controlPoints.append(QPointF(p.x, p.y));
-            if (!boxStarted)
-                box = Rect2(p);
-            else
-                box.include(p);
-            boxStarted = true;
-            hasX = hasY = false;
-        }
     }
-    if (!entityVisible || knotCount == 0 || pointCount == 0)
+    if (!entityVisible)
         return;
+    const bool fromFitPoints = curve.controlPoints.isEmpty() && !fitPoints.isEmpty();
+    if (fromFitPoints) {
+        curve = interpolateFitPoints(fitPoints, startTangent, endTangent);
+    } else if (knotCount == 0 || pointCount == 0) {
+        warnings.note(tr("SPLINE entities without control or fit points"));
+        return;
+    }
+    Rect2 box;
+    for (qsizetype i = 0; i < curve.controlPoints.size(); ++i) {
+        const Point2 p(float(curve.controlPoints[i].x()), float(curve.controlPoints[i].y()));
+        if (i == 0)
+            box = Rect2(p);
+        else
+            box.include(p);
+    }
     // Curves the evaluation cannot handle are refused, not guessed at.
     if (!curve.valid() || !ImportLimits::withinReach(box)) {
         qDebug() << "Unreadable SPLINE: degree" << curve.degree << "with" << curve.controlPoints.size()
                  << "control points and" << curve.knots.size() << "knots";
+        warnings.note(tr("SPLINE entities with unreadable curve data"));
         return;
     }
 
@@ -120,11 +154,26 @@ void DXFTranslator::readSpline()
 
     const bool periodic = flags & PeriodicSpline;
     bool closed = flags & ClosedSpline;
+    const NurbsCurve given = curve; // the knots as written, before clamping and insertion
     curve.prepare(periodic);
     DxfPathBuilder path;
     const bool exact = nurbsToBeziers(curve);
+    // The curve's own points within the budget, the arcs fitted to them within the rest.
+    const double budget = std::min(tolerance, kMaxFlatteningDeviation);
     if (exact) {
         appendBezierSegments(path, curve.bezierPoints, float(tolerance));
+    } else if (!periodic) {
+        const QList<QPointF> points = given.flatten(budget / 2.0);
+        if (points.size() < 2) {
+            warnings.note(tr("SPLINE entities whose knots span nothing"));
+            return;
+        }
+        for (const QPointF& p : points) {
+            if (path.verts.isEmpty())
+                path.addVertex(Point2(float(p.x()), float(p.y())));
+            else
+                path.lineTo(Point2(float(p.x()), float(p.y())));
+        }
     } else {
         dxf::debugLine("Didn't direct convert", {});
         // Knots that span nothing give no curve to sample, and every
@@ -151,7 +200,9 @@ void DXFTranslator::readSpline()
     PathShape* shape = path.take();
     if (box.w > 1.0f || box.h > 1.0f)
         shape->LineFit(kFitTolerance);
-    if (!exact)
+    if (!exact && !periodic)
+        shape->Simplify(float(budget / 2.0));
+    else if (!exact)
         shape->Simplify(diagonal >= 5.0 ? 0.0125f : diagonal >= 1.0 ? 0.00625f : 0.003125f);
     placeShape(shape);
 }

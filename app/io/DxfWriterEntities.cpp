@@ -21,8 +21,10 @@ constexpr float kRadiusTolerance = 0.0001f;
 constexpr float kScaleTolerance = 0.000001f;
 // Below this shear an ellipse keeps its axes perpendicular.
 constexpr float kShearTolerance = 0.00001f;
-// A full turn as the ELLIPSE entity's end parameter, in single precision.
-constexpr float kFullTurn = float(2.0 * std::numbers::pi);
+// A full turn as the ELLIPSE entity's end parameter. Readers take an end
+// above 2 pi as the start again (an empty arc), so it is written in full
+// double precision, never rounded up.
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 
 QPointF mapped(const XForm& m, const Point2& p)
 {
@@ -156,7 +158,7 @@ bool DXFWriter::writeEllipseEntity(Shape* shape, QTextStream& out)
     writeDxfGroup(out, 31, 0.0);
     writeDxfGroup(out, 40, double(shorter / longer));
     writeDxfGroup(out, 41, 0.0);
-    writeDxfGroup(out, 42, double(kFullTurn));
+    writeDxfGroup(out, 42, QString::number(kFullTurn, 'g', 17));
     return true;
 }
 

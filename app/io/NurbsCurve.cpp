@@ -28,6 +28,16 @@ double distance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double lengthSquared = QPointF::dotProduct(d, d);
+    if (lengthSquared <= 0.0)
+        return distance(p, a);
+    const double t = std::clamp(QPointF::dotProduct(p - a, d) / lengthSquared, 0.0, 1.0);
+    return distance(p, a + d * t);
+}
+
 double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const double length = distance(a, b);
@@ -198,6 +208,79 @@ void NurbsCurve::sample(double tol, bool periodicCurve)
         previous = next;
     }
     samples.append(previous);
+}
+
+namespace {
+
+// Every knot span is cut at least this often (2^depth pieces), so that a bend
+// between the test points of a piece is still seen; pieces stop halving at
+// the maximum depth.
+constexpr int kMinFlattenDepth = 2;
+constexpr int kMaxFlattenDepth = 20;
+
+} // namespace
+
+QPointF NurbsCurve::evaluate(double u) const
+{
+    const int p = degree;
+    const auto n = int(controlPoints.size());
+    const double low = knots[p], high = knots[n];
+    u = std::clamp(u, low, high);
+    // The span k with knots[k] <= u < knots[k + 1], inside p .. n - 1.
+    int k = int(std::upper_bound(knots.begin() + p, knots.begin() + n, u) - knots.begin()) - 1;
+    k = std::clamp(k, p, n - 1);
+    // De Boor in homogeneous coordinates: exact for rational curves.
+    QVarLengthArray<double, kMaxDegree + 1> x(p + 1), y(p + 1), w(p + 1);
+    for (int j = 0; j <= p; ++j) {
+        const int i = k - p + j;
+        const double weight = weights.value(i, 1.0);
+        x[j] = controlPoints[i].x() * weight;
+        y[j] = controlPoints[i].y() * weight;
+        w[j] = weight;
+    }
+    for (int r = 1; r <= p; ++r) {
+        for (int j = p; j >= r; --j) {
+            const int i = k - p + j;
+            const double span = knots[i + p - r + 1] - knots[i];
+            const double alpha = span > 0.0 ? (u - knots[i]) / span : 0.0;
+            x[j] = (1.0 - alpha) * x[j - 1] + alpha * x[j];
+            y[j] = (1.0 - alpha) * y[j - 1] + alpha * y[j];
+            w[j] = (1.0 - alpha) * w[j - 1] + alpha * w[j];
+        }
+    }
+    return w[p] > 0.0 ? QPointF(x[p] / w[p], y[p] / w[p]) : controlPoints[k];
+}
+
+void NurbsCurve::flattenPiece(double a, double b, const QPointF& pa, const QPointF& pb, double tol, int depth,
+                              QList<QPointF>& out) const
+{
+    const double step = (b - a) / 4.0;
+    const QPointF q1 = evaluate(a + step), mid = evaluate(a + 2.0 * step), q3 = evaluate(a + 3.0 * step);
+    const bool flat = depth >= kMinFlattenDepth && distanceToSegment(q1, pa, pb) <= tol
+        && distanceToSegment(mid, pa, pb) <= tol && distanceToSegment(q3, pa, pb) <= tol;
+    if (flat || depth >= kMaxFlattenDepth || out.size() >= kMaxSamples) {
+        out.append(pb);
+        return;
+    }
+    flattenPiece(a, a + 2.0 * step, pa, mid, tol, depth + 1, out);
+    flattenPiece(a + 2.0 * step, b, mid, pb, tol, depth + 1, out);
+}
+
+QList<QPointF> NurbsCurve::flatten(double tol) const
+{
+    QList<QPointF> out;
+    const auto n = int(controlPoints.size());
+    if (!(knots[n] > knots[degree]))
+        return out;
+    out.append(evaluate(knots[degree]));
+    for (int k = degree; k < n; ++k) {
+        const double a = knots[k], b = knots[k + 1];
+        if (b > a) {
+            const QPointF start = out.last(); // a copy: out grows below
+            flattenPiece(a, b, start, evaluate(b), tol, 0, out);
+        }
+    }
+    return out;
 }
 
 bool NurbsCurve::insertKnot(double x)

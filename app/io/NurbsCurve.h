@@ -7,7 +7,8 @@
 
 // A NURBS curve of a DXF SPLINE and the two ways of turning it into a path:
 // exactly into cubic Beziers (degree 2 or 3, unit weights, even knot
-// spacing) or by adaptive sampling into points. Bad curves (a degree
+// spacing) or by flattening the exact rational curve (de Boor's algorithm
+// on the knots as given) into points. Bad curves (a degree
 // outside 1 to 10, too few knots, non-finite numbers, a weight of zero
 // or less) are refused by valid() before anything is evaluated; the basis
 // is computed without recursion.
@@ -38,6 +39,20 @@ struct NurbsCurve {
     // tol of the chords; bounded in depth and count.
     void subdivide(const QPointF& a, const QPointF& b, double ta, double tb, double tol, int depth = 0);
     void sample(double tol, bool periodicCurve);
+
+    // The exact point at the knot parameter u (clamped into the curve's
+    // domain, knots[degree] to knots[number of control points]), from the
+    // knots, weights and control points as given. Needs valid().
+    QPointF evaluate(double u) const;
+    // Points along the whole domain, no point of the curve farther than tol
+    // from the polyline; each knot span is split until three points inside
+    // every piece lie within tol of its chord. Bounded in depth and count.
+    // Empty when the domain spans nothing. Needs valid().
+    QList<QPointF> flatten(double tol) const;
+
+private:
+    void flattenPiece(double a, double b, const QPointF& pa, const QPointF& pb, double tol, int depth,
+                      QList<QPointF>& out) const;
 };
 
 // Index of x in the sorted knots between lo and hi: the first of a run of

@@ -188,9 +188,16 @@ bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
         break;
     case 'q':
         t.transformStack.append(t.ctm);
+        t.clipStack.append(t.clip);
         break;
     case 'Q':
         t.ctm = t.transformStack.isEmpty() ? XForm() : t.transformStack.takeLast();
+        t.clip = t.clipStack.isEmpty() ? PdfClipRegion() : t.clipStack.takeLast();
+        break;
+    case 'W':
+        // PDF's clipping path operator; Illustrator's PostScript has no such word.
+        if ((word == "W" || word == "W*") && t.hasPdfContent)
+            t.clipPending = true;
         break;
     case 'u':
         after = Operands::Keep;
@@ -562,6 +569,9 @@ void AITranslator::drawForm(const PDFObject_Stream* form)
     auto* group = new GroupShape;
     currentGroup->AddChild(group, false);
 
+    // A form is drawn in a saved state: its clipping paths end with it.
+    const PdfClipRegion outerClip = clip;
+    const QList<PdfClipRegion> outerClipStack = clipStack;
     GroupShape* const outerGroup = currentGroup;
     GroupShape* const outerFloor = groupFloor;
     const int outerDepth = groupDepth;
@@ -581,4 +591,7 @@ void AITranslator::drawForm(const PDFObject_Stream* form)
     groupFloor = outerFloor;
     groupDepth = outerDepth;
     ignoredGroupStarts = outerIgnored;
+    clip = outerClip;
+    clipStack = outerClipStack;
+    clipPending = false;
 }

@@ -1,6 +1,6 @@
 #include "io/PdfPageChooser.h"
 
-#include "mainwindow/MainWindow.h"
+#include "messages/DialogParent.h"
 #include "widgets/NumericEntryDialog.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@ PdfPageChooser PdfPageChooser::interactive()
     PdfPageChooser chooser;
     chooser.ctrlHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); };
     chooser.askPage = [](int count) -> std::optional<int> {
-        NumericEntryDialog dialog(mainWindow());
+        NumericEntryDialog dialog(defaultDialogParent());
         dialog.setWindowTitle(QCoreApplication::translate("PDF_Import", "Enter page number"));
         dialog.setLabel(QCoreApplication::translate("PDF_Import", "Page Number (1 to %1)").arg(count));
         dialog.setRange(1, count);

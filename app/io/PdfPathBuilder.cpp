@@ -8,6 +8,8 @@
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -187,12 +189,30 @@ void PdfPathBuilder::paint(const QByteArray& word)
     else if (first == 'S' || first == 's')
         color = t.strokeColor;
     closeLastPath(word);
-    if (first != 'h')
-        paintPending(color);
+    if (first == 'h')
+        return;
+    applyPendingClip();
+    paintPending(color, first == 'f' || first == 'F' || first == 'B' || first == 'b');
+}
+
+// The path before "W" becomes part of the clipping region once it is painted
+// or discarded (as "n" does); it is drawn only when painted.
+void PdfPathBuilder::applyPendingClip()
+{
+    if (!std::exchange(t.clipPending, false))
+        return;
+    QList<PathShape*> outlines;
+    for (PathShape* path : std::as_const(t.pendingPaths)) {
+        if (!path->prims.isEmpty())
+            outlines.append(path);
+    }
+    t.clip.narrow(outlines);
 }
 
 // Snaps the last subpath shut when its end lies within the auto-close
-// distance of its start; a lower-case operator adds the closing line.
+// distance of its start; a lower-case operator adds the closing line. A
+// fill closes every subpath, as the fill of PDF does: their closing lines
+// are added too.
 void PdfPathBuilder::closeLastPath(const QByteArray& word)
 {
     if (t.pendingPaths.isEmpty())
@@ -206,8 +226,21 @@ void PdfPathBuilder::closeLastPath(const QByteArray& word)
                 cursor.openPath = nullptr;
             delete path;
         }
-        return;
+        path = nullptr;
     }
+    const bool fills = first == 'f' || first == 'F' || first == 'B' || first == 'b';
+    if (fills) {
+        for (PathShape* subpath : std::as_const(t.pendingPaths))
+            closeSubpath(subpath, true);
+    } else if (path) {
+        closeSubpath(path, first >= 'a' && first <= 'z');
+    }
+}
+
+void PdfPathBuilder::closeSubpath(PathShape* path, bool addClosingLine)
+{
+    if (path->prims.isEmpty())
+        return;
     QList<PathVert>& verts = path->verts.edit();
     QList<PathPrim>& prims = path->prims.edit();
     PathPrim& last = prims.back();
@@ -222,28 +255,40 @@ void PdfPathBuilder::closeLastPath(const QByteArray& word)
         }
         last.p1 = 0;
     }
-    const bool lowerCase = first >= 'a' && first <= 'z';
-    if (lowerCase && !verts.at(prims.back().p1).samePosition(verts.at(0)))
+    if (addClosingLine && !verts.at(prims.back().p1).samePosition(verts.at(0)))
         prims.append(PathPrim(PathPrim::Line, qint32(verts.size() - 1), 0));
 }
 
-void PdfPathBuilder::paintPending(const QColor& color)
+void PdfPathBuilder::paintPending(const QColor& color, bool fills)
 {
     const bool excluded = t.inAiLayer && !t.aiLayerIncluded;
-    const QList<PathShape*> paths = std::exchange(t.pendingPaths, {});
-    cursor.openPath = nullptr;
-    for (PathShape* path : paths) {
-        if (path->prims.isEmpty() || excluded || !pathWithinReach(*path) || !t.currentGroup) {
+    QList<PathShape*> paths;
+    for (PathShape* path : std::exchange(t.pendingPaths, {})) {
+        if (path->prims.isEmpty() || excluded || !pathWithinReach(*path) || !t.currentGroup)
             delete path;
-            continue;
-        }
-        t.currentGroup->AddChild(path, false);
-        t.colorMap.addShape(color, path);
+        else
+            paths.append(path);
+    }
+    cursor.openPath = nullptr;
+    QList<Shape*> shapes;
+    if (fills) {
+        for (PathShape* path : t.clip.clipArea(std::move(paths)))
+            shapes.append(path);
+    } else if (!t.clip.clipLines(paths, shapes)) {
+        t.warnings.note(QCoreApplication::translate("PDF_Import",
+                                                    "Strokes under a clipping path of several outlines (kept unclipped)"));
+        for (PathShape* path : std::as_const(paths))
+            shapes.append(path);
+    }
+    for (Shape* shape : std::as_const(shapes)) {
+        t.currentGroup->AddChild(shape, false);
+        t.colorMap.addShape(color, shape);
     }
 }
 
 void PdfPathBuilder::discard()
 {
+    applyPendingClip();
     qDeleteAll(t.pendingPaths);
     t.pendingPaths.clear();
     cursor.openPath = nullptr;

@@ -32,7 +32,8 @@ public:
     // "y": the second control point is the end point.
     void curveY(const Point2& c1, const Point2& p);
     void rectangle(float x, float y, float w, float h);
-    // Painting operators; "h" only closes the last subpath.
+    // Painting operators; "h" and the stroke ones close only the last
+    // subpath, the fill ones every subpath.
     void paint(const QByteArray& word);
     // "n" and friends: every pending path is deleted.
     void discard();
@@ -45,7 +46,13 @@ private:
     void appendBezier(const Point2& c1, const Point2& c2, const Point2& p);
     Point2 vertexPosition(qint32 vertex) const;
     void closeLastPath(const QByteArray& word);
-    void paintPending(const QColor& color);
+    // Snaps the subpath shut within the auto-close distance; the closing line
+    // when asked and its ends are apart.
+    void closeSubpath(PathShape* path, bool addClosingLine);
+    void applyPendingClip();
+    // Adds the pending paths to the current group, cut to the clipping
+    // region (as areas when the operator fills, as lines when it strokes).
+    void paintPending(const QColor& color, bool fills);
 
     AITranslator& t;
     ContentCursor& cursor;

@@ -2,6 +2,7 @@
 
 #include "io/ImportColorMap.h"
 #include "io/ImportLimits.h"
+#include "io/ImportWarnings.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,8 @@ public:
 
     ImportColorMap colorMap;
     ImportLimits limits;
+    // What the import left out; shown by reportWarnings after the import.
+    ImportWarnings warnings;
     // The folder that references inside the file (linked images) resolve
     // against. Only the open and import commands set it, for a file the user
     // chose; pasted or dropped data resolves nothing.
@@ -44,4 +47,7 @@ protected:
     // Opens the buffer for reading over a copy of the caller's bytes; false
     // for no bytes.
     static bool openInput(QBuffer& buffer, const char* data, qint64 size);
+    // One message listing the warnings, titled for the format (the debug log
+    // instead with silentErrors); nothing when there are none.
+    void reportWarnings(const QString& title) const;
 };

@@ -1,4 +1,4 @@
-#include "ClickModifiers.h"
+#include "job/ClickModifiers.h"
 
 #include <QMouseEvent>
 #include <QTimer>

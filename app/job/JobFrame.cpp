@@ -1,4 +1,4 @@
-#include "JobFrame.h"
+#include "job/JobFrame.h"
 
 #include "job/JobOutput.h"
 #include "job/JobRoad.h"

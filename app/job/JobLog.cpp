@@ -1,4 +1,4 @@
-#include "JobLog.h"
+#include "job/JobLog.h"
 
 #include "theme/SettingsFolder.h"
 

@@ -1,4 +1,4 @@
-#include "JobOutput.h"
+#include "job/JobOutput.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"

@@ -1,8 +1,11 @@
-#include "JobRoad.h"
+#include "job/JobRoad.h"
+#include "files/AutosaveKeeper.h"
 
-#include "mainwindow/MainWindow.h"
-#include "prefs/Preferences.h"
+#include "canvas/EditWindow.h"
 #include "canvas/PreviewDialog.h"
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "prefs/Preferences.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -23,8 +26,10 @@
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableText.h"
+#include "undo/UndoSelection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -109,7 +114,22 @@ void collectShapesInRect(GroupShape& group, const Rect2& rect, QList<Shape*>& ou
 
 } // namespace
 
-JobRoad::JobRoad(MainWindow& owner, const Widgets& widgets) : window(owner), ui(widgets) {}
+JobRoad::JobRoad(AppContext& context, const Widgets& widgets) : context(context), ui(widgets) {}
+
+void JobRoad::commitCanvasEdit()
+{
+    EditWindow* canvas = context.canvas();
+    if (!canvas)
+        return;
+    canvas->cancelTool();
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == canvas)
+        return;
+    // Taking the focus away ends an entry being typed in, which commits its value.
+    canvas->setFocus(Qt::OtherFocusReason);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+}
 
 int JobRoad::startFromMode() const
 {
@@ -122,7 +142,7 @@ JobOutput JobRoad::output() const
 {
     JobOutput out;
     out.document = currentDocument();
-    out.selection = window.selection().list.shapes;
+    out.selection = context.selection().list.shapes;
     out.cutSelected = ui.cutSelected->isChecked();
     out.selectionOrigin = ui.selectionOrigin->isChecked();
     out.marker = jobOriginMarkerXform;
@@ -166,7 +186,7 @@ bool JobRoad::checkStart()
 {
     UserDevice* device = currentDevice();
     if (device && deviceBool(*device, "Checklist", false) && !device->Checklist.isEmpty() &&
-        !showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, &window))
+        !showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent()))
         return false;
     Protocol* driver = currentProtocol();
     if (driver && !driver->CanSend()) {
@@ -174,7 +194,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No device found"),
                                 tr("The laser does not appear to be connected to your computer.\nMake sure it is "
                                    "plugged in, and any required drivers are installed."),
-                                false, false, &window);
+                                false, false, context.dialogParent());
             return false;
         }
         if (device && device->ConnectionKind == 0 && !driver->AllowsAutoPort() &&
@@ -182,7 +202,7 @@ bool JobRoad::checkStart()
             showCriticalMessage(tr("No communication port chosen"),
                                 tr("Please choose a communication port to connect to\nin the drop down that says "
                                    "'(Choose)' in the Laser window."),
-                                false, false, &window);
+                                false, false, context.dialogParent());
             return false;
         }
     }
@@ -194,34 +214,39 @@ bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
     shapes = output().collect();
     if (!shapes.isEmpty())
         return true;
-    if (ui.cutSelected->isChecked() && window.selection().list.shapes.isEmpty()) {
+    if (ui.cutSelected->isChecked() && context.selection().list.shapes.isEmpty()) {
         if (!askWarningOkOrAction(tr("Nothing Selected"),
                                   tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
-                                  tr("Turn off Cut Selected"), true, &window))
+                                  tr("Turn off Cut Selected"), true, context.dialogParent()))
             ui.cutSelected->setChecked(false);
     } else {
         showWarningMessage(tr("No Layers set to Output"), tr("You have no layers in your project set to output."),
-                           false, false, &window);
+                           false, false, context.dialogParent());
     }
     return false;
 }
 
 bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::KeyboardModifiers modifiers)
 {
-    window.commitCanvasEdit();
+    commitCanvasEdit();
     Protocol* driver = currentProtocol();
     if (!driver) {
         showWarningMessage(tr("No device selected"),
                            tr("In order to perform this operation, you need to set up and select a device."), false,
-                           false, &window);
+                           false, context.dialogParent());
         return false;
     }
     QList<Shape*> shapes;
     if (!collectOutputShapes(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
-    window.stopAutosaveTimer();
-    const auto restartAutosave = qScopeGuard([this] { window.startAutosaveTimer(); });
+    AutosaveKeeper* autosave = context.autosave();
+    if (autosave)
+        autosave->stop();
+    const auto restartAutosave = qScopeGuard([autosave] {
+        if (autosave)
+            autosave->start();
+    });
     const VariableTextOutput variableOutput;
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
@@ -268,12 +293,12 @@ bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
     if (crossing && !showWarningMessage(tr("Shapes crossing machine bounds"),
                                         tr("One or more shapes are crossing the edge of the machine workspace\nand "
                                            "will not be sent. Continue?"),
-                                        true, true, &window))
+                                        true, true, context.dialogParent()))
         return false;
     if (shapes.isEmpty()) {
         showWarningMessage(tr("No shapes in bounds"),
                            tr("You have no shapes within the work area of your machine set to output."), false,
-                           false, &window);
+                           false, context.dialogParent());
         return false;
     }
     return true;
@@ -293,7 +318,7 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
                                      tr("I was unable to ask your laser its current Z height value, so\nthe starting "
                                         "Z height will be the Material Height setting in the main cut list.\nDo you "
                                         "wish to continue?"),
-                                     true, true, &window))
+                                     true, true, context.dialogParent()))
             return std::nullopt;
     }
     if (!relativeZOnly) {
@@ -353,7 +378,7 @@ bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool fil
             return showWarningMessage(tr("Cut out of bounds"),
                                       tr("The machine position could not be read, so the job was not checked "
                                          "against the work area. Continue?"),
-                                      true, false, &window);
+                                      true, false, context.dialogParent());
     }
     Rect2 normal;
     output().bounds(normal, false, filtered);
@@ -374,7 +399,7 @@ bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool fil
     logBounds("Page Bounds : ", work);
     const QString text = normalOut ? tr("Cut might be out of bounds - Continue anyway?")
                                    : tr("Cut might be out of bounds due to overscan settings - Continue anyway?");
-    if (showWarningMessage(tr("Cut out of bounds"), text, true, false, &window))
+    if (showWarningMessage(tr("Cut out of bounds"), text, true, false, context.dialogParent()))
         return true;
     cuts.canceled = true;
     return false;
@@ -515,13 +540,13 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
     const auto clearBusy = qScopeGuard([this] { busy = false; });
     if (type == Save) {
         const QString path = text.isEmpty()
-                                 ? MachineFile::askSavePath(&window, *driver, *device,
+                                 ? MachineFile::askSavePath(context.dialogParent(), *driver, *device,
                                                             document ? document->fileName : QString())
                                  : text;
         if (path.isEmpty())
             return false;
         busy = true;
-        return MachineFile::write(path, data, &window);
+        return MachineFile::write(path, data, context.dialogParent());
     }
     int result = TransferNothingDone;
     if (type == Run) {
@@ -542,7 +567,7 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
     if (result == TransferFailed)
         showCriticalMessage(tr("Transfer failed"),
                             tr("There was a problem sending data to the laser.\nThe machine may be busy or paused."),
-                            false, false, &window);
+                            false, false, context.dialogParent());
     return result == TransferOk;
 }
 
@@ -553,7 +578,7 @@ bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shap
     int chosen = PreviewDialog::NoAction;
     {
         busy = true;
-        PreviewDialog dialog(cuts, origin, previewParent ? previewParent : &window);
+        PreviewDialog dialog(cuts, origin, previewParent ? previewParent : context.dialogParent());
         dialog.setWindowFlag(Qt::Window, true);
         dialog.setActionEnabled(PreviewDialog::SendJob, driver->CanUploadFiles());
         dialog.setActionEnabled(PreviewDialog::SaveJob, driver->CanSaveJobFile());
@@ -632,7 +657,7 @@ void JobRoad::applyPrintAndCutAlignment()
                            tr("The two targets are less than %1 mm apart, so they cannot align the output.\nSet the "
                               "targets on marks further apart.")
                                .arg(double(PrintAndCut::minTargetDistance)),
-                           false, false, &window);
+                           false, false, context.dialogParent());
         return;
     }
     jobOriginMarkerXform = *alignment;

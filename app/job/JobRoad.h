@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class AppContext;
 class CutBuilder;
 class JobOutput;
 class LaserStatus;
@@ -19,7 +20,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class JobSettings;
-class MainWindow;
 class Protocol;
 class Shape;
 class QWidget;
@@ -30,7 +30,8 @@ struct UserDevice;
 // and the job bounds, and the back end that builds the plan, checks it
 // against the bed, fills the job settings and lets the driver generate,
 // then streams, stores, saves or previews the job and logs it. Synchronous
-// on the GUI thread; owned by the main window, whose widgets it reads.
+// on the GUI thread; owned by the job panel (JobPanel), it reads the
+// window's widgets it is given and the window's services (AppContext).
 class JobRoad
 {
 public:
@@ -50,7 +51,10 @@ public:
         QAction* alignUnscaled = nullptr;
     };
 
-    JobRoad(MainWindow& window, const Widgets& widgets);
+    JobRoad(AppContext& context, const Widgets& widgets);
+
+    // Lets the canvas tool and a numeric box being typed in finish first.
+    void commitCanvasEdit();
 
     // The Start command: true when a job started on the machine.
     bool confirmStart();
@@ -98,7 +102,7 @@ private:
     void logJob(const QString& sentFile) const;
     void advanceVariableText() const;
 
-    MainWindow& window;
+    AppContext& context;
     Widgets ui;
     // A "from here" choice of the preview, for the one job it starts.
     bool startAtPending = false;

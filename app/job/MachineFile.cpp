@@ -1,4 +1,4 @@
-#include "MachineFile.h"
+#include "job/MachineFile.h"
 
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"

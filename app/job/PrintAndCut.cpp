@@ -1,4 +1,4 @@
-#include "PrintAndCut.h"
+#include "job/PrintAndCut.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "TrailingNumber.h"
+#include "job/TrailingNumber.h"
 
 #include <cctype>
 #include <limits>

@@ -1,6 +1,7 @@
 #include "mainwindow/CutLibraryDock.h"
 
 #include "cutlibrary/CutLibraryWidget.h"
+#include "layers/LayerPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 #include "messages/MessageBoxes.h"
@@ -11,7 +12,7 @@ CutLibraryWidget* createCutLibraryDock(MainWindow& window)
 {
     auto* dock = new CutLibraryWidget(&window);
     dock->setObjectName(QStringLiteral("cutLibraryDock"));
-    dock->setWindowLinks({[&window] { return window.selectedCutSetting(); },
+    dock->setWindowLinks({[&window] { return window.layerPanel() ? window.layerPanel()->selectedCutSetting() : nullptr; },
                           [&window](const QString& text) { window.showStatusMessage(text, false); }});
     window.cutLibraryDock = dock;
     window.addDockWidget(Qt::RightDockWidgetArea, dock);

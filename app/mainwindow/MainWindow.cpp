@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "messages/DialogParent.h"
 #include "shell/ApplicationRestart.h"
 #include "window/ScrollingDock.h"
 #include "window/SurfaceHeights.h"
@@ -6,29 +7,31 @@
 #include "device/CameraZOffset.h"
 #include "ui_MainWindow.h"
 
-#include "arrange/NestingSvgWriter.h"
 
 #include "mainwindow/CutLibraryDock.h"
+#include "cutlibrary/CutLibraryWidget.h"
+#include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
 #include "commands/HotkeySet.h"
 #include "commands/PendingActions.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "canvas/UITool.h"
 #include "dialogs/EditTextDialog.h"
-#include "machine/Core_MachineControl.h"
-#include "machine/LaserShutdown.h"
+#include "files/ProjectFiles.h"
+#include "move/Core_MachineControl.h"
+#include "files/LaserShutdown.h"
+#include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "layers/CutListView.h"
-#include "layers/LayerPalette.h"
-#include "layers/QuickCutSettings.h"
-#include "job/JobFrame.h"
-#include "job/JobRoad.h"
+#include "layers/LayerPanel.h"
+#include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
 #include "theme/SettingsFolder.h"
-#include "window/LanguageMenu.h"
 #include "window/SettingsPreviewHost.h"
 
 #include "AppStartupRecord.h"
@@ -40,7 +43,6 @@
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoPaletteLayer.h"
 
 #include <QDockWidget>
 #include <QApplication>
@@ -94,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setCurrentConnection(nullptr);
     deviceInitialised() = false;
     registeredWindow() = this;
+    setDefaultDialogParent(this);
     setLaserEventTarget(this);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
@@ -103,7 +106,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
     // A restart closes the project as closing it here would, asking to save it.
-    setRestartProjectCloser([this] { return closeProject(); });
+    setRestartProjectCloser([this] { return filesController->closeProject(); });
     applySwitchStyle();
     constructionTrace("UI initialized");
     placeToolBars();
@@ -121,41 +124,97 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
-    createConsoleDock();
+    createMachinePanel();
+    // Built before anything reads the device boxes; started with the project.
+    createDeviceSelection();
     createCutLibraryDock(*this);
     fillWindowMenu();
-    createDockOptions();
+    WindowPreferencesHost& preferencesHost = *this;
+    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
-    settingsPreview->fontSize = [this](float size) { applyDisplayFontSize(size); };
-    settingsPreview->iconSize = [this](int step) { setToolIconSize(step); };
-    languageFolders = LanguageMenu::defaultFolders();
-    initLanguageMenu();
+    settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
+    settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
-    createNumericEdits();
+    selectionBar = new SelectionBar(
+        *this,
+        {.toolBar = ui->tbNumericEdits,
+         .lockAspect = ui->actionLock_Aspect,
+         .optimizeSelected = ui->actionOptimize_selected_shapes,
+         .moveSelection = ui->actionMove_Selection,
+         .moveToLaserPosition = ui->actionMove_to_Laser_Position,
+         .moveToPageCenter = ui->actionMove_to_Page_Center,
+         .moveToUpperLeft = ui->actionMove_to_Upper_Left,
+         .moveToUpperRight = ui->actionMove_to_Upper_Right,
+         .moveToLowerLeft = ui->actionMove_to_Lower_Left,
+         .moveToLowerRight = ui->actionMove_to_Lower_Right,
+         .moveToLeft = ui->actionMove_to_Left,
+         .moveToRight = ui->actionMove_to_Right,
+         .moveToTop = ui->actionMove_to_Top,
+         .moveToBottom = ui->actionMove_to_Bottom,
+         .laserToCenter = ui->actionMove_Laser_to_Selection_Center,
+         .laserToUpperLeft = ui->actionMove_Laser_to_Upper_Left_of_Selection,
+         .laserToUpperRight = ui->actionMove_Laser_to_Upper_Right_of_Selection,
+         .laserToLowerLeft = ui->actionMove_Laser_to_Lower_Left_of_Selection,
+         .laserToLowerRight = ui->actionMove_Laser_to_Lower_Right_of_Selection,
+         .laserToLeft = ui->actionMove_Laser_to_Left_of_Selection,
+         .laserToRight = ui->actionMove_Laser_to_Right_of_Selection,
+         .laserToTop = ui->actionMove_Laser_to_Top_of_Selection,
+         .laserToBottom = ui->actionMove_Laser_to_Bottom_of_Selection},
+        machineControl,
+        [this] {
+            const UITool* tool = ui->ewEdit->currentTool();
+            return !tool || tool->isIdle();
+        },
+        this);
     createStatusBar();
     createWindowControls();
     radiusLabelAction->setVisible(false);
     radiusEntryAction->setVisible(false);
     toolMode = Tool_Select;
     constructionTrace("Window setup complete");
-    setupCutList();
+    layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
     ui->ewEdit->setToolMode(toolMode);
     updateToolActions();
-    setCurrentLayerIndex(0);
+    layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
-    loadPreferences(true);
-    createProject();
-    createDeviceSelection();
-    createJobRoad();
-    setUpPrintAndCutTargets();
-    setNestSvgWriter(writeNestingSvg);
+    preferencesController->loadPreferences(true);
+    // Creates the current project.
     setUpProjectFiles();
+    setAcceptDrops(true);
+    deviceController->start();
+    jobPanel = new JobPanel(
+        *this,
+        {.road = {ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort, ui->sbSupportHeight,
+                  ui->sbMaterialHeight, ui->lsLaserStatus, ui->actionAlign_Output_to_Targets,
+                  ui->actionAlign_Output_to_Targets_no_scaling},
+         .start = ui->pbStart,
+         .send = ui->pbSendFile,
+         .saveFile = ui->pbSaveToUFile,
+         .runFile = ui->pbRunFile,
+         .frame = ui->pbFrame,
+         .outlineFrame = ui->pbOFrame,
+         .pause = ui->pbPause,
+         .stop = ui->pbStop,
+         .saveCutFile = ui->actionSave_cut_file,
+         .preview = ui->actionPreview,
+         .startLaser = ui->actionStartLaser,
+         .sendToLaser = ui->actionSend_to_Laser,
+         .frameLaser = ui->actionFrame_Laser,
+         .outlineFrameLaser = ui->actionRubber_Band_Frame_Laser,
+         .pauseLaser = ui->actionPause_Laser,
+         .stopLaser = ui->actionStop_Laser,
+         .firstTarget = ui->actionSet_First_Target_Position,
+         .secondTarget = ui->actionSet_Second_Target_Position,
+         .resetPrintCut = ui->actionReset_Print_Cut,
+         .nestSelected = ui->actionNest_Selected,
+         .inspectProjectShapes = ui->actionInspect_Project_Shapes},
+        pauseTextShown, this);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
-    setCommandStart([this] { return confirmStart(); });
+    filesController->setCommandStart([this] { return jobPanel->confirmStart(); });
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
@@ -183,7 +242,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     installCommandReports();
     updateEditActions();
     updateOutputActions();
-    updateSelectionControls();
+    selectionBar->updateControls();
     updateUndoActions();
     enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
@@ -200,7 +259,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         if (dock)
             scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
-    postPrefsSetup();
+    preferencesController->postPrefsSetup();
 }
 
 MainWindow::~MainWindow()
@@ -210,19 +269,14 @@ MainWindow::~MainWindow()
     setCommandReportHandler({});
     if (AppStartupRecord* record = existingAppStartupRecord())
         record->printAndCutTargets.hooks = {};
-    // Entries losing the focus as the widgets go must not reach this window.
-    for (QWidget* entry : {static_cast<QWidget*>(dockPaddingEntry), static_cast<QWidget*>(dockEdgeBufferEntry)})
-        if (entry)
-            QObject::disconnect(entry, nullptr, this, nullptr);
+    // Entries losing the focus as the widgets go must not reach the controller.
+    preferencesController.reset();
     if (textDialog)
         delete textDialog.data();
-    setUndoPaletteLayerSetter({});
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
-    quickCuts.reset();
-    cutList.reset();
-    layerPalette.reset();
+    layers.reset(); // its destructor clears the palette setter of the undo steps
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;
     delete ui;
@@ -233,20 +287,15 @@ MainWindow::~MainWindow()
     clipboardShapes.clear();
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
-    if (ownDocument) {
-        if (UndoHistory* history = existingUndoHistory())
-            history->clear();
-        if (currentDocument() == ownDocument)
-            setCurrentDocument(nullptr);
-        delete ownDocument;
-        ownDocument = nullptr;
-    }
+    filesController.reset(); // with the project it owns
     delete jobCompletedSound;
     jobCompletedSound = nullptr;
     delete transferErrorSound;
     transferErrorSound = nullptr;
-    if (registeredWindow() == this)
+    if (registeredWindow() == this) {
         registeredWindow() = nullptr;
+        setDefaultDialogParent(nullptr);
+    }
 }
 
 EditWindow* MainWindow::canvas() const
@@ -256,8 +305,7 @@ EditWindow* MainWindow::canvas() const
 
 void MainWindow::setCommandEnabled(QAction* action, bool enabled)
 {
-    if (action)
-        action->setEnabled(enabled && !isPendingAction(action->objectName()));
+    ::setCommandEnabled(action, enabled);
 }
 
 void MainWindow::applySwitchStyle()
@@ -343,6 +391,41 @@ void MainWindow::createDocks()
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
     ui->dwCuts->raise();
+}
+
+// The device controller, connected to the device switch's steps of the other
+// features; start() later releases it to "no device".
+void MainWindow::createDeviceSelection()
+{
+    deviceController = std::make_unique<DeviceController>(
+        *this,
+        DeviceController::Widgets{*ui, redLightBox, consoleDock, macroDock, laserFilesDock, dockVisibility,
+                                  initializing});
+    deviceController->selection().setMessageSource([this] { return machinePanel->messageSenderForNewDriver(); });
+    connect(deviceController.get(), &DeviceController::releasing, this, [this] {
+        if (machineControl)
+            machineControl->stopTestFire();
+        machinePanel->deviceReleased();
+    });
+    connect(deviceController.get(), &DeviceController::rotaryStateRead, machinePanel, &MachinePanel::showRotaryState);
+    connect(deviceController.get(), &DeviceController::cleared, this, [this] {
+        machinePanel->applyConsoleDock();
+        applyDeviceToMoveDock(nullptr, nullptr);
+        layers->applyDevice();
+    });
+    connect(deviceController.get(), &DeviceController::selected, this, [this] {
+        layers->applyDevice();
+        applyDeviceState();
+    });
+    connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
+        if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+            library->followDevice();
+    });
+}
+
+Protocol* MainWindow::protocol() const
+{
+    return deviceController ? deviceController->protocol() : nullptr;
 }
 
 // The Move panel's machine controls; a galvo is not jogged by hand, so its
@@ -449,6 +532,7 @@ void MainWindow::createStatusBar()
     statusBar()->addWidget(statusInfoLabel, 5);
     statusBar()->addWidget(statusMessageLabel, 6);
     statusBar()->addWidget(statusRightLabel, 2);
+    machinePanel->setStatusLabels(statusMessageLabel, statusRightLabel);
 }
 
 void MainWindow::createSounds()
@@ -457,14 +541,6 @@ void MainWindow::createSounds()
     jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
     transferErrorSound = new QSoundEffect;
     transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
-}
-
-void MainWindow::createProject()
-{
-    ownDocument = new ProjectDocument;
-    ownDocument->setGeometrySharing(true);
-    setCurrentDocument(ownDocument);
-    setUndoSelection(&selection());
 }
 
 void MainWindow::removeDockingShortcuts()

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "arrange/WebToolNesting.h"
 #include "context/AppContext.h"
-#include "machine/DeviceSelection.h"
-#include "machine/PortChoices.h"
+#include "mainwindow/WindowPreferencesHost.h"
 #include "move/OriginWidget.h"
-#include "move/QXYControl.h"
-#include "widgets/QNumEdit.h"
 
 #include "geometry/XForm.h"
-#include "files/RecentMenus.h"
 #include "geometry/Point2.h"
 #include "shapes/ShapeList.h"
 #include "undo/UndoSelection.h"
@@ -23,41 +18,44 @@
 #include <memory>
 
 class Core_MachineControl;
+class MachinePanel;
 class LaserShutdown;
 class CutListView;
 class CutSetting;
 class AutosaveKeeper;
-class CommandPort;
 class EditTextDialog;
-class LayerPalette;
-class QuickCutSettings;
-class QTreeWidgetItem;
 class ClickModifiers;
 class JobFrame;
 class JobRoad;
+class LayerPanel;
+class LayerPalette;
+class QuickCutSettings;
+class QTreeWidgetItem;
+class JobPanel;
+class SelectionBar;
 
 class ConsoleWidget;
+class DeviceController;
+class Protocol;
 class DeviceNotices;
 class GalvoTriggerPoller;
 class SurfaceHeights;
 class JobSettings;
-class MachinePoller;
 enum class DockDirection : int;
-class ProtocolMsgCallback;
 struct UserDevice;
 class WindowMessageRouter;
+class WindowPreferences;
 struct Point2;
 class EditWindow;
 class MultiActionButton;
 class Preferences;
 class ProjectDocument;
+class ProjectFiles;
 class QAction;
 class QCloseEvent;
-class QFile;
 class QCheckBox;
 class QDialog;
 class QToolBar;
-class LanguageMenu;
 class HotkeySet;
 class SettingsPreviewHost;
 class ModelessToolWindow;
@@ -71,9 +69,6 @@ class QMenu;
 class QMimeData;
 class QSoundEffect;
 class QRadioButton;
-class ShutdownSignals;
-struct ImportHooks;
-struct SaveHooks;
 class QNumEntry;
 class AdjustImageDialog;
 class BitmapShape;
@@ -93,7 +88,7 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing and text editing (MainWindowEvents.cpp).
-class MainWindow : public QMainWindow, public AppContext, public QNumEditChange, public QXYControlChange
+class MainWindow : public QMainWindow, public AppContext, private WindowPreferencesHost
 {
     Q_OBJECT
 public:
@@ -111,7 +106,7 @@ public:
     void showMessage(ProtocolMessageLevel level, const QString& text) override;
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
-    AutosaveKeeper* autosave() const override { return autosaveKeeper; }
+    AutosaveKeeper* autosave() const override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
     // Enables or disables a command, never enabling one whose slot is not built.
@@ -154,13 +149,21 @@ public:
     DockVisibility dockVisibility;
     // Hand moves, homing, fire and overrides of the current machine.
     Core_MachineControl* machineControl = nullptr;
+
+    // Feature controllers
+    // The driver messages, polls, status line, special modes and machine controls.
+    MachinePanel* machinePanel = nullptr;
+
     QSoundEffect* jobCompletedSound = nullptr;
     QSoundEffect* transferErrorSound = nullptr;
+    // Feature controllers; each is built by the constructor and null before.
+    LayerPanel* layerPanel() const { return layers.get(); }
+    // The job commands, framing, print and cut and nesting (job/).
+    JobPanel* jobPanel = nullptr;
+    // The selection's numeric edit bar and the Move commands (selection/).
+    SelectionBar* selectionBar = nullptr;
 
 public slots:
-    // A later start of the program handed this file over: come to the front.
-    void takeHandedOverFile(const QString& path);
-
     // The status bar switches of the canvas's drag handles.
     void ShowMove_Clicked(bool checked);
     void ShowScale_Clicked(bool checked);
@@ -204,35 +207,13 @@ public slots:
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:
+    // The device and port boxes, the device switch, the Start From box and
+    // the Vexlar tools.
+    DeviceController& devices() const { return *deviceController; }
+    // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
-    Connection* connection() const;
-    // Makes the record the current machine (null: none): its driver and
-    // transport are created, configured and, with connect, connected; the
-    // device controls follow what the driver can do.
-    void selectDevice(UserDevice* device, const QString& port, bool connect);
-    void releaseDevice();
-    void syncRotaryState(bool connected);
-    DeviceSelection& deviceSelection() { return *devices; }
-    void refreshPortList();
-    // The system's serial ports as the port list reads them (the user's
-    // exclusions are taken out afterwards); tests give their own.
-    std::function<QList<SerialPortDescription>()> serialPortSource;
-    int startFromMode() const;
-    void fillStartFromBox();
-    void setOriginMode(int mode, bool ask);
-    void resetOriginMarker(bool mirrored);
-    // The port box's context menu commands over the exclusion list.
-    void on_SerialExcludePort();
-    void on_SerialIncludePort();
-    void on_SerialShowExcluded();
-    void on_SerialHideExcluded();
-    bool deviceListRefreshing = false;
     bool suppressToggleSlots = false;
-    bool noTriggerSupport = true;
     bool laserFrameEnable = false;
-    // Applied to the design when a job is built: identity, or Y mirrored about
-    // the page for mirrored rotary output.
-    XForm jobOriginMarker;
     // The art library dock's item list, the one source of item drags the
     // window takes; null while that dock does not exist.
     QWidget* artLibraryList = nullptr;
@@ -241,17 +222,6 @@ public:
     std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
 
 public slots:
-    void on_cbDeviceList_currentIndexChanged(int index);
-    void on_cbDeviceList_customContextMenuRequested(const QPoint& pos);
-    // Resets the current device's connection, reading the old port exclusion
-    // file again first.
-    void on_pbDevices_customContextMenuRequested(const QPoint& pos);
-    void on_cbSerialPort_currentIndexChanged(int index);
-    void on_cbSerialPort_popupShown();
-    void on_cbSerialPort_customContextMenuRequested(const QPoint& pos);
-    void on_cbCutOrigin_currentIndexChanged(int index);
-    void on_cbCutSelected_clicked(bool checked);
-    void on_cbSelectionOrigin_clicked(bool checked);
     void action_selectNext();
     void action_selectPrev();
     void on_actionView_Wireframe_Coarse_triggered();
@@ -281,188 +251,19 @@ public slots:
     void on_actionJog_Laser_Foward_triggered();
     void on_actionJog_Laser_Back_triggered();
     void on_actionGet_Controller_Info_triggered();
-public:
-    // Layer list, palette and quick cut settings (MainWindowLayers.cpp).
-    CutSetting* selectedCutSetting() const;
-    void setCurrentLayerIndex(int index);
-    void UpdateCutList();
-    void updateCutListItem(CutSetting* setting);
-    void resetCutList();
-    void SelectFirstUsedCutSetting();
-    void UpdateCutTypeFromSelection();
-    // The device-dependent parts of the layer list and quick settings; a step
-    // of device selection, after the driver is created.
-    void applyDeviceToCutList();
-    void updatePaletteToolTip(int index);
-    void updatePaletteToolTips();
-    void updateCutListIconSize();
-    void assignSelectionToLayer(int index);
-    void setAllLayersOutput(bool enable, int exceptionRow);
-    void setAllLayersHidden(bool hide, int exceptionRow);
-    void IncLayerPriority();
-    void DecLayerPriority();
-    // Answers the layer commands' Yes/No warnings (message boxes unless
-    // replaced, for tests).
-    std::function<bool(const QString& title, const QString& text)> layerQuestion;
-
 public slots:
-    // The palette buttons: the selection goes on the button's layer.
-    void on_actionCut_0_triggered();
-    void on_actionCut_1_triggered();
-    void on_actionCut_2_triggered();
-    void on_actionCut_3_triggered();
-    void on_actionCut_4_triggered();
-    void on_actionCut_5_triggered();
-    void on_actionCut_6_triggered();
-    void on_actionCut_7_triggered();
-    void on_actionCut_8_triggered();
-    void on_actionCut_9_triggered();
-    void on_actionCut_10_triggered();
-    void on_actionCut_11_triggered();
-    void on_actionCut_12_triggered();
-    void on_actionCut_13_triggered();
-    void on_actionCut_14_triggered();
-    void on_actionCut_15_triggered();
-    void on_actionCut_16_triggered();
-    void on_actionCut_17_triggered();
-    void on_actionCut_18_triggered();
-    void on_actionCut_19_triggered();
-    void on_actionCut_20_triggered();
-    void on_actionCut_21_triggered();
-    void on_actionCut_22_triggered();
-    void on_actionCut_23_triggered();
-    void on_actionCut_24_triggered();
-    void on_actionCut_25_triggered();
-    void on_actionCut_26_triggered();
-    void on_actionCut_27_triggered();
-    void on_actionCut_28_triggered();
-    void on_actionCut_29_triggered();
-    void on_actionToolCut_1_triggered();
-    void on_actionToolCut_2_triggered();
-    void RedrawQuickCutSettings();
-    void ReloadQuickCutTabs(CutSetting* setting);
-    void on_tvCutSettings_itemSelectionChanged();
-    void on_tvCutSettings_itemMoved(int from, int to);
-    void on_tvCutSettings_itemClicked(QTreeWidgetItem* item, int column);
-    void on_tvCutSettings_doubleClicked(const QModelIndex& index);
-    void on_tvCutSettings_customContextMenuRequested(const QPoint& pos);
-    void cutSettingsHeader_customContextMenuRequested(const QPoint& pos);
-    void on_actionEnable_all_cut_layers_triggered();
-    void on_actionDisable_all_cut_layers_triggered();
-    void on_actionInvert_enabled_cut_layers_triggered();
-    void on_actionShow_all_cut_layers_triggered();
-    void on_actionHide_all_cut_layers_triggered();
-    void on_actionInvert_visible_cut_layers_triggered();
-    void on_actionEnable_all_air_triggered();
-    void on_actionDisable_all_air_triggered();
-    void on_actionInvert_all_air_triggered();
-    void on_actionSort_Cuts_Last_triggered();
-    void on_actionMove_Selected_Layer_Down_triggered();
-    void on_actionMove_Selected_Layer_Up_triggered();
-    void on_actionSelect_layer_vectors_triggered();
-    void on_actionFlash_layer_shapes_triggered();
-    void on_pbIncPriority_clicked();
-    void on_pbDecPriority_clicked();
-    void on_pbCopyCut_clicked();
-    void on_pbPasteCut_clicked();
-    void on_pbDeleteLayer_clicked();
-    void on_pbUnlinkLayer_clicked();
-    void on_tabCuts_currentChanged(int index);
-    void on_quickCutTabMoved(int from, int to);
-    void on_rbLaser1_clicked(bool checked);
-    void on_rbLaser2_clicked(bool checked);
-    void on_cbLaserEnabled_stateChanged(int state);
-    void on_sbSpeed_editingFinished();
-    void on_sbSpeed_valueChanged(double value);
-    void on_sbMinPower_editingFinished();
-    void on_sbMinPower_valueChanged(double value);
-    void on_sbMaxPower_editingFinished();
-    void on_sbMaxPower_valueChanged(double value);
-    void on_sbInterval_editingFinished();
-    void on_sbNumberOfPasses_editingFinished();
-    void on_sbNumberOfPasses_valueChanged(int value);
-    void on_sbFrequency_editingFinished();
-    void on_sbFrequency_valueChanged(double value);
-    void on_sbQPulseWidth_editingFinished();
-    void on_sbQPulseWidth_valueChanged(double value);
-    void on_sbMaterialHeight_editingFinished();
-    void on_sbMaterialHeight_valueChanged(double value);
-    void on_sbSupportHeight_editingFinished();
-    void on_sbSupportHeight_valueChanged(double value);
-    // Job road: the job commands, run controls, framing and print and cut
-    // (MainWindowJob.cpp; the logic lives in job/).
-    // The Start gate; true when a job started on the machine.
-    bool confirmStart();
-    // Lets the canvas tool and a numeric box being typed in finish first.
-    void commitCanvasEdit();
-    // The valid area of a cylinder correction as a rectangle on the first tool layer.
-    UndoGroup* addValidCorrectionArea(const Rect2& area);
-    JobRoad& jobRoad() { return *road; }
-    void on_pbStart_clicked();
-    void on_pbSendFile_clicked();
-    void on_pbSaveToUFile_clicked();
-    void on_actionSave_cut_file_triggered();
-    void on_pbRunFile_clicked();
-    void on_pbFrame_clicked();
-    void on_pbOFrame_clicked();
-    void on_pbPause_clicked();
-    void on_pbStop_clicked();
-    void on_actionPreview_triggered();
-    void on_actionStartLaser_triggered();
-    void on_actionSend_to_Laser_triggered();
-    void on_actionFrame_Laser_triggered();
-    void on_actionRubber_Band_Frame_Laser_triggered();
-    void on_actionPause_Laser_triggered();
-    void on_actionStop_Laser_triggered();
-    void on_actionSet_First_Target_Position_triggered();
-    void on_actionSet_Second_Target_Position_triggered();
-    void on_actionAlign_Output_to_Targets_triggered(bool checked);
-    void on_actionAlign_Output_to_Targets_no_scaling_triggered(bool checked);
-    void on_actionReset_Print_Cut_triggered();
 public:
-    // Project files, autosave and crash restore, start-up and shutdown, and
-    // the local command port (MainWindowFiles.cpp).
-    // Closes the current project, asking to save a modified one; false when
-    // the user cancelled or the save failed (the project is then untouched).
-    bool closeProject();
-    // Makes an empty untitled project current.
-    void newProject();
-    // Replaces the current project by the file: a project or template is
-    // read, any other file imported into a new project.
-    void openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently);
-    // Opens, imports or hands on every local file of dropped or pasted data.
-    void openByFileType(const QMimeData* data, const Point2& position);
-    void openByFileType(const QStringList& paths, const Point2& position);
-    // Save (false, false), Save As (true, false), Save As Template (true, true).
-    bool saveProject(bool saveAs, bool asTemplate);
-    void startAutosaveTimer();
-    void stopAutosaveTimer();
-    void removeRestoreAndAutosave();
+    // The project files' start-up and the window's close (MainWindowFiles.cpp).
     // Runs the first-show work 10 ms after the event loop starts; main calls
     // it once the window is shown.
     void scheduleFirstShow();
-    // How the command port's "START" starts a job: the Start button's road,
-    // true when a job started. Until one is set, "START" is refused.
-    void setCommandStart(std::function<bool()> start);
     // The hooks of the window and its services that are empty, by name; the
     // program installs every one (the start-up check's window half).
     QStringList emptyHooks();
-    // The command port's answer hooks act on this window.
-    AutosaveKeeper* autosaveKeeper = nullptr;
-    CommandPort* commandPort = nullptr;
-    bool closeAccepted = false;
 
 public slots:
-    void on_action_New_triggered();
-    void on_action_Open_triggered();
-    void on_action_Save_triggered();
-    void on_actionSave_As_triggered();
-    void on_actionSave_As_Template_triggered();
-    void on_actionImport_triggered();
     void main_first_shown();
     void runStartupChecks();
-    // Answers the pending command datagrams (the UI timer's last step).
-    void readCommandData();
     void closeEvent(QCloseEvent* event) override;
     // The first show puts the window where the user left it (or, on a first
     // start, on the screen at a size that fits it), unless it was given a
@@ -471,26 +272,17 @@ public slots:
     // --- Driver messages, status line, timers and device-dependent state ---
 public:
     static constexpr int uiTimerIntervalMs = 250;
-    // Work that needs an idle machine: one job per poll while the driver is idle.
-    void enqueueIdleJob(std::function<void()> job);
     // One tick of the 250 ms user-interface timer (the machine poll and the
     // driver messages).
     void uiTimerTick();
-    // The device switch's steps: the sender a new driver reports through, the
-    // window state that follows the selected device, and the release.
-    ProtocolMsgCallback* messageSenderForNewDriver();
-    // The console dock shown and enabled exactly for a driver with a console.
-    void applyConsoleDock();
-    void startTriggerTimer();
-    void deviceReleased();
-    // These steps in the device switch's order (units, console, laser fire,
-    // trigger timer, simple mode, special modes, title).
+    // The window state that follows the selected device, in the device
+    // switch's order (units, console, laser fire, trigger timer, simple mode,
+    // special modes, title).
     void applyDeviceState();
     void updateWindowTitle(bool force);
     void updateUndoActions();
+    // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info);
-    void SetupSpecialModes();
-    void disableOtherSpecialModes(int mode);
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
     // Frames the corners on the machine. Shift fires the beam only when the
@@ -500,36 +292,21 @@ public:
     void updateOutputActions();
     void updateUnitControls();
     void updateHeightBoxes();
-    ConsoleWidget* console() const { return consoleWidget; }
-    WindowMessageRouter* messages() const { return messageRouter; }
-    MachinePoller* poller() const { return machinePoller; }
-    GalvoTriggerPoller* triggers() const { return triggerPoller; }
-    DeviceNotices* notices() const { return deviceNotices; }
-    bool inModalDialog = false;
-    bool statusHighlighted = false;
     bool quickCutRedrawing = false;
     bool titleShowsModified = false;
     QString windowTitleText;
 
 public slots:
-    void ClearHighlitMessage_Slot();
     void SetUnits(int mode);
     void SwitchUnits();
     void ShowSettingsDialog();
     void on_actionSettingsMenu_triggered();
     void on_actionSettingsTool_triggered();
-    void setProtocolVerbose(bool on);
     void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
 public:
     QList<Shape*> selectedShapes() const;
-    // The numeric boxes of the selection (QNumEditChange, QXYControlChange).
-    void numEditChanged(QNumEdit* source, float value) override;
-    void xyControlChanged(QXYControl* source, bool isX, float value) override;
-    // Shows the selection's size and anchor in the boxes and enables the
-    // aspect lock and anchor selector while a selection can be edited.
-    void updateSelectionControls();
     // Every edit command enabled exactly when the selection and the canvas
     // tool allow it; the drawing tools while a project is open.
     void updateEditActions();
@@ -546,11 +323,6 @@ public:
     // Offsets the selection by the last offset settings as one undo step;
     // perShape offsets each shape by itself (for shapes that overlap).
     void FinalizeOffset(bool perShape = false);
-    QXYControl* sizeControl = nullptr;
-    QXYControl* scaleControl = nullptr;
-    QXYControl* positionControl = nullptr;
-    OriginWidget* editOriginWidget = nullptr;
-    QNumEdit* rotateEdit = nullptr;
     // Turns the unlocked selection about the middle of the whole selection
     // (radians, positive clockwise as the user sees the machine).
     void rotateSelection(float angle);
@@ -584,27 +356,6 @@ public slots:
     void on_actionMirror_Across_Line_triggered();
     void on_actionReverse_Shape_Direction_triggered();
     void on_actionBreak_apart_triggered();
-    void on_actionMove_to_Page_Center_triggered();
-    void on_actionMove_to_Upper_Left_triggered();
-    void on_actionMove_to_Upper_Right_triggered();
-    void on_actionMove_to_Lower_Left_triggered();
-    void on_actionMove_to_Lower_Right_triggered();
-    void on_actionMove_to_Left_triggered();
-    void on_actionMove_to_Right_triggered();
-    void on_actionMove_to_Top_triggered();
-    void on_actionMove_to_Bottom_triggered();
-    void on_actionMove_to_Laser_Position_triggered();
-    void on_actionMove_Laser_to_Selection_Center_triggered();
-    void on_actionMove_Laser_to_Upper_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Upper_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Lower_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Left_of_Selection_triggered();
-    void on_actionMove_Laser_to_Right_of_Selection_triggered();
-    void on_actionMove_Laser_to_Top_of_Selection_triggered();
-    void on_actionMove_Laser_to_Bottom_of_Selection_triggered();
-    void on_actionMove_Selection_triggered();
-    void on_EditOriginChanged(ALIGN_H alignH, ALIGN_V alignV);
     void on_actionSelect_All_triggered();
     void on_actionInvert_Selection_triggered();
     void on_actionSelect_Contained_Shapes_triggered();
@@ -614,8 +365,8 @@ public slots:
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
     void on_actionAbout_Corvane_triggered();
-    // --- Window controls: units switch, special-mode boxes, focus light, Z
-    // jogs, function keys, job origin, side panels and program commands ---
+    // --- Window controls: units switch, function keys, job origin, side
+    // panels and program commands ---
 public:
     // Hides the visible side panels (false) or shows those it hid (true).
     void showSidePanels(bool show);
@@ -633,15 +384,9 @@ public:
 
 public slots:
     void pbUnitsMm_toggled(bool checked);
-    void on_cbRotaryEnabled_stateChanged(int state);
-    void on_cbCylCorEnabled_stateChanged(int state);
-    void on_pbFocus_clicked(bool on);
-    void on_actionJog_Laser_Z_Up_triggered();
-    void on_actionJog_Laser_Z_Down_triggered();
     void f1_action_triggered();
     void f2_action_triggered();
     void f4_action_triggered();
-    void on_pbShowLaserPos_clicked(bool on);
     void on_actionEnable_Debug_Log_toggled(bool on);
     void on_actionOpen_prefs_folder_triggered();
     void on_actionNew_Window_triggered();
@@ -704,6 +449,8 @@ protected:
 
 private:
     ShapeListSelection shapeSelection;
+    // Feature controllers.
+    std::unique_ptr<LayerPanel> layers;
 
     // Construction steps, in their order.
     void applySwitchStyle();
@@ -719,7 +466,6 @@ private:
     void createStatusBar();
     QCheckBox* addHandleSwitch(const QString& text, const QString& toolTip, int stretch);
     void createSounds();
-    void createProject();
     void removeDockingShortcuts();
     void createDocks();
     void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
@@ -731,18 +477,9 @@ private:
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
     QPointer<EditTextDialog> textDialog;
-    ProjectDocument* ownDocument = nullptr; // the project this window created
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
-    void showNoDeviceControls();
-    void applyDeviceControls(Protocol* driver, UserDevice& device);
-    void applyJobButtons(Protocol* driver, const UserDevice& device);
-    void applyLaserChoice(Protocol* driver);
-    void applyWorkspaceAndUnits(const UserDevice& device);
-    void refillPortBox(const QString& remembered, Protocol* driver);
-    void fillPortBox(const QList<PortChoice>& choices, const QString& remembered);
-    UserDevice* deviceOfEntry(int index) const;
     void setViewStyle(bool antialiasing, bool filled);
     void checkViewStyleActions();
     void changeDebugDrawing(int part, bool on);
@@ -753,79 +490,24 @@ private:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    std::unique_ptr<DeviceSelection> devices;
-    // Layer list, palette and quick cut settings (MainWindowLayers.cpp).
-    void setupCutList();
-    // The layer events' work: true for the codes only the layer list takes.
-    bool layerEvent(QEvent* event);
-    bool askLayerQuestion(const QString& title, const QString& text);
-    void flashSelectedLayer();
-    void toggleEachLayer(const QString& groupName, int field, bool includeTools);
-    void setAllLayersAir(const QString& groupName, bool on);
-    std::unique_ptr<CutListView> cutList;
-    std::unique_ptr<LayerPalette> layerPalette;
-    std::unique_ptr<QuickCutSettings> quickCuts;
-    // Job road.
-    void createJobRoad();
-    void setPrintAndCutTarget(int index);
-    void alignOutputToTargets(QAction* chosen, QAction* other);
-    std::unique_ptr<JobRoad> road;
-    std::unique_ptr<JobFrame> frame;
-    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
-    // Project files, autosave and crash restore, start-up and shutdown, and
-    // the local command port (MainWindowFiles.cpp).
+    // Feature controllers
+    std::unique_ptr<DeviceController> deviceController;
+    // Builds the project files controller over the form (MainWindowFiles.cpp).
     void setUpProjectFiles();
-    void setUpCommandPort();
-    void setUpLaserShutdown();
-    SaveHooks saveHooks();
-    ImportHooks importHooks();
-    void discardDocument();
-    void readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
-    void offerToSwitchDevice(const QString& deviceName, bool silently);
-    void offerCrashRestore();
-    bool copyModifiedProjectAside();
-    bool forceLoad(const QString& path);
-    bool forceClose();
-    bool selectDeviceByName(const QString& name);
-    bool startFromCommand();
-    void shutDownOnSignal();
-    std::unique_ptr<RecentMenus> recentMenus;
-    ShutdownSignals* shutdownSignals = nullptr;
-    // Every way out brings the machine to rest through it.
-    std::unique_ptr<LaserShutdown> laserShutdown;
-    std::function<bool()> commandStart;
-    // The name an opened art file gave its new project; its first save asks
-    // for a name when a file of that name exists.
-    QString derivedProjectName;
-    bool shuttingDown = false;
     // --- Driver messages, status line, timers and device-dependent state ---
+    void createMachinePanel();
     void createMachinePolling();
-    void createConsoleDock();
     // Steps of the application events these concerns own; true when consumed.
     bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
-    void triggerTick();
     void swapSimpleModeTools(bool simple);
     void setHandleSwitchesForSimpleMode(bool simple);
     void showJobOptionsForSimpleMode(bool simple, bool advanced);
     void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
-    WindowMessageRouter* messageRouter = nullptr;
-    MachinePoller* machinePoller = nullptr;
-    GalvoTriggerPoller* triggerPoller = nullptr;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
-    DeviceNotices* deviceNotices = nullptr;
-    ConsoleWidget* consoleWidget = nullptr;
     int uiTimerId = 0;
-    int triggerTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
-    void createNumericEdits();
-    // The boxes' captions in the current language, the lengths in design units.
-    void retranslateNumericEdits();
-    // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
-    Point2 selectionAnchor() const;
-    void resizeSelection(bool width, float value);
-    void scaleSelection(bool x, float factor);
     // The command states' share of the application events; never consumes one.
     void refreshCommandStates(QEvent* event);
     // In the order context help tries them.
@@ -833,19 +515,10 @@ private:
     void showHelpDialog(int page);
     void flipSelection(const Point2& scale);
     static QList<Shape*> breakIntoSegments(Shape* shape);
-    // The selection's anchor sent to the laser, or the unlocked selection moved
-    // so the anchor meets the work area's: hx, vy -1 low side, 0 middle, 1 high side.
-    void moveToCornerOrCentre(int hx, int vy, bool laser);
-    // The same for a side; the laser keeps its place along the side.
-    void moveToSide(int hx, int vy, bool laser);
-    bool readLaserPosition(Point2& position) const;
-    void sendLaserTo(Point2 point);
-    void moveUnlockedSelectionBy(const Point2& delta);
     // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
     void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
-    void jogZ(int direction);
     void replaceImage(bool fit);
     // Paste follows the system clipboard; changed art libraries are read again.
     void windowActivated();
@@ -871,32 +544,9 @@ private:
     // null when commands may not run now.
     ProjectDocument* editableDocument() const;
 
-    // --- Preferences, language, profiles, modeless tool windows and utility commands ---
+    // --- Profiles and modeless tool windows ---
 public:
-    // Applies the preferences record to the window; without skipLoad it is
-    // first read from the settings folder (a failed read applies nothing).
-    void loadPreferences(bool skipLoad);
-    // The set-up that needs the applied record: docking options, units,
-    // device list with the "--devname" device, Start From box, simple mode.
-    void postPrefsSetup();
-    void applyDisplayFontSize(float size);
-    void setToolIconSize(int step);
-    void applyToolBarIconSize(QToolBar* bar, int step);
-    bool isSupportHeightShown() const;
-    void initLanguageMenu();
-    void setLanguage(const QString& code);
-    void checkLanguageAction(const QString& code);
-    LanguageMenu* languages() const { return languageMenu; }
     HotkeySet* hotkeys() const { return hotkeySet.get(); }
-    // Where the program's translations are looked for; tests give their own.
-    QStringList languageFolders;
-    QString currentLocaleName;
-    // Stores the window's own state in the preferences and saves them.
-    bool savePreferences();
-    QList<Shape*> selectOpenShapes(bool fillLayersOnly);
-    void refreshDeviceList(const QString& deviceName);
-    void createDockOptions();
-    void retranslateDockOptions();
     void buildProfilesMenu();
     // Starts a copy of the program on a profile's settings folder; tests
     // replace it.
@@ -926,27 +576,39 @@ public:
     int toolTimeoutMs = 0;
     int returnToolId = 1;
     static constexpr int positionLaserTimeoutMs = 15000;
-    bool showNotesOnFirstShow = false;
-    float baseFontPixelSize = 0.0f;
-    // A device record added by opening a device file, announced and selected
-    // by the next device list refresh.
-    UserDevice* pendingDevice = nullptr;
-    QCheckBox* dockMoveAsGroupButton = nullptr;
-    QCheckBox* dockLockInnerButton = nullptr;
-    QCheckBox* dockQuickNestLockRotationButton = nullptr;
-    QNumEntry* dockPaddingEntry = nullptr;
-    QNumEntry* dockEdgeBufferEntry = nullptr;
 
 public slots:
-    void on_actionReset_to_Default_Layout_triggered();
-    // On a screen too short for the window, the laser dock joins the layer list's tabs.
-    void on_doWindowSizeCheck();
-    void on_actionSelect_open_vectors_triggered();
-    void on_actionSelect_open_shapes_set_to_scan_triggered();
-    void on_actionExport_Prefs_triggered();
-    void slotLanguageChanged(const QString& code);
     void ProfileSelect_Triggered();
     void modeless_closed(int result);
+
+    // --- Feature controllers ---
+public:
+    // The preferences applied to the window, the language, the layout and
+    // the docking options (see WindowPreferences).
+    WindowPreferences& windowPreferences() const { return *preferencesController; }
+
+private:
+    std::unique_ptr<WindowPreferences> preferencesController;
+    // What the preferences controller asks of the window (MainWindowPreferences.cpp).
+    QMainWindow& hostWindow() override { return *this; }
+    Docks docks() const override;
+    HandleSwitches handleSwitches() const override;
+    OriginWidget* anchorSelector() const override;
+    void retranslateNumericEdits() override;
+    QList<MultiActionButton*> toolMenuButtons() const override;
+    bool isInitializing() const override { return initializing; }
+    void setInitializing(bool value) override { initializing = value; }
+    void refreshRecentMenus() override;
+    void refreshPaletteIcons(bool labels) override;
+    void retranslateFeatures() override;
+    void reloadHotkeys() override;
+    // The device box and the Start From box belong to the device controller.
+    void refreshDeviceList(const QString& deviceName) override;
+    void updateCutListIconSize() override;
+    void applyConsoleDock() override;
+    void fillStartFromBox() override;
+    void setOriginMode(int mode, bool ask) override;
+    void applyJobButtons(Protocol* driver, const UserDevice& device) override;
 
     // --- Docking and Quick Nest (MainWindowDocking.cpp) ---
 public:
@@ -962,25 +624,10 @@ public slots:
     void on_actionDock_Down_triggered();
     void on_actionDock_QuickNest_triggered();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    bool preferencesEvent(QEvent* event);
-    void retranslateWindow();
-    void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
-    void arrangeDefaultDocks(bool tabbed);
-    void addUnknownDeviceEntries();
-    void announceImportedDevice();
-    QString baseStyleSheet;
-    bool baseStyleSheetTaken = false;
-    LanguageMenu* languageMenu = nullptr;
     std::unique_ptr<HotkeySet> hotkeySet;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     ModelessToolWindow* modelessWindow = nullptr;
-    QWidget* dockOptions = nullptr;
-    QLabel* dockPaddingLabel = nullptr;
-    QLabel* dockEdgeBufferLabel = nullptr;
 
     // --- Auto-Group, Delete Overlapping Lines, Convert to Cut (MainWindowShapeCleanup.cpp) ---
 public slots:
@@ -1006,25 +653,6 @@ private:
     void editText(TextShape* text);
     void openTextEditor(TextShape* text);
     void Edit_Text_closed_callback(int result);
-
-    // --- Print-and-cut target record, web-tool nesting and the device kind list
-    //     (MainWindowNesting.cpp) ---
-public:
-    // Installs the hooks of the print-and-cut record (the target actions'
-    // check marks, the reset command), its canvas overlay, and its validation
-    // after every edit.
-    void setUpPrintAndCutTargets();
-    // The SVG writer of "Nest Selected".
-    void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
-public slots:
-    // "Nest Selected" through the outside web tool.
-    void on_actionNest_Selected_triggered();
-    void on_actionInspect_Project_Shapes_triggered();
-
-private:
-    // The record's pairs as the job road's alignment reads them.
-    void copyPrintAndCutTargetsToRoad();
-    NestEnvironment::SvgWriter nestSvgWriter;
 
     // --- Dialog commands, support data, vendor links, web tool downloads and
     //     menu letters (MainWindowDialogCommands.cpp) ---
@@ -1059,27 +687,18 @@ private:
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
 
-    // --- Vexlar calibration value, firmware upload and version (MainWindowVexlarTools.cpp) ---
+    // --- Settings backups (MainWindowMachineSettings.cpp) ---
 public slots:
-    // The focus Z offset the controller keeps, edited by hand.
-    void on_actionEdit_Calibration_Value_triggered();
-    // New controller firmware from a chosen file; on a Vexlar 2 with the
-    // start-up and configuration files of its folder once the user agreed.
-    void on_actionUpload_new_Firmware_triggered();
-    // The controller's firmware version, asked for in the console.
-    void on_actionShow_Installed_Firmware_triggered();
-
-private:
-    // Asks whether the files found beside the firmware may go with it.
-    bool confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions);
-
-    // --- Controller machine settings and settings backups (MainWindowMachineSettings.cpp) ---
-public slots:
-    // The settings editor on the current driver, modal.
-    void on_actionMachine_Settings_triggered();
     // A dated preferences backup chosen in the backup browser replaces the
     // preferences (only while the project is untouched).
     void on_actionLoad_Prefs_Backup_triggered();
+
+    // Feature controllers
+public:
+    ProjectFiles& projectFiles() const { return *filesController; }
+
+private:
+    std::unique_ptr<ProjectFiles> filesController;
 };
 
 // The main window while one exists (from the start of its construction to

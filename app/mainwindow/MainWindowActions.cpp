@@ -8,7 +8,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/PrintShapes.h"
 #include "canvas/ToolId.h"
-#include "selection/ArrangeSelection.h"
+#include "arrange/ArrangeSelection.h"
 
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"

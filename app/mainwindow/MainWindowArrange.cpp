@@ -6,8 +6,8 @@
 #include "ui_MainWindow.h"
 
 #include "arrange/ArrangeAlgorithms.h"
-#include "selection/ArraySelection.h"
-#include "selection/ArrangeSelection.h"
+#include "arrange/ArraySelection.h"
+#include "arrange/ArrangeSelection.h"
 
 #include "base/RenderPreferences.h"
 #include "document/ProjectDocument.h"

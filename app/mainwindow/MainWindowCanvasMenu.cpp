@@ -5,8 +5,8 @@
 
 #include "commands/PendingActions.h"
 #include "canvas/EditWindow.h"
-#include "selection/ArraySelection.h"
-#include "selection/SelectionSummary.h"
+#include "arrange/ArraySelection.h"
+#include "canvas/SelectionSummary.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"

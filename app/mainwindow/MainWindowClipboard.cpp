@@ -3,6 +3,7 @@
 // under "Corvane/shapeList"; pasting also takes SVG, images, file addresses
 // and text of other programs). The preference "UseSystemClipboard" chooses.
 #include "mainwindow/MainWindow.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
@@ -253,7 +254,7 @@ void MainWindow::pasteFromSystemClipboard(const QMimeData* data, const Point2& p
         const QStringList files = pastableFiles(data->urls());
         if (files.size() < data->urls().size())
             showStatusMessage(tr("Device files, bundles and camera settings are not pasted"), false);
-        openByFileType(files, inside ? point : Point2());
+        filesController->openByFileType(files, inside ? point : Point2());
         return;
     }
     if (data->hasText())

@@ -7,8 +7,10 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 
@@ -97,8 +99,9 @@ void MainWindow::updateEditActions()
                f.actionMove_to_Bottom, f.actionMove_to_Page_Center, f.actionMove_to_Laser_Position, f.actionDock_Left,
                f.actionDock_Right, f.actionDock_Up, f.actionDock_Down, f.actionDock_QuickNest},
               movable);
-    for (QWidget* box : std::initializer_list<QWidget*>{sizeControl, scaleControl, positionControl, rotateEdit})
-        if (box)
+    if (const SelectionBar* bar = selectionBar)
+        for (QWidget* box : std::initializer_list<QWidget*>{bar->sizeControl(), bar->scaleControl(),
+                                                            bar->positionControl(), bar->rotateEdit()})
             box->setEnabled(movable);
     enableAll({f.actionAlignment_Tools, f.actionAlign_Centers, f.actionAlign_Left, f.actionAlign_Right,
                f.actionAlign_Top, f.actionAlign_Bottom, f.actionAlign_Horizontal_Centers,
@@ -138,7 +141,7 @@ void MainWindow::updateEditActions()
     enableAll({f.actionLock_Selected_Shapes}, s.anyUnlocked);
     enableAll({f.actionUnlock_Selected_Shapes}, s.anyLocked);
     enableAll({f.actionReverse_Shape_Direction}, S && !s.anyUnlockedGroup && !s.anyUnlockedOther && !s.anyBitmap);
-    enableAll({f.actionSelect_layer_vectors, f.actionFlash_layer_shapes}, selectedCutSetting() && T);
+    enableAll({f.actionSelect_layer_vectors, f.actionFlash_layer_shapes}, layers && layers->selectedCutSetting() && T);
     const ProjectDocument* document = currentDocument();
     enableAll({f.actionSelect_Circles}, document && document->ShapeCount() > 0);
     enableAll({f.actionWeld_Shapes},
@@ -168,12 +171,14 @@ void MainWindow::refreshCommandStates(QEvent* event)
         break;
     case LE_ShapesAddedRemoved:
     case LE_ShapesChanged:
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     case LE_SelectionChanged:
     case LE_ShapePropertiesChanged:
         updateEditActions();
-        updateSelectionControls();
+        if (selectionBar)
+            selectionBar->updateControls();
         break;
     default:
         break;

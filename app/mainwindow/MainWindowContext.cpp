@@ -2,6 +2,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "machine/MachinePanel.h"
+
 #include "window/WindowMessageRouter.h"
 
 #include "device/UserDevice.h"
@@ -22,8 +24,8 @@ UndoHistory& MainWindow::undo() const
 
 void MainWindow::showMessage(ProtocolMessageLevel level, const QString& text)
 {
-    if (level >= MsgError && messageRouter)
-        messageRouter->currentSender()->message(level, text);
+    if (level >= MsgError && machinePanel && machinePanel->messages())
+        machinePanel->messages()->currentSender()->message(level, text);
     else if (statusMessageLabel)
         statusMessageLabel->setText(text);
 }

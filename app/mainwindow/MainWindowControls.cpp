@@ -1,29 +1,25 @@
 // The window's own controls and program commands: the mm / in switch, the
-// rotary and cylinder-correction boxes, the focus light, the Z jogs and the
-// galvo function key, the job origin, the last laser position, the side
-// panels, the debug log, the settings folder, a new program window, image
-// replacement and the checks when the window is activated.
+// galvo function keys, the job origin, the side panels, the debug log, the
+// settings folder, a new program window, image replacement and the checks
+// when the window is activated. The machine's boxes, focus light and Z jogs
+// belong to machine/MachinePanel.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
-#include "canvas/EditWindow.h"
 #include "files/FileFilters.h"
-#include "machine/Core_MachineControl.h"
+#include "job/JobPanel.h"
+#include "move/Core_MachineControl.h"
 #include "shell/CommandLine.h"
 #include "shell/DebugLog.h"
 #include "theme/SettingsFolder.h"
-#include "window/WindowMessageRouter.h"
 
-#include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
-#include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
-#include "device/UserDevice.h"
 #include "document/ArtLibrary.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
-#include "laser/framework/ProtocolMsgCallback.h"
 #include "shapes/BitmapShape.h"
 
 #include <QClipboard>
@@ -33,7 +29,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -45,20 +40,6 @@
 namespace {
 // The units switch waits this long, so the radio buttons finish their toggle first.
 constexpr int switchUnitsDelayMs = 10;
-// The codes of the special modes a box switches on (see disableOtherSpecialModes).
-constexpr int rotaryModeCode = 0;
-constexpr int cylinderModeCode = 2;
-// A galvo's Z keys move one unit at speed 1 without the beam, as absolute targets.
-constexpr float galvoZSpeed = 1.0f;
-constexpr int galvoZCoordinateMode = 1;
-
-bool deviceSetting(const char* key)
-{
-    bool value = false;
-    if (const UserDevice* device = appStartupRecord().device)
-        readJsonBool(device->Settings, QLatin1StringView(key), value);
-    return value;
-}
 } // namespace
 
 void MainWindow::createWindowControls()
@@ -88,14 +69,6 @@ void MainWindow::createWindowControls()
         shortcut->setObjectName(QStringLiteral("shortcut") + QKeySequence(key).toString());
     }
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
-    auto* focus = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Z), this, machineControl,
-                                &Core_MachineControl::Focus_clicked, Qt::WindowShortcut);
-    focus->setObjectName(QStringLiteral("shortcutFocusZ"));
-    // While the button switches a galvo's focus light it must not start a focus run as well.
-    connect(ui->pbFocus, &QPushButton::clicked, this, [this] {
-        if (!ui->pbFocus->isCheckable())
-            machineControl->Focus_clicked();
-    });
     connect(ui->owJobOrigin, &OriginWidget::originChanged, this, &MainWindow::on_JobOriginChanged);
     // A log opened by "-d" shows as on.
     const QSignalBlocker blockLog(ui->actionEnable_Debug_Log);
@@ -109,65 +82,7 @@ void MainWindow::pbUnitsMm_toggled(bool)
     QTimer::singleShot(switchUnitsDelayMs, this, &MainWindow::SwitchUnits);
 }
 
-// --- Special-mode boxes and the focus light ---
-
-void MainWindow::on_cbRotaryEnabled_stateChanged(int state)
-{
-    if (suppressToggleSlots)
-        return;
-    bool on = state == Qt::Checked;
-    if (Protocol* driver = currentProtocol()) {
-        ProtocolMsgCallback* report = messageRouter ? messageRouter->currentSender() : nullptr;
-        if (driver->SetRotaryEnabled(on)) {
-            if (report)
-                report->message(MsgInfo, tr("Rotary setting update successful"));
-        } else {
-            if (report)
-                report->message(MsgError, tr("Rotary setting update failed"));
-            on = !on;
-        }
-    }
-    suppressToggleSlots = true;
-    ui->cbRotaryEnabled->setChecked(on);
-    suppressToggleSlots = false;
-    if (on)
-        disableOtherSpecialModes(rotaryModeCode);
-    resetOriginMarker(on && deviceSetting("mirrorRotaryOutput"));
-    SetupSpecialModes();
-}
-
-void MainWindow::on_cbCylCorEnabled_stateChanged(int)
-{
-    Protocol* driver = currentProtocol();
-    if (!driver)
-        return;
-    const bool on = ui->cbCylCorEnabled->isChecked();
-    driver->SetCylinderCorrectionEnabled(on);
-    if (on)
-        disableOtherSpecialModes(cylinderModeCode);
-    SetupSpecialModes();
-}
-
-void MainWindow::on_pbFocus_clicked(bool on)
-{
-    Protocol* driver = currentProtocol();
-    if (driver && driver->IsGalvo() && driver->HasFocusLight())
-        driver->SetFocusLight(on);
-}
-
-// --- Z jogs and the galvo function key ---
-
-void MainWindow::jogZ(int direction)
-{
-    Protocol* driver = currentProtocol();
-    if (driver && driver->IsGalvo())
-        driver->JogZ(float(-direction), galvoZSpeed, 0.0f, galvoZCoordinateMode);
-    else
-        machineControl->JogZ(direction, true);
-}
-
-void MainWindow::on_actionJog_Laser_Z_Up_triggered() { jogZ(1); }
-void MainWindow::on_actionJog_Laser_Z_Down_triggered() { jogZ(-1); }
+// --- Function keys ---
 
 void MainWindow::f1_action_triggered()
 {
@@ -179,7 +94,7 @@ void MainWindow::f1_action_triggered()
 void MainWindow::f2_action_triggered()
 {
     if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
-        on_pbStart_clicked();
+        jobPanel->confirmStart();
 }
 
 void MainWindow::f4_action_triggered()
@@ -189,7 +104,7 @@ void MainWindow::f4_action_triggered()
         help_action_triggered();
 }
 
-// --- Job origin and the last laser position ---
+// --- Job origin ---
 
 void MainWindow::on_JobOriginChanged(ALIGN_H h, ALIGN_V v)
 {
@@ -202,13 +117,6 @@ void MainWindow::on_JobOriginChanged(ALIGN_H h, ALIGN_V v)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
     updateWindowTitle(false);
-}
-
-void MainWindow::on_pbShowLaserPos_clicked(bool on)
-{
-    ui->ewEdit->setShowLaserPosition(on);
-    if (Preferences* prefs = globalPreferences())
-        prefs->ShowLaserPosition = on;
 }
 
 // --- Side panels ---

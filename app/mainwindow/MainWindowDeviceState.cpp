@@ -6,8 +6,10 @@
 
 #include "prefs/Preferences.h"
 #include "job/JobFrame.h"
+#include "job/JobPanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEntry.h"
 #include "widgets/UnitSpinBoxes.h"
 
@@ -57,12 +59,14 @@ bool toolBarShows(QWidget* bar, QAction* action)
 
 } // namespace
 
-// A button is enabled only when the window has its click slot: a command
-// that is not built yet stays disabled.
+// A button is enabled only when its click has a handler (the window's click
+// slot or the job panel): a command that is not built yet stays disabled.
 static void setButtonEnabled(MainWindow* window, QAbstractButton* button, bool enabled)
 {
     const QByteArray slot = "on_" + button->objectName().toLatin1() + "_clicked()";
-    button->setEnabled(enabled && window->metaObject()->indexOfMethod(slot.constData()) >= 0);
+    const bool handled = window->metaObject()->indexOfMethod(slot.constData()) >= 0 ||
+                         (window->jobPanel && window->jobPanel->handles(button));
+    button->setEnabled(enabled && handled);
 }
 
 // --- Simple mode ---
@@ -232,7 +236,7 @@ void MainWindow::applyLaserFireSettings(UserDevice* device)
 bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                             Qt::KeyboardModifiers clickModifiers)
 {
-    return frame->laserFrame(std::move(points), job, power, restore, clickModifiers);
+    return jobPanel->frame().laserFrame(std::move(points), job, power, restore, clickModifiers);
 }
 
 // --- Output buttons and units ---
@@ -275,8 +279,8 @@ void MainWindow::updateUnitControls()
     setupDistanceSpinBox(control, ui->sbSupportHeight, 0, 50, 0.1, 1);
     setupDistanceSpinBox(control, ui->sbMaterialHeight, 0, 300, 0.1, 1);
     radiusEntry->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
-    for (QXYControl* lengths : {sizeControl, positionControl})
-        if (lengths)
+    if (selectionBar)
+        for (QXYControl* lengths : {selectionBar->sizeControl(), selectionBar->positionControl()})
             lengths->setUnits(inches);
     ui->lblSpeed->setText(tr("Speed (%1)").arg(control.speedUnit));
     ui->lblSupportHeight->setText(tr("Support (%1)").arg(control.unitAbbrev));

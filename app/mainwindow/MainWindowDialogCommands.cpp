@@ -3,22 +3,25 @@
 // data, the vendor's links, downloads of web tools, and the menu titles'
 // keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
+#include "layers/LayerPanel.h"
 #include "devices/DevicesDialog.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "dialogs/HelpDialog.h"
 #include "widgets/NumericEntryDialog.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "dialogs/UndoHistoryDialog.h"
-#include "files/ImportCommands.h"
 #include "io/Translator.h"
 #include "clipboard/TranslatorDescriptor.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "shell/SupportData.h"
 #include "web/Core_WebToolsLoader.h"
 #include "web/WebAddress.h"
@@ -141,12 +144,12 @@ void MainWindow::on_actionAdjust_Image_triggered()
                         false, false, this);
         return;
     }
-    stopAutosaveTimer();
+    autosave()->stop();
     AdjustImageDialog dialog(this);
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)
         commitImageAdjustments(image, dialog);
-    startAutosaveTimer();
+    autosave()->start();
 }
 
 void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
@@ -158,7 +161,7 @@ void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDia
     if (CutSetting* layer = image->cutSetting) {
         if (const std::optional<CutSetting> changed = adjustedLayer(*layer, dialog)) {
             step->addNewest(new UndoReplaceCutSetting(layer, *changed, false));
-            RedrawQuickCutSettings();
+            layers->redrawQuickCutSettings();
         }
     }
     for (const ImageAdjustment& adjustment : imageAdjustments) {
@@ -188,7 +191,7 @@ void MainWindow::on_actionToggle_Side_Panels_triggered()
 void MainWindow::on_actionHelp_and_Notes_triggered()
 {
     HelpDialog help(this);
-    if (showNotesOnFirstShow)
+    if (preferencesController->notesDueOnFirstShow())
         help.showPage(HelpDialog::UsagePage);
     help.exec();
 }
@@ -275,8 +278,7 @@ void MainWindow::SetupWebTools()
 
 bool MainWindow::handleWebToolDownload(const QString& path)
 {
-    ProjectDocument* document = currentDocument();
-    if (!document || !canvas())
+    if (!currentDocument() || !canvas())
         return false;
     if (!isImportableDownload(path)) {
         showWarningMessage(tr("Download not imported"),
@@ -285,8 +287,7 @@ bool MainWindow::handleWebToolDownload(const QString& path)
                            false, false, this);
         return false;
     }
-    const QPointF centre = canvas()->viewCentre();
-    return importFile(importHooks(), path, Point2(float(centre.x()), float(centre.y())), true, false);
+    return filesController->importAtViewCentre(path);
 }
 
 void MainWindow::fixMenuMnemonics()

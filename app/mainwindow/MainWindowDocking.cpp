@@ -1,7 +1,9 @@
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
+
+#include "machine/MachinePanel.h"
 #include "window/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 
 #include "prefs/Preferences.h"
@@ -39,8 +41,8 @@ DockDirection unmirrored(DockDirection direction)
 void MainWindow::installCommandReports()
 {
     setCommandReportHandler([this](CommandReportLevel level, const QString& text) {
-        if (messageRouter)
-            messageRouter->currentSender()->message(int(level), text);
+        if (WindowMessageRouter* router = machinePanel ? machinePanel->messages() : nullptr)
+            router->currentSender()->message(int(level), text);
     });
 }
 
@@ -86,11 +88,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!placementRestored && !testAttribute(Qt::WA_Resized)) {
         placementRestored = true;
         if (Preferences* prefs = globalPreferences()) {
-            WindowRestoreHooks hooks;
-            hooks.setToolIconSize = [this](int step) { setToolIconSize(step); };
-            hooks.applyDisplayFontSize = [this](float size) { applyDisplayFontSize(size); };
-            hooks.shiftHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
-            restoreWindowGeometry(*this, *prefs, hooks);
+            restoreWindowGeometry(*this, *prefs, *preferencesController);
         }
         QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
     }

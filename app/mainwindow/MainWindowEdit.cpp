@@ -11,7 +11,7 @@
 #include "canvas/UITool.h"
 #include "job/JobFrame.h"
 #include "messages/MessageBoxes.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 #include "window/LaserEventWatcher.h"
 
 #include "base/LaserEvent.h"

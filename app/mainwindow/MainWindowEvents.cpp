@@ -1,10 +1,16 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
+
+#include "machine/MachinePanel.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "layers/LayerPanel.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -26,15 +32,16 @@ bool MainWindow::event(QEvent* event)
     const int code = static_cast<int>(event->type());
     bool handled = true;
     // Handled only once the window is complete (its constructor applies the same state at its end).
-    if (ui && machinePoller)
+    const bool complete = ui && machinePanel && machinePanel->poller();
+    if (complete)
         refreshCommandStates(event);
-    if (ui && machinePoller && deviceStateEvent(event))
+    if (complete && deviceStateEvent(event))
         return true;
-    if (ui && layerEvent(event))
+    if (ui && layers && layers->handleEvent(event))
         return true;
     if (event->type() == QEvent::WindowActivate && ui)
         windowActivated();
-    if (ui && preferencesEvent(event))
+    if (ui && preferencesController && preferencesController->preferencesEvent(event))
         return true;
     switch (code) {
     case LE_Repaint:
@@ -103,13 +110,13 @@ bool MainWindow::windowEvent(QEvent* event)
         updateWindowTitle(true);
         updateOutputActions();
         showProjectMaterialHeight(*this);
-        SetupSpecialModes();
+        machinePanel->SetupSpecialModes();
         return true;
     case LE_TabsChanged:
         if (ProjectDocument* document = currentDocument())
             document->modified = true;
         updateWindowTitle(true);
-        startAutosaveTimer();
+        autosave()->start();
         return true;
     case LE_HeadMovedByProgram:
         restartToolTimer();
@@ -126,13 +133,13 @@ bool MainWindow::windowEvent(QEvent* event)
         return true;
     }
     case LE_DeviceWizardDone:
-        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+        devices().on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
         return true;
     case LE_DeviceSettingsAccepted:
-        on_pbDevices_customContextMenuRequested({});
+        devices().on_pbDevices_customContextMenuRequested({});
         return true;
     case LE_DeviceProfilesChanged:
-        refreshDeviceList(QString());
+        devices().refreshDeviceList(QString());
         return true;
     default:
         return false;

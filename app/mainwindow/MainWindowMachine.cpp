@@ -1,6 +1,11 @@
-// The main window's driver messages, status line, timers, title and undo
-// texts, special modes, units and the settings command.
+// The main window's side of the machine panel (its construction steps, the
+// user-interface timer and the device state steps), the title and undo
+// texts, units and the settings command.
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
+#include "mainwindow/WindowPreferences.h"
+#include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
@@ -8,18 +13,18 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "prefs/Preferences.h"
-#include "layers/LayerPalette.h"
+#include "layers/LayerPanel.h"
 #include "console/ConsoleWidget.h"
+#include "machine/MachinePanel.h"
 #include "dialogs/SettingsDialog.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "messages/MessageBoxes.h"
+#include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "shell/InstanceSettings.h"
-#include "window/DeviceNotices.h"
-#include "window/GalvoTriggerPoller.h"
 #include "window/MachinePoller.h"
-#include "window/WindowMessageRouter.h"
+#include "shell/InstanceSettings.h"
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
@@ -29,10 +34,7 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
-#include "laser/transport/Connection.h"
-#include "laser/gcode/Protocol_GCode_Base.h"
 #include "machinehead/ToolModel.h"
-#include "theme/ThemeStyleSheets.h"
 #include "undo/UndoHistory.h"
 
 #include <QApplication>
@@ -43,9 +45,6 @@
 
 namespace {
 
-// Special modes as disableOtherSpecialModes names them.
-enum SpecialMode : int { ModeRotary = 0, ModePrintAndCut = 1, ModeCylinderCorrection = 2, ModeSplitMarking = 3 };
-
 constexpr int firstImperialUnits = 2;
 constexpr int defaultImperialUnits = 3;
 constexpr int defaultMetricUnits = 1;
@@ -53,80 +52,80 @@ constexpr int defaultMetricUnits = 1;
 // The settings dialog changed the single-copy reuse setting.
 constexpr int reuseSettingChanged = 1004;
 
-QString styleSheetNamed(const char* name)
-{
-    return appThemeStyleSheets().styleSheet(QString::fromLatin1(name));
-}
-
 } // namespace
 
 // --- Construction ---
 
-void MainWindow::createMachinePolling()
+void MainWindow::createMachinePanel()
 {
-    messageRouter = new WindowMessageRouter(this);
-    messageRouter->setStatusLabel(statusMessageLabel);
-    messageRouter->setConsole(consoleWidget);
-    messageRouter->setConsoleRaiser([this] {
-        consoleDock->show();
-        consoleDock->raise();
+    MachinePanel::Widgets widgets;
+    widgets.laserStatus = ui->lsLaserStatus;
+    widgets.start = ui->pbStart;
+    widgets.pause = ui->pbPause;
+    widgets.focus = ui->pbFocus;
+    widgets.showLaserPosition = ui->pbShowLaserPos;
+    widgets.rotary = ui->cbRotaryEnabled;
+    widgets.cylinderCorrection = ui->cbCylCorEnabled;
+    widgets.cutSelected = ui->cbCutSelected;
+    widgets.alignToTargets = ui->actionAlign_Output_to_Targets;
+    widgets.alignToTargetsNoScaling = ui->actionAlign_Output_to_Targets_no_scaling;
+    widgets.rotarySetup = ui->actionRotary_Setup;
+    widgets.cylinderProject = ui->actionCylinderProject;
+    widgets.splitMarking = ui->actionSplit_Marking;
+    widgets.printAndCut = ui->actionPrint_and_Cut;
+    widgets.jogZUp = ui->actionJog_Laser_Z_Up;
+    widgets.jogZDown = ui->actionJog_Laser_Z_Down;
+    widgets.machineSettings = ui->actionMachine_Settings;
+    if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
+        widgets.movePanel = dock->panel();
+    machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
+    ConsoleWidget* console = machinePanel->console();
+    consoleDock = console;
+    addDockWidget(Qt::RightDockWidgetArea, console);
+    console->hide();
+    console->setContentsEnabled(false);
+    connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
+            [this] { devices().selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
+    connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });
+    connect(machinePanel, &MachinePanel::frameJobRequested, this, [this] { jobPanel->frameJobClicked(); });
+    connect(machinePanel, &MachinePanel::originMarkerReset, this,
+            [this](bool mirrored) { devices().resetOriginMarker(mirrored); });
+    connect(machinePanel, &MachinePanel::printAndCutDropped, this, [this](bool realign) {
+        ui->lsLaserStatus->setPrintAndCut(false, false);
+        if (realign)
+            jobPanel->road().applyPrintAndCutAlignment();
     });
-    deviceNotices = new DeviceNotices(DeviceNotices::defaultHooks(), this);
-    deviceNotices->hooks().reselectDevice = [this] {
-        selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true);
-    };
-    messageRouter->setNoticeHandler([this](WindowMessageRouter::Notice notice) {
-        using Notice = WindowMessageRouter::Notice;
-        switch (notice) {
-        case Notice::Alarm2: deviceNotices->ShowAlarm2Help(); break;
-        case Notice::ConnectionLost: deviceNotices->ShowConnectionLostHelp(); break;
-        case Notice::SizeMismatch: deviceNotices->ShowMachineSizeMismatch(); break;
-        case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
-        }
-    });
-    machinePoller = new MachinePoller({ui->lsLaserStatus, ui->pbPause, ui->cbRotaryEnabled}, pauseTextShown,
-                                      *messageRouter, this);
-    machinePoller->setMovePanel([this]() -> MoveLaserWidget* {
-        auto* dock = qobject_cast<MoveLaserDock*>(moveDock);
-        return dock ? dock->panel() : nullptr;
-    });
-    GalvoTriggerPoller::Hooks hooks;
-    hooks.modalDialogOpen = [this] { return inModalDialog || QApplication::activeModalWidget() != nullptr; };
-    hooks.cutSelectedOnly = [this] { return ui->cbCutSelected->isChecked(); };
-    hooks.selectionEmpty = [this] { return selection().list.shapes.isEmpty(); };
-    // The job commands are looked up by name: the job road provides them.
-    hooks.startJob = [this] { QMetaObject::invokeMethod(this, "on_pbStart_clicked"); };
-    hooks.frameJob = [this] { QMetaObject::invokeMethod(this, "on_pbFrame_clicked"); };
-    hooks.showRefusal = [this](const QString& text) {
-        showStatusMessage(text, false);
-        QTimer::singleShot(GalvoTriggerPoller::refusalShownMs, this, &MainWindow::ClearHighlitMessage_Slot);
-    };
-    triggerPoller = new GalvoTriggerPoller(std::move(hooks), ui->pbPause, statusMessageLabel, pauseTextShown, this);
-    uiTimerId = startTimer(uiTimerIntervalMs, Qt::CoarseTimer);
 }
 
-void MainWindow::createConsoleDock()
+void MainWindow::createMachinePolling()
 {
-    consoleWidget = new ConsoleWidget(this);
-    consoleDock = consoleWidget;
-    addDockWidget(Qt::RightDockWidgetArea, consoleWidget);
-    consoleWidget->hide();
-    consoleWidget->setContentsEnabled(false);
-    connect(consoleWidget, &ConsoleWidget::verboseChanged, this, &MainWindow::setProtocolVerbose);
-    // A typed command shows in the console in order with the replies it gets.
-    consoleWidget->setEcho([this](int level, const QString& text) {
-        if (messageRouter)
-            messageRouter->currentSender()->message(level, text);
-    });
+    machinePanel->startPolling();
+    // The poll's findings go to the laser status line and choose the Move panel's page.
+    machinePanel->poller()->showStatus = [this](const MachinePoller::Status& status) {
+        LaserStatus* line = ui->lsLaserStatus;
+        if (status.state)
+            line->setState(static_cast<int>(*status.state));
+        if (!status.driverReport)
+            return;
+        line->setStatusText(status.text);
+        if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock)) {
+            if (status.userJobStreaming)
+                dock->panel()->showAdjustPage();
+            else
+                dock->panel()->showMovePage();
+        }
+        if (status.progress >= 0.0f)
+            line->setProgress(status.progress);
+        line->setTimes(status.elapsed, status.remaining);
+    };
+    uiTimerId = startTimer(uiTimerIntervalMs, Qt::CoarseTimer);
 }
 
 // --- Timers ---
 
 void MainWindow::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == triggerTimerId && triggerTimerId)
-        triggerPoller->tick();
-    else if (event->timerId() == uiTimerId && uiTimerId)
+    if (event->timerId() == uiTimerId && uiTimerId)
         uiTimerTick();
     else
         QMainWindow::timerEvent(event);
@@ -134,89 +133,34 @@ void MainWindow::timerEvent(QTimerEvent* event)
 
 void MainWindow::uiTimerTick()
 {
-    if (commandPort)
-        commandPort->rebind(); // the preference may have changed
+    if (filesController)
+        filesController->commandPort().rebind(); // the preference may have changed
     endTimedOutTool();
-    machinePoller->tick();
-    readCommandData();
-}
-
-void MainWindow::enqueueIdleJob(std::function<void()> job)
-{
-    machinePoller->enqueueIdleJob(std::move(job));
+    machinePanel->poll();
+    // Answers the pending command datagrams last.
+    if (filesController)
+        filesController->commandPort().readPending();
 }
 
 // --- Device switch steps ---
 
-ProtocolMsgCallback* MainWindow::messageSenderForNewDriver()
-{
-    return messageRouter ? messageRouter->newDriverSender() : nullptr;
-}
-
-void MainWindow::startTriggerTimer()
-{
-    Protocol* driver = currentProtocol();
-    if (driver && driver->IsGalvo() && !triggerTimerId)
-        triggerTimerId = startTimer(GalvoTriggerPoller::intervalMs, Qt::CoarseTimer);
-}
-
-void MainWindow::deviceReleased()
-{
-    if (triggerTimerId) {
-        killTimer(triggerTimerId);
-        triggerTimerId = 0;
-    }
-    if (machinePoller) // the window's own first release runs before the poll exists
-        machinePoller->clearIdleJobs();
-    statusMessageLabel->clear();
-}
-
-void MainWindow::applyConsoleDock()
-{
-    Protocol* driver = currentProtocol();
-    const bool console = driver && driver->SupportsConsole();
-    consoleWidget->setContentsEnabled(console);
-    consoleWidget->setVisible(console);
-    if (console)
-        setProtocolVerbose(consoleWidget->isVerbose());
-}
-
 void MainWindow::applyDeviceState()
 {
     updateUnitControls();
-    applyConsoleDock();
+    machinePanel->applyConsoleDock();
     applyLaserFireSettings(appStartupRecord().device);
-    startTriggerTimer();
+    machinePanel->startTriggerTimer();
     if (const Preferences* prefs = globalPreferences())
         applySimpleMode(prefs->SimpleMode);
-    SetupSpecialModes();
+    machinePanel->SetupSpecialModes();
     updateWindowTitle(true);
-}
-
-void MainWindow::setProtocolVerbose(bool on)
-{
-    if (auto* gcode = qobject_cast<Protocol_GCode_Base*>(currentProtocol()))
-        gcode->setVerboseEcho(on);
 }
 
 // --- Status line ---
 
 void MainWindow::showStatusMessage(const QString& text, bool info)
 {
-    statusMessageLabel->setText(text);
-    statusMessageLabel->setStyleSheet(styleSheetNamed(info ? "LabelStatusInfo" : "LabelStatusSuccess"));
-    statusBar()->update();
-    statusHighlighted = true;
-}
-
-void MainWindow::ClearHighlitMessage_Slot()
-{
-    if (!statusHighlighted)
-        return;
-    statusMessageLabel->clear();
-    statusMessageLabel->setStyleSheet(styleSheetNamed("LabelStatusNormal"));
-    statusBar()->update();
-    statusHighlighted = false;
+    machinePanel->showStatusMessage(text, info);
 }
 
 // --- Title and undo texts ---
@@ -257,91 +201,6 @@ void MainWindow::updateUndoActions()
     //: redo <action name>
     ui->actionRedo->setText(history.canRedo() ? tr("Redo %1").arg(history.redoText()) : tr("Redo"));
     ui->actionRedo->setEnabled(history.canRedo());
-}
-
-// --- Special modes ---
-
-void MainWindow::SetupSpecialModes()
-{
-    bool rotary = false, split = false, cylinder = false;
-    const bool printAndCut =
-        ui->actionAlign_Output_to_Targets->isChecked() || ui->actionAlign_Output_to_Targets_no_scaling->isChecked();
-    if (Protocol* driver = currentProtocol()) {
-        // A network Ruida that is not connected cannot be asked.
-        const Connection* link = driver->transport();
-        const bool unreachable = driver->GetDeviceName() == QLatin1String("Ruida") && link &&
-                                 isNetworkConnection(link) && !driver->IsConnected();
-        if (!unreachable && driver->SupportsRotary())
-            driver->GetRotaryEnabled(&rotary);
-        if (driver->SupportsSplitMarking())
-            driver->GetSplitMarkMode(&split);
-        if (driver->SupportsCylinderCorrection())
-            driver->GetCylinderCorrectionEnabled(&cylinder);
-    }
-    {
-        const QSignalBlocker blocker(ui->cbCylCorEnabled);
-        ui->cbCylCorEnabled->setChecked(cylinder);
-    }
-    QString rotaryIcon = QStringLiteral(":/res/icons/rotate-rotary");
-    QString cylinderIcon = QStringLiteral(":/res/icons/cylinder-project");
-    QString printIcon = QStringLiteral(":/res/icons/print_and_cut");
-    QString splitIcon = QStringLiteral(":/res/icons/split_mark");
-    QStringList modes;
-    ui->pbStart->setIcon(QIcon(rotary ? rotaryIcon + QStringLiteral(".png") : QStringLiteral(":/res/icons/play-128.png")));
-    const std::tuple<bool, QString*, QString> flags[] = {{rotary, &rotaryIcon, tr("Rotary")},
-                                                         {split, &splitIcon, tr("Split Marking")},
-                                                         {cylinder, &cylinderIcon, tr("Cylinder Correction")},
-                                                         {printAndCut, &printIcon, tr("Print and Cut")}};
-    for (const auto& [on, icon, name] : flags) {
-        if (!on)
-            continue;
-        *icon += QStringLiteral("-on");
-        modes << name;
-    }
-    ui->actionRotary_Setup->setIcon(QIcon(rotaryIcon + QStringLiteral(".png")));
-    ui->actionCylinderProject->setIcon(QIcon(cylinderIcon + QStringLiteral(".png")));
-    ui->actionSplit_Marking->setIcon(QIcon(splitIcon + QStringLiteral(".png")));
-    ui->actionPrint_and_Cut->setIcon(QIcon(printIcon + QStringLiteral(".png")));
-    const QString text = modes.isEmpty() ? QString() : tr("Enabled Mode(s): ") + modes.join(QStringLiteral(", "));
-    statusRightLabel->setText(text);
-    statusRightLabel->setStyleSheet(styleSheetNamed(text.isEmpty() ? "LabelStatusNormal" : "LabelStatusSuccess"));
-    statusBar()->update();
-}
-
-void MainWindow::disableOtherSpecialModes(int mode)
-{
-    Protocol* driver = currentProtocol();
-    if (!driver)
-        return;
-    switch (mode) {
-    case ModeRotary:
-        driver->SetCylinderCorrectionEnabled(false);
-        driver->SetSplitMarkMode(0);
-        break;
-    case ModePrintAndCut:
-        driver->SetRotaryEnabled(false);
-        driver->SetSplitMarkMode(0);
-        driver->SetCylinderCorrectionEnabled(false);
-        return;
-    case ModeCylinderCorrection:
-        driver->SetRotaryEnabled(false);
-        driver->SetSplitMarkMode(0);
-        break;
-    case ModeSplitMarking:
-        driver->SetRotaryEnabled(false);
-        driver->SetCylinderCorrectionEnabled(false);
-        break;
-    default:
-        return;
-    }
-    // Print and cut goes off with every other mode, and the job origin no
-    // longer follows its targets (rotary sets its own marker afterwards).
-    ui->actionAlign_Output_to_Targets->setChecked(false);
-    ui->actionAlign_Output_to_Targets_no_scaling->setChecked(false);
-    ui->lsLaserStatus->setPrintAndCut(false, false);
-    if (mode != ModeRotary)
-        road->applyPrintAndCutAlignment();
-    sendLaserEvent(LE_Repaint);
 }
 
 // --- Units ---
@@ -415,23 +274,23 @@ void MainWindow::ShowSettingsDialog()
     const bool highDpi = prefs->highDpiActive;
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
-        const bool wasModal = inModalDialog;
-        inModalDialog = true;
+        const bool wasModal = machinePanel->inModalDialog;
+        machinePanel->inModalDialog = true;
         SettingsDialog dialog;
         dialog.setStyleSheet(styleSheet());
         dialog.exec();
-        inModalDialog = wasModal;
+        machinePanel->inModalDialog = wasModal;
     }
     designUnits().setMode(prefs->units());
     const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     const bool fontChanged = newFontSize != fontSize;
     if (fontChanged)
-        applyDisplayFontSize(newFontSize);
+        preferencesController->applyDisplayFontSize(newFontSize);
     sendLaserEvent(LE_ViewSettingsChanged);
     sendLaserEvent(LE_SettingsChanged);
     // A changed autosave interval takes effect now.
-    stopAutosaveTimer();
-    startAutosaveTimer();
+    autosave()->stop();
+    autosave()->start();
     if (prefs->SimpleMode != simple) {
         ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
         ui->tbArrangement->setVisible(prefs->SimpleMode);
@@ -443,11 +302,11 @@ void MainWindow::ShowSettingsDialog()
                             .arg(QStringLiteral("Corvane")),
                         false, false, this);
     if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
-        if (layerPalette)
-            layerPalette->refreshIcons(prefs->ShowPaletteLabels);
+        if (layers)
+            layers->refreshPaletteIcons(prefs->ShowPaletteLabels);
         sendLaserEvent(LE_LayerListChanged);
     }
-    setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
+    preferencesController->setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {
         const bool wasInitializing = initializing;
         initializing = true;

@@ -1,21 +1,15 @@
+// The preferences backup command (the machine settings editor is opened by
+// machine/MachinePanel).
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPreferences.h"
 
 #include "backups/BackupBrowser.h"
 #include "files/PreferencesImport.h"
-#include "machinesettings/MachineSettings.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/PrefsBackupHandler.h"
 
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
-#include "laser/framework/Protocol.h"
-
-void MainWindow::on_actionMachine_Settings_triggered()
-{
-    MachineSettings editor(this);
-    editor.setDriver(currentProtocol());
-    editor.exec();
-}
 
 void MainWindow::on_actionLoad_Prefs_Backup_triggered()
 {
@@ -31,11 +25,9 @@ void MainWindow::on_actionLoad_Prefs_Backup_triggered()
     BackupBrowser browser(handler);
     if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
         return;
-    PreferencesImportHooks hooks;
-    hooks.parent = this;
-    hooks.reloadPreferences = [this] {
-        loadPreferences(false);
-        postPrefsSetup();
-    };
-    importPreferencesFile(browser.selectedPath(), hooks);
+    // The backups are preferences files; no bundle import exists yet.
+    if (importPreferencesFile(browser.selectedPath(), this) == PreferencesImportResult::Preferences) {
+        preferencesController->loadPreferences(false);
+        preferencesController->postPrefsSetup();
+    }
 }

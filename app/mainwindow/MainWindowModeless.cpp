@@ -5,7 +5,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "widgets/QNumEntry.h"
 
 #include "laser/framework/Protocol.h"

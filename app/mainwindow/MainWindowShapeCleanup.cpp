@@ -6,8 +6,9 @@
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
-#include "selection/ArrangeSelection.h"
+#include "arrange/ArrangeSelection.h"
 
 #include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
@@ -187,8 +188,8 @@ void MainWindow::on_actionConvert_to_cut_triggered()
     for (Shape* shape : shapes)
         bounds.unite(shape->Bounds());
     CutBuilder cuts;
-    if (!jobRoad().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts, QString(),
-                              nullptr) ||
+    if (!jobPanel->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
+                                     QString(), nullptr) ||
         cuts.output.isEmpty())
         return;
     // The plan's paths are in document coordinates on the plan's layer

@@ -6,8 +6,8 @@
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
-#include "machine/Core_MachineControl.h"
-#include "selection/ArraySelection.h"
+#include "move/Core_MachineControl.h"
+#include "arrange/ArraySelection.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"

@@ -1,6 +1,6 @@
 #include "messages/AlertBox.h"
 
-#include "mainwindow/MainWindow.h"
+#include "messages/DialogParent.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -38,7 +38,7 @@ class AlertBox
 {
 public:
     AlertBox(const QString& title, const QString& text, const QPixmap& icon, QWidget* parent)
-        : box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent ? parent : mainWindow())
+        : box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent ? parent : defaultDialogParent())
     {
         if (holdsTag(text))
             box.setTextFormat(Qt::RichText);

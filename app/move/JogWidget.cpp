@@ -1,7 +1,7 @@
 #include "move/JogWidget.h"
 
 #include "base/DisplayUnits.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "machinehead/ToolModel.h"
 #include "widgets/UnitSpinBoxes.h"
 

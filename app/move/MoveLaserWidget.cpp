@@ -7,7 +7,7 @@
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "machinehead/ToolModel.h"
 #include "move/StoredCoordinatesEditor.h"
 #include "theme/Core_Theme.h"

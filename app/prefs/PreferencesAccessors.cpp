@@ -1,7 +1,7 @@
 #include "prefs/Preferences.h"
 
 #include "prefs/PreferenceFields.h"
-#include "prefs/PreferencesHooks.h"
+#include "prefs/PreferencesShell.h"
 
 #include "AppStartupRecord.h"
 #include "base/JsonValueHelpers.h"
@@ -179,8 +179,7 @@ void Preferences::addRecentFile(const QString& path)
     if (path.isEmpty())
         return;
     addRecent(RecentFiles, path);
-    if (const auto& report = preferencesHooks().addToRecentDocuments)
-        report(RecentFiles.first());
+    preferencesShell().addToRecentDocuments(RecentFiles.first());
 }
 
 void Preferences::addRecentTemplate(const QString& path)

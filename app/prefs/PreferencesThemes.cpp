@@ -1,6 +1,6 @@
 #include "prefs/Preferences.h"
 
-#include "prefs/PreferencesHooks.h"
+#include "prefs/PreferencesShell.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +26,7 @@ QStringList themeFilesIn(const QString& folder)
 
 QString userThemesFolder()
 {
-    const auto& folder = preferencesHooks().themesFolder;
-    return folder ? folder() : QString();
+    return preferencesShell().themesFolder();
 }
 
 // "theme.ini" of the user themes folder, which is created when missing.
@@ -67,11 +66,9 @@ QStringList Preferences::availableThemes()
     const QString userFolder = userThemesFolder();
     if (!userFolder.isEmpty() && QDir(userFolder).exists())
         candidates += themeFilesIn(userFolder);
-    const auto& nameOf = preferencesHooks().themeName;
-    if (!nameOf)
-        return themeNames;
+    const PreferencesShell& shell = preferencesShell();
     for (const QString& file : std::as_const(candidates)) {
-        const QString name = nameOf(file);
+        const QString name = shell.themeName(file);
         if (name.isEmpty() || themeNames.contains(name))
             continue; // the first file of a name wins, the compiled-in ones first
         themeNames.append(name);
@@ -95,16 +92,15 @@ void Preferences::setTheme(const QString& name)
 
 QString Preferences::themeDisplayName()
 {
-    const PreferencesHooks& hooks = preferencesHooks();
-    const QString current = hooks.currentThemeName ? hooks.currentThemeName() : QString();
+    PreferencesShell& shell = preferencesShell();
+    const QString current = shell.currentThemeName();
     if (current == QLatin1StringView("System")) {
         qCDebug(lcThemes).noquote() << "Updating System Theme Name: From - " + current + " To - " + systemThemeName;
-        if (hooks.renameCurrentTheme)
-            hooks.renameCurrentTheme(systemThemeName);
+        shell.renameCurrentTheme(systemThemeName);
     }
     if (themeChosen)
         return ThemeName;
-    if (hooks.currentThemeApplied && hooks.currentThemeApplied() && hooks.currentThemeName)
-        return hooks.currentThemeName();
+    if (shell.currentThemeApplied())
+        return shell.currentThemeName();
     return systemThemeName;
 }

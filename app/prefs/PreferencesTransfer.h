@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 
 #include <QString>

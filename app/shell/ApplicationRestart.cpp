@@ -5,7 +5,7 @@
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"
 #include "prefs/PreferenceFiles.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,7 +1,5 @@
 #include "shell/CommandPort.h"
 
-#include "base/SeamRegistry.h"
-
 #include "base/FileContents.h"
 #include "clipboard/TranslatorDescriptor.h"
 #include "shell/CommandPortToken.h"
@@ -19,11 +17,6 @@ const QByteArray answerOk = QByteArrayLiteral("OK");
 const QByteArray answerRefused = QByteArrayLiteral("!");
 const QByteArray answerUnknown = QByteArrayLiteral("?");
 const QByteArray tokenPrefix = QByteArrayLiteral("TOKEN:");
-
-bool call(const std::function<bool()>& hook)
-{
-    return hook && hook();
-}
 
 QByteArray served(bool done)
 {
@@ -72,8 +65,8 @@ bool isAcceptableCommandFile(const QString& path)
     return isProjectExtension(suffix) || (!suffix.isEmpty() && isImportableExtension(suffix));
 }
 
-CommandPort::CommandPort(Hooks hooks, QObject* parent, quint16 listenPort, const QString& runtimeFolder)
-    : QObject(parent), hooks(std::move(hooks)), port(listenPort),
+CommandPort::CommandPort(Handler& handler, QObject* parent, quint16 listenPort, const QString& runtimeFolder)
+    : QObject(parent), handler(handler), port(listenPort),
       folder(runtimeFolder.isEmpty() ? SingleInstance::defaultRuntimeFolder() : runtimeFolder),
       localServer([this](const QByteArray& request) { return answer(request, Sender::ThisUser); })
 {
@@ -108,7 +101,7 @@ QString CommandPort::localServerPath() const
 
 bool CommandPort::isEnabled() const
 {
-    return call(hooks.enabled);
+    return handler.acceptsCommands();
 }
 
 void CommandPort::close()
@@ -221,7 +214,7 @@ QByteArray CommandPort::execute(const QByteArray& command, Sender sender)
 {
     if (command == "PING")
         return answerOk;
-    if (call(hooks.modalOpen))
+    if (handler.modalDialogOpen())
         return answerRefused;
     if (sender == Sender::Unproven && isActing(command)) {
         if (!refusalLogged)
@@ -231,24 +224,22 @@ QByteArray CommandPort::execute(const QByteArray& command, Sender sender)
         return answerRefused;
     }
     if (command == "START")
-        return served(call(hooks.start));
+        return served(handler.startJob());
     if (command == "STATUS")
-        return served(call(hooks.driverIdle));
+        return served(handler.driverIdle());
     if (command == "CLOSE") {
-        if (!hooks.close)
-            return answerRefused;
-        hooks.close();
+        handler.closeWindow();
         return answerOk;
     }
     if (command == "FORCECLOSE")
-        return served(call(hooks.forceClose));
+        return served(handler.forceCloseWindow());
     const int colon = command.indexOf(':');
     if (colon < 0)
         return answerUnknown;
     const QByteArray verb = command.left(colon + 1);
     const QString argument = QString::fromUtf8(command.mid(colon + 1));
     if (verb == "LASER:")
-        return served(hooks.selectDevice && hooks.selectDevice(argument));
+        return served(handler.selectDevice(argument));
     return executeFileCommand(verb, argument);
 }
 
@@ -260,15 +251,11 @@ QByteArray CommandPort::executeFileCommand(const QByteArray& verb, const QString
     if (!isAcceptableCommandFile(path))
         return answerRefused;
     if (verb == "FORCELOAD:")
-        return served(hooks.forceLoad && hooks.forceLoad(path));
-    const auto& hook = verb == "LOADFILE:" ? hooks.loadFile : hooks.importFile;
-    if (!hook)
-        return answerRefused;
-    hook(path);
+        return served(handler.forceLoadFile(path));
+    if (verb == "LOADFILE:")
+        handler.loadFile(path);
+    else
+        handler.importFile(path);
     return answerOk;
 }
 
-QStringList CommandPort::emptyHooks() const
-{
-    return hookGaps("CommandPort", {{"enabled", bool(hooks.enabled)}, {"modalOpen", bool(hooks.modalOpen)}, {"loadFile", bool(hooks.loadFile)}, {"forceLoad", bool(hooks.forceLoad)}, {"importFile", bool(hooks.importFile)}, {"selectDevice", bool(hooks.selectDevice)}, {"start", bool(hooks.start)}, {"driverIdle", bool(hooks.driverIdle)}, {"close", bool(hooks.close)}, {"forceClose", bool(hooks.forceClose)}});
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 #include "shell/LocalRequestServer.h"
 
 #include <QByteArray>
@@ -10,13 +8,12 @@
 #include <QString>
 #include <QUdpSocket>
 
-#include <functional>
 #include <optional>
 
 // The local command port: one ASCII command per request, answered "OK", "!"
 // (cannot be served now, or not allowed) or "?" (unknown command). It listens
-// only while the user allows it (the `enabled` hook, a preference that is off
-// by default), at two doors:
+// only while the user allows it (the handler's acceptsCommands(), a
+// preference that is off by default), at two doors:
 // - UDP on 127.0.0.1 (bound exclusively): one command per datagram, answered
 //   to the datagram's own address and port. UDP cannot tell which local user
 //   sent a datagram, so the acting commands (LOADFILE:, FORCELOAD:, IMPORT:,
@@ -41,31 +38,34 @@ public:
     // Whether a command came with proof that it is this user's.
     enum class Sender { Unproven, ThisUser };
 
-    // What the commands do; the window installs them. A hook that is not
-    // set makes its command answer "!".
-    struct Hooks {
-        std::function<bool()> enabled;
+    // What the commands do: the project files controller in the program, a
+    // small fake in tests. Every command has its answer, so none can be left
+    // unserved by a missing part.
+    class Handler
+    {
+    public:
+        virtual ~Handler() = default;
+        virtual bool acceptsCommands() const = 0;
         // A modal dialog runs: every command but PING answers "!".
-        std::function<bool()> modalOpen;
-        std::function<void(const QString& path)> loadFile;
+        virtual bool modalDialogOpen() const = 0;
+        virtual void loadFile(const QString& path) = 0;
         // False when the modified project could not be copied aside first.
-        std::function<bool(const QString& path)> forceLoad;
-        std::function<void(const QString& path)> importFile;
+        virtual bool forceLoadFile(const QString& path) = 0;
+        virtual void importFile(const QString& path) = 0;
         // False when no device has that name.
-        std::function<bool(const QString& name)> selectDevice;
+        virtual bool selectDevice(const QString& name) = 0;
         // True when a job started (the same road as the Start button).
-        std::function<bool()> start;
+        virtual bool startJob() = 0;
         // True when a driver exists and is not busy.
-        std::function<bool()> driverIdle;
-        std::function<void()> close;
+        virtual bool driverIdle() const = 0;
+        virtual void closeWindow() = 0;
         // False when the modified project could not be copied aside first.
-        std::function<bool()> forceClose;
+        virtual bool forceCloseWindow() = 0;
     };
 
-    explicit CommandPort(Hooks hooks, QObject* parent = nullptr, quint16 listenPort = defaultListenPort,
+    // The handler outlives the port.
+    explicit CommandPort(Handler& handler, QObject* parent = nullptr, quint16 listenPort = defaultListenPort,
                          const QString& runtimeFolder = QString());
-    // The hooks left empty, by name (the program's start-up check).
-    QStringList emptyHooks() const;
     ~CommandPort() override;
 
     // Opens both doors while the port is allowed and a door is closed (a
@@ -101,7 +101,7 @@ private:
     QByteArray execute(const QByteArray& command, Sender sender);
     QByteArray executeFileCommand(const QByteArray& verb, const QString& path);
 
-    Hooks hooks;
+    Handler& handler;
     quint16 port;
     QString folder;
     std::optional<QByteArray> token; // none until read for this opening

@@ -1,7 +1,7 @@
 #include "shell/CrashHandler.h"
 
 #include "AppStartupRecord.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 #include "undo/UndoNode.h"
 

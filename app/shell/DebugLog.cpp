@@ -1,7 +1,7 @@
 #include "shell/DebugLog.h"
 
 #include "base/DebugLogFlag.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "shell/InstanceSettings.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 namespace {
 const QString reuseKey = QStringLiteral("ReuseSingleInstance");

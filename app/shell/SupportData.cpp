@@ -1,7 +1,7 @@
 #include "shell/SupportData.h"
 
 #include "base/BoundedInflate.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include <QDebug>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "theme/SettingsFolder.h"
 
 #include "AppStartupRecord.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "web/WebHosts.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 QString documentationHomeUrl()
 {

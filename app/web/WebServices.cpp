@@ -1,7 +1,7 @@
 #include "web/WebServices.h"
 
 #include "base/Core_Docs.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "web/Core_WebToolsLoader.h"
 #include "web/WebHosts.h"
 

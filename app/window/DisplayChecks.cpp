@@ -211,7 +211,7 @@ bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, i
     return true;
 }
 
-bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckHooks& hooks)
+bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& target)
 {
     Preferences* prefs = globalPreferences();
     if (!window || !prefs)
@@ -219,7 +219,7 @@ bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckHooks& hooks
     const bool fontReducible = prefs->DisplayFontHeight != float(smallestFont);
     const int iconStep = prefs->ToolButtonSize;
     const bool highDpi = prefs->highDpiActive;
-    const bool fontAboveDefault = prefs->DisplayFontHeight > float(hooks.defaultFontPixelSize);
+    const bool fontAboveDefault = prefs->DisplayFontHeight > float(target.defaultFontPixelSize());
     const QSize physicalFrame = toDeviceSizeRounded(window->frameGeometry().size(), window->devicePixelRatioF());
     const int rows = countDockRows(*window, Qt::RightDockWidgetArea);
     const bool canOffer = fontReducible || iconStep >= 1 || highDpi;
@@ -288,13 +288,13 @@ bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckHooks& hooks
     return proposeDisplaySettingChanges(message, false, font, icons, true, window);
 }
 
-void runDisplayChecks(QMainWindow* window, const DisplayCheckHooks& hooks)
+void runDisplayChecks(QMainWindow* window, DisplayCheckTarget& target)
 {
     const Preferences* prefs = globalPreferences();
     if (!window || (prefs && prefs->WindowScaleIgnoreChecks))
         return;
     if (debugLogFlag())
         qDebug() << "Right Dock Area Row Count = " << countDockRows(*window, Qt::RightDockWidgetArea);
-    if (!fitWindowToScreen(window) && checkDisplaySuitability(window, hooks) && hooks.restart)
-        hooks.restart();
+    if (!fitWindowToScreen(window) && checkDisplaySuitability(window, target))
+        target.restart();
 }

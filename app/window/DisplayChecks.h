@@ -3,8 +3,6 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
-
 class QMainWindow;
 class QWidget;
 
@@ -39,11 +37,16 @@ void useMinimalDockLayout(QMainWindow& window);
 bool fitWindowToScreen(QMainWindow* window);
 
 // What the checks need from the main window.
-struct DisplayCheckHooks {
+class DisplayCheckTarget
+{
+public:
     // The UI font's pixel size before any display font size was applied.
-    int defaultFontPixelSize = 0;
+    virtual int defaultFontPixelSize() const = 0;
     // Restarts the program at once (without asking, keeping the project).
-    std::function<void()> restart;
+    virtual void restart() = 0;
+
+protected:
+    ~DisplayCheckTarget() = default;
 };
 
 // Offers the changes in the message; true when accepted (they are then in
@@ -53,6 +56,6 @@ bool proposeDisplaySettingChanges(const QString& message, bool highDpiScaling, i
                                   bool minimalDocks, QMainWindow* parent);
 // Tells the user why the window does not fit and offers the changes; may
 // move the window to a screen that suits. True when a restart is due.
-bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckHooks& hooks);
+bool checkDisplaySuitability(QMainWindow* window, const DisplayCheckTarget& target);
 // The checks after the window was placed (nothing once switched off).
-void runDisplayChecks(QMainWindow* window, const DisplayCheckHooks& hooks);
+void runDisplayChecks(QMainWindow* window, DisplayCheckTarget& target);

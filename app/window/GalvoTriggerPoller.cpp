@@ -1,21 +1,22 @@
 #include "window/GalvoTriggerPoller.h"
 
-#include "base/SeamRegistry.h"
+#include "context/AppContext.h"
 
 #include "base/DebugLogFlag.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
 #include "cutsettings/LayerTables.h"
 #include "laser/framework/Protocol.h"
+#include "undo/UndoSelection.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDebug>
 #include <QLabel>
 
-GalvoTriggerPoller::GalvoTriggerPoller(Hooks hooks, QAbstractButton* pauseButton, QLabel* statusLabel,
-                                       bool& pauseTextShown, QObject* parent)
-    : QObject(parent), hooks(std::move(hooks)), pauseButton(pauseButton), statusLabel(statusLabel),
-      pauseTextShown(pauseTextShown)
+GalvoTriggerPoller::GalvoTriggerPoller(AppContext& context, const Controls& controls, bool& pauseTextShown,
+                                       const bool& windowModal, QObject* parent)
+    : QObject(parent), context(context), controls(controls), pauseTextShown(pauseTextShown), windowModal(windowModal)
 {
 }
 
@@ -42,7 +43,8 @@ void GalvoTriggerPoller::tick()
 bool GalvoTriggerPoller::handleTriggers()
 {
     Protocol* driver = currentProtocol();
-    if (hooks.modalDialogOpen() || !driver->IsConnected())
+    const bool modal = windowModal || QApplication::activeModalWidget() != nullptr;
+    if (modal || !driver->IsConnected())
         return false;
     const bool start = driver->IsExternalStartTriggered();
     const bool frame = driver->IsExternalFrameTriggered();
@@ -54,19 +56,19 @@ bool GalvoTriggerPoller::handleTriggers()
         if (frame)
             qDebug("External frame triggered (main)");
     }
-    if (hooks.cutSelectedOnly()) {
-        if (hooks.selectionEmpty()) {
-            hooks.showRefusal(tr("Start Marking triggered, but nothing selected."));
+    if (controls.cutSelected && controls.cutSelected->isChecked()) {
+        if (context.selection().list.shapes.isEmpty()) {
+            emit refused(tr("Start Marking triggered, but nothing selected."));
             return true;
         }
     } else if (!anyLayerToOutput()) {
-        hooks.showRefusal(tr("Start Marking triggered, but no layers set to output."));
+        emit refused(tr("Start Marking triggered, but no layers set to output."));
         return true;
     }
     if (frame)
-        hooks.frameJob();
+        emit frameRequested();
     else
-        hooks.startJob();
+        emit startRequested();
     return true;
 }
 
@@ -75,14 +77,9 @@ void GalvoTriggerPoller::noticeAutomaticPause()
     Protocol* driver = currentProtocol();
     if (!driver->IsPaused() || !pauseTextShown)
         return;
-    if (driver->IsDoorOpen() && statusLabel)
-        statusLabel->setText(tr("Door opened - automatically paused."));
-    if (pauseButton)
-        pauseButton->setText(tr("Resume"));
+    if (driver->IsDoorOpen() && controls.status)
+        controls.status->setText(tr("Door opened - automatically paused."));
+    if (controls.pause)
+        controls.pause->setText(tr("Resume"));
     pauseTextShown = false;
-}
-
-QStringList GalvoTriggerPoller::emptyHooks() const
-{
-    return hookGaps("GalvoTriggerPoller", {{"modalDialogOpen", bool(hooks.modalDialogOpen)}, {"cutSelectedOnly", bool(hooks.cutSelectedOnly)}, {"selectionEmpty", bool(hooks.selectionEmpty)}, {"startJob", bool(hooks.startJob)}, {"frameJob", bool(hooks.frameJob)}, {"showRefusal", bool(hooks.showRefusal)}});
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QStringList>
-
 #include <QObject>
 
-#include <functional>
-
+class AppContext;
 class QAbstractButton;
 class QLabel;
 
@@ -13,6 +10,7 @@ class QLabel;
 // starts or frames the job (the frame wins when both are active), unless a
 // modal dialog is open or there is nothing to output; and a pause the
 // controller made itself (a door opened) turns the pause button into Resume.
+// The window connects the job commands and the refusal's status message.
 class GalvoTriggerPoller : public QObject
 {
     Q_OBJECT
@@ -20,32 +18,35 @@ public:
     static constexpr int intervalMs = 50;
     static constexpr int refusalShownMs = 2000;
 
-    struct Hooks {
-        std::function<bool()> modalDialogOpen;
-        std::function<bool()> cutSelectedOnly;
-        std::function<bool()> selectionEmpty;
-        std::function<void()> startJob;
-        std::function<void()> frameJob;
-        // A highlighted status message, cleared after refusalShownMs.
-        std::function<void(const QString&)> showRefusal;
+    struct Controls {
+        QAbstractButton* pause = nullptr;
+        QLabel* status = nullptr;
+        // "Cut Selected Graphics": only the selection is output.
+        QAbstractButton* cutSelected = nullptr;
     };
 
-    GalvoTriggerPoller(Hooks hooks, QAbstractButton* pauseButton, QLabel* statusLabel, bool& pauseTextShown,
+    // windowModal: the window's own flag, true while it runs a modal loop of
+    // its own (the active modal widget counts too).
+    GalvoTriggerPoller(AppContext& context, const Controls& controls, bool& pauseTextShown, const bool& windowModal,
                        QObject* parent = nullptr);
-    // The hooks left empty, by name (the program's start-up check).
-    QStringList emptyHooks() const;
 
     void tick();
 
     // A layer that a job would output: in use, set to output, not a tool layer.
     static bool anyLayerToOutput();
 
+signals:
+    void startRequested();
+    void frameRequested();
+    // Shown highlighted in the status line, cleared after refusalShownMs.
+    void refused(const QString& text);
+
 private:
     bool handleTriggers();
     void noticeAutomaticPause();
 
-    Hooks hooks;
-    QAbstractButton* pauseButton;
-    QLabel* statusLabel;
+    AppContext& context;
+    Controls controls;
     bool& pauseTextShown;
+    const bool& windowModal;
 };

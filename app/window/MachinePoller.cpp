@@ -1,7 +1,5 @@
 #include "window/MachinePoller.h"
 
-#include "move/LaserStatus.h"
-#include "move/MoveLaserWidget.h"
 #include "window/WindowMessageRouter.h"
 
 #include "laser/framework/Protocol.h"
@@ -39,11 +37,29 @@ void MachinePoller::showPauseText()
     pauseTextShown = true;
 }
 
+namespace {
+
+MachinePoller::Status stateOnly(MachinePoller::Status::State state)
+{
+    MachinePoller::Status status;
+    status.state = state;
+    return status;
+}
+
+} // namespace
+
+void MachinePoller::show(const Status& status)
+{
+    if (showStatus)
+        showStatus(status);
+}
+
 void MachinePoller::tick()
 {
+    using State = Status::State;
     Protocol* driver = currentProtocol();
     if (!driver) {
-        controls.status->setState(LaserStatus::Disconnected);
+        show(stateOnly(State::Disconnected));
         return;
     }
     const bool busy = driver->IsBusy();
@@ -52,7 +68,7 @@ void MachinePoller::tick()
     const float elapsed = driver->GetJobElapsedTime();
     const float remaining = driver->GetJobRemainingTime();
     if (!ready) {
-        controls.status->setState(LaserStatus::Disconnected);
+        show(stateOnly(State::Disconnected));
         showPauseText();
     } else {
         if (!busy)
@@ -64,21 +80,28 @@ void MachinePoller::tick()
     driver = currentProtocol();
     if (!driver)
         return;
-    controls.status->setStatusText(driver->GetStatusText());
-    updateDriverControls(driver, ready, busy, progress);
-    if (progress >= 0.0f)
-        controls.status->setProgress(progress);
-    controls.status->setTimes(elapsed, remaining);
+    updateDriverControls(driver, ready);
+    // The running-job page (overrides) while a G-code job streams, else jogging.
+    const auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+    Status report;
+    report.driverReport = true;
+    report.text = driver->GetStatusText();
+    report.progress = progress;
+    report.elapsed = elapsed;
+    report.remaining = remaining;
+    report.userJobStreaming = gcode && busy && progress >= 0.0f && gcode->isUserJob.load();
+    show(report);
     router.drain(driver);
 }
 
 void MachinePoller::updateLaserState(Protocol* driver, bool busy, float elapsed)
 {
     // A galvo that is busy without a running job is tracing the frame.
-    int state = busy ? LaserStatus::Busy : LaserStatus::Ready;
+    using State = Status::State;
+    State state = busy ? State::Busy : State::Ready;
     if (busy && elapsed == -1.0f && driver->IsGalvo() && !driver->IsPaused())
-        state = LaserStatus::Framing;
-    controls.status->setState(state);
+        state = State::Framing;
+    show(stateOnly(state));
 }
 
 void MachinePoller::runOneIdleJob(Protocol* driver)
@@ -91,17 +114,8 @@ void MachinePoller::runOneIdleJob(Protocol* driver)
     job();
 }
 
-void MachinePoller::updateDriverControls(Protocol* driver, bool ready, bool busy, float progress)
+void MachinePoller::updateDriverControls(Protocol* driver, bool ready)
 {
     if (driver->SupportsRotary() && controls.rotary)
         controls.rotary->setEnabled(ready || !driver->RotaryNeedsController());
-    MoveLaserWidget* panel = movePanel ? movePanel() : nullptr;
-    if (!panel)
-        return;
-    // The running-job page (overrides) while a G-code job streams, else jogging.
-    const auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
-    if (gcode && busy && progress >= 0.0f && gcode->isUserJob.load())
-        panel->showAdjustPage();
-    else
-        panel->showMovePage();
 }

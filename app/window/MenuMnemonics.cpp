@@ -1,4 +1,4 @@
-#include "MenuMnemonics.h"
+#include "window/MenuMnemonics.h"
 
 #include "base/DebugLogFlag.h"
 

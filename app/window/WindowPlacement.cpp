@@ -174,21 +174,17 @@ void keepFrameOnScreen(QWidget& window)
         window.resize(fitted.size());
 }
 
-void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const WindowRestoreHooks& hooks)
+void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, WindowRestoreTarget& target)
 {
     if (debugLogFlag())
         qDebug() << "main showEvent";
-    const auto runDisplayChecks = [&] {
-        if (hooks.runDisplayChecks)
-            hooks.runDisplayChecks();
-    };
     if (!prefs.WindowState.isEmpty()) {
         const bool validSize = prefs.WindowSizeX > 0.0f && prefs.WindowSizeY > 0.0f;
-        if ((hooks.shiftHeld && hooks.shiftHeld()) || !validSize) {
+        if (target.shiftHeld() || !validSize) {
             if (debugLogFlag() && !validSize)
                 qDebug() << "WinSize" << prefs.WindowSizeX << prefs.WindowSizeY << "not valid.";
             placeOnScreen(window);
-            runDisplayChecks();
+            target.runDisplayChecks();
         } else {
             const int found = findScreenByIdentity(prefs.WindowScreenHash);
             QScreen* screen = found >= 0 ? screenAt(found) : window.screen();
@@ -196,10 +192,8 @@ void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const 
             window.restoreState(prefs.WindowState, 0);
             pinDockWidths(&window, prefs.WindowScale, float(screen->devicePixelRatio()));
             const bool highDpi = prefs.highDpiActive;
-            if (hooks.setToolIconSize)
-                hooks.setToolIconSize(highDpi ? prefs.ToolButtonSizeHDPI : prefs.ToolButtonSize);
-            if (hooks.applyDisplayFontSize)
-                hooks.applyDisplayFontSize(highDpi ? prefs.DisplayFontOffsetHDPI : prefs.DisplayFontHeight);
+            target.setToolIconSize(highDpi ? prefs.ToolButtonSizeHDPI : prefs.ToolButtonSize);
+            target.applyDisplayFontSize(highDpi ? prefs.DisplayFontOffsetHDPI : prefs.DisplayFontHeight);
 
             const QRect stored(int(prefs.WindowPosX), int(prefs.WindowPosY), int(prefs.WindowSizeX),
                                int(prefs.WindowSizeY));
@@ -210,7 +204,7 @@ void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const 
                 window.setGeometry(fitted);
             else
                 window.resize(fitted.size());
-            runDisplayChecks();
+            target.runDisplayChecks();
             if (prefs.WindowScale != float(window.devicePixelRatioF()))
                 releaseDockWidths(window);
             if (debugLogFlag())
@@ -221,8 +215,7 @@ void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const 
     } else {
         placeOnScreen(window);
     }
-    if (hooks.applyDockVisibility)
-        hooks.applyDockVisibility();
+    target.applyDockVisibility();
     if (debugLogFlag())
         qDebug() << "main showEvent completed";
 }

@@ -4,8 +4,6 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
-
 class Preferences;
 class QMainWindow;
 class QScreen;
@@ -59,21 +57,27 @@ QRect restoredClientRect(const QRect& stored, const QRect& adjustedArea, double 
 // WindowScreenHash, WindowScale and WindowState (for a main window).
 void storeWindowPlacement(const QWidget& window, Preferences& prefs);
 
-// What the restore asks the main window to do; empty hooks are skipped.
-struct WindowRestoreHooks {
-    std::function<void(int step)> setToolIconSize;
-    std::function<void(float size)> applyDisplayFontSize;
-    std::function<void()> runDisplayChecks;
-    std::function<void()> applyDockVisibility;
+// What the restore asks of the main window beside its place: the stored
+// icon and font sizes applied, the display checks and the docks' visibility.
+class WindowRestoreTarget
+{
+public:
+    virtual void setToolIconSize(int step) = 0;
+    virtual void applyDisplayFontSize(float size) = 0;
+    virtual void runDisplayChecks() = 0;
+    virtual void applyDockVisibility() = 0;
     // Holding Shift at start opens the window at its default place.
-    std::function<bool()> shiftHeld;
+    virtual bool shiftHeld() const = 0;
+
+protected:
+    ~WindowRestoreTarget() = default;
 };
 
 // Puts the window back as stored (call on its first show). Without a stored
 // state or with a size not above 0 only the display checks run. Where the
 // platform cannot place windows (Wayland), size, screen and maximised state
 // are restored.
-void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, const WindowRestoreHooks& hooks);
+void restoreWindowGeometry(QMainWindow& window, const Preferences& prefs, WindowRestoreTarget& target);
 
 // While a stored scale differs from the screen's: floating docks are resized
 // by stored / current, docked ones keep their width (their maximum width is

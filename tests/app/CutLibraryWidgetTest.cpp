@@ -10,6 +10,7 @@
 #include "cutlibrary/CutLibraryMergeWidget.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "dialogs/CutSettingEdit.h"
+#include "layers/LayerPanel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/QNumEntry.h"
 
@@ -128,7 +129,7 @@ protected:
         for (int row = 0; row < layers->topLevelItemCount(); ++row)
             {
                 layers->topLevelItem(row)->setSelected(true);
-                if (window->selectedCutSetting() == layer)
+                if (window->layerPanel()->selectedCutSetting() == layer)
                     return;
                 layers->topLevelItem(row)->setSelected(false);
             }

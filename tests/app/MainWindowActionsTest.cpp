@@ -1,10 +1,17 @@
 #include "MainWindowFixture.h"
+
+#include "mainwindow/WindowPreferences.h"
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
 #include "commands/PendingActions.h"
+#include "layers/LayerPanel.h"
+#include "job/JobPanel.h"
+#include "selection/SelectionBar.h"
+#include "files/ProjectFiles.h"
 
 #include "canvas/EditWindow.h"
+#include "machine/MachinePanel.h"
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
@@ -43,14 +50,42 @@ QList<QAction*> formActions(const MainWindow& window)
     return actions;
 }
 
-// The slot an action reaches through the form's binding by name.
-bool reachesSlot(const MainWindow& window, const QAction* action)
+// Actions a feature controller connects itself, without a slot of the
+// action's name (the project files: ProjectFilesTest checks that each reaches
+// it once; the device controller's Vexlar tools).
+const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
+                                       "actionSave_As", "actionSave_As_Template", "actionImport",
+                                       "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
+                                       "actionShow_Installed_Firmware"};
+
+// The window's own slot of the action's name, which the form's binding by name connects.
+bool reachesWindowSlot(const QObject& handler, const QAction* action)
 {
     const QByteArray name = action->objectName().toLatin1();
-    const QMetaObject* meta = window.metaObject();
+    const QMetaObject* meta = handler.metaObject();
     return meta->indexOfSlot("on_" + name + "_triggered()") >= 0 ||
            meta->indexOfSlot("on_" + name + "_triggered(bool)") >= 0 ||
            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
+}
+
+// The slot an action reaches: the window's through the form's binding by
+// name, the one of the same name of a feature controller, which connects its
+// actions itself, or a handler a controller connected to it.
+bool reachesSlot(const MainWindow& window, const QAction* action)
+{
+    if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
+        return true;
+    if (window.layerPanel() && window.layerPanel()->servesAction(action))
+        return true;
+    return reachesWindowSlot(window, action) || reachesWindowSlot(window.windowPreferences(), action) ||
+           controllerActions.contains(action->objectName());
+}
+
+// Or it is connected to a feature controller of the window (the check
+// disconnects it: each test builds its own window).
+bool reachesController(const MainWindow& window, const QAction* action)
+{
+    return QObject::disconnect(action, nullptr, window.machinePanel, nullptr);
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view
@@ -87,8 +122,11 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
         if (isPendingAction(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
             EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
+        } else if (controllerActions.contains(name)) {
+            EXPECT_FALSE(reachesWindowSlot(*window, action)) << "connected twice: " << name.toStdString();
         } else if (!slotlessActions.contains(name)) {
-            EXPECT_TRUE(reachesSlot(*window, action)) << "no slot: " << name.toStdString();
+            EXPECT_TRUE(reachesSlot(*window, action) || reachesController(*window, action))
+                << "no slot: " << name.toStdString();
         }
     }
     for (const QString& name : pendingActions())
@@ -145,7 +183,15 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
     for (QAction* action : actions) {
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
-        QObject::disconnect(action, nullptr, window.get(), nullptr);
+        for (const QObject* handler : {static_cast<const QObject*>(window.get()),
+                                       static_cast<const QObject*>(&window->projectFiles()),
+                                       static_cast<const QObject*>(window->jobPanel),
+                                       static_cast<const QObject*>(window->selectionBar),
+                                       static_cast<const QObject*>(window->machinePanel),
+                                       static_cast<const QObject*>(window->layerPanel()),
+                                       static_cast<const QObject*>(&window->windowPreferences()),
+                                       static_cast<const QObject*>(&window->devices())})
+            QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
     for (QMenu* menu : window->findChildren<QMenu*>()) {

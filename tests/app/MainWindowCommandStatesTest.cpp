@@ -4,6 +4,7 @@
 
 #include "commands/PendingActions.h"
 #include "move/OriginWidget.h"
+#include "selection/SelectionBar.h"
 
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
@@ -96,8 +97,9 @@ TEST_F(CommandStatesTable, LockedShapesCanBeCopiedAndAlignedButNotMoved)
                                {&F::actionFlip_Horizontal, false}, {&F::actionRotate_90_Clockwise, false},
                                {&F::actionMake_same_width, false}, {&F::actionGroup, false},
                                {&F::actionUnlock_Selected_Shapes, true}, {&F::actionLock_Selected_Shapes, false}});
-    for (QWidget* box : std::initializer_list<QWidget*>{window->sizeControl, window->scaleControl,
-                                                        window->positionControl, window->rotateEdit})
+    const SelectionBar& bar = *window->selectionBar;
+    for (QWidget* box : std::initializer_list<QWidget*>{bar.sizeControl(), bar.scaleControl(), bar.positionControl(),
+                                                        bar.rotateEdit()})
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
 }
 

@@ -7,9 +7,11 @@
 #include "app/window/ScriptedWindowDriver.h"
 
 #include "canvas/EditWindow.h"
+#include "machine/MachinePanel.h"
 #include "files/AutosaveKeeper.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "move/LaserStatus.h"
 #include "shell/DebugLog.h"
 #include "theme/SettingsFolder.h"
@@ -58,7 +60,7 @@ protected:
     QStringList reported()
     {
         QStringList texts;
-        while (const auto message = window->messages()->queue().takeNext())
+        while (const auto message = window->machinePanel->messages()->queue().takeNext())
             texts << message->text;
         return texts;
     }
@@ -122,7 +124,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
     EXPECT_EQ(reported(), QStringList{"Rotary setting update successful"});
     EXPECT_TRUE(window->statusRightLabel->text().contains("Rotary"));
     const float height = workspaceExtents().workAreaSize.y;
-    EXPECT_EQ(window->jobOriginMarker.map(Point2(0, 10)).y, height - 10.0f)
+    EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(0, 10)).y, height - 10.0f)
         << "mirrored rotary output flips the job origin";
 
     // A refused switch reports and puts the box back.
@@ -134,9 +136,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
 
     // The window's own updates of the box do not reach the driver.
     driver.rotaryAccepted = true;
-    window->suppressToggleSlots = true;
-    form().cbRotaryEnabled->setChecked(false);
-    window->suppressToggleSlots = false;
+    window->machinePanel->showRotaryState(false);
     EXPECT_TRUE(driver.rotaryOn);
 }
 
@@ -145,7 +145,7 @@ TEST_F(MainWindowControls, CylinderCorrectionEndsRotaryAndPrintAndCut)
     useDriver(true);
     driver.rotaryOn = true;
     // Print and cut aligned to two targets moves the job origin.
-    JobRoad& road = window->jobRoad();
+    JobRoad& road = window->jobPanel->road();
     road.printAndCut.targets[0] = {Point2(10, 10), Point2(20, 15), true};
     road.printAndCut.targets[1] = {Point2(110, 10), Point2(120, 15), true};
     form().actionAlign_Output_to_Targets->trigger();
@@ -170,7 +170,7 @@ TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
 {
     driver.focusLight = true;
     useDriver(false);
-    window->on_pbFocus_clicked(true);
+    window->machinePanel->focusLightClicked(true);
     EXPECT_FALSE(driver.focusLightOn) << "a gantry's focus button focuses Z instead";
     useDriver(true);
     form().pbFocus->setCheckable(true);
@@ -315,12 +315,12 @@ TEST_F(MainWindowControls, TitleNamesAProfileOtherThanTheCoreOne)
 
 TEST_F(MainWindowControls, TabsChangedMarksTheProjectAndStartsAutosave)
 {
-    window->autosaveKeeper->stop();
-    ASSERT_FALSE(window->autosaveKeeper->isRunning());
+    window->autosave()->stop();
+    ASSERT_FALSE(window->autosave()->isRunning());
     sendLaserEvent(LE_TabsChanged);
     EXPECT_TRUE(currentDocument()->modified);
     EXPECT_TRUE(window->windowTitle().endsWith(" *"));
-    EXPECT_TRUE(window->autosaveKeeper->isRunning());
+    EXPECT_TRUE(window->autosave()->isRunning());
 }
 
 TEST_F(MainWindowControls, DebugLogActionOpensAndClosesTheLog)

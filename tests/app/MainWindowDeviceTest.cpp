@@ -64,9 +64,9 @@ protected:
     // Fills the device box as the device list refresh does, without choosing.
     void fillDeviceBox()
     {
-        window->deviceListRefreshing = true;
+        window->devices().deviceListRefreshing = true;
         fillDeviceSelector(form().cbDeviceList);
-        window->deviceListRefreshing = false;
+        window->devices().deviceListRefreshing = false;
     }
 
     // Picks an entry of the device box with the keyboard.
@@ -95,7 +95,7 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
 
     ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the connect queries reach the controller";
     ASSERT_NE(window->protocol(), nullptr);
-    ASSERT_NE(window->connection(), nullptr);
+    ASSERT_NE(window->devices().connection(), nullptr);
     EXPECT_EQ(appStartupRecord().device, grbl);
     EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + window->protocol()->GetFileTypeName());
     EXPECT_FALSE(form().pbSaveToUFile->isHidden());
@@ -106,9 +106,9 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     EXPECT_EQ(form().cbSerialPort->currentData().toString(), fake.devicePath())
         << "the remembered pty stays the port box's choice";
 
-    window->selectDevice(nullptr, QString(), true);
+    window->devices().selectDevice(nullptr, QString(), true);
     EXPECT_EQ(window->protocol(), nullptr);
-    EXPECT_EQ(window->connection(), nullptr);
+    EXPECT_EQ(window->devices().connection(), nullptr);
     EXPECT_EQ(currentProtocol(), nullptr);
 
     fake.clearRecord();
@@ -123,24 +123,24 @@ TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePor
     UserDevice unknown;
     unknown.Name = QStringLiteral("Not A Kind");
     unknown.ConnectionKind = 0;
-    window->selectDevice(&unknown, QString(), true);
+    window->devices().selectDevice(&unknown, QString(), true);
     EXPECT_EQ(window->protocol(), nullptr);
-    EXPECT_EQ(window->connection(), nullptr);
+    EXPECT_EQ(window->devices().connection(), nullptr);
 
     UserDevice relay;
     relay.Name = QStringLiteral("GRBL");
     relay.ConnectionKind = static_cast<int>(ConnectionKind::TCP_Relay);
     relay.Info = QStringLiteral("127.0.0.1");
     relay.Width = relay.Height = 200.0f;
-    window->selectDevice(&relay, QString(), false);
-    auto* bridge = qobject_cast<Connection_TCP_Relay*>(window->connection());
+    window->devices().selectDevice(&relay, QString(), false);
+    auto* bridge = qobject_cast<Connection_TCP_Relay*>(window->devices().connection());
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(window->deviceSelection().networkTarget(), (TransportTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
+    EXPECT_EQ(window->devices().selection().networkTarget(), (TransportTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
     EXPECT_EQ(bridge->target().remotePort(), 5005);
     EXPECT_EQ(bridge->target().host(), "127.0.0.1");
     EXPECT_FALSE(form().pbRescan->isHidden());
 
-    window->selectDevice(nullptr, QString(), true);
+    window->devices().selectDevice(nullptr, QString(), true);
     EXPECT_TRUE(form().pbRescan->isHidden());
 }
 
@@ -154,7 +154,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     prefs->portExclusions().setSettingsFolder(folder.path());
     SerialPortDescription old;
     old.name = QStringLiteral("ttyS7");
-    window->serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
+    window->devices().serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
     fillDeviceBox();
     pick(QStringLiteral("Shop GRBL"));
     ASSERT_TRUE(fake.waitForLine("$#", 5000));
@@ -163,7 +163,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("ttyS7\n");
     file.close();
-    window->refreshPortList();
+    window->devices().refreshPortList();
     EXPECT_TRUE(prefs->portExclusions().excludedPorts().isEmpty()) << "the folder was looked at once already";
 
     fake.clearRecord();
@@ -171,7 +171,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     QApplication::sendEvent(form().pbDevices, &click);
     EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
     EXPECT_NE(window->protocol(), nullptr);
-    window->refreshPortList();
+    window->devices().refreshPortList();
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyS7")});
     EXPECT_TRUE(QFile::exists(file.fileName() + QStringLiteral(".old")));
 }
@@ -184,7 +184,7 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
     usb.productId = 0x7523;
     SerialPortDescription uart;
     uart.name = QStringLiteral("ttyS0");
-    window->serialPortSource = [=] { return QList<SerialPortDescription>{uart, usb}; };
+    window->devices().serialPortSource = [=] { return QList<SerialPortDescription>{uart, usb}; };
     grbl->Settings.remove(QStringLiteral("CommPort"));
     appStartupRecord().device = grbl; // chosen, not yet connected
     auto* box = static_cast<QDynamicComboBox*>(form().cbSerialPort);
@@ -218,14 +218,14 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
         menu->actions().first()->trigger();
         menu->close();
     });
-    window->on_cbSerialPort_customContextMenuRequested(QPoint(5, 5));
+    window->devices().on_cbSerialPort_customContextMenuRequested(QPoint(5, 5));
     EXPECT_EQ(offered, QStringList({QStringLiteral("Exclude ttyUSB0 from the port list"),
                                     QStringLiteral("Show excluded ports")}));
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyUSB0")});
     EXPECT_EQ(box->count(), 1);
-    window->on_SerialShowExcluded();
+    window->devices().on_SerialShowExcluded();
     EXPECT_EQ(box->count(), 2);
-    window->on_SerialHideExcluded();
+    window->devices().on_SerialHideExcluded();
     EXPECT_EQ(box->count(), 1);
     EXPECT_EQ(changes.count(), 0);
 }
@@ -233,31 +233,31 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
 TEST_F(MainWindowDevice, StartFromBoxOffersTheDriversModesAndStoresTheChoice)
 {
     EXPECT_EQ(form().cbCutOrigin->count(), 0) << "no machine, no modes";
-    EXPECT_EQ(window->startFromMode(), 2);
+    EXPECT_EQ(window->devices().startFromMode(), 2);
     grbl->Settings.remove(QStringLiteral("CommPort"));
     appStartupRecord().device = grbl;
-    window->selectDevice(grbl, QString(), false);
+    window->devices().selectDevice(grbl, QString(), false);
     Protocol* driver = window->protocol();
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(driver->SupportsStartFromModes());
     EXPECT_EQ(form().cbCutOrigin->count(), driver->HasControllerOriginSetting() ? 4 : 3);
 
     form().cbCutOrigin->setCurrentIndex(form().cbCutOrigin->findData(1));
-    EXPECT_EQ(window->startFromMode(), 1);
+    EXPECT_EQ(window->devices().startFromMode(), 1);
     EXPECT_EQ(currentDocument()->uiPrefs.cutOrigin(), 1);
     EXPECT_TRUE(form().owJobOrigin->isEnabled());
-    window->setOriginMode(2, false);
-    EXPECT_EQ(window->startFromMode(), 2);
+    window->devices().setOriginMode(2, false);
+    EXPECT_EQ(window->devices().startFromMode(), 2);
     EXPECT_FALSE(form().owJobOrigin->isEnabled());
 
     // Selecting the machine again shows the stored mode without storing anything.
-    window->selectDevice(grbl, QString(), false);
-    EXPECT_EQ(window->startFromMode(), 2);
+    window->devices().selectDevice(grbl, QString(), false);
+    EXPECT_EQ(window->devices().startFromMode(), 2);
 
-    window->resetOriginMarker(true);
-    EXPECT_EQ(window->jobOriginMarker.map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
-    window->resetOriginMarker(false);
-    EXPECT_TRUE(window->jobOriginMarker.isIdentity());
+    window->devices().resetOriginMarker(true);
+    EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
+    window->devices().resetOriginMarker(false);
+    EXPECT_TRUE(window->devices().jobOriginMarker().isIdentity());
 }
 
 } // namespace
@@ -274,7 +274,7 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
     grbl->Settings.insert(QStringLiteral("LaserFire_Power"), 2.5);
     grbl->Settings.insert(QStringLiteral("DockState_Move"), false);
     appStartupRecord().device = grbl; // as the device box does before selecting
-    window->selectDevice(grbl, QString(), false);
+    window->devices().selectDevice(grbl, QString(), false);
     EXPECT_TRUE(window->moveDock->isHidden()) << "the record keeps the dock closed";
     EXPECT_TRUE(window->moveDock->isEnabled());
     EXPECT_FALSE(widget("pbFire")->isHidden());
@@ -287,14 +287,36 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
     grbl->Settings.insert(QStringLiteral("EnableGrblJCommand"), false);
     grbl->Settings.insert(QStringLiteral("LaserFire_Enable"), false);
     grbl->Settings.insert(QStringLiteral("DockState_Move"), true);
-    window->selectDevice(grbl, QString(), false);
+    window->devices().selectDevice(grbl, QString(), false);
     EXPECT_FALSE(window->moveDock->isHidden());
     EXPECT_TRUE(widget("cbJogContinuous")->isHidden());
     EXPECT_TRUE(widget("pbFire")->isHidden());
 
-    window->selectDevice(nullptr, QString(), true);
+    window->devices().selectDevice(nullptr, QString(), true);
     for (const char* name : {"pbSetOrigin", "pbClearOrigin", "pbFocusZ", "cbJogContinuous", "pbFire", "sbFirePower"})
         EXPECT_TRUE(widget(name)->isHidden()) << name;
+}
+
+// The other features stop what runs on the driver (a test fire, the idle
+// jobs, the trigger poll) on the release signal: the driver must still be
+// there then, and "no device" follows only after it has gone.
+TEST_F(MainWindowDevice, TheReleaseIsSignalledWhileTheOldDriverStillRuns)
+{
+    window->devices().selectDevice(grbl, fake.devicePath(), true);
+    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    Protocol* old = window->protocol();
+    ASSERT_NE(old, nullptr);
+    QStringList steps;
+    DeviceController& devices = window->devices();
+    QObject::connect(&devices, &DeviceController::releasing, [&] {
+        steps << (currentProtocol() == old ? QStringLiteral("releasing the driver") : QStringLiteral("releasing"));
+    });
+    QObject::connect(&devices, &DeviceController::cleared, [&] {
+        steps << (currentProtocol() ? QStringLiteral("cleared with a driver") : QStringLiteral("cleared"));
+    });
+    devices.selectDevice(nullptr, QString(), true);
+    EXPECT_EQ(steps, (QStringList{"releasing the driver", "cleared"}));
+    EXPECT_EQ(window->protocol(), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/shell/CommandPortLink.h"
 #include "dialogs/EULAViewer.h"
 #include "files/AutosaveKeeper.h"
+#include "files/ProjectFiles.h"
 #include "widgets/FileDialog.h"
 #include "MessageCapture.h"
 #include "dialogs/SettingsDialog.h"
@@ -44,8 +45,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->autosaveKeeper->setFolders(path("appdata/autosave"), path("settings"));
-        window->autosaveKeeper->setClock([this] { return clock; });
+        window->autosave()->setFolders(path("appdata/autosave"), path("settings"));
+        window->autosave()->setClock([this] { return clock; });
         setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
             requests.append(request);
             if (answers.isEmpty())
@@ -98,19 +99,19 @@ TEST_F(MainWindowFiles, ModifiedProjectIsCopiedOnTheFirstDueTickAndSaveRemovesCo
     prefs->AutoSaveSeconds = 10;
     const QString project = writeProject("work/sign.qvpj2", 1);
     writeTestFile(path("work/sign_backup.qvpj2"), "the user's own backup");
-    window->openFile(project, true, false, false);
+    window->projectFiles().openFile(project, true, false, false);
     ASSERT_EQ(currentDocument()->fileName, project);
-    EXPECT_FALSE(window->autosaveKeeper->isRunning());
+    EXPECT_FALSE(window->autosave()->isRunning());
 
     // The change reaches the window as an application event, which starts the clock.
     currentDocument()->AddShape(square(40.0f), true);
     sendLaserEvent(LE_ShapesAddedRemoved);
     currentDocument()->modified = true;
-    EXPECT_TRUE(window->autosaveKeeper->isRunning());
+    EXPECT_TRUE(window->autosave()->isRunning());
     clock += 10;
-    window->autosaveKeeper->tick();
-    const QString copy = window->autosaveKeeper->copyPath();
-    const QString record = window->autosaveKeeper->restoreRecordPath();
+    window->autosave()->tick();
+    const QString copy = window->autosave()->copyPath();
+    const QString record = window->autosave()->restoreRecordPath();
     ASSERT_TRUE(QFileInfo::exists(copy));
     ASSERT_TRUE(QFileInfo::exists(record));
     EXPECT_EQ(readTestFile(path("work/sign_backup.qvpj2")), "the user's own backup");
@@ -149,7 +150,7 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
         {"<untitled>", "&No", 0, ""},
     };
     for (const Case& c : cases) {
-        window->newProject();
+        window->projectFiles().newProject();
         const QString copy = writeProject("appdata/autosave/AutoSave_left.qvpj2", 2);
         const QString record = path("settings/restore-%1.qv").arg(ended);
         writeTestFile(record, c.projectName.toUtf8() + "\n" + copy.toUtf8() + "\n");
@@ -192,7 +193,7 @@ TEST_F(MainWindowFiles, ClosingAModifiedProjectAsksAndCancelKeepsWindowAndDocume
     EXPECT_EQ(document->ShapeCount(), 1);
     EXPECT_TRUE(document->modified);
     EXPECT_FALSE(appClosing());
-    EXPECT_FALSE(window->closeAccepted);
+    EXPECT_FALSE(window->projectFiles().closeAccepted());
 
     // An untitled project saved from the question goes through Save As; a
     // cancelled Save As keeps the window too.
@@ -205,7 +206,7 @@ TEST_F(MainWindowFiles, ClosingAModifiedProjectAsksAndCancelKeepsWindowAndDocume
     {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Discard")});
         EXPECT_TRUE(window->close());
-        EXPECT_TRUE(window->closeAccepted);
+        EXPECT_TRUE(window->projectFiles().closeAccepted());
         EXPECT_EQ(currentDocument(), nullptr);
     }
 }
@@ -215,13 +216,13 @@ TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
     const QString project = writeProject("PART.QVPJ2", 3);
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(project), QUrl::fromLocalFile(writeProject("second.qvpj2", 1))});
-    window->openByFileType(&dropped, Point2(0.0f, 0.0f));
+    window->projectFiles().openByFileType(&dropped, Point2(0.0f, 0.0f));
     EXPECT_EQ(currentDocument()->ShapeCount(), 3) << "only the first project of a drop opens";
     EXPECT_EQ(currentDocument()->fileName, project);
     EXPECT_FALSE(currentDocument()->modified);
     EXPECT_EQ(prefs->RecentFiles.value(0), project);
 
-    window->on_action_New_triggered();
+    window->ui->action_New->trigger();
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
     answers = {project};
     ASSERT_TRUE(window->ui->action_Open->isEnabled());
@@ -243,7 +244,7 @@ TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)
     writeTestFile(project, bytes);
     for (const auto& [button, shapes] : {std::pair{QString("&No"), 0}, std::pair{QString("&Yes"), 2}}) {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(button)});
-        window->openFile(project, true, false, false);
+        window->projectFiles().openFile(project, true, false, false);
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Project created with newer version");
         EXPECT_TRUE(boxes.seen()[0].text.contains("(99.0.00)"));
@@ -253,7 +254,7 @@ TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)
     const QString broken = path("broken.qvpj2");
     writeTestFile(broken, "this is no project");
     MessageBoxDriver boxes({MessageBoxDriver::close()});
-    window->openFile(broken, true, false, false);
+    window->projectFiles().openFile(broken, true, false, false);
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_TRUE(boxes.seen()[0].text.startsWith("The project '" + broken + "' could not be read"))
         << boxes.seen()[0].text.toStdString();
@@ -270,7 +271,7 @@ TEST_F(MainWindowFiles, OpeningAFifoNamedLikeAProjectSaysItIsNotFoundWithoutWait
     FifoWatchdog watchdog(fifo);
     ASSERT_TRUE(watchdog.made());
     MessageBoxDriver boxes({MessageBoxDriver::close()});
-    window->openFile(fifo, true, false, false);
+    window->projectFiles().openFile(fifo, true, false, false);
     EXPECT_FALSE(watchdog.releasedABlockedReader());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Project not found");
@@ -283,7 +284,7 @@ TEST_F(MainWindowFiles, FirstSaveOfANameTakenFromArtAsksWhenThatFileExists)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(path("drawing.png")));
     writeTestFile(path("drawing.qvpj2"), "the user's project");
-    window->openFile(path("drawing.png"), true, false, false);
+    window->projectFiles().openFile(path("drawing.png"), true, false, false);
     EXPECT_EQ(currentDocument()->fileName, path("drawing.qvpj2"));
     EXPECT_EQ(currentDocument()->ShapeCount(), 1);
     EXPECT_EQ(prefs->LastImportPath, temp.path());
@@ -304,17 +305,17 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         prefs->AcceptLocalCommands = true;
         listenPort = CommandPortLink::freePort();
-        window->commandPort->setListenPort(listenPort);
-        window->commandPort->setRuntimeFolder(runtime.path());
-        window->commandPort->rebind();
-        ASSERT_TRUE(window->commandPort->isBound());
+        window->projectFiles().commandPort().setListenPort(listenPort);
+        window->projectFiles().commandPort().setRuntimeFolder(runtime.path());
+        window->projectFiles().commandPort().rebind();
+        ASSERT_TRUE(window->projectFiles().commandPort().isBound());
         key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
     }
 
     QByteArray askWithoutKey(const QByteArray& datagram)
     {
         link.send(datagram, listenPort);
-        if (!QTest::qWaitFor([&] { return window->commandPort->readPending() > 0; }, 5000))
+        if (!QTest::qWaitFor([&] { return window->projectFiles().commandPort().readPending() > 0; }, 5000))
             return "(not read)";
         return link.answer();
     }
@@ -330,8 +331,8 @@ protected:
 TEST_F(MainWindowFiles, NothingListensOnTheCommandPortWhileThePreferenceIsOff)
 {
     EXPECT_FALSE(prefs->AcceptLocalCommands);
-    window->commandPort->rebind();
-    EXPECT_FALSE(window->commandPort->isBound());
+    window->projectFiles().commandPort().rebind();
+    EXPECT_FALSE(window->projectFiles().commandPort().isBound());
     QUdpSocket probe;
     EXPECT_TRUE(probe.bind(QHostAddress(QHostAddress::LocalHost), CommandPort::defaultListenPort));
 }
@@ -371,7 +372,7 @@ TEST_F(MainWindowCommandPort, ForceLoadCopiesTheModifiedProjectAsideFirst)
     // A copy that cannot be written refuses the command and keeps the project.
     modifyProject();
     writeTestFile(path("blocked"), "not a folder");
-    window->autosaveKeeper->setFolders(path("blocked/autosave"), path("settings"));
+    window->autosave()->setFolders(path("blocked/autosave"), path("settings"));
     EXPECT_EQ(ask("FORCELOAD:" + writeProject("other.qvpj2", 1).toUtf8()), "!");
     EXPECT_EQ(currentDocument()->ShapeCount(), 3);
     EXPECT_TRUE(currentDocument()->modified);
@@ -396,7 +397,7 @@ TEST_F(MainWindowCommandPort, EveryCommandButPingIsRefusedWhileAModalDialogIsOpe
 TEST_F(MainWindowCommandPort, StartNeedsTheKeyOverUdpButNotOnTheLocalSocket)
 {
     int starts = 0;
-    window->setCommandStart([&] {
+    window->projectFiles().setCommandStart([&] {
         ++starts;
         return true;
     });
@@ -408,13 +409,13 @@ TEST_F(MainWindowCommandPort, StartNeedsTheKeyOverUdpButNotOnTheLocalSocket)
     EXPECT_EQ(askWithoutKey("STATUS"), "OK") << "asking needs no key";
     EXPECT_EQ(ask("START"), "OK");
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(askLocalSocket(window->commandPort->localServerPath(), "START"), "OK");
+    EXPECT_EQ(askLocalSocket(window->projectFiles().commandPort().localServerPath(), "START"), "OK");
     EXPECT_EQ(starts, 2);
 
     const QString project = writeProject("part.qvpj2", 2);
     EXPECT_EQ(askWithoutKey("LOADFILE:" + project.toUtf8()), "!");
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
-    EXPECT_EQ(askLocalSocket(window->commandPort->localServerPath(), "LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(askLocalSocket(window->projectFiles().commandPort().localServerPath(), "LOADFILE:" + project.toUtf8()), "OK");
     EXPECT_EQ(currentDocument()->fileName, project);
     setCurrentProtocol(nullptr);
 }
@@ -427,10 +428,10 @@ TEST_F(MainWindowCommandPort, ABindFailureIsShownInTheSettingsAndTheLog)
     ASSERT_TRUE(holder.bind(QHostAddress(QHostAddress::LocalHost), 0));
     const QString where = QStringLiteral("127.0.0.1:%1").arg(holder.localPort());
     MessageCapture log;
-    window->commandPort->setListenPort(holder.localPort());
+    window->projectFiles().commandPort().setListenPort(holder.localPort());
     window->uiTimerTick();
     window->uiTimerTick();
-    EXPECT_FALSE(window->commandPort->isBound());
+    EXPECT_FALSE(window->projectFiles().commandPort().isBound());
     EXPECT_EQ(log.messages().filter(where).size(), 1);
 
     SettingsDialog settings(window.get());
@@ -444,7 +445,7 @@ TEST_F(MainWindowCommandPort, ABindFailureIsShownInTheSettingsAndTheLog)
 TEST_F(MainWindowCommandPort, StartGoesThroughTheStartRoadOnlyWithAnIdleDriver)
 {
     int starts = 0;
-    window->setCommandStart([&] {
+    window->projectFiles().setCommandStart([&] {
         ++starts;
         return true;
     });

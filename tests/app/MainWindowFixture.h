@@ -2,6 +2,7 @@
 
 #include "app/PreferencesFixture.h"
 
+#include "devices/DeviceController.h"
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 

@@ -1,8 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/WindowPreferences.h"
+
 #include "commands/HotkeySet.h"
 #include "canvas/EditWindow.h"
 #include "move/QXYControl.h"
+#include "selection/SelectionBar.h"
 #include "widgets/ClickableLabel.h"
 #include "window/LanguageMenu.h"
 
@@ -41,8 +44,8 @@ protected:
         ASSERT_TRUE(QDir(temp.path()).mkpath("languages"));
         languages = temp.filePath("languages");
         ASSERT_TRUE(buildTranslation(languages + "/Corvane_de.qm"));
-        window->languageFolders = {languages};
-        window->initLanguageMenu();
+        window->windowPreferences().languageFolders = {languages};
+        window->windowPreferences().initLanguageMenu();
     }
 
     bool buildTranslation(const QString& qmPath)
@@ -63,8 +66,8 @@ protected:
 TEST_F(MainWindowLanguage, MenuListsTheTranslationFilesByTheirNativeNames)
 {
     QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_pt-br.qm");
-    window->initLanguageMenu();
-    const QMap<QString, QAction*>& actions = window->languages()->actions();
+    window->windowPreferences().initLanguageMenu();
+    const QMap<QString, QAction*>& actions = window->windowPreferences().languages()->actions();
     ASSERT_EQ(actions.keys(), QStringList({"de", "pt-br"}));
     EXPECT_EQ(actions.value("de")->text(), "Deutsch (German)");
     EXPECT_EQ(actions.value("pt-br")->text(), QString::fromUtf8("Português Brasileiro (Brazilian Portuguese)"));
@@ -83,15 +86,15 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     const QKeySequence userKey("Ctrl+Alt+9");
     ASSERT_EQ(form().actionZoom_In->shortcut(), userKey);
 
-    window->languages()->actions().value("de")->trigger();
+    window->windowPreferences().languages()->actions().value("de")->trigger();
     QCoreApplication::processEvents(); // the toolkit posts the language change
 
     // "Delete Duplicates" holds Alt+D, so the new title gives its letter up.
     EXPECT_EQ(form().menu_File->title(), "Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Breite");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Breite");
     EXPECT_EQ(prefs->Language, "de");
-    EXPECT_TRUE(window->languages()->actions().value("de")->isChecked());
+    EXPECT_TRUE(window->windowPreferences().languages()->actions().value("de")->isChecked());
     EXPECT_EQ(form().actionZoom_In->shortcut(), userKey) << "the form's translation brought the default back";
     QSignalSpy zoomed(form().actionZoom_In, &QAction::triggered);
     window->canvas()->setFocus();
@@ -99,10 +102,10 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     EXPECT_EQ(zoomed.count(), 1);
 
     // Back to a language without a file: the source texts.
-    window->setLanguage("en");
+    window->windowPreferences().setLanguage("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "en");
 }
 
@@ -113,14 +116,14 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
     ASSERT_TRUE(QDir(languages).mkpath("Corvane_.."));
     ASSERT_TRUE(QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_../x.qm"));
     prefs->Language = "../x";
-    window->loadPreferences(true);
+    window->windowPreferences().loadPreferences(true);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window->currentLocaleName, "../x");
+    EXPECT_EQ(window->windowPreferences().currentLocaleName, "../x");
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->sizeControl->xCaption()->text(), "Width");
+    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
-    for (QAction* entry : window->languages()->actions())
+    for (QAction* entry : window->windowPreferences().languages()->actions())
         EXPECT_FALSE(entry->isChecked());
 }
 

@@ -3,6 +3,7 @@
 
 #include "TestFiles.h"
 #include "backups/BackupBrowser.h"
+#include "machine/MachinePanel.h"
 #include "machinesettings/MachineSettings.h"
 #include "prefs/PrefsBackupHandler.h"
 
@@ -70,7 +71,7 @@ TEST_F(MainWindowMachineSettings, MachineSettingsCommandOpensTheEditorOnTheCurre
         EXPECT_FALSE(editor.findChild<QPushButton*>("pbCalibrate")->isVisible());
         editor.reject();
     });
-    window->on_actionMachine_Settings_triggered();
+    window->machinePanel->openMachineSettings();
     EXPECT_TRUE(opened);
 }
 

@@ -9,6 +9,7 @@
 #include "WaitUntil.h"
 
 #include "canvas/EditWindow.h"
+#include "machine/MachinePanel.h"
 #include "canvas/ToolId.h"
 #include "console/ConsoleWidget.h"
 #include "dialogs/SettingsDialog.h"
@@ -49,8 +50,8 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(fake.start());
         // Notices are answered here and run at once rather than 50 ms later.
-        window->messages()->setScheduler([](int, std::function<void()> work) { work(); });
-        window->notices()->hooks().askCritical = [this](const QString& title, const QString&, const QString&,
+        window->machinePanel->messages()->setScheduler([](int, std::function<void()> work) { work(); });
+        window->machinePanel->notices()->hooks().askCritical = [this](const QString& title, const QString&, const QString&,
                                                         const QString&, const QString&, int) {
             asked << title;
             return 1; // No
@@ -73,7 +74,7 @@ protected:
     void select()
     {
         driver = std::make_unique<Protocol_GRBL>();
-        driver->setMsgCallback(window->messageSenderForNewDriver());
+        driver->setMsgCallback(window->machinePanel->messageSenderForNewDriver());
         driver->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());
         driver->LoadConnectionSettings(&serial);
@@ -89,22 +90,25 @@ protected:
     }
     void release()
     {
-        window->deviceReleased();
+        window->machinePanel->deviceReleased();
         setCurrentProtocol(nullptr);
         appStartupRecord().device = nullptr;
         driver.reset();
         serial.ClosePort();
     }
     // Polls as the 250 ms timer does until the condition holds.
+    // A loaded machine delays the driver's thread: the wait is generous, a pass returns at once.
     bool tickUntil(const std::function<bool()>& condition)
     {
-        return waitUntil([&] {
-            window->uiTimerTick();
-            return condition();
-        });
+        return waitUntil(
+            [&] {
+                window->uiTimerTick();
+                return condition();
+            },
+            15000);
     }
     QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
-    QString consoleText() const { return window->console()->textView()->toPlainText(); }
+    QString consoleText() const { return window->machinePanel->console()->textView()->toPlainText(); }
     QStringList consoleLines() const { return consoleText().split(QLatin1Char('\n')); }
     Ui::MainWindow& form() const { return *window->ui; }
 
@@ -120,26 +124,26 @@ TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
     window->uiTimerTick();
     EXPECT_TRUE(statusLine().startsWith("Disconnected"));
     select();
-    EXPECT_TRUE(window->console()->isVisible()) << "a console driver shows the console dock";
+    EXPECT_TRUE(window->machinePanel->console()->isVisible()) << "a console driver shows the console dock";
     connect();
     ASSERT_TRUE(tickUntil([&] { return statusLine().startsWith("Ready"); })) << statusLine().toStdString();
 
     // A jog-limit error lands in the console without raising it (after the
     // connection's own reports are through).
-    ASSERT_TRUE(tickUntil([&] { return window->messages()->queue().isEmpty(); }));
-    window->console()->hide();
+    ASSERT_TRUE(tickUntil([&] { return window->machinePanel->messages()->queue().isEmpty(); }));
+    window->machinePanel->console()->hide();
     fake.sendLines({"error:15"});
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:15"); }));
-    EXPECT_FALSE(window->console()->isVisible()) << consoleText().toStdString();
+    EXPECT_FALSE(window->machinePanel->console()->isVisible()) << consoleText().toStdString();
 
     // Another error shows and raises it; a status text goes to the status line.
     fake.sendLines({"error:22"});
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:22"); }));
-    EXPECT_TRUE(window->console()->isVisible());
+    EXPECT_TRUE(window->machinePanel->console()->isVisible());
     driver->messageCallback()->message(MsgStatus, QStringLiteral("Job time 0:42"));
     driver->messageCallback()->message(MsgInfo, QStringLiteral("last"));
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("last"); }));
-    EXPECT_TRUE(window->console()->isVisible());
+    EXPECT_TRUE(window->machinePanel->console()->isVisible());
     EXPECT_EQ(window->statusMessageLabel->text(), "Job time 0:42");
 
     const QStringList lines = consoleLines();
@@ -222,8 +226,8 @@ TEST_F(MainWindowMachineTest, IdleJobsRunOnePerTickWhileIdleAndAReleaseDropsThem
         job += "G1 X" + QByteArray::number(i) + " F600\n";
     ASSERT_EQ(driver->SendJob(job, 0, true), TransferOk);
     ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }));
-    window->enqueueIdleJob([&] { ran << "first"; });
-    window->enqueueIdleJob([&] { ran << "second"; });
+    window->machinePanel->enqueueIdleJob([&] { ran << "first"; });
+    window->machinePanel->enqueueIdleJob([&] { ran << "second"; });
     while (driver->IsBusy()) {
         window->uiTimerTick();
         if (!driver->IsIdle()) {
@@ -232,21 +236,21 @@ TEST_F(MainWindowMachineTest, IdleJobsRunOnePerTickWhileIdleAndAReleaseDropsThem
         QThread::msleep(5);
     }
     ran.clear();
-    window->poller()->clearIdleJobs();
+    window->machinePanel->poller()->clearIdleJobs();
 
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
-    window->enqueueIdleJob([&] { ran << "first"; });
-    window->enqueueIdleJob([&] { ran << "second"; });
+    window->machinePanel->enqueueIdleJob([&] { ran << "first"; });
+    window->machinePanel->enqueueIdleJob([&] { ran << "second"; });
     window->uiTimerTick();
     EXPECT_EQ(ran, QStringList{"first"});
     window->uiTimerTick();
     EXPECT_EQ(ran, (QStringList{"first", "second"}));
 
-    window->enqueueIdleJob([&] { ran << "dropped"; });
+    window->machinePanel->enqueueIdleJob([&] { ran << "dropped"; });
     MessageCapture log;
     release();
     EXPECT_TRUE(log.messages().contains("cleared idle jobs")) << log.messages().join('|').toStdString();
-    EXPECT_EQ(window->poller()->idleJobCount(), 0);
+    EXPECT_EQ(window->machinePanel->poller()->idleJobCount(), 0);
     window->uiTimerTick();
     EXPECT_EQ(ran, (QStringList{"first", "second"}));
 }

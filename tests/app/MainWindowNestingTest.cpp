@@ -6,6 +6,7 @@
 
 #include "prefs/Preferences.h"
 #include "arrange/NestingSvgWriter.h"
+#include "job/JobPanel.h"
 #include "widgets/FileDialog.h"
 #include "laser/framework/ProtocolDescriptor.h"
 
@@ -55,7 +56,7 @@ TEST_F(MainWindowNesting, NestSelectedMovesTheSelectionAsTheToolReturnsIt)
     select({moved});
     globalPreferences()->NestingWebToolAddress = "http://127.0.0.1:9/";
     int written = 0;
-    window->setNestSvgWriter([&](const QString& path, const QList<PathShape*>& outlines, const XForm&) {
+    window->jobPanel->setNestSvgWriter([&](const QString& path, const QList<PathShape*>& outlines, const XForm&) {
         written = int(outlines.size());
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write("<svg/>") > 0;
@@ -115,7 +116,7 @@ TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloper
         asked = request;
         return FileDialogAnswer{{target}, 0};
     });
-    window->on_actionInspect_Project_Shapes_triggered();
+    window->jobPanel->inspectProjectShapes();
     setFileDialogRunner({});
     EXPECT_EQ(asked.mode, SaveFile);
     EXPECT_EQ(asked.defaultName, "devs.json");

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/WindowPreferences.h"
+
 #include "Screenshots.h"
 
 #include "move/MoveLaserDock.h"
@@ -54,7 +56,7 @@ TEST_F(MainWindowPreferences, ANewWindowStartsWithTheSetUpThatNeedsThePreference
     window = std::make_unique<MainWindow>();
     EXPECT_TRUE(form().tbBoolTools->actions().contains(form().actionBoolean_Tools)) << "simple mode";
     EXPECT_FALSE(form().actionUnion->isVisible());
-    EXPECT_FLOAT_EQ(window->dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
+    EXPECT_FLOAT_EQ(window->windowPreferences().dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
     EXPECT_EQ(form().pbStart->focusPolicy(), Qt::StrongFocus);
 }
 
@@ -103,7 +105,7 @@ TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
     ASSERT_FALSE(laserTabbed()) << "the laser dock starts below the layer list";
     // The window's own minimum, taken from its docks, is more than the small test screen holds.
     window->setMinimumHeight(100);
-    window->on_doWindowSizeCheck();
+    window->windowPreferences().on_doWindowSizeCheck();
     EXPECT_FALSE(laserTabbed()) << "the window fits: the layout stays";
     form().actionReset_to_Default_Layout->trigger();
     EXPECT_FALSE(laserTabbed()) << "a window that fits gets the docks one above the other";
@@ -111,9 +113,9 @@ TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
     // A minimum height the screen cannot give.
     const QRect available = window->screen()->availableGeometry();
     window->setMinimumHeight(available.height() - 20);
-    window->on_doWindowSizeCheck();
+    window->windowPreferences().on_doWindowSizeCheck();
     EXPECT_TRUE(laserTabbed());
-    window->on_doWindowSizeCheck();
+    window->windowPreferences().on_doWindowSizeCheck();
     EXPECT_TRUE(laserTabbed()) << "tabbed already: nothing to do";
     EXPECT_EQ(window->dockWidgetArea(form().dwLaser), Qt::RightDockWidgetArea);
 
@@ -141,12 +143,12 @@ TEST(WindowTooTall, ComparesTheMinimumHeightWithTheScreen)
 
 TEST_F(MainWindowPreferences, DockingOptionsStoreTheirPreferences)
 {
-    window->dockLockInnerButton->click();
+    window->windowPreferences().dockLockInnerButton->click();
     EXPECT_FALSE(prefs->DockLockInner);
-    window->dockMoveAsGroupButton->click();
+    window->windowPreferences().dockMoveAsGroupButton->click();
     EXPECT_FALSE(prefs->DockMoveAsGroup);
 
-    QNumEntry* padding = window->dockPaddingEntry;
+    QNumEntry* padding = window->windowPreferences().dockPaddingEntry;
     padding->setFocus();
     padding->findChild<QLineEdit*>()->selectAll();
     QTest::keyClicks(padding, "2.5");
@@ -162,8 +164,8 @@ TEST_F(MainWindowPreferences, DockingOptionsStoreTheirPreferences)
     prefs->DockEdgeBuffer = 7.0f;
     prefs->DockQuickNestLockRotation = false;
     sendLaserEvent(LE_ReloadPreferences);
-    EXPECT_FLOAT_EQ(window->dockEdgeBufferEntry->valueInUnits(QNumEntry::Millimetres, false), 7.0f);
-    EXPECT_FALSE(window->dockQuickNestLockRotationButton->isChecked());
+    EXPECT_FLOAT_EQ(window->windowPreferences().dockEdgeBufferEntry->valueInUnits(QNumEntry::Millimetres, false), 7.0f);
+    EXPECT_FALSE(window->windowPreferences().dockQuickNestLockRotationButton->isChecked());
 }
 
 } // namespace

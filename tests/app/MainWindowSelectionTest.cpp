@@ -4,6 +4,7 @@
 #include "move/QXYControl.h"
 #include "widgets/ClickableLabel.h"
 #include "prefs/Preferences.h"
+#include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
 
@@ -28,30 +29,30 @@ void typeInto(QAbstractSpinBox* entry, const QString& text)
 TEST_F(SelectionControls, BoxesFollowTheSelectionAndAnEmptySelectionDisablesTheAnchor)
 {
     EXPECT_FALSE(form().actionLock_Aspect->isEnabled());
-    EXPECT_FALSE(window->editOriginWidget->isEnabled());
-    EXPECT_FALSE(window->sizeControl->isEnabled());
+    EXPECT_FALSE(window->selectionBar->editOriginWidget()->isEnabled());
+    EXPECT_FALSE(window->selectionBar->sizeControl()->isEnabled());
 
     RectShape* a = addRect(10, 20, 40, 30);
     select({a});
     EXPECT_TRUE(form().actionLock_Aspect->isEnabled());
-    EXPECT_TRUE(window->editOriginWidget->isEnabled());
-    EXPECT_TRUE(window->sizeControl->isEnabled());
-    EXPECT_FLOAT_EQ(window->sizeControl->xEntry()->currentValue(), 40.0f);
-    EXPECT_FLOAT_EQ(window->sizeControl->yEntry()->currentValue(), 30.0f);
+    EXPECT_TRUE(window->selectionBar->editOriginWidget()->isEnabled());
+    EXPECT_TRUE(window->selectionBar->sizeControl()->isEnabled());
+    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->xEntry()->currentValue(), 40.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->yEntry()->currentValue(), 30.0f);
     // The anchor starts in the middle.
-    EXPECT_FLOAT_EQ(window->positionControl->xEntry()->currentValue(), 30.0f);
-    EXPECT_FLOAT_EQ(window->positionControl->yEntry()->currentValue(), 35.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->xEntry()->currentValue(), 30.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->yEntry()->currentValue(), 35.0f);
 
     // The top-left anchor: the position box shows that corner.
-    QTest::mouseClick(window->editOriginWidget->button(ALIGN_LEFT, ALIGN_TOP), Qt::LeftButton);
-    EXPECT_FLOAT_EQ(window->positionControl->xEntry()->currentValue(), 10.0f);
-    EXPECT_FLOAT_EQ(window->positionControl->yEntry()->currentValue(), 50.0f);
+    QTest::mouseClick(window->selectionBar->editOriginWidget()->button(ALIGN_LEFT, ALIGN_TOP), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->xEntry()->currentValue(), 10.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->yEntry()->currentValue(), 50.0f);
 
     select({});
     EXPECT_FALSE(form().actionLock_Aspect->isEnabled());
-    EXPECT_FALSE(window->editOriginWidget->isEnabled());
+    EXPECT_FALSE(window->selectionBar->editOriginWidget()->isEnabled());
     // The boxes keep what they showed.
-    EXPECT_FLOAT_EQ(window->sizeControl->xEntry()->currentValue(), 40.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->xEntry()->currentValue(), 40.0f);
 }
 
 TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
@@ -61,26 +62,26 @@ TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
     // Aspect unlocked: 150 % of the width about the centre (10, 5).
     form().actionLock_Aspect->setChecked(false);
     const DocumentSnapshot before = snap();
-    typeInto(window->scaleControl->xEntry(), QStringLiteral("150"));
+    typeInto(window->selectionBar->scaleControl()->xEntry(), QStringLiteral("150"));
     EXPECT_TRUE(boundsAre(a, {-5, 0, 30, 10}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Scale Selection"));
     // The box shows 100 % of the new size again.
-    EXPECT_FLOAT_EQ(window->scaleControl->xEntry()->currentValue(), 100.0f);
+    EXPECT_FLOAT_EQ(window->selectionBar->scaleControl()->xEntry()->currentValue(), 100.0f);
     expectUndoRestores(before);
 
     // Locked: a width of 40 doubles both sides.
     form().actionLock_Aspect->setChecked(true);
-    window->updateSelectionControls();
-    typeInto(window->sizeControl->xEntry(), QStringLiteral("40"));
+    window->selectionBar->updateControls();
+    typeInto(window->selectionBar->sizeControl()->xEntry(), QStringLiteral("40"));
     EXPECT_TRUE(boundsAre(a, {-10, -5, 40, 20}));
     undoHistory().undo();
 
     // The current X position again is no step; another one moves the anchor there.
     undoHistory().clear();
-    window->updateSelectionControls();
-    typeInto(window->positionControl->xEntry(), QStringLiteral("10"));
+    window->selectionBar->updateControls();
+    typeInto(window->selectionBar->positionControl()->xEntry(), QStringLiteral("10"));
     EXPECT_FALSE(undoHistory().canUndo());
-    typeInto(window->positionControl->xEntry(), QStringLiteral("100"));
+    typeInto(window->selectionBar->positionControl()->xEntry(), QStringLiteral("100"));
     EXPECT_TRUE(boundsAre(a, {90, 0, 20, 10}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Move selection"));
 }
@@ -91,12 +92,12 @@ TEST_F(SelectionControls, LengthBoxesFollowTheUnitsInUse)
     select({a});
     globalPreferences()->setDefaultUnits(2);
     window->updateUnitControls();
-    window->updateSelectionControls();
-    EXPECT_EQ(window->sizeControl->yPostfix()->text(), QStringLiteral("in"));
-    EXPECT_NEAR(window->sizeControl->xEntry()->currentValue(), 1.0f, 1e-4f);
+    window->selectionBar->updateControls();
+    EXPECT_EQ(window->selectionBar->sizeControl()->yPostfix()->text(), QStringLiteral("in"));
+    EXPECT_NEAR(window->selectionBar->sizeControl()->xEntry()->currentValue(), 1.0f, 1e-4f);
     // Aspect unlocked: 2 inches wide, the height kept.
     form().actionLock_Aspect->setChecked(false);
-    typeInto(window->sizeControl->xEntry(), QStringLiteral("2"));
+    typeInto(window->selectionBar->sizeControl()->xEntry(), QStringLiteral("2"));
     EXPECT_TRUE(boundsAre(a, {-12.7f, 0, 50.8f, 10}, 1e-2f));
 }
 
@@ -106,16 +107,16 @@ TEST_F(SelectionControls, ZeroSizeOrScaleChangesNothingAndShowsTheSelectionAgain
     select({a});
     const DocumentSnapshot before = snap();
     struct Case {
-        QXYControl* MainWindow::*pair;
+        QXYControl* (SelectionBar::*pair)() const;
         bool x;
         float shown;
     };
-    const Case cases[] = {{&MainWindow::sizeControl, true, 20.0f},
-                          {&MainWindow::sizeControl, false, 10.0f},
-                          {&MainWindow::scaleControl, true, 100.0f},
-                          {&MainWindow::scaleControl, false, 100.0f}};
+    const Case cases[] = {{&SelectionBar::sizeControl, true, 20.0f},
+                          {&SelectionBar::sizeControl, false, 10.0f},
+                          {&SelectionBar::scaleControl, true, 100.0f},
+                          {&SelectionBar::scaleControl, false, 100.0f}};
     for (const Case& c : cases) {
-        QXYControl* pair = window.get()->*c.pair;
+        QXYControl* pair = (window->selectionBar->*c.pair)();
         QNumEntry* entry = c.x ? pair->xEntry() : pair->yEntry();
         typeInto(entry, QStringLiteral("0"));
         EXPECT_FALSE(undoHistory().canUndo()) << pair->objectName().toStdString();
@@ -128,7 +129,7 @@ TEST_F(SelectionControls, RotationEntryTurnsAboutTheAnchorAndMirrorsWithOneMirro
 {
     RectShape* a = addRect(0, 0, 20, 10);
     select({a});
-    auto* box = window->rotateEdit->findChild<QDoubleSpinBox*>();
+    auto* box = window->selectionBar->rotateEdit()->findChild<QDoubleSpinBox*>();
     ASSERT_NE(box, nullptr);
     typeInto(box, QStringLiteral("0"));
     EXPECT_FALSE(undoHistory().canUndo());

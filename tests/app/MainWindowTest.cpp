@@ -3,6 +3,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "messages/DialogParent.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
@@ -35,6 +36,7 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
         {
             MainWindow window;
             EXPECT_EQ(mainWindow(), &window);
+            EXPECT_EQ(defaultDialogParent(), &window) << "message boxes without a parent belong to the window";
             EXPECT_EQ(laserEventTarget(), &window);
             EXPECT_EQ(editWindow(), window.canvas());
             ASSERT_NE(currentDocument(), nullptr);
@@ -51,6 +53,7 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
             undoHistory().push(new UndoChangeDrawOrder(currentDocument(), {first}, true, true));
         }
         EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(defaultDialogParent(), nullptr);
         EXPECT_EQ(currentDocument(), nullptr);
         EXPECT_EQ(laserEventTarget(), nullptr);
         EXPECT_EQ(editWindow(), nullptr);

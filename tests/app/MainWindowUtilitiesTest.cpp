@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "mainwindow/WindowPreferences.h"
+
 #include "app/messages/MessageBoxDriver.h"
 
 #include "ScopedVariable.h"
@@ -10,6 +12,7 @@
 #include "prefs/PreferenceFiles.h"
 
 #include "move/OriginWidget.h"
+#include "selection/SelectionBar.h"
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
@@ -99,7 +102,7 @@ TEST_F(MainWindowUtilities, SelectOpenShapesWithoutOpenShapesRecordsNothing)
 {
     addPath(true);
     const int before = undoSteps();
-    EXPECT_TRUE(window->selectOpenShapes(false).isEmpty());
+    EXPECT_TRUE(window->windowPreferences().selectOpenShapes(false).isEmpty());
     EXPECT_EQ(undoSteps(), before);
 }
 
@@ -114,8 +117,8 @@ TEST_F(MainWindowUtilities, FillOnlyVariantSkipsLineLayers)
     ASSERT_FALSE(fill->HasLine());
     onLine->cutSetting = line;
     onFill->cutSetting = fill;
-    EXPECT_EQ(window->selectOpenShapes(true), QList<Shape*>{onFill});
-    EXPECT_EQ(window->selectOpenShapes(false), (QList<Shape*>{onLine, onFill}));
+    EXPECT_EQ(window->windowPreferences().selectOpenShapes(true), QList<Shape*>{onFill});
+    EXPECT_EQ(window->windowPreferences().selectOpenShapes(false), (QList<Shape*>{onLine, onFill}));
 }
 
 TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
@@ -123,7 +126,7 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
     addDevice("Fibre9000", "Future laser");
     const QByteArray before = QJsonDocument(prefs->toJson()).toJson();
 
-    window->refreshDeviceList(QString());
+    window->devices().refreshDeviceList(QString());
 
     const QByteArray after = QJsonDocument(prefs->toJson()).toJson();
     const QString names = ".DeviceList | map(.Name)";
@@ -140,21 +143,21 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
 
 TEST_F(MainWindowUtilities, ImportedDeviceNoticeShowsTheNamesAsText)
 {
-    window->pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
+    window->devices().pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
     prefs->importedDeviceName = "<b>Shop</b>";
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        window->refreshDeviceList(QString());
+        window->devices().refreshDeviceList(QString());
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().at(0).title, "Device Profile Imported");
         EXPECT_TRUE(boxes.seen().at(0).text.contains("&lt;b&gt;Shop&lt;/b&gt; (1)"));
         EXPECT_TRUE(boxes.seen().at(0).text.contains("because \"&lt;b&gt;Shop&lt;/b&gt;\" already exists"));
         EXPECT_FALSE(boxes.seen().at(0).text.contains("<b>Shop"));
     }
-    EXPECT_EQ(window->pendingDevice, nullptr);
+    EXPECT_EQ(window->devices().pendingDevice, nullptr);
     EXPECT_TRUE(prefs->importedDeviceName.isEmpty());
     MessageBoxDriver none({});
-    window->refreshDeviceList(QString());
+    window->devices().refreshDeviceList(QString());
     EXPECT_TRUE(none.seen().isEmpty()) << "the notice shows once";
 }
 
@@ -163,8 +166,10 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
     appStartupRecord().settingsFolderCache = temp.path();
     const QString target = temp.filePath("exported.qvprefs");
     QString caption;
+    int asked = 0;
     setFileDialogRunner([&](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
         caption = request.caption;
+        ++asked;
         return FileDialogAnswer{{target}, 0};
     });
     form().actionLock_Aspect->setChecked(false);
@@ -172,13 +177,14 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
     setFileDialogRunner({});
 
     EXPECT_EQ(caption, "Export Prefences");
+    EXPECT_EQ(asked, 1) << "the action runs the command once";
     EXPECT_EQ(jq(".LockAspect", readTestFile(target)), "false") << "the window's state is saved first";
 }
 
 TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComesBack)
 {
     appStartupRecord().settingsFolderCache = temp.path();
-    window->editOriginWidget->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
+    window->selectionBar->editOriginWidget()->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
     form().actionLock_Aspect->setChecked(false);
     EXPECT_TRUE(sendLaserEvent(LE_SavePreferences));
     const QByteArray saved = readTestFile(preferencesFilePath());
@@ -190,7 +196,7 @@ TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComes
     sendLaserEvent(LE_ReloadPreferences);
     int h = -1;
     int v = -1;
-    window->editOriginWidget->getOrigin(h, v);
+    window->selectionBar->editOriginWidget()->getOrigin(h, v);
     EXPECT_EQ(h, ALIGN_LEFT);
     EXPECT_EQ(v, ALIGN_BOTTOM);
 }

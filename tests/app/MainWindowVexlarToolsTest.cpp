@@ -117,11 +117,11 @@ TEST_F(MainWindowVexlarTools, CommandsAreOfferedOnlyForTheTwoVexlarMachines)
     // No driver, then a GRBL machine: neither asks for a file or shows a dialog.
     chosenFile = writeFile("fw.bin", "firmware");
     MessageBoxDriver boxes({});
-    window->on_actionUpload_new_Firmware_triggered();
-    window->on_actionEdit_Calibration_Value_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionEdit_Calibration_Value_triggered();
     connectDriver<Protocol_GRBL>();
-    window->on_actionUpload_new_Firmware_triggered();
-    window->on_actionEdit_Calibration_Value_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionEdit_Calibration_Value_triggered();
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joined(commands());
@@ -132,7 +132,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2FirmwareAloneUploadsRenamesAndResetsWithout
     connectDriver<Protocol_Vexlar2>();
     chosenFile = writeFile("fw.bin", QByteArray("\x01\x02\xfe", 3));
     MessageBoxDriver boxes({});
-    window->on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().caption, "Select a firmware file");
     EXPECT_EQ(requests.first().filters, QStringList{"Firmware files (*.bin)"});
@@ -151,7 +151,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2CompanionFilesGoOnlyAfterTheUserAgreed)
 
     {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&No"))});
-        window->on_actionUpload_new_Firmware_triggered();
+        window->devices().on_actionUpload_new_Firmware_triggered();
         ASSERT_EQ(boxes.seen().size(), 1);
         const QString asked = boxes.seen().first().text;
         EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(folder.filePath("on_boot.gcode")))) << asked.toStdString();
@@ -161,7 +161,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2CompanionFilesGoOnlyAfterTheUserAgreed)
     }
 
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&Yes"))});
-    window->on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(fake.file("/sd/firmware.bin"), "firmware");
     EXPECT_EQ(fake.file("/sd/on_boot.gcode"), "G28\n");
@@ -174,7 +174,7 @@ TEST_F(MainWindowVexlarTools, UnreadableFirmwareFileSendsNothing)
     connectDriver<Protocol_Vexlar2>();
     chosenFile = folder.filePath("missing.bin");
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("OK"))});
-    window->on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().title, "Open failed");
     EXPECT_TRUE(boxes.seen().first().text.contains("missing.bin"));
@@ -182,7 +182,7 @@ TEST_F(MainWindowVexlarTools, UnreadableFirmwareFileSendsNothing)
 
     // A cancelled file choice sends nothing either.
     chosenFile.clear();
-    window->on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(requests.size(), 2);
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joined(commands());
 }
@@ -193,7 +193,7 @@ TEST_F(MainWindowVexlarTools, VexlarProFirmwareIsNamedAfterTheFileAndAsksForARes
     chosenFile = writeFile("vx3-1.2.bin", "pro firmware");
     writeFile("config", "ignored by the Vexlar Pro\n");
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("OK"))});
-    window->on_actionUpload_new_Firmware_triggered();
+    window->devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(fake.file("/system/vx3-1.2.bin"), "pro firmware");
     EXPECT_FALSE(fake.hasFile("/sd/config"));
     ASSERT_EQ(boxes.seen().size(), 1);
@@ -228,7 +228,7 @@ TEST_F(MainWindowVexlarTools, CalibrationValueIsShownAndWrittenWithinItsRange)
                 QTest::keyClicks(box, QString::fromLatin1(c.typed));
                 QTest::keyClick(box, Qt::Key_Return);
             })});
-        window->on_actionEdit_Calibration_Value_triggered();
+        window->devices().on_actionEdit_Calibration_Value_triggered();
         ASSERT_TRUE(steps.finished());
         EXPECT_EQ(title, "Vexlar2 Calibration value");
         const QJsonObject stored = QJsonDocument::fromJson(fake.file("/sd/focusdata.txt")).object();
@@ -241,7 +241,7 @@ TEST_F(MainWindowVexlarTools, CalibrationValueIsShownAndWrittenWithinItsRange)
     fake.clearRecord();
     ModalDialogDriver cancel({ModalDialogDriver::on<EditGenericNumberDialog>(
         "cancel", [](EditGenericNumberDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); })});
-    window->on_actionEdit_Calibration_Value_triggered();
+    window->devices().on_actionEdit_Calibration_Value_triggered();
     EXPECT_TRUE(cancel.finished());
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << "Cancel writes nothing: " << joined(commands());
 }
@@ -259,7 +259,7 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
             QTest::keyClicks(box, QStringLiteral("7.5"));
             QTest::keyClick(box, Qt::Key_Return);
         })});
-    window->on_actionEdit_Calibration_Value_triggered();
+    window->devices().on_actionEdit_Calibration_Value_triggered();
     ASSERT_TRUE(steps.finished());
     EXPECT_DOUBLE_EQ(shown, -4.0) << joined(fake.lines());
     const QJsonObject stored = QJsonDocument::fromJson(fake.file("/system/focusdata.txt")).object();
@@ -271,7 +271,7 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
 // Pro as one line "version", the console raised to show the answer.
 TEST_F(MainWindowVexlarTools, ShowInstalledFirmwareAsksTheControllerForItsVersion)
 {
-    window->on_actionShow_Installed_Firmware_triggered();
+    window->devices().on_actionShow_Installed_Firmware_triggered();
     EXPECT_FALSE(window->consoleDock->isVisibleTo(window.get())) << "no driver, nothing to ask";
 
     connectDriver<Protocol_Vexlar3>();

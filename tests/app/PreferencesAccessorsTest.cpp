@@ -1,6 +1,6 @@
 #include "app/PreferencesFixture.h"
 
-#include "prefs/PreferencesHooks.h"
+#include "app/prefs/FakePreferencesShell.h"
 
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
@@ -129,10 +129,8 @@ TEST_F(PreferencesAccessors, OriginPointAndMirroring)
 
 TEST_F(PreferencesAccessors, RecentFilesCompareCleanedPathsExactly)
 {
-    QStringList reported;
-    PreferencesHooks hooks;
-    hooks.addToRecentDocuments = [&reported](const QString& path) { reported.append(path); };
-    setPreferencesHooks(hooks);
+    FakePreferencesShell shell;
+    const QStringList& reported = shell.recentDocuments;
 
     struct Case {
         const char* added;

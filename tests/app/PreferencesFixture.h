@@ -2,7 +2,7 @@
 
 #include "GlobalStateFixture.h"
 #include "prefs/Preferences.h"
-#include "prefs/PreferencesHooks.h"
+#include "prefs/PreferencesShell.h"
 
 #include "base/RenderPreferences.h"
 #include "cutsettings/LayerTables.h"
@@ -15,7 +15,7 @@
 #include <memory>
 
 // A fresh program state with a global preferences record installed (as the
-// main window installs it), fresh layer tables, no hooks, and a temporary
+// main window installs it), fresh layer tables, no preferences shell, and a temporary
 // folder. The record is uninstalled and destroyed after each case.
 class PreferencesFixture : public GlobalStateFixture
 {
@@ -24,7 +24,7 @@ protected:
     {
         GlobalStateFixture::SetUp();
         resetLayerTables();
-        setPreferencesHooks({});
+        setPreferencesShell(nullptr);
         setPreferencesFileWriter({});
         prefs = std::make_unique<Preferences>();
         setGlobalPreferences(prefs.get());
@@ -38,7 +38,7 @@ protected:
         setDisplayTolerance(1.0f);
         setDeviceMirror(false, false);
         setImageSharingEnabled(true);
-        setPreferencesHooks({});
+        setPreferencesShell(nullptr);
         setPreferencesFileWriter({});
         resetLayerTables();
         GlobalStateFixture::TearDown();

@@ -1,14 +1,29 @@
 #include "app/PreferencesFixture.h"
 
 #include "MessageCapture.h"
+#include "app/prefs/FakePreferencesShell.h"
 
 #include <QDir>
 #include <QFile>
 
 // The theme list and the theme selection file, with the theme object's part
-// played by hooks: a user theme file's name is its first line.
+// played by a fake shell: a user theme file's name is its first line.
 
 namespace {
+
+// A user theme file's name is its first line. Only the user's files here:
+// the compiled-in themes are named by the theme object, whose tests cover them.
+class FirstLineShell : public FakePreferencesShell
+{
+public:
+    QString themeName(const QString& file) const override
+    {
+        if (file.startsWith(QLatin1Char(':')))
+            return QString();
+        QFile theme(file);
+        return theme.open(QIODevice::ReadOnly) ? QString::fromUtf8(theme.readLine()).trimmed() : QString();
+    }
+};
 
 class PreferencesThemes : public PreferencesFixture
 {
@@ -17,20 +32,10 @@ protected:
     {
         PreferencesFixture::SetUp();
         themes = path(QStringLiteral("settings/themes"));
-        PreferencesHooks hooks;
-        hooks.themesFolder = [this] { return themes; };
-        hooks.themeName = [](const QString& file) {
-            // Only the user's files here: the compiled-in themes are named
-            // by the theme object, whose tests cover them.
-            if (file.startsWith(QLatin1Char(':')))
-                return QString();
-            QFile theme(file);
-            return theme.open(QIODevice::ReadOnly) ? QString::fromUtf8(theme.readLine()).trimmed() : QString();
-        };
-        hooks.currentThemeName = [this] { return currentName; };
-        hooks.currentThemeApplied = [this] { return applied; };
-        hooks.renameCurrentTheme = [this](const QString& name) { currentName = name; };
-        setPreferencesHooks(hooks);
+        shell.folder = themes;
+        shell.currentName = QStringLiteral("Dark");
+        // The fixture's set-up took every shell out.
+        setPreferencesShell(&shell);
     }
 
     void addTheme(const QString& file, const QByteArray& name)
@@ -48,8 +53,7 @@ protected:
     }
 
     QString themes;
-    QString currentName = QStringLiteral("Dark");
-    bool applied = false;
+    FirstLineShell shell;
 };
 
 } // namespace
@@ -95,12 +99,12 @@ TEST_F(PreferencesThemes, AnUnwritableSelectionIsReportedAndLeftAlone)
 
 TEST_F(PreferencesThemes, DisplayName)
 {
-    EXPECT_EQ(prefs->themeDisplayName(), prefs->systemThemeName); // current theme not applied
-    applied = true;
+    EXPECT_EQ(prefs->themeDisplayName(), prefs->systemThemeName); // current theme not shell.applied
+    shell.applied = true;
     EXPECT_EQ(prefs->themeDisplayName(), QStringLiteral("Dark"));
-    currentName = QStringLiteral("System");
+    shell.currentName = QStringLiteral("System");
     EXPECT_EQ(prefs->themeDisplayName(), prefs->systemThemeName); // renamed to the translated name
-    EXPECT_EQ(currentName, prefs->systemThemeName);
+    EXPECT_EQ(shell.currentName, prefs->systemThemeName);
     addTheme(QStringLiteral("ocean.json"), "Ocean");
     prefs->setTheme(QStringLiteral("Ocean"));
     EXPECT_EQ(prefs->themeDisplayName(), QStringLiteral("Ocean"));

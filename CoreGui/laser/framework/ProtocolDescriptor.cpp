@@ -329,7 +329,7 @@ struct RuidaDescriptor : ProtocolDescriptor {
     RuidaDescriptor() : ProtocolDescriptor("Ruida", ":/res/icons/ruida_logo.png", 2, 0, notYetBuilt)
     {
         connectionKinds << 1 << 4 << 5;
-        description = QT_TRANSLATE_NOOP("Protocol", "Use this device for Ruida, Drellic LS, Skarvo Nova, LightObject R5, "
+        description = QT_TRANSLATE_NOOP("Protocol", "Use this device for Ruida, Drellic LS, Skarvo Zaro, LightObject R5, "
                                                     "Voccell DLS, Baisheng, etc");
         setDspRules(*this);
     }

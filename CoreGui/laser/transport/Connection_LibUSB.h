@@ -43,6 +43,8 @@ public:
     void setPortText(const QString& text) { m_portSpec = text; }
     void setAllowedIds(const QList<quint32>& ids) { m_allowedIds = ids; }
     void setEndpoints(unsigned char out, unsigned char in);
+    unsigned char outEndpoint() const { return m_outEndpoint; }
+    unsigned char inEndpoint() const { return m_inEndpoint; }
 
     QList<quint32> allowedIds() const { return m_allowedIds; }
     QString deviceName() const { return m_deviceName; }

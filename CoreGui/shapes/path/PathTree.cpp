@@ -3,7 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
-#include "shapes/ShapeGrid.h"
+#include "shapes/path/ContainerGrid.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -39,6 +39,21 @@ bool byArea(const PathTreeNode* a, const PathTreeNode* b)
     return std::fabs(a->area) < std::fabs(b->area);
 }
 
+// Paths that may enclose others: more than two vertices, closed unless open
+// ones are included, filed by the bounds their containment tests start from.
+ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, bool includeOpen)
+{
+    std::vector<ContainerGrid::Entry> entries;
+    for (const PathTreeNode* node : sorted) {
+        PathShape* path = node->path;
+        if (path->verts.size() > 2 && !path->prims.isEmpty() && (node->closed || includeOpen))
+            entries.push_back({path->Bounds(), std::fabs(node->area), node->index, node->index});
+    }
+    ContainerGrid grid;
+    grid.build(std::move(entries));
+    return grid;
+}
+
 } // namespace
 
 PathTree::~PathTree()
@@ -53,10 +68,8 @@ void PathTree::clear()
     index.clear();
 }
 
-bool PathTree::removeNode(PathTreeNode* node)
+void PathTree::unlink(PathTreeNode* node)
 {
-    if (!nodes.contains(node))
-        return false;
     if (node->parent)
         node->parent->children.removeOne(node);
     for (PathTreeNode* child : std::as_const(node->children)) {
@@ -64,6 +77,15 @@ bool PathTree::removeNode(PathTreeNode* node)
         if (node->parent)
             node->parent->children.append(child);
     }
+    node->parent = nullptr;
+    node->children.clear();
+}
+
+bool PathTree::removeNode(PathTreeNode* node)
+{
+    if (!nodes.contains(node))
+        return false;
+    unlink(node);
     nodes.removeOne(node);
     index.remove(node->shape);
     delete node;
@@ -119,18 +141,6 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     QElapsedTimer timer;
     timer.start();
 
-    QList<Shape*> containers;
-    for (Shape* s : shapes) {
-        if (!hasTreePath(s))
-            continue;
-        PathShape* path = s->GetPath();
-        if (path && path->verts.size() > 2 && (path->IsClosed() || includeOpen))
-            containers.append(s);
-    }
-    ShapeGrid grid;
-    grid.logging = logTiming;
-    grid.build(containers, ShapeGridMode::Bounds);
-
     QList<PathTreeNode*> sorted;
     for (int j = 0; j < shapes.size(); ++j) {
         auto* node = new PathTreeNode;
@@ -154,6 +164,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
 
     if (!skipNesting) {
         std::stable_sort(sorted.begin(), sorted.end(), byArea);
+        const ContainerGrid grid = containerGrid(sorted, includeOpen);
         qint64 lastProgress = -1000;
         for (int m = 0; m < sorted.size(); ++m) {
             PathTreeNode* o = sorted[m];
@@ -163,24 +174,14 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                 if (progress->cancelled())
                     return;
             }
-            QSet<Shape*> found;
-            grid.queryContaining(o->shape->Bounds(), found);
-            found.remove(o->shape);
-            QList<PathTreeNode*> candidates;
-            for (Shape* s : std::as_const(found)) {
-                if (PathTreeNode* n = index.value(s); n && n->path)
-                    candidates.append(n);
-            }
-            std::sort(candidates.begin(), candidates.end(), byArea);
-            PathTreeNode* best = nullptr;
-            for (PathTreeNode* l : std::as_const(candidates)) {
-                if (acceptsContainer(*l, *o, best, perLayer, skipFlagged, allowSameSetting))
-                    best = l;
-            }
-            if (best) {
-                o->parent = best;
-                best->children.append(o);
-                grid.remove(o->shape);
+            // The smallest accepted container; among equal areas the first in the input.
+            const int found = grid.findFirst(o->path->Bounds(), std::fabs(o->area), [&](int id) {
+                const PathTreeNode* l = nodes[id];
+                return l != o && acceptsContainer(*l, *o, nullptr, perLayer, skipFlagged, allowSameSetting);
+            });
+            if (found >= 0) {
+                o->parent = nodes[found];
+                o->parent->children.append(o);
             }
         }
         for (PathTreeNode* node : std::as_const(nodes)) {

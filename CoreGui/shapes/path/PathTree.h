@@ -44,6 +44,10 @@ public:
     // The node of shape goes; its children move to its parent. False when
     // shape has no node.
     bool removeShape(const Shape* shape);
+    // As removeShape, but the node stays in `nodes` (a root without children,
+    // no longer found by nodeOf) until the tree is cleared: a cut-order tour
+    // takes every shape out one by one and must not shift the list each time.
+    bool detachShape(const Shape* shape);
     // The node of oldShape stands for newShape (and its path) from now on.
     bool replaceShape(const Shape* oldShape, Shape* newShape);
     void assignDepths(PathTreeNode* node);
@@ -61,6 +65,8 @@ public:
     QList<PathTreeNode*> nodes; // owned, in input order
 
 private:
+    // Takes the node out of the hierarchy; its children move to its parent.
+    void unlink(PathTreeNode* node);
     bool acceptsContainer(const PathTreeNode& candidate, const PathTreeNode& inner, const PathTreeNode* best,
                           bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     QHash<const Shape*, PathTreeNode*> index;

@@ -28,11 +28,16 @@ PathTree::PathTree(const PathTree& other)
 
 bool PathTree::removeShape(const Shape* shape)
 {
-    for (PathTreeNode* n : std::as_const(nodes)) {
-        if (n->shape == shape)
-            return removeNode(n);
-    }
-    return false;
+    PathTreeNode* n = index.value(shape);
+    return n && removeNode(n);
+}
+
+bool PathTree::detachShape(const Shape* shape)
+{
+    PathTreeNode* n = index.take(shape);
+    if (n)
+        unlink(n);
+    return n != nullptr;
 }
 
 bool PathTree::replaceShape(const Shape* oldShape, Shape* newShape)

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -483,4 +487,46 @@ TEST(CutOptimizer, ImprovedToursKeepPassesInnerFirstAndUserChoices)
     EXPECT_EQ(startOf(block.scan), Point2(70, 70));
     EXPECT_EQ(endOf(block.scan), Point2(70, 71));
     EXPECT_LT(travelOf(order, Point2()), scoredTravel);
+}
+
+// Nine letters of outline, hole and island, far apart, in shuffled order: a
+// tour through the spatial index cuts every path once, each after everything
+// inside it, and finishes one letter before it moves to the next.
+TEST(CutOptimizer, LettersAreCutInsideOutOneAfterAnother)
+{
+    for (bool improve : {false, true}) {
+        for (int entry : {0, int(CutOptimizer::OptimalEntryPoint)}) {
+            Paths p;
+            QList<Shape*> items;
+            QHash<const Shape*, int> letterOf;
+            QHash<const Shape*, int> layerOf; // 0 island, 1 hole, 2 outline
+            for (int letter = 0; letter < 9; ++letter) {
+                const float x = 40.0f * float(letter % 3);
+                const float y = 40.0f * float(letter / 3);
+                const float sizes[] = {3.0f, 11.0f, 20.0f};
+                for (int ring = 0; ring < 3; ++ring) {
+                    const float inset = (20.0f - sizes[ring]) / 2;
+                    PathShape* s = p.add(pathfix::square(x + inset, y + inset, sizes[ring]), true);
+                    items.append(s);
+                    letterOf.insert(s, letter);
+                    layerOf.insert(s, ring);
+                }
+            }
+            std::shuffle(items.begin(), items.end(), std::mt19937(3));
+            PathTree tree;
+            tree.logTiming = false;
+            tree.build(items, false, false, true);
+            const int flags =
+                CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse | CutOptimizer::InnerFirst | entry;
+            const QList<Shape*> order = scoredTour(items, flags, {Point2(), &tree, nullptr, false, improve});
+            ASSERT_EQ(order.size(), items.size());
+            EXPECT_EQ(QSet<Shape*>(order.begin(), order.end()), QSet<Shape*>(items.begin(), items.end()));
+            for (qsizetype i = 0; i < order.size(); ++i) {
+                // Rings of one letter come island, hole, outline, side by side.
+                EXPECT_EQ(letterOf.value(order[i]), letterOf.value(order[i - i % 3])) << i;
+                EXPECT_EQ(layerOf.value(order[i]), int(i % 3)) << i << " improve " << improve;
+            }
+            EXPECT_EQ(letterOf.value(order.first()), 0) << "the letter nearest the head's start comes first";
+        }
+    }
 }

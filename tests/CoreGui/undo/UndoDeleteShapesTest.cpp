@@ -123,3 +123,29 @@ TEST_F(UndoDeleteShapesTest, ListDeletionRemovesGroupsLeftEmpty)
 }
 
 } // namespace
+
+// The document answers membership from its own record: deleting shapes from
+// the head, the middle and the tail, then undoing and redoing, must keep the
+// drawing order and what the document says it holds in step.
+TEST_F(UndoDeleteShapesTest, UndoAndRedoKeepTheDrawingOrderAndMembership)
+{
+    QList<Shape*> all;
+    for (int i = 0; i < 7; ++i)
+        all.append(path(i + 1));
+    const QList<Shape*> gone{all[0], all[3], all[4], all[6]};
+    const QList<Shape*> kept{all[1], all[2], all[5]};
+
+    undoHistory().push(new UndoDeleteShapes(&doc(), gone, false));
+    EXPECT_EQ(doc().AllShapes(true), kept);
+    for (Shape* s : gone)
+        EXPECT_FALSE(doc().ContainsShape(s));
+    undoHistory().undo();
+    EXPECT_EQ(doc().AllShapes(true), all);
+    for (Shape* s : all)
+        EXPECT_TRUE(doc().ContainsShape(s));
+    EXPECT_EQ(doc().shapes.count, 7u);
+    undoHistory().redo();
+    EXPECT_EQ(doc().AllShapes(true), kept);
+    EXPECT_FALSE(doc().ContainsShape(all[6]));
+    EXPECT_EQ(doc().LastShape(), all[5]);
+}

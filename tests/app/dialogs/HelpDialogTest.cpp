@@ -1,6 +1,6 @@
 #include "dialogs/HelpDialog.h"
 
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 
 #include <gtest/gtest.h>
 

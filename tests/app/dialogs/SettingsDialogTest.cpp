@@ -1,6 +1,7 @@
 #include "app/PreferencesFixture.h"
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "app/prefs/FakePreferencesShell.h"
 
 #include "EventRecorder.h"
 #include "ScopedVariable.h"
@@ -600,10 +601,13 @@ TEST_F(SettingsDialogTest, AnotherThemeIsStoredAndAsksForARestart)
     const QString themes = path("themes");
     ASSERT_TRUE(QDir().mkpath(themes));
     writeTestFile(themes + "/ocean.json", "{}");
-    PreferencesHooks hooks;
-    hooks.themesFolder = [themes] { return themes; };
-    hooks.themeName = [](const QString& file) { return file.endsWith("/ocean.json") ? QString("Ocean") : QString(); };
-    setPreferencesHooks(hooks);
+    struct OceanShell : FakePreferencesShell {
+        QString themeName(const QString& file) const override
+        {
+            return file.endsWith("/ocean.json") ? QString("Ocean") : QString();
+        }
+    } shell;
+    shell.folder = themes;
     writeEnvironment("0", "Passthrough");
 
     open();

@@ -2,11 +2,13 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
+#include "app/context/FakeAppContext.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectFile.h"
 #include "files/AutosaveKeeper.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 
 #include <sys/wait.h>
@@ -22,11 +24,8 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        AutosaveKeeper::Hooks hooks;
-        hooks.document = [this] { return currentDocument(); };
-        hooks.modalOpen = [this] { return modalOpen; };
-        hooks.showStatus = [this](const QString& text) { statusTexts.append(text); };
-        keeper = std::make_unique<AutosaveKeeper>(std::move(hooks));
+        context.project = document.get();
+        keeper = std::make_unique<AutosaveKeeper>(context);
         keeper->setClock([this] { return clock; });
         keeper->setFolders(path("appdata/autosave"), path("settings"));
     }
@@ -50,8 +49,7 @@ protected:
     }
 
     qint64 clock = 1'000'000;
-    bool modalOpen = false;
-    QStringList statusTexts;
+    FakeAppContext context;
     std::unique_ptr<AutosaveKeeper> keeper;
 };
 
@@ -85,7 +83,8 @@ TEST_F(AutosaveKeeperTest, UntitledProjectIsCopiedOnTheFirstDueTickWithItsRecord
     // Still modified, the timer runs again, and the status said what happened.
     EXPECT_TRUE(document->modified);
     EXPECT_TRUE(keeper->isRunning());
-    EXPECT_EQ(statusTexts, (QStringList{"Auto-save in progress...", ""}));
+    EXPECT_EQ(context.messageTexts(), (QStringList{"Auto-save in progress...", ""}));
+    EXPECT_EQ(context.messages[0].first, MsgStatus) << "the progress goes to the status line";
     // Write-and-rename leaves nothing beside the files.
     EXPECT_EQ(QDir(path("appdata/autosave")).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
 
@@ -118,10 +117,13 @@ TEST_F(AutosaveKeeperTest, NothingIsWrittenWhenOffUnmodifiedOrWhileAModalDialogR
     document->modified = true;
     keeper->lastAutosaveSecs = clock;
     clock += 10;
-    modalOpen = true;
-    keeper->tick();
-    EXPECT_TRUE(keeper->copyPath().isEmpty());
-    modalOpen = false;
+    {
+        QDialog modal;
+        modal.setModal(true);
+        modal.show();
+        keeper->tick();
+        EXPECT_TRUE(keeper->copyPath().isEmpty());
+    }
     keeper->tick();
     EXPECT_TRUE(keeper->copyPath().isEmpty()) << "the modal tick did not push the autosave back";
     clock += 10;

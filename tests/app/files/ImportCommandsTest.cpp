@@ -4,6 +4,7 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
+#include "app/context/FakeAppContext.h"
 #include "cutsettings/LayerTables.h"
 #include "device/WorkspaceExtents.h"
 #include "files/FileFilters.h"
@@ -73,10 +74,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        hooks.document = document.get();
-        hooks.viewCentre = [] { return Point2(40.0f, 30.0f); };
-        hooks.message = [this](int level, const QString& text) { messages.append({level, text}); };
-        hooks.openFile = [this](const QString& path) { opened.append(path); };
+        context.project = document.get();
     }
 
     QString pictureFile(const QString& name)
@@ -86,9 +84,14 @@ protected:
     }
     int undoSteps() const { return int(undoHistory().undoList().count); }
 
-    ImportHooks hooks;
-    QList<QPair<int, QString>> messages;
-    QStringList opened;
+    // Notes the projects it was asked to open.
+    struct RecordingOpener : ProjectOpener {
+        void openProject(const QString& path) override { opened.append(path); }
+        QStringList opened;
+    };
+
+    FakeAppContext context;
+    RecordingOpener opener;
     const ScopedTranslator twoSquares{"Two", {"two"}, true, false, make<TwoSquaresTranslator>};
     const ScopedTranslator oneSquare{"One", {"one"}, true, false, make<OneSquareTranslator>};
     const ScopedTranslator throwing{"Throws", {"boom"}, true, false, make<ThrowingTranslator>};
@@ -100,7 +103,7 @@ protected:
 TEST_F(ImportCommands, APngIsOneUndoStepNamedAfterItsFile)
 {
     const QString file = pictureFile("Logo.png");
-    ASSERT_TRUE(importFile(hooks, file, Point2(40.0f, 30.0f), true, false));
+    ASSERT_TRUE(importFile(context, opener, file, Point2(40.0f, 30.0f), true, false));
 
     ASSERT_EQ(document->ShapeCount(), 1);
     auto* bitmap = static_cast<BitmapShape*>(document->FirstShape());
@@ -121,7 +124,7 @@ TEST_F(ImportCommands, APngIsOneUndoStepNamedAfterItsFile)
 TEST_F(ImportCommands, AnImageExtensionInCapitalsIsReadAsABitmap)
 {
     const QString file = pictureFile("SCAN.PNG");
-    ASSERT_TRUE(importFile(hooks, file, Point2(), true, false));
+    ASSERT_TRUE(importFile(context, opener, file, Point2(), true, false));
     ASSERT_EQ(document->ShapeCount(), 1);
     EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Bitmap);
 }
@@ -129,14 +132,15 @@ TEST_F(ImportCommands, AnImageExtensionInCapitalsIsReadAsABitmap)
 TEST_F(ImportCommands, AnImportedGroupIsUngroupedInTheSameStep)
 {
     writeTestFile(path("art.two"), "content of seven");
-    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), true, false));
+    ASSERT_TRUE(importFile(context, opener, path("art.two"), Point2(), true, false));
     EXPECT_EQ(bytesSeen, 16) << "the translator gets the whole file";
     EXPECT_EQ(document->ShapeCount(), 2);
     EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Path);
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_EQ(undoHistory().undoText(), "Import art");
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().second.startsWith("File imported in ")) << messages.last().second.toStdString();
+    ASSERT_FALSE(context.messages.isEmpty());
+    const QString& reported = context.messages.last().second;
+    EXPECT_TRUE(reported.startsWith("File imported in ")) << reported.toStdString();
 
     undoHistory().undo();
     EXPECT_EQ(document->ShapeCount(), 0);
@@ -147,8 +151,8 @@ TEST_F(ImportCommands, GroupImportedShapesKeepsTheGroupAndUnwrapsASingleChild)
     prefs->GroupImportedShapes = true;
     writeTestFile(path("art.two"), "x");
     writeTestFile(path("art.one"), "x");
-    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), true, false));
-    ASSERT_TRUE(importFile(hooks, path("art.one"), Point2(), true, false));
+    ASSERT_TRUE(importFile(context, opener, path("art.two"), Point2(), true, false));
+    ASSERT_TRUE(importFile(context, opener, path("art.one"), Point2(), true, false));
     ASSERT_EQ(document->shapes.count, 2u);
     EXPECT_EQ(document->FirstShape()->GetType(), ShapeKind::Group);
     EXPECT_EQ(document->LastShape()->GetType(), ShapeKind::Path) << "a group of one child gives the child";
@@ -158,7 +162,7 @@ TEST_F(ImportCommands, GroupImportedShapesKeepsTheGroupAndUnwrapsASingleChild)
 TEST_F(ImportCommands, OpeningAnArtFileAddsItWithoutAnUndoStep)
 {
     writeTestFile(path("art.two"), "x");
-    ASSERT_TRUE(importFile(hooks, path("art.two"), Point2(), false, false));
+    ASSERT_TRUE(importFile(context, opener, path("art.two"), Point2(), false, false));
     EXPECT_EQ(document->shapes.count, 2u) << "always ungrouped";
     EXPECT_TRUE(selection.list.isEmpty());
     EXPECT_EQ(undoSteps(), 0);
@@ -168,7 +172,7 @@ TEST_F(ImportCommands, CentreImportedShapesPutsEveryImportAtTheWorkspaceCentre)
 {
     prefs->CenterImportedShapes = true;
     workspaceExtents().workAreaSize = Point2(300.0f, 200.0f);
-    ASSERT_TRUE(importFile(hooks, pictureFile("a.png"), Point2(5.0f, 5.0f), true, true));
+    ASSERT_TRUE(importFile(context, opener, pictureFile("a.png"), Point2(5.0f, 5.0f), true, true));
     const Rect2& bounds = document->FirstShape()->Bounds();
     EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 150.0f, 1e-3f);
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 100.0f, 1e-3f);
@@ -179,16 +183,16 @@ TEST_F(ImportCommands, AProjectIntoAnEmptyDocumentAsksFirst)
     writeTestFile(path("job.qvpj2"), "<project/>");
     {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Cancel")});
-        EXPECT_TRUE(importFile(hooks, path("job.qvpj2"), Point2(), true, false));
+        EXPECT_TRUE(importFile(context, opener, path("job.qvpj2"), Point2(), true, false));
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Import Corvane Project?");
     }
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(opener.opened.isEmpty());
     {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Open")});
-        EXPECT_TRUE(importFile(hooks, path("job.qvpj2"), Point2(), true, false));
+        EXPECT_TRUE(importFile(context, opener, path("job.qvpj2"), Point2(), true, false));
     }
-    EXPECT_EQ(opened, QStringList({path("job.qvpj2")}));
+    EXPECT_EQ(opener.opened, QStringList({path("job.qvpj2")}));
     EXPECT_EQ(document->ShapeCount(), 0);
     EXPECT_EQ(undoSteps(), 0);
 }
@@ -213,15 +217,15 @@ TEST_F(ImportCommands, FailuresAreShownOnceAndChangeNothing)
     };
     for (const Case& c : cases) {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_FALSE(importFile(hooks, c.file, Point2(), true, false)) << c.file.toStdString();
+        EXPECT_FALSE(importFile(context, opener, c.file, Point2(), true, false)) << c.file.toStdString();
         if (c.title) {
             ASSERT_EQ(boxes.seen().size(), 1) << c.file.toStdString();
             EXPECT_EQ(boxes.seen()[0].title, c.title);
             EXPECT_TRUE(boxes.seen()[0].text.contains(c.text)) << boxes.seen()[0].text.toStdString();
         } else {
             EXPECT_TRUE(boxes.seen().isEmpty());
-            ASSERT_FALSE(messages.isEmpty());
-            EXPECT_EQ(messages.last().second, "Nothing imported");
+            ASSERT_FALSE(context.messages.isEmpty());
+            EXPECT_EQ(context.messages.last().second, "Nothing imported");
         }
         EXPECT_EQ(document->ShapeCount(), 0);
         EXPECT_EQ(undoSteps(), 0);
@@ -236,7 +240,7 @@ TEST_F(ImportCommands, AFifoNamedLikeArtOrAnImageIsRefusedWithoutWaiting)
         FifoWatchdog watchdog(path(name));
         ASSERT_TRUE(watchdog.made()) << name;
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape), MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_FALSE(importFile(hooks, path(name), Point2(), true, false)) << name;
+        EXPECT_FALSE(importFile(context, opener, path(name), Point2(), true, false)) << name;
         EXPECT_FALSE(watchdog.releasedABlockedReader()) << name;
         ASSERT_FALSE(boxes.seen().isEmpty()) << name;
         EXPECT_EQ(boxes.seen().last().title, "Open failed") << name;
@@ -248,7 +252,7 @@ TEST_F(ImportCommands, AFifoNamedLikeArtOrAnImageIsRefusedWithoutWaiting)
 TEST_F(ImportCommands, TheImportCommandImportsEachChosenFileAsItsOwnStep)
 {
     answer({pictureFile("one.png"), pictureFile("two.png")});
-    runImportCommand(hooks);
+    runImportCommand(context, opener);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Import a file");
     EXPECT_EQ(requests[0].filters, importFileFilter());
@@ -258,6 +262,30 @@ TEST_F(ImportCommands, TheImportCommandImportsEachChosenFileAsItsOwnStep)
     EXPECT_EQ(document->ShapeCount(), 2);
     EXPECT_EQ(undoSteps(), 2);
     EXPECT_EQ(undoHistory().undoText(), "Import two");
+}
+
+// Opening a project in place of its import replaces the document: the files
+// chosen after it go into the project then current, not the one it replaced.
+TEST_F(ImportCommands, FilesAfterAProjectOpenedInsteadGoIntoTheOpenedProject)
+{
+    struct ReplacingOpener : ProjectOpener {
+        void openProject(const QString&) override { context.project = &opened; }
+        FakeAppContext& context;
+        ProjectDocument opened;
+        explicit ReplacingOpener(FakeAppContext& context) : context(context) {}
+    } replacing(context);
+    writeTestFile(path("job.qvpj2"), "<project/>");
+    answer({path("job.qvpj2"), pictureFile("after.png")});
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&Open")});
+        runImportCommand(context, replacing);
+        EXPECT_EQ(boxes.seen().size(), 1);
+    }
+    EXPECT_EQ(document->ShapeCount(), 0);
+    EXPECT_EQ(replacing.opened.ShapeCount(), 1);
+    // The opened project goes before the fixture's.
+    selection.list.clear();
+    undoHistory().clear();
 }
 
 TEST_F(ImportCommands, TheImageChooserOffersTheImageFilter)
@@ -277,7 +305,7 @@ TEST_F(ImportCommands, ADxfDrawingIsImportedThroughItsRegisteredTranslator)
     QFile source(testpaths::testData(QStringLiteral("dxf/r2000.dxf")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     writeTestFile(path("drawing.dxf"), source.readAll());
-    ASSERT_TRUE(importFile(hooks, path("drawing.dxf"), Point2(), true, false));
+    ASSERT_TRUE(importFile(context, opener, path("drawing.dxf"), Point2(), true, false));
     EXPECT_GE(document->ShapeCount(), 10);
     EXPECT_EQ(undoHistory().undoText(), "Import drawing");
     for (MinNode* node = document->shapes.head; node; node = node->next) {

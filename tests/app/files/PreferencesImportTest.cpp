@@ -8,20 +8,7 @@
 
 namespace {
 
-class PreferencesImport : public FilesFixture
-{
-protected:
-    void SetUp() override
-    {
-        FilesFixture::SetUp();
-        hooks.importBundle = [this](const QString& file) { bundles.append(file); };
-        hooks.reloadPreferences = [this] { ++reloads; };
-    }
-
-    PreferencesImportHooks hooks;
-    QStringList bundles;
-    int reloads = 0;
-};
+using PreferencesImport = FilesFixture;
 
 } // namespace
 
@@ -68,9 +55,7 @@ TEST_F(PreferencesImport, APreferencesFileIsConfirmedWhateverTheCaseOfItsExtensi
 
 TEST_F(PreferencesImport, BundlesGoToTheBundleImport)
 {
-    EXPECT_TRUE(importPreferencesFile(path("b.QVZIP"), hooks));
-    EXPECT_EQ(bundles, QStringList({path("b.QVZIP")}));
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(importPreferencesFile(path("b.QVZIP"), nullptr), PreferencesImportResult::Bundle);
 }
 
 TEST_F(PreferencesImport, OnlyAPreferencesDocumentReplacesPrefsIni)
@@ -81,18 +66,17 @@ TEST_F(PreferencesImport, OnlyAPreferencesDocumentReplacesPrefsIni)
     ASSERT_TRUE(prefs->save(preferencesFilePath()));
     const QByteArray current = readTestFile(preferencesFilePath());
 
-    EXPECT_FALSE(importPreferencesFile(QString(), hooks)) << "nothing for an empty path";
+    EXPECT_EQ(importPreferencesFile(QString(), nullptr), PreferencesImportResult::Nothing)
+        << "nothing for an empty path";
     writeTestFile(path("broken.qvprefs"), "not json");
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_FALSE(importPreferencesFile(path("broken.qvprefs"), hooks));
+        EXPECT_EQ(importPreferencesFile(path("broken.qvprefs"), nullptr), PreferencesImportResult::Nothing);
         EXPECT_EQ(boxes.seen().size(), 1);
     }
     EXPECT_EQ(readTestFile(preferencesFilePath()), current);
-    EXPECT_EQ(reloads, 0);
 
     writeTestFile(path("good.qvprefs"), R"({"LastImportPath": "after"})");
-    EXPECT_TRUE(importPreferencesFile(path("good.qvprefs"), hooks));
+    EXPECT_EQ(importPreferencesFile(path("good.qvprefs"), nullptr), PreferencesImportResult::Preferences);
     EXPECT_EQ(readTestFile(preferencesFilePath()), R"({"LastImportPath": "after"})");
-    EXPECT_EQ(reloads, 1);
 }

@@ -2,9 +2,11 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "TestFiles.h"
+#include "app/context/FakeAppContext.h"
 #include "base/RenderPreferences.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectFile.h"
+#include "files/AutosaveKeeper.h"
 #include "files/FileFilters.h"
 #include "files/SaveCommands.h"
 #include "laser/framework/ProtocolMsgCallback.h"
@@ -20,14 +22,18 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        hooks.document = document.get();
-        hooks.stopAutosaveTimer = [this] { autosaveRunning = false; };
-        hooks.startAutosaveTimer = [this] { autosaveRunning = true; };
-        hooks.clearAutosaveFiles = [this] { ++autosaveClears; };
-        hooks.refreshRecentMenus = [this] { ++menuRefreshes; };
-        hooks.message = [this](int level, const QString& text) { messages.append({level, text}); };
-        hooks.setLastSaveTime = [this](qint64 seconds) { lastSave = seconds; };
-        hooks.selection = [this] { return selection.list.shapes; };
+        context.project = document.get();
+        keeper = std::make_unique<AutosaveKeeper>(context);
+        keeper->setFolders(path("appdata/autosave"), path("settings"));
+        context.keeper = keeper.get();
+        prefs->AutoSaveSeconds = 10;
+        keeper->start();
+    }
+    void TearDown() override
+    {
+        context.shapes.list.clear();
+        keeper.reset();
+        FilesFixture::TearDown();
     }
 
     PathShape* addSquare()
@@ -59,12 +65,8 @@ protected:
         return reread.ShapeCount();
     }
 
-    SaveHooks hooks;
-    bool autosaveRunning = true;
-    int autosaveClears = 0;
-    int menuRefreshes = 0;
-    qint64 lastSave = 0;
-    QList<QPair<int, QString>> messages;
+    FakeAppContext context;
+    std::unique_ptr<AutosaveKeeper> keeper;
 };
 
 } // namespace
@@ -72,8 +74,12 @@ protected:
 TEST_F(SaveCommands, SaveAsWithTheProjectFilterWritesTheNewFormat)
 {
     addSquare();
+    document->modified = true;
+    ASSERT_TRUE(keeper->autosave());
+    const QString autosaveCopy = keeper->copyPath();
+    ASSERT_TRUE(QFile::exists(autosaveCopy));
     answer({path("x")}, 1);
-    ASSERT_TRUE(saveProject(hooks, true, false));
+    ASSERT_TRUE(saveProject(context, true, false));
 
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Save Project");
@@ -91,18 +97,17 @@ TEST_F(SaveCommands, SaveAsWithTheProjectFilterWritesTheNewFormat)
     EXPECT_EQ(prefs->ProjectSaveVersion, 1);
     EXPECT_EQ(prefs->LastProjectPath, temp.path());
     EXPECT_EQ(prefs->RecentFiles.value(0), written);
-    EXPECT_EQ(menuRefreshes, 1);
-    EXPECT_EQ(autosaveClears, 1);
-    EXPECT_FALSE(autosaveRunning) << "restarted only when the document changes again";
-    EXPECT_GT(lastSave, 0);
-    EXPECT_TRUE(messages.contains(qMakePair(int(MsgStatus), QString("Project file saved as x."))));
+    EXPECT_FALSE(QFile::exists(autosaveCopy)) << "the saved project's autosave copy stays";
+    EXPECT_FALSE(QFile::exists(keeper->restoreRecordPath()));
+    EXPECT_FALSE(keeper->isRunning()) << "restarted only when the document changes again";
+    EXPECT_TRUE(context.messages.contains(qMakePair(MsgStatus, QString("Project file saved as x."))));
 }
 
 TEST_F(SaveCommands, TheLegacyFilterWritesTheLegacyFormat)
 {
     addSquare();
     answer({path("old")}, 0);
-    ASSERT_TRUE(saveProject(hooks, true, false));
+    ASSERT_TRUE(saveProject(context, true, false));
     qint32 version = -1;
     EXPECT_EQ(shapesIn(path("old.qvpj"), &version), 1);
     EXPECT_EQ(version, 0);
@@ -112,15 +117,15 @@ TEST_F(SaveCommands, TheLegacyFilterWritesTheLegacyFormat)
 TEST_F(SaveCommands, PlainSaveWritesTheOwnFileAndAsksOnlyTheFirstTime)
 {
     addSquare();
-    EXPECT_FALSE(saveProject(hooks, false, false)) << "cancelled";
+    EXPECT_FALSE(saveProject(context, false, false)) << "cancelled";
     EXPECT_EQ(requests.size(), 1) << "never saved: the dialog is shown";
-    EXPECT_TRUE(autosaveRunning) << "nothing happened";
+    EXPECT_TRUE(keeper->isRunning()) << "nothing happened";
     EXPECT_TRUE(document->fileName.isEmpty());
 
     answer({path("plan")}, 1);
-    ASSERT_TRUE(saveProject(hooks, false, false));
+    ASSERT_TRUE(saveProject(context, false, false));
     addSquare();
-    ASSERT_TRUE(saveProject(hooks, false, false));
+    ASSERT_TRUE(saveProject(context, false, false));
     EXPECT_EQ(requests.size(), 2);
     EXPECT_EQ(shapesIn(path("plan.qvpj2")), 2);
 }
@@ -131,7 +136,7 @@ TEST_F(SaveCommands, AFailedSaveLeavesTheOldFileAndTheNameAsTheyWere)
     const QString file = path("kept/plan.qvpj2");
     addSquare();
     answer({file}, 1);
-    ASSERT_TRUE(saveProject(hooks, true, false));
+    ASSERT_TRUE(saveProject(context, true, false));
     const QByteArray before = readTestFile(file);
     ASSERT_FALSE(before.isEmpty());
     addSquare();
@@ -141,7 +146,7 @@ TEST_F(SaveCommands, AFailedSaveLeavesTheOldFileAndTheNameAsTheyWere)
         GTEST_SKIP() << "this system lets every file be created";
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_FALSE(saveProject(hooks, false, false));
+        EXPECT_FALSE(saveProject(context, false, false));
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Save failed");
         EXPECT_TRUE(boxes.seen()[0].text.contains("was unable to create")) << boxes.seen()[0].text.toStdString();
@@ -149,13 +154,13 @@ TEST_F(SaveCommands, AFailedSaveLeavesTheOldFileAndTheNameAsTheyWere)
     EXPECT_EQ(readTestFile(file), before);
     EXPECT_EQ(QDir(path("kept")).entryList(QDir::Files), QStringList({"plan.qvpj2"})) << "no backup or partial file";
     EXPECT_TRUE(document->modified);
-    EXPECT_TRUE(autosaveRunning);
+    EXPECT_TRUE(keeper->isRunning());
 
     // Save As into the same folder: the document keeps its name.
     answer({path("kept/renamed")}, 1);
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-        EXPECT_FALSE(saveProject(hooks, true, false));
+        EXPECT_FALSE(saveProject(context, true, false));
         EXPECT_EQ(boxes.seen().size(), 1);
     }
     EXPECT_EQ(document->fileName, file);
@@ -167,7 +172,7 @@ TEST_F(SaveCommands, ATemplateKeepsTheDocumentsNameAndState)
     addSquare();
     document->fileName = path("plan.qvpj2");
     answer({path("base")}, 0);
-    ASSERT_TRUE(saveProject(hooks, true, true));
+    ASSERT_TRUE(saveProject(context, true, true));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].filters, QStringList({"Corvane Project Template (*.qvt)"}));
     EXPECT_EQ(requests[0].caption, "Save Template");
@@ -187,10 +192,10 @@ TEST_F(SaveCommands, ATemplateKeepsTheDocumentsNameAndState)
 TEST_F(SaveCommands, OneBitmapExportsToAnImageNamedInCapitals)
 {
     BitmapShape* bitmap = addPicture();
-    selection.list.add(bitmap);
+    context.shapes.list.add(bitmap);
     const int pngFilter = int(exportFileFilter().size());
     answer({path("X.PNG")}, pngFilter);
-    exportShapes(hooks);
+    exportShapes(context);
 
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Export selected vectors to file");
@@ -222,7 +227,7 @@ TEST_F(SaveCommands, AnExportWithoutSelectionWritesEveryShapeThroughItsTranslato
     addSquare();
     const QStringList filters = exportFileFilter();
     answer({path("out")}, int(filters.indexOf("Count Files (*.cnt)")));
-    exportShapes(hooks);
+    exportShapes(context);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Export project vectors to file");
     EXPECT_EQ(requests[0].filters, filters) << "no image filters for several shapes";

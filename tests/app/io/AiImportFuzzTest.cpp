@@ -36,5 +36,5 @@ TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
             EXPECT_LE(ai->shapesCreated, limits.maxShapes);
         });
     }
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

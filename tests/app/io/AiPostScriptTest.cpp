@@ -129,17 +129,17 @@ TEST_F(AiPostScript, OurOwnExportReimportsWithTheSameOutlinesAndLayers)
     ASSERT_TRUE(AITranslator().Export(shapes, &buffer));
     const QByteArray drawing = buffer.data();
 
-    // Points land relative to the page origin that the file's bounding box gives.
+    // Points land where they were drawn: the file's bounding box (its
+    // corner at 5, 10 mm) is no origin.
     import(drawing);
-    const Point2 origin = last->pageOrigin;
-    EXPECT_NEAR(origin.x, 5.0, 0.01);
-    EXPECT_NEAR(origin.y, 10.0, 0.01);
+    EXPECT_NEAR(last->pageBox.x, 5.0, 0.01);
+    EXPECT_NEAR(last->pageBox.y, 10.0, 0.01);
     QList<QList<Point2>> expected;
     for (Shape* shape : shapes) {
         const XForm world = shape->GetWorldTransform();
         QList<Point2> points;
         for (const Point2& p : vertexPositions(shape->GetPath()))
-            points.append(world.map(p) + origin);
+            points.append(world.map(p));
         expected.append(points);
     }
     const struct {
@@ -186,7 +186,7 @@ TEST_F(AiPostScript, HeaderComments)
         import("%!PS-Adobe-3.0\n" + QByteArray(c.header) + "%%EndComments\n0 0 m\n");
         EXPECT_FLOAT_EQ(last->fileFormatVersion, c.version);
         EXPECT_NEAR(last->pageBox.x, c.boxX, 0.01);
-        EXPECT_NEAR(last->pageOrigin.x, c.boxX, 0.01);
+        EXPECT_EQ(last->pageOrigin, Point2(0.0f, 0.0f)); // absolute positions
     }
 }
 

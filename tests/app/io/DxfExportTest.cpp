@@ -116,6 +116,8 @@ TEST_F(DxfExport, EzdxfAuditsBothVersionsCleanAndReadsEveryEntity)
              expectPoint(e.value("major"), 0, 10);
              EXPECT_DOUBLE_EQ(e.value("ratio").toDouble(), 0.5);
              EXPECT_NEAR(e.value("end").toDouble(), 2 * M_PI, 1e-6);
+             // Read back whole: an end above 2 pi would be an empty arc.
+             EXPECT_DOUBLE_EQ(e.value("span").toDouble(), 2 * M_PI);
          }},
         {"SPLINE", "Layer_2",
          [](const QJsonObject& e) {

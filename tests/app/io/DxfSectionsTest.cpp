@@ -204,3 +204,37 @@ TEST_F(DxfSections, AMirroredDeviceMirrorsTheResult)
     EXPECT_EQ(imported->transform.m11, -1.0f);
     EXPECT_EQ(imported->transform.m22, 1.0f);
 }
+
+// What the import cannot take is counted, one line per kind; records that
+// draw nothing of their own are passed over in silence.
+TEST_F(DxfSections, WhatCannotBeTakenIsCountedByKind)
+{
+    QByteArray manyKinds = "0 LINE|10 0|20 0|11 10|21 0";
+    QStringList manyLines;
+    for (int i = 0; i < 25; ++i) {
+        const QByteArray kind = "KIND" + QByteArray::number(i);
+        manyKinds += "|0 " + kind + "|10 0|20 0";
+        if (i < 20)
+            manyLines.append(QString::fromLatin1(kind) + " entities (not supported): 1");
+    }
+    manyLines.append("Other shapes: 5");
+    const struct {
+        const char* name;
+        QByteArray entities;
+        QStringList lines;
+    } cases[] = {
+        {"kinds with counts",
+         "0 LINE|10 0|20 0|11 10|21 0|0 HATCH|8 0|0 HATCH|8 0|0 SOLID|10 0|20 0|0 VIEWPORT|10 0|0 ATTDEF|1 x"
+         "|0 SPLINE|70 8|71 3|0 WEIRD\x01|10 0",
+         {"HATCH entities (not supported): 2", "SOLID entities (not supported): 1",
+          "SPLINE entities without control or fit points: 1", "Entities of unknown kinds: 1"}},
+        {"a kind per record", manyKinds, manyLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Shape> imported = import(drawing(c.entities));
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(leavesOf(imported.get(), ShapeKind::Path).size(), 1);
+        EXPECT_EQ(translator->warnings.lines(), c.lines);
+    }
+}

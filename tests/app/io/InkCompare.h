@@ -99,6 +99,18 @@ inline qint64 inkAwayFrom(const Ink& a, const Ink& b)
     return away;
 }
 
+// Intersection over union of two inks of one page size.
+inline double inkIoU(const Ink& a, const Ink& b)
+{
+    qint64 both = 0, either = 0;
+    for (size_t y = 0; y < a.mask.size(); ++y)
+        for (size_t x = 0; x < a.mask[y].size(); ++x) {
+            both += a.mask[y][x] && b.mask[y][x];
+            either += a.mask[y][x] || b.mask[y][x];
+        }
+    return either ? double(both) / double(either) : 0.0;
+}
+
 // A reference rendering of a page against our render (covering area, in
 // document millimetres) placed with the page's top-left corner at origin:
 // the ink boxes within the bounds tolerance, and under 1 % of the ink

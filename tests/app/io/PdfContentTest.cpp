@@ -44,6 +44,7 @@ protected:
     GroupShape* run(const QByteArray& content, const PDFObject_Dictionary* holder = nullptr)
     {
         translator = translatorFor();
+        translator->hasPdfContent = true;
         root = std::make_unique<GroupShape>();
         translator->rootGroup = translator->currentGroup = root.get();
         translator->interpretContent(holder, content, 0);
@@ -88,8 +89,13 @@ TEST_F(PdfContent, PathsAreBuiltClosedAndSnapped)
          {{{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}}},
         // A segment shorter than 0.0025 mm adds nothing.
         {"0 0 m 0.001 0 l 50 0 l S", {{{0, 0}, {50, 0}}}, {{{false, 0, 1}}}},
-        // Each subpath is a path; only the last is closed.
+        // Each subpath is a path; a fill closes every one of them.
         {"0 0 m 10 0 l 10 10 l 20 20 m 30 20 l 30 30 l f", {{{0, 0}, {10, 0}, {10, 10}}, {{20, 20}, {30, 20}, {30, 30}}},
+         {{{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}, {{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}}},
+        {"0 0 m 10 0 l 10 10 l 20 20 m 30 20 l 30 30 l B*", {{{0, 0}, {10, 0}, {10, 10}}, {{20, 20}, {30, 20}, {30, 30}}},
+         {{{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}, {{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}}},
+        // A stroke leaves them open; "s" closes only the last.
+        {"0 0 m 10 0 l 10 10 l 20 20 m 30 20 l 30 30 l s", {{{0, 0}, {10, 0}, {10, 10}}, {{20, 20}, {30, 20}, {30, 30}}},
          {{{false, 0, 1}, {false, 1, 2}}, {{false, 0, 1}, {false, 1, 2}, {false, 2, 0}}}},
         // Curves: a straight one becomes a line; v and y take their missing control point.
         {"0 0 m 10 0 20 0 30 0 c 30 10 30 20 30 30 c S", {{{0, 0}, {30, 0}, {30, 30}}}, {{{false, 0, 1}, {false, 1, 2}}}},
@@ -321,4 +327,46 @@ TEST(PdfColor, GreyConversions)
     EXPECT_EQ(cmykToGray(paper), 255);
     EXPECT_EQ(pdfComponentByte(std::nanf("")), 0);
     EXPECT_EQ(pdfCmykColor(0, 0, 0, 0.5f), QColor(128, 128, 128));
+}
+
+// Clipping paths cut what is painted after them with the boolean engine:
+// fills as areas, strokes as lines; the clip outline itself is never drawn.
+TEST_F(PdfContent, ClippingPathsCutWhatIsPaintedAfterThem)
+{
+    const QByteArray band = "0 0 m 100 0 l 100 20 l 0 20 l h f";
+    const struct {
+        const char* name;
+        QByteArray content;
+        QList<QRectF> boxes; // of the painted paths, in points
+        bool curveKept;
+        int warnings;
+    } cases[] = {
+        {"a fill cut by a rectangle", "0 0 50 50 re W n " + band, {QRectF(0, 0, 50, 20)}, false, 0},
+        {"a stroke cut by a rectangle", "0 0 50 50 re W n -10 10 m 100 10 l S", {QRectF(0, 10, 50, 0)}, false, 0},
+        {"clips narrow each other", "0 0 50 50 re W n 25 0 50 50 re W n " + band, {QRectF(25, 0, 25, 20)}, false, 0},
+        {"the state's restore ends the clip", "q 0 0 50 50 re W n Q " + band, {QRectF(0, 0, 100, 20)}, false, 0},
+        {"a fill wholly inside keeps its curves", "0 0 100 100 re W n 10 10 m 10 30 30 30 30 10 c h f",
+         {QRectF(10, 10, 20, 15)}, true, 0},
+        {"a fill wholly outside is gone", "0 0 10 10 re W n 50 50 m 60 50 l 60 60 l h f", {}, false, 0},
+        {"a stroke under two outlines is kept, with a word", "0 0 10 10 re 20 0 10 10 re W n -5 5 m 40 5 l S",
+         {QRectF(-5, 5, 45, 0)}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.content);
+        const QList<PathShape*> drawn = paths();
+        ASSERT_EQ(drawn.size(), c.boxes.size());
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            const Rect2 box = drawn[i]->Bounds();
+            const QRectF& expected = c.boxes[i];
+            EXPECT_NEAR(box.x, expected.x() * kPointMm, 0.01);
+            EXPECT_NEAR(box.y, expected.y() * kPointMm, 0.01);
+            EXPECT_NEAR(box.x + box.w, expected.right() * kPointMm, 0.01);
+            EXPECT_NEAR(box.y + box.h, expected.bottom() * kPointMm, 0.01);
+            const bool curves = std::any_of(drawn[i]->prims.begin(), drawn[i]->prims.end(),
+                                            [](const PathPrim& p) { return p.isBezier(); });
+            EXPECT_EQ(curves, c.curveKept);
+        }
+        EXPECT_EQ(translator->warnings.lines().size(), c.warnings) << translator->warnings.lines().join('\n').toStdString();
+    }
 }

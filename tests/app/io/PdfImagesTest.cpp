@@ -330,3 +330,31 @@ TEST(PdfImageCodecs, PngPredictorsAndTiffEntries)
     EXPECT_EQ(tiff.size(), 122 + 4);
     EXPECT_EQ(tiff.mid(122), "data");
 }
+
+// An image is never cut by a clipping path: one the clip would cut is kept
+// whole and named in the warnings; one inside its clip (as writers clip an
+// image to its own edges) needs no word.
+TEST_F(PdfImages, ImagesUnderAClipAreKeptWholeAndNamedWhenCut)
+{
+    const QByteArray image = "q 40 0 0 20 0 0 cm\nBI /W 2 /H 1 /BPC 8 /CS /G\nID \x40\x80\nEI Q\n";
+    const struct {
+        const char* label;
+        QByteArray clip;
+        int warnings;
+    } cases[] = {
+        {"no clip", "", 0},
+        {"clipped to its own edges", "0 0 40 20 re W n\n", 0},
+        {"half cut away", "0 0 20 20 re W n\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PdfWriter pdf;
+        pdf.onePageTree("/Contents 4 0 R");
+        pdf.stream(4, "", c.clip + image);
+        result = import(pdf.finish("/Root 1 0 R"));
+        const QList<BitmapShape*> images = imagesIn(result.get());
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_NEAR(images.front()->Bounds().w, 40 * kPointMm, 0.1);
+        EXPECT_EQ(last->warnings.lines().size(), c.warnings) << last->warnings.lines().join('\n').toStdString();
+    }
+}

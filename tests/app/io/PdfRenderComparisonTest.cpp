@@ -22,36 +22,41 @@ namespace {
 
 const QString fixtureFolder = testpaths::testData(QStringLiteral("pdf/"));
 
+// How our render must match poppler's: the ink within 2 pixels (against
+// pdftocairo), or the filled area at an IoU of 0.95 or more (against pdftoppm).
+enum class Match { SameInk, SameArea };
+
 class PdfRenderComparison : public AiImportTest
 {
 protected:
-    QImage popplerRender(const QString& name)
+    QImage popplerRender(const QString& name, const QString& tool)
     {
         const QString prefix = path(name);
-        QProcess cairo;
-        cairo.start(QStringLiteral("pdftocairo"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
-                                                   QStringLiteral("-singlefile"), fixtureFolder + name, prefix});
-        EXPECT_TRUE(cairo.waitForFinished(60000));
-        EXPECT_EQ(cairo.exitCode(), 0) << cairo.readAllStandardError().toStdString();
+        QProcess poppler;
+        poppler.start(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("254"),
+                             QStringLiteral("-singlefile"), fixtureFolder + name, prefix});
+        EXPECT_TRUE(poppler.waitForFinished(60000));
+        EXPECT_EQ(poppler.exitCode(), 0) << poppler.readAllStandardError().toStdString();
         return QImage(prefix + QStringLiteral(".png"));
     }
 
     // Mode 0 draws outlines and images, mode 1 fills each layer's closed outlines.
-    // pageHeight: the page's height in millimetres.
-    void compare(const QString& name, int renderMode, double pageHeight)
+    // pageHeight: the page's height in millimetres. The import stays in lastImport.
+    void compare(const QString& name, int renderMode, double pageHeight, Match match = Match::SameInk)
     {
         SCOPED_TRACE(name.toStdString());
-        const QImage reference = popplerRender(name);
+        const QImage reference =
+            popplerRender(name, match == Match::SameInk ? QStringLiteral("pdftocairo") : QStringLiteral("pdftoppm"));
         ASSERT_FALSE(reference.isNull());
         QFile file(fixtureFolder + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        std::unique_ptr<Shape> imported = import(file.readAll());
-        ASSERT_NE(imported, nullptr);
+        lastImport = import(file.readAll());
+        ASSERT_NE(lastImport, nullptr);
         ShapeImageRenderer renderer;
         renderer.dpi = 254;
         renderer.renderMode = renderMode;
         renderer.colour = Qt::black;
-        const QImage ours = renderShapesToImage(renderer, {imported.get()});
+        const QImage ours = renderShapesToImage(renderer, {lastImport.get()});
         ASSERT_FALSE(ours.isNull());
 
         // The page's top-left corner: PDF space has y up from the page's foot.
@@ -62,8 +67,13 @@ protected:
             reference.save(keep + u'/' + name + QStringLiteral(".theirs.png"));
             ours.save(keep + u'/' + name + QStringLiteral(".ours.png"));
         }
-        expectSameInk(reference, ours, renderer.areaRect, pageTopLeft);
+        if (match == Match::SameInk)
+            expectSameInk(reference, ours, renderer.areaRect, pageTopLeft);
+        else
+            EXPECT_GE(inkIoU(inkOnPage(ours, renderer.areaRect, reference.size(), pageTopLeft), inkOf(reference)), 0.95);
     }
+
+    std::unique_ptr<Shape> lastImport;
 };
 
 TEST_F(PdfRenderComparison, RsvgPdfsMatchPoppler)
@@ -74,6 +84,30 @@ TEST_F(PdfRenderComparison, RsvgPdfsMatchPoppler)
     compare(QStringLiteral("transforms.pdf"), 0, 50.0);
     compare(QStringLiteral("fills.pdf"), 1, 50.0);
     compare(QStringLiteral("alpha.pdf"), 0, 40.0);
+}
+
+// Ghostscript's fills (tests/data/pdf/make-fixtures.py) against pdftoppm's
+// rendering, by area: a fill of subpaths the file leaves open (each is closed
+// for the fill) and fills cut by clipping paths (the import holds what is
+// inside the clip, never the clip outlines).
+TEST_F(PdfRenderComparison, GhostscriptFillsMatchPopplerByArea)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_FAIL() << "pdftoppm is missing (scripts/install-deps installs poppler-utils)";
+    const double pageHeight = 150.0 * 25.4 / 72.0;
+    const struct {
+        const char* name;
+        int paths; // imported
+    } cases[] = {
+        {"subpaths.pdf", 3},
+        {"clipped.pdf", 3},
+    };
+    for (const auto& c : cases) {
+        compare(QString::fromLatin1(c.name), 1, pageHeight, Match::SameArea);
+        ASSERT_NE(lastImport, nullptr);
+        EXPECT_EQ(static_cast<GroupShape*>(lastImport.get())->FlattenChildren().size(), c.paths) << c.name;
+        EXPECT_TRUE(last->warnings.isEmpty()) << last->warnings.lines().join('\n').toStdString();
+    }
 }
 
 // The strokes' colours, in the order drawn, each on the palette layer the

@@ -11,6 +11,7 @@
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"

@@ -6,6 +6,7 @@
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
+#include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "job/PrintAndCutTargets.h"
 #include "undo/UndoDeleteShapes.h"
@@ -55,7 +56,7 @@ TEST_F(PrintAndCutTargetsWindow, TargetsFillTheRecordAndFollowTheirShapes)
     EXPECT_EQ(record.target2, Point2(102, 12));
     EXPECT_TRUE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_TRUE(form().actionSet_Second_Target_Position->isChecked());
-    EXPECT_TRUE(window->jobRoad().printAndCut.bothValid()) << "the alignment reads the same pairs";
+    EXPECT_TRUE(window->jobPanel->road().printAndCut.bothValid()) << "the alignment reads the same pairs";
 
     form().actionAlign_Output_to_Targets->trigger();
     EXPECT_TRUE(record.alignScaled);
@@ -68,7 +69,7 @@ TEST_F(PrintAndCutTargetsWindow, TargetsFillTheRecordAndFollowTheirShapes)
     EXPECT_FALSE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_FALSE(form().actionSet_Second_Target_Position->isChecked());
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
-    EXPECT_FALSE(window->jobRoad().printAndCut.bothValid());
+    EXPECT_FALSE(window->jobPanel->road().printAndCut.bothValid());
 }
 
 TEST_F(PrintAndCutTargetsWindow, TargetsTooCloseLeaveTheSecondUnchecked)
@@ -79,5 +80,5 @@ TEST_F(PrintAndCutTargetsWindow, TargetsTooCloseLeaveTheSecondUnchecked)
     setTarget(second, {100.5f, 50}, form().actionSet_Second_Target_Position);
     EXPECT_TRUE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_FALSE(form().actionSet_Second_Target_Position->isChecked());
-    EXPECT_FALSE(window->jobRoad().printAndCut.bothValid());
+    EXPECT_FALSE(window->jobPanel->road().printAndCut.bothValid());
 }

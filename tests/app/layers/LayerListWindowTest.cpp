@@ -3,6 +3,7 @@
 #include "layers/CutCheckBox.h"
 #include "layers/CutComboBox.h"
 #include "layers/CutSettingTreeItem.h"
+#include "layers/LayerPanel.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "DocumentSnapshot.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->layerQuestion = [this](const QString& title, const QString&) {
+        window->layerPanel()->question = [this](const QString& title, const QString&) {
             questions.append(title);
             return answer;
         };
@@ -199,7 +200,7 @@ TEST_F(LayerListWindowTest, MoveDownOnTheLastRowRecordsNothing)
     EXPECT_EQ(rowNames(), (QStringList{"C01", "C02"}));
 
     selectRow(0);
-    ASSERT_EQ(window->selectedCutSetting(), vec(1));
+    ASSERT_EQ(window->layerPanel()->selectedCutSetting(), vec(1));
     form().pbIncPriority->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return undoHistory().canUndo(); }));
     EXPECT_EQ(rowNames(), (QStringList{"C02", "C01"}));
@@ -260,7 +261,7 @@ TEST_F(LayerListWindowTest, QuickBoxesFollowTheSelectedDriver)
     EXPECT_TRUE(form().sbMinPower->isVisible()) << "no driver: min power shown";
     Protocol_GRBL grbl;
     setCurrentProtocol(&grbl);
-    window->applyDeviceToCutList();
+    window->layerPanel()->applyDevice();
     selectRow(0);
     EXPECT_EQ(form().sbMinPower->isVisible(), grbl.SupportsMinPower());
     EXPECT_EQ(form().lblMinPower->isVisible(), grbl.SupportsMinPower());
@@ -270,7 +271,7 @@ TEST_F(LayerListWindowTest, QuickBoxesFollowTheSelectedDriver)
     EXPECT_FALSE(tree()->isColumnHidden(CutColumn_Air)) << "a gantry machine has air assist";
     EXPECT_EQ(form().sbInterval->limits().decimals, 3);
     setCurrentProtocol(nullptr);
-    window->applyDeviceToCutList();
+    window->layerPanel()->applyDevice();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "machine/DeviceSelection.h"
 
+#include "DspTestDrivers.h"
 #include "FakeGcodeController.h"
 #include "GlobalStateFixture.h"
 #include "MessageCapture.h"
@@ -127,6 +128,34 @@ TEST_F(DeviceSelectionTest, NetworkKindsAimAtTheDriversPortsAndTheRecordsAddress
         EXPECT_EQ(DeviceSelection::networkTargetFor(static_cast<int>(c.kind), c.driver, host), c.target)
             << static_cast<int>(c.kind);
     EXPECT_EQ(log.messages().filter(QStringLiteral("TCP connection unsupported")).size(), 1);
+}
+
+// The real controller ports are only aimed at here, never bound.
+TEST_F(DeviceSelectionTest, DspKindsAimAtTheirControllersPorts)
+{
+    TestRuidaDriver ruida;
+    setUpRuidaKind(ruida);
+    TestRuidaDriver zhiYuan;
+    setUpZhiYuanKind(zhiYuan);
+    TestTopwisdomDriver topwisdom;
+    TestTrocenDriver trocen;
+    const QString host = QStringLiteral("192.168.1.100");
+    struct Case {
+        ConnectionKind kind;
+        Protocol* driver;
+        TransportTarget target;
+    };
+    const Case cases[] = {
+        {ConnectionKind::UDP, &ruida, {40200, 50200, host}},
+        {ConnectionKind::UDP, &zhiYuan, {40200, 26214, host}},
+        {ConnectionKind::TCP_Packet, &ruida, {50200, 50200, host}},
+        {ConnectionKind::UDP, &trocen, {2031, 2027, host}},
+        {ConnectionKind::TCP, &topwisdom, {222, 222, host}},
+        {ConnectionKind::UDP, &topwisdom, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceSelection::networkTargetFor(static_cast<int>(c.kind), c.driver, host), c.target)
+            << c.driver->GetDeviceName().toStdString() << " " << static_cast<int>(c.kind);
 }
 
 TEST_F(DeviceSelectionTest, SerialTransportFollowsTheDriverFamily)

@@ -3,7 +3,7 @@
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "laser/framework/Protocol.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "machinehead/ToolModel.h"
 
 #include <QStringList>

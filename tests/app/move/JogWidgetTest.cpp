@@ -1,5 +1,5 @@
 #include "app/machine/ConnectedMachine.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "move/JogWidget.h"
 
 #include <QDoubleSpinBox>

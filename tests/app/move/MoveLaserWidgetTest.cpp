@@ -2,7 +2,7 @@
 #include "Screenshots.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/transport/ConnectionKindNames.h"
-#include "machine/Core_MachineControl.h"
+#include "move/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "move/StoredCoordinatesEditor.h"

@@ -18,6 +18,8 @@
 #include "WaitUntil.h"
 
 #include "mainwindow/MainWindow.h"
+#include "devices/DeviceController.h"
+#include "files/ProjectFiles.h"
 #include "prefs/Preferences.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"
@@ -104,7 +106,7 @@ protected:
     {
         session = std::make_unique<ProgramSession>();
         session->preferences().portExclusions().setExcludedPorts(systemPortNames());
-        session->window().serialPortSource = [] { return QList<SerialPortDescription>(); };
+        session->window().devices().serialPortSource = [] { return QList<SerialPortDescription>(); };
         session->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -309,7 +311,7 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     ASSERT_TRUE(stage("quit", [&] {
         form().actionExit->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }));
-        EXPECT_TRUE(window().closeAccepted);
+        EXPECT_TRUE(window().projectFiles().closeAccepted());
         session.reset();
         ASSERT_TRUE(QFileInfo::exists(home.filePath("settings/prefs.ini"))) << "the preferences were saved";
     }));

@@ -15,6 +15,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
+#include "selection/SelectionBar.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
 #include "devices/DevicesDialog.h"
@@ -45,7 +46,8 @@ using namespace road;
 namespace {
 
 constexpr int connectTimeoutMs = 20000;
-constexpr int jobTimeoutMs = 120000;
+// The firmware runs in real time at a stock board's 500 mm/min; a loaded machine slows it further.
+constexpr int jobTimeoutMs = 360000;
 constexpr double bedMm = 200.0; // the stock board's $130 and $131
 constexpr double lengthTolerance = 0.01; // of the outlines' length
 const QString machineName = QStringLiteral("Diode laser");
@@ -222,8 +224,8 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         window().activateWindow(); // as the user's click on it does
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         form().actionSelect_All->trigger();
-        enterNumber(window().positionControl->xEntry(), QStringLiteral("20"));
-        enterNumber(window().positionControl->yEntry(), QStringLiteral("10"));
+        enterNumber(window().selectionBar->positionControl()->xEntry(), QStringLiteral("20"));
+        enterNumber(window().selectionBar->positionControl()->yEntry(), QStringLiteral("10"));
         const Rect2 bounds = shapeListBounds(currentDocument()->AllShapes(false));
         EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 20.0f, 0.01f);
         EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 10.0f, 0.01f);

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
+#include "files/ProjectFiles.h"
 
 #include "base/ProgressReporter.h"
 #include "base/SeamRegistry.h"
@@ -43,9 +44,13 @@ TEST_F(ProgramSeams, TheProgramAsMainBuildsItLeavesNoneEmpty)
     // The check sees every kind: the core's seams, the window's services, the window's own hooks.
     for (const char* seam : {"setProgressFactory", "setLayerShapesSource", "setCurrentProjectDriver",
                              "setSurfaceHeightSource", "setRestartProjectCloser", "setDeviceWizardFactory",
-                             "PreferencesHooks::themesFolder", "setLaserEventTarget"})
+                             "setPreferencesShell", "setLaserEventTarget"})
         EXPECT_TRUE(registeredSeams().contains(QLatin1StringView(seam))) << seam;
     setProgressFactory({});
     EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"setProgressFactory"});
     setProgressFactory(createProgressDialogReporter);
+    // The feature controllers' hooks count too.
+    ProjectFiles& files = session->window().projectFiles();
+    files.setCommandStart({});
+    EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"ProjectFiles::commandStart"});
 }

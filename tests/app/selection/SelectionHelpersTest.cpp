@@ -1,5 +1,5 @@
-#include "selection/ArrangeSelection.h"
-#include "selection/ArraySelection.h"
+#include "arrange/ArrangeSelection.h"
+#include "arrange/ArraySelection.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "GlobalStateFixture.h"

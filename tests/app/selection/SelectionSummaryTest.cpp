@@ -2,7 +2,7 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
 
 #include "cutsettings/CutSetting.h"
-#include "selection/SelectionSummary.h"
+#include "canvas/SelectionSummary.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/EllipseShape.h"
 #include "shapes/ShapeList.h"

@@ -20,7 +20,43 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// A port whose hooks note what they were asked, answering on loopback
+// A handler that notes what it was asked and answers as the test says.
+struct RecordingHandler : CommandPort::Handler {
+    bool acceptsCommands() const override { return enabled; }
+    bool modalDialogOpen() const override { return modal; }
+    void loadFile(const QString& path) override { calls.append("load " + path); }
+    bool forceLoadFile(const QString& path) override
+    {
+        calls.append("forceload " + path);
+        return copyAsideWorks;
+    }
+    void importFile(const QString& path) override { calls.append("import " + path); }
+    bool selectDevice(const QString& name) override
+    {
+        calls.append("laser " + name);
+        return name == "GRBL";
+    }
+    bool startJob() override
+    {
+        calls.append("start");
+        return idle;
+    }
+    bool driverIdle() const override { return idle; }
+    void closeWindow() override { calls.append("close"); }
+    bool forceCloseWindow() override
+    {
+        calls.append("forceclose");
+        return copyAsideWorks;
+    }
+
+    bool enabled = true;
+    bool modal = false;
+    bool copyAsideWorks = true;
+    bool idle = true;
+    QStringList calls;
+};
+
+// A port over a recording handler, answering on loopback
 // ports of its own and keeping its key and socket in a temporary runtime
 // folder, so tests never meet the program's.
 class CommandPortTest : public ::testing::Test
@@ -31,40 +67,12 @@ protected:
         ASSERT_TRUE(temp.isValid());
         ASSERT_TRUE(runtime.isValid());
         listenPort = CommandPortLink::freePort();
-        port = std::make_unique<CommandPort>(recordingHooks(), nullptr, listenPort, runtime.path());
+        port = std::make_unique<CommandPort>(handler, nullptr, listenPort, runtime.path());
         port->rebind();
         ASSERT_TRUE(port->isBound());
         ASSERT_TRUE(port->isListeningLocally());
         key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
         ASSERT_EQ(key.size(), 64);
-    }
-
-    CommandPort::Hooks recordingHooks()
-    {
-        CommandPort::Hooks hooks;
-        hooks.enabled = [this] { return enabled; };
-        hooks.modalOpen = [this] { return modal; };
-        hooks.loadFile = [this](const QString& path) { calls.append("load " + path); };
-        hooks.forceLoad = [this](const QString& path) {
-            calls.append("forceload " + path);
-            return copyAsideWorks;
-        };
-        hooks.importFile = [this](const QString& path) { calls.append("import " + path); };
-        hooks.selectDevice = [this](const QString& name) {
-            calls.append("laser " + name);
-            return name == "GRBL";
-        };
-        hooks.start = [this] {
-            calls.append("start");
-            return driverIdle;
-        };
-        hooks.driverIdle = [this] { return driverIdle; };
-        hooks.close = [this] { calls.append("close"); };
-        hooks.forceClose = [this] {
-            calls.append("forceclose");
-            return copyAsideWorks;
-        };
-        return hooks;
     }
 
     QString file(const QString& name)
@@ -92,11 +100,7 @@ protected:
     CommandPortLink link;
     std::unique_ptr<CommandPort> port;
     QByteArray key;
-    bool enabled = true;
-    bool modal = false;
-    bool copyAsideWorks = true;
-    bool driverIdle = true;
-    QStringList calls;
+    RecordingHandler handler;
 };
 
 TEST_F(CommandPortTest, AnswersEachCommandAsItCanBeServed)
@@ -137,11 +141,11 @@ TEST_F(CommandPortTest, AnswersEachCommandAsItCanBeServed)
         {"FORCECLOSE", true, false, "!", "forceclose"},
     };
     for (const Case& c : cases) {
-        calls.clear();
-        driverIdle = c.idle;
-        copyAsideWorks = c.copyAside;
+        handler.calls.clear();
+        handler.idle = c.idle;
+        handler.copyAsideWorks = c.copyAside;
         EXPECT_EQ(ask(c.command), c.answer) << c.command.toStdString();
-        EXPECT_EQ(calls, c.call.isEmpty() ? QStringList() : QStringList{c.call}) << c.command.toStdString();
+        EXPECT_EQ(handler.calls, c.call.isEmpty() ? QStringList() : QStringList{c.call}) << c.command.toStdString();
     }
 }
 
@@ -155,18 +159,18 @@ TEST_F(CommandPortTest, AFifoOrDeviceIsRefusedWithoutBlocking)
     EXPECT_EQ(ask("LOADFILE:" + fifo.toUtf8()), "!");
     EXPECT_EQ(ask("IMPORT:" + fifo.toUtf8()), "!");
     EXPECT_EQ(ask("FORCELOAD:" + fifo.toUtf8()), "!");
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(handler.calls.isEmpty());
     EXPECT_EQ(ask("PING"), "OK") << "the port still answers";
     EXPECT_FALSE(watchdog.releasedABlockedReader());
 }
 
 TEST_F(CommandPortTest, WhileAModalDialogRunsOnlyPingIsServed)
 {
-    modal = true;
+    handler.modal = true;
     for (const QByteArray& command : {"LOADFILE:" + file("part.qvpj2").toUtf8(), QByteArray("START"),
                                      QByteArray("STATUS"), QByteArray("CLOSE"), QByteArray("XYZ")})
         EXPECT_EQ(ask(command), "!") << command.toStdString();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(handler.calls.isEmpty());
     EXPECT_EQ(ask("PING"), "OK");
 }
 
@@ -175,7 +179,7 @@ TEST_F(CommandPortTest, OversizedDatagramsAreDroppedUnanswered)
     link.send("LOADFILE:" + QByteArray(CommandPort::maxDatagramBytes, 'a'), listenPort);
     EXPECT_EQ(ask("PING"), "OK");
     EXPECT_FALSE(link.hasAnswer()) << "the oversized datagram was answered";
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(handler.calls.isEmpty());
 }
 
 TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
@@ -190,9 +194,9 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     EXPECT_EQ(ask("PING"), "OK");
     EXPECT_FALSE(link.hasAnswer());
     EXPECT_FALSE(stranger.hasPendingDatagrams());
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(handler.calls.isEmpty());
 
-    enabled = false;
+    handler.enabled = false;
     port->rebind();
     EXPECT_FALSE(port->isBound());
     QUdpSocket afterwards;
@@ -200,7 +204,7 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     afterwards.close();
     EXPECT_EQ(port->readPending(), 0);
 
-    enabled = true;
+    handler.enabled = true;
     port->rebind();
     EXPECT_TRUE(port->isBound());
     EXPECT_EQ(ask("PING"), "OK");
@@ -218,7 +222,7 @@ TEST_F(CommandPortTest, ActingCommandsOverUdpNeedTheKey)
                                            "TOKEN:" + key.left(63) + " " + command})
             EXPECT_EQ(askWithoutKey(datagram), "!") << datagram.toStdString();
     }
-    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+    EXPECT_TRUE(handler.calls.isEmpty()) << handler.calls.join(", ").toStdString();
     EXPECT_EQ(log.messages().filter("without the key").size(), 1) << "the refusal is logged once";
 
     // Asking needs no key; an unknown command stays unknown.
@@ -229,7 +233,7 @@ TEST_F(CommandPortTest, ActingCommandsOverUdpNeedTheKey)
 
     EXPECT_EQ(ask("START"), "OK");
     EXPECT_EQ(ask("LOADFILE:" + project.toUtf8()), "OK");
-    EXPECT_EQ(calls, QStringList({"start", "load " + project}));
+    EXPECT_EQ(handler.calls, QStringList({"start", "load " + project}));
 }
 
 // The key lives in a file only this user reads, in a folder only this user
@@ -287,13 +291,13 @@ TEST_F(CommandPortTest, TheLocalSocketTakesEveryCommandWithoutTheKey)
     EXPECT_EQ(askLocalSocket(path, "TOKEN:" + key + " CLOSE"), "OK") << "a key is taken and not needed";
     EXPECT_EQ(askLocalSocket(path, "PING"), "OK");
     EXPECT_EQ(askLocalSocket(path, "XYZ"), "?");
-    EXPECT_EQ(calls, QStringList({"start", "load " + project, "close"}));
+    EXPECT_EQ(handler.calls, QStringList({"start", "load " + project, "close"}));
 
-    modal = true;
+    handler.modal = true;
     EXPECT_EQ(askLocalSocket(path, "START"), "!");
-    modal = false;
+    handler.modal = false;
 
-    enabled = false;
+    handler.enabled = false;
     port->rebind();
     EXPECT_FALSE(port->isListeningLocally());
     EXPECT_FALSE(QFile::exists(path));
@@ -304,7 +308,7 @@ TEST_F(CommandPortTest, TheLocalSocketTakesEveryCommandWithoutTheKey)
 TEST_F(CommandPortTest, TheLocalSocketTakesOverOnlyAStaleSocketFile)
 {
     const QString path = port->localServerPath();
-    CommandPort second(recordingHooks(), nullptr, CommandPortLink::freePort(), runtime.path());
+    CommandPort second(handler, nullptr, CommandPortLink::freePort(), runtime.path());
     MessageCapture log;
     second.rebind();
     EXPECT_FALSE(second.isListeningLocally());
@@ -336,9 +340,8 @@ TEST(CommandPortBind, AFailedBindIsReportedOnceAndTriedAgain)
         const quint16 listenPort = CommandPortLink::freePort();
         auto holder = std::make_unique<QUdpSocket>();
         ASSERT_TRUE(holder->bind(holderAddress, listenPort));
-        CommandPort::Hooks hooks;
-        hooks.enabled = [] { return true; };
-        CommandPort port(hooks, nullptr, listenPort, runtime.path());
+        RecordingHandler handler;
+        CommandPort port(handler, nullptr, listenPort, runtime.path());
         MessageCapture log;
         for (int tick = 0; tick < 3; ++tick)
             port.rebind();

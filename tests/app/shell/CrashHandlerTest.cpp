@@ -1,5 +1,5 @@
 #include "GlobalStateFixture.h"
-#include "shell/BuildVersion.h"
+#include "theme/BuildVersion.h"
 #include "shell/CrashHandler.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoNode.h"

@@ -41,7 +41,7 @@ TEST_F(ShutdownChild, WaitsForTheSignal)
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as the child of the SIGTERM test";
     prefs->AutoSaveSeconds = 0; // only the signal may write the copy
-    window->autosaveKeeper->setFolders(folder + "/autosave", folder + "/settings");
+    window->autosave()->setFolders(folder + "/autosave", folder + "/settings");
     PathShape* square = groupfix::square(0.0f, 0.0f, 10.0f);
     square->cutSetting = layerSettingAt(0, false);
     currentDocument()->AddShape(square, true);

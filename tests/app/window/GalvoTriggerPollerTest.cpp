@@ -1,12 +1,15 @@
 #include "window/GalvoTriggerPoller.h"
 
 #include "app/PreferencesFixture.h"
+#include "app/context/FakeAppContext.h"
 #include "app/window/ScriptedWindowDriver.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
 #include "cutsettings/LayerTables.h"
+#include "shapes/RectShape.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,7 +17,8 @@
 
 namespace {
 
-// The poller on a scripted galvo driver, its job commands recorded.
+// The poller on a scripted galvo driver, its job commands and refusals
+// recorded from its signals.
 class GalvoTriggerPollerTest : public PreferencesFixture
 {
 protected:
@@ -25,18 +29,16 @@ protected:
         setCurrentProtocol(&driver);
         for (CutSetting* layer : layerSettings())
             layer->priority = -1; // nothing in use
-        GalvoTriggerPoller::Hooks hooks;
-        hooks.modalDialogOpen = [this] { return modal; };
-        hooks.cutSelectedOnly = [this] { return cutSelected; };
-        hooks.selectionEmpty = [this] { return selectionEmpty; };
-        hooks.startJob = [this] { runs << "start"; };
-        hooks.frameJob = [this] { runs << "frame"; };
-        hooks.showRefusal = [this](const QString& text) { runs << text; };
-        poller = std::make_unique<GalvoTriggerPoller>(hooks, &pause, &status, pauseTextShown);
+        poller = std::make_unique<GalvoTriggerPoller>(context, GalvoTriggerPoller::Controls{&pause, &status, &cutSelected},
+                                                      pauseTextShown, modal);
+        QObject::connect(poller.get(), &GalvoTriggerPoller::startRequested, [this] { runs << "start"; });
+        QObject::connect(poller.get(), &GalvoTriggerPoller::frameRequested, [this] { runs << "frame"; });
+        QObject::connect(poller.get(), &GalvoTriggerPoller::refused, [this](const QString& text) { runs << text; });
     }
     void TearDown() override
     {
         poller.reset();
+        context.selection().list.clear();
         setCurrentProtocol(nullptr);
         PreferencesFixture::TearDown();
     }
@@ -54,8 +56,9 @@ protected:
     QLabel status;
     bool pauseTextShown = true;
     bool modal = false;
-    bool cutSelected = false;
-    bool selectionEmpty = true;
+    QCheckBox cutSelected;
+    FakeAppContext context;
+    RectShape selectable;
     QStringList runs;
     std::unique_ptr<GalvoTriggerPoller> poller;
 };
@@ -88,8 +91,10 @@ TEST_F(GalvoTriggerPollerTest, InputsStartOrFrameTheJobWhenThereIsSomethingToOut
         driver.startInput = c.start;
         driver.frameInput = c.frame;
         modal = c.modal;
-        cutSelected = c.cutSelected;
-        selectionEmpty = c.selectionEmpty;
+        cutSelected.setChecked(c.cutSelected);
+        context.selection().list.clear();
+        if (!c.selectionEmpty)
+            context.selection().list.add(&selectable);
         runs.clear();
         poller->tick();
         EXPECT_EQ(runs, c.expected.isEmpty() ? QStringList{} : QStringList{c.expected});

@@ -19,8 +19,15 @@ protected:
     {
         PreferencesFixture::SetUp();
         router.setStatusLabel(&label);
-        poller = std::make_unique<MachinePoller>(MachinePoller::Controls{&status, &pause, nullptr}, pauseTextShown,
-                                                 router);
+        poller = std::make_unique<MachinePoller>(MachinePoller::Controls{&pause, nullptr}, pauseTextShown, router);
+        // As the window shows the findings on its laser status line.
+        poller->showStatus = [this](const MachinePoller::Status& found) {
+            reports.append(found);
+            if (found.state)
+                status.setState(static_cast<int>(*found.state));
+            if (found.driverReport)
+                status.setStatusText(found.text);
+        };
     }
     void TearDown() override
     {
@@ -35,6 +42,7 @@ protected:
     QLabel label;
     QPushButton pause{QStringLiteral("Resume")};
     bool pauseTextShown = false;
+    QList<MachinePoller::Status> reports;
     std::unique_ptr<MachinePoller> poller;
     ScriptedWindowDriver driver;
 };
@@ -71,6 +79,27 @@ TEST_F(MachinePollerTest, LaserStateFollowsTheDriver)
     EXPECT_TRUE(line().startsWith("Disconnected"));
 }
 
+TEST_F(MachinePollerTest, TheReportCarriesTheJobAndNoOwnerIsNeeded)
+{
+    setCurrentProtocol(&driver);
+    driver.busy = true;
+    driver.elapsed = 12;
+    driver.statusText = QStringLiteral("Running");
+    poller->tick();
+    ASSERT_FALSE(reports.isEmpty());
+    const MachinePoller::Status& last = reports.last();
+    EXPECT_TRUE(last.driverReport);
+    EXPECT_EQ(last.text, "Running");
+    EXPECT_FLOAT_EQ(last.elapsed, 12.0f);
+    EXPECT_FALSE(last.userJobStreaming) << "only a G-code driver streams the user's jobs";
+
+    // Without an owner's callback a poll still runs the driver's side.
+    poller->showStatus = {};
+    driver.busy = false;
+    poller->tick();
+    EXPECT_EQ(pause.text(), "Pause");
+}
+
 TEST_F(MachinePollerTest, PauseButtonReadsPauseOnceTheMachineIsIdle)
 {
     setCurrentProtocol(&driver);
@@ -105,6 +134,8 @@ TEST_F(MachinePollerTest, AnIdleJobThatReleasesTheDriverEndsTheTick)
     poller->enqueueIdleJob([] { setCurrentProtocol(nullptr); });
     router.newDriverSender()->message(MsgStatus, QStringLiteral("for the next driver"));
     poller->tick();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_FALSE(reports.last().driverReport) << "no report of a driver that is gone";
     EXPECT_TRUE(label.text().isEmpty()) << "messages wait for the next driver";
     EXPECT_FALSE(router.queue().isEmpty());
 }

@@ -30,6 +30,19 @@ public:
     }
 };
 
+// Counts what the restore asks of the window; Shift is never held.
+class CountingRestoreTarget : public WindowRestoreTarget
+{
+public:
+    void setToolIconSize(int) override {}
+    void applyDisplayFontSize(float) override {}
+    void runDisplayChecks() override { ++checks; }
+    void applyDockVisibility() override { ++dockVisibility; }
+    bool shiftHeld() const override { return false; }
+    int checks = 0;
+    int dockVisibility = 0;
+};
+
 using WindowPlacementOnX11 = PreferencesFixture;
 
 } // namespace
@@ -56,23 +69,22 @@ TEST_F(WindowPlacementOnX11, AWindowClosedAtAPlaceReopensThere)
     EXPECT_FALSE(prefs->WindowState.isEmpty());
 
     TestWindow second;
-    int checks = 0;
-    int dockVisibility = 0;
-    restoreWindowGeometry(second, *prefs,
-                          {{}, {}, [&] { ++checks; }, [&] { ++dockVisibility; }, [] { return false; }});
+    CountingRestoreTarget target;
+    restoreWindowGeometry(second, *prefs, target);
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.geometry() == closedAt; }, 5000))
         << "reopened at " << second.geometry().x() << "," << second.geometry().y() << " "
         << second.geometry().width() << "x" << second.geometry().height();
-    EXPECT_EQ(checks, 1);
-    EXPECT_EQ(dockVisibility, 1);
+    EXPECT_EQ(target.checks, 1);
+    EXPECT_EQ(target.dockVisibility, 1);
 
     // A stored width beyond the screen: as wide as the area, centred.
     prefs->WindowPosX = 100.0f;
     prefs->WindowSizeX = 5000.0f;
     TestWindow third;
-    restoreWindowGeometry(third, *prefs, {});
+    CountingRestoreTarget thirdTarget;
+    restoreWindowGeometry(third, *prefs, thirdTarget);
     third.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&third));
     const QRect area = third.screen()->availableGeometry();

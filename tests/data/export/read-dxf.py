@@ -38,7 +38,8 @@ def describe(e):
         out.update(center=xy(e.dxf.center), radius=e.dxf.radius)
     elif kind == "ELLIPSE":
         out.update(center=xy(e.dxf.center), major=xy(e.dxf.major_axis), ratio=e.dxf.ratio,
-                   start=e.dxf.start_param, end=e.dxf.end_param)
+                   start=e.dxf.start_param, end=e.dxf.end_param,
+                   span=e.construction_tool().param_span)
     elif kind == "LWPOLYLINE":
         out.update(points=[xy(p) for p in e.get_points("xy")], closed=e.closed)
     elif kind == "SPLINE":

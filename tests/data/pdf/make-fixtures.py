@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Writes the PDF content fixtures with Debian's tools: rsvg-convert (librsvg2-bin)
 # for paths, fills, transforms and an image with a soft mask; ps2pdf
-# (ghostscript) for JPEG, indexed, predicted grey and inline images; tiffcp and
+# (ghostscript) for JPEG, indexed, predicted grey and inline images, a fill of
+# unclosed subpaths and fills under clipping paths; tiffcp and
 # tiff2pdf (libtiff-tools) for CCITT group 4. The SVG and PostScript sources
 # are kept beside the PDFs. Run from this folder: /usr/bin/python3 make-fixtures.py
 import os
@@ -87,6 +88,25 @@ ps2pdf("gray", "-dGrayImageFilter=/FlateEncode")
 ps2pdf("indexed")
 ps2pdf("inline", "-dGrayImageFilter=/FlateEncode")
 
+# Paths by Ghostscript on a 200 x 150 point page, drawn in black. One fill of
+# three subpaths that are never closed: a triangle, a U and a zigzag band.
+write("subpaths.ps", "%!PS\n<< /PageSize [200 150] >> setpagedevice\nnewpath\n"
+      "20 20 moveto 80 20 lineto 50 70 lineto\n"
+      "100 20 moveto 180 20 lineto 180 100 lineto 160 100 lineto 160 40 lineto 120 40 lineto 120 100 lineto"
+      " 100 100 lineto\n"
+      "20 90 moveto 40 130 lineto 60 100 lineto 80 130 lineto 80 110 lineto 60 80 lineto 40 110 lineto\n"
+      "fill\nshowpage\n")
+# Fills under clipping paths: a square cut by a circle, a diamond cut by a
+# rectangle inside a saved state, then a triangle after it, not cut.
+write("clipped.ps", "%!PS\n<< /PageSize [200 150] >> setpagedevice\n"
+      "gsave newpath 60 75 40 0 360 arc closepath clip\n"
+      "newpath 30 30 moveto 110 30 lineto 110 110 lineto 30 110 lineto closepath fill grestore\n"
+      "gsave newpath 120 60 60 40 rectclip\n"
+      "newpath 150 20 moveto 190 80 lineto 150 140 lineto 110 80 lineto closepath fill grestore\n"
+      "newpath 10 140 moveto 40 140 lineto 25 120 lineto closepath fill\nshowpage\n")
+ps2pdf("subpaths")
+ps2pdf("clipped")
+
 
 def bilevel_tiff(name, width, height, rows):
     """An uncompressed one-bit TIFF (0 is white) of packed rows."""
@@ -108,5 +128,5 @@ bilevel_tiff("frame.tif", 64, 48, rows)
 run("tiffcp", "-c", "g4", "frame.tif", "g4.tif")
 run("tiff2pdf", "-o", "g4.pdf", "g4.tif")
 
-for scratch in ("dct.ps", "gray.ps", "indexed.ps", "inline.ps", "frame.tif", "g4.tif"):
+for scratch in ("dct.ps", "gray.ps", "indexed.ps", "inline.ps", "subpaths.ps", "clipped.ps", "frame.tif", "g4.tif"):
     os.remove(scratch)

@@ -108,6 +108,9 @@ TEST(ProtocolRegistry, ExperimentalAndDescribedKinds)
     EXPECT_EQ(findProtocolDescriptor(QStringLiteral("No Machine"))->translatedDescription(),
               QStringLiteral("This is a dummy device type that only lets you work on the design."));
     EXPECT_TRUE(findProtocolDescriptor(QStringLiteral("Marlin"))->description.isEmpty());
+    EXPECT_EQ(findProtocolDescriptor(QStringLiteral("Ruida"))->translatedDescription(),
+              QStringLiteral("Use this device for Ruida, Drellic LS, Skarvo Zaro, LightObject R5, Voccell DLS, "
+                             "Baisheng, etc"));
 }
 
 struct RuleCase {

@@ -5,17 +5,26 @@
 
 namespace {
 
-TEST(PathTreeEditsTest, CopyIsIndependentAndRemovalHandsChildrenToTheParent)
-{
+// Three squares, each inside the one before.
+struct NestedSquares {
     std::unique_ptr<PathShape> squares[3];
     QList<Shape*> shapes;
-    for (int i = 0; i < 3; ++i) {
-        const float s = 30.0f - 10.0f * float(i);
-        squares[i] = pathfix::polyline(pathfix::square(-s / 2, -s / 2, s), true);
-        shapes.append(squares[i].get());
+    NestedSquares()
+    {
+        for (int i = 0; i < 3; ++i) {
+            const float s = 30.0f - 10.0f * float(i);
+            squares[i] = pathfix::polyline(pathfix::square(-s / 2, -s / 2, s), true);
+            shapes.append(squares[i].get());
+        }
     }
+};
+
+TEST(PathTreeEditsTest, CopyIsIndependentAndRemovalHandsChildrenToTheParent)
+{
+    NestedSquares nested;
+    auto& squares = nested.squares;
     PathTree tree;
-    tree.build(shapes, false, false, true);
+    tree.build(nested.shapes, false, false, true);
     ASSERT_EQ(tree.nodeOf(squares[2].get())->parent->shape, squares[1].get());
 
     PathTree copy(tree);
@@ -34,6 +43,27 @@ TEST(PathTreeEditsTest, CopyIsIndependentAndRemovalHandsChildrenToTheParent)
     EXPECT_EQ(copy.nodeOf(squares[2].get()), nullptr);
     EXPECT_EQ(copy.nodeOf(other.get())->path, other.get());
     EXPECT_EQ(copy.nodeOf(other.get())->parent, outer);
+}
+
+// A cut-order tour takes shapes out one by one: a detached node hands its
+// children to its parent as a removed one does, but stays listed (and owned)
+// so that the list never shifts.
+TEST(PathTreeEditsTest, DetachedNodesHandTheirChildrenOnAndStayListed)
+{
+    NestedSquares nested;
+    auto& squares = nested.squares;
+    PathTree tree;
+    tree.build(nested.shapes, false, false, true);
+    PathTreeNode* middle = tree.nodeOf(squares[1].get());
+    EXPECT_TRUE(tree.detachShape(squares[1].get()));
+    EXPECT_FALSE(tree.detachShape(squares[1].get()));
+    EXPECT_EQ(tree.nodeOf(squares[1].get()), nullptr);
+    PathTreeNode* outer = tree.nodeOf(squares[0].get());
+    EXPECT_EQ(tree.nodeOf(squares[2].get())->parent, outer);
+    EXPECT_EQ(outer->children, QList<PathTreeNode*>{tree.nodeOf(squares[2].get())});
+    EXPECT_EQ(tree.nodes.size(), 3);
+    EXPECT_EQ(middle->parent, nullptr);
+    EXPECT_TRUE(middle->children.isEmpty());
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using pathfix::polyline;
@@ -108,4 +111,70 @@ TEST(PathTree, FlaggedPathsAndRemoval)
     EXPECT_TRUE(tree.removeNode(o));
     EXPECT_EQ(tree.nodeOf(inner)->parent, nullptr);
     EXPECT_EQ(tree.nodes.size(), 1);
+}
+
+// Letters of outline, hole and island in a frame, among scattered squares, in
+// shuffled order: every square's parent is the smallest square that encloses
+// it (found here by comparing every pair), and the depths alternate.
+TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
+{
+    struct Box {
+        float x, y, size;
+    };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> at(1.0f, 190.0f), size(0.3f, 9.0f);
+    QList<Box> boxes{{0.0f, 0.0f, 200.0f}};
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            const float x = 3.0f + 32.0f * float(column);
+            const float y = 3.0f + 32.0f * float(row);
+            boxes.append({x, y, 20.0f});               // outline
+            boxes.append({x + 4.1f, y + 4.1f, 11.7f}); // hole
+            boxes.append({x + 8.3f, y + 8.2f, 3.1f});  // island
+        }
+    }
+    // Scattered squares nest among themselves, away from the letters.
+    const auto clear = [](const Box& b) {
+        const float cx = std::fmod(b.x - 2.0f, 32.0f);
+        const float cy = std::fmod(b.y - 2.0f, 32.0f);
+        return (cx + b.size < 32.0f && cx > 22.0f) || (cy + b.size < 32.0f && cy > 22.0f) || b.x > 190.0f
+            || b.y > 190.0f;
+    };
+    while (boxes.size() < 1 + 3 * 36 + 300) {
+        const Box b{at(random), at(random), size(random)};
+        if (b.x + b.size < 199.0f && b.y + b.size < 199.0f && clear(b))
+            boxes.append(b);
+    }
+    std::shuffle(boxes.begin(), boxes.end(), random);
+
+    Paths paths;
+    for (const Box& b : boxes)
+        paths.add(polyline(square(b.x, b.y, b.size), true));
+    PathTree tree;
+    tree.build(paths.list, false, false, true);
+
+    const auto encloses = [](const Box& outer, const Box& inner) {
+        return outer.x < inner.x && outer.y < inner.y && inner.x + inner.size < outer.x + outer.size
+            && inner.y + inner.size < outer.y + outer.size;
+    };
+    int nested = 0;
+    for (int i = 0; i < boxes.size(); ++i) {
+        int smallest = -1;
+        for (int j = 0; j < boxes.size(); ++j) {
+            if (encloses(boxes[j], boxes[i]) && (smallest < 0 || boxes[j].size < boxes[smallest].size))
+                smallest = j;
+        }
+        // A square that crosses another's edge is inside neither.
+        const PathTreeNode* node = tree.nodeOf(paths.list[i]);
+        EXPECT_EQ(node->parent ? node->parent->shape : nullptr, smallest >= 0 ? paths.list[smallest] : nullptr)
+            << i;
+        if (node->parent) {
+            ++nested;
+            EXPECT_EQ(node->depth, node->parent->depth + 1) << i;
+        }
+        if (boxes[i].size == 3.1f) {
+            EXPECT_EQ(node->depth, 3) << "an island lies in its hole, in its outline, in the frame";
+        }
+    }
+    EXPECT_GE(nested, 3 * 36);
 }

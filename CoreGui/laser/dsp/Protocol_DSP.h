@@ -1,0 +1,39 @@
+#pragma once
+
+#include "laser/framework/DiscoveryAnswers.h"
+#include "laser/framework/Protocol.h"
+
+// What the three DSP drivers (Ruida, TopWisdom, Trocen) share: no thread of
+// their own, readiness and transfer progress kept by the driver, the travel the
+// controller reported for the device discovery, and the capabilities all of
+// their controllers have.
+class Protocol_DSP : public Protocol, public DiscoveryAnswers
+{
+    Q_OBJECT
+
+public:
+    bool HasMachineSettings() override { return true; }
+    bool HasUserOrigin() override { return true; }
+    bool ChecksBoundsInController() override { return true; }
+    bool SupportsOutlineFrame() override { return true; }
+    bool SupportsMinPower() override { return true; }
+    bool SupportsContinuousFrame() override { return true; }
+    bool CanUploadFiles() override { return true; }
+    bool CanWriteAxisCalibration() override { return true; }
+    // The controllers keep each axis's step length (µm).
+    bool StoresStepLength() override { return true; }
+
+    bool IsConnected() override;
+    bool IsReady() override { return ready; }
+    bool CanSend() override;
+    float GetJobProgress() override { return transferProgress; }
+
+    float bedWidth() const override { return reportedTravelX; }
+    float bedHeight() const override { return reportedTravelY; }
+
+protected:
+    float reportedTravelX = 0.0f; // mm, read from the controller while connecting
+    float reportedTravelY = 0.0f;
+    bool ready = false;           // controller found and identified
+    float transferProgress = -1.0f; // fraction of the running transfer; -1 while none runs
+};

@@ -1,0 +1,88 @@
+#include "shapes/path/ContainerGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int maxSide = 1024;        // cells per axis
+constexpr int maxCellsPerBox = 1024; // a box over more cells is searched in every query
+constexpr float cellsPerEntry = 4.0f; // at most this many cells per box in the grid
+
+} // namespace
+
+void ContainerGrid::build(std::vector<Entry> list)
+{
+    entries.clear();
+    cells.clear();
+    wide.clear();
+    for (Entry& e : list) {
+        if (std::isfinite(e.box.x) && std::isfinite(e.box.y) && std::isfinite(e.box.w) && std::isfinite(e.box.h))
+            entries.push_back(e);
+    }
+    if (entries.empty())
+        return;
+    Rect2 area = entries.front().box;
+    std::vector<float> extents;
+    extents.reserve(entries.size());
+    for (const Entry& e : entries) {
+        area.unite(e.box);
+        extents.push_back(std::max(e.box.w, e.box.h));
+    }
+    // Cells of about a typical box's size, but no more cells than a few per box.
+    auto middle = extents.begin() + std::ptrdiff_t(extents.size() / 2);
+    std::nth_element(extents.begin(), middle, extents.end());
+    const float side = std::max({*middle, std::sqrt(area.w * area.h / (cellsPerEntry * float(entries.size()))),
+                                 1e-3f * std::max(area.w, area.h), 1e-6f});
+    originX = area.x;
+    originY = area.y;
+    columns = std::clamp(int(std::ceil(area.w / side)), 1, maxSide);
+    rows = std::clamp(int(std::ceil(area.h / side)), 1, maxSide);
+    cellWidth = std::max(area.w / float(columns), 1e-6f);
+    cellHeight = std::max(area.h / float(rows), 1e-6f);
+    cells.assign(size_t(columns) * size_t(rows), {});
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const Rect2& b = entries[size_t(i)].box;
+        const int c0 = column(b.x);
+        const int c1 = column(b.x + b.w);
+        const int r0 = row(b.y);
+        const int r1 = row(b.y + b.h);
+        if ((long long)(c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerBox) {
+            wide.push_back(i);
+            continue;
+        }
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c)
+                cells[size_t(c + columns * r)].push_back(i);
+        }
+    }
+    const auto order = [this](int a, int b) { return before(a, b); };
+    for (std::vector<int>& cell : cells)
+        std::sort(cell.begin(), cell.end(), order);
+    std::sort(wide.begin(), wide.end(), order);
+}
+
+int ContainerGrid::column(float x) const
+{
+    const float c = std::floor((x - originX) / cellWidth);
+    return c < 0.0f ? 0 : c > float(columns - 1) ? columns - 1 : int(c);
+}
+
+int ContainerGrid::row(float y) const
+{
+    const float r = std::floor((y - originY) / cellHeight);
+    return r < 0.0f ? 0 : r > float(rows - 1) ? rows - 1 : int(r);
+}
+
+bool ContainerGrid::before(int a, int b) const
+{
+    const Entry& x = entries[size_t(a)];
+    const Entry& y = entries[size_t(b)];
+    return x.key < y.key || (x.key == y.key && x.order < y.order);
+}
+
+std::vector<int>::const_iterator ContainerGrid::firstAbove(const std::vector<int>& list, float key) const
+{
+    return std::upper_bound(list.begin(), list.end(), key,
+                            [this](float k, int i) { return k < entries[size_t(i)].key; });
+}

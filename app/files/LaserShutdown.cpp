@@ -1,0 +1,98 @@
+#include "files/LaserShutdown.h"
+
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "move/Core_MachineControl.h"
+
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtDebug>
+
+LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control)
+    : LaserShutdown(context, control, Limits())
+{
+}
+
+LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits)
+    : context(context), control(control), timeLimits(limits)
+{
+}
+
+void LaserShutdown::bringMachineToRest()
+{
+    Protocol* driver = currentProtocol();
+    switchTestFireOff(driver);
+    if (!driver)
+        return;
+    stopBusyDriver(driver);
+    sendLaserOff(driver);
+}
+
+void LaserShutdown::shutDown(int exitCode)
+{
+    if (shutDownStarted)
+        return;
+    shutDownStarted = true;
+    bringMachineToRest();
+    copyWorkAside();
+    QCoreApplication::exit(exitCode);
+}
+
+void LaserShutdown::copyWorkAside()
+{
+    ProjectDocument* document = context.document();
+    AutosaveKeeper* keeper = context.autosave();
+    if (document && document->modified && keeper)
+        keeper->autosave();
+}
+
+void LaserShutdown::switchTestFireOff(Protocol* driver)
+{
+    QDeadlineTimer deadline(timeLimits.testFireMs);
+    control.stopTestFire();
+    // The off text was handed over; the laser-off below waits for it to go out.
+    if (driver && deadline.hasExpired())
+        qWarning("Shutdown: the test fire's off command took longer than %d ms", timeLimits.testFireMs);
+}
+
+void LaserShutdown::stopBusyDriver(Protocol* driver)
+{
+    if (!driver->IsBusy() && !driver->StopPending())
+        return;
+    driver->Stop();
+    // The stream thread ends the stream and writes the abort and the laser-off.
+    if (!waitFor(driver, timeLimits.stopMs, [driver] { return !driver->StopPending() && !driver->IsBusy(); }))
+        qWarning("Shutdown: the driver did not finish its stop within %d ms", timeLimits.stopMs);
+}
+
+void LaserShutdown::sendLaserOff(Protocol* driver)
+{
+    const QByteArray off = driver->LaserOffCommand();
+    if (off.isEmpty())
+        return;
+    if (!waitFor(driver, timeLimits.laserOffMs, [driver] { return driver->CanSend() && !driver->IsBusy(); })) {
+        qWarning("Shutdown: no laser-off sent, the driver was not free within %d ms or not connected",
+                 timeLimits.laserOffMs);
+        return;
+    }
+    // With wait the driver returns once the controller answered (or its own wait ran out):
+    // the text is out before the link closes.
+    if (!driver->SendCommand(off, true))
+        qWarning("Shutdown: the laser-off was not acknowledged");
+}
+
+bool LaserShutdown::waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const
+{
+    QDeadlineTimer deadline(limitMs);
+    for (;;) {
+        if (done())
+            return true;
+        if (!driver->IsConnected() || deadline.hasExpired())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(timeLimits.pollMs));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+
+class AppContext;
+class Core_MachineControl;
+class Protocol;
+
+// The one way the program leaves the machine when it ends, whatever ends it
+// (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
+// In order: the test fire is switched off, a busy driver is stopped (its
+// stream ends and the abort goes out), the driver's laser-off text is sent,
+// and only then is the work copied aside and the program told to exit.
+//
+// Every step has its own time limit and gives up early on a dead link, so a
+// controller that no longer answers delays the exit by the limits at most.
+// The driver's own command waits bound its calls: a G-code driver waits at
+// most about 2 s for a command and its reply, the Cubiio at most 1 s.
+//
+// The crash handler does none of this: a fatal signal leaves the process in an
+// unknown state (the stream thread may be half-way through a line, the heap
+// may be corrupt), and bytes written from there could join a half-sent move.
+//
+// It works on the real things: the current driver, the hand controls' test
+// fire, the context's project and autosave keeper, and the application's
+// event loop (QCoreApplication::exit). GUI thread only.
+class LaserShutdown
+{
+public:
+    struct Limits {
+        int testFireMs = 2500; // the fire's off text handed over (the panel waits up to 2 s itself)
+        int stopMs = 3000;     // the stream ended and its abort written
+        int laserOffMs = 2000; // the driver free for the off text
+        int pollMs = 20;
+    };
+
+    LaserShutdown(AppContext& context, Core_MachineControl& control);
+    LaserShutdown(AppContext& context, Core_MachineControl& control, Limits limits);
+
+    // Test fire off, a busy driver stopped, the laser-off sent: the part of the
+    // routine a window close runs before its own save question.
+    void bringMachineToRest();
+    // The whole routine for a way out that asks nothing: the machine brought
+    // to rest, the work copied aside (a modified project autosaved), then the
+    // event loop told to exit with the code. Runs once.
+    void shutDown(int exitCode);
+
+    const Limits& limits() const { return timeLimits; }
+
+private:
+    void switchTestFireOff(Protocol* driver);
+    void stopBusyDriver(Protocol* driver);
+    void sendLaserOff(Protocol* driver);
+    // Polls until done() holds or the link drops; false when the time ran out.
+    bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;
+    void copyWorkAside();
+
+    AppContext& context;
+    Core_MachineControl& control;
+    Limits timeLimits;
+    bool shutDownStarted = false;
+};

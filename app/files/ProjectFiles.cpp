@@ -1,0 +1,542 @@
+#include "files/ProjectFiles.h"
+
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "files/SaveCommands.h"
+#include "files/VersionStrings.h"
+#include "move/Core_MachineControl.h"
+#include "files/LaserShutdown.h"
+#include "messages/MessageBoxes.h"
+#include "prefs/Preferences.h"
+#include "shell/CommandLine.h"
+#include "shell/ShutdownSignals.h"
+#include "widgets/FileDialog.h"
+
+#include "base/DebugLogFlag.h"
+#include "base/SeamRegistry.h"
+#include "base/FileContents.h"
+#include "base/LaserEvent.h"
+#include "base/ProjectLoadWarnings.h"
+#include "clipboard/TranslatorDescriptor.h"
+#include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+#include "laser/framework/ProjectHeader.h"
+#include "laser/framework/Protocol.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoSelection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSessionManager>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+const QString productName = QStringLiteral("Corvane");
+// Codes of the application events that mark the project modified.
+constexpr int modifyingEvents[] = {LE_ShapesAddedRemoved, LE_ShapesChanged, LE_ShapePropertiesChanged,
+                                   LE_MaterialHeightChanged, LE_TabsChanged};
+
+enum SaveQuestionAnswer { SaveFirst = 0, DiscardChanges = 1, CancelClose = 2 };
+
+// The texts keep the translations they had as the window's.
+QString windowTr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+bool isProjectSuffix(const QString& suffix)
+{
+    return suffix == u"qvpj" || suffix == u"qvpj2";
+}
+
+// Starts the autosave timer when an application event marks the project modified.
+class ModificationWatcher : public QObject
+{
+public:
+    ModificationWatcher(AutosaveKeeper* keeper, QObject* parent) : QObject(parent), keeper(keeper) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const int code = int(event->type());
+        for (int modifying : modifyingEvents)
+            if (code == modifying)
+                keeper->start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AutosaveKeeper* keeper;
+};
+
+} // namespace
+
+// ---- Construction ----------------------------------------------------------
+
+ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineControl& machineControl,
+                           QObject* parent)
+    : QObject(parent), context(context), deviceList(form.deviceList)
+{
+    createProject();
+    recent = std::make_unique<RecentMenus>(form.fileMenu, form.openAction, context.dialogParent(),
+                                           [this](const QString& path) { openFile(path, true, true, false); });
+    recent->refresh();
+    keeper = new AutosaveKeeper(context, this);
+    // The application events go to the window.
+    context.dialogParent()->installEventFilter(new ModificationWatcher(keeper, this));
+    port = new CommandPort(*this, this);
+    port->rebind();
+    setUpLaserShutdown(machineControl);
+    shutdownSignals = new ShutdownSignals(this);
+    connect(shutdownSignals, &ShutdownSignals::shutdownRequested, this, &ProjectFiles::shutDownOnSignal);
+    // The session manager asks before logout: copy the work aside, as for SIGTERM.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { copyModifiedWorkAside(); });
+    connectCommands(form);
+}
+
+ProjectFiles::~ProjectFiles()
+{
+    // The selection and the undo history let go of the project's shapes
+    // before it goes (the window empties the selection first).
+    if (UndoHistory* history = existingUndoHistory())
+        history->clear();
+    if (currentDocument() == ownDocument)
+        setCurrentDocument(nullptr);
+    delete ownDocument;
+}
+
+// The form's File commands (their slots were once found by name).
+void ProjectFiles::connectCommands(const Form& form)
+{
+    // action_New
+    connect(form.newAction, &QAction::triggered, this, [this] {
+        if (closeProject())
+            newProject();
+    });
+    // action_Open
+    connect(form.openAction, &QAction::triggered, this, [this] {
+        const Preferences* prefs = globalPreferences();
+        const QString filter = windowTr("%1 Projects (*.qvpj *.qvpj2 *.qvt *.QVPJ *.QVPJ2 *.QVT)").arg(productName);
+        const QStringList files = openFilesDialog(context.dialogParent(), windowTr("Open Project"), filter,
+                                                  prefs ? prefs->LastProjectPath : QString(), OpenOneFile, {}, {});
+        if (!files.isEmpty())
+            openFile(files.first(), true, true, false);
+    });
+    // action_Save, actionSave_As, actionSave_As_Template
+    connect(form.saveAction, &QAction::triggered, this, [this] { saveProject(false, false); });
+    connect(form.saveAsAction, &QAction::triggered, this, [this] { saveProject(true, false); });
+    connect(form.saveAsTemplateAction, &QAction::triggered, this, [this] { saveProject(true, true); });
+    // actionImport
+    connect(form.importAction, &QAction::triggered, this, [this] {
+        if (context.document())
+            runImportCommand(context, *this);
+    });
+}
+
+void ProjectFiles::setUpLaserShutdown(Core_MachineControl& machineControl)
+{
+    shutdown = std::make_unique<LaserShutdown>(context, machineControl);
+    // The ways out that end the event loop without a close or a signal (a
+    // restart, Quit in the first start's questions) still bring the machine to rest.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!closeWasAccepted && !shuttingDown)
+            shutdown->bringMachineToRest();
+    });
+}
+
+void ProjectFiles::setCommandStart(std::function<bool()> start)
+{
+    commandStart = std::move(start);
+}
+
+QStringList ProjectFiles::emptyHooks() const
+{
+    return hookGaps("ProjectFiles", {{"commandStart", bool(commandStart)}});
+}
+
+// ---- New, open, close and save -------------------------------------------------
+
+void ProjectFiles::createProject()
+{
+    ownDocument = new ProjectDocument;
+    ownDocument->setGeometrySharing(true);
+    setCurrentDocument(ownDocument);
+    setUndoSelection(&context.selection());
+}
+
+void ProjectFiles::discardDocument()
+{
+    context.selection().list.clear();
+    context.undo().clear();
+    if (currentDocument() == ownDocument)
+        setCurrentDocument(nullptr);
+    delete ownDocument;
+    ownDocument = nullptr;
+}
+
+bool ProjectFiles::closeProject()
+{
+    if (EditWindow* canvas = context.canvas())
+        canvas->cancelTool();
+    emit closingProject();
+    if (ProjectDocument* document = context.document()) {
+        if (document->modified && document->ShapeCount() > 0) {
+            const int answer = askWarningThreeWay(
+                windowTr("Save Project?"),
+                windowTr("Your project has been modified\n\nWould you like to save before closing?"),
+                windowTr("&Save"), windowTr("&Discard"), windowTr("&Cancel"), SaveFirst, context.dialogParent());
+            if (answer == CancelClose)
+                return false;
+            if (answer == SaveFirst && !saveProject(false, false))
+                return false;
+        }
+        discardDocument();
+        keeper->removeRestoreAndAutosave();
+    }
+    context.undo().clear();
+    derivedProjectName.clear();
+    sendLaserEvent(LE_SelectionChanged);
+    sendLaserEvent(LE_ProjectReplaced);
+    return true;
+}
+
+void ProjectFiles::newProject()
+{
+    if (ownDocument)
+        discardDocument();
+    createProject();
+    ProjectDocument* document = ownDocument;
+    document->fileName.clear();
+    document->modified = false;
+    document->hasFileMirror = false;
+    if (const Preferences* prefs = globalPreferences()) {
+        document->MirrorX = prefs->mirrorX();
+        document->MirrorY = prefs->mirrorY();
+    }
+    sendLaserEvent(LE_ProjectReplaced);
+}
+
+void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently)
+{
+    Q_UNUSED(showNotes); // the project notes dialog is not built yet
+    if (!closeProject())
+        return;
+    ProjectLoadWarnings::clear();
+    QFile file(path);
+    // A FIFO or device would block the GUI thread: only regular files open,
+    // judged on the opened file (a check by name could be overtaken).
+    if (!openRegularFile(file, QIODevice::ReadOnly | QIODevice::Text)) {
+        newProject();
+        showCriticalMessage(windowTr("Project not found"), windowTr("The file '%1' could not be found").arg(path),
+                            false, false, context.dialogParent());
+        return;
+    }
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    const bool isTemplate = suffix == u"qvt";
+    createProject();
+    if (!isProjectSuffix(suffix) && !isTemplate) {
+        file.close();
+        const Point2& area = workspaceExtents().workAreaSize;
+        if (::importFile(context, *this, path, Point2(area.x / 2.0f, area.y / 2.0f), false, false) && remember) {
+            ownDocument->fileName = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                                    QStringLiteral(".qvpj2");
+            derivedProjectName = ownDocument->fileName;
+            if (Preferences* prefs = globalPreferences())
+                prefs->LastImportPath = info.absolutePath();
+        }
+    } else {
+        if (isTemplate)
+            remember = false;
+        else
+            ownDocument->fileName = path;
+        readProjectFile(file, path, remember, switchDeviceSilently);
+    }
+    if (Preferences* prefs = globalPreferences()) {
+        if (isTemplate)
+            prefs->addRecentTemplate(path);
+        else if (remember)
+            prefs->addRecentFile(path);
+    }
+    recent->refresh();
+    sendLaserEvent(LE_LayerListChanged);
+    sendLaserEvent(LE_ProjectReplaced);
+    sendLaserEvent(LE_Repaint);
+}
+
+void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently)
+{
+    QString fileVersion;
+    QString deviceName;
+    peekProjectHeader(&file, fileVersion, deviceName);
+    bool load = true;
+    // Newer than what this program writes itself (its own files carry at
+    // least the version of the newest reading rules).
+    if (compareVersionStrings(fileVersion, projectFileAppVersion()) == 1)
+        load = showWarningMessage(windowTr("Project created with newer version"),
+                                  windowTr("This file was saved with a newer version of %1 (%2).\nIt may not load "
+                                     "correctly and resaving it could cause data loss.\nContinue?")
+                                      .arg(productName, fileVersion),
+                                  true, false, context.dialogParent());
+    file.seek(0);
+    offerToSwitchDevice(deviceName, switchDeviceSilently);
+    if (!load) {
+        newProject();
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!ownDocument->LoadProject(file)) {
+        // The reader rejected the file: say so, with what it found.
+        const QString warnings = ProjectLoadWarnings::lines().join(QLatin1Char('\n')).trimmed();
+        ProjectLoadWarnings::clear();
+        newProject();
+        QString text = windowTr("The project '%1' could not be read").arg(path);
+        if (!warnings.isEmpty())
+            text += QStringLiteral("\n\n") + warnings;
+        showCriticalMessage(windowTr("Open failed"), text, false, false, context.dialogParent());
+        return;
+    }
+    if (debugLogFlag())
+        qDebug() << "Import: " << timer.elapsed() << " msecs";
+    ownDocument->modified = false;
+    if (Preferences* prefs = globalPreferences(); prefs && remember)
+        prefs->LastProjectPath = QFileInfo(path).absolutePath();
+    const QStringList warnings = ProjectLoadWarnings::lines();
+    if (warnings.isEmpty()) {
+        context.showMessage(MsgStatus, windowTr("Project loaded in %1 milliseconds").arg(timer.elapsed()));
+    } else {
+        showWarningMessage(windowTr("Project file warnings:"), warnings.join(QLatin1Char('\n')).trimmed(), false, false,
+                           context.dialogParent());
+        ProjectLoadWarnings::clear();
+    }
+    ownDocument->ApplyDeviceMirror();
+}
+
+void ProjectFiles::offerToSwitchDevice(const QString& deviceName, bool silently)
+{
+    const UserDevice* device = context.currentDevice();
+    if (!device || deviceName.isEmpty() || deviceName == device->DisplayName || deviceName == device->Name)
+        return;
+    const int index = deviceList->findText(deviceName, Qt::MatchFixedString);
+    if (index < 0)
+        return;
+    if (silently || showQuestionMessage(windowTr("Switch devices?"),
+                                        windowTr("This file was created for the device called %1\nWould you like to "
+                                           "switch to that device?")
+                                            .arg(deviceName),
+                                        true, true, context.dialogParent()))
+        deviceList->setCurrentIndex(index);
+}
+
+bool ProjectFiles::saveProject(bool saveAs, bool asTemplate)
+{
+    ProjectDocument* document = context.document();
+    if (!document)
+        return false;
+    // A name taken from an opened art file never replaces an existing file unasked.
+    if (!saveAs && !derivedProjectName.isEmpty() && document->fileName == derivedProjectName &&
+        QFileInfo::exists(derivedProjectName))
+        saveAs = true;
+    const bool saved = ::saveProject(context, saveAs, asTemplate);
+    if (saved)
+        recent->refresh();
+    if (saved && !asTemplate)
+        derivedProjectName.clear();
+    return saved;
+}
+
+bool ProjectFiles::importAtViewCentre(const QString& path)
+{
+    EditWindow* canvas = context.canvas();
+    if (!context.document() || !canvas)
+        return false;
+    const QPointF centre = canvas->viewCentre();
+    return ::importFile(context, *this, path, Point2(float(centre.x()), float(centre.y())), true, false);
+}
+
+void ProjectFiles::openProject(const QString& path)
+{
+    openFile(path, true, true, false);
+}
+
+void ProjectFiles::openByFileType(const QMimeData* data, const Point2& position)
+{
+    if (!data)
+        return;
+    QStringList paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    openByFileType(paths, position);
+}
+
+void ProjectFiles::openByFileType(const QStringList& paths, const Point2& position)
+{
+    for (const QString& path : paths) {
+        const QString suffix = QFileInfo(path.toLower()).suffix();
+        if (isProjectSuffix(suffix)) {
+            openFile(path, true, true, false);
+            return;
+        }
+        if (suffix == u"qvdev" || suffix == u"qvzip" || suffix == u"qvvendor")
+            return; // device files and bundles are imported by their own commands
+        if (isImportableExtension(suffix) && context.document())
+            ::importFile(context, *this, path, position, true, false);
+    }
+}
+
+void ProjectFiles::takeHandedOverFile(const QString& path)
+{
+    qInfo("File handed over by a later start: %s", qUtf8Printable(path));
+    QWidget* window = context.dialogParent();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    openFile(path, true, true, false);
+}
+
+// ---- Start-up ------------------------------------------------------------------
+
+void ProjectFiles::openCommandLineFile()
+{
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+    if (!commandLine.file.isEmpty())
+        openFile(commandLine.file, true, true, true);
+}
+
+void ProjectFiles::offerCrashRestore()
+{
+    const QList<AutosaveKeeper::RestoreRecord> records = AutosaveKeeper::findRestoreRecords(keeper->recordFolder());
+    for (const AutosaveKeeper::RestoreRecord& record : records) {
+        const bool restore =
+            record.offerable &&
+            showQuestionMessage(windowTr("Restore File Found"),
+                                windowTr("It appears your last project wasn't closed properly, but we have a "
+                                   "backup.\nWould you like to load it?\nProject: %1")
+                                    .arg(record.projectName),
+                                true, true, context.dialogParent());
+        // The record goes whatever the answer; the copy stays where it is.
+        QFile::remove(record.recordPath);
+        if (!restore)
+            continue;
+        openFile(record.copyPath, false, false, false);
+        if (ProjectDocument* document = context.document()) {
+            document->fileName =
+                record.projectName == AutosaveKeeper::untitledName ? QString() : record.projectName;
+            document->modified = true;
+            keeper->start();
+            sendLaserEvent(LE_ProjectReplaced);
+            sendLaserEvent(LE_Repaint);
+        }
+    }
+}
+
+// ---- Shutdown ------------------------------------------------------------------
+
+void ProjectFiles::copyModifiedWorkAside()
+{
+    if (ProjectDocument* document = context.document(); document && document->modified)
+        keeper->autosave();
+}
+
+bool ProjectFiles::copyModifiedProjectAside()
+{
+    ProjectDocument* document = context.document();
+    if (!document || !document->modified)
+        return true;
+    if (!keeper->autosave())
+        return false;
+    // The copy and its record outlive the project they belong to.
+    keeper->keepCurrentCopy();
+    document->modified = false;
+    return true;
+}
+
+void ProjectFiles::shutDownOnSignal()
+{
+    if (shuttingDown)
+        return;
+    shuttingDown = true;
+    shutdown->shutDown(0);
+}
+
+// ---- The command port ----------------------------------------------------------
+
+bool ProjectFiles::acceptsCommands() const
+{
+    const Preferences* prefs = globalPreferences();
+    return prefs && prefs->AcceptLocalCommands;
+}
+
+bool ProjectFiles::modalDialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void ProjectFiles::loadFile(const QString& path)
+{
+    const bool project = isProjectSuffix(QFileInfo(path).suffix().toLower());
+    openFile(path, project, true, false);
+}
+
+bool ProjectFiles::forceLoadFile(const QString& path)
+{
+    if (!copyModifiedProjectAside())
+        return false;
+    openFile(path, false, false, false);
+    return true;
+}
+
+void ProjectFiles::importFile(const QString& path)
+{
+    importAtViewCentre(path);
+}
+
+bool ProjectFiles::selectDevice(const QString& name)
+{
+    const int index = deviceList->findText(name, Qt::MatchFixedString);
+    if (name.isEmpty() || index < 0)
+        return false;
+    deviceList->setCurrentIndex(index);
+    return true;
+}
+
+bool ProjectFiles::startJob()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver || driver->IsBusy() || !commandStart)
+        return false;
+    return commandStart();
+}
+
+bool ProjectFiles::driverIdle() const
+{
+    Protocol* driver = currentProtocol();
+    return driver && !driver->IsBusy();
+}
+
+void ProjectFiles::closeWindow()
+{
+    context.dialogParent()->close();
+}
+
+bool ProjectFiles::forceCloseWindow()
+{
+    if (!copyModifiedProjectAside())
+        return false;
+    closeWindow();
+    return true;
+}

@@ -1,0 +1,330 @@
+#include "job/JobPanel.h"
+
+#include "arrange/NestedSvgImport.h"
+#include "arrange/NestingSvgWriter.h"
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+#include "job/ClickModifiers.h"
+#include "job/JobFrame.h"
+#include "job/MachineFile.h"
+#include "messages/MessageBoxes.h"
+#include "prefs/Preferences.h"
+#include "widgets/FileDialog.h"
+#include "window/LaserEventWatcher.h"
+
+#include "base/DebugLogFlag.h"
+#include "base/LaserEvent.h"
+#include "cutsettings/LayerTables.h"
+#include "document/ProjectDocument.h"
+#include "geometry/OutputTolerance.h"
+#include "job/PrintAndCutTargets.h"
+#include "laser/framework/DeviceKindExport.h"
+#include "laser/framework/Protocol.h"
+#include "laser/transport/ConnectionKindNames.h"
+#include "shapes/ArrayParams.h"
+#include "shapes/Shape.h"
+#include "undo/UndoChangeSelection.h"
+#include "undo/UndoCreateShape.h"
+#include "undo/UndoGroup.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoSelection.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr unsigned firstToolLayer = 30;
+
+// The window's texts keep their translation context.
+QString windowText(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextShown, QObject* parent)
+    : QObject(parent), context(context), ui(widgets), pauseTextShown(pauseTextShown),
+      jobRoad(std::make_unique<JobRoad>(context, widgets.road)),
+      jobFrame(std::make_unique<JobFrame>(*jobRoad, context.dialogParent())), nestSvgWriter(writeNestingSvg)
+{
+    buttonClicks = new ClickModifiers(this);
+    buttonClicks->watch(ui.frame);
+    buttonClicks->watch(ui.outlineFrame);
+    buttonClicks->watch(ui.send);
+    connectCommands();
+    setUpPrintAndCutTargets();
+}
+
+JobPanel::~JobPanel() = default;
+
+void JobPanel::connectCommands()
+{
+    connect(ui.start, &QPushButton::clicked, this, [this] { confirmStart(); });
+    connect(ui.send, &QPushButton::clicked, this, &JobPanel::sendJob);
+    connect(ui.saveFile, &QPushButton::clicked, this, [this] { jobRoad->runJob(JobRoad::Save, nullptr, QString()); });
+    connect(ui.runFile, &QPushButton::clicked, this, &JobPanel::runFromDisk);
+    connect(ui.frame, &QPushButton::clicked, this, &JobPanel::frameJobClicked);
+    connect(ui.outlineFrame, &QPushButton::clicked, this, &JobPanel::frameOutlineClicked);
+    connect(ui.pause, &QPushButton::clicked, this, &JobPanel::pauseOrResume);
+    connect(ui.stop, &QPushButton::clicked, this, &JobPanel::stopJob);
+    connect(ui.saveCutFile, &QAction::triggered, this,
+            [this] { jobRoad->runJob(JobRoad::Save, nullptr, QString()); });
+    connect(ui.preview, &QAction::triggered, this,
+            [this] { jobRoad->runJob(JobRoad::Preview, nullptr, QString()); });
+    // The shortcuts act only while their button is offered.
+    connect(ui.startLaser, &QAction::triggered, this, [this] {
+        if (ui.start->isVisible())
+            confirmStart();
+    });
+    connect(ui.sendToLaser, &QAction::triggered, this, [this] {
+        if (ui.send->isVisible() && ui.send->isEnabled())
+            sendJob();
+    });
+    // A shortcut never fires the beam, whatever it holds.
+    connect(ui.frameLaser, &QAction::triggered, this, [this] {
+        if (ui.frame->isVisible() && ui.frame->isEnabled()) {
+            jobRoad->commitCanvasEdit();
+            jobFrame->frameJob(Qt::NoModifier);
+        }
+    });
+    connect(ui.outlineFrameLaser, &QAction::triggered, this, [this] {
+        if (ui.outlineFrame->isVisible() && ui.outlineFrame->isEnabled()) {
+            jobRoad->commitCanvasEdit();
+            jobFrame->frameOutline(Qt::NoModifier);
+        }
+    });
+    connect(ui.pauseLaser, &QAction::triggered, this, &JobPanel::pauseOrResume);
+    connect(ui.stopLaser, &QAction::triggered, this, &JobPanel::stopJob);
+    connect(ui.firstTarget, &QAction::triggered, this, [this] { setPrintAndCutTarget(0); });
+    connect(ui.secondTarget, &QAction::triggered, this, [this] { setPrintAndCutTarget(1); });
+    connect(ui.road.alignScaled, &QAction::triggered, this,
+            [this] { alignOutputToTargets(ui.road.alignScaled, ui.road.alignUnscaled); });
+    connect(ui.road.alignUnscaled, &QAction::triggered, this,
+            [this] { alignOutputToTargets(ui.road.alignUnscaled, ui.road.alignScaled); });
+    connect(ui.resetPrintCut, &QAction::triggered, this, &JobPanel::resetPrintAndCut);
+    connect(ui.nestSelected, &QAction::triggered, this, &JobPanel::nestSelected);
+    connect(ui.inspectProjectShapes, &QAction::triggered, this, &JobPanel::inspectProjectShapes);
+}
+
+bool JobPanel::handles(const QObject* command) const
+{
+    const QObject* handled[] = {ui.start, ui.send, ui.saveFile, ui.runFile, ui.frame, ui.outlineFrame, ui.pause,
+                                ui.stop, ui.saveCutFile, ui.preview, ui.startLaser, ui.sendToLaser, ui.frameLaser,
+                                ui.outlineFrameLaser, ui.pauseLaser, ui.stopLaser, ui.firstTarget, ui.secondTarget,
+                                ui.road.alignScaled, ui.road.alignUnscaled, ui.resetPrintCut, ui.nestSelected,
+                                ui.inspectProjectShapes};
+    return command && std::find(std::begin(handled), std::end(handled), command) != std::end(handled);
+}
+
+bool JobPanel::confirmStart()
+{
+    return jobRoad->confirmStart();
+}
+
+void JobPanel::sendJob()
+{
+    // Taken now: the build before the transfer can take seconds.
+    const Qt::KeyboardModifiers held = buttonClicks->clickInProgress() ? buttonClicks->take()
+                                                                       : QGuiApplication::queryKeyboardModifiers();
+    jobRoad->runJob(JobRoad::Send, nullptr, QString(), held);
+}
+
+void JobPanel::runFromDisk()
+{
+    if (Protocol* driver = currentProtocol())
+        MachineFile::upload(context.dialogParent(), driver->GetDeviceName() == QLatin1String("Vexlar Pro"));
+}
+
+void JobPanel::frameJobClicked()
+{
+    jobRoad->commitCanvasEdit();
+    jobFrame->frameJob(buttonClicks->take());
+}
+
+void JobPanel::frameOutlineClicked()
+{
+    jobRoad->commitCanvasEdit();
+    jobFrame->frameOutline(buttonClicks->take());
+}
+
+void JobPanel::pauseOrResume()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver)
+        return;
+    if (pauseTextShown) {
+        if (driver->Pause()) {
+            ui.pause->setText(windowText("Resume"));
+            pauseTextShown = false;
+        }
+    } else if (driver->Resume()) {
+        ui.pause->setText(windowText("Pause"));
+        pauseTextShown = true;
+    }
+}
+
+void JobPanel::stopJob()
+{
+    if (Protocol* driver = currentProtocol())
+        driver->Stop();
+}
+
+UndoGroup* JobPanel::addValidCorrectionArea(const Rect2& area)
+{
+    ProjectDocument* document = context.document();
+    LayerRecord* layer = layerColorAt(firstToolLayer);
+    if (!document || !layer)
+        return nullptr;
+    auto* group = new UndoGroup;
+    group->setName(windowText("Show Valid Correction Area"));
+    group->addNewest(new UndoCreateRect(document, Point2(area.x + area.w / 2.0f, area.y + area.h / 2.0f),
+                                        Point2(area.w, area.h), *layer, 0.0f));
+    group->addNewest(new UndoChangeSelection({document->LastShape()}));
+    context.undo().push(group);
+    return group;
+}
+
+// ---- Print and cut ----------------------------------------------------------
+
+void JobPanel::setUpPrintAndCutTargets()
+{
+    PrintAndCutTargets& targets = printAndCutTargets();
+    targets.hooks.showValid = [this](bool first, bool second) {
+        ui.firstTarget->setChecked(first);
+        ui.secondTarget->setChecked(second);
+    };
+    targets.hooks.resetCommand = [this] { resetPrintAndCut(); };
+    if (EditWindow* canvas = context.canvas())
+        canvas->setTargetOverlay(
+            [](QPainter& painter, const QTransform& view) { drawTargetOverlay(printAndCutTargets(), painter, view); });
+    // A target shape that was deleted or moved no longer marks the printed target.
+    if (QObject* events = laserEventTarget()) {
+        auto* watcher = new LaserEventWatcher(events,
+                                              {LE_ProjectReplaced, LE_ShapesAddedRemoved, LE_ShapesChanged,
+                                               LE_TransformsChanged, LE_UndoPerformed},
+                                              [this] {
+                                                  validatePrintAndCutTargets(printAndCutTargets(), context.document());
+                                                  copyPrintAndCutTargetsToRoad();
+                                              });
+        watcher->setParent(this); // it watches no longer than the panel lives
+    }
+}
+
+void JobPanel::copyPrintAndCutTargetsToRoad()
+{
+    const PrintAndCutTargets& t = printAndCutTargets();
+    jobRoad->printAndCut.targets[0] = {t.target1, t.actual1, t.valid1};
+    jobRoad->printAndCut.targets[1] = {t.target2, t.actual2, t.valid2};
+    repaintCanvas();
+}
+
+void JobPanel::repaintCanvas()
+{
+    if (EditWindow* canvas = context.canvas())
+        canvas->update();
+}
+
+void JobPanel::setPrintAndCutTarget(int index)
+{
+    QAction* action = index == 0 ? ui.firstTarget : ui.secondTarget;
+    const QList<Shape*>& selected = context.selection().list.shapes;
+    if (selected.isEmpty()) {
+        action->setChecked(jobRoad->printAndCut.targets[index].valid);
+        return;
+    }
+    if (selected.size() > 1) {
+        action->setChecked(jobRoad->printAndCut.targets[index].valid);
+        showWarningMessage(
+            windowText("Print and Cut"),
+            windowText("Must only have one shape selected. Please group multiple shapes to use as a target"), false,
+            false, context.dialogParent());
+        return;
+    }
+    PrintAndCutTargets& record = printAndCutTargets();
+    UserDevice* device = context.currentDevice();
+    const bool read = index == 0 ? ::setPrintAndCutTarget(record, selected.first(), currentProtocol(), device)
+                                 : setSecondPrintAndCutTarget(record, selected.first(), currentProtocol(), device);
+    copyPrintAndCutTargetsToRoad();
+    ui.firstTarget->setChecked(record.valid1);
+    ui.secondTarget->setChecked(record.valid2);
+    if (!read)
+        showCriticalMessage(windowText("Communication failed"),
+                            windowText("Unable to query the current position of the laser"), false, false,
+                            context.dialogParent());
+    jobRoad->applyPrintAndCutAlignment();
+}
+
+void JobPanel::alignOutputToTargets(QAction* chosen, QAction* other)
+{
+    if (!jobRoad->printAndCut.bothValid()) {
+        chosen->setChecked(false);
+        return;
+    }
+    chosen->setChecked(true);
+    other->setChecked(false);
+    jobRoad->applyPrintAndCutAlignment();
+    // The overlay shows which kind of alignment was taken.
+    if (chosen->isChecked()) {
+        PrintAndCutTargets& record = printAndCutTargets();
+        (chosen == ui.road.alignScaled ? record.alignScaled : record.alignUnscaled) = true;
+        repaintCanvas();
+    }
+}
+
+void JobPanel::resetPrintAndCut()
+{
+    jobRoad->printAndCut.reset();
+    printAndCutTargets().reset();
+    repaintCanvas();
+    for (QAction* action : {ui.firstTarget, ui.secondTarget, ui.road.alignScaled, ui.road.alignUnscaled})
+        action->setChecked(false);
+    jobRoad->applyPrintAndCutAlignment();
+}
+
+// ---- Nesting and the device kind list ----------------------------------------
+
+void JobPanel::nestSelected()
+{
+    jobRoad->commitCanvasEdit();
+    QList<Shape*> shapes = context.selection().selectedShapes();
+    ProjectDocument* document = context.document();
+    if (shapes.isEmpty() && document) {
+        for (MinNode* node = document->shapes.head; node; node = node->next)
+            shapes.append(static_cast<Shape*>(node));
+    }
+    if (shapes.isEmpty())
+        return;
+    NestConfig config;
+    bool mirrorX = false;
+    bool mirrorY = false;
+    currentDeviceMirror(mirrorX, mirrorY);
+    config.setViewMirror(mirrorX, mirrorY);
+    NestEnvironment environment;
+    environment.parent = context.dialogParent();
+    environment.toolAddress = globalPreferences()->NestingWebToolAddress;
+    environment.writeSvg = nestSvgWriter;
+    environment.tolerance = outputTolerance();
+    exportForNesting(config, shapes, environment);
+}
+
+void JobPanel::inspectProjectShapes()
+{
+    // The developer picks where the list goes; nothing is written beside the program.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QStringList chosen =
+        openFilesDialog(context.dialogParent(), windowText("Export Device Kinds"), windowText("JSON files (*.json)"),
+                        folder, SaveFile, QStringLiteral("devs.json"), QStringLiteral("json"));
+    if (chosen.isEmpty())
+        return;
+    exportDeviceKinds(chosen.first(), connectionKindNames());
+    if (debugLogFlag())
+        qDebug("Break here to inspect pathshapes");
+}

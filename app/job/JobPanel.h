@@ -1,0 +1,107 @@
+#pragma once
+
+#include "arrange/WebToolNesting.h"
+#include "job/JobRoad.h"
+
+#include <QObject>
+
+#include <memory>
+
+class AppContext;
+class ClickModifiers;
+class JobFrame;
+class QAction;
+class QPushButton;
+class UndoGroup;
+struct Rect2;
+
+// The job commands of the window: the laser dock's Start, Send, Save, Run
+// file, Frame and run-control buttons with their menu actions and shortcuts,
+// print and cut, and "Nest Selected". It owns the job road and the framing
+// and hands them the window's state; the logic lives in JobRoad, JobFrame
+// and MachineFile. Built by the window with the form's widgets it drives.
+class JobPanel : public QObject
+{
+    Q_OBJECT
+public:
+    // The form's widgets the panel connects to and reads.
+    struct Widgets {
+        JobRoad::Widgets road;
+        QPushButton* start = nullptr;
+        QPushButton* send = nullptr;
+        QPushButton* saveFile = nullptr;
+        QPushButton* runFile = nullptr;
+        QPushButton* frame = nullptr;
+        QPushButton* outlineFrame = nullptr;
+        QPushButton* pause = nullptr;
+        QPushButton* stop = nullptr;
+        QAction* saveCutFile = nullptr;
+        QAction* preview = nullptr;
+        QAction* startLaser = nullptr;
+        QAction* sendToLaser = nullptr;
+        QAction* frameLaser = nullptr;
+        QAction* outlineFrameLaser = nullptr;
+        QAction* pauseLaser = nullptr;
+        QAction* stopLaser = nullptr;
+        QAction* firstTarget = nullptr;
+        QAction* secondTarget = nullptr;
+        QAction* resetPrintCut = nullptr;
+        QAction* nestSelected = nullptr;
+        QAction* inspectProjectShapes = nullptr;
+    };
+
+    // pauseTextShown is the window's flag (the machine pollers share it):
+    // true while the pause button reads "Pause".
+    JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextShown, QObject* parent);
+    ~JobPanel() override;
+
+    JobRoad& road() { return *jobRoad; }
+    // Whether the panel handles the button's click or the action's trigger
+    // (the window enables only commands that have a handler).
+    bool handles(const QObject* command) const;
+    JobFrame& frame() { return *jobFrame; }
+
+    // The Start gate (the Start button); true when a job started on the machine.
+    bool confirmStart();
+    // Send: stores the job in controller memory (Shift-click runs it at once).
+    void sendJob();
+    // The Frame button (pbFrame) and the rubber-band Frame button (pbOFrame):
+    // the beam fires only for a Shift-click, never for a shortcut.
+    void frameJobClicked();
+    void frameOutlineClicked();
+    // Pause and Resume in turn (pbPause).
+    void pauseOrResume();
+    void stopJob();
+    // The valid area of a cylinder correction as a rectangle on the first tool layer.
+    UndoGroup* addValidCorrectionArea(const Rect2& area);
+    // Print and cut: the target actions, the alignment choice and the reset.
+    void setPrintAndCutTarget(int index);
+    void alignOutputToTargets(QAction* chosen, QAction* other);
+    void resetPrintAndCut();
+    // "Nest Selected" through the outside web tool (all shapes when none is selected).
+    void nestSelected();
+    // The developer's device kind list, written where the user picks.
+    void inspectProjectShapes();
+    // The SVG writer of "Nest Selected".
+    void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
+
+private:
+    void connectCommands();
+    // Installs the hooks of the print-and-cut record (the target actions'
+    // check marks, the reset command), its canvas overlay, and its validation
+    // after every edit.
+    void setUpPrintAndCutTargets();
+    // The record's pairs as the job road's alignment reads them.
+    void copyPrintAndCutTargetsToRoad();
+    // The target overlay follows the record (no canvas: nothing to paint).
+    void repaintCanvas();
+    void runFromDisk();
+
+    AppContext& context;
+    Widgets ui;
+    bool& pauseTextShown;
+    std::unique_ptr<JobRoad> jobRoad;
+    std::unique_ptr<JobFrame> jobFrame;
+    ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
+    NestEnvironment::SvgWriter nestSvgWriter;
+};

@@ -1,0 +1,375 @@
+#include "machine/MachinePanel.h"
+
+#include "canvas/EditWindow.h"
+#include "console/ConsoleWidget.h"
+#include "context/AppContext.h"
+#include "move/Core_MachineControl.h"
+#include "machinesettings/MachineSettings.h"
+#include "prefs/Preferences.h"
+#include "theme/ThemeStyleSheets.h"
+#include "window/DeviceNotices.h"
+#include "window/GalvoTriggerPoller.h"
+#include "window/MachinePoller.h"
+#include "window/WindowMessageRouter.h"
+
+#include "AppStartupRecord.h"
+#include "base/JsonValueHelpers.h"
+#include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/transport/Connection.h"
+#include "undo/UndoSelection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <tuple>
+
+namespace {
+
+// A galvo's Z keys move one unit at speed 1 without the beam, as absolute targets.
+constexpr float galvoZSpeed = 1.0f;
+constexpr int galvoZCoordinateMode = 1;
+
+QString styleSheetNamed(const char* name)
+{
+    return appThemeStyleSheets().styleSheet(QString::fromLatin1(name));
+}
+
+// The label's status bar repaints at once, as the window's status line did.
+void repaintStatusBar(QLabel* label)
+{
+    if (QWidget* bar = label->parentWidget())
+        bar->update();
+}
+
+bool deviceSetting(const char* key)
+{
+    bool value = false;
+    if (const UserDevice* device = appStartupRecord().device)
+        readJsonBool(device->Settings, QLatin1StringView(key), value);
+    return value;
+}
+
+} // namespace
+
+MachinePanel::MachinePanel(AppContext& context, Core_MachineControl& control, const Widgets& widgets,
+                           bool& pauseTextShown, QWidget* windowWidget)
+    : QObject(windowWidget), context(context), control(control), form(widgets), pauseTextShown(pauseTextShown)
+{
+    createConsole(windowWidget);
+    connectWidgets(windowWidget);
+}
+
+void MachinePanel::createConsole(QWidget* windowWidget)
+{
+    // The window docks it, hidden until a driver with a console is selected.
+    consoleWidget = new ConsoleWidget(windowWidget);
+    connect(consoleWidget, &ConsoleWidget::verboseChanged, this, &MachinePanel::setProtocolVerbose);
+    // A typed command shows in the console in order with the replies it gets.
+    consoleWidget->setEcho([this](int level, const QString& text) {
+        if (messageRouter)
+            messageRouter->currentSender()->message(level, text);
+    });
+}
+
+void MachinePanel::connectWidgets(QWidget* windowWidget)
+{
+    connect(form.rotary, &QCheckBox::stateChanged, this, &MachinePanel::rotaryBoxChanged);
+    connect(form.cylinderCorrection, &QCheckBox::stateChanged, this, &MachinePanel::cylinderCorrectionBoxChanged);
+    connect(form.focus, &QPushButton::clicked, this, &MachinePanel::focusLightClicked);
+    // While the button switches a galvo's focus light it must not start a focus run as well.
+    connect(form.focus, &QPushButton::clicked, this, [this] {
+        if (!form.focus->isCheckable())
+            control.Focus_clicked();
+    });
+    auto* focus = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Z), windowWidget, &control,
+                                &Core_MachineControl::Focus_clicked, Qt::WindowShortcut);
+    focus->setObjectName(QStringLiteral("shortcutFocusZ"));
+    connect(form.jogZUp, &QAction::triggered, this, [this] { jogZ(1); });
+    connect(form.jogZDown, &QAction::triggered, this, [this] { jogZ(-1); });
+    connect(form.showLaserPosition, &QPushButton::clicked, this, &MachinePanel::showLaserPositionClicked);
+    connect(form.machineSettings, &QAction::triggered, this, &MachinePanel::openMachineSettings);
+}
+
+// --- Messages and polls ---
+
+void MachinePanel::setStatusLabels(QLabel* statusMessage, QLabel* statusModes)
+{
+    statusMessageLabel = statusMessage;
+    statusModesLabel = statusModes;
+}
+
+void MachinePanel::startPolling()
+{
+    messageRouter = new WindowMessageRouter(this);
+    messageRouter->setStatusLabel(statusMessageLabel);
+    messageRouter->setConsole(consoleWidget);
+    messageRouter->setConsoleRaiser([this] {
+        consoleWidget->show();
+        consoleWidget->raise();
+    });
+    deviceNotices = new DeviceNotices(DeviceNotices::defaultHooks(), this);
+    deviceNotices->hooks().reselectDevice = [this] { emit reselectDeviceRequested(); };
+    messageRouter->setNoticeHandler([this](WindowMessageRouter::Notice notice) {
+        using Notice = WindowMessageRouter::Notice;
+        switch (notice) {
+        case Notice::Alarm2: deviceNotices->ShowAlarm2Help(); break;
+        case Notice::ConnectionLost: deviceNotices->ShowConnectionLostHelp(); break;
+        case Notice::SizeMismatch: deviceNotices->ShowMachineSizeMismatch(); break;
+        case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
+        }
+    });
+    // The window shows what the poll finds (poller().showStatus).
+    machinePoller = new MachinePoller({form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
+    triggerPoller = new GalvoTriggerPoller(context, {form.pause, statusMessageLabel, form.cutSelected}, pauseTextShown,
+                                           inModalDialog, this);
+    connect(triggerPoller, &GalvoTriggerPoller::startRequested, this, &MachinePanel::startJobRequested);
+    connect(triggerPoller, &GalvoTriggerPoller::frameRequested, this, &MachinePanel::frameJobRequested);
+    connect(triggerPoller, &GalvoTriggerPoller::refused, this, [this](const QString& text) {
+        showStatusMessage(text, false);
+        QTimer::singleShot(GalvoTriggerPoller::refusalShownMs, this, &MachinePanel::clearHighlightedMessage);
+    });
+}
+
+void MachinePanel::poll()
+{
+    machinePoller->tick();
+}
+
+void MachinePanel::enqueueIdleJob(std::function<void()> job)
+{
+    machinePoller->enqueueIdleJob(std::move(job));
+}
+
+void MachinePanel::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == triggerTimerId && triggerTimerId)
+        triggerPoller->tick();
+    else
+        QObject::timerEvent(event);
+}
+
+// --- Device switch steps ---
+
+ProtocolMsgCallback* MachinePanel::messageSenderForNewDriver()
+{
+    return messageRouter ? messageRouter->newDriverSender() : nullptr;
+}
+
+void MachinePanel::applyConsoleDock()
+{
+    Protocol* driver = currentProtocol();
+    const bool console = driver && driver->SupportsConsole();
+    consoleWidget->setContentsEnabled(console);
+    consoleWidget->setVisible(console);
+    if (console)
+        setProtocolVerbose(consoleWidget->isVerbose());
+}
+
+void MachinePanel::startTriggerTimer()
+{
+    Protocol* driver = currentProtocol();
+    if (driver && driver->IsGalvo() && !triggerTimerId)
+        triggerTimerId = startTimer(GalvoTriggerPoller::intervalMs, Qt::CoarseTimer);
+}
+
+void MachinePanel::deviceReleased()
+{
+    if (triggerTimerId) {
+        killTimer(triggerTimerId);
+        triggerTimerId = 0;
+    }
+    if (machinePoller) // the window's own first release runs before the poll exists
+        machinePoller->clearIdleJobs();
+    if (statusMessageLabel)
+        statusMessageLabel->clear();
+}
+
+void MachinePanel::setProtocolVerbose(bool on)
+{
+    if (auto* gcode = qobject_cast<Protocol_GCode_Base*>(currentProtocol()))
+        gcode->setVerboseEcho(on);
+}
+
+// --- Status line ---
+
+void MachinePanel::showStatusMessage(const QString& text, bool info)
+{
+    statusMessageLabel->setText(text);
+    statusMessageLabel->setStyleSheet(styleSheetNamed(info ? "LabelStatusInfo" : "LabelStatusSuccess"));
+    repaintStatusBar(statusMessageLabel);
+    statusHighlighted = true;
+}
+
+void MachinePanel::clearHighlightedMessage()
+{
+    if (!statusHighlighted)
+        return;
+    statusMessageLabel->clear();
+    statusMessageLabel->setStyleSheet(styleSheetNamed("LabelStatusNormal"));
+    repaintStatusBar(statusMessageLabel);
+    statusHighlighted = false;
+}
+
+// --- Special modes ---
+
+void MachinePanel::SetupSpecialModes()
+{
+    bool rotary = false, split = false, cylinder = false;
+    const bool printAndCut = form.alignToTargets->isChecked() || form.alignToTargetsNoScaling->isChecked();
+    if (Protocol* driver = currentProtocol()) {
+        // A network Ruida that is not connected cannot be asked.
+        const Connection* link = driver->transport();
+        const bool unreachable = driver->GetDeviceName() == QLatin1String("Ruida") && link &&
+                                 isNetworkConnection(link) && !driver->IsConnected();
+        if (!unreachable && driver->SupportsRotary())
+            driver->GetRotaryEnabled(&rotary);
+        if (driver->SupportsSplitMarking())
+            driver->GetSplitMarkMode(&split);
+        if (driver->SupportsCylinderCorrection())
+            driver->GetCylinderCorrectionEnabled(&cylinder);
+    }
+    {
+        const QSignalBlocker blocker(form.cylinderCorrection);
+        form.cylinderCorrection->setChecked(cylinder);
+    }
+    QString rotaryIcon = QStringLiteral(":/res/icons/rotate-rotary");
+    QString cylinderIcon = QStringLiteral(":/res/icons/cylinder-project");
+    QString printIcon = QStringLiteral(":/res/icons/print_and_cut");
+    QString splitIcon = QStringLiteral(":/res/icons/split_mark");
+    QStringList modes;
+    form.start->setIcon(QIcon(rotary ? rotaryIcon + QStringLiteral(".png") : QStringLiteral(":/res/icons/play-128.png")));
+    const std::tuple<bool, QString*, QString> flags[] = {{rotary, &rotaryIcon, tr("Rotary")},
+                                                         {split, &splitIcon, tr("Split Marking")},
+                                                         {cylinder, &cylinderIcon, tr("Cylinder Correction")},
+                                                         {printAndCut, &printIcon, tr("Print and Cut")}};
+    for (const auto& [on, icon, name] : flags) {
+        if (!on)
+            continue;
+        *icon += QStringLiteral("-on");
+        modes << name;
+    }
+    form.rotarySetup->setIcon(QIcon(rotaryIcon + QStringLiteral(".png")));
+    form.cylinderProject->setIcon(QIcon(cylinderIcon + QStringLiteral(".png")));
+    form.splitMarking->setIcon(QIcon(splitIcon + QStringLiteral(".png")));
+    form.printAndCut->setIcon(QIcon(printIcon + QStringLiteral(".png")));
+    const QString text = modes.isEmpty() ? QString() : tr("Enabled Mode(s): ") + modes.join(QStringLiteral(", "));
+    statusModesLabel->setText(text);
+    statusModesLabel->setStyleSheet(styleSheetNamed(text.isEmpty() ? "LabelStatusNormal" : "LabelStatusSuccess"));
+    repaintStatusBar(statusModesLabel);
+}
+
+void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
+{
+    Protocol* driver = currentProtocol();
+    if (!driver)
+        return;
+    switch (mode) {
+    case SpecialMode::Rotary:
+        driver->SetCylinderCorrectionEnabled(false);
+        driver->SetSplitMarkMode(0);
+        break;
+    case SpecialMode::PrintAndCut:
+        driver->SetRotaryEnabled(false);
+        driver->SetSplitMarkMode(0);
+        driver->SetCylinderCorrectionEnabled(false);
+        return;
+    case SpecialMode::CylinderCorrection:
+        driver->SetRotaryEnabled(false);
+        driver->SetSplitMarkMode(0);
+        break;
+    case SpecialMode::SplitMarking:
+        driver->SetRotaryEnabled(false);
+        driver->SetCylinderCorrectionEnabled(false);
+        break;
+    }
+    // Print and cut goes off with every other mode, and the job origin no
+    // longer follows its targets (rotary sets its own marker afterwards).
+    form.alignToTargets->setChecked(false);
+    form.alignToTargetsNoScaling->setChecked(false);
+    emit printAndCutDropped(mode != SpecialMode::Rotary);
+    sendLaserEvent(LE_Repaint);
+}
+
+void MachinePanel::showRotaryState(bool on)
+{
+    suppressToggleSlots = true;
+    form.rotary->setChecked(on);
+    suppressToggleSlots = false;
+}
+
+void MachinePanel::rotaryBoxChanged(int state)
+{
+    if (suppressToggleSlots)
+        return;
+    bool on = state == Qt::Checked;
+    if (Protocol* driver = currentProtocol()) {
+        ProtocolMsgCallback* report = messageRouter ? messageRouter->currentSender() : nullptr;
+        if (driver->SetRotaryEnabled(on)) {
+            if (report)
+                report->message(MsgInfo, tr("Rotary setting update successful"));
+        } else {
+            if (report)
+                report->message(MsgError, tr("Rotary setting update failed"));
+            on = !on;
+        }
+    }
+    showRotaryState(on);
+    if (on)
+        disableOtherSpecialModes(SpecialMode::Rotary);
+    emit originMarkerReset(on && deviceSetting("mirrorRotaryOutput"));
+    SetupSpecialModes();
+}
+
+void MachinePanel::cylinderCorrectionBoxChanged()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver)
+        return;
+    const bool on = form.cylinderCorrection->isChecked();
+    driver->SetCylinderCorrectionEnabled(on);
+    if (on)
+        disableOtherSpecialModes(SpecialMode::CylinderCorrection);
+    SetupSpecialModes();
+}
+
+// --- Focus light, Z jogs, laser position and machine settings ---
+
+void MachinePanel::focusLightClicked(bool on)
+{
+    Protocol* driver = currentProtocol();
+    if (driver && driver->IsGalvo() && driver->HasFocusLight())
+        driver->SetFocusLight(on);
+}
+
+void MachinePanel::jogZ(int direction)
+{
+    Protocol* driver = currentProtocol();
+    if (driver && driver->IsGalvo())
+        driver->JogZ(float(-direction), galvoZSpeed, 0.0f, galvoZCoordinateMode);
+    else
+        control.JogZ(direction, true);
+}
+
+void MachinePanel::showLaserPositionClicked(bool on)
+{
+    if (EditWindow* canvas = context.canvas())
+        canvas->setShowLaserPosition(on);
+    if (Preferences* prefs = globalPreferences())
+        prefs->ShowLaserPosition = on;
+}
+
+void MachinePanel::openMachineSettings()
+{
+    MachineSettings editor(context.dialogParent());
+    editor.setDriver(currentProtocol());
+    editor.exec();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class AppContext;
+class ConsoleWidget;
+class Core_MachineControl;
+class DeviceNotices;
+class GalvoTriggerPoller;
+class LaserStatus;
+class MachinePoller;
+class MoveLaserWidget;
+class ProtocolMsgCallback;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimerEvent;
+class WindowMessageRouter;
+
+// The laser dock's machine half and what follows the machine: the driver
+// messages with their console and notices, the poll of the machine's state
+// and of a galvo's triggers, the status line, the special modes (rotary,
+// cylinder correction, split marking, print and cut) with their boxes and
+// icons, the focus light and Z jogs, the laser-position switch and the
+// machine settings editor. The window builds it with the form's widgets, docks
+// its console and calls its device switch steps. GUI thread only.
+class MachinePanel : public QObject
+{
+    Q_OBJECT
+public:
+    // The form's widgets and actions the panel drives; all must be set.
+    struct Widgets {
+        LaserStatus* laserStatus = nullptr;
+        QPushButton* start = nullptr; // its icon shows rotary
+        QPushButton* pause = nullptr;
+        QPushButton* focus = nullptr;
+        QPushButton* showLaserPosition = nullptr;
+        QCheckBox* rotary = nullptr;
+        QCheckBox* cylinderCorrection = nullptr;
+        QCheckBox* cutSelected = nullptr;
+        QAction* alignToTargets = nullptr;
+        QAction* alignToTargetsNoScaling = nullptr;
+        QAction* rotarySetup = nullptr;
+        QAction* cylinderProject = nullptr;
+        QAction* splitMarking = nullptr;
+        QAction* printAndCut = nullptr;
+        QAction* jogZUp = nullptr;
+        QAction* jogZDown = nullptr;
+        QAction* machineSettings = nullptr;
+        MoveLaserWidget* movePanel = nullptr; // the Move dock's, lives as long as the window
+    };
+
+    // pauseTextShown: the window's flag, true while the pause button reads
+    // "Pause". Creates the console (not yet docked) and connects the widgets.
+    MachinePanel(AppContext& context, Core_MachineControl& control, const Widgets& widgets, bool& pauseTextShown,
+                 QWidget* windowWidget);
+
+    // The status bar's labels, once they exist: statusModes shows the
+    // enabled special modes.
+    void setStatusLabels(QLabel* statusMessage, QLabel* statusModes);
+    // The last construction step: the message routing and the polls.
+    void startPolling();
+    // One step of the window's user-interface timer: the machine poll and
+    // the driver messages.
+    void poll();
+    // Work that needs an idle machine: one job per poll while the driver is idle.
+    void enqueueIdleJob(std::function<void()> job);
+
+    // The device switch's steps: the sender a new driver reports through, the
+    // console shown and enabled exactly for a driver with a console, the
+    // trigger poll of a galvo, and the release.
+    ProtocolMsgCallback* messageSenderForNewDriver();
+    void applyConsoleDock();
+    void startTriggerTimer();
+    void deviceReleased();
+
+    // A highlighted status text (info: the information colour) until
+    // clearHighlightedMessage.
+    void showStatusMessage(const QString& text, bool info);
+    void clearHighlightedMessage();
+
+    // Reads the special modes from the driver into the boxes, icons and the
+    // status bar's mode text.
+    void SetupSpecialModes();
+    // Shows the driver's rotary state in the box without switching the driver.
+    void showRotaryState(bool on);
+    // Galvo Z keys move the lens, others jog Z (1 up, -1 down).
+    void jogZ(int direction);
+    // The focus light of a galvo (pbFocus while it is checkable).
+    void focusLightClicked(bool on);
+    // The settings editor on the current driver, modal (actionMachine_Settings).
+    void openMachineSettings();
+
+    ConsoleWidget* console() const { return consoleWidget; }
+    WindowMessageRouter* messages() const { return messageRouter; }
+    MachinePoller* poller() const { return machinePoller; }
+    GalvoTriggerPoller* triggers() const { return triggerPoller; }
+    DeviceNotices* notices() const { return deviceNotices; }
+
+    // Set while the window runs a modal dialog of its own: the galvo
+    // triggers wait meanwhile.
+    bool inModalDialog = false;
+
+signals:
+    // The connection notice asks for the device to be selected again.
+    void reselectDeviceRequested();
+    // A galvo's trigger asks for the job to start or to be framed.
+    void startJobRequested();
+    void frameJobRequested();
+    // The job origin follows the rotary switch (mirrored: Y mirrored about the page).
+    void originMarkerReset(bool mirrored);
+    // Print and cut went off with another mode: the laser status shows it
+    // off and, with realign, the job origin no longer follows its targets
+    // (rotary sets its own marker afterwards).
+    void printAndCutDropped(bool realign);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    enum class SpecialMode { Rotary, PrintAndCut, CylinderCorrection, SplitMarking };
+
+    void createConsole(QWidget* windowWidget);
+    void connectWidgets(QWidget* windowWidget);
+    void rotaryBoxChanged(int state);
+    void cylinderCorrectionBoxChanged();
+    void showLaserPositionClicked(bool on);
+    void setProtocolVerbose(bool on);
+    // Switches the modes off that cannot run with mode.
+    void disableOtherSpecialModes(SpecialMode mode);
+
+    AppContext& context;
+    Core_MachineControl& control;
+    Widgets form;
+    bool& pauseTextShown;
+    QLabel* statusMessageLabel = nullptr;
+    QLabel* statusModesLabel = nullptr;
+    ConsoleWidget* consoleWidget = nullptr;
+    WindowMessageRouter* messageRouter = nullptr;
+    MachinePoller* machinePoller = nullptr;
+    GalvoTriggerPoller* triggerPoller = nullptr;
+    DeviceNotices* deviceNotices = nullptr;
+    int triggerTimerId = 0;
+    bool statusHighlighted = false;
+    // Set while the panel itself puts the rotary box right.
+    bool suppressToggleSlots = false;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "window/WindowPlacement.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+class LanguageMenu;
+class Preferences;
+class QCheckBox;
+class QLabel;
+class QNumEntry;
+class QToolBar;
+class QWidget;
+class Shape;
+struct UserDevice;
+class WindowPreferencesHost;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The preferences record applied to the window and the window's state saved
+// back; the display font and tool icon sizes; the default layout; the docking
+// options of the Docking tool bar; the Language menu and the retranslation of
+// the window; and the small commands beside them (open-shape selection, the
+// device box refresh, the preferences export). The window builds it once its
+// docks exist and forwards to it the language and preference events.
+class WindowPreferences : public QObject, public WindowRestoreTarget
+{
+    Q_OBJECT
+public:
+    WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host);
+    ~WindowPreferences() override;
+
+    // Applies the preferences record to the window; without skipLoad it is
+    // first read from the settings folder (a failed read applies nothing).
+    void loadPreferences(bool skipLoad);
+    // The set-up that needs the applied record: docking options, units,
+    // device list with the "--devname" device, Start From box, simple mode.
+    void postPrefsSetup();
+    // Stores the window's own state in the preferences and saves them.
+    bool savePreferences();
+    // The reload and save events; true when the event was one of them.
+    bool preferencesEvent(QEvent* event);
+    // Whether the help shows its usage notes on first show (the preferences
+    // did not load).
+    bool notesDueOnFirstShow() const { return showNotesOnFirstShow; }
+
+    void applyDisplayFontSize(float size) override;
+    void setToolIconSize(int step) override;
+    // The window's first show restores no more than its place and sizes.
+    void runDisplayChecks() override {}
+    void applyDockVisibility() override {}
+    bool shiftHeld() const override;
+
+    // The Language menu over the folders; tests give their own folders.
+    void initLanguageMenu();
+    void setLanguage(const QString& code);
+    void checkLanguageAction(const QString& code);
+    LanguageMenu* languages() const { return languageMenu; }
+    QStringList languageFolders;
+    QString currentLocaleName;
+
+    QList<Shape*> selectOpenShapes(bool fillLayersOnly);
+
+    QCheckBox* dockMoveAsGroupButton = nullptr;
+    QCheckBox* dockLockInnerButton = nullptr;
+    QCheckBox* dockQuickNestLockRotationButton = nullptr;
+    QNumEntry* dockPaddingEntry = nullptr;
+    QNumEntry* dockEdgeBufferEntry = nullptr;
+
+public slots:
+    // On a screen too short for the window, the laser dock joins the layer list's tabs.
+    void on_doWindowSizeCheck();
+    void on_actionReset_to_Default_Layout_triggered();
+    void on_actionSelect_open_vectors_triggered();
+    void on_actionSelect_open_shapes_set_to_scan_triggered();
+    void on_actionExport_Prefs_triggered();
+    void slotLanguageChanged(const QString& code);
+
+protected:
+    // A language or locale change of the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectActions();
+    void applyToolBarIconSize(QToolBar* bar, int step);
+    void arrangeDefaultDocks(bool tabbed);
+    void createDockOptions();
+    void retranslateDockOptions();
+    void storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished);
+    void retranslateWindow();
+
+    AppContext& context;
+    Ui::MainWindow& ui;
+    WindowPreferencesHost& host;
+    bool showNotesOnFirstShow = false;
+    float baseFontPixelSize = 0.0f;
+    QString baseStyleSheet;
+    bool baseStyleSheetTaken = false;
+    LanguageMenu* languageMenu = nullptr;
+    QPointer<QWidget> dockOptions;
+    QLabel* dockPaddingLabel = nullptr;
+    QLabel* dockEdgeBufferLabel = nullptr;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "move/OriginWidget.h"
+#include "move/QXYControl.h"
+#include "widgets/QNumEdit.h"
+
+#include "geometry/Point2.h"
+
+#include <QObject>
+
+#include <functional>
+
+class AppContext;
+class Core_MachineControl;
+class QAction;
+class QToolBar;
+
+// The numeric edit tool bar of the selection (position, size, scale, the
+// anchor selector and a rotation entry), kept in step with the selection;
+// typing into the boxes transforms the selection through undo steps. Also
+// the Move commands: the selection to a corner, side or the middle of the
+// work area or to the laser, and the laser to a corner, side or the middle
+// of the selection. Sides are the user's: on a mirrored machine left and
+// right (top and bottom) are the other ends of the document's axis.
+class SelectionBar : public QObject, public QNumEditChange, public QXYControlChange
+{
+    Q_OBJECT
+public:
+    // The form's tool bar the boxes go into and the actions the bar drives.
+    struct Widgets {
+        QToolBar* toolBar = nullptr; // the boxes go in front of lockAspect
+        QAction* lockAspect = nullptr;
+        QAction* optimizeSelected = nullptr;
+        QAction* moveSelection = nullptr; // the menu of the Move commands
+        QAction* moveToLaserPosition = nullptr;
+        QAction* moveToPageCenter = nullptr;
+        QAction* moveToUpperLeft = nullptr;
+        QAction* moveToUpperRight = nullptr;
+        QAction* moveToLowerLeft = nullptr;
+        QAction* moveToLowerRight = nullptr;
+        QAction* moveToLeft = nullptr;
+        QAction* moveToRight = nullptr;
+        QAction* moveToTop = nullptr;
+        QAction* moveToBottom = nullptr;
+        QAction* laserToCenter = nullptr;
+        QAction* laserToUpperLeft = nullptr;
+        QAction* laserToUpperRight = nullptr;
+        QAction* laserToLowerLeft = nullptr;
+        QAction* laserToLowerRight = nullptr;
+        QAction* laserToLeft = nullptr;
+        QAction* laserToRight = nullptr;
+        QAction* laserToTop = nullptr;
+        QAction* laserToBottom = nullptr;
+    };
+
+    // machineControl reads and moves the head (may be null: no laser moves).
+    // toolIdle tells whether the canvas tool lets the boxes edit now; it is
+    // asked for rather than read from the canvas, which includes this folder.
+    SelectionBar(AppContext& context, const Widgets& widgets, Core_MachineControl* machineControl,
+                 std::function<bool()> toolIdle, QObject* parent);
+
+    // Whether the bar handles the action's trigger (the window enables only
+    // commands that have a handler).
+    bool handles(const QObject* command) const;
+
+    QXYControl* positionControl() const { return position; }
+    QXYControl* sizeControl() const { return size; }
+    QXYControl* scaleControl() const { return scale; }
+    QNumEdit* rotateEdit() const { return rotate; }
+    // The anchor selector: which point of the selection the boxes show and keep.
+    OriginWidget* editOriginWidget() const { return anchorSelector; }
+
+    // The boxes' captions in the current language, the lengths in design units.
+    void retranslate();
+    // Shows the selection's size and anchor in the boxes and enables the
+    // aspect lock and anchor selector while a selection can be edited.
+    void updateControls();
+
+    // The boxes (QNumEditChange, QXYControlChange).
+    void numEditChanged(QNumEdit* source, float value) override;
+    void xyControlChanged(QXYControl* source, bool isX, float value) override;
+
+    // The selection's anchor sent to the laser, or the unlocked selection moved
+    // so the anchor meets the work area's: hx, vy -1 low side, 0 middle, 1 high side.
+    // Ctrl held sends the laser in either case.
+    void moveToCornerOrCentre(int hx, int vy, bool laser);
+    // The same for a side; the laser keeps its place along the side.
+    void moveToSide(int hx, int vy, bool laser);
+    // The unlocked selection's anchor to the laser (the middle of the work
+    // area when the head cannot be read).
+    void moveToLaserPosition();
+
+private:
+    void createBoxes(QToolBar* bar);
+    void connectMoveCommands();
+    void showMoveMenu();
+    // The point of the selection's bounds the anchor selector picks (mirrored sides swapped).
+    Point2 selectionAnchor() const;
+    void showAnchor();
+    void resizeSelection(bool width, float value);
+    void scaleSelection(bool x, float factor);
+    bool readLaserPosition(Point2& position) const;
+    void sendLaserTo(Point2 point);
+    void moveUnlockedSelectionBy(const Point2& delta);
+
+    AppContext& context;
+    Widgets ui;
+    Core_MachineControl* machineControl;
+    std::function<bool()> toolIdle;
+    QXYControl* position = nullptr;
+    QXYControl* size = nullptr;
+    QXYControl* scale = nullptr;
+    OriginWidget* anchorSelector = nullptr;
+    QNumEdit* rotate = nullptr;
+};

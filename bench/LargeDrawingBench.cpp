@@ -1,0 +1,260 @@
+// How the cost of a drawing grows with its size: the scatter drawing (3,000
+// circles and 500 polylines per unit of scale on one 300 x 200 mm bed) at
+// scales 1, 4 and 16 (3,500, 14,000 and 56,000 shapes), through
+// - the SVG translator alone, and the whole Import command for SVG and for
+//   DXF (the DXF written by python3-ezdxf);
+// - adding the shapes to a document one by one (AddShape), then finding and
+//   removing each;
+// - the job build with cut-order optimisation off, on, and on with the best
+//   start point of each shape; after it (untimed) the GRBL program's rapid
+//   travel and a digest of its bytes, so changes to the builder can show the
+//   output stayed the same.
+// Each prints its seconds (wall and process CPU), the cost per shape and the
+// peak resident memory of the stage, so that growth reads directly; growth
+// in proportion to the drawing (times 16 from scale 1 to 16) is the goal.
+// Run one benchmark per process for clean peaks, e.g.
+//   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1$'
+#include "BenchApplication.h"
+#include "ScatterDrawing.h"
+#include "ScatterJob.h"
+#include "io/SvgTranslator.h"
+
+#include "document/ProjectDocument.h"
+#include "job/CutBuilder.h"
+#include "shapes/path/PathShape.h"
+#include "undo/UndoHistory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int scales[] = {1, 4, 16};
+
+// Wall and CPU seconds of the stages timed so far in a run.
+class StageClock
+{
+public:
+    void start()
+    {
+        wall.start();
+        cpuAtStart = scatter::processCpuSeconds();
+    }
+    void stop()
+    {
+        wallSeconds += double(wall.nsecsElapsed()) / 1e9;
+        cpuSeconds += scatter::processCpuSeconds() - cpuAtStart;
+        ++rounds;
+    }
+    double meanWall() const { return rounds ? wallSeconds / rounds : 0.0; }
+    double meanCpu() const { return rounds ? cpuSeconds / rounds : 0.0; }
+
+private:
+    QElapsedTimer wall;
+    double cpuAtStart = 0.0;
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    int rounds = 0;
+};
+
+// The stage's figures as counters and one printed line.
+void report(benchmark::State& state, const char* stage, int scale, const StageClock& clock)
+{
+    const int shapes = scatter::shapeCount(scale);
+    state.counters["shapes"] = shapes;
+    state.counters["wall_s"] = clock.meanWall();
+    state.counters["cpu_s"] = clock.meanCpu();
+    state.counters["us_per_shape"] = clock.meanCpu() * 1e6 / shapes;
+    state.counters["peak_MB"] = scatter::peakMemoryMb();
+    std::printf("%s at %dx (%d shapes): %.3f s (%.3f s CPU), %.2f us CPU per shape, peak memory %.0f MB\n", stage,
+                scale, shapes, clock.meanWall(), clock.meanCpu(), clock.meanCpu() * 1e6 / shapes,
+                scatter::peakMemoryMb());
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void BM_ScatterSvgTranslator(benchmark::State& state)
+{
+    ensureWidgetApplication(); // one kind for every benchmark of the run
+    const int scale = int(state.range(0));
+    const QByteArray svg = scatter::svg(scale);
+    scatter::resetPeakMemory();
+    StageClock clock;
+    for (auto _ : state) {
+        clock.start();
+        SVGTranslator translator;
+        std::unique_ptr<Shape> drawing(translator.Import(svg.constData(), svg.size()));
+        clock.stop();
+        if (!drawing) {
+            state.SkipWithError("the drawing was not read");
+            return;
+        }
+    }
+    report(state, "SVG translator", scale, clock);
+}
+
+// The Import command for a file written by `write`; each round imports into
+// an empty project again.
+template <typename Write> void timeImport(benchmark::State& state, const char* stage, const QString& name, Write write)
+{
+    const int scale = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (const QString error = write(path, scale); !error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    ScatterJob job(true);
+    scatter::resetPeakMemory();
+    StageClock clock;
+    for (auto _ : state) {
+        clock.start();
+        const bool imported = job.import(path);
+        clock.stop();
+        if (!imported) {
+            state.SkipWithError("the drawing was not imported");
+            return;
+        }
+        state.PauseTiming();
+        undoHistory().undo();
+        state.ResumeTiming();
+    }
+    report(state, stage, scale, clock);
+}
+
+void BM_ScatterSvgImport(benchmark::State& state)
+{
+    timeImport(state, "SVG Import command", QStringLiteral("scatter.svg"), [](const QString& path, int scale) {
+        return writeFile(path, scatter::svg(scale)) ? QString() : QStringLiteral("the drawing could not be written");
+    });
+}
+
+void BM_ScatterDxfImport(benchmark::State& state)
+{
+    timeImport(state, "DXF Import command", QStringLiteral("scatter.dxf"), scatter::writeDxf);
+}
+
+// A document's shape list: AddShape for each shape timed; ContainsShape and
+// RemoveShape for each follow as their own counters.
+void BM_ScatterAddShapes(benchmark::State& state)
+{
+    ensureWidgetApplication();
+    const int scale = int(state.range(0));
+    const int count = scatter::shapeCount(scale);
+    scatter::resetPeakMemory();
+    StageClock adding;
+    StageClock finding;
+    StageClock removing;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<Shape>> shapes;
+        for (int i = 0; i < count; ++i)
+            shapes.push_back(std::make_unique<PathShape>());
+        ProjectDocument document;
+        state.ResumeTiming();
+        adding.start();
+        for (const auto& s : shapes)
+            document.AddShape(s.get(), false);
+        adding.stop();
+        finding.start();
+        int found = 0;
+        for (const auto& s : shapes)
+            found += document.ContainsShape(s.get()) ? 1 : 0;
+        finding.stop();
+        removing.start();
+        for (const auto& s : shapes)
+            document.RemoveShape(s.get(), false);
+        removing.stop();
+        if (found != count || document.shapes.count != 0) {
+            state.SkipWithError("the document lost shapes");
+            return;
+        }
+    }
+    state.counters["contains_s"] = finding.meanCpu();
+    state.counters["remove_s"] = removing.meanCpu();
+    report(state, "AddShape", scale, adding);
+    std::printf("  then ContainsShape %.4f s, RemoveShape %.4f s\n", finding.meanCpu(), removing.meanCpu());
+}
+
+enum class Optimise : int { Off = 0, On = 1, BestStartPoint = 2 };
+
+// The job build of the imported drawing (the import untimed), then the program
+// (untimed) for its rapid travel and digest.
+void BM_ScatterJobBuild(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    const auto optimise = Optimise(state.range(1));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scatter.svg"));
+    if (!writeFile(path, scatter::svg(scale))) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    ScatterJob job(optimise != Optimise::Off);
+    job.setBestStartPoint(optimise == Optimise::BestStartPoint);
+    if (!job.import(path)) {
+        state.SkipWithError("the drawing was not imported");
+        return;
+    }
+    Rect2 bounds;
+    const QList<Shape*> shapes = job.jobShapes(bounds);
+    scatter::resetPeakMemory();
+    StageClock clock;
+    QByteArray program;
+    for (auto _ : state) {
+        CutBuilder cuts;
+        clock.start();
+        const bool built = job.build(shapes, bounds, cuts);
+        clock.stop();
+        state.PauseTiming();
+        program.clear();
+        if (!built || !job.generate(cuts, bounds, program)) {
+            state.SkipWithError("the job was not built");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    static const char* const names[] = {"job build, optimise off", "job build, optimise on",
+                                        "job build, best start point"};
+    const double travel = scatter::rapidTravel(program);
+    state.counters["rapid_mm"] = travel;
+    report(state, names[int(optimise)], scale, clock);
+    std::printf("  rapid travel %.0f mm; program %lld bytes, SHA-256 %s\n", travel,
+                static_cast<long long>(program.size()),
+                QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().constData());
+    undoHistory().undo();
+}
+
+void scaleArguments(benchmark::internal::Benchmark* b)
+{
+    for (int scale : scales)
+        b->Arg(scale);
+}
+
+void jobArguments(benchmark::internal::Benchmark* b)
+{
+    for (int scale : scales) {
+        for (Optimise o : {Optimise::Off, Optimise::On, Optimise::BestStartPoint})
+            b->Args({scale, int(o)});
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ScatterSvgTranslator)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,145 @@
+// The machine panel on its own widgets and a FakeAppContext, over the
+// scripted driver: what it asks of the window by signal, and the galvo
+// trigger poll that runs on its own timer.
+#include "machine/MachinePanel.h"
+
+#include "app/PreferencesFixture.h"
+#include "app/context/FakeAppContext.h"
+#include "app/window/ScriptedWindowDriver.h"
+
+#include "move/Core_MachineControl.h"
+#include "move/LaserStatus.h"
+
+#include "AppStartupRecord.h"
+#include "device/UserDevice.h"
+#include "shapes/path/PathShape.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MachinePanelTest : public PreferencesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        for (QAction* action : {&alignToTargets, &alignToTargetsNoScaling})
+            action->setCheckable(true);
+        MachinePanel::Widgets widgets;
+        widgets.laserStatus = &laserStatus;
+        widgets.start = &start;
+        widgets.pause = &pause;
+        widgets.focus = &focus;
+        widgets.showLaserPosition = &showLaserPosition;
+        widgets.rotary = &rotary;
+        widgets.cylinderCorrection = &cylinderCorrection;
+        widgets.cutSelected = &cutSelected;
+        widgets.alignToTargets = &alignToTargets;
+        widgets.alignToTargetsNoScaling = &alignToTargetsNoScaling;
+        widgets.rotarySetup = &rotarySetup;
+        widgets.cylinderProject = &cylinderProject;
+        widgets.splitMarking = &splitMarking;
+        widgets.printAndCut = &printAndCut;
+        widgets.jogZUp = &jogZUp;
+        widgets.jogZDown = &jogZDown;
+        widgets.machineSettings = &machineSettings;
+        panel = std::make_unique<MachinePanel>(context, control, widgets, pauseTextShown, &window);
+        panel->setStatusLabels(&statusMessage, &statusModes);
+        panel->startPolling();
+        setCurrentProtocol(&driver);
+        appStartupRecord().device = &record;
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        setCurrentProtocol(nullptr);
+        appStartupRecord().device = nullptr;
+        PreferencesFixture::TearDown();
+    }
+
+    PathShape shape; // outlives the context's selection
+    FakeAppContext context;
+    Core_MachineControl control;
+    QWidget window;
+    LaserStatus laserStatus;
+    QPushButton start, pause{QStringLiteral("Pause")}, focus, showLaserPosition;
+    QCheckBox rotary, cylinderCorrection, cutSelected;
+    QAction alignToTargets, alignToTargetsNoScaling, rotarySetup, cylinderProject, splitMarking, printAndCut,
+        jogZUp, jogZDown, machineSettings;
+    QLabel statusMessage, statusModes;
+    bool pauseTextShown = true;
+    ScriptedWindowDriver driver;
+    UserDevice record;
+    std::unique_ptr<MachinePanel> panel;
+};
+
+} // namespace
+
+TEST_F(MachinePanelTest, TheRotarySwitchAsksForTheMirroredOriginAndOtherModesDropPrintAndCut)
+{
+    record.Settings.insert("mirrorRotaryOutput", true);
+    QSignalSpy origin(panel.get(), &MachinePanel::originMarkerReset);
+    QSignalSpy dropped(panel.get(), &MachinePanel::printAndCutDropped);
+    alignToTargets.setChecked(true);
+    rotary.setChecked(true);
+    ASSERT_EQ(origin.count(), 1);
+    EXPECT_TRUE(origin.at(0).at(0).toBool()) << "mirrored rotary output mirrors the job origin";
+    EXPECT_FALSE(alignToTargets.isChecked()) << "print and cut goes off with rotary";
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_FALSE(dropped.at(0).at(0).toBool()) << "rotary sets its own origin marker";
+    EXPECT_EQ(statusModes.text(), "Enabled Mode(s): Rotary");
+
+    alignToTargetsNoScaling.setChecked(true);
+    cylinderCorrection.setChecked(true);
+    EXPECT_FALSE(driver.rotaryOn);
+    EXPECT_FALSE(alignToTargetsNoScaling.isChecked());
+    ASSERT_EQ(dropped.count(), 2);
+    EXPECT_TRUE(dropped.at(1).at(0).toBool()) << "the job origin no longer follows the targets";
+    EXPECT_EQ(statusModes.text(), "Enabled Mode(s): Cylinder Correction");
+
+    // Reading the modes back puts the box right without switching anything.
+    driver.rotaryOn = true;
+    driver.cylinderOn = false;
+    panel->SetupSpecialModes();
+    EXPECT_FALSE(cylinderCorrection.isChecked());
+    EXPECT_TRUE(driver.rotaryOn);
+    EXPECT_EQ(statusModes.text(), "Enabled Mode(s): Rotary");
+}
+
+TEST_F(MachinePanelTest, AGalvosStartInputIsPolledOnlyWhileItsDriverIsSelected)
+{
+    QSignalSpy starts(panel.get(), &MachinePanel::startJobRequested);
+    driver.startInput = true;
+    cutSelected.setChecked(true);
+    context.shapes.list.add(&shape);
+
+    driver.galvo = false;
+    panel->startTriggerTimer();
+    QTest::qWait(200);
+    EXPECT_EQ(starts.count(), 0) << "a gantry has no trigger poll";
+
+    driver.galvo = true;
+    panel->startTriggerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starts.count() > 0; }, 2000));
+
+    panel->deviceReleased();
+    starts.clear();
+    QTest::qWait(200);
+    EXPECT_EQ(starts.count(), 0) << "the release stops the poll";
+
+    // With nothing selected the trigger is refused in the status line.
+    context.shapes.list.clear();
+    panel->startTriggerTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statusMessage.text().isEmpty(); }, 2000));
+    EXPECT_EQ(statusMessage.text(), "Start Marking triggered, but nothing selected.");
+    EXPECT_EQ(starts.count(), 0);
+    panel->deviceReleased();
+}

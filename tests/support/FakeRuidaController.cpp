@@ -1,0 +1,380 @@
+#include "FakeRuidaController.h"
+
+#include "laser/dsp/DspValueEncoding.h"
+#include "laser/dsp/RuidaCodec.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint8 kRegisterCommand = 0xDA;
+constexpr quint8 kRead = 0x00;
+constexpr quint8 kWrite = 0x01;
+constexpr int kReadLength = 4;
+constexpr int kWriteLength = 14;
+// A serial command of unknown length is complete when the line stays quiet this long.
+constexpr int kSerialQuietMs = 20;
+
+void writeToPty(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+} // namespace
+
+// The part that lives in the controller's thread.
+class FakeRuidaControllerCore : public QObject
+{
+public:
+    // The members are children, so that they move into the controller's thread with it.
+    explicit FakeRuidaControllerCore(FakeRuidaController& owner)
+        : owner(owner), udp(this), stray(this), server(this), serialQuiet(this)
+    {
+        serialQuiet.setSingleShot(true);
+        serialQuiet.setInterval(kSerialQuietMs);
+        connect(&serialQuiet, &QTimer::timeout, this, [this] { flushSerial(); });
+    }
+
+    ~FakeRuidaControllerCore() override
+    {
+        notifier.reset();
+        if (ptyFd >= 0)
+            ::close(ptyFd);
+    }
+
+    quint16 listenUdp()
+    {
+        if (!udp.bind(QHostAddress::LocalHost, 0) || !stray.bind(QHostAddress::LocalHost, 0))
+            return 0;
+        connect(&udp, &QUdpSocket::readyRead, this, [this] {
+            while (udp.hasPendingDatagrams())
+                takeDatagram(udp.receiveDatagram());
+        });
+        return udp.localPort();
+    }
+
+    quint16 listenTcp()
+    {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { takeTcp(socket); });
+            }
+        });
+        return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+    }
+
+    bool openPty(const QString& path)
+    {
+        ptyFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (ptyFd < 0)
+            return false;
+        termios mode{};
+        if (tcgetattr(ptyFd, &mode) == 0) {
+            cfmakeraw(&mode);
+            tcsetattr(ptyFd, TCSANOW, &mode);
+        }
+        notifier = std::make_unique<QSocketNotifier>(ptyFd, QSocketNotifier::Read);
+        connect(notifier.get(), &QSocketNotifier::activated, this, [this] { takeSerial(); });
+        return true;
+    }
+
+private:
+    using Reply = std::function<void(const QByteArray&)>;
+
+    RuidaCodec codec() const
+    {
+        QMutexLocker lock(&owner.mutex);
+        return RuidaCodec(owner.magic);
+    }
+
+    // A datagram: checksum, scrambled command bytes.
+    void takeDatagram(const QNetworkDatagram& datagram)
+    {
+        const QByteArray data = datagram.data();
+        quint16 sum = 0;
+        for (qsizetype i = 2; i < data.size(); ++i)
+            sum = quint16(sum + quint8(data[i]));
+        if (data.size() < 2 || quint16((quint8(data[0]) << 8) | quint8(data[1])) != sum) {
+            QMutexLocker lock(&owner.mutex);
+            ++owner.checksumFailures;
+            return;
+        }
+        const QHostAddress host = datagram.senderAddress();
+        const quint16 port = quint16(datagram.senderPort());
+        FakeRuidaController::Sender sender;
+        {
+            QMutexLocker lock(&owner.mutex);
+            sender = owner.sender;
+        }
+        const Reply answer = [this, host, port, sender](const QByteArray& bytes) {
+            if (sender != FakeRuidaController::Sender::OwnPort)
+                stray.writeDatagram(bytes, host, port);
+            if (sender != FakeRuidaController::Sender::OtherPortOnly)
+                udp.writeDatagram(bytes, host, port);
+        };
+        takePacket(data.mid(2), answer);
+    }
+
+    void takeTcp(QTcpSocket* socket)
+    {
+        const QByteArray data = socket->readAll();
+        takePacket(data, [socket](const QByteArray& bytes) { socket->write(bytes); });
+    }
+
+    // Serial: a stream of bare command bytes; nothing is acknowledged.
+    void takeSerial()
+    {
+        char buffer[512];
+        const ssize_t n = ::read(ptyFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        const RuidaCodec plain = codec();
+        for (ssize_t i = 0; i < n; ++i)
+            serialBytes.append(char(plain.decodeByte(quint8(buffer[i]))));
+        splitSerial();
+        serialQuiet.start();
+    }
+
+    void splitSerial()
+    {
+        const Reply answer = [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); };
+        while (!serialBytes.isEmpty()) {
+            const int length = registerCommandLength(serialBytes);
+            if (length == 0)
+                return; // wait for the rest
+            if (length < 0) {
+                // Another command: it ends where the next command byte starts.
+                const qsizetype next = nextCommandStart(serialBytes);
+                if (next < 0)
+                    return;
+                handleCommand(serialBytes.left(next), answer);
+                serialBytes.remove(0, next);
+                continue;
+            }
+            handleCommand(serialBytes.left(length), answer);
+            serialBytes.remove(0, length);
+        }
+    }
+
+    void flushSerial()
+    {
+        if (serialBytes.isEmpty())
+            return;
+        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); });
+        serialBytes.clear();
+    }
+
+    // The length of a register command at the start, 0 while it is incomplete,
+    // -1 for any other command.
+    static int registerCommandLength(const QByteArray& bytes)
+    {
+        if (quint8(bytes[0]) != kRegisterCommand)
+            return -1;
+        if (bytes.size() < 2)
+            return 0;
+        const int length = quint8(bytes[1]) == kRead ? kReadLength : quint8(bytes[1]) == kWrite ? kWriteLength : -1;
+        return length > 0 && bytes.size() < length ? 0 : length;
+    }
+
+    static qsizetype nextCommandStart(const QByteArray& bytes)
+    {
+        for (qsizetype i = 1; i < bytes.size(); ++i) {
+            if (quint8(bytes[i]) & 0x80)
+                return i;
+        }
+        return -1;
+    }
+
+    void takePacket(const QByteArray& scrambled, const Reply& answer)
+    {
+        QByteArray command = scrambled;
+        const RuidaCodec plain = codec();
+        plain.unscramble(command);
+        bool quiet = false;
+        std::optional<quint8> wrong;
+        {
+            QMutexLocker lock(&owner.mutex);
+            quiet = owner.silent;
+            wrong = owner.wrongAck;
+        }
+        if (!quiet)
+            answer(QByteArray(1, char(wrong ? *wrong : plain.ackByte())));
+        handleCommand(command, answer);
+    }
+
+    void handleCommand(const QByteArray& command, const Reply& answer)
+    {
+        QMutexLocker lock(&owner.mutex);
+        owner.received.append(command);
+        if (command.size() < kReadLength || quint8(command[0]) != kRegisterCommand)
+            return;
+        const quint16 reg = quint16((quint8(command[2]) << 8) | quint8(command[3]));
+        if (quint8(command[1]) == kWrite && command.size() >= kWriteLength) {
+            owner.registers[reg] = decodePacked32(command, 4);
+            return;
+        }
+        if (quint8(command[1]) != kRead)
+            return;
+        owner.reads.append(reg);
+        if (owner.silent)
+            return;
+        QByteArray reply;
+        reply.append(char(kRegisterCommand)).append(char(kWrite));
+        appendBigEndian16(reply, reg);
+        if (owner.texts.contains(reg))
+            reply.append(owner.texts.value(reg)).append('\0');
+        else
+            appendPacked32(reply, owner.registers.value(reg));
+        const RuidaCodec scramble(owner.magic);
+        lock.unlock();
+        QByteArray scrambled;
+        for (const char byte : reply)
+            scrambled.append(char(scramble.encodeByte(quint8(byte))));
+        answer(scrambled);
+    }
+
+    FakeRuidaController& owner;
+    QUdpSocket udp;
+    QUdpSocket stray; // another port of the same host
+    QTcpServer server;
+    QTimer serialQuiet;
+    int ptyFd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray serialBytes; // unscrambled, not yet a whole command
+};
+
+FakeRuidaController::FakeRuidaController(quint8 magicByte) : magic(magicByte)
+{
+    registers = {{kHardwareId, qint32(0x65000000)}, {kTravelX, 600000}, {kTravelY, 400000},
+                 {kLaserEnable, 1}, {kStatus, 0}};
+    core = std::make_unique<FakeRuidaControllerCore>(*this);
+    core->moveToThread(&thread);
+    thread.start();
+}
+
+FakeRuidaController::~FakeRuidaController()
+{
+    QMetaObject::invokeMethod(core.get(), [this] { core.reset(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+quint16 FakeRuidaController::listenUdp()
+{
+    quint16 port = 0;
+    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenUdp(); }, Qt::BlockingQueuedConnection);
+    return port;
+}
+
+quint16 FakeRuidaController::listenTcp()
+{
+    quint16 port = 0;
+    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenTcp(); }, Qt::BlockingQueuedConnection);
+    return port;
+}
+
+bool FakeRuidaController::openPty(const QString& peerPath)
+{
+    bool opened = false;
+    QMetaObject::invokeMethod(core.get(), [&] { opened = core->openPty(peerPath); }, Qt::BlockingQueuedConnection);
+    return opened;
+}
+
+void FakeRuidaController::setMagic(quint8 value)
+{
+    QMutexLocker lock(&mutex);
+    magic = value;
+}
+
+void FakeRuidaController::setRegister(quint16 reg, qint32 value)
+{
+    QMutexLocker lock(&mutex);
+    registers[reg] = value;
+}
+
+void FakeRuidaController::setTextRegister(quint16 reg, const QByteArray& text)
+{
+    QMutexLocker lock(&mutex);
+    texts[reg] = text;
+}
+
+qint32 FakeRuidaController::registerValue(quint16 reg) const
+{
+    QMutexLocker lock(&mutex);
+    return registers.value(reg);
+}
+
+void FakeRuidaController::setSilent(bool value)
+{
+    QMutexLocker lock(&mutex);
+    silent = value;
+}
+
+void FakeRuidaController::setWrongAck(std::optional<quint8> byte)
+{
+    QMutexLocker lock(&mutex);
+    wrongAck = byte;
+}
+
+void FakeRuidaController::setSender(Sender value)
+{
+    QMutexLocker lock(&mutex);
+    sender = value;
+}
+
+QList<QByteArray> FakeRuidaController::commands() const
+{
+    QMutexLocker lock(&mutex);
+    return received;
+}
+
+QList<quint16> FakeRuidaController::registerReads() const
+{
+    QMutexLocker lock(&mutex);
+    return reads;
+}
+
+int FakeRuidaController::badChecksums() const
+{
+    QMutexLocker lock(&mutex);
+    return checksumFailures;
+}
+
+void FakeRuidaController::clearRecord()
+{
+    QMutexLocker lock(&mutex);
+    received.clear();
+    reads.clear();
+    checksumFailures = 0;
+}
+
+bool FakeRuidaController::waitForCommands(int count, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (commands().size() < count) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
