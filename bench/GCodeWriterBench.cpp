@@ -106,7 +106,7 @@ void BM_CustomGCodeMoveCut1M(benchmark::State& state)
     script.setSyntax(u';', QChar(), false);
     CustomGCodeProfiles profiles(&script);
     loadCustomGCodeDefaults(profiles);
-    setGCodeFlavor(profiles, DialectGrbl);
+    setGCodeFlavor(profiles, GCodeDialect::Grbl);
     profiles.blocksFor(false);
     const QString moveCut = QStringLiteral("move_cut");
     qint64 bytes = 0;

@@ -72,7 +72,7 @@ QList<QByteArray> seeds()
     QList<QByteArray> out;
     CustomGCodeProfiles profiles;
     loadCustomGCodeDefaults(profiles);
-    for (const QString& text : profiles.defaultBlocks(0)) {
+    for (const QString& text : profiles.defaultBlocks(GCodeDialect::Base)) {
         if (!text.trimmed().isEmpty())
             out << text.toLatin1();
     }

@@ -44,16 +44,30 @@ bool readField(const QJsonObject& object, QLatin1StringView key, T& value)
     return readJsonValue(object, key, value);
 }
 
+// A kind stored by name: an unknown name or a value that is no text keeps the value.
+template <typename Kind>
+void readNamedField(const QJsonObject& object, QLatin1StringView key, const SubLayerField& field, Kind& value)
+{
+    QString name;
+    if (readJsonString(object, key, name))
+        fieldValueFromName(field, name, value);
+}
+
+// A value without a name writes nothing.
+template <typename Kind>
+void writeNamedField(QJsonObject& object, const SubLayerField& field, Kind value)
+{
+    const QString name = fieldValueName(field, value);
+    if (!name.isEmpty())
+        writeJsonString(object, field.key, name);
+}
+
 void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const SubLayerField& field, SubLayer& set)
 {
     std::visit(Overloaded{
-                   [&](int SubLayer::*member) {
-                       QString name;
-                       if (field.names.empty())
-                           readField(object, key, set.*member);
-                       else if (readJsonString(object, key, name))
-                           fieldValueFromName(field, name, set.*member);
-                   },
+                   [&](int SubLayer::*member) { readField(object, key, set.*member); },
+                   [&](LeadStyle SubLayer::*member) { readNamedField(object, key, field, set.*member); },
+                   [&](ScanOptimisation SubLayer::*member) { readNamedField(object, key, field, set.*member); },
                    [&](float SubLayer::*member) {
                        float value = set.*member;
                        if (!readField(object, key, value))
@@ -75,15 +89,9 @@ void readSubLayerField(const QJsonObject& object, QLatin1StringView key, const S
 void writeSubLayerField(QJsonObject& object, const SubLayerField& field, const SubLayer& set)
 {
     std::visit(Overloaded{
-                   [&](int SubLayer::*member) {
-                       if (field.names.empty()) {
-                           writeJsonInt(object, field.key, set.*member);
-                           return;
-                       }
-                       const QString name = fieldValueName(field, set.*member);
-                       if (!name.isEmpty())
-                           writeJsonString(object, field.key, name);
-                   },
+                   [&](int SubLayer::*member) { writeJsonInt(object, field.key, set.*member); },
+                   [&](LeadStyle SubLayer::*member) { writeNamedField(object, field, set.*member); },
+                   [&](ScanOptimisation SubLayer::*member) { writeNamedField(object, field, set.*member); },
                    [&](auto member) { writeJsonValue(object, field.key, set.*member); },
                },
                field.member);

@@ -25,16 +25,30 @@ const QLatin1StringView kSubLayer = "SubLayer"_L1;
 const QLatin1StringView kEnableCutThrough = "enableCutThrough"_L1;
 const QLatin1StringView kPostPrefix = "post_"_L1;
 
+// A value without a name writes nothing.
+template <typename Kind>
+void writeNamedField(QXmlStreamWriter& writer, const QString& key, const SubLayerField& field, Kind value)
+{
+    const QString text = fieldValueName(field, value);
+    if (!text.isEmpty())
+        writeXmlString(writer, key, text);
+}
+
+// An unknown name keeps the value.
+template <typename Kind>
+void readNamedField(QXmlStreamReader& reader, const SubLayerField& field, Kind& value)
+{
+    QString name;
+    readXmlValueString(reader, name);
+    fieldValueFromName(field, name, value);
+}
+
 void writeSubLayerField(QXmlStreamWriter& writer, const SubLayerField& field, const SubLayer& set)
 {
     const QString key(field.key);
     std::visit(Overloaded{
-                   [&](int SubLayer::*member) {
-                       const QString text =
-                           field.names.empty() ? xmlValueText(set.*member) : fieldValueName(field, set.*member);
-                       if (!text.isEmpty())
-                           writeXmlString(writer, key, text);
-                   },
+                   [&](LeadStyle SubLayer::*member) { writeNamedField(writer, key, field, set.*member); },
+                   [&](ScanOptimisation SubLayer::*member) { writeNamedField(writer, key, field, set.*member); },
                    [&](auto member) { writeXmlString(writer, key, xmlValueText(set.*member)); },
                },
                field.member);
@@ -43,15 +57,9 @@ void writeSubLayerField(QXmlStreamWriter& writer, const SubLayerField& field, co
 void readSubLayerField(QXmlStreamReader& reader, const SubLayerField& field, SubLayer& set)
 {
     std::visit(Overloaded{
-                   [&](int SubLayer::*member) {
-                       if (field.names.empty()) {
-                           readXmlValueInt(reader, set.*member);
-                           return;
-                       }
-                       QString name;
-                       readXmlValueString(reader, name);
-                       fieldValueFromName(field, name, set.*member);
-                   },
+                   [&](int SubLayer::*member) { readXmlValueInt(reader, set.*member); },
+                   [&](LeadStyle SubLayer::*member) { readNamedField(reader, field, set.*member); },
+                   [&](ScanOptimisation SubLayer::*member) { readNamedField(reader, field, set.*member); },
                    [&](float SubLayer::*member) {
                        float value = set.*member;
                        if (!readXmlValue(reader, value))

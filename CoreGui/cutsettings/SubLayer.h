@@ -8,6 +8,15 @@ class QJsonObject;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
+// The shape of a cut's lead-in and lead-out. The values are the order of the
+// stored names ("line", "arc").
+enum class LeadStyle : int { Line = 0, Arc = 1 };
+
+// Which shapes a fill or image set scans together: each shape on its own, each
+// group, or all of the layer. The values are the order of the stored names
+// ("individual", "byGroup", "mergeAll").
+enum class ScanOptimisation : int { Individual = 0, ByGroup = 1, MergeAll = 2 };
+
 // One parameter set of a layer: one way of processing the layer's shapes.
 // A plain value type; the first set of a CutSetting carries the layer's type.
 struct SubLayer {
@@ -56,12 +65,12 @@ struct SubLayer {
     bool leadOut = false;
     float leadLength = 0.0f;
     float leadAngle = 0.0f;
-    int leadStyle = 1; // 0 line, 1 arc
+    LeadStyle leadStyle = LeadStyle::Arc;
     bool bidir = true;
     bool crossHatch = false;
     bool floodFill = false;
     bool autoRotate = false;
-    int scanOpt = 2; // 0 individual, 1 byGroup, 2 mergeAll
+    ScanOptimisation scanOpt = ScanOptimisation::MergeAll;
     float interval = 0.1f;
     float angle = 0.0f;
     float anglePerPass = 0.0f;

@@ -8,8 +8,11 @@ using namespace Qt::Literals::StringLiterals;
 using S = SubLayer;
 using F = SubLayerField;
 
+// Indexed by the kinds' values.
 const char* const kLeadStyleNames[] = {"line", "arc"};
 const char* const kScanOptNames[] = {"individual", "byGroup", "mergeAll"};
+static_assert(std::size(kLeadStyleNames) == static_cast<size_t>(LeadStyle::Arc) + 1);
+static_assert(std::size(kScanOptNames) == static_cast<size_t>(ScanOptimisation::MergeAll) + 1);
 
 const SubLayerField kFields[] = {
     {"suboutput"_L1, &S::suboutput},

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <span>
+#include <type_traits>
 #include <variant>
 
 // The stored fields of a parameter set, in the order the XML writer produces
@@ -19,12 +20,13 @@ struct SubLayerField {
         LeadAlways,  // lead group: only for such sets, then always
         JsonOnly,    // the XML writer leaves it out (its reader takes it); JSON writes it when it differs
     };
-    using Member = std::variant<bool SubLayer::*, int SubLayer::*, float SubLayer::*, QString SubLayer::*>;
+    using Member = std::variant<bool SubLayer::*, int SubLayer::*, float SubLayer::*, QString SubLayer::*,
+                                LeadStyle SubLayer::*, ScanOptimisation SubLayer::*>;
 
     QLatin1StringView key;
     Member member;
     Rule rule = Differs;
-    // For an int stored by name: the names by value. A value without a name writes nothing.
+    // For a kind stored by name: the names by value. A value without a name writes nothing.
     std::span<const char* const> names = {};
 };
 
@@ -41,10 +43,26 @@ bool fieldIsWritten(const SubLayerField& field, const SubLayer& set, const SubLa
 // the time estimate). Non-finite numbers are refused by the readers already.
 bool subLayerValueUsable(float SubLayer::*member, float value);
 
-// The name of a named int field's value, or empty when it has none.
+// The name of a named field's value, or empty when it has none.
 QString fieldValueName(const SubLayerField& field, int value);
-// The value named by the text; false for an unknown name.
+template <typename Kind>
+    requires std::is_enum_v<Kind>
+QString fieldValueName(const SubLayerField& field, Kind value)
+{
+    return fieldValueName(field, static_cast<int>(value));
+}
+// The value named by the text; false (and the value kept) for an unknown name.
 bool fieldValueFromName(const SubLayerField& field, const QString& name, int& value);
+template <typename Kind>
+    requires std::is_enum_v<Kind>
+bool fieldValueFromName(const SubLayerField& field, const QString& name, Kind& value)
+{
+    int number = 0;
+    if (!fieldValueFromName(field, name, number))
+        return false;
+    value = static_cast<Kind>(number); // a name's index is a value of its kind (see the name tables)
+    return true;
+}
 
 // The fields that the retired separate cut pass ("post_" keys) may set. The XML
 // form also carried the pass settings numPasses, zPerPass and anglePerPass.

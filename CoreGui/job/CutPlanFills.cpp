@@ -104,7 +104,7 @@ void CutPlanFills::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                 doomed.append(q);
             }
             g->paths.removeAll(nullptr);
-        } else if (main.scanOpt != 2) {
+        } else if (main.scanOpt != ScanOptimisation::MergeAll) {
             // Innermost first, every outline absorbs the layer's paths inside it.
             for (qsizetype i = 0; i < g->paths.size();) {
                 Shape* o = g->paths[i];
@@ -139,7 +139,7 @@ void CutPlanFills::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                 doomed.append(p);
             }
         };
-        if (main.scanOpt == 2) {
+        if (main.scanOpt == ScanOptimisation::MergeAll) {
             Shape* first = nullptr;
             GroupShape* group = nullptr;
             for (qsizetype i = 0; i < g->paths.size(); ++i) {
@@ -160,7 +160,7 @@ void CutPlanFills::groupFills(PathTree& tree, QSet<GroupShape*>& floodGroups)
                 join(first, group, p);
             }
             g->paths.removeAll(nullptr);
-        } else if (main.scanOpt == 1) {
+        } else if (main.scanOpt == ScanOptimisation::ByGroup) {
             for (qsizetype i = 0; i < g->paths.size(); ++i) {
                 Shape* p = g->paths[i];
                 Shape* ref = p ? plan.groupRefs.value(p) : nullptr;

@@ -75,7 +75,7 @@ void CutPlanGather::addShape(Shape* shape, const XForm& transform)
     // A text on a fill layer filled by group fills its letters together.
     const CutSetting* layer = shape->cutSetting;
     if (shape->GetType() == ShapeKind::Text && layer && mainType(layer) != CutType_Cut
-        && layer->ConstParams().scanOpt == 1)
+        && layer->ConstParams().scanOpt == ScanOptimisation::ByGroup)
         ref = shape;
     for (Shape* piece : std::as_const(pieces)) {
         static_cast<PathShape*>(piece)->CloseOpenEnds(closeEndsDistance, false);

@@ -30,7 +30,8 @@ bool CutPlanImages::mergesImages(const CutSetting* c)
 {
     const SubLayer& p = c->ConstParams();
     const int mode = c->ditherMode;
-    return p.type == CutType_Image && p.scanOpt != 0 && !c->passThrough && (p.angle == 0.0f || p.angle == 180.0f)
+    return p.type == CutType_Image && p.scanOpt != ScanOptimisation::Individual && !c->passThrough
+        && (p.angle == 0.0f || p.angle == 180.0f)
         && mode != Dither_Grayscale && mode != Dither_3DSlice && mode != Dither_DotMode;
 }
 
@@ -51,7 +52,7 @@ void CutPlanImages::mergeImages(LayerGroup* group, Protocol* driver, int base, i
             Shape* s = group->paths[i];
             if (!isBitmap(s) || s->cutSetting != c || done.contains(s))
                 continue;
-            if (p.scanOpt == 1) {
+            if (p.scanOpt == ScanOptimisation::ByGroup) {
                 Shape* t = plan.topLevelObject(s);
                 if (!t || (top && t != top))
                     continue;
@@ -70,7 +71,7 @@ void CutPlanImages::mergeImages(LayerGroup* group, Protocol* driver, int base, i
         if (!merged)
             break;
         group->paths[firstSlot] = merged;
-        if (p.scanOpt != 1)
+        if (p.scanOpt != ScanOptimisation::ByGroup)
             break;
     }
     group->paths.removeAll(nullptr);

@@ -47,7 +47,7 @@ void CutPlanLayers::computeLayerFlags(Protocol* driver)
             else if (sub.type == CutType_Offset)
                 needs = true;
             else if (sub.type == CutType_Scan)
-                needs = sub.floodFill || sub.scanOpt != 2;
+                needs = sub.floodFill || sub.scanOpt != ScanOptimisation::MergeAll;
             if (needs) {
                 sub.builderMark = true;
                 c->builderMark = true;
@@ -122,7 +122,7 @@ void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
             p.dotMode = false;
     }
     if (isImageMode(c, grayscaleMode) || isImageMode(c, dotMode))
-        p.scanOpt = 0;
+        p.scanOpt = ScanOptimisation::Individual;
     if (plan.simpleMode.has_value()) {
         if (!*plan.simpleMode && plan.sourceHasTabs.value(c->sourceSetting))
             p.overcut = 0.0f;
@@ -152,7 +152,7 @@ void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
             q.endDelay = 0.0f;
         }
         if (q.type == CutType_Offset)
-            q.scanOpt = 0;
+            q.scanOpt = ScanOptimisation::Individual;
         c->tabs.manualTabs = true;
         c->appliedTabs.manualTabs = true;
     } else {
@@ -160,11 +160,11 @@ void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
     }
     if ((q.type == CutType_Scan || q.type == CutType_ScanCut) && q.floodFill) {
         if (!driver)
-            q.scanOpt = 0;
+            q.scanOpt = ScanOptimisation::Individual;
         else if (!driver->SupportsFloodFill())
             q.floodFill = false;
         else if (!galvo)
-            q.scanOpt = 0;
+            q.scanOpt = ScanOptimisation::Individual;
     }
     if (!hasLine && q.type != CutType_Scan && q.type != CutType_Offset)
         q.enablePPI = false;

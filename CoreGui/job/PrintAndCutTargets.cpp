@@ -76,7 +76,6 @@ void drawCircle(QPainter& painter, const QTransform& view, const Point2& target,
 
 void PrintAndCutTargets::reset()
 {
-    // Field by field: the hooks stay untouched, since the reset may run inside one of them.
     shape1 = shape2 = nullptr;
     bounds1 = bounds2 = Rect2();
     target1 = target2 = actual1 = actual2 = Point2();
@@ -111,7 +110,7 @@ bool setSecondPrintAndCutTarget(PrintAndCutTargets& t, Shape* shape, Protocol* d
     return read;
 }
 
-void validatePrintAndCutTargets(PrintAndCutTargets& t, const ProjectDocument* document)
+void validatePrintAndCutTargets(PrintAndCutTargets& t, const ProjectDocument* document, PrintAndCutTargetView& view)
 {
     const bool wasValid1 = t.valid1;
     const bool wasValid2 = t.valid2;
@@ -126,16 +125,12 @@ void validatePrintAndCutTargets(PrintAndCutTargets& t, const ProjectDocument* do
         else
             t.valid2 = centreOf(t.shape2->Bounds()) == t.target2;
     }
-    if (const auto showValid = t.hooks.showValid)
-        showValid(t.valid1, t.valid2);
+    view.showValid(t.valid1, t.valid2);
     if ((wasValid1 && !t.valid1) || (wasValid2 && !t.valid2)) {
         if (debugLogFlag())
             qDebug("validate reset");
         t.valid1 = t.valid2 = false;
-        if (const auto resetCommand = t.hooks.resetCommand)
-            resetCommand();
-        else
-            t.reset();
+        view.resetCommand();
     }
 }
 

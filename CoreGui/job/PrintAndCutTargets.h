@@ -3,14 +3,24 @@
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
 
-#include <functional>
-
 class ProjectDocument;
 class Protocol;
 class QPainter;
 class QTransform;
 class Shape;
 struct UserDevice;
+
+// What shows the targets in the window: the check marks of the two target
+// actions, and the reset command (which ends in PrintAndCutTargets::reset()).
+class PrintAndCutTargetView
+{
+public:
+    virtual void showValid(bool first, bool second) = 0;
+    virtual void resetCommand() = 0;
+
+protected:
+    ~PrintAndCutTargetView() = default;
+};
 
 // The two print-and-cut target pairs: a small design shape each, and the
 // machine position the user moved the head onto for it. One record of the
@@ -19,14 +29,7 @@ struct PrintAndCutTargets {
     // Targets closer than this, in the design or on the machine, give no usable direction.
     static constexpr float minimumSeparation = 1.0f; // mm
 
-    // What the main window installs: the check marks of its two target
-    // actions, and its reset command (which ends in reset()).
-    struct WindowHooks {
-        std::function<void(bool first, bool second)> showValid;
-        std::function<void()> resetCommand;
-    };
-
-    // Everything back to the start-up state; the window hooks stay.
+    // Everything back to the start-up state.
     void reset();
 
     Shape* shape1 = nullptr;
@@ -41,7 +44,6 @@ struct PrintAndCutTargets {
     bool valid2 = false; // also false while the pairs lie too close together
     bool alignScaled = false;   // the output was aligned with scaling
     bool alignUnscaled = false; // the output was aligned without scaling
-    WindowHooks hooks;
 };
 
 PrintAndCutTargets& printAndCutTargets();
@@ -55,8 +57,9 @@ bool setPrintAndCutTarget(PrintAndCutTargets& targets, Shape* shape, Protocol* d
 bool setSecondPrintAndCutTarget(PrintAndCutTargets& targets, Shape* shape, Protocol* driver,
                                 const UserDevice* device);
 // Drops the pairs whose shape left the document or (while both are valid)
-// moved; after a drop the window's reset command runs. Sets the check marks.
-void validatePrintAndCutTargets(PrintAndCutTargets& targets, const ProjectDocument* document);
+// moved; after a drop the view's reset command runs. Sets the view's check marks.
+void validatePrintAndCutTargets(PrintAndCutTargets& targets, const ProjectDocument* document,
+                                PrintAndCutTargetView& view);
 // Circles over the canvas: red for the first target, blue for the second,
 // green after an alignment with scaling, cyan after one without. The painter
 // works in widget pixels; view maps millimetres to pixels.

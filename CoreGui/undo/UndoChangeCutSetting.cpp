@@ -17,7 +17,8 @@ enum class Kind { None, Int, Float, Bool, Text };
 
 // Where a field lives: a member of the parameter set or of the setting itself.
 using Member = std::variant<std::monostate, int SubLayer::*, float SubLayer::*, bool SubLayer::*,
-                            int CutSetting::*, float CutSetting::*, bool CutSetting::*, QString CutSetting::*>;
+                            ScanOptimisation SubLayer::*, LeadStyle SubLayer::*, int CutSetting::*,
+                            float CutSetting::*, bool CutSetting::*, QString CutSetting::*>;
 
 struct FieldInfo {
     Kind kind;
@@ -98,7 +99,9 @@ const FieldInfo& fieldInfo(int id)
 bool isSubLayerField(const FieldInfo& info)
 {
     return std::holds_alternative<int SubLayer::*>(info.member) || std::holds_alternative<float SubLayer::*>(info.member)
-        || std::holds_alternative<bool SubLayer::*>(info.member);
+        || std::holds_alternative<bool SubLayer::*>(info.member)
+        || std::holds_alternative<ScanOptimisation SubLayer::*>(info.member)
+        || std::holds_alternative<LeadStyle SubLayer::*>(info.member);
 }
 
 Kind kindOf(const UndoChangeCutSetting::Value& value)
@@ -153,11 +156,16 @@ UndoChangeCutSetting::Value readField(const CutSetting& setting, int subLayer, c
                 return {};
             } else {
                 const auto& ref = fieldRef(setting, subLayer, member);
-                if constexpr (std::is_same_v<std::decay_t<decltype(ref)>, int>) {
-                    if (info.kind == Kind::Float)
-                        return float(ref);
+                using T = std::decay_t<decltype(ref)>;
+                if constexpr (std::is_enum_v<T>) {
+                    return static_cast<int>(ref); // the command holds a kind by its number
+                } else {
+                    if constexpr (std::is_same_v<T, int>) {
+                        if (info.kind == Kind::Float)
+                            return float(ref);
+                    }
+                    return ref;
                 }
-                return ref;
             }
         },
         info.member);
@@ -172,6 +180,10 @@ void writeField(CutSetting& setting, int subLayer, const FieldInfo& info, const 
                 using T = std::decay_t<decltype(ref)>;
                 if constexpr (std::is_same_v<T, int>) {
                     ref = info.kind == Kind::Float ? truncateToInt(std::get<float>(value)) : std::get<int>(value);
+                } else if constexpr (std::is_enum_v<T>) {
+                    // Any number is kept as it came, as before the kinds had names: one
+                    // without a name is written as nothing and read back as the default.
+                    ref = static_cast<T>(std::get<int>(value));
                 } else {
                     ref = std::get<T>(value);
                 }

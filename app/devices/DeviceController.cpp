@@ -200,7 +200,7 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     applyDeviceControls(driver, *device);
     toolModel().settings().loadFromDevice(*device);
     devices->configureTransport(*device, port);
-    ui->pbRescan->setVisible(devices->connection()->GetKind() == static_cast<int>(ConnectionKind::TCP_Relay));
+    ui->pbRescan->setVisible(devices->connection()->GetKind() == ConnectionKind::TCP_Relay);
     if (connect && devices->connect()) {
         syncRotaryState(true);
         deviceInitialised() = true;
@@ -468,7 +468,9 @@ void DeviceController::refillPortBox(const QString& remembered, Protocol* driver
 {
     const UserDevice* device = context.currentDevice();
     const bool autoPort = driver && driver->AllowsAutoPort();
-    switch (static_cast<ConnectionKind>(device ? device->ConnectionKind : -1)) {
+    // A record without a kind (or with an unused number) gets the plain port list.
+    const std::optional<ConnectionKind> kind = device ? connectionKindFromNumber(device->ConnectionKind) : std::nullopt;
+    switch (kind.value_or(ConnectionKind::None)) {
     case ConnectionKind::Serial: {
         if (debugLogFlag())
             qDebug("Enumerating ports:");

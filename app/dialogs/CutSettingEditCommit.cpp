@@ -9,11 +9,11 @@ namespace {
 constexpr const char* vexlarPro = "Vexlar Pro";
 
 // 0 individual, 1 by group, 2 all at once (the third button).
-int checkedScanOption(const QRadioButton* independent, const QRadioButton* groups)
+ScanOptimisation checkedScanOption(const QRadioButton* independent, const QRadioButton* groups)
 {
     if (independent->isChecked())
-        return 0;
-    return groups->isChecked() ? 1 : 2;
+        return ScanOptimisation::Individual;
+    return groups->isChecked() ? ScanOptimisation::ByGroup : ScanOptimisation::MergeAll;
 }
 } // namespace
 
@@ -143,9 +143,9 @@ void CutSettingEdit::commitOptions(SubLayer& set)
     take(ui->sbLeadAngle, set.leadAngle);
     take(ui->sbLeadLength, set.leadLength, distance);
     if (ui->rbLeadArc->isChecked())
-        set.leadStyle = 1;
+        set.leadStyle = LeadStyle::Arc;
     else if (ui->rbLeadLine->isChecked())
-        set.leadStyle = 0;
+        set.leadStyle = LeadStyle::Line;
     set.scanOpt = image ? checkedScanOption(ui->rbIndependent_Image, ui->rbMergeGroups_Image)
                         : checkedScanOption(ui->rbIndependent, ui->rbMergeGroups);
     set.tabsEnabled = ui->grp_Tabs->isChecked();

@@ -300,8 +300,8 @@ void CutSettingEdit::fillLineOptions(const SubLayer& shown)
     setupDistanceSpinBox(units, ui->sbLeadLength, 0, 50, 0.1, 1);
     showValue(ui->sbLeadLength, shown.leadLength * distance);
     applyLeadRule();
-    ui->rbLeadLine->setChecked(shown.leadStyle == 0);
-    ui->rbLeadArc->setChecked(shown.leadStyle == 1);
+    ui->rbLeadLine->setChecked(shown.leadStyle == LeadStyle::Line);
+    ui->rbLeadArc->setChecked(shown.leadStyle == LeadStyle::Arc);
 
     ui->cbDotSizeCorrection_Img->setChecked(shown.useDotCorrection);
     showValue(ui->sbDotSize_Img, shown.dotWidth);
@@ -437,12 +437,12 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
     showValue(ui->sbOverscan, shown.overscanPercent);
     ui->cbFloodFill->setChecked(shown.floodFill);
     applyFloodFillRule(shown.floodFill);
-    ui->rbIndependent->setChecked(shown.scanOpt == 0);
-    ui->rbMergeGroups->setChecked(shown.scanOpt == 1);
-    ui->rbMergeAll->setChecked(shown.scanOpt == 2);
-    ui->rbIndependent_Image->setChecked(shown.scanOpt == 0);
-    ui->rbMergeGroups_Image->setChecked(shown.scanOpt == 1);
-    ui->rbMergeAll_Image->setChecked(shown.scanOpt == 2);
+    ui->rbIndependent->setChecked(shown.scanOpt == ScanOptimisation::Individual);
+    ui->rbMergeGroups->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
+    ui->rbMergeAll->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
+    ui->rbIndependent_Image->setChecked(shown.scanOpt == ScanOptimisation::Individual);
+    ui->rbMergeGroups_Image->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
+    ui->rbMergeAll_Image->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
     for (QWidget* widget : {static_cast<QWidget*>(ui->line), static_cast<QWidget*>(ui->rbIndependent),
                             static_cast<QWidget*>(ui->rbMergeGroups), static_cast<QWidget*>(ui->rbMergeAll)})
         remover.keep(widget, !beginner);

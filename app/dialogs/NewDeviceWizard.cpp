@@ -32,6 +32,13 @@
 
 namespace {
 const QString kCustomGCode = QStringLiteral("Custom GCode");
+
+// The dialect picked in the flavour box; base while the box selects none.
+GCodeDialect chosenDialect(const QComboBox& flavours)
+{
+    return gcodeDialectFromNumber(flavours.currentData().toInt()).value_or(GCodeDialect::Base);
+}
+
 const QString kNoMachine = QStringLiteral("No Machine");
 const QString kJczFiber = QStringLiteral("JCZFiber");
 const QString kEzCad3 = QStringLiteral("EZCad 3");
@@ -130,7 +137,7 @@ void setBool(QJsonObject& settings, const char* key, bool value)
 } // namespace
 
 NewDeviceWizard::NewDeviceWizard(QWidget* parent)
-    : QWizard(parent), ui(new Ui::NewDeviceWizard), catalogue(connectionKindNames()), networkKinds{3, 2, 8, 4, 5}
+    : QWizard(parent), ui(new Ui::NewDeviceWizard), catalogue(connectionKindNames())
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(kWindowIcon));
@@ -504,17 +511,20 @@ void NewDeviceWizard::enterFlavorPage()
     const bool isNetwork = findConnectionType(definition.connectionKind) && isNetworkKind(definition.connectionKind);
     const QJsonObject& settings = definition.settings;
     const QJsonValue flavorName = settings.value(QStringLiteral("GCodeFlavor"));
-    const int flavor = gcodeFlavorFromName(flavorName.isString() ? flavorName.toString() : QStringLiteral("grbl"));
+    const GCodeDialect flavor = gcodeFlavorFromName(flavorName.isString() ? flavorName.toString() : QStringLiteral("grbl"));
     const CustomGCodeProfiles profiles;
     const CustomGCodeCommProfile profile = profiles.profileFor(flavor);
 
     {
         const QSignalBlocker blocker(ui->cmbFlavor);
         if (ui->cmbFlavor->count() == 0) {
-            for (int dialect = kFirstOfferedDialect; dialect <= kLastOfferedDialect; ++dialect)
-                ui->cmbFlavor->addItem(customGCodeDialectName(dialect), dialect);
+            for (const GCodeDialect dialect : allGCodeDialects()) {
+                if (dialect >= firstOfferedDialect && dialect <= lastOfferedDialect)
+                    ui->cmbFlavor->addItem(customGCodeDialectName(dialect), gcodeDialectNumber(dialect));
+            }
         }
-        ui->cmbFlavor->setCurrentIndex(flavor - 1);
+        // A dialect the box does not offer (base, or one past "generic") selects nothing.
+        ui->cmbFlavor->setCurrentIndex(ui->cmbFlavor->findData(gcodeDialectNumber(flavor)));
     }
     if (ui->cmbDwellUnits->count() == 0)
         ui->cmbDwellUnits->addItems({tr("seconds"), tr("milliseconds")});
@@ -555,7 +565,7 @@ void NewDeviceWizard::commitFlavorPage()
     if (!isCustomGCodeKind())
         return;
     QJsonObject& settings = definition.settings;
-    settings.insert(QStringLiteral("GCodeFlavor"), customGCodeDialectId(ui->cmbFlavor->currentData().toInt()));
+    settings.insert(QStringLiteral("GCodeFlavor"), customGCodeDialectId(chosenDialect(*ui->cmbFlavor)));
     setBool(settings, "DwellIsMilliseconds", ui->cmbDwellUnits->currentIndex() == 1);
     settings.insert(QStringLiteral("S_Scale"), ui->sbSValueMax->value());
     setBool(settings, "VariableLaserPower", ui->cbVarLaserPower->isChecked());
@@ -733,7 +743,7 @@ void NewDeviceWizard::on_lwSizes_itemSelectionChanged()
 
 void NewDeviceWizard::on_cmbFlavor_currentIndexChanged(int)
 {
-    definition.settings.insert(QStringLiteral("GCodeFlavor"), customGCodeDialectId(ui->cmbFlavor->currentData().toInt()));
+    definition.settings.insert(QStringLiteral("GCodeFlavor"), customGCodeDialectId(chosenDialect(*ui->cmbFlavor)));
     enterFlavorPage();
 }
 
@@ -945,7 +955,8 @@ bool NewDeviceWizard::isCustomGCodeKind() const
 
 bool NewDeviceWizard::isNetworkKind(int kind) const
 {
-    return networkKinds.contains(kind);
+    const std::optional<ConnectionKind> known = connectionKindFromNumber(kind);
+    return known && isNetworkConnectionKind(*known);
 }
 
 bool NewDeviceWizard::nameAndSizeComplete() const

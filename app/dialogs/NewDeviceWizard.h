@@ -140,5 +140,4 @@ private:
     bool editing = false;
     bool listGuard = false;
     bool unitGuard = false;
-    const QList<int> networkKinds;
 };

@@ -196,12 +196,6 @@ UndoGroup* JobPanel::addValidCorrectionArea(const Rect2& area)
 
 void JobPanel::setUpPrintAndCutTargets()
 {
-    PrintAndCutTargets& targets = printAndCutTargets();
-    targets.hooks.showValid = [this](bool first, bool second) {
-        ui.firstTarget->setChecked(first);
-        ui.secondTarget->setChecked(second);
-    };
-    targets.hooks.resetCommand = [this] { resetPrintAndCut(); };
     if (EditWindow* canvas = context.canvas())
         canvas->setTargetOverlay(
             [](QPainter& painter, const QTransform& view) { drawTargetOverlay(printAndCutTargets(), painter, view); });
@@ -211,11 +205,17 @@ void JobPanel::setUpPrintAndCutTargets()
                                               {LE_ProjectReplaced, LE_ShapesAddedRemoved, LE_ShapesChanged,
                                                LE_TransformsChanged, LE_UndoPerformed},
                                               [this] {
-                                                  validatePrintAndCutTargets(printAndCutTargets(), context.document());
+                                                  validatePrintAndCutTargets(printAndCutTargets(), context.document(), *this);
                                                   copyPrintAndCutTargetsToRoad();
                                               });
         watcher->setParent(this); // it watches no longer than the panel lives
     }
+}
+
+void JobPanel::showValid(bool first, bool second)
+{
+    ui.firstTarget->setChecked(first);
+    ui.secondTarget->setChecked(second);
 }
 
 void JobPanel::copyPrintAndCutTargetsToRoad()

@@ -2,6 +2,7 @@
 
 #include "arrange/WebToolNesting.h"
 #include "job/JobRoad.h"
+#include "job/PrintAndCutTargets.h"
 
 #include <QObject>
 
@@ -20,7 +21,7 @@ struct Rect2;
 // print and cut, and "Nest Selected". It owns the job road and the framing
 // and hands them the window's state; the logic lives in JobRoad, JobFrame
 // and MachineFile. Built by the window with the form's widgets it drives.
-class JobPanel : public QObject
+class JobPanel : public QObject, private PrintAndCutTargetView
 {
     Q_OBJECT
 public:
@@ -87,10 +88,11 @@ public:
 
 private:
     void connectCommands();
-    // Installs the hooks of the print-and-cut record (the target actions'
-    // check marks, the reset command), its canvas overlay, and its validation
-    // after every edit.
+    // Installs the print-and-cut record's canvas overlay and its validation
+    // after every edit (the panel shows the record's check marks and resets it).
     void setUpPrintAndCutTargets();
+    void showValid(bool first, bool second) override;
+    void resetCommand() override { resetPrintAndCut(); }
     // The record's pairs as the job road's alignment reads them.
     void copyPrintAndCutTargetsToRoad();
     // The target overlay follows the record (no canvas: nothing to paint).

@@ -22,6 +22,7 @@
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
 #include "laser/framework/Protocol.h"
+#include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortList.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
@@ -197,7 +198,7 @@ bool JobRoad::checkStart()
                                 false, false, context.dialogParent());
             return false;
         }
-        if (device && device->ConnectionKind == 0 && !driver->AllowsAutoPort() &&
+        if (device && device->ConnectionKind == connectionKindNumber(ConnectionKind::Serial) && !driver->AllowsAutoPort() &&
             ui.serialPort->currentData().toString() == QLatin1String("(Choose)")) {
             showCriticalMessage(tr("No communication port chosen"),
                                 tr("Please choose a communication port to connect to\nin the drop down that says "

@@ -70,10 +70,10 @@ bool DeviceSelection::create(UserDevice* device)
     return true;
 }
 
-TransportTarget DeviceSelection::networkTargetFor(int kind, Protocol* driver, const QString& info)
+TransportTarget DeviceSelection::networkTargetFor(ConnectionKind kind, Protocol* driver, const QString& info)
 {
     TransportTarget aim;
-    switch (static_cast<ConnectionKind>(kind)) {
+    switch (kind) {
     case ConnectionKind::UDP:
         if (driver && driver->GetUDPPorts(aim.port1, aim.port2))
             aim.address = info;
@@ -106,9 +106,9 @@ void DeviceSelection::configureTransport(const UserDevice& device, const QString
 {
     if (!transport)
         return;
-    const int kind = transport->GetKind();
+    const ConnectionKind kind = transport->GetKind();
     target = networkTargetFor(kind, driver.get(), device.Info);
-    if (kind == static_cast<int>(ConnectionKind::Serial) && !port.isEmpty())
+    if (kind == ConnectionKind::Serial && !port.isEmpty())
         static_cast<Connection_Serial*>(transport.get())->setPortSpec(port);
     aimNetworkTransport(transport.get(), target);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Connection;
+enum class ConnectionKind : int;
 class Protocol;
 class ProtocolMsgCallback;
 struct UserDevice;
@@ -71,7 +72,7 @@ public:
     // The target a transport of the kind takes for a driver and the record's
     // address ("Info"); empty for kinds that are not reached over the network
     // or when the driver has no port for the kind.
-    static TransportTarget networkTargetFor(int kind, Protocol* driver, const QString& info);
+    static TransportTarget networkTargetFor(ConnectionKind kind, Protocol* driver, const QString& info);
 
 private:
     static void aimNetworkTransport(Connection* connection, const TransportTarget& aim);

@@ -116,8 +116,8 @@ void MachinePanel::startPolling()
         consoleWidget->show();
         consoleWidget->raise();
     });
-    deviceNotices = new DeviceNotices(DeviceNotices::defaultHooks(), this);
-    deviceNotices->hooks().reselectDevice = [this] { emit reselectDeviceRequested(); };
+    deviceNotices = new DeviceNotices(DeviceNotices::programHost(), this);
+    connect(deviceNotices, &DeviceNotices::reselectDeviceRequested, this, &MachinePanel::reselectDeviceRequested);
     messageRouter->setNoticeHandler([this](WindowMessageRouter::Notice notice) {
         using Notice = WindowMessageRouter::Notice;
         switch (notice) {

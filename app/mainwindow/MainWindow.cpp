@@ -267,8 +267,6 @@ MainWindow::~MainWindow()
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
     setCommandReportHandler({});
-    if (AppStartupRecord* record = existingAppStartupRecord())
-        record->printAndCutTargets.hooks = {};
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
     if (textDialog)

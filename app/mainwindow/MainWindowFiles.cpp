@@ -4,7 +4,6 @@
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
 #include "base/SeamRegistry.h"
-#include "window/DeviceNotices.h"
 #include "window/GalvoTriggerPoller.h"
 
 #include "move/Core_MachineControl.h"
@@ -32,6 +31,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMsgCallback.h"
+#include "laser/transport/Connection.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -111,7 +111,7 @@ void MainWindow::runStartupChecks()
             auto* device = new UserDevice;
             device->Name = QStringLiteral("No Machine");
             device->DisplayName = device->Name;
-            device->ConnectionKind = 11;
+            device->ConnectionKind = connectionKindNumber(ConnectionKind::None);
             prefs->DeviceList.append(device);
             prefs->SimpleMode = false;
             sendLaserEvent(LE_SettingsChanged);
@@ -168,14 +168,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 QStringList MainWindow::emptyHooks()
 {
-    const DeviceNotices::Hooks& noticeHooks = machinePanel->notices()->hooks();
-    QStringList gaps = hookGaps(
-        "DeviceNotices", {{"askCritical", bool(noticeHooks.askCritical)}, {"askWarning", bool(noticeHooks.askWarning)},
-                          {"askWarningTwoWay", bool(noticeHooks.askWarningTwoWay)},
-                          {"askWarningYesNo", bool(noticeHooks.askWarningYesNo)}, {"openDocs", bool(noticeHooks.openDocs)},
-                          {"startFromMode", bool(noticeHooks.startFromMode)},
-                          {"reselectDevice", bool(noticeHooks.reselectDevice)}, {"travel", bool(noticeHooks.travel)}});
-    gaps += filesController->emptyHooks();
+    QStringList gaps = filesController->emptyHooks();
     gaps += layers->emptyHooks();
     gaps += hookGaps("MainWindow", {{"serialPortSource", bool(devices().serialPortSource)},
                                     {"openDroppedFiles", bool(openDroppedFiles)}});

@@ -27,12 +27,6 @@ constexpr int travelYSetting = 131;
 enum HelpAnswer : int { HelpYes = 0, HelpNo = 1, HelpNeverAgain = 2 };
 enum MismatchAnswer : int { MismatchUpdate = 0, MismatchReadMore = 1, MismatchIgnore = 2 };
 
-int projectStartFromMode()
-{
-    const ProjectDocument* project = currentDocument();
-    return project ? project->uiPrefs.cutOrigin() : JobSettings::AbsoluteCoords;
-}
-
 QString number(double value)
 {
     return QString::number(value, 'f', 3);
@@ -40,31 +34,52 @@ QString number(double value)
 
 } // namespace
 
-DeviceNotices::Hooks DeviceNotices::defaultHooks()
+int ProgramNoticeHost::askCritical(const QString& title, const QString& text, const QString& first,
+                                   const QString& second, const QString& third, int defaultCode)
 {
-    Hooks hooks;
-    hooks.askCritical = [](const QString& title, const QString& text, const QString& first, const QString& second,
-                           const QString& third, int defaultCode) {
-        return askCriticalThreeWay(title, text, first, second, third, defaultCode, nullptr);
-    };
-    hooks.askWarning = [](const QString& title, const QString& text, const QString& first, const QString& second,
-                          const QString& third, int defaultCode) {
-        return askWarningThreeWay(title, text, first, second, third, defaultCode, nullptr);
-    };
-    hooks.askWarningTwoWay = [](const QString& title, const QString& text, const QString& first,
-                                const QString& second, bool defaultFirst) {
-        return askWarningTwoWay(title, text, first, second, defaultFirst, nullptr);
-    };
-    hooks.askWarningYesNo = [](const QString& title, const QString& text, bool defaultYes) {
-        return showWarningMessage(title, text, true, defaultYes, nullptr);
-    };
-    hooks.openDocs = [](const QString& key) { return Core_Docs::openDocs(key); };
-    hooks.startFromMode = projectStartFromMode;
-    hooks.travel = [] { return reportedTravel(currentProtocol()); };
-    return hooks;
+    return askCriticalThreeWay(title, text, first, second, third, defaultCode, nullptr);
 }
 
-DeviceNotices::DeviceNotices(Hooks hooks, QObject* parent) : QObject(parent), noticeHooks(std::move(hooks)) {}
+int ProgramNoticeHost::askWarning(const QString& title, const QString& text, const QString& first,
+                                  const QString& second, const QString& third, int defaultCode)
+{
+    return askWarningThreeWay(title, text, first, second, third, defaultCode, nullptr);
+}
+
+bool ProgramNoticeHost::askWarningTwoWay(const QString& title, const QString& text, const QString& first,
+                                         const QString& second, bool defaultFirst)
+{
+    return ::askWarningTwoWay(title, text, first, second, defaultFirst, nullptr);
+}
+
+bool ProgramNoticeHost::askWarningYesNo(const QString& title, const QString& text, bool defaultYes)
+{
+    return showWarningMessage(title, text, true, defaultYes, nullptr);
+}
+
+bool ProgramNoticeHost::openDocs(const QString& key)
+{
+    return Core_Docs::openDocs(key);
+}
+
+int ProgramNoticeHost::startFromMode() const
+{
+    const ProjectDocument* project = currentDocument();
+    return project ? project->uiPrefs.cutOrigin() : JobSettings::AbsoluteCoords;
+}
+
+std::optional<QSizeF> ProgramNoticeHost::travel() const
+{
+    return DeviceNotices::reportedTravel(currentProtocol());
+}
+
+DeviceNotices::DeviceNotices(DeviceNoticeHost& host, QObject* parent) : QObject(parent), noticeHost(&host) {}
+
+DeviceNoticeHost& DeviceNotices::programHost()
+{
+    static ProgramNoticeHost host;
+    return host;
+}
 
 std::optional<QSizeF> DeviceNotices::reportedTravel(Protocol* driver)
 {
@@ -87,9 +102,9 @@ bool DeviceNotices::isUsableTravel(const QSizeF& travel)
 void DeviceNotices::askForHelp(const QString& title, const QString& text, const QString& docsKey,
                                bool Preferences::*helper)
 {
-    const int answer = noticeHooks.askCritical(title, text, tr("Yes"), tr("No"), tr("Don't ask again"), HelpYes);
+    const int answer = noticeHost->askCritical(title, text, tr("Yes"), tr("No"), tr("Don't ask again"), HelpYes);
     if (answer == HelpYes) {
-        noticeHooks.openDocs(docsKey);
+        noticeHost->openDocs(docsKey);
     } else if (answer == HelpNeverAgain) {
         if (Preferences* prefs = globalPreferences())
             prefs->*helper = false;
@@ -98,7 +113,7 @@ void DeviceNotices::askForHelp(const QString& title, const QString& text, const 
 
 void DeviceNotices::ShowAlarm2Help()
 {
-    if (noticeHooks.startFromMode() == JobSettings::AbsoluteCoords)
+    if (noticeHost->startFromMode() == JobSettings::AbsoluteCoords)
         return;
     askForHelp(tr("ALARM:2 - Common user error"),
                tr("ALARM:2 is a GRBL error that means you have tried to send your laser\n"
@@ -122,7 +137,7 @@ void DeviceNotices::ShowConnectionLostHelp()
 void DeviceNotices::ShowMachineSizeMismatch()
 {
     UserDevice* device = appStartupRecord().device;
-    const std::optional<QSizeF> reported = noticeHooks.travel();
+    const std::optional<QSizeF> reported = noticeHost->travel();
     if (!currentProtocol() || !device || !reported)
         return;
     QSizeF travel = *reported;
@@ -144,23 +159,22 @@ void DeviceNotices::ShowMachineSizeMismatch()
     const QString ignore = QObject::tr("Ignore");
     // A travel of 0 (unset in the firmware) or worse is no work area to take over.
     if (!isUsableTravel(travel)) {
-        if (noticeHooks.askWarningTwoWay(title, text, readMore, ignore, true))
-            noticeHooks.openDocs(QStringLiteral("MachineSizeMismatch"));
+        if (noticeHost->askWarningTwoWay(title, text, readMore, ignore, true))
+            noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
         else
             offerIgnore(*device);
         return;
     }
     //: Update the in-software definition of the connected device
     const QString update = QObject::tr("Update Device Settings");
-    switch (noticeHooks.askWarning(title, text, update, readMore, ignore, MismatchUpdate)) {
+    switch (noticeHost->askWarning(title, text, update, readMore, ignore, MismatchUpdate)) {
     case MismatchUpdate:
         device->Width = static_cast<float>(travel.width());
         device->Height = static_cast<float>(travel.height());
-        if (noticeHooks.reselectDevice)
-            noticeHooks.reselectDevice();
+        emit reselectDeviceRequested();
         break;
     case MismatchReadMore:
-        noticeHooks.openDocs(QStringLiteral("MachineSizeMismatch"));
+        noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
         break;
     default:
         offerIgnore(*device);
@@ -169,7 +183,7 @@ void DeviceNotices::ShowMachineSizeMismatch()
 
 void DeviceNotices::offerIgnore(UserDevice& device)
 {
-    const bool sure = noticeHooks.askWarningYesNo(
+    const bool sure = noticeHost->askWarningYesNo(
         tr("Are you sure?"),
         tr("If you ignore, you will disable Fetch configuration on connect.\n\n"
            "This will disable the warning, but also disable the dimension checks on this device profile.\n\n"
@@ -178,7 +192,7 @@ void DeviceNotices::offerIgnore(UserDevice& device)
     if (sure)
         writeJsonBool(device.Settings, QLatin1StringView("AllowSettingsFetch"), false);
     else
-        noticeHooks.openDocs(QStringLiteral("MachineSizeMismatch"));
+        noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
 }
 
 void DeviceNotices::ShowWorkpieceOffsetsWarning()
@@ -186,7 +200,7 @@ void DeviceNotices::ShowWorkpieceOffsetsWarning()
     UserDevice* device = appStartupRecord().device;
     if (!device || !readSettingBool(device->Settings, QStringLiteral("ShowG54Warning"), true))
         return;
-    const bool openDocumentation = noticeHooks.askWarningTwoWay(
+    const bool openDocumentation = noticeHost->askWarningTwoWay(
         QObject::tr("Workpiece Coordinate Offsets Defined"),
         QObject::tr("Your device is set with a workpiece coordinate offset defined for G54.\n"
                     "This may cause serious issues if you are using the offset on a CNC machine to bring the 0,0 "
@@ -196,7 +210,7 @@ void DeviceNotices::ShowWorkpieceOffsetsWarning()
                     "If you ignore this check, you will not be prompted again, but the device may misbehave."),
         tr("Open Documentation"), tr("Ignore"), true);
     if (openDocumentation)
-        noticeHooks.openDocs(QStringLiteral("WarningG54Offset"));
+        noticeHost->openDocs(QStringLiteral("WarningG54Offset"));
     else
         writeJsonBool(device->Settings, QLatin1StringView("ShowG54Warning"), false);
 }

@@ -3,51 +3,71 @@
 #include <QObject>
 #include <QSizeF>
 
-#include <functional>
 #include <optional>
 
 class Preferences;
 class Protocol;
 struct UserDevice;
 
+// What the notices ask of the program: the answers to their boxes, the
+// documentation, the job's Start From mode and the driver's travel.
+class DeviceNoticeHost
+{
+public:
+    // Three named buttons: 0, 1 or 2 (Escape gives 2).
+    virtual int askCritical(const QString& title, const QString& text, const QString& first, const QString& second,
+                            const QString& third, int defaultCode) = 0;
+    virtual int askWarning(const QString& title, const QString& text, const QString& first, const QString& second,
+                           const QString& third, int defaultCode) = 0;
+    // Two named buttons: true for the first (Escape presses the second).
+    virtual bool askWarningTwoWay(const QString& title, const QString& text, const QString& first,
+                                  const QString& second, bool defaultFirst) = 0;
+    // Yes (true) or No.
+    virtual bool askWarningYesNo(const QString& title, const QString& text, bool defaultYes) = 0;
+    virtual bool openDocs(const QString& key) = 0;
+    // The job's Start From mode (JobSettings::OriginMode).
+    virtual int startFromMode() const = 0;
+    // The current driver's reported travel.
+    virtual std::optional<QSizeF> travel() const = 0;
+
+protected:
+    ~DeviceNoticeHost() = default;
+};
+
+// The program's answers: its message boxes, the installed documentation, the
+// open project's Start From mode and DeviceNotices::reportedTravel of the
+// current driver. A test overrides what it answers itself.
+class ProgramNoticeHost : public DeviceNoticeHost
+{
+public:
+    virtual ~ProgramNoticeHost() = default;
+    int askCritical(const QString& title, const QString& text, const QString& first, const QString& second,
+                    const QString& third, int defaultCode) override;
+    int askWarning(const QString& title, const QString& text, const QString& first, const QString& second,
+                   const QString& third, int defaultCode) override;
+    bool askWarningTwoWay(const QString& title, const QString& text, const QString& first, const QString& second,
+                          bool defaultFirst) override;
+    bool askWarningYesNo(const QString& title, const QString& text, bool defaultYes) override;
+    bool openDocs(const QString& key) override;
+    int startFromMode() const override;
+    std::optional<QSizeF> travel() const override;
+};
+
 // The four notices that explain a device problem and offer the documentation:
 // GRBL alarm 2, a lost connection, a work area larger than the firmware's
-// axis travel, and workpiece offsets defined for G54. The boxes and the
-// documentation opener are injectable, so tests answer them.
+// axis travel, and workpiece offsets defined for G54. They ask their host,
+// so tests answer them.
 class DeviceNotices : public QObject
 {
     Q_OBJECT
 public:
-    // Three named buttons: 0, 1 or 2 (Escape gives 2).
-    using ThreeWay = std::function<int(const QString& title, const QString& text, const QString& first,
-                                       const QString& second, const QString& third, int defaultCode)>;
-    // Two named buttons: true for the first (Escape presses the second).
-    using TwoWay = std::function<bool(const QString& title, const QString& text, const QString& first,
-                                      const QString& second, bool defaultFirst)>;
-    // Yes (true) or No.
-    using YesNo = std::function<bool(const QString& title, const QString& text, bool defaultYes)>;
+    // The host lives as long as the notices.
+    explicit DeviceNotices(DeviceNoticeHost& host, QObject* parent = nullptr);
 
-    struct Hooks {
-        ThreeWay askCritical;
-        ThreeWay askWarning;
-        TwoWay askWarningTwoWay;
-        YesNo askWarningYesNo;
-        std::function<bool(const QString& key)> openDocs;
-        // The job's Start From mode (JobSettings::OriginMode).
-        std::function<int()> startFromMode;
-        // Releases the device and selects it again with its new work area.
-        std::function<void()> reselectDevice;
-        // The current driver's reported travel (reportedTravel by default).
-        std::function<std::optional<QSizeF>()> travel;
-    };
-
-    // The message boxes of the program and the installed documentation.
-    static Hooks defaultHooks();
-
-    explicit DeviceNotices(Hooks hooks, QObject* parent = nullptr);
-
-    // The hooks in use; the window fills in those of the device switch.
-    Hooks& hooks() { return noticeHooks; }
+    // The program's own host (a ProgramNoticeHost).
+    static DeviceNoticeHost& programHost();
+    DeviceNoticeHost& host() const { return *noticeHost; }
+    void setHost(DeviceNoticeHost& host) { noticeHost = &host; }
 
     // The firmware's axis travel (X, Y in millimetres) as the driver received
     // it; nothing when it has not or reports no usable travel.
@@ -55,6 +75,11 @@ public:
     // A travel the work area may be set to: finite and above 0 on both axes
     // (GRBL reports 0 while its travel settings are unset).
     static bool isUsableTravel(const QSizeF& travel);
+
+signals:
+    // The user took the firmware's travel: the device is to be released and
+    // selected again with its new work area.
+    void reselectDeviceRequested();
 
 public slots:
     void ShowAlarm2Help();
@@ -67,5 +92,5 @@ private:
     void askForHelp(const QString& title, const QString& text, const QString& docsKey, bool Preferences::*helper);
     void offerIgnore(UserDevice& device);
 
-    Hooks noticeHooks;
+    DeviceNoticeHost* noticeHost; // never null
 };

@@ -42,6 +42,19 @@
 
 namespace {
 
+// The program's notice answers, but the help questions are answered No and recorded.
+class RecordingNoticeHost : public ProgramNoticeHost
+{
+public:
+    int askCritical(const QString& title, const QString&, const QString&, const QString&, const QString&,
+                    int) override
+    {
+        asked << title;
+        return 1; // No
+    }
+    QStringList asked;
+};
+
 class MainWindowMachineTest : public MainWindowFixture
 {
 protected:
@@ -51,11 +64,7 @@ protected:
         ASSERT_TRUE(fake.start());
         // Notices are answered here and run at once rather than 50 ms later.
         window->machinePanel->messages()->setScheduler([](int, std::function<void()> work) { work(); });
-        window->machinePanel->notices()->hooks().askCritical = [this](const QString& title, const QString&, const QString&,
-                                                        const QString&, const QString&, int) {
-            asked << title;
-            return 1; // No
-        };
+        window->machinePanel->notices()->setHost(notices);
         record.DisplayName = QStringLiteral("Fake GRBL");
         record.PositionTimerEnable = true;
         record.Settings.insert("EnableDTR", true);
@@ -116,7 +125,8 @@ protected:
     UserDevice record;
     Connection_Serial_Async serial;
     std::unique_ptr<Protocol_GRBL> driver;
-    QStringList asked;
+    RecordingNoticeHost notices;
+    QStringList& asked = notices.asked;
 };
 
 TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)

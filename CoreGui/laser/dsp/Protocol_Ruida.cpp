@@ -60,7 +60,7 @@ void Protocol_Ruida::LoadConnectionSettings(Connection* transport)
     connection.store(transport);
     if (!transport)
         return;
-    switch (static_cast<ConnectionKind>(transport->GetKind())) {
+    switch (transport->GetKind()) {
     case ConnectionKind::Serial:
         if (auto* serial = dynamic_cast<Connection_Serial*>(transport)) {
             serial->setBaudRate(kSerialBaudRate);

@@ -41,13 +41,13 @@ constexpr std::array<quint8, kProbeTries> kMagicCandidates{0x88, 0x33, 0x13, 0x1
 
 bool sendsWithoutAck(const Connection& transport)
 {
-    const auto kind = static_cast<ConnectionKind>(transport.GetKind());
+    const ConnectionKind kind = transport.GetKind();
     return kind == ConnectionKind::Serial || kind == ConnectionKind::CDM;
 }
 
 bool isPacketTcp(const Connection& transport)
 {
-    return transport.GetKind() == int(ConnectionKind::TCP_Packet);
+    return transport.GetKind() == ConnectionKind::TCP_Packet;
 }
 
 void pollPause()
@@ -101,7 +101,7 @@ bool Protocol_Ruida::sendScrambled(const QByteArray& packet, Wait wait, quint8* 
         timeoutMs = wait == Wait::Capture ? kLongCaptureWaitMs : networkTimeout;
     transport->Send(isPacketTcp(*transport) ? packet.mid(2) : packet);
     transport->Drain(timeoutMs);
-    if (transport->GetKind() == int(ConnectionKind::TCP_Relay) && packet.size() >= kRelaySelfAckedSize) {
+    if (transport->GetKind() == ConnectionKind::TCP_Relay && packet.size() >= kRelaySelfAckedSize) {
         if (firstByte)
             *firstByte = codec.ackByte();
         return true;

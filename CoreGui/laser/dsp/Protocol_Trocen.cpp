@@ -38,7 +38,7 @@ void Protocol_Trocen::LoadConnectionSettings(Connection* transport)
     replyHeaderOffset = 4;
     if (!transport)
         return;
-    switch (static_cast<ConnectionKind>(transport->GetKind())) {
+    switch (transport->GetKind()) {
     case ConnectionKind::Serial:
         if (auto* serial = dynamic_cast<Connection_Serial*>(transport)) {
             serial->setHardwareFlow(true);

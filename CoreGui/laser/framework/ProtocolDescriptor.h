@@ -20,7 +20,7 @@ struct ProtocolModelPreset {
 // What sets one G-code kind's output and replies apart from the family's
 // common forms. The drivers read these from their kind instead of telling
 // kinds apart by name.
-struct GCodeDialect {
+struct GCodeDialectFlags {
     bool axisListReports = false;    // "X:... Y:..." lines are position reports (M114)
     bool fireUnacknowledged = false; // "fire" console lines get no "ok"
     bool cannotRunIsError = false;   // a "Cannot run" reply fails the job like "error"
@@ -82,7 +82,7 @@ public:
     bool isDSP = false;
     bool isGalvo = false;
     bool experimental = false;
-    GCodeDialect gcodeDialect;     // G-code kinds only
+    GCodeDialectFlags gcodeDialect;     // G-code kinds only
     // Null while the kind's driver family is not part of the program yet.
     ProtocolFactory factory = nullptr;
 };

@@ -41,7 +41,7 @@ bool CustomGCodeDefaults::loadDefaults(const QByteArray& json)
         return false;
     }
     const QJsonObject root = document.object();
-    for (int dialect = DialectBase; dialect <= DialectLast; ++dialect) {
+    for (const GCodeDialect dialect : allGCodeDialects()) {
         const QJsonObject entry = root.value(customGCodeDialectId(dialect)).toObject();
         if (!root.value(customGCodeDialectId(dialect)).isObject())
             continue;
@@ -62,10 +62,10 @@ void CustomGCodeDefaults::resolveDefaults()
         return blocks.value(name).isEmpty();
     };
     for (auto it = setsRead.constBegin(); it != setsRead.constEnd(); ++it)
-        resolveDialect(it.key(), setsResolved, setsRead, setParents, isGap, DialectLast);
+        resolveDialect(it.key(), setsResolved, setsRead, setParents, isGap);
 }
 
-QMap<QString, QString> CustomGCodeDefaults::defaultBlocks(int dialect)
+QMap<QString, QString> CustomGCodeDefaults::defaultBlocks(GCodeDialect dialect)
 {
     resolveDefaults();
     return setsResolved.value(dialect);
@@ -73,7 +73,7 @@ QMap<QString, QString> CustomGCodeDefaults::defaultBlocks(int dialect)
 
 void CustomGCodeDefaults::blocksFor(bool defaultsOnly)
 {
-    if (!setsRead.contains(DialectBase)) {
+    if (!setsRead.contains(GCodeDialect::Base)) {
         qDebug() << "No base default gcode blocks found!";
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "laser/gcode/CustomGCodeDialects.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -32,21 +34,21 @@ public:
     QMap<QString, QString> setUserBlocks(QMap<QString, QString> blocks);
 
     // The resolved default set of a dialect; empty when it has none.
-    QMap<QString, QString> defaultBlocks(int dialect);
+    QMap<QString, QString> defaultBlocks(GCodeDialect dialect);
 
     CustomGCodeScript* script() const { return gcodeScript; }
-    int dialect() const { return dialectNumber; }
+    GCodeDialect dialect() const { return dialectNumber; }
 
     QMap<QString, QString> userBlocks; // block name to the device's text
 
 protected:
     CustomGCodeScript* gcodeScript;
-    int dialectNumber = 0;
+    GCodeDialect dialectNumber = GCodeDialect::Base;
 
 private:
     void resolveDefaults();
 
-    QMap<int, QMap<QString, QString>> setsRead;
-    QMap<int, int> setParents;
-    QMap<int, QMap<QString, QString>> setsResolved;
+    QMap<GCodeDialect, QMap<QString, QString>> setsRead;
+    QMap<GCodeDialect, GCodeDialect> setParents;
+    QMap<GCodeDialect, QMap<QString, QString>> setsResolved;
 };

@@ -18,51 +18,49 @@ constexpr DialectNames kDialects[] = {
     {"buildbotics", "BuildBotics"}, {"ddcs", "DDCS"},       {"redline", "Redline"},
     {"richauto", "RichAuto"},   {"ncstudio", "NCStudio"},   {"centroid", "Centroid / Acorn"},
 };
-static_assert(std::size(kDialects) == DialectLast + 1);
+static_assert(std::size(kDialects) == gcodeDialectNumber(lastGCodeDialect) + 1);
 
-const DialectNames* namesOf(int dialect)
+// Empty names for a value cast from a number outside the table.
+const DialectNames& namesOf(GCodeDialect dialect)
 {
-    if (dialect < 0 || dialect > DialectLast)
-        return nullptr;
-    return &kDialects[dialect];
+    static constexpr DialectNames none{"", ""};
+    return gcodeDialectFromNumber(gcodeDialectNumber(dialect)) ? kDialects[gcodeDialectNumber(dialect)] : none;
 }
 
 // The reverse table, built once on first use.
-const QHash<QString, int>& customGCodeDialectIds()
+const QHash<QString, GCodeDialect>& customGCodeDialectIds()
 {
-    static const QHash<QString, int> ids = [] {
-        QHash<QString, int> table;
-        for (int dialect = 0; dialect <= DialectLast; ++dialect)
-            table.insert(QString::fromLatin1(kDialects[dialect].id), dialect);
+    static const QHash<QString, GCodeDialect> ids = [] {
+        QHash<QString, GCodeDialect> table;
+        for (const GCodeDialect dialect : allGCodeDialects())
+            table.insert(QString::fromLatin1(namesOf(dialect).id), dialect);
         return table;
     }();
     return ids;
 }
 } // namespace
 
-QString customGCodeDialectId(int dialect)
+QString customGCodeDialectId(GCodeDialect dialect)
 {
-    const DialectNames* names = namesOf(dialect);
-    return names ? QString::fromLatin1(names->id) : QString();
+    return QString::fromLatin1(namesOf(dialect).id);
 }
 
-QString customGCodeDialectName(int dialect)
+QString customGCodeDialectName(GCodeDialect dialect)
 {
-    const DialectNames* names = namesOf(dialect);
-    return names ? QString::fromLatin1(names->name) : QString();
+    return QString::fromLatin1(namesOf(dialect).name);
 }
 
-int gcodeFlavorFromName(const QString& id)
+GCodeDialect gcodeFlavorFromName(const QString& id)
 {
-    return customGCodeDialectIds().value(id, DialectBase);
+    return customGCodeDialectIds().value(id, GCodeDialect::Base);
 }
 
-bool customGCodeDialectVariablePower(int dialect)
+bool customGCodeDialectVariablePower(GCodeDialect dialect)
 {
-    return dialect != DialectGrblM3;
+    return dialect != GCodeDialect::GrblM3;
 }
 
-bool customGCodeDialectReadsGrblRealtime(int dialect)
+bool customGCodeDialectReadsGrblRealtime(GCodeDialect dialect)
 {
-    return dialect >= DialectGrbl && dialect <= DialectWeCreat;
+    return dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::WeCreat;
 }

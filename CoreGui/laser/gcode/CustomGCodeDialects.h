@@ -2,30 +2,76 @@
 
 #include <QString>
 
+#include <optional>
+
 // The controller dialects of custom G-code devices: a fixed table of number,
-// id (the device setting "GCodeFlavor") and display name.
-enum CustomGCodeDialect : int {
-    DialectBase = 0,
-    DialectGrbl = 1,
-    DialectGrblM3 = 2,
-    DialectWeCreat = 6,
-    DialectSmoothie = 7,
-    DialectUccnc = 10,
-    DialectGeneric = 13,
-    DialectLast = 20,
+// id (the device setting "GCodeFlavor") and display name. The numbers are the
+// table's order, which the built-in profiles and defaults resources follow.
+enum class GCodeDialect : int {
+    Base = 0,
+    Grbl = 1,
+    GrblM3 = 2,
+    GrblHal = 3,
+    FluidNC = 4,
+    GerbilStm = 5,
+    WeCreat = 6,
+    Smoothie = 7,
+    Marlin = 8,
+    LinuxCnc = 9,
+    Uccnc = 10,
+    RepRap = 11,
+    Masso = 12,
+    Generic = 13,
+    Mach = 14,
+    BuildBotics = 15,
+    Ddcs = 16,
+    Redline = 17,
+    RichAuto = 18,
+    NcStudio = 19,
+    Centroid = 20,
 };
+constexpr GCodeDialect lastGCodeDialect = GCodeDialect::Centroid;
 
-// The dialects the selection screens offer.
-constexpr int kFirstOfferedDialect = DialectGrbl;
-constexpr int kLastOfferedDialect = DialectGeneric;
+// The dialects the selection screens offer, in their order.
+constexpr GCodeDialect firstOfferedDialect = GCodeDialect::Grbl;
+constexpr GCodeDialect lastOfferedDialect = GCodeDialect::Generic;
 
-// Id and display name of a dialect number; empty for a number outside the table.
-QString customGCodeDialectId(int dialect);
-QString customGCodeDialectName(int dialect);
-// The number of a dialect id (exact, case-sensitive); 0 for an unknown id.
-int gcodeFlavorFromName(const QString& id);
+constexpr int gcodeDialectNumber(GCodeDialect dialect)
+{
+    return static_cast<int>(dialect);
+}
+// The dialect of a number of the table; nothing for any other number.
+constexpr std::optional<GCodeDialect> gcodeDialectFromNumber(int number)
+{
+    if (number < gcodeDialectNumber(GCodeDialect::Base) || number > gcodeDialectNumber(lastGCodeDialect))
+        return std::nullopt;
+    return static_cast<GCodeDialect>(number);
+}
+
+// Id and display name of a dialect.
+QString customGCodeDialectId(GCodeDialect dialect);
+QString customGCodeDialectName(GCodeDialect dialect);
+// The dialect of an id (exact, case-sensitive); Base for an unknown id.
+GCodeDialect gcodeFlavorFromName(const QString& id);
 // Whether the dialect drives variable laser power (all but "grbl_m3").
-bool customGCodeDialectVariablePower(int dialect);
+bool customGCodeDialectVariablePower(GCodeDialect dialect);
 // Whether the dialect's controller takes Grbl's realtime characters out of
 // every line it receives, comments too: the Grbl family and WeCreat.
-bool customGCodeDialectReadsGrblRealtime(int dialect);
+bool customGCodeDialectReadsGrblRealtime(GCodeDialect dialect);
+// Every dialect of the table, in number order.
+constexpr auto allGCodeDialects()
+{
+    struct Range {
+        struct Iterator {
+            int number;
+            GCodeDialect operator*() const { return static_cast<GCodeDialect>(number); }
+            Iterator& operator++() { return ++number, *this; }
+            bool operator!=(const Iterator& other) const { return number != other.number; }
+        };
+        int first;
+        int last;
+        Iterator begin() const { return {first}; }
+        Iterator end() const { return {last + 1}; }
+    };
+    return Range{gcodeDialectNumber(GCodeDialect::Base), gcodeDialectNumber(lastGCodeDialect)};
+}

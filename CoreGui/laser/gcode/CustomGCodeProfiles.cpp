@@ -73,14 +73,14 @@ bool CustomGCodeProfiles::loadProfiles(const QByteArray& json)
     commTable.clear();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    QMap<int, QJsonObject> read;
-    QMap<int, int> parents;
+    QMap<GCodeDialect, QJsonObject> read;
+    QMap<GCodeDialect, GCodeDialect> parents;
     const bool parsed = error.error == QJsonParseError::NoError && document.isObject();
     if (!parsed) {
         qDebug() << "Error parsing custom gcode profiles:" << error.errorString() << error.offset;
     } else {
         const QJsonObject root = document.object();
-        for (int dialect = 0; dialect <= DialectLast; ++dialect) {
+        for (const GCodeDialect dialect : allGCodeDialects()) {
             const QJsonValue entry = root.value(customGCodeDialectId(dialect));
             if (!entry.isObject())
                 continue;
@@ -89,23 +89,25 @@ bool CustomGCodeProfiles::loadProfiles(const QByteArray& json)
             read.insert(dialect, knownKeys(object.value(QStringLiteral("config")).toObject()));
         }
     }
-    QMap<int, QJsonObject> done;
+    QMap<GCodeDialect, QJsonObject> done;
     const auto isGap = [](const QJsonObject& config, const QString& key) {
         return !config.contains(key) || config.value(key).isNull();
     };
-    for (int dialect = DialectBase; dialect <= DialectGeneric; ++dialect) {
+    for (const GCodeDialect dialect : allGCodeDialects()) {
+        if (dialect > GCodeDialect::Generic)
+            break;
         const QJsonObject config =
-            read.contains(dialect) ? resolveDialect(dialect, done, read, parents, isGap, DialectLast) : QJsonObject();
+            read.contains(dialect) ? resolveDialect(dialect, done, read, parents, isGap) : QJsonObject();
         commTable.insert(dialect, commProfileOf(config));
     }
     return parsed;
 }
 
-CustomGCodeCommProfile CustomGCodeProfiles::profileFor(int dialect) const
+CustomGCodeCommProfile CustomGCodeProfiles::profileFor(GCodeDialect dialect) const
 {
     if (const auto it = commTable.constFind(dialect); it != commTable.cend())
         return *it;
-    if (const auto base = commTable.constFind(0); base != commTable.cend())
+    if (const auto base = commTable.constFind(GCodeDialect::Base); base != commTable.cend())
         return *base;
     CustomGCodeCommProfile fallback;
     fallback.AllowComms = true;
@@ -117,7 +119,7 @@ void loadCustomGCodeDefaults(CustomGCodeProfiles& profiles)
     profiles.loadDefaults(resourceText(CustomGCodeDefaults::defaultsResource));
 }
 
-void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect)
+void setGCodeFlavor(CustomGCodeProfiles& profiles, GCodeDialect dialect)
 {
     profiles.dialectNumber = dialect;
     if (profiles.script())

@@ -46,15 +46,15 @@ public:
 
     // The dialect's profile, else the base dialect's (0), else a profile that
     // allows communication and leaves everything else off.
-    CustomGCodeCommProfile profileFor(int dialect) const;
+    CustomGCodeCommProfile profileFor(GCodeDialect dialect) const;
 
-    QMap<int, CustomGCodeCommProfile> commTable;
+    QMap<GCodeDialect, CustomGCodeCommProfile> commTable;
 
-    friend void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect);
+    friend void setGCodeFlavor(CustomGCodeProfiles& profiles, GCodeDialect dialect);
 };
 
 // Reads the built-in defaults resource into the profiles' default block sets.
 void loadCustomGCodeDefaults(CustomGCodeProfiles& profiles);
 // Selects the dialect of the profiles and of their script; the blocks follow
 // at the next blocksFor.
-void setGCodeFlavor(CustomGCodeProfiles& profiles, int dialect);
+void setGCodeFlavor(CustomGCodeProfiles& profiles, GCodeDialect dialect);

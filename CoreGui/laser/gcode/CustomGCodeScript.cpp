@@ -390,7 +390,7 @@ bool CustomGCodeScript::needsLineFeed(const QByteArray& buffer) const
 {
     if (buffer.isEmpty() || buffer.endsWith('\n'))
         return false;
-    const bool grbl = dialectNumber == DialectGrbl || dialectNumber == DialectGrblM3;
+    const bool grbl = dialectNumber == GCodeDialect::Grbl || dialectNumber == GCodeDialect::GrblM3;
     return !(grbl && isGrblRealtimeByte(static_cast<unsigned char>(buffer.front())));
 }
 
@@ -409,7 +409,7 @@ bool CustomGCodeScript::restoreModalState(int kind, QByteArray& output, CustomGC
     }
     case RestoreMetric:
     case RestoreImperial: {
-        if (dialectNumber == DialectUccnc)
+        if (dialectNumber == GCodeDialect::Uccnc)
             return true;
         const bool metric = kind == RestoreMetric;
         const auto block = blockTable.constFind(metric ? QStringLiteral("metric_modal") : QStringLiteral("imperial_modal"));

@@ -2,6 +2,7 @@
 
 #include "laser/gcode/CustomGCodeBlock.h"
 #include "laser/gcode/CustomGCodeBlockNames.h"
+#include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/gcode/GCodeCommentText.h"
 
 #include <QByteArray>
@@ -107,8 +108,8 @@ public:
     const QStringList& editorList() const { return editorBlocks; }
     const QMap<QString, CustomGCodeBlockTitle>& titles() const { return titleTable; }
 
-    int dialect() const { return dialectNumber; }
-    void setDialect(int dialect) { dialectNumber = dialect; }
+    GCodeDialect dialect() const { return dialectNumber; }
+    void setDialect(GCodeDialect dialect) { dialectNumber = dialect; }
     int coordinateDecimals() const { return coordDecimals; }
     void setCoordinateDecimals(int decimals) { coordDecimals = decimals; }
     int powerDecimals() const { return powerDecimalCount; }
@@ -150,7 +151,7 @@ private:
     bool machineIsRelative = false;
     bool wantRelative = false;
     bool suppressPositions = false;
-    int dialectNumber = 0;
+    GCodeDialect dialectNumber = GCodeDialect::Base;
 
     QMap<QString, CustomGCodeBlock> blockTable;
     QMap<QString, QString> errorTable;

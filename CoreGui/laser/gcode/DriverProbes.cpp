@@ -72,7 +72,7 @@ bool runDriverProbe(const ControllerProbeContext& context, const DriverProbe& pr
         context.pause(50);
     }
     record.Name = probe.recordName;
-    record.ConnectionKind = transport ? transport->GetKind() : static_cast<int>(ConnectionKind::None);
+    record.ConnectionKind = connectionKindNumber(transport ? transport->GetKind() : ConnectionKind::None);
     driver->ApplySettings(&record);
 
     bool found = false;

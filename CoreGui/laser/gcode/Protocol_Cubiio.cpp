@@ -56,7 +56,7 @@ void Protocol_Cubiio::LoadConnectionSettings(Connection* transport)
 {
     qDebug() << "Setting Cubiio connection to" << transport;
     connection.store(transport);
-    http = transport && transport->GetKind() == int(ConnectionKind::HTTP) ? static_cast<Connection_HTTP_Sync*>(transport)
+    http = transport && transport->GetKind() == ConnectionKind::HTTP ? static_cast<Connection_HTTP_Sync*>(transport)
                                                                           : nullptr;
 }
 

@@ -120,7 +120,7 @@ bool Protocol_GCode::DwellInMilliseconds() { return true; }
 Connection_Serial* Protocol_GCode::keepConnection(Connection* transport)
 {
     connection.store(transport);
-    if (!transport || transport->GetKind() != static_cast<int>(ConnectionKind::Serial))
+    if (!transport || transport->GetKind() != ConnectionKind::Serial)
         return nullptr;
     return qobject_cast<Connection_Serial*>(transport);
 }

@@ -309,10 +309,10 @@ bool Protocol_GCode_Base::ExtractRealtimeCommands(QByteArray& text)
     return moved;
 }
 
-GCodeDialect Protocol_GCode_Base::dialect()
+GCodeDialectFlags Protocol_GCode_Base::dialect()
 {
     const ProtocolDescriptor* kind = findProtocolDescriptor(GetDeviceName());
-    return kind ? kind->gcodeDialect : GCodeDialect();
+    return kind ? kind->gcodeDialect : GCodeDialectFlags();
 }
 
 bool Protocol_GCode_Base::CanUseG53() { return true; }

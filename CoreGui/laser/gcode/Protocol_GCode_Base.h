@@ -152,7 +152,7 @@ public:
     virtual bool SupportsJogCommand();
     // How this driver's device kind differs from the family's common forms
     // (the defaults for a kind that is not registered).
-    GCodeDialect dialect();
+    GCodeDialectFlags dialect();
     // Reads the controller's settings table after connecting.
     virtual void ApplyControllerSettings();
     virtual void OnConnectCommands();

@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr int DialectGrblHal = 3;
-constexpr int DialectFluidNC = 4;
-constexpr int DialectGerbilStm = 5;
-constexpr int DialectMarlin = 8;
-constexpr int DialectRepRap = 11;
-
 // The realtime bytes grblHAL and FluidNC add to the custom GRBL table.
 Protocol_GCode_Thread::RealtimeTable grblHalRealtimeEntries()
 {
@@ -70,8 +64,8 @@ Protocol_GCode_Custom::Protocol_GCode_Custom()
     enableDtr = false;
     targetBufferSize.store(128);
     clustering = false;
-    setGCodeFlavor(*profiles, DialectGrbl);
-    commProfile = profiles->profileFor(DialectGrbl);
+    setGCodeFlavor(*profiles, GCodeDialect::Grbl);
+    commProfile = profiles->profileFor(GCodeDialect::Grbl);
     loadCustomGCodeDefaults(*profiles);
     profiles->blocksFor(false);
     refreshStreamTexts();
@@ -85,7 +79,7 @@ void Protocol_GCode_Custom::selectDialect(const QJsonObject& settings)
 {
     QString flavour = QStringLiteral("grbl");
     readJsonString(settings, key("GCodeFlavor"), flavour);
-    const int dialect = gcodeFlavorFromName(flavour);
+    const GCodeDialect dialect = gcodeFlavorFromName(flavour);
     setGCodeFlavor(*profiles, dialect);
     if (!profiles->commTable.contains(dialect)) {
         CustomGCodeCommProfile open;
@@ -93,7 +87,7 @@ void Protocol_GCode_Custom::selectDialect(const QJsonObject& settings)
         profiles->commTable.insert(dialect, open);
     }
     commProfile = profiles->commTable.value(dialect);
-    if (dialect == DialectSmoothie) {
+    if (dialect == GCodeDialect::Smoothie) {
         script->setPowerDecimals(3);
     } else {
         script->setCoordinateDecimals(3);
@@ -231,7 +225,7 @@ void Protocol_GCode_Custom::setCustomBlocks(const QMap<QString, QString>& blocks
 }
 
 QString Protocol_GCode_Custom::dialectName() const { return customGCodeDialectName(profiles->dialect()); }
-int Protocol_GCode_Custom::dialectId() const { return profiles->dialect(); }
+GCodeDialect Protocol_GCode_Custom::dialectId() const { return profiles->dialect(); }
 
 bool Protocol_GCode_Custom::AllowsComms()
 {
@@ -258,7 +252,7 @@ void Protocol_GCode_Custom::LoadConnectionSettings(Connection* transport)
         hardwareFlow = readSettingBool(*s, QStringLiteral("UseHardwareFlow"), false);
         targetBufferSize.store(readSettingInt(*s, QStringLiteral("TargetBufferSize"), targetBufferSize.load()));
     }
-    if (transport->GetKind() == static_cast<int>(ConnectionKind::Serial)) {
+    if (transport->GetKind() == ConnectionKind::Serial) {
         if (auto* serial = qobject_cast<Connection_Serial*>(transport)) {
             serial->setBaudRate(baudRate);
             serial->setEnableDtr(enableDtr);
@@ -281,7 +275,7 @@ bool Protocol_GCode_Custom::Connect()
         reportMessage(MsgError, QCoreApplication::translate("Protocol_GCode_Custom",
                                                             "The %1 dialect only writes files: it cannot connect "
                                                             "to a controller.")
-                                    .arg(dialectId() == DialectBase ? customGCodeDialectId(DialectBase)
+                                    .arg(dialectId() == GCodeDialect::Base ? customGCodeDialectId(GCodeDialect::Base)
                                                                     : dialectName()));
         return false;
     }
@@ -291,22 +285,22 @@ bool Protocol_GCode_Custom::Connect()
 
 std::unique_ptr<Protocol_GCode_Thread> Protocol_GCode_Custom::CreateStreamThread()
 {
-    const int dialect = dialectId();
+    const GCodeDialect dialect = dialectId();
     std::unique_ptr<Protocol_GCode_Thread> made;
-    if (isGrblFamily(dialect) || dialect == DialectWeCreat) {
+    if (isGrblFamily(dialect) || dialect == GCodeDialect::WeCreat) {
         made = std::make_unique<CustomGrblThread>(this);
-        if (dialect == DialectGrblHal || dialect == DialectFluidNC) {
+        if (dialect == GCodeDialect::GrblHal || dialect == GCodeDialect::FluidNC) {
             Protocol_GCode_Thread::RealtimeTable table = made->realtimeCommands();
             table.insert(grblHalRealtimeEntries());
             made->SetRealtimeCommands(table);
-        } else if (dialect == DialectWeCreat) {
+        } else if (dialect == GCodeDialect::WeCreat) {
             made->SetRealtimeCommands(Protocol_GCode_Thread::baseRealtimeTable());
         }
-    } else if (dialect == DialectSmoothie) {
+    } else if (dialect == GCodeDialect::Smoothie) {
         made = std::make_unique<Protocol_GCode_Thread_Smoothie>(this);
-    } else if (dialect == DialectMarlin) {
+    } else if (dialect == GCodeDialect::Marlin) {
         made = std::make_unique<Protocol_GCode_Thread_Marlin>(this);
-    } else if (dialect == DialectRepRap) {
+    } else if (dialect == GCodeDialect::RepRap) {
         made = std::make_unique<Protocol_GCode_Thread_RepRap>(this);
     }
     if (made)
@@ -376,7 +370,7 @@ QStringList Protocol_GCode_Custom::GetJobFileExtensions()
 
 void Protocol_GCode_Custom::GetMachineSettingsList(QList<MachineSettingRow>& rows)
 {
-    if (dialectId() == DialectMarlin)
+    if (dialectId() == GCodeDialect::Marlin)
         rows = marlinSettingRows();
     else if (HasMachineSettings())
         rows = grblSettingRows();
@@ -390,7 +384,7 @@ bool Protocol_GCode_Custom::ReadMachineSettings(QMap<int, QVariant>& values)
     Protocol_GCode_Thread* t = streamThread();
     if (!t || !HasMachineSettings())
         return false;
-    if (dialectId() == DialectMarlin) {
+    if (dialectId() == GCodeDialect::Marlin) {
         QByteArray listing;
         if (!QueryReply("M503 S0\n", listing, 2000))
             return false;
@@ -410,7 +404,7 @@ bool Protocol_GCode_Custom::WriteMachineSettings(const QMap<int, QVariant>& chan
         return false;
     const auto number = [this](float value, QByteArray& out) { AppendNumber(value, coordinateDecimals, out); };
     const QList<QByteArray> lines =
-        dialectId() == DialectMarlin ? marlinSettingLines(changed, number) : grblSettingLines(changed);
+        dialectId() == GCodeDialect::Marlin ? marlinSettingLines(changed, number) : grblSettingLines(changed);
     for (const QByteArray& line : lines) {
         if (!SendCommandLine(line, true))
             return false;

@@ -36,15 +36,36 @@ class Protocol_GCode_Custom : public Protocol_GCode
 
 public:
     // Dialect groups.
-    static bool isGrblFamily(int dialect) { return dialect >= 1 && dialect <= 5; }
-    static bool isJogCommandDialect(int dialect) { return isGrblFamily(dialect) && dialect != 2; }
-    static bool isSettingsFetchDialect(int dialect) { return dialect >= 1 && dialect <= 4; }
-    static bool isMachineSettingsDialect(int dialect) { return isGrblFamily(dialect) || dialect == 8; }
-    static bool isG53Dialect(int dialect) { return isGrblFamily(dialect) || (dialect >= 8 && dialect <= 11); }
-    static bool isAxisZeroDialect(int dialect) { return isGrblFamily(dialect) || dialect == 8 || dialect == 11; }
+    static bool isGrblFamily(GCodeDialect dialect)
+    {
+        return dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::GerbilStm;
+    }
+    static bool isJogCommandDialect(GCodeDialect dialect)
+    {
+        return isGrblFamily(dialect) && dialect != GCodeDialect::GrblM3;
+    }
+    static bool isSettingsFetchDialect(GCodeDialect dialect)
+    {
+        return dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::FluidNC;
+    }
+    static bool isMachineSettingsDialect(GCodeDialect dialect)
+    {
+        return isGrblFamily(dialect) || dialect == GCodeDialect::Marlin;
+    }
+    static bool isG53Dialect(GCodeDialect dialect)
+    {
+        return isGrblFamily(dialect) || (dialect >= GCodeDialect::Marlin && dialect <= GCodeDialect::RepRap);
+    }
+    static bool isAxisZeroDialect(GCodeDialect dialect)
+    {
+        return isGrblFamily(dialect) || dialect == GCodeDialect::Marlin || dialect == GCodeDialect::RepRap;
+    }
     // GRBL family, WeCreat, Smoothie, Marlin and RepRap talk to a controller;
     // the others only write files.
-    static bool hasStreamThread(int dialect) { return (dialect >= 1 && dialect <= 8) || dialect == 11; }
+    static bool hasStreamThread(GCodeDialect dialect)
+    {
+        return (dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::Marlin) || dialect == GCodeDialect::RepRap;
+    }
 
     Protocol_GCode_Custom();
     // Stops and joins the stream thread before the script and the tables go:
@@ -177,7 +198,7 @@ public:
     // "G53 " when machine coordinates are supported and the dialect takes G53.
     bool appendG53(QByteArray& out);
     QString dialectName() const;
-    int dialectId() const;
+    GCodeDialect dialectId() const;
     // The device's own block texts (stored in "GCodeBlocks" and applied).
     void setCustomBlocks(const QMap<QString, QString>& blocks);
     CustomGCodeScript& gcodeScript() { return *script; }

@@ -330,10 +330,10 @@ bool Protocol_GCode_Custom::SendCommand(const QByteArray& text, bool wait)
 {
     if (text.isEmpty())
         return false;
-    const int dialect = dialectId();
-    if (dialect == DialectSmoothie)
+    const GCodeDialect dialect = dialectId();
+    if (dialect == GCodeDialect::Smoothie)
         return Protocol_GCode_Base::SendCommand(text + '\n', wait);
-    if ((dialect == 8 || dialect == 11) && text == "\n")
+    if ((dialect == GCodeDialect::Marlin || dialect == GCodeDialect::RepRap) && text == "\n")
         return false;
     return Protocol_GCode_Base::SendCommand(text, wait);
 }

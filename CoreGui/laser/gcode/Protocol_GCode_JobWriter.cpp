@@ -122,7 +122,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
         bounds.x -= ws.originX;
         bounds.y -= ws.originY;
     }
-    const GCodeDialect flavour = dialect();
+    const GCodeDialectFlags flavour = dialect();
     qsizetype countAt = -1;
     if (flavour.fileHeader)
         writeFileHeader(cuts, bounds, out, countAt);
@@ -337,7 +337,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
 {
     constantPowerLayer = false;
     const bool zAxis = beginJobWalk();
-    const GCodeDialect flavour = dialect();
+    const GCodeDialectFlags flavour = dialect();
 
     const CutSetting* previousLayer = nullptr;
     const int count = int(cuts.output.size());

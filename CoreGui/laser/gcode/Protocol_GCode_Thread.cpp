@@ -43,7 +43,7 @@ Protocol_GCode_Thread::Protocol_GCode_Thread(Protocol_GCode_Base* driver)
       realtimeTable(baseRealtimeTable())
 {
     grblDialect = driver->SupportsSettingsFetch();
-    const GCodeDialect flavour = driver->dialect();
+    const GCodeDialectFlags flavour = driver->dialect();
     axisListReports = flavour.axisListReports;
     fireUnacknowledged = flavour.fireUnacknowledged;
     cannotRunIsError = flavour.cannotRunIsError;
@@ -65,12 +65,12 @@ Protocol_GCode_Thread::RealtimeTable Protocol_GCode_Thread::baseRealtimeTable()
     return {{0x18, RealtimeSoftReset}, {'!', RealtimeFeedHold}, {'~', RealtimeCycleResume}};
 }
 
-void Protocol_GCode_Thread::setCustomFlavour(int flavour)
+void Protocol_GCode_Thread::setCustomFlavour(GCodeDialect flavour)
 {
     customFlavour = flavour;
-    axisListReports = flavour == 8 || flavour == 11;
-    fireUnacknowledged = flavour == 7;
-    weCreat = flavour == 6;
+    axisListReports = flavour == GCodeDialect::Marlin || flavour == GCodeDialect::RepRap;
+    fireUnacknowledged = flavour == GCodeDialect::Smoothie;
+    weCreat = flavour == GCodeDialect::WeCreat;
 }
 
 // --- Shared state ---
@@ -730,7 +730,7 @@ void Protocol_GCode_Thread::reportWeCreat()
     if (!owner->IsCustomGCode()) {
         report(MsgError, text("Your laser has been detected as a WeCreat device\nbut you are not using a custom gcode "
                               "device with the WeCreat\ndevice flavor. The device may not work correctly as a result."));
-    } else if (customFlavour == 6) {
+    } else if (customFlavour == GCodeDialect::WeCreat) {
         report(MsgInfo, text("Found WeCreat Device"));
     } else {
         report(MsgError, text("Your laser has been detected as a WeCreat device\nbut you have not selected the WeCreat "

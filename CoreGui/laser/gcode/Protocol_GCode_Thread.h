@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/framework/StatusWaiter.h"
+#include "laser/gcode/CustomGCodeDialects.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -58,9 +59,9 @@ public:
     static RealtimeTable baseRealtimeTable();
 
     void requestStop() { stopRequest.store(true); }
-    // The scripted driver's flavour number decides the dialect flags instead of
-    // its kind (8 Marlin, 11 RepRap, 7 Smoothie, 6 WeCreat).
-    void setCustomFlavour(int flavour);
+    // The scripted driver's dialect decides the dialect flags instead of its
+    // kind (Marlin, RepRap, Smoothie, WeCreat).
+    void setCustomFlavour(GCodeDialect flavour);
     void SetRealtimeCommands(const RealtimeTable& table);
     RealtimeTable realtimeCommands() const;
     bool isRealtimeByte(quint8 byte) const;
@@ -179,12 +180,12 @@ protected:
     QByteArray metricCommand;
     QByteArray imperialCommand;
     bool grblDialect = false;
-    // The dialect flags of the driver's kind (see GCodeDialect).
+    // The dialect flags of the driver's kind (see GCodeDialectFlags).
     bool axisListReports = false;
     bool fireUnacknowledged = false;
     bool cannotRunIsError = false;
     bool weCreat = false;
-    int customFlavour = -1;
+    std::optional<GCodeDialect> customFlavour; // a scripted driver's dialect
     int statusPollMs = 500;
     QVariantMap customErrorCodes; // the device's texts of firmware-specific numbers
     QVariantMap customAlarmCodes;

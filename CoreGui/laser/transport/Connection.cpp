@@ -5,26 +5,62 @@
 
 #include <QDebug>
 
-QString connectionKindName(int kind)
+std::optional<ConnectionKind> connectionKindFromNumber(int number)
 {
-    const ConnectionType* entry = findConnectionType(kind);
+    using K = ConnectionKind;
+    for (const K kind : {K::Serial, K::CDM, K::UDP, K::TCP, K::TCP_Relay, K::TCP_Packet, K::LibUSB, K::HTTP, K::None}) {
+        if (connectionKindNumber(kind) == number)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString connectionKindName(ConnectionKind kind)
+{
+    const ConnectionType* entry = findConnectionType(connectionKindNumber(kind));
     return entry ? entry->storedName() : QString();
 }
 
-QString connectionKindDisplayName(int kind)
+QString connectionKindDisplayName(ConnectionKind kind)
 {
-    const ConnectionType* entry = findConnectionType(kind);
+    const ConnectionType* entry = findConnectionType(connectionKindNumber(kind));
     return entry ? QString::fromLatin1(entry->displayName) : QString();
 }
 
-bool isNetworkConnectionKind(int kind)
+QString connectionKindName(int number)
 {
-    return (kind >= 2 && kind <= 5) || kind == 8;
+    const std::optional<ConnectionKind> kind = connectionKindFromNumber(number);
+    return kind ? connectionKindName(*kind) : QString();
+}
+
+QString connectionKindDisplayName(int number)
+{
+    const std::optional<ConnectionKind> kind = connectionKindFromNumber(number);
+    return kind ? connectionKindDisplayName(*kind) : QString();
+}
+
+bool isNetworkConnectionKind(ConnectionKind kind)
+{
+    switch (kind) {
+    case ConnectionKind::UDP:
+    case ConnectionKind::TCP:
+    case ConnectionKind::TCP_Relay:
+    case ConnectionKind::TCP_Packet:
+    case ConnectionKind::HTTP:
+        return true;
+    case ConnectionKind::Serial:
+    case ConnectionKind::CDM:
+    case ConnectionKind::LibUSB:
+    case ConnectionKind::None:
+        return false;
+    }
+    return false;
 }
 
 bool UserDevice::usesNetworkConnection() const
 {
-    return isNetworkConnectionKind(ConnectionKind);
+    const std::optional<::ConnectionKind> kind = connectionKindFromNumber(ConnectionKind);
+    return kind && isNetworkConnectionKind(*kind);
 }
 
 bool isNetworkConnection(const Connection* connection)

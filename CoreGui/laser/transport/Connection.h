@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 // Transport kinds as stored in device records. 7, 9 and 10 are unused.
 enum class ConnectionKind : int {
@@ -19,11 +20,23 @@ enum class ConnectionKind : int {
     None = 11,
 };
 
-// Registry name (the stored key) and display name of a kind; empty for an unused number.
-QString connectionKindName(int kind);
-QString connectionKindDisplayName(int kind);
-// True for the kinds that reach the machine over the network (2 to 5 and 8).
-bool isNetworkConnectionKind(int kind);
+constexpr int connectionKindNumber(ConnectionKind kind)
+{
+    return static_cast<int>(kind);
+}
+// The kind of a stored number; nothing for an unused one (7, 9, 10), for
+// -1 (a record without a transport) and anything out of range.
+std::optional<ConnectionKind> connectionKindFromNumber(int number);
+
+// Registry name (the stored key) and display name of a kind.
+QString connectionKindName(ConnectionKind kind);
+QString connectionKindDisplayName(ConnectionKind kind);
+// The same for a stored number: empty for a number without a kind.
+QString connectionKindName(int number);
+QString connectionKindDisplayName(int number);
+// True for the kinds that reach the machine over the network: UDP, TCP, the
+// relay, packet TCP and HTTP.
+bool isNetworkConnectionKind(ConnectionKind kind);
 
 // The byte transport between a device driver and a machine. Operations never
 // throw: failures show as false, 0 or empty results and as debug-log lines.
@@ -36,7 +49,7 @@ public:
     Connection() = default;
     ~Connection() override = default;
 
-    virtual int GetKind() const = 0;
+    virtual ConnectionKind GetKind() const = 0;
     // Releases the port, socket, handle or I/O thread.
     virtual void ClosePort() {}
     virtual int FindLocalInterface() { return 0; }

@@ -19,5 +19,5 @@ std::optional<int> kindOfName(const QString& name)
 
 ConnectionKindNames connectionKindNames()
 {
-    return {kindOfName, connectionKindName};
+    return {kindOfName, [](int kind) { return connectionKindName(kind); }};
 }

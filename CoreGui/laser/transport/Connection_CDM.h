@@ -19,7 +19,7 @@ public:
     explicit Connection_CDM(std::unique_ptr<FtdiBackend> backend = {});
     ~Connection_CDM() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::CDM); }
+    ConnectionKind GetKind() const override { return ConnectionKind::CDM; }
     // A listed device matches the allowed ids or the serial number.
     bool HasDevice() override;
     void Open() override;

@@ -24,7 +24,7 @@ public:
     Connection_HTTP_Sync();
     ~Connection_HTTP_Sync() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::HTTP); }
+    ConnectionKind GetKind() const override { return ConnectionKind::HTTP; }
     bool IsConnected() override { return false; }
     bool Connect(int) override { return false; }
     void Open() override {}

@@ -22,7 +22,7 @@ public:
     explicit Connection_LibUSB(std::unique_ptr<UsbBackend> backend = {});
     ~Connection_LibUSB() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::LibUSB); }
+    ConnectionKind GetKind() const override { return ConnectionKind::LibUSB; }
     void Open() override;
     bool IsConnected() override { return m_backend->isOpen(); }
     bool Connect(int timeoutMs) override;

@@ -8,7 +8,7 @@ class Connection_None : public Connection
 {
     Q_OBJECT
 public:
-    int GetKind() const override { return static_cast<int>(ConnectionKind::None); }
+    ConnectionKind GetKind() const override { return ConnectionKind::None; }
     bool IsConnected() override { return false; }
     bool Connect(int) override { return false; }
     void Open() override {}

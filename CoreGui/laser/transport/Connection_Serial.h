@@ -28,7 +28,7 @@ class Connection_Serial : public Connection
 {
     Q_OBJECT
 public:
-    int GetKind() const override { return static_cast<int>(ConnectionKind::Serial); }
+    ConnectionKind GetKind() const override { return ConnectionKind::Serial; }
     // Whether a USB serial port is listed (after the user's exclusions).
     bool HasDevice() override;
     // Waits up to `timeoutMs` for one line.

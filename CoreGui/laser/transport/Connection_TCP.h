@@ -22,7 +22,7 @@ public:
     Connection_TCP();
     ~Connection_TCP() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::TCP); }
+    ConnectionKind GetKind() const override { return ConnectionKind::TCP; }
     void Open() override;
     bool IsConnected() override;
     bool Connect(int timeoutMs) override;

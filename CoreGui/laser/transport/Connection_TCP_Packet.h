@@ -20,7 +20,7 @@ public:
     Connection_TCP_Packet();
     ~Connection_TCP_Packet() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::TCP_Packet); }
+    ConnectionKind GetKind() const override { return ConnectionKind::TCP_Packet; }
     void Open() override { Connect(2000); }
     bool Connect(int timeoutMs) override;
     bool IsConnected() override;

@@ -23,7 +23,7 @@ public:
     Connection_TCP_Relay();
     ~Connection_TCP_Relay() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::TCP_Relay); }
+    ConnectionKind GetKind() const override { return ConnectionKind::TCP_Relay; }
     void Open() override;
     bool IsConnected() override;
     // Returns early when the bridge is found missing.

@@ -22,7 +22,7 @@ public:
     Connection_UDP();
     ~Connection_UDP() override;
 
-    int GetKind() const override { return static_cast<int>(ConnectionKind::UDP); }
+    ConnectionKind GetKind() const override { return ConnectionKind::UDP; }
     void Open() override;
     bool IsConnected() override { return m_socket != nullptr; }
     bool Connect(int timeoutMs) override;

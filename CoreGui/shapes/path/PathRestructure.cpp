@@ -371,8 +371,8 @@ void addLeads(PathGeometry& g, const XForm& world, float signedArea, const LeadS
     if (signedArea >= 0)
         angle = -angle;
     const float e = angle * pi / 180.0f;
-    const bool straight = lead.style == 0 || std::abs(angle) < 0.1f;
-    const bool arc = !straight && lead.style == 1;
+    const bool straight = lead.style == LeadStyle::Line || std::abs(angle) < 0.1f;
+    const bool arc = !straight && lead.style == LeadStyle::Arc;
     if (!straight && !arc)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutsettings/SubLayer.h"
 #include "shapes/path/PathGeometry.h"
 
 #include <QList>
@@ -73,13 +74,13 @@ void addArcByHeight(PathGeometry& g, const Point2& from, const Point2& to, float
 
 // Lead-in and lead-out lines for the job builder. world maps the path to the
 // coordinates the leads are made in; signedArea decides the side; an arc lead
-// (style 1) is flattened at flattenTolerance.
+// is flattened at flattenTolerance.
 struct LeadSpec {
     bool leadIn = false;
     bool leadOut = false;
     float length = 0.0f;
     float angleDegrees = 0.0f;
-    int style = 0; // 0 straight, 1 arc
+    LeadStyle style = LeadStyle::Line;
 };
 void addLeads(PathGeometry& g, const XForm& world, float signedArea, const LeadSpec& lead, float flattenTolerance);
 

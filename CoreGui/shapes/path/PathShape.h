@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutsettings/SubLayer.h"
 #include "shapes/path/PathGeometry.h"
 #include "shapes/PooledList.h"
 #include "shapes/Shape.h"
@@ -115,7 +116,7 @@ public:
     // Mode 1 keeps a pure translation in the transform. Invalidates.
     void BakeTransform(int mode);
     // Invalidates when a lead was asked for.
-    void AddLeads(bool leadIn, bool leadOut, float length, float angle, int style);
+    void AddLeads(bool leadIn, bool leadOut, float length, float angle, LeadStyle style);
     void InsertVertex(const PathVert& v, int k);
     // Both invalidate.
     bool RemoveVertex(int a, int& incoming, int& outgoing, PathVert& removed, QList<PathPrim>& saved);

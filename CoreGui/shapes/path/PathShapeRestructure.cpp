@@ -88,7 +88,7 @@ void PathShape::BakeTransform(int mode)
     SetTransform(XForm::identity);
 }
 
-void PathShape::AddLeads(bool leadIn, bool leadOut, float length, float angle, int style)
+void PathShape::AddLeads(bool leadIn, bool leadOut, float length, float angle, LeadStyle style)
 {
     if (prims.isEmpty() || !(leadIn || leadOut))
         return;

@@ -89,7 +89,9 @@ inline void changeEveryField(SubLayer& set, bool shortDecimals)
                 else if constexpr (std::is_same_v<T, QString>)
                     value = QStringLiteral("pass <1> & \"2\"");
                 else if constexpr (std::is_same_v<T, int>)
-                    value = field.names.empty() ? value + 3 : 0;
+                    value = value + 3;
+                else if constexpr (std::is_enum_v<T>)
+                    value = T{}; // the first name; the defaults are others
                 else
                     value = shortDecimals ? value + 1.5f : value / 3.0f + 0.1f;
             },

@@ -126,14 +126,14 @@ TEST_F(CutSettingJson, LeadGroupAndNamedValues)
     EXPECT_EQ(object.value("leadStyle"_L1), QJsonValue(u"arc"_s));
     EXPECT_FALSE(object.contains("leadIn"_L1));
 
-    setting.Params().leadStyle = 5;
-    setting.Params().scanOpt = 9;
+    setting.Params().leadStyle = static_cast<LeadStyle>(5); // no name
+    setting.Params().scanOpt = static_cast<ScanOptimisation>(9);
     object = written(setting);
     EXPECT_FALSE(object.contains("leadStyle"_L1));
     EXPECT_FALSE(object.contains("scanOpt"_L1));
 
     setting.Params().type = CutType_Scan;
-    setting.Params().scanOpt = 0;
+    setting.Params().scanOpt = ScanOptimisation::Individual;
     object = written(setting);
     EXPECT_FALSE(object.contains("leadOut"_L1));
     EXPECT_EQ(object.value("scanOpt"_L1), QJsonValue(u"individual"_s));
@@ -279,8 +279,8 @@ TEST_F(CutSettingJson, WrongTypesAndUnusableNumbersKeepTheResetValue)
     EXPECT_EQ(set.interval, 0.1f);
     EXPECT_EQ(set.numPasses, 1);
     EXPECT_TRUE(set.bidir);
-    EXPECT_EQ(set.leadStyle, 0);
-    EXPECT_EQ(set.scanOpt, 2);
+    EXPECT_EQ(set.leadStyle, LeadStyle::Line);
+    EXPECT_EQ(set.scanOpt, ScanOptimisation::MergeAll);
     ASSERT_EQ(captured.size(), 2) << captured.join('\n').toStdString();
     EXPECT_TRUE(captured[0].contains(u"'maxPower'"_s)) << captured[0].toStdString();
     EXPECT_TRUE(captured[1].contains(u"'speed'"_s)) << captured[1].toStdString();

@@ -65,8 +65,8 @@ TEST(CutSetting, DefaultsAreTheDocumentedOnes)
     EXPECT_EQ(set.frequency, 20000);
     EXPECT_EQ(set.PPI, 200);
     EXPECT_EQ(set.interval, 0.1f);
-    EXPECT_EQ(set.scanOpt, 2);
-    EXPECT_EQ(set.leadStyle, 1);
+    EXPECT_EQ(set.scanOpt, ScanOptimisation::MergeAll);
+    EXPECT_EQ(set.leadStyle, LeadStyle::Arc);
     EXPECT_EQ(set.JumpSpeed, 4000.5f);
     EXPECT_EQ(setting.TypeName(), QStringLiteral("Cut"));
     EXPECT_EQ(setting.Speed(), 100.0f);
@@ -305,7 +305,7 @@ TEST(CutSetting, ClearExtendedOptions)
             set.PPI = 500;
             set.leadIn = true;
             set.kerf = 0.2f;
-            set.scanOpt = 0;
+            set.scanOpt = ScanOptimisation::Individual;
             set.frequency = 30000;
             set.useAltSource = true;
             set.speed = 42;
@@ -315,7 +315,7 @@ TEST(CutSetting, ClearExtendedOptions)
             EXPECT_EQ(set.PPI, 200);
             EXPECT_FALSE(set.leadIn);
             EXPECT_EQ(set.kerf, 0.0f);
-            EXPECT_EQ(set.scanOpt, 2);
+            EXPECT_EQ(set.scanOpt, ScanOptimisation::MergeAll);
             EXPECT_EQ(set.speed, 42.0f);
             EXPECT_EQ(set.frequency, keepFrequency ? 30000 : 20000);
             EXPECT_EQ(set.useAltSource, keepFrequency);

@@ -50,7 +50,7 @@ TEST_F(CutSettingXml, EveryStoredFieldRoundTrips)
     second.type = CutType_Offset; // no lead group for an Offset set: keep it at its defaults
     second.leadIn = second.leadOut = false;
     second.leadLength = second.leadAngle = 0;
-    second.leadStyle = 1;
+    second.leadStyle = LeadStyle::Arc;
     second.interval = 0.1f;
     layer->subLayers.append(second);
     layer->LinkPath = QStringLiteral("Wood/3mm");
@@ -184,7 +184,7 @@ TEST_F(CutSettingXml, LeadGroupOnlyForCutSetsWithLeads)
     EXPECT_FALSE(names.contains(QStringLiteral("leadOut")));
     EXPECT_EQ(childValue(settingXml(setting), QStringLiteral("leadStyle")), QStringLiteral("arc"));
 
-    setting.Params().leadStyle = 2; // no name
+    setting.Params().leadStyle = static_cast<LeadStyle>(2); // no name
     EXPECT_FALSE(childNames(settingXml(setting)).contains(QStringLiteral("leadStyle")));
 
     setting.Params().type = CutType_Scan;
@@ -291,8 +291,8 @@ TEST_F(CutSettingXml, ReaderTakesWhatTheWriterLeavesOut)
     EXPECT_FALSE(target.frame);
     EXPECT_TRUE(target.ConstParams().tabsEnabled);
     EXPECT_FALSE(target.tabs.tabsEnabled);
-    EXPECT_EQ(target.ConstParams().scanOpt, 1);
-    EXPECT_EQ(target.ConstParams().leadStyle, 1); // an unknown name keeps the value
+    EXPECT_EQ(target.ConstParams().scanOpt, ScanOptimisation::ByGroup);
+    EXPECT_EQ(target.ConstParams().leadStyle, LeadStyle::Arc); // an unknown name keeps the value
 }
 
 TEST_F(CutSettingXml, ChildrenBeforeTheIndex)

@@ -271,13 +271,13 @@ TEST_F(CutBuilderImageTest, ImagesAreScannedOneByOneOrMergedByLayer)
     // Two 10 mm bitmaps, dark in their left 4 mm: at x -5..-1 and 15..19.
     bitmap(0.0f, 8);
     bitmap(20.0f, 8);
-    for (int scanOpt : {0, 2}) {
-        SCOPED_TRACE(scanOpt);
+    for (const ScanOptimisation scanOpt : {ScanOptimisation::Individual, ScanOptimisation::MergeAll}) {
+        SCOPED_TRACE(static_cast<int>(scanOpt));
         layer.sub(0).scanOpt = scanOpt;
         Build b(nullptr, doc);
         ASSERT_FALSE(b.builder.canceled);
         EXPECT_TRUE(b.messages.isEmpty());
-        const bool merged = scanOpt == 2;
+        const bool merged = scanOpt == ScanOptimisation::MergeAll;
         ASSERT_EQ(b.plan().size(), merged ? 1 : 2);
         QList<Burns> scans;
         for (Shape* s : b.plan()) {
@@ -360,8 +360,8 @@ TEST_F(CutBuilderImageTest, AnImageThatCannotBeScannedStopsTheJob)
     // 100 mm at 0.001 mm per line: far more pixels than a raster may hold.
     bitmap(0.0f, 8, 5.0f);
     layer.setting.dpi = 25400.0f;
-    for (int scanOpt : {0, 2}) {
-        SCOPED_TRACE(scanOpt);
+    for (const ScanOptimisation scanOpt : {ScanOptimisation::Individual, ScanOptimisation::MergeAll}) {
+        SCOPED_TRACE(static_cast<int>(scanOpt));
         layer.sub(0).scanOpt = scanOpt;
         Build b(nullptr, doc);
         EXPECT_TRUE(b.builder.canceled);

@@ -44,19 +44,19 @@ TEST_F(CutBuilderSourcesTest, TextLettersFillTogetherOnlyWhenFilledByGroup)
     text.invalidate();
     text.cutSetting = &layer;
     struct Case {
-        int scanOpt;
+        ScanOptimisation scanOpt;
         int entries;
         bool textIsGroup;
     };
     // "Hi" is three outlines: H, the stem and the dot of the i.
-    for (const Case& c : {Case{1, 1, true}, Case{0, 3, false}}) {
+    for (const Case& c : {Case{ScanOptimisation::ByGroup, 1, true}, Case{ScanOptimisation::Individual, 3, false}}) {
         layer.Params().scanOpt = c.scanOpt;
         CutBuilder builder;
         builder.build({&text}, Point2(), nullptr, XForm());
         ASSERT_FALSE(builder.canceled);
-        ASSERT_EQ(builder.output.size(), c.entries) << c.scanOpt;
+        ASSERT_EQ(builder.output.size(), c.entries) << static_cast<int>(c.scanOpt);
         for (Shape* s : builder.output) {
-            EXPECT_EQ(builder.groupReference(s), c.textIsGroup ? &text : nullptr) << c.scanOpt;
+            EXPECT_EQ(builder.groupReference(s), c.textIsGroup ? &text : nullptr) << static_cast<int>(c.scanOpt);
             EXPECT_EQ(builder.sourceOf.value(s), &text);
         }
     }

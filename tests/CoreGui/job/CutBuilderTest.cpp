@@ -29,7 +29,7 @@ TEST(CutBuilderTest, TestDocumentBuildsIntoTheDescribedPlan)
 {
     Layer cut(0, 0, {CutType_Cut});
     Layer fill(1, 1, {CutType_Scan, CutType_Cut});
-    fill.sub(0).scanOpt = 0; // individual: each outline takes the paths inside it
+    fill.sub(0).scanOpt = ScanOptimisation::Individual; // each outline takes the paths inside it
 
     Document doc;
     // Nested squares of 30, 20 and 10 mm on the cut layer.
@@ -142,7 +142,7 @@ TEST(CutBuilderTest, WithoutOptimisationTheLayerGroupsKeepGatheringOrder)
 
 struct FillCase {
     const char* name;
-    int scanOpt;
+    ScanOptimisation scanOpt;
     bool floodFill;
     bool galvo;
     int entries;  // plan entries of the fill layer, each one scan path
@@ -193,18 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, FillGroupingTest,
     ::testing::Values(
         // Each outline absorbs what is inside it: the nest is one path.
-        FillCase{"individual", 0, false, false, 6, 30.0f},
+        FillCase{"individual", ScanOptimisation::Individual, false, false, 6, 30.0f},
         // One path for the whole layer.
-        FillCase{"mergeAll", 2, false, false, 1, 220.0f},
+        FillCase{"mergeAll", ScanOptimisation::MergeAll, false, false, 1, 220.0f},
         // One path per top-level group; loose squares stay alone (the nest
         // still merges, as each outline takes what is inside it).
-        FillCase{"byGroup", 1, false, false, 4, 30.0f},
+        FillCase{"byGroup", ScanOptimisation::ByGroup, false, false, 4, 30.0f},
         // Flood fill: the 20 mm hole joins the 30 mm outline, the 10 mm island stays.
-        FillCase{"flood", 0, true, false, 7, 30.0f},
+        FillCase{"flood", ScanOptimisation::Individual, true, false, 7, 30.0f},
         // Flood fill kept on a galvo: one snake over every path.
-        FillCase{"floodMergeAll", 2, true, true, 1, 220.0f},
+        FillCase{"floodMergeAll", ScanOptimisation::MergeAll, true, true, 1, 220.0f},
         // Flood fill by group on a galvo: one per top-level group and per loose path.
-        FillCase{"floodByGroup", 1, true, true, 5, 30.0f}),
+        FillCase{"floodByGroup", ScanOptimisation::ByGroup, true, true, 5, 30.0f}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(CutBuilderTest, SubLayersSplitIntoPassesAndOpenPathsTakeNoFill)

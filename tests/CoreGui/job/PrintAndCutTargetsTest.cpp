@@ -16,18 +16,20 @@
 
 namespace {
 
-class PrintAndCutTargetsTest : public GlobalStateFixture
+// The fixture stands for the window: it records the check marks and counts the resets.
+class PrintAndCutTargetsTest : public GlobalStateFixture, public PrintAndCutTargetView
 {
 protected:
     void SetUp() override
     {
         GlobalStateFixture::SetUp();
         setDebugLogFlag(true);
-        targets().hooks.showValid = [this](bool first, bool second) { checks = {first, second}; };
-        targets().hooks.resetCommand = [this] {
-            ++resets;
-            targets().reset();
-        };
+    }
+    void showValid(bool first, bool second) override { checks = {first, second}; }
+    void resetCommand() override
+    {
+        ++resets;
+        targets().reset();
     }
     void TearDown() override
     {
@@ -139,14 +141,14 @@ TEST_F(PrintAndCutTargetsTest, ValidationDropsTargetsWhoseShapesLeftOrMoved)
     PathShape* second = mark(60, 10);
 
     recordBoth(first, second);
-    validatePrintAndCutTargets(targets(), &document);
+    validatePrintAndCutTargets(targets(), &document, *this);
     EXPECT_TRUE(targets().valid1 && targets().valid2) << "an edit elsewhere keeps both";
     EXPECT_EQ(checks, std::make_pair(true, true));
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(countOf(capture, "validate reset"), 0);
 
     second->Translate({0.001f, 0});
-    validatePrintAndCutTargets(targets(), &document);
+    validatePrintAndCutTargets(targets(), &document, *this);
     EXPECT_FALSE(targets().valid1 || targets().valid2) << "moving the second target resets both";
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(targets().shape1, nullptr);
@@ -154,7 +156,7 @@ TEST_F(PrintAndCutTargetsTest, ValidationDropsTargetsWhoseShapesLeftOrMoved)
     recordBoth(first, second);
     capture.clear();
     document.RemoveShape(first, true);
-    validatePrintAndCutTargets(targets(), &document);
+    validatePrintAndCutTargets(targets(), &document, *this);
     EXPECT_FALSE(targets().valid1 || targets().valid2);
     EXPECT_EQ(countOf(capture, "validate reset"), 1);
     EXPECT_EQ(resets, 2);
@@ -164,11 +166,11 @@ TEST_F(PrintAndCutTargetsTest, ValidationDropsTargetsWhoseShapesLeftOrMoved)
     driver.head = {10, 10};
     setPrintAndCutTarget(targets(), second, &driver, nullptr);
     second->Translate({5, 0});
-    validatePrintAndCutTargets(targets(), &document);
+    validatePrintAndCutTargets(targets(), &document, *this);
     EXPECT_TRUE(targets().valid1);
     EXPECT_EQ(checks, std::make_pair(true, false));
     document.RemoveShape(second, true);
-    validatePrintAndCutTargets(targets(), &document);
+    validatePrintAndCutTargets(targets(), &document, *this);
     EXPECT_FALSE(targets().valid1);
     EXPECT_EQ(resets, 3);
     delete second;
@@ -220,5 +222,4 @@ TEST_F(PrintAndCutTargetsTest, OverlayCirclesTakeTheColoursOfTheState)
 
     targets().reset();
     EXPECT_FALSE(targets().alignScaled || targets().alignUnscaled);
-    EXPECT_TRUE(bool(targets().hooks.resetCommand)) << "the window's hooks stay";
 }

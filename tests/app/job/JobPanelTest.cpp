@@ -4,7 +4,6 @@
 
 #include "app/context/FakeAppContext.h"
 
-#include "job/PrintAndCutTargets.h"
 #include "laser/framework/Protocol_Dummy.h"
 
 #include <QAction>
@@ -54,7 +53,6 @@ protected:
     {
         setCurrentProtocol(nullptr);
         panel.reset();
-        printAndCutTargets().hooks = {}; // they call the panel
     }
 
     QAction* action()

@@ -125,7 +125,7 @@ TEST_F(DeviceSelectionTest, NetworkKindsAimAtTheDriversPortsAndTheRecordsAddress
     };
     MessageCapture log;
     for (const Case& c : cases)
-        EXPECT_EQ(DeviceSelection::networkTargetFor(static_cast<int>(c.kind), c.driver, host), c.target)
+        EXPECT_EQ(DeviceSelection::networkTargetFor(c.kind, c.driver, host), c.target)
             << static_cast<int>(c.kind);
     EXPECT_EQ(log.messages().filter(QStringLiteral("TCP connection unsupported")).size(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(DeviceSelectionTest, DspKindsAimAtTheirControllersPorts)
         {ConnectionKind::UDP, &topwisdom, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DeviceSelection::networkTargetFor(static_cast<int>(c.kind), c.driver, host), c.target)
+        EXPECT_EQ(DeviceSelection::networkTargetFor(c.kind, c.driver, host), c.target)
             << c.driver->GetDeviceName().toStdString() << " " << static_cast<int>(c.kind);
 }
 
@@ -166,8 +166,8 @@ TEST_F(DeviceSelectionTest, SerialTransportFollowsTheDriverFamily)
     ASSERT_TRUE(streaming && commands && none);
     EXPECT_NE(dynamic_cast<Connection_Serial_Async*>(streaming.get()), nullptr);
     EXPECT_EQ(dynamic_cast<Connection_Serial_Async*>(commands.get()), nullptr);
-    EXPECT_EQ(commands->GetKind(), 0);
-    EXPECT_EQ(none->GetKind(), 11);
+    EXPECT_EQ(commands->GetKind(), ConnectionKind::Serial);
+    EXPECT_EQ(none->GetKind(), ConnectionKind::None);
     for (int unregistered : {-1, 7, 9, 10, 12})
         EXPECT_EQ(DeviceSelection::createTransport(unregistered, true), nullptr) << unregistered;
 }

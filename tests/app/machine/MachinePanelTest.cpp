@@ -9,6 +9,7 @@
 
 #include "move/Core_MachineControl.h"
 #include "move/LaserStatus.h"
+#include "window/DeviceNotices.h"
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
@@ -82,6 +83,29 @@ protected:
 };
 
 } // namespace
+
+// The panel's notices answer through the program's own host; when the user
+// takes the firmware's travel, the panel asks the window for the device again.
+TEST_F(MachinePanelTest, TakingTheFirmwareTravelAsksForTheDeviceAgain)
+{
+    EXPECT_NE(dynamic_cast<ProgramNoticeHost*>(&panel->notices()->host()), nullptr);
+    struct TakeTheTravel : ProgramNoticeHost {
+        int askWarning(const QString&, const QString&, const QString&, const QString&, const QString&, int) override
+        {
+            return 0; // "Update Device Settings"
+        }
+        std::optional<QSizeF> travel() const override { return QSizeF(380.0, 280.0); }
+    } host;
+    panel->notices()->setHost(host);
+    record.Width = 400.0f;
+    record.Height = 300.0f;
+    QSignalSpy reselect(panel.get(), &MachinePanel::reselectDeviceRequested);
+    panel->notices()->ShowMachineSizeMismatch();
+    EXPECT_EQ(reselect.count(), 1);
+    EXPECT_FLOAT_EQ(record.Width, 380.0f);
+    EXPECT_FLOAT_EQ(record.Height, 280.0f);
+    panel->notices()->setHost(DeviceNotices::programHost());
+}
 
 TEST_F(MachinePanelTest, TheRotarySwitchAsksForTheMirroredOriginAndOtherModesDropPrintAndCut)
 {

@@ -16,46 +16,53 @@
 namespace {
 
 // The notices with every box answered by the test and the pages recorded.
-class DeviceNoticesTest : public PreferencesFixture
+class DeviceNoticesTest : public PreferencesFixture, public DeviceNoticeHost
 {
 protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
-        DeviceNotices::Hooks hooks;
-        const auto threeWay = [this](const QString& title, const QString& text, const QString& first,
-                                     const QString& second, const QString& third, int) {
-            asked << title;
-            lastText = text;
-            buttons = {first, second, third};
-            return answer;
-        };
-        hooks.askCritical = threeWay;
-        hooks.askWarning = threeWay;
-        hooks.askWarningTwoWay = [this](const QString& title, const QString& text, const QString& first,
-                                        const QString& second, bool) {
-            asked << title;
-            lastText = text;
-            buttons = {first, second};
-            return answer == 0;
-        };
-        hooks.askWarningYesNo = [this](const QString& title, const QString&, bool) {
-            asked << title;
-            return sure;
-        };
-        hooks.openDocs = [this](const QString& key) {
-            pages << key;
-            return true;
-        };
-        hooks.startFromMode = [this] { return startFrom; };
-        hooks.reselectDevice = [this] { ++reselected; };
-        hooks.travel = [this] { return travel; };
-        notices = std::make_unique<DeviceNotices>(hooks);
+        notices = std::make_unique<DeviceNotices>(*this);
+        QObject::connect(notices.get(), &DeviceNotices::reselectDeviceRequested, [this] { ++reselected; });
         device.Width = 400.0f;
         device.Height = 300.0f;
         appStartupRecord().device = &device;
         setCurrentProtocol(&driver);
     }
+    int askCritical(const QString& title, const QString& text, const QString& first, const QString& second,
+                    const QString& third, int) override
+    {
+        asked << title;
+        lastText = text;
+        buttons = {first, second, third};
+        return answer;
+    }
+    int askWarning(const QString& title, const QString& text, const QString& first, const QString& second,
+                   const QString& third, int defaultCode) override
+    {
+        return askCritical(title, text, first, second, third, defaultCode);
+    }
+    bool askWarningTwoWay(const QString& title, const QString& text, const QString& first, const QString& second,
+                          bool) override
+    {
+        asked << title;
+        lastText = text;
+        buttons = {first, second};
+        return answer == 0;
+    }
+    bool askWarningYesNo(const QString& title, const QString&, bool) override
+    {
+        asked << title;
+        return sure;
+    }
+    bool openDocs(const QString& key) override
+    {
+        pages << key;
+        return true;
+    }
+    int startFromMode() const override { return startFrom; }
+    std::optional<QSizeF> travel() const override { return reportedTravel; }
+
     void TearDown() override
     {
         setCurrentProtocol(nullptr);
@@ -69,7 +76,7 @@ protected:
     int answer = 0;
     bool sure = false;
     int startFrom = JobSettings::CurrentPosition;
-    std::optional<QSizeF> travel;
+    std::optional<QSizeF> reportedTravel;
     int reselected = 0;
     QStringList asked;
     QStringList buttons;
@@ -120,7 +127,7 @@ TEST_F(DeviceNoticesTest, SizeMismatchUpdateTakesTheSwappedTravel)
 {
     controlUnits().setMode(0);
     writeJsonBool(device.Settings, QLatin1StringView("SwapXYOutput"), true);
-    travel = QSizeF(280.0, 380.0);
+    reportedTravel = QSizeF(280.0, 380.0);
     answer = 0;
     notices->ShowMachineSizeMismatch();
     EXPECT_EQ(asked, QStringList{"Device Size Mismatch"});
@@ -138,7 +145,7 @@ TEST_F(DeviceNoticesTest, SizeMismatchOffersNoUpdateForUnsetOrBrokenTravel)
     const double inf = std::numeric_limits<double>::infinity();
     for (const QSizeF& bad : {QSizeF(0, 0), QSizeF(0, 300), QSizeF(-400, 300), QSizeF(nan, 300), QSizeF(400, inf)}) {
         SCOPED_TRACE(bad.width());
-        travel = bad;
+        reportedTravel = bad;
         answer = 0; // the first button, whatever it is
         buttons.clear();
         pages.clear();
@@ -153,7 +160,7 @@ TEST_F(DeviceNoticesTest, SizeMismatchOffersNoUpdateForUnsetOrBrokenTravel)
 
 TEST_F(DeviceNoticesTest, SizeMismatchIgnoreTurnsTheSettingsFetchOffWhenSure)
 {
-    travel = QSizeF(300, 200);
+    reportedTravel = QSizeF(300, 200);
     answer = 2;
     sure = false;
     notices->ShowMachineSizeMismatch();
@@ -165,7 +172,7 @@ TEST_F(DeviceNoticesTest, SizeMismatchIgnoreTurnsTheSettingsFetchOffWhenSure)
 
     // Nothing is asked before the driver has reported its travel.
     asked.clear();
-    travel.reset();
+    reportedTravel.reset();
     notices->ShowMachineSizeMismatch();
     EXPECT_TRUE(asked.isEmpty());
 }

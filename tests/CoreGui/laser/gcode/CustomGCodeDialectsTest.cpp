@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+// Every number of the table keeps its id and name, and comes back through the
+// checked conversion and the id look-up.
 TEST(CustomGCodeDialects, IdsNamesAndReverseLookUp)
 {
     struct Case {
@@ -17,18 +19,28 @@ TEST(CustomGCodeDialects, IdsNamesAndReverseLookUp)
         {15, "buildbotics", "BuildBotics"}, {16, "ddcs", "DDCS"}, {17, "redline", "Redline"},
         {18, "richauto", "RichAuto"}, {19, "ncstudio", "NCStudio"}, {20, "centroid", "Centroid / Acorn"},
     };
+    int walked = 0;
+    for (const GCodeDialect dialect : allGCodeDialects())
+        EXPECT_EQ(gcodeDialectNumber(dialect), walked++);
+    EXPECT_EQ(walked, int(std::size(cases)));
     for (const auto& c : cases) {
-        EXPECT_EQ(customGCodeDialectId(c.dialect), QString::fromLatin1(c.id));
-        EXPECT_EQ(customGCodeDialectName(c.dialect), QString::fromLatin1(c.name));
-        EXPECT_EQ(gcodeFlavorFromName(QString::fromLatin1(c.id)), c.dialect);
+        SCOPED_TRACE(c.id);
+        const std::optional<GCodeDialect> dialect = gcodeDialectFromNumber(c.dialect);
+        ASSERT_TRUE(dialect.has_value());
+        EXPECT_EQ(gcodeDialectNumber(*dialect), c.dialect);
+        EXPECT_EQ(customGCodeDialectId(*dialect), QString::fromLatin1(c.id));
+        EXPECT_EQ(customGCodeDialectName(*dialect), QString::fromLatin1(c.name));
+        EXPECT_EQ(gcodeFlavorFromName(QString::fromLatin1(c.id)), *dialect);
     }
     for (int outside : {-1, 21, 100}) {
-        EXPECT_TRUE(customGCodeDialectId(outside).isEmpty());
-        EXPECT_TRUE(customGCodeDialectName(outside).isEmpty());
+        EXPECT_FALSE(gcodeDialectFromNumber(outside).has_value()) << outside;
+        // A value cast from such a number names nothing, as the number did.
+        EXPECT_TRUE(customGCodeDialectId(static_cast<GCodeDialect>(outside)).isEmpty());
+        EXPECT_TRUE(customGCodeDialectName(static_cast<GCodeDialect>(outside)).isEmpty());
     }
     for (const char* unknown : {"", "GRBL", "Marlin", "grbl ", "nonsense"})
-        EXPECT_EQ(gcodeFlavorFromName(QString::fromLatin1(unknown)), 0) << unknown;
-    EXPECT_FALSE(customGCodeDialectVariablePower(2));
-    EXPECT_TRUE(customGCodeDialectVariablePower(1));
-    EXPECT_TRUE(customGCodeDialectVariablePower(13));
+        EXPECT_EQ(gcodeFlavorFromName(QString::fromLatin1(unknown)), GCodeDialect::Base) << unknown;
+    EXPECT_FALSE(customGCodeDialectVariablePower(GCodeDialect::GrblM3));
+    EXPECT_TRUE(customGCodeDialectVariablePower(GCodeDialect::Grbl));
+    EXPECT_TRUE(customGCodeDialectVariablePower(GCodeDialect::Generic));
 }

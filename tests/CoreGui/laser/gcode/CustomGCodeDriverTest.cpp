@@ -61,7 +61,7 @@ TEST_F(CustomGCodeDriverTest, OneReadingAfterADialectChangeBuildsTheNewBlocks)
     EXPECT_EQ(driver.PositionQueryCommand(), "?");
     flavour("marlin");
     driver.LoadDeviceSettings();
-    EXPECT_EQ(driver.dialectId(), 8);
+    EXPECT_EQ(driver.dialectId(), GCodeDialect::Marlin);
     EXPECT_EQ(driver.commandText("get_pos"), "M114\n");
     EXPECT_EQ(driver.PositionQueryCommand(), "M114\n"); // the stream thread's copy too
 }

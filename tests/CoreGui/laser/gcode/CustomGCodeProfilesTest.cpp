@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// The dialect of a number of the table (the tables below list them by number).
+GCodeDialect dialectNumbered(int number)
+{
+    return gcodeDialectFromNumber(number).value();
+}
+} // namespace
 
 TEST(CustomGCodeProfiles, FallsBackToBaseDialectThenDefault)
 {
@@ -14,7 +21,7 @@ TEST(CustomGCodeProfiles, FallsBackToBaseDialectThenDefault)
     profiles.commTable.clear();
     CustomGCodeCommProfile fallback;
     fallback.AllowComms = true;
-    EXPECT_EQ(profiles.profileFor(3), fallback);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(3)), fallback);
 
     CustomGCodeCommProfile base;
     base.IsTextBased = true;
@@ -22,14 +29,13 @@ TEST(CustomGCodeProfiles, FallsBackToBaseDialectThenDefault)
     CustomGCodeCommProfile grbl = base;
     grbl.AllowComms = true;
     grbl.S_Scale = 1000;
-    profiles.commTable.insert(0, base);
-    profiles.commTable.insert(1, grbl);
-    EXPECT_EQ(profiles.profileFor(1), grbl);
-    EXPECT_EQ(profiles.profileFor(17), base);
-    EXPECT_EQ(profiles.profileFor(-1), base);
+    profiles.commTable.insert(GCodeDialect::Base, base);
+    profiles.commTable.insert(GCodeDialect::Grbl, grbl);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(1)), grbl);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(17)), base);
 
-    profiles.commTable.remove(0);
-    EXPECT_EQ(profiles.profileFor(17), fallback);
+    profiles.commTable.remove(GCodeDialect::Base);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(17)), fallback);
 }
 
 // The resolved communication table of the built-in profiles, dialect by dialect.
@@ -56,8 +62,8 @@ TEST(CustomGCodeProfiles, BuiltInTableResolvesInheritance)
     };
     const CustomGCodeProfiles profiles; // from the compiled-in resource
     for (const Row& row : rows)
-        EXPECT_EQ(profiles.profileFor(row.dialect), row.profile) << row.dialect;
-    EXPECT_EQ(profiles.profileFor(17), profiles.profileFor(0)) << "dialects past 13 take base's profile";
+        EXPECT_EQ(profiles.profileFor(dialectNumbered(row.dialect)), row.profile) << row.dialect;
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(17)), profiles.profileFor(dialectNumbered(0))) << "dialects past 13 take base's profile";
     EXPECT_EQ(profiles.commTable.size(), 14);
 }
 
@@ -68,15 +74,15 @@ TEST(CustomGCodeProfiles, NullsInheritLoopsStopAndBrokenTextGivesEmptyProfiles)
         "grbl": {"inherits": "marlin", "config": {"BaudRate": null}},
         "marlin": {"inherits": "grbl", "config": {"S_Scale": 255}},
         "smoothie": {"inherits": "nonsense", "config": {"EnableDTR": true}}})"));
-    EXPECT_EQ(profiles.profileFor(1).BaudRate, 115200) << "a null takes the inherited value";
-    EXPECT_EQ(profiles.profileFor(1).S_Scale, 255);
-    EXPECT_EQ(profiles.profileFor(8).S_Scale, 255);
-    EXPECT_EQ(profiles.profileFor(7).BaudRate, 115200) << "an unknown parent is base";
-    EXPECT_TRUE(profiles.profileFor(7).EnableDTR);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(1)).BaudRate, 115200) << "a null takes the inherited value";
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(1)).S_Scale, 255);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(8)).S_Scale, 255);
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(7)).BaudRate, 115200) << "an unknown parent is base";
+    EXPECT_TRUE(profiles.profileFor(dialectNumbered(7)).EnableDTR);
 
     EXPECT_FALSE(profiles.loadProfiles("{ not json"));
     EXPECT_EQ(profiles.commTable.size(), 14);
-    EXPECT_EQ(profiles.profileFor(1), CustomGCodeCommProfile{});
+    EXPECT_EQ(profiles.profileFor(dialectNumbered(1)), CustomGCodeCommProfile{});
 }
 
 namespace {
@@ -88,45 +94,45 @@ QMap<QString, QString> blockSources(const CustomGCodeScript& script)
     return sources;
 }
 
-QMap<QString, QString> resolvedBlocks(int dialect)
+QMap<QString, QString> resolvedBlocks(GCodeDialect dialect)
 {
     CustomGCodeScript script;
     CustomGCodeProfiles profiles(&script);
     loadCustomGCodeDefaults(profiles);
     setGCodeFlavor(profiles, dialect);
     profiles.blocksFor(true);
-    EXPECT_TRUE(script.blocksValid()) << dialect << script.errors().keys().join(u',').toStdString();
+    EXPECT_TRUE(script.blocksValid()) << gcodeDialectNumber(dialect) << script.errors().keys().join(u',').toStdString();
     return blockSources(script);
 }
 } // namespace
 
 TEST(CustomGCodeDefaults, BuiltInBlocksFollowTheDialectChain)
 {
-    const QMap<QString, QString> base = resolvedBlocks(DialectBase);
+    const QMap<QString, QString> base = resolvedBlocks(GCodeDialect::Base);
     EXPECT_EQ(base.size(), 30);
     EXPECT_EQ(base.value(QStringLiteral("move_cut")), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}[A]{rot}[S]{power}[F]{speed}"));
 
-    QMap<QString, QString> grblM3 = resolvedBlocks(DialectGrblM3);
+    QMap<QString, QString> grblM3 = resolvedBlocks(GCodeDialect::GrblM3);
     EXPECT_EQ(grblM3.take(QStringLiteral("tool_on")), QStringLiteral("M3"));
-    QMap<QString, QString> grbl = resolvedBlocks(DialectGrbl);
+    QMap<QString, QString> grbl = resolvedBlocks(GCodeDialect::Grbl);
     EXPECT_EQ(grbl.take(QStringLiteral("tool_on")), QStringLiteral("M4"));
     EXPECT_EQ(grblM3, grbl) << "otherwise the grbl texts";
     EXPECT_EQ(grbl.value(QStringLiteral("abort")), QStringLiteral("\\x18"));
 
-    EXPECT_EQ(resolvedBlocks(10).value(QStringLiteral("tool_on")), QStringLiteral("M4")) << "an empty text inherits";
-    EXPECT_EQ(resolvedBlocks(DialectGeneric), base) << "generic writes the base blocks";
-    EXPECT_EQ(resolvedBlocks(19).value(QStringLiteral("raster")), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}S{power}[F]{speed}"));
-    EXPECT_EQ(resolvedBlocks(19).value(QStringLiteral("pierce")), base.value(QStringLiteral("pierce")))
+    EXPECT_EQ(resolvedBlocks(dialectNumbered(10)).value(QStringLiteral("tool_on")), QStringLiteral("M4")) << "an empty text inherits";
+    EXPECT_EQ(resolvedBlocks(GCodeDialect::Generic), base) << "generic writes the base blocks";
+    EXPECT_EQ(resolvedBlocks(dialectNumbered(19)).value(QStringLiteral("raster")), QStringLiteral("G1 [X]{x}[Y]{y}[Z]{z}S{power}[F]{speed}"));
+    EXPECT_EQ(resolvedBlocks(dialectNumbered(19)).value(QStringLiteral("pierce")), base.value(QStringLiteral("pierce")))
         << "through linuxcnc to base";
-    EXPECT_EQ(resolvedBlocks(14).value(QStringLiteral("end_cmd")), QStringLiteral("M02"));
-    for (int dialect = 1; dialect <= DialectLast; ++dialect)
+    EXPECT_EQ(resolvedBlocks(dialectNumbered(14)).value(QStringLiteral("end_cmd")), QStringLiteral("M02"));
+    for (const GCodeDialect dialect : allGCodeDialects())
         resolvedBlocks(dialect); // every built-in block parses
 
     CustomGCodeScript script;
     CustomGCodeProfiles profiles(&script);
     loadCustomGCodeDefaults(profiles);
-    setGCodeFlavor(profiles, DialectGrbl);
-    EXPECT_EQ(script.dialect(), DialectGrbl);
+    setGCodeFlavor(profiles, GCodeDialect::Grbl);
+    EXPECT_EQ(script.dialect(), GCodeDialect::Grbl);
     profiles.blocksFor(false);
     QByteArray out;
     CustomGCodeVariables vars;
@@ -139,7 +145,7 @@ TEST(CustomGCodeDefaults, UserTextsOverrideAndDefaultsAreNotStored)
     CustomGCodeScript script;
     CustomGCodeProfiles profiles(&script);
     loadCustomGCodeDefaults(profiles);
-    setGCodeFlavor(profiles, DialectGrbl);
+    setGCodeFlavor(profiles, GCodeDialect::Grbl);
     profiles.blocksFor(false);
 
     const QMap<QString, QString> stored = profiles.setUserBlocks({{QStringLiteral("home"), QStringLiteral("$H")},
@@ -167,13 +173,13 @@ TEST(CustomGCodeDefaults, MissingBaseKeepsBlocksAndLoopsEndAtBase)
     ASSERT_TRUE(profiles.loadDefaults(R"({"base": {"blocks": {"home": "G28", "tool_on": ["M", "4"], "air_on": 5}},
         "grbl": {"inherits": "marlin", "blocks": {"home": "$H"}},
         "marlin": {"inherits": "grbl", "blocks": {"tool_on": "M106"}}})"));
-    EXPECT_EQ(profiles.defaultBlocks(DialectBase).value(QStringLiteral("tool_on")), QStringLiteral("M4"));
-    EXPECT_EQ(profiles.defaultBlocks(DialectBase).value(QStringLiteral("air_on")), QString());
-    const QMap<QString, QString> grbl = profiles.defaultBlocks(DialectGrbl);
+    EXPECT_EQ(profiles.defaultBlocks(GCodeDialect::Base).value(QStringLiteral("tool_on")), QStringLiteral("M4"));
+    EXPECT_EQ(profiles.defaultBlocks(GCodeDialect::Base).value(QStringLiteral("air_on")), QString());
+    const QMap<QString, QString> grbl = profiles.defaultBlocks(GCodeDialect::Grbl);
     EXPECT_EQ(grbl.value(QStringLiteral("home")), QStringLiteral("$H"));
     EXPECT_EQ(grbl.value(QStringLiteral("tool_on")), QStringLiteral("M106"));
 
-    setGCodeFlavor(profiles, DialectGrbl);
+    setGCodeFlavor(profiles, GCodeDialect::Grbl);
     profiles.blocksFor(false);
     EXPECT_EQ(script.blocks().size(), 3);
     ASSERT_TRUE(profiles.loadDefaults(R"({"grbl": {"blocks": {"home": "$H"}}})"));

@@ -114,9 +114,9 @@ TEST_F(CustomGCodeScriptTest, ExpandsBlocksAsTheLanguageSays)
            "G0 X3\n"}}},
         {"GRBL realtime bytes go without a line feed",
          "!",
-         {{[](CustomGCodeScript& s, Vars&) { s.setDialect(DialectGrbl); }, "!"},
-          {[](CustomGCodeScript& s, Vars&) { s.setDialect(3); }, "!\n"},
-          {[](CustomGCodeScript& s, Vars&) { s.setDialect(DialectGrbl); }, "\x18", false, "\\x18"}}},
+         {{[](CustomGCodeScript& s, Vars&) { s.setDialect(GCodeDialect::Grbl); }, "!"},
+          {[](CustomGCodeScript& s, Vars&) { s.setDialect(GCodeDialect::GrblHal); }, "!\n"},
+          {[](CustomGCodeScript& s, Vars&) { s.setDialect(GCodeDialect::Grbl); }, "\x18", false, "\\x18"}}},
         {"escaped text prints as it stands, comments unless suppressed",
          "^[X]^{x}",
          {{values({{Vars::X, 1}}), "[X]1\n"},
@@ -304,14 +304,18 @@ TEST_F(CustomGCodeScriptTest, RestoresModalStates)
                      {});
     const struct {
         int kind;
-        int dialect;
+        GCodeDialect dialect;
         bool suppress;
         const char* text;
     } cases[] = {
-        {1, 0, false, "G90;Restore absolute mode\n"}, {1, 0, true, "G90\n"},
-        {2, 0, false, "G91;Restore relative mode\n"}, {3, 0, false, "G21;Restore metric mode\n"},
-        {4, 0, false, "G20;Restore imperial mode\n"}, {3, DialectUccnc, false, ""},
-        {5, 0, false, "G0 "},                         {6, 0, false, "G1 "},
+        {1, GCodeDialect::Base, false, "G90;Restore absolute mode\n"},
+        {1, GCodeDialect::Base, true, "G90\n"},
+        {2, GCodeDialect::Base, false, "G91;Restore relative mode\n"},
+        {3, GCodeDialect::Base, false, "G21;Restore metric mode\n"},
+        {4, GCodeDialect::Base, false, "G20;Restore imperial mode\n"},
+        {3, GCodeDialect::Uccnc, false, ""},
+        {5, GCodeDialect::Base, false, "G0 "},
+        {6, GCodeDialect::Base, false, "G1 "},
     };
     for (const auto& c : cases) {
         script.setSyntax(u';', QChar(), c.suppress);

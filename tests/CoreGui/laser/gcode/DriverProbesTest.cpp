@@ -21,7 +21,7 @@ public:
 
     void LoadConnectionSettings(Connection* transport) override
     {
-        m_log << QStringLiteral("load %1").arg(transport ? transport->GetKind() : -1);
+        m_log << QStringLiteral("load %1").arg(transport ? connectionKindNumber(transport->GetKind()) : -1);
     }
     void ApplySettings(UserDevice* record) override
     {

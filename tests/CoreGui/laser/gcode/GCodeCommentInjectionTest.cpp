@@ -50,7 +50,7 @@ QList<Writer> everyWriter()
             writers.append({kind->name, {}, {}});
             continue;
         }
-        for (int dialect = 0; dialect <= DialectLast; ++dialect) {
+        for (const GCodeDialect dialect : allGCodeDialects()) {
             for (const char* comments : {";", "()"})
                 writers.append({kind->name, customGCodeDialectId(dialect), QString::fromLatin1(comments)});
         }
@@ -132,7 +132,7 @@ protected:
 TEST_F(GCodeCommentInjectionTest, ALayerNameNeverBecomesACommand)
 {
     const QList<Writer> writers = everyWriter();
-    ASSERT_GE(writers.size(), 16 + 2 * (DialectLast + 1));
+    ASSERT_GE(writers.size(), 16 + 2 * (gcodeDialectNumber(lastGCodeDialect) + 1));
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.label());
         const QByteArray plain = program(writer, QStringLiteral("C00"));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+// Every stored kind number comes back from its kind; a number without a kind
+// (unused, or -1 for none chosen) has no name and reaches no network.
 TEST(ConnectionKind, NamesAndNetworkKinds)
 {
     struct Case {
@@ -19,15 +21,24 @@ TEST(ConnectionKind, NamesAndNetworkKinds)
         {2, "UDP", "Ethernet or Wifi/UDP", true},  {3, "TCP", "Ethernet or Wifi/TCP", true},
         {4, "TCP_R", "Corvane Bridge", true},      {5, "TCP_PK", "Ethernet or Wifi/TCP Ruida", true},
         {6, "LibUSB", "USB", false},               {7, "", "", false},
-        {8, "HTTP", "Ethernet or Wifi/HTTP", true}, {11, "None", "None", false},
+        {8, "HTTP", "Ethernet or Wifi/HTTP", true}, {9, "", "", false},
+        {10, "", "", false},                       {11, "None", "None", false},
+        {-1, "", "", false},                       {12, "", "", false},
     };
     UserDevice device;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
         device.ConnectionKind = c.kind;
-        EXPECT_EQ(device.usesNetworkConnection(), c.network) << c.kind;
-        EXPECT_EQ(connectionKindName(c.kind), QString::fromLatin1(c.name)) << c.kind;
-        EXPECT_EQ(connectionKindDisplayName(c.kind), QString::fromLatin1(c.display)) << c.kind;
-        EXPECT_EQ(isNetworkConnectionKind(c.kind), c.network) << c.kind;
+        EXPECT_EQ(device.usesNetworkConnection(), c.network);
+        EXPECT_EQ(connectionKindName(c.kind), QString::fromLatin1(c.name));
+        EXPECT_EQ(connectionKindDisplayName(c.kind), QString::fromLatin1(c.display));
+        const std::optional<ConnectionKind> kind = connectionKindFromNumber(c.kind);
+        ASSERT_EQ(kind.has_value(), *c.name != '\0');
+        if (!kind)
+            continue;
+        EXPECT_EQ(connectionKindNumber(*kind), c.kind);
+        EXPECT_EQ(connectionKindName(*kind), QString::fromLatin1(c.name));
+        EXPECT_EQ(isNetworkConnectionKind(*kind), c.network);
     }
 }
 
@@ -41,9 +52,9 @@ TEST(Connection, NoneAndSerialKindsAreLocalAndNameless)
         EXPECT_TRUE(connection->GetName().isEmpty());
     }
     EXPECT_FALSE(isNetworkConnection(nullptr));
-    EXPECT_EQ(none.GetKind(), 11);
-    EXPECT_EQ(async.GetKind(), 0);
-    EXPECT_EQ(sync.GetKind(), 0);
+    EXPECT_EQ(none.GetKind(), ConnectionKind::None);
+    EXPECT_EQ(async.GetKind(), ConnectionKind::Serial);
+    EXPECT_EQ(sync.GetKind(), ConnectionKind::Serial);
 }
 
 TEST(Connection, NoneNeverConnects)

@@ -46,7 +46,7 @@ TEST(ConnectionType, CreateConnectionMakesEachKindFromTheSameRows)
     for (int kind : {0, 1, 2, 3, 4, 5, 6, 8, 11}) {
         const std::unique_ptr<Connection> connection = createConnection(kind, false);
         ASSERT_TRUE(connection) << kind;
-        EXPECT_EQ(connection->GetKind(), kind);
+        EXPECT_EQ(connectionKindNumber(connection->GetKind()), kind);
         EXPECT_EQ(connectionKindName(kind), findConnectionType(kind)->storedName());
         EXPECT_EQ(connectionKindNames().kindOfName(connectionKindName(kind)), std::optional<int>(kind));
     }
@@ -62,7 +62,7 @@ namespace {
 class CountingConnection : public Connection_None
 {
 public:
-    int GetKind() const override { return 3; }
+    ConnectionKind GetKind() const override { return ConnectionKind::TCP; }
     bool IsConnected() override { return connected; }
     bool Connect(int timeoutMs) override
     {

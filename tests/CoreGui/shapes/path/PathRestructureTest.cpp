@@ -267,7 +267,7 @@ TEST(PathRestructure, ArcByHeightOfHalfTheChordIsAHalfCircle)
 TEST(PathRestructure, StraightLeadsExtendTheEndChords)
 {
     PathGeometry g = polyline({{0, 0}, {10, 0}, {10, 10}});
-    addLeads(g, XForm(), 0, {true, true, 2.0f, 0.0f, 0}, 0.05f);
+    addLeads(g, XForm(), 0, {true, true, 2.0f, 0.0f, LeadStyle::Line}, 0.05f);
     ASSERT_EQ(g.prims.size(), 4);
     EXPECT_EQ(g.startPos(0), Point2(-2, 0));
     EXPECT_EQ(g.prims[0].p1, g.prims[1].p0);
@@ -278,7 +278,7 @@ TEST(PathRestructure, ArcLeadsMeetThePathAlongItsDirection)
 {
     PathGeometry g = polyline({{0, 0}, {10, 0}, {10, 10}});
     constexpr float length = 3.0f;
-    addLeads(g, XForm(), 1.0f, {true, true, length, 30.0f, 1}, 0.001f);
+    addLeads(g, XForm(), 1.0f, {true, true, length, 30.0f, LeadStyle::Arc}, 0.001f);
     // Lead-in: ends at (0, 0) arriving along +x.
     int k = 0;
     while (g.endPos(k) != Point2(0, 0))
@@ -292,7 +292,7 @@ TEST(PathRestructure, ArcLeadsMeetThePathAlongItsDirection)
     EXPECT_NEAR(inLength, length, 0.01);
     // The arc starts on the side of the straight lead of the same angle.
     PathGeometry straight = polyline({{0, 0}, {10, 0}, {10, 10}});
-    addLeads(straight, XForm(), 1.0f, {true, false, length, 30.0f, 0}, 0.001f);
+    addLeads(straight, XForm(), 1.0f, {true, false, length, 30.0f, LeadStyle::Line}, 0.001f);
     EXPECT_LT(straight.startPos(0).y, -1.0f) << "a positive area turns the angle";
     EXPECT_LT(g.startPos(0).y, -0.5f);
     // Lead-out: leaves (10, 10) along +y.
