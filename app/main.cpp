@@ -180,6 +180,8 @@ int main(int argc, char* argv[])
     applyEnvironmentSettings();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QVApplication app(argc, argv);
+    // Our icon plug-in (plugins/iconengines/ beside the binary) goes ahead of the toolkit's own engines.
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
     installCrashHandler(defaultCrashLogPath(), defaultCrashNotePath());
     // The global record is created here, on the GUI thread, once the
     // application object exists.

@@ -5,7 +5,9 @@
 // written as a machine file. Reports the seconds of each stage and of the
 // whole road, the rapid travel (mm), bytes and lines of the written program
 // and the peak memory of the process (MB); the road should take well under
-// one second.
+// one second. The S0 that every GRBL job rapid carries where the power in
+// force may be above 0 costs 20,996 bytes of 2,321,543 (0.9 %) and no line:
+// 2,300,547 bytes without it, 121,717 lines either way (2026-12-19).
 #include "ScatterDrawing.h"
 #include "ScatterJob.h"
 #include "job/MachineFile.h"

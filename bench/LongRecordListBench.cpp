@@ -2,6 +2,17 @@
 // library index in random name order, a device profile of unnamed devices
 // (every one but the first needs a "Name (n)" counter) and a cut library of
 // one entry per material. Each should load or save in well under a second.
+//
+// Measured 2026-12-19, Release build, median of 3 repetitions, on a shared
+// 15-core machine under a load average of about 29 (so upper bounds):
+//   BM_LoadArtLibrary/200000/1 (random order)   770 ms
+//   BM_LoadArtLibrary/200000/0 (name order)     178 ms
+//   BM_ImportUnnamedDevices/4000                 71 ms
+//   BM_SaveCutLibrary/40000 (18.6 MB file)      539 ms
+//   BM_LoadCutLibrary/40000                     859 ms
+// Before the bulk sort, the set of taken names and the one-walk save (the
+// same machine, load average about 15): 21.2 s, 1.40 s, 48.9 s, 127-163 s
+// and 0.90 s.
 #include "BenchApplication.h"
 #include "prefs/Preferences.h"
 #include "cutsettings/CutLibrary.h"

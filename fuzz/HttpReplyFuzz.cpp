@@ -2,6 +2,7 @@
 
 #include "FakeCubiioServer.h"
 
+#include "base/HttpRequestLimits.h"
 #include "laser/gcode/ProtocolCubiioWorker.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
 
@@ -52,6 +53,13 @@ QList<QByteArray> seeds()
         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"succe\r\n9\r\nss\":true}\r\n0\r\n\r\n",
         "HTTP/1.0 200 OK\r\n\r\n{\"success\":true}",
         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/elsewhere\r\nContent-Length: 0\r\n\r\n",
+        // Past the body cap (maxHttpBodyBytes): a length stated one byte above
+        // it, and a chunk that says it is as long. Inputs of libFuzzer's sizes
+        // never carry 16 MiB, so the stated sizes are what reach the refusal.
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+            QByteArray::number(maxHttpBodyBytes + 1) + "\r\n\r\n{\"success\":true}",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(maxHttpBodyBytes + 1, 16) +
+            "\r\n{\"success\":true}",
     };
 }
 

@@ -68,5 +68,6 @@ private:
     QMap<QString, QString> m_index;
     bool m_loaded = false;
     Core_Downloader* m_downloader;
+    // hook-default: the desktop's browser
     UrlOpener m_opener;
 };

@@ -1,5 +1,6 @@
 #include "base/FileContents.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -49,6 +50,22 @@ std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
+bool commitSaveFile(QSaveFile& file)
+{
+    // A failed chmod of the new file is no reason to keep the old content, as
+    // in replaceFileContents; a failed write is. Not cancelled here, so the
+    // reason stays in errorString() for the caller's message.
+    if (!file.flush()) {
+        // A write cut short leaves no reason; the next attempt meets the
+        // error itself (disk full, file too large).
+        file.flush();
+        return false;
+    }
+    if (file.error() == QFileDevice::WriteError || file.error() == QFileDevice::ResourceError)
+        return false;
+    return file.commit();
+}
+
 bool replaceFileContents(const QString& path, const QByteArray& bytes,
                          std::optional<QFileDevice::Permissions> permissions)
 {
@@ -59,7 +76,9 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes,
     }
     if (permissions)
         file.setPermissions(*permissions);
-    if (file.write(bytes) != bytes.size()) {
+    // The toolkit's commit ignores a failure of its last buffered write (Qt
+    // 6.4), so a full disk would rename a cut-short file: flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         qWarning().noquote() << "Cannot write" << path << ":" << file.errorString();
         file.cancelWriting();
         return false;
@@ -69,4 +88,22 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes,
         return false;
     }
     return true;
+}
+
+void fileMd5Hex(const QString& path, QString& digest)
+{
+    QFile file(path);
+    if (!openRegularFile(file))
+        return;
+    constexpr qint64 chunkBytes = 10240;
+    const qint64 size = file.size();
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    for (qint64 done = 0; done < size;) {
+        const QByteArray chunk = file.read(std::min(chunkBytes, size - done));
+        if (chunk.isEmpty())
+            break;
+        md5.addData(chunk);
+        done += chunk.size();
+    }
+    digest = QString::fromLatin1(md5.result().toHex());
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFile;
+class QSaveFile;
 
 #include <optional>
 
@@ -23,9 +24,24 @@ bool openRegularFile(QFile& file, QIODevice::OpenMode mode = QIODevice::ReadOnly
 // missing, unreadable, special or oversized file.
 std::optional<QByteArray> readFileContents(const QString& path, qint64 maxBytes);
 
+// Commits a QSaveFile that was written through: flushes it first and refuses
+// when a write failed, since the toolkit's commit ignores a failure of its
+// last buffered write (Qt 6.4) and would rename a file a full disk cut short.
+// False when the new file did not replace the old one, which then stays as it
+// was; errorString() says why, and the unfinished copy is removed when the
+// QSaveFile is destroyed (or by cancelWriting()). A large write the disk cuts
+// short returns its count without an error: callers still compare counts.
+bool commitSaveFile(QSaveFile& file);
+
 // Replaces the file by write-and-rename: a reader sees the old or the new
 // content, never a part, and on any failure the old file stays. With
 // permissions, the new file gets them before it takes the name. False, with a
 // warning naming the file, when anything fails.
 bool replaceFileContents(const QString& path, const QByteArray& bytes,
                          std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// Sets digest to the MD5 digest of the file's content as 32 lower-case hex
+// digits (the "Hash" of an upload). A file that cannot be opened as a
+// regular file leaves digest as it was; one that shrinks while it is read is
+// digested up to its end, one that grows up to its size at the start.
+void fileMd5Hex(const QString& path, QString& digest);

@@ -40,6 +40,7 @@ private:
     void updateReleased(bool inputOn);
     void log(const QString& message) const;
 
+    // hook-default: the steady clock
     Clock clock;
     qint64 startedAt = 0;
 };

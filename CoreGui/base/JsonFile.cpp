@@ -1,5 +1,7 @@
 #include "base/JsonFile.h"
 
+#include "base/FileContents.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
@@ -71,7 +73,7 @@ bool JsonFile::save(const QString& newPath)
         return false;
     }
     const QByteArray bytes = jsonTextFromVariant(value, true).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         errorText = QStringLiteral("Unable to write file: %1\n%2").arg(path, file.errorString());
         return false;
     }

@@ -48,6 +48,7 @@ private:
     QList<std::shared_ptr<MemoryDiagnosticEntry>> activeSentinels;
     qint64 activeCounter = 0;
     QTimer selfTestTimer;
+    // hook-default: the global generator
     std::function<quint32()> randomDraw;
     bool reportAtExit;
     bool selfTest;

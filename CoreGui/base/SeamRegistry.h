@@ -28,3 +28,15 @@ struct HookState {
     bool installed;
 };
 QStringList hookGaps(const char* record, std::initializer_list<HookState> hooks);
+
+// An object whose owner installs hooks in it says which are empty. The main
+// window's start-up check asks every object of its tree that is one, so a
+// widget or service added to the window is checked without a list to extend.
+class HookRecord
+{
+public:
+    virtual QStringList emptyHooks() const = 0;
+
+protected:
+    ~HookRecord() = default;
+};

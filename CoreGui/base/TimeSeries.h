@@ -51,6 +51,7 @@ public:
     const int id;
     const QString name;
     QString label;         // guarded by the store's mutex
+    // hook-given: by the code that registers the series
     ValueFormat valueFormat;
     TimeStatistics* owner = nullptr; // guarded by the store's mutex; null once removed
 

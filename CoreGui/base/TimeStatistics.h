@@ -23,6 +23,7 @@ struct CommandEvent {
     Metric series; // held until the command has run
     double value = 0;
     qint64 timeMs = 0;
+    // hook-given: the queued command's own work
     std::function<void()> function;
 };
 

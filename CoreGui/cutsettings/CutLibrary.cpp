@@ -1,5 +1,6 @@
 #include "cutsettings/CutLibrary.h"
 
+#include "base/FileContents.h"
 #include "cutsettings/CutSettingXml.h"
 
 #include <QDir>
@@ -291,7 +292,7 @@ bool CutLibrary::save(const QString& path)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         qCWarning(lcCutLibrary).noquote() << "Couldn't replace the library file" << path << file.errorString();
         return false;
     }

@@ -80,6 +80,7 @@ private:
     void readEntry(class QXmlStreamReader& reader, const QString& material);
     void writeEntry(class QXmlStreamWriter& writer, const CutLibraryEntry& entry) const;
 
+    // hook-default: the library's own write
     FileWriter fileWriter;
 };
 

@@ -19,6 +19,7 @@ class UserDeviceCamera;
 // The connection registry as the device record sees it: the kind number of a
 // registered name, and the name of a registered kind (empty when the kind is
 // not registered).
+// hook-given: kindOfName and nameOfKind, by each reader's caller
 struct ConnectionKindNames {
     std::function<std::optional<int>(const QString& name)> kindOfName;
     std::function<QString(int kind)> nameOfKind;

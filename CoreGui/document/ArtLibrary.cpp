@@ -1,5 +1,6 @@
 #include "document/ArtLibrary.h"
 
+#include "base/FileContents.h"
 #include "base/BoundedInflate.h"
 #include "base/NaturalCompare.h"
 
@@ -268,7 +269,7 @@ bool ArtLibrary::writeTo(const QString& target)
         writeIndexRecord(stream, entry);
     // Verify the layout before the new file replaces the old one.
     const qint64 expectedSize = indexOffset + qint64(written.size()) * indexRecordSize;
-    if (stream.status() != QDataStream::Ok || out.pos() != expectedSize || !out.commit()) {
+    if (stream.status() != QDataStream::Ok || out.pos() != expectedSize || !commitSaveFile(out)) {
         qWarning().noquote() << "Unable to write art library" << target << out.errorString();
         out.cancelWriting();
         return false;
@@ -379,6 +380,14 @@ int ArtLibrary::listIndex() const
     return findArtLibraryIndex(path);
 }
 
+qint64 ArtLibrary::pendingSize() const
+{
+    qint64 size = pending.size() + dropNames.size();
+    for (const ArtLibraryPending& added : pending)
+        size += added.preview.size() + qint64(added.data.size());
+    return size;
+}
+
 int artLibraryCount()
 {
     return int(openArtLibraries().size());
@@ -457,4 +466,15 @@ bool reloadChangedArtLibraries()
 void clearArtLibraries()
 {
     openArtLibraries().clear();
+}
+
+bool unloadArtLibrary(const QString& path)
+{
+    const ArtLibrary* library = findArtLibraryByPath(path);
+    auto& list = openArtLibraries();
+    const auto it = std::find_if(list.begin(), list.end(), [library](const auto& open) { return open.get() == library; });
+    if (!library || it == list.end())
+        return false;
+    list.erase(it);
+    return true;
 }

@@ -82,6 +82,10 @@ public:
     bool readEntryPreview(int index, QByteArray& out) const;
 
     int listIndex() const;
+    // How much the next rewrite has to carry from memory: the pending
+    // entries, the names to drop and the bytes of both blocks of every
+    // pending entry. The import rewrites once this passes its threshold.
+    qint64 pendingSize() const;
 
     // The name as the index can hold it: up to the first zero unit, at most
     // 52 UTF-16 units, never ending in half a surrogate pair.
@@ -112,5 +116,9 @@ bool loadArtLibrary(const QString& path);
 // Loads again every library whose file changed since it was last read or written.
 bool reloadChangedArtLibraries();
 void clearArtLibraries();
+// Drops the loaded library that findArtLibraryByPath finds, unsaved changes
+// and all; the others keep their order. False, with nothing changed, when no
+// loaded library matches.
+bool unloadArtLibrary(const QString& path);
 // The list the functions above keep, in the global state record.
 std::vector<std::unique_ptr<ArtLibrary>>& openArtLibraries();

@@ -218,4 +218,5 @@ private:
 // global state record only points to it. Setting it also makes it the image
 // shapes' current document.
 ProjectDocument* currentDocument();
+// hook-default: none while no project is open
 void setCurrentDocument(ProjectDocument* document);

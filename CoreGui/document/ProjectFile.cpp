@@ -1,5 +1,6 @@
 #include "document/ProjectFile.h"
 
+#include "base/FileContents.h"
 #include "CorvaneVersion.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectRecordUtils.h"
@@ -57,7 +58,7 @@ ProjectFileResult saveProjectFile(ProjectDocument& doc, const QString& path, con
         file.cancelWriting();
         return {false, QCoreApplication::translate("ProjectDocument", "Could not write the project file.")};
     }
-    if (!file.commit())
+    if (!commitSaveFile(file))
         return {false, file.errorString()};
     doc.loadIncomplete = false;
     return {true, {}};

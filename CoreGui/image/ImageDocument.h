@@ -17,4 +17,5 @@ public:
 
 // The current document, or none. GUI thread only.
 ImageDocument* currentImageDocument();
+// hook-default: none while no project is open
 void setCurrentImageDocument(ImageDocument* document);

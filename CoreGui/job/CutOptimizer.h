@@ -93,6 +93,7 @@ public:
     bool mirrorY = false;
     // The outermost group (or the shape itself) a path came from, for the
     // group key; none for a path without a source.
+    // hook-given: an option of the caller
     std::function<Shape*(Shape* path)> topLevelOf;
     // The scored tour is shortened by local search where travel is all the
     // score weighs (CutOrderImprover); off, it stands as scored.

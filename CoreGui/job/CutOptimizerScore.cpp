@@ -38,6 +38,10 @@ constexpr qsizetype relationsPerCut = 64;
 constexpr double entriesPerCell = 20.0;
 constexpr int minCellsPerAxis = 64;
 constexpr int maxCellsPerAxis = 1024;
+// A clump's square holds about this many paths: in a dense drawing it
+// shrinks below clumpStep, so that each pick scores a few dozen paths, not a
+// share of the whole drawing.
+constexpr float pathsPerClump = 16.0f;
 
 int sign(float v)
 {
@@ -138,6 +142,7 @@ private:
     bool query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out);
     bool coversIndex(const Point2& centre, float r, const Rect2& bandRect) const;
     void grow(float& r, Rect2& bandRect) const;
+    void sizeClump(qsizetype paths);
     bool has(int flag) const { return (opt.flags & flag) != 0; }
     QList<Shape*> collectCandidates();
     void markReady();
@@ -156,6 +161,7 @@ private:
     QHash<const Shape*, Candidate*> candidateOf;
     SpatialQuery index{minCellsPerAxis};
     SpatialEntrySet found;
+    float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
     int picks = 0;
     int queries = 0;
     qint64 searchNs = 0;
@@ -447,8 +453,17 @@ bool ScoreTour::coversIndex(const Point2& centre, float r, const Rect2& bandRect
     const Rect2& b = index.bounds();
     if (has(CutOptimizer::ByDirection))
         return bandRect.contains(b);
-    const float half = clumpStep / 2 * r;
+    const float half = clumpHalf * r;
     return Rect2(centre.x - half, centre.y - half, 2 * half, 2 * half).contains(b);
+}
+
+void ScoreTour::sizeClump(qsizetype paths)
+{
+    const Rect2& b = index.bounds();
+    const double perPath = double(b.w) * double(b.h) / double(std::max<qsizetype>(paths, 1));
+    const double half = 0.5 * std::sqrt(double(pathsPerClump) * perPath);
+    if (half > 0.0 && std::isfinite(half))
+        clumpHalf = std::min(clumpStep / 2, float(half));
 }
 
 void ScoreTour::grow(float& r, Rect2& bandRect) const
@@ -475,7 +490,7 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     if (has(CutOptimizer::ByDirection))
         index.queryRect(bandRect, found);
     else
-        index.queryRadius(centre, clumpStep / 2 * r, found);
+        index.queryRadius(centre, clumpHalf * r, found);
     searchNs += t.nsecsElapsed();
     t.restart();
     out.clear();
@@ -649,6 +664,7 @@ void ScoreTour::run()
     QElapsedTimer total;
     total.start();
     buildIndex(indexed);
+    sizeClump(indexed.size());
 
     const Rect2 b = index.bounds();
     const Point2& d = opt.preferredDirection;

@@ -87,13 +87,13 @@ void CutPlanOrder::addContainmentEdges(PathTree& tree, int base)
             candidates.append(s);
         }
     }
-    tree.clear();
     tree.nestingSettings.clear();
     for (CutSetting* c : std::as_const(plan.layerCopies)) {
         if (c->builderMark)
             tree.nestingSettings.insert(c);
     }
-    tree.build(candidates, plan.hasOption(CutPlan::ByLayerTree), true, false, plan.progress.get(), base + 500, base + 999);
+    // Mostly the tree of the block as it stands: then it is kept, not built again.
+    tree.rebuild(candidates, plan.hasOption(CutPlan::ByLayerTree), true, false, plan.progress.get(), base + 500, base + 999);
     for (const PathTreeNode* n : std::as_const(tree.nodes)) {
         if (n->parent)
             plan.graph.addEdge(n->parent->shape, DependencyGraph::Cut, n->shape, DependencyGraph::Cut);

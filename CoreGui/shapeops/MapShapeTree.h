@@ -19,6 +19,7 @@ class Shape;
 // coordinates and the shape's world transform, and returns a new path in
 // world coordinates (or none). Results are new shapes owned by the caller,
 // with the source's layer, cut-order priority and power scale.
+// hook-given: mapBitmap and mapOutline, by each caller
 struct ShapeTreeMapping {
     bool mapBitmaps = false;
     std::function<Shape*(BitmapShape&)> mapBitmap;

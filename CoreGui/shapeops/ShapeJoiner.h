@@ -59,6 +59,7 @@ public:
     std::unique_ptr<ProgressReporter> progress; // while joining
     QSet<Shape*> created;  // joined paths not yet handed to the document (owned)
     QSet<Shape*> consumed; // input paths merged into a new path
+    // hook-given: by the caller; none never cancels
     CancelCheck cancelCheck;
 
     // What run() leaves for the caller that records the change.

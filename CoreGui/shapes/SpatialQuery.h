@@ -77,6 +77,7 @@ public:
     // When set, each shape's mode in place of build's: one list can mix paths
     // found by every vertex with paths found by their ends. It must give a
     // shape the same mode when it is removed as when it was inserted.
+    // hook-given: an option of the caller
     std::function<int(const Shape*)> modeOf;
 
 private:

@@ -13,6 +13,7 @@
 qint64 undoClockMs();
 
 // Replaces the clock; an empty function restores the monotonic default.
+// hook-default: the monotonic clock
 void setUndoClock(std::function<qint64()> clock);
 
 // How far apart two consecutive edits may be and still merge into one entry.

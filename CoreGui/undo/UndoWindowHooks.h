@@ -9,6 +9,7 @@ class TextFont;
 // with it) and switching the canvas tool. The main window installs them;
 // without one the commands skip the call.
 
+// hook-default: none, as the program keeps no list of recent fonts yet
 void setUndoRecentFontSink(std::function<void(const TextFont&)> sink);
 void offerPendingRecentFont(const TextFont& font);
 

@@ -1,5 +1,6 @@
 #include "arrange/NestingSvgWriter.h"
 
+#include "base/FileContents.h"
 #include "io/SvgTranslator.h"
 
 #include "shapes/path/PathShape.h"
@@ -19,5 +20,5 @@ bool writeNestingSvg(const QString& path, const QList<PathShape*>& outlines, con
     SVGTranslator writer;
     writer.writeIds = true;
     writer.keepFillShapes = true;
-    return writer.Export(shapes, &file) && file.commit();
+    return writer.Export(shapes, &file) && commitSaveFile(file);
 }

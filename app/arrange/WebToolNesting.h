@@ -24,6 +24,7 @@ struct NestEnvironment {
     // The web tool's page, the preference "NestingWebToolAddress"; opened
     // through openWebAddress (web pages only).
     QString toolAddress;
+    // hook-given: by the job panel, with its nesting SVG writer
     SvgWriter writeSvg; // none: the export cannot run
     float tolerance = 0.05f; // curve flattening of the outlines
     qint64 maxReturnedBytes = 50LL * 1024 * 1024;

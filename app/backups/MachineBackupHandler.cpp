@@ -1,5 +1,6 @@
 #include "backups/MachineBackupHandler.h"
 
+#include "base/FileContents.h"
 #include "backups/BackupFolders.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ bool MachineBackupHandler::writeBackup(const QByteArray& content, const QDateTim
     if (QFileInfo::exists(path))
         return true; // taken within the same second: the earlier state stays
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !commitSaveFile(file)) {
         error = file.errorString();
         return false;
     }

@@ -137,6 +137,15 @@ EditWindow::~EditWindow()
         canvasInstance() = nullptr;
 }
 
+QStringList EditWindow::emptyHooks() const
+{
+    return hookGaps("EditWindow", {{"deleteCommand", bool(deleteCommand)},
+                                   {"cornerRadius", bool(cornerRadius)},
+                                   {"showCornerRadiusControls", bool(showCornerRadiusControls)},
+                                   {"moveLaserHead", bool(moveLaserHead)},
+                                   {"targetOverlay", bool(targetOverlay)}});
+}
+
 // ---- view -----------------------------------------------------------------
 
 void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)

@@ -6,6 +6,7 @@
 #include "canvas/ViewTransform.h"
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
+#include "base/SeamRegistry.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -25,7 +26,7 @@ class UITool;
 // document in millimetres with y up, zooms and pans, and hands mouse and
 // keys to the current tool. Main-window commands reach it through the
 // calls below; it learns of document changes through projectChanged.
-class EditWindow : public QWidget
+class EditWindow : public QWidget, public HookRecord
 {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
 
     explicit EditWindow(QWidget* parent = nullptr);
     ~EditWindow() override;
+    // The hooks the window installs (deletion, the tools' requests, the
+    // print-and-cut targets), for its start-up check.
+    QStringList emptyHooks() const override;
 
     // View. One zoom command or zoom key scales by ZoomStep.
     static constexpr double ZoomStep = 1.25;
@@ -195,7 +199,7 @@ private:
     float overlayAlpha = 1.0f;
     DebugDrawing debug;
     OverlayPainter targetOverlay;
-    JobBounds jobBounds;
+    JobBounds jobBounds; // hook-default: none, no job outline drawn (nothing in the program installs one yet)
     bool mainWindowBusy = false;
 };
 

@@ -8,6 +8,8 @@ class AppContext;
 // yet is shown disabled and never runs.
 struct CommandRow {
     const char* actionName = nullptr;
+    // Null: the feature that owns the command connects the action itself; the
+    // row keeps only its enable state and help topic.
     void (*run)(AppContext& context) = nullptr;
     // Null: enabled whenever the row is built.
     bool (*enabled)(const AppContext& context) = nullptr;

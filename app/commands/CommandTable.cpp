@@ -1,11 +1,46 @@
 #include "commands/CommandTable.h"
 
+#include "commands/CommandConditions.h"
+#include "commands/Commands.h"
+
 #include <QAction>
+#include <QPointer>
+#include <QToolBar>
 #include <QWidget>
+
+namespace {
+
+// The dynamic property by which an action knows the table that connected it.
+const char* const tableProperty = "corvaneCommandTable";
+
+// The actions whose rows say their work is not built, over all the window's rows.
+bool unbuiltCommand(const QString& actionName)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const CommandRow& row : windowCommands())
+            if (!row.built)
+                set.insert(QString::fromLatin1(row.actionName));
+        return set;
+    }();
+    return names.contains(actionName);
+}
+
+} // namespace
 
 CommandTable::CommandTable(AppContext& context, QList<CommandRow> rows, QObject* parent)
     : QObject(parent), context(context), rows(std::move(rows))
 {
+}
+
+void setCommandEnabled(QAction* action, bool enabled)
+{
+    if (!action)
+        return;
+    if (auto table = action->property(tableProperty).value<QPointer<CommandTable>>())
+        table->setEnabled(action, enabled);
+    else
+        action->setEnabled(enabled && !unbuiltCommand(action->objectName()));
 }
 
 void CommandTable::connectActions(const QWidget& window)
@@ -18,6 +53,7 @@ void CommandTable::connectActions(const QWidget& window)
             continue;
         }
         actions.insert(name, found);
+        found->setProperty(tableProperty, QVariant::fromValue(QPointer<CommandTable>(this)));
         // The row lives as long as the table, which outlives the connection.
         connect(found, &QAction::triggered, this, [this, &row] { run(row); });
     }
@@ -26,11 +62,55 @@ void CommandTable::connectActions(const QWidget& window)
 
 void CommandTable::refreshStates()
 {
-    for (const CommandRow& row : std::as_const(rows)) {
-        QAction* found = actions.value(QString::fromLatin1(row.actionName));
-        if (found)
-            found->setEnabled(row.built && (!row.enabled || row.enabled(context)));
+    forgetSelectionSummary();
+    for (const CommandRow& row : std::as_const(rows))
+        if (QAction* found = actions.value(QString::fromLatin1(row.actionName)))
+            applyState(row, found);
+}
+
+void CommandTable::applyState(const CommandRow& row, QAction* action) const
+{
+    const QString name = QString::fromLatin1(row.actionName);
+    action->setEnabled(row.built && !disabledOutside.contains(name) && (!row.enabled || row.enabled(context)));
+}
+
+void CommandTable::setEnabled(QAction* action, bool enabled)
+{
+    if (!action)
+        return;
+    const CommandRow* found = row(action->objectName());
+    if (!found) {
+        action->setEnabled(enabled);
+        return;
     }
+    if (enabled)
+        disabledOutside.remove(action->objectName());
+    else
+        disabledOutside.insert(action->objectName());
+    forgetSelectionSummary();
+    applyState(*found, action);
+}
+
+bool CommandTable::isPending(const QString& actionName) const
+{
+    const CommandRow* found = row(actionName);
+    return found && !found->built;
+}
+
+QList<CommandTable::HelpButton> CommandTable::helpButtons() const
+{
+    QList<HelpButton> buttons;
+    for (const CommandRow& row : rows) {
+        QAction* found = row.helpTopic ? actions.value(QString::fromLatin1(row.actionName)) : nullptr;
+        if (!found)
+            continue;
+        // Every tool bar that shows the action has a button for it.
+        for (QObject* owner : found->associatedObjects())
+            if (auto* bar = qobject_cast<QToolBar*>(owner))
+                if (QWidget* button = bar->widgetForAction(found))
+                    buttons.append({QString::fromLatin1(row.helpTopic), button});
+    }
+    return buttons;
 }
 
 const CommandRow* CommandTable::row(const QString& actionName) const
@@ -41,9 +121,19 @@ const CommandRow* CommandTable::row(const QString& actionName) const
     return nullptr;
 }
 
+bool CommandTable::runCommand(const QString& actionName)
+{
+    const CommandRow* found = row(actionName);
+    if (!found)
+        return false;
+    run(*found);
+    return true;
+}
+
 void CommandTable::run(const CommandRow& row)
 {
     // A shortcut or a menu may still reach an action whose state is stale.
+    forgetSelectionSummary();
     if (!row.built || !row.run || (row.enabled && !row.enabled(context)))
         return;
     row.run(context);

@@ -3,6 +3,15 @@
 QList<CommandRow> windowCommands()
 {
     QList<CommandRow> rows;
-    // Each area appends its rows here: rows += editCommands(); ...
+    rows += editCommands();
+    rows += selectCommands();
+    rows += clipboardCommands();
+    rows += arrangeCommands();
+    rows += shapeCleanupCommands();
+    rows += toolCommands();
+    rows += viewCommands();
+    rows += dialogCommands();
+    rows += featureCommandStates();
+    rows += pendingCommands();
     return rows;
 }

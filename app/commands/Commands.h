@@ -7,3 +7,18 @@
 // The window's command table, by area. Each area's rows and handlers (free
 // functions over AppContext) live in its own file of this folder.
 QList<CommandRow> windowCommands();
+
+// The areas, in the order windowCommands joins them.
+QList<CommandRow> editCommands();
+QList<CommandRow> selectCommands();
+QList<CommandRow> clipboardCommands();
+QList<CommandRow> arrangeCommands();
+QList<CommandRow> shapeCleanupCommands();
+QList<CommandRow> toolCommands();
+QList<CommandRow> viewCommands();
+QList<CommandRow> dialogCommands();
+// Commands a feature controller connects itself; the table keeps their
+// enable states and help topics.
+QList<CommandRow> featureCommandStates();
+// The commands whose work is not built yet: shown disabled, never run.
+QList<CommandRow> pendingCommands();

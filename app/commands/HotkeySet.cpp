@@ -1,6 +1,7 @@
 #include "commands/HotkeySet.h"
 
 #include "base/DebugLogFlag.h"
+#include "base/FileContents.h"
 
 #include <QAction>
 #include <QDebug>
@@ -92,6 +93,20 @@ bool HotkeySet::loadFromFile(const QString& path)
         setShortcut(action, QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText));
     }
     return true;
+}
+
+bool HotkeySet::saveHotkeysToFile(const QString& path) const
+{
+    QJsonObject changes;
+    for (QAction* action : registeredActions) {
+        const QKeySequence current = action->shortcut();
+        const auto recorded = defaultShortcuts.constFind(action);
+        const bool hasDefault = recorded != defaultShortcuts.cend();
+        if (hasDefault ? current == *recorded : current.isEmpty())
+            continue;
+        changes.insert(action->objectName(), current.toString(QKeySequence::PortableText));
+    }
+    return replaceFileContents(path, QJsonDocument(changes).toJson(QJsonDocument::Indented));
 }
 
 void HotkeySet::setShortcut(QAction* action, const QKeySequence& sequence)

@@ -27,6 +27,11 @@ public:
     // other action keeps its shortcut. False, with nothing changed, when the
     // file does not open or is no JSON object.
     bool loadFromFile(const QString& path);
+    // Writes the user's changes in the form loadFromFile reads: every action
+    // whose shortcut differs from its default (a cleared default as ""), by
+    // write-and-rename. False, with the old file left as it was, when the
+    // file cannot be written.
+    bool saveHotkeysToFile(const QString& path) const;
     QAction* actionByName(const QString& objectName) const { return actionsByName.value(objectName); }
     // The action that holds exactly this sequence; null for none or an empty sequence.
     QAction* actionByShortcut(const QKeySequence& sequence) const

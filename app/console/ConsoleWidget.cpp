@@ -16,6 +16,11 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+QStringList ConsoleWidget::emptyHooks() const
+{
+    return hookGaps("ConsoleWidget", {{"commandEcho", bool(commandEcho)}});
+}
+
 ConsoleWidget::ConsoleWidget(QWidget* parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("ConsoleWidget"));

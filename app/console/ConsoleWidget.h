@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SeamRegistry.h"
+
 #include <QDockWidget>
 
 #include <functional>
@@ -13,7 +15,7 @@ class QPlainTextEdit;
 // to the controller. Without "Show all" (verbose), the recurring pair of a
 // status query and its reply stays one last line that is updated in place.
 // GUI thread only: driver threads reach it through the window's message queue.
-class ConsoleWidget : public QDockWidget
+class ConsoleWidget : public QDockWidget, public HookRecord
 {
     Q_OBJECT
 public:
@@ -32,6 +34,7 @@ public:
     // Where a typed command is reported before it is sent (a level-0 message
     // into the window's queue, so it shows in order with the replies).
     void setEcho(std::function<void(int level, const QString& text)> echo) { commandEcho = std::move(echo); }
+    QStringList emptyHooks() const override;
 
     QPlainTextEdit* textView() const { return teConsole; }
     ConsoleLineEdit* entry() const { return leConsoleEntry; }

@@ -31,9 +31,17 @@ public:
     // Queues a message as a driver would report it: errors raise the
     // console, a status text goes to the status line.
     virtual void showMessage(ProtocolMessageLevel level, const QString& text) = 0;
+    // A command's outcome, highlighted in the status line until the next
+    // status (info: as a note, else as a success), where a plain status
+    // message would pass unseen.
+    virtual void showStatusMessage(const QString& text, bool info) = 0;
     // The parent of the feature's dialogs and message boxes.
     virtual QWidget* dialogParent() const = 0;
     // The selected machine record; null when none is.
     virtual UserDevice* currentDevice() const = 0;
     virtual AutosaveKeeper* autosave() const = 0;
+    // Switches the canvas to the tool (canvas/ToolId.h). The window owns the
+    // switch: it ends the measure dialog and the timed tools with their tool
+    // and checks the tool's action, which the canvas alone cannot.
+    virtual void selectTool(int toolId) = 0;
 };

@@ -57,6 +57,12 @@ CutLibraryWidget::~CutLibraryWidget()
     delete ui;
 }
 
+QStringList CutLibraryWidget::emptyHooks() const
+{
+    return hookGaps("CutLibraryWidget",
+                    {{"selectedLayer", bool(window.selectedLayer)}, {"showStatus", bool(window.showStatus)}});
+}
+
 bool CutLibraryWidget::event(QEvent* event)
 {
     if (event->type() == static_cast<QEvent::Type>(LE_SelectedLayerChanged)) {

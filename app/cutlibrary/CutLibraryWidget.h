@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SeamRegistry.h"
 #include "cutsettings/CutSetting.h"
 
 #include <QDockWidget>
@@ -19,7 +20,7 @@ class CutLibraryWidget;
 // layer, create, edit, duplicate and delete entries, and open, save, create,
 // rename, unload and merge library files. While the library has a file it is
 // written back after every change. GUI thread only.
-class CutLibraryWidget : public QDockWidget
+class CutLibraryWidget : public QDockWidget, public HookRecord
 {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ public:
     ~CutLibraryWidget() override;
 
     void setWindowLinks(WindowLinks links) { window = std::move(links); }
+    QStringList emptyHooks() const override;
 
     // Empty path: asks for the file. A file that cannot be read leaves the
     // current library as it is and is reported (once per device change).

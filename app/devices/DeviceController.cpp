@@ -1,11 +1,14 @@
 #include "devices/DeviceController.h"
+
+#include "base/SeamRegistry.h"
 #include "ui_MainWindow.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/QDeviceComboBox.h"
 #include "dialogs/EditGenericNumberDialog.h"
+#include "job/JobPanel.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
@@ -30,6 +33,7 @@
 #include "laser/transport/UsbDeviceList.h"
 #include "machinehead/ToolModel.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -123,6 +127,11 @@ std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
 }
 
 } // namespace
+
+QStringList DeviceController::emptyHooks()
+{
+    return hookGaps("DeviceController", {{"serialPortSource", bool(serialPortSource)}}) + devices->emptyHooks();
+}
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),
@@ -907,4 +916,66 @@ void DeviceController::on_actionShow_Installed_Firmware_triggered()
     if (vexlarModel(driver) == VexlarModel::VexlarPro)
         command += '\n';
     driver->SendCommand(command, false);
+}
+
+void DeviceController::applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs)
+{
+    Protocol* driver = currentProtocol();
+    const bool comms = driver && driver->AllowsComms();
+    const bool galvo = driver && driver->IsGalvo();
+    // A button is enabled only when its click has a handler: a command that
+    // is not built yet stays disabled.
+    auto setButtonEnabled = [jobs](QAbstractButton* button, bool enabled) {
+        button->setEnabled(enabled && jobs && jobs->handles(button));
+    };
+    const bool saveFile = driver && driver->CanSaveJobFile();
+    const bool storeFiles = driver && driver->CanUploadFiles();
+    ui->pbRunFile->setVisible(!simple && saveFile && comms);
+    setButtonEnabled(ui->pbRunFile, saveFile && comms);
+    ui->pbSaveToUFile->setVisible(saveFile);
+    setButtonEnabled(ui->pbSaveToUFile, saveFile);
+    ui->pbSendFile->setVisible(storeFiles);
+    setButtonEnabled(ui->pbSendFile, storeFiles);
+    ui->cbAskForSentName->setVisible(storeFiles);
+
+    const bool machine = driver && !galvo && comms;
+    if (!machine && moveDock) {
+        moveDock->hide();
+        moveDock->setEnabled(false);
+    }
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{ui->pbOFrame, ui->pbShowLaserPos,
+                                                                           ui->pbFrame, ui->pbPause, ui->pbStop}) {
+        button->setVisible(comms);
+        setButtonEnabled(button, comms);
+    }
+    setCommandEnabled(ui->actionCamera_Calibrate, comms);
+    ui->menuMove_Laser_to_Selection->setEnabled(machine);
+    for (QAction* action : {ui->actionMove_Laser_to_Bottom_of_Selection, ui->actionMove_Laser_to_Selection_Center,
+                            ui->actionMove_Laser_to_Top_of_Selection, ui->actionMove_Laser_to_Left_of_Selection,
+                            ui->actionMove_Laser_to_Lower_Left_of_Selection,
+                            ui->actionMove_Laser_to_Upper_Left_of_Selection,
+                            ui->actionMove_Laser_to_Right_of_Selection,
+                            ui->actionMove_Laser_to_Lower_Right_of_Selection,
+                            ui->actionMove_Laser_to_Upper_Right_of_Selection, ui->actionMove_to_Laser_Position,
+                            ui->actionPosition_Laser}) {
+        setCommandEnabled(action, machine);
+        action->setVisible(machine);
+    }
+    ui->menuPrint_and_Cut->setEnabled(comms && machine);
+    for (QAction* action : {ui->actionPrint_and_Cut, ui->actionCenter_Finder}) {
+        setCommandEnabled(action, comms && machine);
+        action->setVisible(comms && machine);
+    }
+    for (QAction* action : {ui->actionRepeat_Marking, ui->menuCalibrate_Galvo_Lens->menuAction()}) {
+        setCommandEnabled(action, galvo);
+        action->setVisible(galvo);
+    }
+    ui->lsLaserStatus->setVisible(comms);
+    const UserDevice* device = appStartupRecord().device;
+    const bool startAllowed =
+        !(storeFiles && device &&
+          (deviceBool(*device, "DisableStart"_L1, false) || driver->GetDeviceName() == "Vexlar Pro"_L1));
+    ui->pbStart->setVisible(comms && startAllowed);
+    ui->pbHome->setVisible(advanced && comms);
+    ui->pbHomeAlternate->setVisible(!advanced && !galvo);
 }

@@ -13,6 +13,7 @@
 class AppContext;
 class Connection;
 class DockVisibility;
+class JobPanel;
 class Protocol;
 class QCheckBox;
 class QDockWidget;
@@ -50,6 +51,8 @@ public:
     // Connects the form's signals (as the form's binding by name did).
     DeviceController(AppContext& context, const Widgets& widgets, QObject* parent = nullptr);
     ~DeviceController() override;
+    // The hooks the window installs here and in the device selection, for its start-up check.
+    QStringList emptyHooks();
 
     // Releases to "no device"; the window calls it once the project exists.
     void start();
@@ -89,6 +92,12 @@ public:
     // Whether a galvo's external triggers are not polled (no galvo driver).
     bool noTriggerSupport() const { return triggersUnsupported; }
 
+    // The machine's buttons, commands and menus as the driver and the simple
+    // mode allow: job file buttons, framing, pause and stop, the laser
+    // moves, print and cut, the galvo tools, Start and Home; the Move dock
+    // hides without a machine. A job button is enabled only when the job
+    // panel handles it (none before the panel exists).
+    void applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs);
     // The device-dependent job buttons (texts follow the language).
     void applyJobButtons(Protocol* driver, const UserDevice& device);
 

@@ -91,6 +91,7 @@ private:
     void setDeviceButtonsEnabled(bool enabled);
 
     std::unique_ptr<Ui::DevicesDialog> form;
+    // hook-given: by the dialog's maker, from the device wizard seam
     DeviceWizardFactory wizardFactory;
     std::vector<std::unique_ptr<UserDevice>> workingDevices;
     UserDevice* defaultDevice = nullptr;

@@ -204,5 +204,6 @@ private:
     std::array<QIcon, 3> typeIcons;
     std::array<QString, 3> groupTooltips;
     std::array<int, 3> typePaneHeights{};
+    // hook-default: the message boxes
     QuestionHandler questionHandler;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/EULAViewer.h"
 
+#include "base/FileContents.h"
 #include "prefs/Preferences.h"
 #include "base/LaserEvent.h"
 #include "dialogs/AcceptedText.h"
@@ -67,8 +68,9 @@ void EULAViewer::on_pbSave_clicked()
                                                 QStringLiteral("html"));
     if (paths.size() != 1)
         return;
+    const QByteArray bytes = text.toUtf8();
     QSaveFile file(paths.first());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file))
         showWarningMessage(tr("Save EULA"), tr("Save failed") + QStringLiteral(": ") + file.errorString(), false,
                            false, this);
 }

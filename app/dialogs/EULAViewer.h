@@ -27,6 +27,7 @@ public:
     using SavePathChooser = std::function<QStringList(QWidget* parent, const QString& caption,
                                                       const QString& filter, const QString& defaultSuffix)>;
     // Tests install a chooser that answers without a dialog; none restores the default.
+    // hook-default: the file dialog
     static void setSavePathChooser(SavePathChooser chooser);
 
     explicit EULAViewer(QWidget* parent = nullptr);

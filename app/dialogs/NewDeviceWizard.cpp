@@ -1,6 +1,7 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "ui_NewDeviceWizard.h"
 
+#include "base/FileContents.h"
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
 #include "dialogs/GalvoConfigImporters.h"
@@ -106,8 +107,10 @@ QString copyIntoFolder(const QString& source, const QString& folder, const QStri
     if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
         return {};
     const QString target = QDir(folder).absoluteFilePath(name);
+    const QByteArray bytes = in.readAll();
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
+    if (in.error() != QFileDevice::NoError || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+        !commitSaveFile(out))
         return {};
     return target;
 }

@@ -51,6 +51,7 @@ public:
 
     QDialog* window() const { return dialog; }
     // The time the window shows up to (ms since the epoch); tests fix it.
+    // hook-default: the wall clock
     std::function<qint64()> clock;
     const MetricDisplayRow* row(const Metric& metric) const;
 

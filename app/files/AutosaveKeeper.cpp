@@ -1,5 +1,6 @@
 #include "files/AutosaveKeeper.h"
 
+#include "base/FileContents.h"
 #include "context/AppContext.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
@@ -175,7 +176,7 @@ bool AutosaveKeeper::writeCopy(ProjectDocument& document, const QString& path)
     const bool saved = document.SaveProject(file, 1, QString());
     document.FormatVersion = format;
     document.DeviceName = device;
-    return saved && file.commit();
+    return saved && commitSaveFile(file);
 }
 
 bool AutosaveKeeper::writeRecord(const ProjectDocument& document, const QString& path)
@@ -187,9 +188,8 @@ bool AutosaveKeeper::writeRecord(const ProjectDocument& document, const QString&
         return false;
     const bool untitled = document.fileName.isEmpty() || document.fileName == untitledName;
     const QString name = untitled ? untitledName : document.fileName;
-    file.write(name.toUtf8() + '\n');
-    file.write(currentCopy.toUtf8() + '\n');
-    return file.commit();
+    const QByteArray lines = name.toUtf8() + '\n' + currentCopy.toUtf8() + '\n';
+    return file.write(lines) == lines.size() && commitSaveFile(file);
 }
 
 QString AutosaveKeeper::restoreRecordPath() const

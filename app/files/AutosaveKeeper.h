@@ -86,6 +86,7 @@ private:
     void showStatus(const QString& text);
 
     AppContext& context;
+    // hook-default: unset reads the wall clock
     std::function<qint64()> clock;
     QString copies;
     QString records;

@@ -45,6 +45,7 @@ private:
     Submenu build(QMenu* fileMenu, QAction* before, QObject* actionParent, const QString& title);
     static void show(Submenu& submenu, QStringList* list, const char* checking, const char* checked);
 
+    // hook-given: by the menus' maker
     OpenRecent open;
     Submenu projects;
     Submenu templates;

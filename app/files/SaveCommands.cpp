@@ -1,5 +1,6 @@
 #include "files/SaveCommands.h"
 
+#include "base/FileContents.h"
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "files/AutosaveKeeper.h"
@@ -159,7 +160,7 @@ void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, c
         return;
     }
     context.document()->UpdateVariableShapes();
-    const bool written = translator->Export(shapes, &file) && file.commit();
+    const bool written = translator->Export(shapes, &file) && commitSaveFile(file);
     context.document()->UpdateVariableShapes();
     if (!written)
         showSaveFailed(context, path, file.errorString());
@@ -269,7 +270,7 @@ bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)
         prefs->LastExportPath = QFileInfo(target).absolutePath();
     QSaveFile file(target);
     QImageWriter writer(&file, QFileInfo(target).suffix().toLower().toLatin1());
-    const bool written = file.open(QIODevice::WriteOnly) && writer.write(image) && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && writer.write(image) && commitSaveFile(file);
     if (!written) {
         const QString detail = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
         showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, target) +

@@ -1,5 +1,6 @@
 #include "io/SvgLength.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,44 +22,83 @@ bool parseSvgLength(const QString& text, float& value, SvgUnit& unit)
         number = 0.0;
     if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
         return false;
-    static const QString suffixes[] = {QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("in"),
-                                       QStringLiteral("px"), QStringLiteral("pt"), QStringLiteral("pc"),
-                                       QStringLiteral("%")};
-    static const SvgUnit units[] = {SvgUnit::Mm, SvgUnit::Cm, SvgUnit::In, SvgUnit::Px,
-                                    SvgUnit::Pt, SvgUnit::Pc, SvgUnit::Percent};
+    static const std::pair<const char*, SvgUnit> suffixes[] = {
+        {"mm", SvgUnit::Mm},     {"cm", SvgUnit::Cm}, {"in", SvgUnit::In},     {"px", SvgUnit::Px},
+        {"pt", SvgUnit::Pt},     {"pc", SvgUnit::Pc}, {"%", SvgUnit::Percent}, {"Q", SvgUnit::Q},
+        {"em", SvgUnit::Em},     {"ex", SvgUnit::Ex}, {"ch", SvgUnit::Ch},     {"rem", SvgUnit::Rem},
+        {"vw", SvgUnit::Vw},     {"vh", SvgUnit::Vh}, {"vmin", SvgUnit::Vmin}, {"vmax", SvgUnit::Vmax}};
     const QString rest = text.mid(kept);
     unit = SvgUnit::None;
-    for (int i = 0; i < 7; ++i) {
-        if (rest == suffixes[i])
-            unit = units[i];
+    for (const auto& [suffix, suffixUnit] : suffixes) {
+        if (rest == QLatin1String(suffix))
+            unit = suffixUnit;
     }
     value = float(number);
     return true;
 }
 
-float SvgUnitScale::lengthToMm(float n, SvgUnit unit) const
+namespace {
+
+// Millimetres of one absolute unit; 0 for the others.
+float absoluteUnitMm(SvgUnit unit, float mmPerPoint)
 {
     switch (unit) {
-    case SvgUnit::Px:
-        return n * mmPerPixel;
+    case SvgUnit::Mm:
+        return 1.0f;
+    case SvgUnit::Cm:
+        return 10.0f;
+    case SvgUnit::Q:
+        return 0.25f;
+    case SvgUnit::In:
+        return 25.4f;
+    case SvgUnit::Pt:
+        return mmPerPoint;
+    case SvgUnit::Pc:
+        return 12.0f * mmPerPoint;
     default:
-        return userLength(n, unit);
+        return 0.0f;
     }
+}
+
+} // namespace
+
+float SvgUnitScale::lengthToMm(float n, SvgUnit unit) const
+{
+    const float mm = absoluteUnitMm(unit, mmPerPoint);
+    return mm > 0.0f ? n * mm : n * mmPerPixel;
 }
 
 float SvgUnitScale::userLength(float n, SvgUnit unit) const
 {
+    const float mm = absoluteUnitMm(unit, mmPerPoint);
+    return mm > 0.0f ? n * mm / mmPerUser : n;
+}
+
+float SvgUnitScale::toUser(float n, SvgUnit unit, SvgAxis axis, const SvgLengthBasis& basis) const
+{
+    const float w = basis.viewportWidth;
+    const float h = basis.viewportHeight;
     switch (unit) {
-    case SvgUnit::Cm:
-        return n * 10.0f;
-    case SvgUnit::In:
-        return n * 25.4f;
-    case SvgUnit::Pt:
-        return n * mmPerPoint;
-    case SvgUnit::Pc:
-        return n * 12.0f * mmPerPoint;
+    case SvgUnit::Percent:
+        return n / 100.0f
+             * (axis == SvgAxis::X ? w : axis == SvgAxis::Y ? h : std::sqrt((w * w + h * h) / 2.0f));
+    case SvgUnit::Em:
+        return n * basis.fontSize;
+    case SvgUnit::Ex:
+    case SvgUnit::Ch:
+        return n * basis.fontSize / 2.0f;
+    case SvgUnit::Rem:
+        return n * basis.rootFontSize;
+    case SvgUnit::Vw:
+        return n / 100.0f * basis.rootWidth;
+    case SvgUnit::Vh:
+        return n / 100.0f * basis.rootHeight;
+    case SvgUnit::Vmin:
+        return n / 100.0f * std::min(basis.rootWidth, basis.rootHeight);
+    case SvgUnit::Vmax:
+        return n / 100.0f * std::max(basis.rootWidth, basis.rootHeight);
     default:
-        return n;
+        return userLength(n, unit);
     }
 }
 
@@ -68,11 +108,9 @@ float SvgUnitScale::viewportFactor(float n, SvgUnit unit) const
     case SvgUnit::None:
     case SvgUnit::Px:
         return mmPerPixel;
-    case SvgUnit::Mm:
-        return 1.0f;
     case SvgUnit::Percent:
         return n / 100.0f * mmPerPixel;
     default:
-        return userLength(1.0f, unit);
+        return lengthToMm(1.0f, unit);
     }
 }

@@ -14,15 +14,11 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kInchMm = 25.4f;
-
-QString localName(const QDomElement& element)
-{
-    const QString name = element.nodeName();
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-}
 
 bool hasElementChild(const QDomElement& element)
 {
@@ -31,19 +27,19 @@ bool hasElementChild(const QDomElement& element)
 
 } // namespace
 
+QString SVGTranslator::localName(const QDomElement& element)
+{
+    const QString name = element.nodeName();
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
 SVGTranslator::SVGTranslator()
 {
     const Preferences* prefs = globalPreferences();
     units.mmPerPixel = !prefs || prefs->Svg96dpi ? kInchMm / 96.0f : kInchMm / 72.0f;
 }
 
-SVGTranslator::~SVGTranslator()
-{
-    for (auto& [id, entry] : definitions) {
-        if (entry.owned)
-            delete entry.shape;
-    }
-}
+SVGTranslator::~SVGTranslator() = default;
 
 bool SVGTranslator::parseLength(const QString& text, float& value, SvgUnit& unit)
 {
@@ -83,8 +79,10 @@ bool SVGTranslator::parseDocument(const QByteArray& bytes, QDomDocument& documen
 
 Shape* SVGTranslator::Import(const char* data, qint64 size)
 {
-    inDefinitions = false;
     limitReached = false;
+    useEstimates.clear();
+    warnings = ImportWarnings();
+    copyChain.clear();
     shapesMade = 0;
     imageBytesDecoded = 0;
     if (!data || size <= 0)
@@ -102,13 +100,12 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     if (root.isNull())
         return nullptr;
 
+    indexDocument(root);
     auto result = std::make_unique<GroupShape>();
     documentTransform = XForm();
     parseRoot(root, documentTransform);
     applyDocumentAxes(documentTransform);
-    readDefinitions(root, QColor());
     parseElement(root, documentTransform, result.get(), QColor());
-    forgetDrawingGroups(); // they belong to the result, which leaves us now
     if (limitReached) {
         reportFailure(QCoreApplication::translate("SVGTranslator", "Error parsing SVG"),
                       QCoreApplication::translate("SVGTranslator",
@@ -116,11 +113,34 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
                           .arg(limits.maxShapes));
         return nullptr;
     }
+    reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
     if (!result->children.head)
         return nullptr;
     colorMap.assignLayers();
     result->invalidate();
     return result.release();
+}
+
+void SVGTranslator::indexDocument(const QDomElement& root)
+{
+    // Ids for references in any direction, and the style sheets, which apply wherever they stand.
+    elementsById.clear();
+    classRules.clear();
+    QList<QDomElement> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomElement element = pending.takeLast();
+        const QString id = element.attribute(QStringLiteral("id"));
+        if (!id.isEmpty())
+            elementsById.insert(id, element);
+        if (localName(element) == QLatin1String("style")) {
+            parseSvgStyleSheet(element.text(), classRules);
+            continue;
+        }
+        QList<QDomElement> children;
+        for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            children.prepend(c);
+        pending.append(children); // taken from the back: document order
+    }
 }
 
 void SVGTranslator::detectGenerator(const QDomNode& document)
@@ -178,6 +198,7 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
     if (parseLength(element.attribute(QStringLiteral("y")).trimmed(), y, unit))
         y = lengthToMm(y, unit);
 
+    units.mmPerUser = units.mmPerPixel;
     float sx = 1.0f, sy = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
     float documentWidth = 0.0f;
     if (wOk && hOk) {
@@ -186,6 +207,13 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
         documentWidth = w * sx;
     }
     const SvgViewBox box = readViewBox(element);
+    const QString aspect = element.attribute(QStringLiteral("preserveAspectRatio"));
+    if (box.valid && wOk && hOk && uw != SvgUnit::Percent && uh != SvgUnit::Percent) {
+        // Both sides given: the viewBox is fitted into the page as the aspect asks.
+        viewport = viewBoxTransform(box, aspect, Rect2(0.0f, 0.0f, w * sx, h * sy)) * XForm(Point2(x, y));
+        viewportSize = rootViewportSize = Point2(box.width, box.height);
+        return;
+    }
     if (box.valid) {
         if (!(wOk && hOk)) {
             documentWidth = box.width * units.mmPerPixel;
@@ -196,9 +224,43 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
         sx = sy = documentWidth / box.width; // the width decides
         offsetX = -box.x;
         offsetY = -box.y;
+        viewportSize = Point2(box.width, box.height);
+    } else if (wOk && hOk && uw != SvgUnit::Percent && uh != SvgUnit::Percent) {
+        units.mmPerUser = sx;
+        viewportSize = Point2(w, h);
+    } else if (wOk && hOk) {
+        viewportSize = Point2(w * sx / units.mmPerPixel, h * sy / units.mmPerPixel);
+    } else {
+        units.mmPerUser = sx;
+        viewportSize = Point2(100.0f, 100.0f);
     }
+    rootViewportSize = viewportSize;
     // The viewBox origin goes to the viewport's corner: its offset is scaled too.
     viewport = XForm(sx, 0.0f, 0.0f, sy, offsetX * sx + x, offsetY * sy + y);
+}
+
+XForm SVGTranslator::viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport)
+{
+    const QStringList words = aspect.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype at = !words.isEmpty() && words.first() == QLatin1String("defer") ? 1 : 0;
+    const QString align = at < words.size() ? words[at] : QStringLiteral("xMidYMid");
+    const bool slice = at + 1 < words.size() && words[at + 1] == QLatin1String("slice");
+    float sx = viewport.w / box.width;
+    float sy = viewport.h / box.height;
+    float ax = 0.0f, ay = 0.0f;
+    if (align != QLatin1String("none")) {
+        sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
+        auto position = [&](const QString& axisName) {
+            const qsizetype p = align.indexOf(axisName);
+            const QString word = p >= 0 ? align.mid(p + 1, 3) : QStringLiteral("Mid");
+            return word == QLatin1String("Min") ? 0.0f : word == QLatin1String("Max") ? 1.0f : 0.5f;
+        };
+        ax = position(QStringLiteral("x"));
+        ay = position(QStringLiteral("Y"));
+    }
+    const float tx = viewport.x - box.x * sx + (viewport.w - box.width * sx) * ax;
+    const float ty = viewport.y - box.y * sy + (viewport.h - box.height * sy) * ay;
+    return XForm(sx, 0.0f, 0.0f, sy, tx, ty);
 }
 
 void SVGTranslator::applyDocumentAxes(XForm& viewport) const
@@ -207,19 +269,6 @@ void SVGTranslator::applyDocumentAxes(XForm& viewport) const
     const float mx = deviceMirrorX() ? -1.0f : 1.0f;
     const float my = deviceMirrorY() ? 1.0f : -1.0f;
     viewport = viewport * XForm(mx, 0.0f, 0.0f, my, 0.0f, 0.0f);
-}
-
-void SVGTranslator::readDefinitions(const QDomElement& container, QColor colour)
-{
-    for (QDomElement child = container.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (localName(child) != QLatin1String("defs"))
-            continue;
-        const bool wasInDefinitions = inDefinitions;
-        inDefinitions = true;
-        parseElement(child, XForm(), nullptr, colour);
-        inDefinitions = wasInDefinitions;
-        return;
-    }
 }
 
 void SVGTranslator::parseElement(const QDomElement& container, const XForm& parent, GroupShape* target, QColor colour)
@@ -232,103 +281,101 @@ void SVGTranslator::parseElement(const QDomElement& container, const XForm& pare
 void SVGTranslator::parseChild(const QDomElement& element, const QString& name, const XForm& parent,
                                GroupShape* target, QColor colour)
 {
+    if (!isDisplayed(element))
+        return;
+    if (target && element != clippedElement)
+        noteEffects(element, name);
+    if (target && element != clippedElement && name != QLatin1String("image")) {
+        if (const QDomElement clip = clipPathOf(element); !clip.isNull()) {
+            parseClipped(element, name, clip, parent, target, colour);
+            return;
+        }
+    }
     static const QMap<QString, Handler> handlers{
-        {QStringLiteral("clipPath"), &SVGTranslator::parseClipPath},
         {QStringLiteral("polygon"), &SVGTranslator::parsePolygonElement},
         {QStringLiteral("polyline"), &SVGTranslator::parsePolylineElement},
         {QStringLiteral("circle"), &SVGTranslator::parseCircle},
         {QStringLiteral("ellipse"), &SVGTranslator::parseEllipse},
         {QStringLiteral("rect"), &SVGTranslator::parseRect},
         {QStringLiteral("line"), &SVGTranslator::parseLine},
+        {QStringLiteral("path"), &SVGTranslator::parsePath},
+        {QStringLiteral("use"), &SVGTranslator::parseUse},
         {QStringLiteral("image"), &SVGTranslator::parseImage},
         {QStringLiteral("text"), &SVGTranslator::parseText},
         {QStringLiteral("g"), &SVGTranslator::parseGroup},
+        {QStringLiteral("a"), &SVGTranslator::parseGroup}, // a link draws its content
         {QStringLiteral("switch"), &SVGTranslator::parseGroup}, // every child, not the first that fits
     };
     if (name == QLatin1String("svg")) {
         parseNestedSvg(element, parent, target);
     } else if (name == QLatin1String("symbol")) {
-        parseSymbol(element, colour);
+        // never drawn in place: only a use draws it
     } else if (name == QLatin1String("style")) {
-        parseSvgStyleSheet(element.text(), classRules);
-    } else if (name == QLatin1String("path") || name == QLatin1String("use")) {
-        const Handler handler = name == QLatin1String("path") ? &SVGTranslator::parsePath : &SVGTranslator::parseUse;
-        if (inDefinitions && !target)
-            parseIntoDefinitionGroup(handler, element, parent, colour);
-        else
-            (this->*handler)(element, parent, target, colour);
+        // read before the drawing (indexDocument)
     } else if (const auto it = handlers.constFind(name); it != handlers.constEnd()) {
         (this->*(*it))(element, parent, target, colour);
     }
-    // Everything else (defs, title, metadata, gradients, markers, ...) is skipped whole.
+    // Everything else (defs, clip paths, title, metadata, gradients, markers, ...) is skipped whole:
+    // a use or a clip-path draws what they hold.
 }
 
-void SVGTranslator::parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent,
-                                             QColor colour)
+void SVGTranslator::noteEffects(const QDomElement& element, const QString& name)
 {
-    if (!allowShapes(1))
-        return;
-    auto* group = new GroupShape;
-    (this->*handler)(element, parent, group, colour);
-    if (group->children.head)
-        registerDefinition(element, group, parent);
-    else
-        delete group;
+    // What the file draws that a cut cannot follow: the shapes come in without it.
+    if (specifiedValue(element, QStringLiteral("filter")).startsWith(QLatin1String("url(")))
+        warnings.note(QCoreApplication::translate("SVGTranslator", "filter effects, imported without them"));
+    if (specifiedValue(element, QStringLiteral("mask")).startsWith(QLatin1String("url(")))
+        warnings.note(QCoreApplication::translate("SVGTranslator", "masks, imported without them"));
+    static const QStringList markerProperties{QStringLiteral("marker-start"), QStringLiteral("marker-mid"),
+                                              QStringLiteral("marker-end"), QStringLiteral("marker")};
+    static const QStringList marked{QStringLiteral("path"), QStringLiteral("line"), QStringLiteral("polyline"),
+                                    QStringLiteral("polygon")};
+    if (marked.contains(name)
+        && std::any_of(markerProperties.cbegin(), markerProperties.cend(), [&](const QString& property) {
+               return inheritedValue(element, property).startsWith(QLatin1String("url("));
+           }))
+        warnings.note(QCoreApplication::translate("SVGTranslator", "markers, imported without them"));
+    if (name == QLatin1String("foreignObject"))
+        warnings.note(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
 }
 
 void SVGTranslator::parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target)
 {
-    // A nested viewport lies in its parent's user space: x, y, width and
-    // height are user lengths there, and its viewBox maps into that box.
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    if (parseLength(element.attribute(QStringLiteral("x")).trimmed(), x, unit))
-        x = userLength(x, unit);
-    if (parseLength(element.attribute(QStringLiteral("y")).trimmed(), y, unit))
-        y = userLength(y, unit);
-    const bool wOk = parseLength(element.attribute(QStringLiteral("width")).trimmed(), w, unit)
-                  && unit != SvgUnit::Percent;
-    w = userLength(w, unit);
-    const bool hOk = parseLength(element.attribute(QStringLiteral("height")).trimmed(), h, unit)
-                  && unit != SvgUnit::Percent;
-    h = userLength(h, unit);
-    XForm viewport(Point2(x, y));
-    const SvgViewBox box = readViewBox(element);
-    if (box.valid) {
-        float s = 1.0f;
-        if (wOk && hOk && w > 0.0f && h > 0.0f)
-            s = std::min(w / box.width, h / box.height);
-        else if (wOk && w > 0.0f)
-            s = w / box.width;
-        viewport = XForm(Point2(-box.x, -box.y)) * XForm(s) * viewport;
-    }
-    const XForm saved = documentTransform;
-    documentTransform = viewport * parent;
-    readDefinitions(element, QColor());
-    parseElement(element, documentTransform, target, QColor());
-    documentTransform = saved;
+    parseViewport(element, parent, target, QColor(), nullptr);
 }
 
-void SVGTranslator::parseSymbol(const QDomElement& element, QColor colour)
+void SVGTranslator::parseViewport(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                                  const QDomElement* use)
 {
-    // Never drawn in place: its content, in its own user units with the
-    // viewBox origin at 0, is entered for "use" to place.
-    if (!allowShapes(1))
-        return;
+    // A nested viewport (or a symbol a use draws) lies in its parent's user
+    // space: x, y, width and height are lengths there (a use's width and
+    // height win), and its viewBox is fitted into that box.
+    auto side = [&](const QString& name, SvgAxis axis, float fallback) {
+        bool given = false;
+        const float value = use ? lengthAttribute(*use, name, axis, 0.0f, &given) : 0.0f;
+        return given ? value : lengthAttribute(element, name, axis, fallback);
+    };
+    const bool symbol = use != nullptr && element.nodeName().endsWith(QLatin1String("symbol"));
+    const float x = symbol ? 0.0f : lengthAttribute(element, QStringLiteral("x"), SvgAxis::X);
+    const float y = symbol ? 0.0f : lengthAttribute(element, QStringLiteral("y"), SvgAxis::Y);
+    const float w = side(QStringLiteral("width"), SvgAxis::X, viewportSize.x);
+    const float h = side(QStringLiteral("height"), SvgAxis::Y, viewportSize.y);
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return; // a viewport without area draws nothing
+    XForm own;
+    if (!symbol)
+        ownTransform(element, XForm(), own);
     const SvgViewBox box = readViewBox(element);
+    const XForm fit = box.valid ? viewBoxTransform(box, element.attribute(QStringLiteral("preserveAspectRatio")),
+                                                   Rect2(x, y, w, h))
+                                : XForm(Point2(x, y));
     const XForm saved = documentTransform;
-    documentTransform = box.valid ? XForm(Point2(-box.x, -box.y)) : XForm();
-    auto* group = new GroupShape;
-    readDefinitions(element, colour);
-    parseElement(element, documentTransform, group, colour);
+    const Point2 savedSize = viewportSize;
+    documentTransform = fit * own * parent;
+    viewportSize = box.valid ? Point2(box.width, box.height) : Point2(w, h);
+    parseElement(element, documentTransform, target, colour);
     documentTransform = saved;
-    if (!group->children.head) {
-        delete group;
-        return;
-    }
-    registerDefinition(element, group, XForm());
-    if (const auto it = definitions.find(element.attribute(QStringLiteral("id"))); it != definitions.end() && box.valid)
-        it->second.viewBoxSize = Point2(box.width, box.height);
+    viewportSize = savedSize;
 }
 
 Shape* SVGTranslator::buildGroup(const QDomElement& element, const XForm& parent, QColor& colour)
@@ -355,54 +402,8 @@ Shape* SVGTranslator::buildGroup(const QDomElement& element, const XForm& parent
 
 void SVGTranslator::parseGroup(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
 {
-    Shape* result = buildGroup(element, parent, colour);
-    if (!result)
-        return;
-    if (inDefinitions && !target) {
-        registerDefinition(element, result, parent);
-        return;
-    }
-    target->AddChild(result, false);
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (!id.isEmpty())
-        enterDrawingGroup(id, result, parent);
-}
-
-void SVGTranslator::parseClipPath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
-{
-    // Its contents are imported as shapes; only an image applies it (as a crop).
-    Shape* result = buildGroup(element, parent, colour);
-    if (!result)
-        return;
-    if (inDefinitions && !target)
-        registerDefinition(element, result, parent);
-    else
+    if (Shape* result = buildGroup(element, parent, colour))
         target->AddChild(result, false);
-}
-
-bool SVGTranslator::elementColor(const QDomElement& element, QColor& colour, bool& none) const
-{
-    for (QDomElement e = element; !e.isNull(); e = e.parentNode().toElement()) {
-        if (e.hasAttribute(QStringLiteral("style")) && svgStyleColor(e.attribute(QStringLiteral("style")), colour, none))
-            return true;
-        const QString classes = svgClassStyle(e, classRules);
-        if (!classes.isEmpty() && svgStyleColor(classes, colour, none))
-            return true;
-        for (const QString& paint : {QStringLiteral("stroke"), QStringLiteral("fill")}) {
-            const QString value = e.attribute(paint);
-            if (value.isEmpty())
-                continue;
-            none = false;
-            if (parseSvgColor(value, colour))
-                return true;
-            if (value == QLatin1String("undefined")) {
-                colour = QColor(Qt::black);
-                return true;
-            }
-            none = true;
-        }
-    }
-    return false;
 }
 
 bool SVGTranslator::allowShapes(qint64 count)

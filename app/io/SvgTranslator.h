@@ -7,12 +7,11 @@
 #include "geometry/XForm.h"
 
 #include <QColor>
+#include <QDomElement>
+#include <QHash>
 #include <QMap>
+#include <QStringList>
 #include <QString>
-
-#include <map>
-#include <memory>
-#include <vector>
 
 class BitmapShape;
 class GroupShape;
@@ -23,17 +22,10 @@ class QDomNode;
 class QXmlStreamWriter;
 class Shape;
 struct PathGeometry;
+struct SvgTextCharacter;
+struct SvgTextContent;
 struct SvgTextStyle;
-
-// An element entered by id for "use" (and an image's clip-path).
-struct SvgDefinition {
-    XForm transform;        // the parent transform where it was entered
-    Shape* shape = nullptr; // the defined shape
-    QColor colour;          // its own colour, valid only with hasColor
-    bool hasColor = false;
-    bool owned = false; // built inside definitions; otherwise a group of the drawing
-    Point2 viewBoxSize;  // a symbol's viewBox width and height, (0, 0) without one
-};
+class TextShape;
 
 // The viewBox of a viewport; not valid when absent, unreadable or without area.
 struct SvgViewBox {
@@ -46,8 +38,10 @@ struct SvgViewBox {
 
 // Reads SVG documents into one group of shapes in document millimetres (y
 // up), on layers by colour: viewports and their units, groups, nested svg,
-// symbol, switch, clip paths, definitions and "use", class style sheets,
-// paths and the basic shapes, embedded images and text.
+// symbol, switch, links, clip paths (cut with the boolean engine), "use" of
+// any element, class style sheets, paints (paint servers as a colour), paths
+// and the basic shapes, embedded images and text. What it cannot take is
+// named in `warnings`.
 //
 // Hostile input is bounded: the nesting depth is checked before the DOM is
 // built, every shape made or copied counts against the import limits (the
@@ -63,6 +57,8 @@ public:
     Shape* Import(const char* data, qint64 size) override;
 
     static bool parseLength(const QString& text, float& value, SvgUnit& unit);
+    // The element's name without a namespace prefix ("svg:rect" is "rect").
+    static QString localName(const QDomElement& element);
     float lengthToMm(float value, SvgUnit unit) const { return units.lengthToMm(value, unit); }
     float userLength(float value, SvgUnit unit) const { return units.userLength(value, unit); }
     // Resolves the element's paint colour: style, classes, stroke and fill
@@ -71,7 +67,6 @@ public:
 
     const SvgUnitScale& unitScale() const { return units; }
     void setPixelSize(float mmPerPixel) { units.mmPerPixel = mmPerPixel; }
-    const std::map<QString, SvgDefinition>& definitionTable() const { return definitions; }
     // Whether count more shapes may be made within the limits; when not, the
     // import fails with a message.
     bool allowShapes(qint64 count);
@@ -116,33 +111,61 @@ private:
     void detectGenerator(const QDomNode& document);
     void parseRoot(const QDomElement& element, XForm& viewport);
     void applyDocumentAxes(XForm& viewport) const;
-    void readDefinitions(const QDomElement& container, QColor colour);
     void parseElement(const QDomElement& container, const XForm& parent, GroupShape* target, QColor colour);
     void parseChild(const QDomElement& element, const QString& name, const XForm& parent, GroupShape* target,
                     QColor colour);
+    void noteEffects(const QDomElement& element, const QString& name);
     void parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target);
-    void parseSymbol(const QDomElement& element, QColor colour);
-    void parseIntoDefinitionGroup(Handler handler, const QDomElement& element, const XForm& parent, QColor colour);
+    // A nested svg, or an svg or symbol drawn by a use (whose width and height win).
+    void parseViewport(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
+                       const QDomElement* use);
     void parseGroup(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    void parseClipPath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     Shape* buildGroup(const QDomElement& element, const XForm& parent, QColor& colour);
 
-    // Definitions and "use" (SvgTranslatorUse.cpp).
-    void registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform);
-    void enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform);
-    void forgetDrawingGroups();
-    void storeDefinition(const QString& id, const SvgDefinition& entry);
-    void discardShapeTree(Shape* shape);
+    // Properties (SvgTranslatorStyle.cpp).
+    static QString hrefOf(const QDomElement& element);
+    QDomElement elementById(const QString& reference) const;
+    // The value the element gives a property itself: its style attribute,
+    // then its class rules, then the presentation attribute; empty when none.
+    QString specifiedValue(const QDomElement& element, const QString& property) const;
+    // The element a property inherits from: the parent, or the use for the
+    // root of a use's copy.
+    QDomElement inheritanceParent(const QDomElement& element) const;
+    // The nearest value given on the element or those it inherits from.
+    QString inheritedValue(const QDomElement& element, const QString& property) const;
+    QColor currentColour(const QDomElement& element) const;
+    // A gradient's first stop colour, or the fixed colour of patterns.
+    bool paintServerColour(const QString& id, QColor& colour) const;
+    // The inherited fill or stroke: false when nowhere given.
+    bool resolvePaint(const QDomElement& element, const QString& property, QColor& colour, bool& none) const;
+    bool isDisplayed(const QDomElement& element) const;
+    bool isVisible(const QDomElement& element) const;
+    // The computed font size in user units (16 when nowhere given).
+    float fontSizeOf(const QDomElement& element) const;
+    SvgLengthBasis lengthBasis(const QDomElement& element) const;
+    // A length attribute in user units: fallback when absent or unreadable
+    // (given then false).
+    float lengthAttribute(const QDomElement& element, const QString& name, SvgAxis axis, float fallback = 0.0f,
+                          bool* given = nullptr) const;
+    // The box of a viewport (x, y, width, height) mapped from its viewBox
+    // with the preserveAspectRatio text: the transform into the parent space.
+    static XForm viewBoxTransform(const SvgViewBox& box, const QString& aspect, const Rect2& viewport);
+    void indexDocument(const QDomElement& root);
+
+    // "use" (SvgTranslatorUse.cpp): the referenced element is parsed again
+    // for each copy, after the shapes it would make are counted.
     void parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    void registerCopyColours(Shape* copy, const QColor& colour);
+    // At most how many shapes the element makes (limit + 1 when more); the
+    // uses in it are followed to the given depth.
+    qint64 shapeEstimate(const QDomElement& element, qsizetype depth, bool& truncated);
 
     // Shapes made by the handlers (SvgTranslatorShapes.cpp).
     // Whether a shape's bounds are finite and of a size a machine can have.
     static bool withinReach(const Rect2& bounds);
-    bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true) const;
+    void noteBeyondReach();
+    bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true);
     bool resolveColour(const QDomElement& element, QColor& colour) const;
-    void placeShape(const QDomElement& element, Shape* shape, const QColor& colour, GroupShape* target,
-                    bool addToColours = true);
+    void placeShape(Shape* shape, const QColor& colour, GroupShape* target);
     void placePathPiece(PathShape* path, GroupShape* target);
     void parsePath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parsePolyline(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
@@ -153,8 +176,16 @@ private:
     void parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    void addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+    void addEllipse(const XForm& xf, const Point2& centre, const Point2& radii,
                     const QColor& colour, GroupShape* target);
+
+    // Clipping of drawn elements (SvgTranslatorClip.cpp).
+    QDomElement clipPathOf(const QDomElement& element) const;
+    // The clip's shapes in the user space given; false when they cannot be
+    // applied exactly (text in it, or units of the bounding box).
+    bool buildClipRegion(const QDomElement& clip, const XForm& userSpace, QList<Shape*>& region);
+    void parseClipped(const QDomElement& element, const QString& name, const QDomElement& clip, const XForm& parent,
+                      GroupShape* target, QColor colour);
 
     // Images (SvgTranslatorImages.cpp).
     void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
@@ -164,25 +195,31 @@ private:
                     BitmapShape* bitmap);
     void attachClipPath(const QDomElement& element, const XForm& composed, GroupShape* target, BitmapShape* bitmap);
 
-    // Text (SvgTranslatorText.cpp).
+    // Text (SvgTranslatorText.cpp): the characters of a text and its tspans
+    // are gathered with their styles and positions, then laid out in chunks
+    // (each starting at an absolute position, aligned by its text-anchor) of
+    // runs, one text shape per run.
     void parseText(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    void layoutTextRun(const QDomNode& node, Point2& pen, SvgTextStyle style, GroupShape* target);
-    void layoutTextGlyphs(const QDomNode& node, Point2& pen, QList<float>& xs, QList<float>& ys, SvgTextStyle style,
-                          GroupShape* target);
-    void readRunElement(const QDomElement& element, SvgTextStyle& style, QList<float>* xs, QList<float>* ys,
-                        bool replaceX) const;
-    float addTextShape(const QString& text, const Point2& pen, const SvgTextStyle& style, GroupShape* target,
-                       const QString& measured);
-
+    SvgTextStyle textStyleOf(const QDomElement& element, const SvgTextStyle& parent) const;
+    QList<float> lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const;
+    void collectText(const QDomElement& element, const SvgTextStyle& parent, bool preserve, SvgTextContent& content);
+    void appendTextCharacters(const QString& text, const SvgTextStyle& style, bool preserve, SvgTextContent& content);
+    void layoutText(const QList<SvgTextCharacter>& characters, GroupShape* target);
+    // A text shape of the run (nullptr past the shape limit) and its advance.
+    TextShape* makeTextShape(const QString& text, const SvgTextStyle& style, float& advance);
+    void placeTextShape(TextShape* shape, const Point2& pen, const SvgTextStyle& style, int alignH, GroupShape* target);
 
     SvgUnitScale units;
+    QHash<QString, QDomElement> elementsById;
+    // Each use being copied: the element it copies and the use, innermost last.
+    QList<std::pair<QDomElement, QDomElement>> copyChain;
+    QDomElement clippedElement; // being parsed for its clip, which is applied after
+    Point2 viewportSize; // of the nearest viewport, in its user units
+    Point2 rootViewportSize;
     QMap<QString, QString> classRules;
-    std::map<QString, SvgDefinition> definitions;
-    // Trees that held drawing groups entered by id, kept so that their
-    // entries stay valid for the translator's life.
-    std::vector<std::unique_ptr<Shape>> keptTrees;
+    // shapeEstimate of each use target, by id.
+    QHash<QString, qint64> useEstimates;
     XForm documentTransform;
-    bool inDefinitions = false;
     qint64 shapesMade = 0;
     qint64 imageBytesDecoded = 0;
     bool limitReached = false;

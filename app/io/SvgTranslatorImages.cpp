@@ -9,6 +9,7 @@
 #include "shapes/GroupShape.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDomElement>
@@ -87,20 +88,29 @@ void SVGTranslator::parseImage(const QDomElement& element, const XForm& parent, 
         reference = element.attribute(QStringLiteral("xlink:href"));
     if (reference.isEmpty())
         return;
+    const QString unread = QCoreApplication::translate("SVGTranslator", "images that could not be read (addresses, files outside the file's folder, "
+                                                                            "damaged pictures), not imported");
     QByteArray bytes = imageBytes(reference);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        if (!limitReached)
+            warnings.note(unread);
         return;
+    }
     // The picture's size is checked before its pixels are decoded.
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && !limits.allowsImage(size.width(), size.height()))
+    if (size.isValid() && !limits.allowsImage(size.width(), size.height())) {
+        warnings.note(QCoreApplication::translate("SVGTranslator", "images too large to decode, not imported"));
         return;
+    }
     if (!allowShapes(1))
         return;
     auto bitmap = std::make_unique<BitmapShape>();
-    if (!bitmap->LoadImageData(bytes, false) || bitmap->sourceImage.isNull())
-        return; // undecodable bytes: the image is dropped
+    if (!bitmap->LoadImageData(bytes, false) || bitmap->sourceImage.isNull()) {
+        warnings.note(unread);
+        return;
+    }
     placeImage(element, parent, target, colour, bitmap.release());
 }
 
@@ -138,36 +148,35 @@ void SVGTranslator::placeImage(const QDomElement& element, const XForm& parent, 
     place = place * XForm(sx, 0.0f, 0.0f, sy, x, y);
     bitmap->SetTransform(place * composed);
     bitmap->invalidate();
-    if (!withinReach(bitmap->Bounds()))
+    if (!withinReach(bitmap->Bounds())) {
+        noteBeyondReach();
         return;
+    }
 
     colorMap.addShape(colour, bitmap);
     attachClipPath(element, composed, target, bitmap);
-    if (inDefinitions && !target)
-        registerDefinition(element, owned.release(), XForm());
-    else
-        target->AddChild(owned.release(), false);
+    target->AddChild(owned.release(), false);
 }
 
 void SVGTranslator::attachClipPath(const QDomElement& element, const XForm& composed, GroupShape* target,
                                    BitmapShape* bitmap)
 {
-    const QString clip = element.attribute(QStringLiteral("clip-path"));
-    if (!target || !clip.startsWith(QLatin1String("url(#")))
+    const QDomElement clip = clipPathOf(element);
+    if (clip.isNull())
         return;
-    const auto found = definitions.find(clip.mid(5, clip.size() - 6));
-    if (found == definitions.end() || !found->second.shape)
+    // The clip's content lies in the image's user space.
+    QList<Shape*> region;
+    buildClipRegion(clip, composed, region);
+    if (region.isEmpty())
         return;
-    const SvgDefinition& definition = found->second;
-    if (!allowShapes(definition.shape->GetType() == ShapeKind::Group
-                         ? 1 + static_cast<GroupShape*>(definition.shape)->TotalShapeCount()
-                         : 1))
-        return;
-    Shape* crop = definition.shape->Clone();
+    Shape* crop = region.first();
+    if (region.size() > 1) {
+        auto* group = new GroupShape;
+        for (Shape* s : std::as_const(region))
+            group->AddChild(s, false);
+        crop = group;
+    }
     putOnLayer(crop, layerSettingAt(kCropLayerIndex, false));
-    // The clip's content is in the image's user space: undo where the
-    // definition placed it, then place it as the image is placed.
-    crop->SetTransform(crop->transform * definition.transform.inverted() * composed);
     target->AddChild(crop, true);
     // Only the two shapes are linked here; the import command enters the
     // pair in the document when it adds the result.

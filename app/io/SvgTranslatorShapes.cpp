@@ -1,6 +1,7 @@
 // The geometry elements: path, polyline, polygon, line, rect, circle, ellipse.
 #include "io/SvgTranslator.h"
 
+#include "io/SvgColor.h"
 #include "io/SvgPathData.h"
 
 #include "geometry/SvgTransform.h"
@@ -9,6 +10,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
 
@@ -19,6 +21,13 @@ namespace {
 bool isCommandToken(const QString& token)
 {
     return token.size() == 1 && token[0].isLetter() && token[0] != QLatin1Char('e') && token[0] != QLatin1Char('E');
+}
+
+bool isNumberToken(const QString& token)
+{
+    bool ok = false;
+    token.toDouble(&ok);
+    return ok;
 }
 
 int tokensPerSegment(QChar command)
@@ -34,27 +43,6 @@ int tokensPerSegment(QChar command)
     }
 }
 
-// A length read with parseLength with its unit ignored; 0 when empty or unreadable.
-float plainLength(const QDomElement& element, const QString& name)
-{
-    float value = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    parseSvgLength(element.attribute(name), value, unit);
-    return value;
-}
-
-// cx and cy, 0 when absent; false when one of them is unreadable.
-bool readCentre(const QDomElement& element, Point2& centre)
-{
-    SvgUnit unit = SvgUnit::None;
-    for (auto [name, value] : {std::pair{QStringLiteral("cx"), &centre.x}, std::pair{QStringLiteral("cy"), &centre.y}}) {
-        const QString text = element.attribute(name);
-        if (!text.isEmpty() && !parseSvgLength(text, *value, unit))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool SVGTranslator::withinReach(const Rect2& r)
@@ -62,13 +50,26 @@ bool SVGTranslator::withinReach(const Rect2& r)
     return ImportLimits::withinReach(r);
 }
 
-bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn) const
+void SVGTranslator::noteBeyondReach()
 {
-    const QString text = element.attribute(QStringLiteral("transform"));
+    warnings.note(QCoreApplication::translate("SVGTranslator", "shapes beyond the reach of a machine (absurd sizes or positions), not imported"));
+}
+
+bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn)
+{
+    // The CSS property in a style wins over the attribute; its angles and
+    // lengths may carry deg and px, which are SVG's own units.
+    QString text = svgDeclaredValue(element.attribute(QStringLiteral("style")), QStringLiteral("transform"));
+    if (text.isEmpty())
+        text = element.attribute(QStringLiteral("transform"));
+    else
+        text = text.remove(QLatin1String("deg")).remove(QLatin1String("px"));
     XForm own;
     const bool ok = parseSvgTransform(text, own);
-    if (!ok && warn)
+    if (!ok && warn) {
         qWarning().noquote() << "Failed to parse SVG transform: " + text;
+        warnings.note(QCoreApplication::translate("SVGTranslator", "transforms that could not be read, imported without them"));
+    }
     composed = own * parent;
     return ok;
 }
@@ -77,33 +78,28 @@ bool SVGTranslator::resolveColour(const QDomElement& element, QColor& colour) co
 {
     bool none = false;
     elementColor(element, colour, none);
-    return !none;
+    return !none && isVisible(element);
 }
 
-void SVGTranslator::placeShape(const QDomElement& element, Shape* shape, const QColor& colour, GroupShape* target,
-                               bool addToColours)
+void SVGTranslator::placeShape(Shape* shape, const QColor& colour, GroupShape* target)
 {
     shape->invalidate();
     if (!withinReach(shape->Bounds())) {
+        noteBeyondReach();
         colorMap.removeShape(shape);
         delete shape;
         return;
     }
-    if (addToColours)
-        colorMap.addShape(colour, shape);
-    if (inDefinitions && !target)
-        registerDefinition(element, shape, XForm());
-    else
-        target->AddChild(shape, false);
+    colorMap.addShape(colour, shape);
+    target->AddChild(shape, false);
 }
 
 // One path element: the state of its walk over the tokens.
 class SvgPathReader
 {
 public:
-    SvgPathReader(SVGTranslator& translator, const XForm& xf, GroupShape* target, const QColor& colour,
-                  bool inDefinitions)
-        : translator(translator), xf(xf), target(target), colour(colour), addColours(!inDefinitions)
+    SvgPathReader(SVGTranslator& translator, const XForm& xf, GroupShape* target, const QColor& colour)
+        : translator(translator), xf(xf), target(target), colour(colour)
     {
     }
     ~SvgPathReader() { finishSubpath(true); }
@@ -121,7 +117,6 @@ private:
     const XForm& xf;
     GroupShape* target;
     QColor colour;
-    bool addColours;
     PathShape* shape = nullptr;
     PathGeometry geometry;
     Point2 current;
@@ -130,30 +125,37 @@ private:
     Point2 lastQuad;
     QChar previous;
     bool stopped = false;
+    bool closed = false; // the last command was z
 };
 
 void SvgPathReader::read(const QStringList& tokens)
 {
+    // SVG's error rule: the data is drawn up to the first token that does
+    // not fit (an unknown command, a number where a command belongs, a
+    // segment short of numbers), and nothing after it.
     qsizetype i = 0;
     while (i < tokens.size() && !stopped) {
-        if (!isCommandToken(tokens[i])) {
-            ++i; // a stray number
-            continue;
-        }
+        if (!isCommandToken(tokens[i]))
+            return;
         const QChar command = tokens[i++][0];
         const int count = tokensPerSegment(command.toUpper());
         if (count < 0)
-            continue;
+            return;
         if (count == 0) {
             close();
             previous = command;
             continue;
         }
         bool first = true;
-        while (i + count <= tokens.size() && !stopped && (first || !isCommandToken(tokens[i]))) {
+        while (!stopped && i < tokens.size() && (first || !isCommandToken(tokens[i]))) {
+            if (i + count > tokens.size())
+                return;
             float v[7];
-            for (int k = 0; k < count; ++k)
+            for (int k = 0; k < count; ++k) {
+                if (!isNumberToken(tokens[i + k]))
+                    return;
                 v[k] = svgNumber(tokens[i + k]);
+            }
             i += count;
             segment(command, v, first);
             previous = command;
@@ -169,6 +171,7 @@ void SvgPathReader::segment(QChar command, const float* v, bool first)
     const QChar upper = command.toUpper();
     if (upper == QLatin1Char('M')) {
         const Point2 p = base + Point2(v[0], v[1]);
+        closed = false;
         if (first) {
             startSubpath(p);
             return;
@@ -177,6 +180,11 @@ void SvgPathReader::segment(QChar command, const float* v, bool first)
             appendLineTo(p, xf, geometry);
         current = p;
         return;
+    }
+    if (closed && shape) {
+        // A command after z draws a new subpath from the closed one's start.
+        closed = false;
+        startSubpath(start);
     }
     if (!shape)
         return; // nothing to draw from
@@ -251,8 +259,7 @@ bool SvgPathReader::startSubpath(const Point2& p)
         return false;
     }
     shape = new PathShape;
-    if (addColours)
-        translator.colorMap.addShape(colour, shape);
+    translator.colorMap.addShape(colour, shape);
     geometry = PathGeometry();
     geometry.verts.append(PathVert(xf.map(p)));
     current = start = p;
@@ -261,13 +268,17 @@ bool SvgPathReader::startSubpath(const Point2& p)
 
 void SvgPathReader::close()
 {
+    // The current point returns to the subpath's start, however it was drawn.
+    const Point2 from = current;
+    current = start;
     if (!shape || geometry.prims.isEmpty())
         return;
+    closed = true;
     PathPrim& last = geometry.prims.last();
     if (last.p1 != last.p0 + 1)
         return; // closed already
     const qint32 lastVertex = qint32(geometry.verts.size()) - 1;
-    if (current == start && last.p1 == lastVertex && lastVertex > 0) {
+    if (from == start && last.p1 == lastVertex && lastVertex > 0) {
         // The last vertex repeats the start: the start takes its incoming control.
         geometry.verts[0].c1x = geometry.verts[lastVertex].c1x;
         geometry.verts[0].c1y = geometry.verts[lastVertex].c1y;
@@ -276,7 +287,6 @@ void SvgPathReader::close()
     } else {
         geometry.prims.append(PathPrim(PathPrim::Line, lastVertex, 0));
     }
-    current = start;
 }
 
 void SvgPathReader::finishSubpath(bool atEnd)
@@ -286,8 +296,7 @@ void SvgPathReader::finishSubpath(bool atEnd)
     PathShape* done = shape;
     shape = nullptr;
     if (geometry.prims.isEmpty()) {
-        if (addColours)
-            translator.colorMap.removeShapeFromColor(colour, done);
+        translator.colorMap.removeShapeFromColor(colour, done);
         delete done;
         return;
     }
@@ -312,6 +321,7 @@ void SVGTranslator::placePathPiece(PathShape* path, GroupShape* target)
 {
     path->invalidate();
     if (!withinReach(path->Bounds())) {
+        noteBeyondReach();
         colorMap.removeShape(path);
         delete path;
         return;
@@ -328,7 +338,7 @@ void SVGTranslator::parsePath(const QDomElement& element, const XForm& parent, G
     const QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("d")));
     if (tokens.isEmpty() || tokens.first().toUpper() != QLatin1String("M"))
         return;
-    SvgPathReader reader(*this, xf, target, colour, inDefinitions);
+    SvgPathReader reader(*this, xf, target, colour);
     reader.read(tokens);
 }
 
@@ -351,7 +361,10 @@ void SVGTranslator::parsePolyline(const QDomElement& element, const XForm& paren
     ownTransform(element, parent, xf);
     if (!resolveColour(element, colour))
         return;
-    const QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("points")));
+    QStringList tokens = tokenizeSvgPath(element.attribute(QStringLiteral("points")));
+    // The points before the first token that is not a number (an odd last one dropped).
+    const auto bad = std::find_if(tokens.cbegin(), tokens.cend(), [](const QString& t) { return !isNumberToken(t); });
+    tokens.resize(bad - tokens.cbegin());
     if (tokens.size() < 2)
         return;
     PathGeometry g;
@@ -370,7 +383,7 @@ void SVGTranslator::parsePolyline(const QDomElement& element, const XForm& paren
         g.prims.append(PathPrim(PathPrim::Line, qint32(g.verts.size()) - 1, 0));
     auto* path = new PathShape;
     path->setGeometry(std::move(g), true);
-    placeShape(element, path, colour, target);
+    placeShape(path, colour, target);
 }
 
 void SVGTranslator::parseLine(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -379,23 +392,24 @@ void SVGTranslator::parseLine(const QDomElement& element, const XForm& parent, G
     ownTransform(element, parent, xf);
     if (!resolveColour(element, colour))
         return;
-    const QStringList names{QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2")};
     bool anyGiven = false;
-    for (const QString& name : names) {
-        const QString text = element.attribute(name);
-        if (text.startsWith(QLatin1String("NaN")))
-            return;
-        anyGiven = anyGiven || !text.isEmpty();
-    }
+    auto coordinate = [&](const char* name, SvgAxis axis) {
+        bool given = false;
+        const float v = lengthAttribute(element, QLatin1String(name), axis, 0.0f, &given);
+        anyGiven = anyGiven || given;
+        return v;
+    };
+    const Point2 from(coordinate("x1", SvgAxis::X), coordinate("y1", SvgAxis::Y));
+    const Point2 to(coordinate("x2", SvgAxis::X), coordinate("y2", SvgAxis::Y));
     if (!anyGiven || !allowShapes(1))
         return;
     PathGeometry g;
-    g.verts.append(PathVert(xf.map({plainLength(element, names[0]), plainLength(element, names[1])})));
-    g.verts.append(PathVert(xf.map({plainLength(element, names[2]), plainLength(element, names[3])})));
+    g.verts.append(PathVert(xf.map(from)));
+    g.verts.append(PathVert(xf.map(to)));
     g.prims.append(PathPrim(PathPrim::Line, 0, 1));
     auto* path = new PathShape;
     path->setGeometry(std::move(g), true);
-    placeShape(element, path, colour, target);
+    placeShape(path, colour, target);
 }
 
 void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -404,29 +418,30 @@ void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, G
     ownTransform(element, parent, xf);
     if (!resolveColour(element, colour))
         return;
-    const float x = plainLength(element, QStringLiteral("x"));
-    const float y = plainLength(element, QStringLiteral("y"));
-    const float w = plainLength(element, QStringLiteral("width"));
-    const float h = plainLength(element, QStringLiteral("height"));
-    // A corner radius that is negative or unreadable counts as absent.
-    auto radius = [&](const QString& name) -> std::optional<float> {
-        float value = 0.0f;
-        SvgUnit unit = SvgUnit::None;
-        const QString text = element.attribute(name);
-        if (text.isEmpty() || !parseSvgLength(text, value, unit) || value < 0.0f)
-            return std::nullopt;
-        return value;
+    const float x = lengthAttribute(element, QStringLiteral("x"), SvgAxis::X);
+    const float y = lengthAttribute(element, QStringLiteral("y"), SvgAxis::Y);
+    const float w = lengthAttribute(element, QStringLiteral("width"), SvgAxis::X);
+    const float h = lengthAttribute(element, QStringLiteral("height"), SvgAxis::Y);
+    // A corner radius that is negative or unreadable is auto: the other one,
+    // then each is clamped to half its side.
+    auto radius = [&](const QString& name, SvgAxis axis) -> std::optional<float> {
+        bool given = false;
+        const float value = lengthAttribute(element, name, axis, 0.0f, &given);
+        return given && value >= 0.0f ? std::optional<float>(value) : std::nullopt;
     };
-    const std::optional<float> rx = radius(QStringLiteral("rx"));
-    const std::optional<float> ry = radius(QStringLiteral("ry"));
-    if ((w <= 0.0f && h <= 0.0f) || !allowShapes(1))
+    std::optional<float> rx = radius(QStringLiteral("rx"), SvgAxis::X);
+    std::optional<float> ry = radius(QStringLiteral("ry"), SvgAxis::Y);
+    // Without width and height (or with a side of zero or less) SVG draws nothing.
+    if (!(w > 0.0f) || !(h > 0.0f) || !allowShapes(1))
         return;
+    const float cornerX = std::min(rx.value_or(ry.value_or(0.0f)), w / 2.0f);
+    const float cornerY = std::min(ry.value_or(rx.value_or(0.0f)), h / 2.0f);
     auto* rect = new RectShape;
     rect->halfSize = Point2(w / 2.0f, h / 2.0f);
-    rect->cornerRadius = rx && ry ? (*rx + *ry) / 2.0f : rx.value_or(ry.value_or(0.0f));
+    rect->cornerRadius = (cornerX + cornerY) / 2.0f;
     rect->SetTransform(XForm(Point2(x + w / 2.0f, y + h / 2.0f)) * xf);
     rect->BuildOutline();
-    placeShape(element, rect, colour, target);
+    placeShape(rect, colour, target);
 }
 
 void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -435,13 +450,12 @@ void SVGTranslator::parseCircle(const QDomElement& element, const XForm& parent,
     ownTransform(element, parent, xf);
     if (!resolveColour(element, colour))
         return;
-    float r = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    if (!parseSvgLength(element.attribute(QStringLiteral("r")), r, unit) || r == 0.0f)
+    const float r = lengthAttribute(element, QStringLiteral("r"), SvgAxis::Diagonal);
+    if (!(r > 0.0f))
         return;
-    Point2 centre;
-    if (readCentre(element, centre))
-        addEllipse(element, xf, centre, Point2(r, r), colour, target);
+    const Point2 centre(lengthAttribute(element, QStringLiteral("cx"), SvgAxis::X),
+                        lengthAttribute(element, QStringLiteral("cy"), SvgAxis::Y));
+    addEllipse(xf, centre, Point2(r, r), colour, target);
 }
 
 void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -450,17 +464,23 @@ void SVGTranslator::parseEllipse(const QDomElement& element, const XForm& parent
     ownTransform(element, parent, xf);
     if (!resolveColour(element, colour))
         return;
-    Point2 centre;
-    if (!readCentre(element, centre))
-        return;
-    // Plain numbers: a unit suffix makes the radius unreadable (0).
-    const float rx = svgNumber(element.attribute(QStringLiteral("rx")));
-    const float ry = svgNumber(element.attribute(QStringLiteral("ry")));
-    if (rx > 0.0f && ry > 0.0f)
-        addEllipse(element, xf, centre, Point2(rx, ry), colour, target);
+    const Point2 centre(lengthAttribute(element, QStringLiteral("cx"), SvgAxis::X),
+                        lengthAttribute(element, QStringLiteral("cy"), SvgAxis::Y));
+    // A radius that is missing, "auto" or negative (invalid, so ignored) is
+    // the other one; with neither there is nothing to draw.
+    auto radius = [&](const QString& name, SvgAxis axis) -> std::optional<float> {
+        bool given = false;
+        const float value = lengthAttribute(element, name, axis, 0.0f, &given);
+        return given && value >= 0.0f ? std::optional<float>(value) : std::nullopt;
+    };
+    const std::optional<float> rx = radius(QStringLiteral("rx"), SvgAxis::X);
+    const std::optional<float> ry = radius(QStringLiteral("ry"), SvgAxis::Y);
+    const Point2 radii(rx.value_or(ry.value_or(0.0f)), ry.value_or(rx.value_or(0.0f)));
+    if (radii.x > 0.0f && radii.y > 0.0f)
+        addEllipse(xf, centre, radii, colour, target);
 }
 
-void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, const Point2& centre, const Point2& radii,
+void SVGTranslator::addEllipse(const XForm& xf, const Point2& centre, const Point2& radii,
                                const QColor& colour, GroupShape* target)
 {
     if (!allowShapes(1))
@@ -469,5 +489,5 @@ void SVGTranslator::addEllipse(const QDomElement& element, const XForm& xf, cons
     ellipse->halfSize = radii;
     ellipse->SetTransform(XForm(centre) * xf);
     ellipse->BuildOutline();
-    placeShape(element, ellipse, colour, target);
+    placeShape(ellipse, colour, target);
 }

@@ -1,8 +1,8 @@
-// Text elements: one text shape per run, or per character when a text or
-// tspan gives several x positions.
+// Text elements: the characters of a text and its tspans, collapsed as SVG
+// collapses white space, positioned by the x, y, dx and dy lists of the
+// elements that hold them, then laid out in chunks of runs.
 #include "io/SvgTranslator.h"
 
-#include "io/SvgStyleSheet.h"
 #include "io/SvgTextStyle.h"
 
 #include "prefs/Preferences.h"
@@ -10,52 +10,21 @@
 #include "shapes/GroupShape.h"
 #include "shapes/text/TextShape.h"
 
+#include <QCoreApplication>
 #include <QDomElement>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace {
 
-// A size or position as user units (px stays as it is); 0 when unreadable.
-float userNumber(const SVGTranslator& translator, const QString& text, bool* ok = nullptr)
-{
-    float value = 0.0f;
-    SvgUnit unit = SvgUnit::None;
-    const bool read = SVGTranslator::parseLength(text, value, unit);
-    if (ok)
-        *ok = read;
-    if (!read)
-        return 0.0f;
-    return unit == SvgUnit::Px ? value : translator.userLength(value, unit);
-}
-
-// Position lists separate at blanks and commas.
-QList<float> positionList(const SVGTranslator& translator, const QString& text)
-{
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    QList<float> values;
-    for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const float v = userNumber(translator, part, &ok);
-        if (ok)
-            values.append(v);
-    }
-    return values;
-}
-
 int verticalAlign(const QString& baseline)
 {
-    if (baseline == QLatin1String("top") || baseline == QLatin1String("hanging"))
+    if (baseline == QLatin1String("top") || baseline == QLatin1String("hanging")
+        || baseline == QLatin1String("text-before-edge"))
         return SvgTextStyle::Top;
     if (baseline == QLatin1String("middle") || baseline == QLatin1String("central"))
         return SvgTextStyle::Middle;
     return SvgTextStyle::Baseline;
-}
-
-QString runText(const QDomNode& node)
-{
-    const QString text = node.nodeValue();
-    return text.contains(QLatin1Char('\n')) ? text.trimmed() : text;
 }
 
 TextFont fontFor(const QString& family)
@@ -72,6 +41,25 @@ TextFont fontFor(const QString& family)
     return registered.isNull() ? TextFont::systemFont(chosen) : registered;
 }
 
+// The innermost list holding a value for the character at index.
+std::optional<float> positionAt(const QList<SvgPositionLists>& lists, qsizetype index,
+                                QList<float> SvgPositionLists::*list)
+{
+    for (auto it = lists.crbegin(); it != lists.crend(); ++it) {
+        const QList<float>& values = (*it).*list;
+        const qsizetype at = index - it->first;
+        if (at >= 0 && at < values.size())
+            return values[at];
+    }
+    return std::nullopt;
+}
+
+// What a chunk's text-anchor moves it by, as a share of its advance.
+float anchorShare(int anchor)
+{
+    return anchor == SvgTextStyle::Centre ? 0.5f : anchor == SvgTextStyle::End ? 1.0f : 0.0f;
+}
+
 } // namespace
 
 void SVGTranslator::parseText(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
@@ -80,178 +68,235 @@ void SVGTranslator::parseText(const QDomElement& element, const XForm& parent, G
     ownTransform(element, parent, style.transform);
     if (!resolveColour(element, colour))
         return;
-    if (inDefinitions && !target) {
-        // Text directly in definitions is gathered in a group entered under its id.
-        if (!allowShapes(1))
-            return;
-        auto* group = new GroupShape;
-        parseText(element, parent, group, colour);
-        if (group->children.head)
-            registerDefinition(element, group, parent);
-        else
-            delete group;
-        return;
-    }
-    const QMap<QString, QString> properties = collectStyleProperties(element);
-    QString family = element.attribute(QStringLiteral("font-family"));
-    QString sizeText = element.attribute(QStringLiteral("font-size"));
-    QString weight = element.attribute(QStringLiteral("font-weight"));
-    QString anchor = element.attribute(QStringLiteral("text-anchor"));
-    const QString classes = svgClassStyle(element, classRules);
-    if (!classes.isEmpty()) {
-        cssPropertyValue(classes, QStringLiteral("font-weight"), weight);
-        cssPropertyValue(classes, QStringLiteral("font-family"), family);
-        cssPropertyValue(classes, QStringLiteral("font-size"), sizeText);
-    }
-    family = properties.value(QStringLiteral("font-family"), family);
-    sizeText = properties.value(QStringLiteral("font-size"), sizeText);
-    anchor = properties.value(QStringLiteral("text-anchor"), anchor);
-
-    bool sizeOk = false;
-    const float size = userNumber(*this, sizeText.trimmed(), &sizeOk);
-    style.size = sizeOk && size > 0.0f ? size : 10.0f;
-    const float spacing = userNumber(*this, properties.value(QStringLiteral("letter-spacing")));
-    style.letterSpacing = 100.0f * spacing / style.size;
     style.colour = colour;
-    style.family = svgFamilyName(family);
-    style.bold = weight == QLatin1String("bold");
-    QString baseline = element.attribute(QStringLiteral("alignment-baseline"));
-    if (baseline.isEmpty())
-        baseline = element.attribute(QStringLiteral("dominant-baseline"));
-    style.verticalAlign = verticalAlign(baseline);
-    if (!anchor.isEmpty())
-        style.horizontalAlign = svgTextAnchor(anchor);
-    Point2 pen(userNumber(*this, element.attribute(QStringLiteral("x"))),
-               userNumber(*this, element.attribute(QStringLiteral("y"))));
-    layoutTextRun(element, pen, style, target);
+    SvgTextContent content;
+    collectText(element, style, false, content);
+    // A blank that ends the text is dropped, as one that starts it is (unless blanks are kept).
+    if (element.attribute(QStringLiteral("xml:space")) != QLatin1String("preserve") && !content.characters.isEmpty()
+        && content.characters.last().c == QLatin1Char(' ')
+        && !content.characters.last().x && !content.characters.last().y)
+        content.characters.removeLast();
+    layoutText(content.characters, target);
 }
 
-void SVGTranslator::readRunElement(const QDomElement& element, SvgTextStyle& style, QList<float>* xs,
-                                   QList<float>* ys, bool replaceX) const
+SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTextStyle& parent) const
 {
+    // Font properties inherit (through a use's copy to the use, too); the
+    // size is the computed font size, in user units.
+    SvgTextStyle style = parent;
     QColor colour;
     bool none = false;
-    if (elementColor(element, colour, none))
+    if (elementColor(element, colour, none) && !none)
         style.colour = colour;
-    const QMap<QString, QString> properties = collectStyleProperties(element);
-    const QString family =
-        svgFamilyName(properties.value(QStringLiteral("font-family"), element.attribute(QStringLiteral("font-family"))));
-    if (!family.isEmpty())
-        style.family = family;
-    const QString xText = element.attribute(QStringLiteral("x"));
-    const QString yText = element.attribute(QStringLiteral("y"));
-    if (!replaceX) {
-        *xs = positionList(*this, xText);
-        *ys = positionList(*this, yText);
-    } else {
-        if (!xText.isEmpty()) {
-            xs->clear();
-            ys->clear();
-            *xs = positionList(*this, xText);
-        }
-        if (!yText.isEmpty())
-            ys->append(positionList(*this, yText));
-    }
-    if (element.attribute(QStringLiteral("font-weight")) == QLatin1String("bold"))
-        style.bold = true;
-    const QString anchor = properties.value(QStringLiteral("text-anchor"), element.attribute(QStringLiteral("text-anchor")));
-    if (!anchor.isEmpty())
-        style.horizontalAlign = svgTextAnchor(anchor);
-    const QString sizeText = properties.value(QStringLiteral("font-size"), element.attribute(QStringLiteral("font-size")));
-    bool ok = false;
-    const float size = userNumber(*this, sizeText.trimmed(), &ok);
-    if (!sizeText.isEmpty() && ok && size > 0.0f)
-        style.size = size;
+    style.visible = isVisible(element);
+    style.size = fontSizeOf(element);
+    style.family = svgFamilyName(inheritedValue(element, QStringLiteral("font-family")));
+    style.bold = inheritedValue(element, QStringLiteral("font-weight")) == QLatin1String("bold");
+    const QString slant = inheritedValue(element, QStringLiteral("font-style"));
+    style.italic = slant == QLatin1String("italic") || slant == QLatin1String("oblique");
+    style.horizontalAlign = svgTextAnchor(inheritedValue(element, QStringLiteral("text-anchor")));
+    QString baseline = specifiedValue(element, QStringLiteral("alignment-baseline"));
+    if (baseline.isEmpty())
+        baseline = inheritedValue(element, QStringLiteral("dominant-baseline"));
+    style.verticalAlign = verticalAlign(baseline);
+    float spacing = 0.0f;
+    SvgUnit unit = SvgUnit::None;
+    const QString spacingText = inheritedValue(element, QStringLiteral("letter-spacing"));
+    if (parseLength(spacingText, spacing, unit) && style.size > 0.0f)
+        style.letterSpacing = 100.0f * units.toUser(spacing, unit, SvgAxis::X, lengthBasis(element)) / style.size;
+    else
+        style.letterSpacing = 0.0f;
+    return style;
 }
 
-void SVGTranslator::layoutTextRun(const QDomNode& node, Point2& pen, SvgTextStyle style, GroupShape* target)
+QList<float> SVGTranslator::lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const
 {
-    QList<float> xs;
-    QList<float> ys;
-    if (node.isElement())
-        readRunElement(node.toElement(), style, &xs, &ys, false);
-    if (!xs.isEmpty())
-        pen.x = xs.first();
-    if (!ys.isEmpty())
-        pen.y = ys.first();
-    if (xs.size() >= 2) {
-        for (QDomNode child = node.firstChild(); !child.isNull() && !limitReached; child = child.nextSibling())
-            layoutTextGlyphs(child, pen, xs, ys, style, target);
-        return;
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList parts = element.attribute(name).split(separators, Qt::SkipEmptyParts);
+    QList<float> values;
+    if (parts.isEmpty())
+        return values;
+    const SvgLengthBasis basis = lengthBasis(element);
+    for (const QString& part : parts) {
+        float value = 0.0f;
+        SvgUnit unit = SvgUnit::None;
+        if (!parseLength(part, value, unit))
+            break; // a list stops at its first unreadable value
+        values.append(units.toUser(value, unit, axis, basis));
     }
-    if (node.isText()) {
-        const QString text = runText(node);
-        if (text.isEmpty())
+    return values;
+}
+
+void SVGTranslator::collectText(const QDomElement& element, const SvgTextStyle& parent, bool preserve,
+                                SvgTextContent& content)
+{
+    const SvgTextStyle style = textStyleOf(element, parent);
+    const QString space = element.attribute(QStringLiteral("xml:space"));
+    if (!space.isEmpty())
+        preserve = space == QLatin1String("preserve");
+    SvgPositionLists own;
+    own.first = content.characters.size();
+    own.x = lengthList(element, QStringLiteral("x"), SvgAxis::X);
+    own.y = lengthList(element, QStringLiteral("y"), SvgAxis::Y);
+    own.dx = lengthList(element, QStringLiteral("dx"), SvgAxis::X);
+    own.dy = lengthList(element, QStringLiteral("dy"), SvgAxis::Y);
+    content.lists.append(own);
+    // Glyph rotation and stretching to a length are not kept by a text shape.
+    if (!element.attribute(QStringLiteral("rotate")).trimmed().isEmpty())
+        warnings.note(QCoreApplication::translate("SVGTranslator", "rotated characters, laid out upright"));
+    if (!element.attribute(QStringLiteral("textLength")).trimmed().isEmpty())
+        warnings.note(QCoreApplication::translate("SVGTranslator", "text stretched to a length, laid out at its own width"));
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() || child.isCDATASection()) {
+            appendTextCharacters(child.nodeValue(), style, preserve, content);
+            continue;
+        }
+        const QDomElement e = child.toElement();
+        const QString name = e.isNull() ? QString() : localName(e);
+        if (name == QLatin1String("textPath"))
+            warnings.note(QCoreApplication::translate("SVGTranslator", "text on a path, laid out on a straight line"));
+        if ((name == QLatin1String("tspan") || name == QLatin1String("a") || name == QLatin1String("textPath"))
+            && isDisplayed(e))
+            collectText(e, style, preserve, content);
+    }
+    content.lists.removeLast();
+}
+
+void SVGTranslator::appendTextCharacters(const QString& text, const SvgTextStyle& style, bool preserve,
+                                         SvgTextContent& content)
+{
+    // White space as SVG's default: line breaks go, tabs become blanks, runs
+    // of blanks collapse to one and a blank before the first character goes.
+    // "preserve" keeps every blank and turns line breaks into blanks.
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (!preserve)
+                continue;
+            c = QLatin1Char(' ');
+        }
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        const bool blank = c == QLatin1Char(' ');
+        if (blank && content.afterSpace && !preserve)
+            continue;
+        content.afterSpace = blank;
+        SvgTextCharacter character;
+        character.c = c;
+        character.style = style;
+        const qsizetype index = content.characters.size();
+        character.x = positionAt(content.lists, index, &SvgPositionLists::x);
+        character.y = positionAt(content.lists, index, &SvgPositionLists::y);
+        character.dx = positionAt(content.lists, index, &SvgPositionLists::dx).value_or(0.0f);
+        character.dy = positionAt(content.lists, index, &SvgPositionLists::dy).value_or(0.0f);
+        content.characters.append(character);
+    }
+}
+
+void SVGTranslator::layoutText(const QList<SvgTextCharacter>& characters, GroupShape* target)
+{
+    struct Placed {
+        TextShape* shape;
+        Point2 pen;
+        SvgTextStyle style;
+    };
+    Point2 pen(0.0f, 0.0f);
+    QList<Placed> chunk;
+    int runsInChunk = 0;
+    int chunkAnchor = SvgTextStyle::Start;
+    float chunkStart = 0.0f;
+    QString run;
+    SvgTextStyle runStyle;
+    Point2 runPen;
+
+    auto finishRun = [&] {
+        if (run.isEmpty())
             return;
-        // A run that ends a text element is followed by a blank.
-        const bool inTspan = node.parentNode().nodeName().endsWith(QLatin1String("tspan"));
-        pen.x += addTextShape(text, pen, style, target, inTspan ? text : text + QLatin1Char(' '));
-    }
-    for (QDomNode child = node.firstChild(); !child.isNull() && !limitReached; child = child.nextSibling())
-        layoutTextRun(child, pen, style, target);
-}
-
-void SVGTranslator::layoutTextGlyphs(const QDomNode& node, Point2& pen, QList<float>& xs, QList<float>& ys,
-                                     SvgTextStyle style, GroupShape* target)
-{
-    if (node.isElement())
-        readRunElement(node.toElement(), style, &xs, &ys, true);
-    if (!xs.isEmpty())
-        pen.x = xs.first();
-    if (!ys.isEmpty())
-        pen.y = ys.first();
-    if (xs.size() == 1) {
-        for (QDomNode child = node.firstChild(); !child.isNull() && !limitReached; child = child.nextSibling())
-            layoutTextRun(child, pen, style, target);
-        return;
-    }
-    if (node.isText()) {
-        const QString text = runText(node);
-        for (qsizetype i = 0; i < text.size() && !limitReached; ++i) {
-            if (i < xs.size())
-                pen.x = xs[i];
-            if (i < ys.size())
-                pen.y = ys[i];
-            const QString glyph(text[i]);
-            pen.x += addTextShape(glyph, pen, style, target, glyph);
+        float advance = 0.0f;
+        if (TextShape* shape = makeTextShape(run, runStyle, advance)) {
+            if (runStyle.visible)
+                chunk.append({shape, runPen, runStyle});
+            else
+                delete shape; // it takes its room only
         }
+        pen.x += advance;
+        ++runsInChunk;
+        run.clear();
+    };
+    // A chunk of one run keeps its anchor as the shape's alignment (so an
+    // edit stays anchored); the runs of a longer chunk are moved together.
+    auto finishChunk = [&] {
+        finishRun();
+        const float shift = anchorShare(chunkAnchor) * (pen.x - chunkStart);
+        for (const Placed& p : std::as_const(chunk)) {
+            if (runsInChunk == 1)
+                placeTextShape(p.shape, p.pen, p.style, chunkAnchor, target);
+            else
+                placeTextShape(p.shape, p.pen - Point2(shift, 0.0f), p.style, SvgTextStyle::Start, target);
+        }
+        chunk.clear();
+        runsInChunk = 0;
+    };
+
+    for (qsizetype i = 0; i < characters.size() && !limitReached; ++i) {
+        const SvgTextCharacter& c = characters[i];
+        if (c.x || c.y || i == 0) {
+            finishChunk();
+            pen = Point2(c.x.value_or(pen.x), c.y.value_or(pen.y));
+            chunkAnchor = c.style.horizontalAlign;
+            chunkStart = pen.x;
+        }
+        if (c.dx != 0.0f || c.dy != 0.0f) {
+            finishRun();
+            pen = pen + Point2(c.dx, c.dy);
+        }
+        if (!run.isEmpty() && !runStyle.sameRun(c.style))
+            finishRun();
+        if (run.isEmpty()) {
+            runStyle = c.style;
+            runPen = pen;
+        }
+        run += c.c;
     }
-    for (QDomNode child = node.firstChild(); !child.isNull() && !limitReached; child = child.nextSibling())
-        layoutTextGlyphs(child, pen, xs, ys, style, target);
+    finishChunk();
 }
 
-float SVGTranslator::addTextShape(const QString& text, const Point2& pen, const SvgTextStyle& style,
-                                  GroupShape* target, const QString& measured)
+TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle& style, float& advance)
 {
+    advance = 0.0f;
     if (!allowShapes(1))
-        return 0.0f;
+        return nullptr;
     auto* shape = new TextShape;
-    colorMap.addShape(style.colour, shape);
-    shape->alignH = style.horizontalAlign;
     shape->alignV = style.verticalAlign;
     shape->SetText(text);
     shape->font = fontFor(style.family);
     shape->height = style.size;
     shape->bold = style.bold;
-    shape->italic = false;
+    shape->italic = style.italic;
     shape->letterSpacing = style.letterSpacing;
     // SVG puts a run's glyph origin at the pen (or the pen at the middle or
     // end of the run's advance); a text shape otherwise aligns its ink box,
     // which drops the first glyph's side bearing and the last one's advance
     // beyond its ink. The advance-width layout is SVG's.
     shape->oldWidth = true;
+    shape->BuildOutline(); // loads the font the advances are measured on
+    for (int i = 0; i < text.size(); ++i)
+        advance += shape->CharWidth(text, i);
+    return shape;
+}
+
+void SVGTranslator::placeTextShape(TextShape* shape, const Point2& pen, const SvgTextStyle& style, int alignH,
+                                   GroupShape* target)
+{
+    shape->alignH = alignH;
     // The glyphs' y-up frame into SVG's y-down one, at the pen.
     const XForm glyphFrame(deviceMirrorX() ? -1.0f : 1.0f, 0.0f, 0.0f, deviceMirrorY() ? 1.0f : -1.0f, pen.x, pen.y);
     shape->SetTransform(glyphFrame * style.transform);
     shape->invalidate();
     if (!withinReach(shape->Bounds())) {
-        colorMap.removeShape(shape);
+        noteBeyondReach();
         delete shape;
-        return 0.0f;
+        return;
     }
+    colorMap.addShape(style.colour, shape);
     target->AddChild(shape, false);
-    float advance = 0.0f;
-    for (int i = 0; i < measured.size(); ++i)
-        advance += shape->CharWidth(measured, i);
-    return advance;
 }

@@ -1,188 +1,117 @@
-// Definitions by id and their copies by "use".
+// "use": the referenced element drawn again, counted before it is copied.
 #include "io/SvgTranslator.h"
 
-#include "shapes/BitmapShape.h"
-#include "shapes/GroupShape.h"
-
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
-#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
-void collectTree(Shape* shape, QSet<Shape*>& out)
+// Containers that are never drawn where they stand: a use or a clip-path draws what they hold.
+bool drawnOnlyByReference(const QString& name)
 {
-    out.insert(shape);
-    if (shape->GetType() != ShapeKind::Group)
-        return;
-    for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next)
-        collectTree(static_cast<Shape*>(c), out);
-}
-
-int treeDepth(const Shape* shape)
-{
-    if (shape->GetType() != ShapeKind::Group)
-        return 0;
-    int deepest = 0;
-    for (const MinNode* c = static_cast<const GroupShape*>(shape)->children.head; c; c = c->next)
-        deepest = std::max(deepest, treeDepth(static_cast<const Shape*>(c)));
-    return deepest + 1;
-}
-
-qint64 treeSize(const Shape* shape)
-{
-    return shape->GetType() == ShapeKind::Group ? 1 + static_cast<const GroupShape*>(shape)->TotalShapeCount() : 1;
-}
-
-template <typename Visit>
-void forEachLeaf(Shape* shape, Visit visit)
-{
-    if (shape->GetType() != ShapeKind::Group) {
-        visit(shape);
-        return;
-    }
-    for (MinNode* c = static_cast<GroupShape*>(shape)->children.head; c; c = c->next)
-        forEachLeaf(static_cast<Shape*>(c), visit);
+    static const QStringList names{
+        QStringLiteral("defs"),   QStringLiteral("symbol"),         QStringLiteral("clipPath"),
+        QStringLiteral("mask"),   QStringLiteral("pattern"),        QStringLiteral("marker"),
+        QStringLiteral("filter"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
+        QStringLiteral("style"),  QStringLiteral("metadata"),       QStringLiteral("title"),
+        QStringLiteral("desc"),
+    };
+    return names.contains(name);
 }
 
 } // namespace
 
-void SVGTranslator::discardShapeTree(Shape* shape)
+qint64 SVGTranslator::shapeEstimate(const QDomElement& element, qsizetype depth, bool& truncated)
 {
-    QSet<Shape*> tree;
-    collectTree(shape, tree);
-    for (Shape* s : std::as_const(tree))
-        colorMap.removeShape(s);
-    // A drawing group entered by id may lie inside (a group with an id in an
-    // anonymous group of definitions): its entry must stay valid, so the
-    // tree is kept, out of the drawing, until the translator goes.
-    const bool referenced = std::any_of(definitions.begin(), definitions.end(), [&](const auto& item) {
-        return !item.second.owned && tree.contains(item.second.shape);
-    });
-    if (referenced)
-        keptTrees.emplace_back(shape);
-    else
-        delete shape;
-}
-
-void SVGTranslator::registerDefinition(const QDomElement& element, Shape* shape, const XForm& transform)
-{
-    const QString id = element.attribute(QStringLiteral("id"));
-    if (id.isEmpty()) {
-        discardShapeTree(shape);
-        return;
+    // Every element counts as one shape (a path may make more; its subpaths
+    // are counted as they are made), a use as what it copies. Targets are
+    // remembered by id, so that a chain of uses doubling at each level is
+    // counted in steps, not copied until the limit is reached.
+    const qint64 over = limits.maxShapes + 1;
+    qint64 total = 1;
+    if (localName(element) == QLatin1String("use")) {
+        const QString reference = hrefOf(element);
+        const QDomElement referenced = elementById(reference);
+        if (referenced.isNull())
+            return total;
+        if (depth >= limits.maxNestingDepth) {
+            truncated = true; // the copy is refused there
+            return total;
+        }
+        const auto known = useEstimates.constFind(reference);
+        if (known != useEstimates.constEnd())
+            return std::min(over, total + *known);
+        useEstimates.insert(reference, 0); // a use in its own target copies nothing
+        bool inner = false;
+        const qint64 copied = shapeEstimate(referenced, depth + 1, inner);
+        if (inner) {
+            truncated = true;
+            useEstimates.remove(reference);
+        } else {
+            useEstimates.insert(reference, copied);
+        }
+        return std::min(over, total + copied);
     }
-    SvgDefinition entry;
-    entry.transform = transform;
-    entry.shape = shape;
-    entry.owned = true;
-    bool none = false;
-    QColor colour;
-    entry.hasColor = elementColor(element, colour, none) && !none;
-    if (entry.hasColor)
-        entry.colour = colour;
-    storeDefinition(id, entry);
-}
-
-void SVGTranslator::enterDrawingGroup(const QString& id, Shape* shape, const XForm& transform)
-{
-    SvgDefinition entry;
-    entry.transform = transform;
-    entry.shape = shape;
-    storeDefinition(id, entry);
-}
-
-void SVGTranslator::storeDefinition(const QString& id, const SvgDefinition& entry)
-{
-    // A replaced entry that the table owns goes with its colour registrations.
-    const auto old = definitions.find(id);
-    if (old != definitions.end()) {
-        const SvgDefinition replaced = old->second;
-        definitions.erase(old);
-        if (replaced.owned)
-            discardShapeTree(replaced.shape);
+    for (QDomElement c = element.firstChildElement(); !c.isNull() && total < over; c = c.nextSiblingElement()) {
+        if (!drawnOnlyByReference(localName(c)))
+            total = std::min(over, total + shapeEstimate(c, depth, truncated));
     }
-    definitions[id] = entry;
-}
-
-void SVGTranslator::forgetDrawingGroups()
-{
-    std::erase_if(definitions, [](const auto& item) { return !item.second.owned; });
-}
-
-void SVGTranslator::registerCopyColours(Shape* copy, const QColor& colour)
-{
-    // Copies of shapes on a colour entry join it (their slot came with the
-    // copy); shapes entered without one (paths of definitions) take the colour.
-    forEachLeaf(copy, [&](Shape* leaf) {
-        if (leaf->importColorSlot > 0)
-            colorMap.addClone(leaf);
-        else
-            colorMap.addShape(colour, leaf);
-    });
+    return total;
 }
 
 void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
 {
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    SvgUnit ux = SvgUnit::None, uy = SvgUnit::None, uw = SvgUnit::None, uh = SvgUnit::None;
-    if (parseLength(element.attribute(QStringLiteral("x")).trimmed(), x, ux))
-        x = userLength(x, ux);
-    if (parseLength(element.attribute(QStringLiteral("y")).trimmed(), y, uy))
-        y = userLength(y, uy);
-    const bool wOk = parseLength(element.attribute(QStringLiteral("width")).trimmed(), w, uw);
-    const bool hOk = parseLength(element.attribute(QStringLiteral("height")).trimmed(), h, uh);
+    // The referenced element is drawn again, wherever it stands (in the
+    // drawing, in definitions, another use or an svg), inheriting from the use.
+    const QString reference = hrefOf(element);
+    const QDomElement referenced = elementById(reference);
+    if (referenced.isNull()) {
+        warnings.note(QCoreApplication::translate("SVGTranslator", "uses of elements the file does not hold"));
+        return;
+    }
+    // A use inside what it copies, or copying a use that copies it, would never end.
+    for (QDomNode n = element; !n.isNull(); n = n.parentNode()) {
+        if (n == referenced) {
+            warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
+            return;
+        }
+    }
+    const bool cycle = std::any_of(copyChain.cbegin(), copyChain.cend(),
+                                   [&](const auto& copy) { return copy.first == referenced; });
+    if (cycle || copyChain.size() >= limits.maxNestingDepth) {
+        qWarning() << "SVG use nests deeper than the import allows:" << reference;
+        warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
+        return;
+    }
+    // The copy is refused whole when what it would make passes the limit; each
+    // copy counts itself too, so that copies of nothing stay bounded.
+    bool truncated = false;
+    const qint64 copied = shapeEstimate(referenced, copyChain.size() + 1, truncated);
+    if (limitReached || copied > limits.maxShapes - shapesMade) {
+        limitReached = true;
+        return;
+    }
+    if (!allowShapes(1))
+        return;
+    const float x = lengthAttribute(element, QStringLiteral("x"), SvgAxis::X);
+    const float y = lengthAttribute(element, QStringLiteral("y"), SvgAxis::Y);
     XForm own;
     ownTransform(element, XForm(), own, false);
+    const XForm place = XForm(Point2(x, y)) * own * parent;
 
-    // SVG 2 files write a plain href.
-    QString reference = element.attribute(QStringLiteral("href"));
-    if (reference.isEmpty())
-        reference = element.attribute(QStringLiteral("xlink:href"));
-    if (reference.isEmpty())
-        return;
-    const auto found = definitions.find(reference.mid(1));
-    if (found == definitions.end() || !found->second.shape)
-        return;
-    const SvgDefinition definition = found->second;
-    if (treeDepth(definition.shape) >= limits.maxNestingDepth) {
-        qWarning() << "SVG use nests deeper than the import allows:" << reference;
-        return;
-    }
-    if (!allowShapes(treeSize(definition.shape)))
-        return;
-    std::unique_ptr<Shape> copy(definition.shape->Clone());
-
-    // The content sits where its definition placed it: undo that placement,
-    // scale a symbol's viewBox (or the content's bounds) into width and height,
-    // move by x and y in the use's user space, then the use's own transform
-    // and its parent's.
-    const XForm local = copy->transform * definition.transform.inverted();
-    XForm fit;
-    if (wOk && hOk) {
-        copy->SetTransform(local);
-        const Rect2 box = copy->Bounds();
-        const bool symbol = definition.viewBoxSize.x > 0.0f && definition.viewBoxSize.y > 0.0f;
-        const Point2 size = symbol ? definition.viewBoxSize : Point2(box.w, box.h);
-        const float sx = uw == SvgUnit::Percent ? w / 100.0f : (size.x > 0.0f ? w / size.x : 1.0f);
-        const float sy = uh == SvgUnit::Percent ? h / 100.0f : (size.y > 0.0f ? h / size.y : 1.0f);
-        fit = symbol ? XForm(std::min(sx, sy)) : XForm(sx, 0.0f, 0.0f, sy, 0.0f, 0.0f);
-    }
-    copy->SetTransform(local * fit * XForm(Point2(x, y)) * own * parent);
-
-    if (copy->GetType() == ShapeKind::Bitmap) {
-        placeImage(element, parent, target, colour, static_cast<BitmapShape*>(copy.release()));
-        return;
-    }
     bool none = false;
     elementColor(element, colour, none);
-    if (definition.hasColor)
-        colour = definition.colour; // the referenced element's own paint wins
-    else if (none)
-        return;
-    copy->invalidate();
-    if (!withinReach(copy->Bounds()))
-        return;
-    registerCopyColours(copy.get(), colour);
-    target->AddChild(copy.release(), true);
+    copyChain.append({referenced, element});
+    const QString name = localName(referenced);
+    // Only a symbol or an svg has a viewport for the use's width and height.
+    if (name == QLatin1String("symbol") || name == QLatin1String("svg")) {
+        if (isDisplayed(referenced))
+            parseViewport(referenced, place, target, colour, &element);
+    } else {
+        parseChild(referenced, name, place, target, colour);
+    }
+    copyChain.removeLast();
 }

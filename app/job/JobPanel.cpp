@@ -114,6 +114,16 @@ void JobPanel::connectCommands()
     connect(ui.inspectProjectShapes, &QAction::triggered, this, &JobPanel::inspectProjectShapes);
 }
 
+void JobPanel::updateOutputButtons()
+{
+    const ProjectDocument* project = context.document();
+    const bool hasShapes = project && project->shapes.head != nullptr;
+    // The panel handles each of them, so none is a command not built yet.
+    for (QPushButton* button : {ui.start, ui.send, ui.saveFile, ui.frame, ui.outlineFrame})
+        button->setEnabled(hasShapes);
+    ui.saveCutFile->setEnabled(hasShapes);
+}
+
 bool JobPanel::handles(const QObject* command) const
 {
     const QObject* handled[] = {ui.start, ui.send, ui.saveFile, ui.runFile, ui.frame, ui.outlineFrame, ui.pause,

@@ -57,6 +57,9 @@ public:
     ~JobPanel() override;
 
     JobRoad& road() { return *jobRoad; }
+    // Start, Send, Save to file, the frame buttons and Save Cut File,
+    // enabled while the project has shapes.
+    void updateOutputButtons();
     // Whether the panel handles the button's click or the action's trigger
     // (the window enables only commands that have a handler).
     bool handles(const QObject* command) const;
@@ -105,5 +108,6 @@ private:
     std::unique_ptr<JobRoad> jobRoad;
     std::unique_ptr<JobFrame> jobFrame;
     ClickModifiers* buttonClicks = nullptr; // of the frame and Send buttons
+    // hook-default: the nesting SVG writer
     NestEnvironment::SvgWriter nestSvgWriter;
 };

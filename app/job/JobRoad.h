@@ -69,6 +69,8 @@ public:
     bool processJobWithStartMode(const QList<Shape*>& shapes, const Rect2& bounds, int type, CutBuilder* builder,
                                  const QString& text, QWidget* previewParent);
 
+    // The window's "Cut Selected Graphics" box; null when the road has none.
+    QCheckBox* cutSelectedBox() const { return ui.cutSelected; }
     // The Start From mode of the laser dock's box; absolute coordinates when empty.
     int startFromMode() const;
     void fillJobSettings(JobSettings& job, const Point2& origin, float zStart, const Rect2& bounds) const;

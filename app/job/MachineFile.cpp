@@ -1,5 +1,6 @@
 #include "job/MachineFile.h"
 
+#include "base/FileContents.h"
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 
@@ -100,7 +101,7 @@ bool MachineFile::write(const QString& path, const QByteArray& data, QWidget* pa
         }
         progress.setValue(progress.maximum());
         // The rename happens only when every byte reached the disk.
-        ok = ok && file.commit();
+        ok = ok && commitSaveFile(file);
     }
     if (!ok) {
         file.cancelWriting();
@@ -158,7 +159,7 @@ void MachineFile::upload(QWidget* parent, bool upload)
     if (document)
         document->sendName = name;
     if (upload)
-        driver->UploadFile(data, QString::fromUtf8(name), true);
+        driver->UploadFile(data, QString::fromUtf8(name), true, true);
     else
         driver->SendJob(data, true, false);
     if (document)

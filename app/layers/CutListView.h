@@ -62,6 +62,7 @@ private:
     QString airToolTip(Protocol* driver) const;
 
     QTreeWidget* tree;
+    // hook-given: by the view's maker
     SwatchIcon swatch;
     QList<CutSetting*> orderCache;
     bool rebuildGuard = false;

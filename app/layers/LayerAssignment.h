@@ -31,5 +31,6 @@ private:
     bool assignToTool(int index, const QList<Shape*>& candidates);
     bool assignToAutomaticTabs(int index, const QList<Shape*>& candidates);
 
+    // hook-given: by the layer panel, its own question
     Question ask;
 };

@@ -1,6 +1,6 @@
 #include "layers/LayerPanel.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "canvas/EditWindow.h"
 #include "dialogs/CutSettingEdit.h"

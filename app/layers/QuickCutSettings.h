@@ -95,6 +95,7 @@ private:
     void pushPower(bool max, float value);
 
     QuickCutWidgets w;
+    // hook-given: by the layer panel
     SelectedLayer selected;
     const bool* initializing;
     const CutSetting* lastShownLayer = nullptr; // the two-laser choice follows a new layer only

@@ -1,5 +1,7 @@
 #include "machine/DeviceSelection.h"
 
+#include "base/SeamRegistry.h"
+
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -30,6 +32,11 @@ constexpr unsigned long ConnectSettleMs = 50;
 } // namespace
 
 DeviceSelection::DeviceSelection() : transportFactory(&DeviceSelection::createTransport) {}
+
+QStringList DeviceSelection::emptyHooks() const
+{
+    return hookGaps("DeviceSelection", {{"messages", bool(messages)}});
+}
 
 DeviceSelection::~DeviceSelection()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -48,6 +48,7 @@ public:
     // that messages a released driver left behind can be told apart).
     using MessageSource = std::function<ProtocolMsgCallback*()>;
     void setMessageSource(MessageSource source) { messages = std::move(source); }
+    QStringList emptyHooks() const;
 
     // Releases the current pair, then creates the driver of the record's kind
     // and the transport of its connection kind. True when both exist; otherwise
@@ -78,6 +79,7 @@ private:
     static void aimNetworkTransport(Connection* connection, const TransportTarget& aim);
     std::unique_ptr<Protocol> driver;
     std::unique_ptr<Connection> transport;
+    // hook-default: the transport of the device's connection kind
     TransportFactory transportFactory;
     MessageSource messages;
     TransportTarget target;

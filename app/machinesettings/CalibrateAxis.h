@@ -58,6 +58,7 @@ private:
     QMap<QString, int> axes;
     QMap<QString, QString> labels;
     Protocol* driver;
+    // hook-given: by the machine settings page; none writes at once
     std::function<bool()> beforeWrite;
 
     QString currentAxis;

@@ -3,6 +3,7 @@
 
 #include "machinesettings/MachineSettings.h"
 
+#include "base/FileContents.h"
 #include "prefs/Preferences.h"
 #include "backups/BackupBrowser.h"
 #include "backups/MachineBackupHandler.h"
@@ -137,7 +138,7 @@ bool MachineSettings::saveSettingsFile(const QString& path, bool rememberFolder,
 {
     const QByteArray content = settingsDocument(useValuesAsRead);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !commitSaveFile(file)) {
         lblStatus->setText(tr("The settings could not be saved: %1").arg(file.errorString()));
         return false;
     }

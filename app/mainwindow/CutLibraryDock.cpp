@@ -3,12 +3,11 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "layers/LayerPanel.h"
 #include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
 #include "messages/MessageBoxes.h"
 
 #include "cutsettings/CutLibrary.h"
 
-CutLibraryWidget* createCutLibraryDock(MainWindow& window)
+CutLibraryWidget* createCutLibraryDock(MainWindow& window, QDockWidget* layerDock)
 {
     auto* dock = new CutLibraryWidget(&window);
     dock->setObjectName(QStringLiteral("cutLibraryDock"));
@@ -16,9 +15,9 @@ CutLibraryWidget* createCutLibraryDock(MainWindow& window)
                           [&window](const QString& text) { window.showStatusMessage(text, false); }});
     window.cutLibraryDock = dock;
     window.addDockWidget(Qt::RightDockWidgetArea, dock);
-    window.tabifyDockWidget(window.ui->dwCuts, dock);
+    window.tabifyDockWidget(layerDock, dock);
     window.dockVisibility.add(QStringLiteral("DockState_CutLibrary"), dock);
-    window.ui->dwCuts->raise();
+    layerDock->raise();
     return dock;
 }
 

@@ -13,7 +13,8 @@
 #include "devices/DeviceController.h"
 #include "mainwindow/WindowPreferences.h"
 #include "commands/HotkeySet.h"
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
+#include "commands/Commands.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -101,6 +102,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
     ui->setupUi(this);
+    commands = std::make_unique<CommandTable>(*this, windowCommands());
+    commands->connectActions(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
@@ -127,7 +130,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
-    createCutLibraryDock(*this);
+    createCutLibraryDock(*this, ui->dwCuts);
     fillWindowMenu();
     WindowPreferencesHost& preferencesHost = *this;
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
@@ -232,19 +235,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     const QString labs = tr(" (Labs)");
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
-    for (const QString& name : pendingActions())
-        if (auto* action = findChild<QAction*>(name))
-            action->setEnabled(false);
     SetupWebTools();
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
     installCommandReports();
     updateEditActions();
-    updateOutputActions();
+    if (jobPanel)
+        jobPanel->updateOutputButtons();
     selectionBar->updateControls();
     updateUndoActions();
-    enableProjectTools(currentDocument() != nullptr);
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
@@ -299,11 +299,6 @@ MainWindow::~MainWindow()
 EditWindow* MainWindow::canvas() const
 {
     return ui ? ui->ewEdit : nullptr;
-}
-
-void MainWindow::setCommandEnabled(QAction* action, bool enabled)
-{
-    ::setCommandEnabled(action, enabled);
 }
 
 void MainWindow::applySwitchStyle()
@@ -474,10 +469,12 @@ void MainWindow::setUpCanvasShortcuts()
     ui->actionCamera_Calibrate->setVisible(false);
     // Page keys move the selection in the drawing order only while the canvas has the focus.
     auto* forward = new QShortcut(QKeySequence(Qt::Key_PageUp), canvas, this,
-                                  &MainWindow::on_actionPush_forward_in_draw_order_triggered, Qt::WidgetShortcut);
+                                  [this] { commands->runCommand(QStringLiteral("actionPush_forward_in_draw_order")); },
+                                  Qt::WidgetShortcut);
     forward->setObjectName(QStringLiteral("shortcutPushForward"));
     auto* backward = new QShortcut(QKeySequence(Qt::Key_PageDown), canvas, this,
-                                   &MainWindow::on_actionPush_backward_in_draw_order_triggered, Qt::WidgetShortcut);
+                                   [this] { commands->runCommand(QStringLiteral("actionPush_backward_in_draw_order")); },
+                                   Qt::WidgetShortcut);
     backward->setObjectName(QStringLiteral("shortcutPushBackward"));
     const std::pair<QAction*, Qt::Key> rotations[] = {{ui->actionRotate_90_Counter_Clockwise, Qt::Key_Comma},
                                                       {ui->actionRotate_90_Clockwise, Qt::Key_Period}};

@@ -23,6 +23,7 @@ class LaserShutdown;
 class CutListView;
 class CutSetting;
 class AutosaveKeeper;
+class CommandTable;
 class EditTextDialog;
 class ClickModifiers;
 class JobFrame;
@@ -107,17 +108,16 @@ public:
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
+    void selectTool(int toolId) override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
-    // Enables or disables a command, never enabling one whose slot is not built.
-    static void setCommandEnabled(QAction* action, bool enabled);
+    CommandTable& commandTable() const { return *commands; }
 
     // Members other parts of the program use (named as they know them).
     int toolMode = 1;
     QElapsedTimer toolTimer;
     bool initializing = true;
     bool pauseTextShown = true;
-    Ui::MainWindow* ui = nullptr;
     QLabel* statusInfoLabel = nullptr;
     QLabel* statusMessageLabel = nullptr;
     QLabel* statusRightLabel = nullptr;
@@ -171,39 +171,7 @@ public slots:
     void ShowShear_Clicked(bool checked);
     void EnableRedLight_StateChanged(int state);
 
-    void on_actionUndo_triggered();
-    void on_actionRedo_triggered();
-    void on_actionPrint_triggered();
-    void on_actionPrint_Color_triggered();
     void on_actionExit_triggered();
-    void on_actionZoom_In_triggered();
-    void on_actionZoom_Out_triggered();
-    void on_actionZoom_to_Page_triggered();
-    void on_actionPush_forward_in_draw_order_triggered();
-    void on_actionPush_backward_in_draw_order_triggered();
-    void on_actionPush_to_front_triggered();
-    void on_actionPush_to_back_triggered();
-    void on_actionSelect_triggered();
-    void on_actionRectangle_triggered();
-    void on_actionEllipse_triggered();
-    void on_actionTriangle_triggered();
-    void on_actionPentagon_triggered();
-    void on_actionPolygon_triggered();
-    void on_actionOctagon_triggered();
-    void on_actionStar_triggered();
-    void on_actionDualStar_triggered();
-    void on_actionPan_Drag_View_triggered();
-    void on_actionDraw_Lines_triggered();
-    void on_actionEditNodes_triggered();
-    void on_actionScissors_triggered();
-    void on_actionStart_Points_triggered();
-    void on_actionTwo_Point_Rotate_Scale_triggered();
-    void on_actionWarp_Selection_triggered();
-    void on_actionDeform_Selection_triggered();
-    void on_actionRound_Corners_triggered();
-    void on_actionAddTabs_triggered();
-    void on_actionPosition_Laser_triggered();
-    void on_actionGenerate_Tangent_Circle_triggered();
 
     // Device selection, port list, Start From box, event routing and window slots.
 public:
@@ -233,14 +201,10 @@ public slots:
     void on_actionDebug_BezierPoints_triggered(bool checked);
     void on_actionDebug_BoundingBox_triggered(bool checked);
     void on_actionDebug_ClosingPrim_triggered(bool checked);
-    void on_actionFrame_Selection_triggered();
-    void on_actionClose_Path_triggered();
-    void on_actionRefresh_Image_triggered();
     void on_actionAdd_To_Array_triggered();
     void on_actionRemove_From_Array_triggered();
     void on_actionDuplicate_Array_triggered();
     void on_actionExit_Array_triggered();
-    void on_actionRemove_Backup_Path_triggered();
     void on_pbHome_clicked();
     void on_pbHomeAlternate_clicked();
     void on_pbGotoUserOrigin_clicked();
@@ -282,14 +246,13 @@ public:
     void updateWindowTitle(bool force);
     void updateUndoActions();
     // The machine panel's status line (highlighted text).
-    void showStatusMessage(const QString& text, bool info);
+    void showStatusMessage(const QString& text, bool info) override;
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
     // Frames the corners on the machine. Shift fires the beam only when the
     // caller passes the modifiers of the mouse click that asked for the frame.
     bool laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                     Qt::KeyboardModifiers clickModifiers);
-    void updateOutputActions();
     void updateUnitControls();
     void updateHeightBoxes();
     bool quickCutRedrawing = false;
@@ -307,12 +270,10 @@ public slots:
     // --- Selection controls, command states, arrange commands and context help ---
 public:
     QList<Shape*> selectedShapes() const;
-    // Every edit command enabled exactly when the selection and the canvas
-    // tool allow it; the drawing tools while a project is open.
+    // Every command enabled exactly when its row of the command table allows
+    // it; with the states the window keeps (paste, the layer commands, the
+    // selection boxes, the fillet radius).
     void updateEditActions();
-    void enableProjectTools(bool on);
-    // Whether the canvas tool lets commands change the shapes now.
-    bool toolAllowsCommands() const;
     // A documentation key and the widget it belongs to, for context help.
     struct HelpTarget {
         QString key;
@@ -320,51 +281,10 @@ public:
     };
     // Opens the key's page when the cursor is over the shown widget.
     static bool showDocsIfUnderCursor(QWidget* widget, const QString& key);
-    // Offsets the selection by the last offset settings as one undo step;
-    // perShape offsets each shape by itself (for shapes that overlap).
-    void FinalizeOffset(bool perShape = false);
-    // Turns the unlocked selection about the middle of the whole selection
-    // (radians, positive clockwise as the user sees the machine).
-    void rotateSelection(float angle);
 
 public slots:
-    void on_actionAlign_Left_triggered();
-    void on_actionAlign_Right_triggered();
-    void on_actionAlign_Vertical_Centers_triggered();
-    void on_actionAlign_Top_triggered();
-    void on_actionAlign_Bottom_triggered();
-    void on_actionAlign_Horizontal_Centers_triggered();
-    void on_actionAlign_Centers_triggered();
-    void on_actionDistribute_Horizontal_Centered_triggered();
-    void on_actionDistribute_Horizontal_Spaced_triggered();
-    void on_actionDistribute_Vertical_Centered_triggered();
-    void on_actionDistribute_Vertical_Spaced_triggered();
-    void on_actionMove_H_Together_triggered();
-    void on_actionMove_V_Together_triggered();
-    void on_actionMake_same_width_triggered();
-    void on_actionMake_same_height_triggered();
-    void on_actionFlip_Horizontal_triggered();
-    void on_actionFlip_Vertical_triggered();
-    void on_actionRotate_90_Clockwise_triggered();
-    void on_actionRotate_90_Counter_Clockwise_triggered();
-    void on_actionGroup_triggered();
-    void on_actionUngroup_triggered();
-    void on_actionAlign_Vertically_triggered();
-    void on_actionAlign_Horizontally_triggered();
-    void on_actionDistribute_Horizontally_triggered();
-    void on_actionDistribute_Vertically_triggered();
-    void on_actionMirror_Across_Line_triggered();
-    void on_actionReverse_Shape_Direction_triggered();
-    void on_actionBreak_apart_triggered();
-    void on_actionSelect_All_triggered();
-    void on_actionInvert_Selection_triggered();
-    void on_actionSelect_Contained_Shapes_triggered();
-    void on_actionSelect_shapes_smaller_than_selected_triggered();
-    // The selected virtual array becomes real copies beside its sources.
-    void on_actionFlatten_Array_triggered();
     // The page of the drawing tool or of the button, dock or bar under the mouse.
     void help_action_triggered();
-    void on_actionAbout_Corvane_triggered();
     // --- Window controls: units switch, function keys, job origin, side
     // panels and program commands ---
 public:
@@ -374,8 +294,10 @@ public:
     void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
     // Where the commands that leave the window go; tests replace them.
     // A new copy of the program on the settings folder.
+    // hook-default: unset starts the new copy itself
     std::function<void(const QString& settingsFolder)> startInstance;
     // The image file Replace Image loads; empty when the user cancelled.
+    // hook-default: unset asks with the file dialog
     std::function<QString(const QString& filter)> chooseImageFile;
     QRadioButton* unitsMmButton = nullptr;
     QRadioButton* unitsInButton = nullptr;
@@ -404,12 +326,6 @@ public:
                                   Point2& offset);
     // Pastes the shapes of a shapes document; false when it held none.
     bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
-    // Delete (and the delete half of Cut): locked shapes stay.
-    void deleteSelection(bool cut);
-    // Subtract (0), intersection (1) or union (2) of the first two selected
-    // shapes; true when a result replaced them.
-    bool booleanOperation(int mode);
-    void unlockShapes(const QList<Shape*>& shapes, bool asGroup);
     // Whether the chosen clipboard (internal or system) holds something to
     // paste; updateEditActions enables Paste and Paste in place by it.
     bool clipboardOffersPaste() const;
@@ -417,7 +333,6 @@ public:
     ShapeList clipboardShapes{ShapeList::Owning};
     QPoint contextMenuGlobalPos;
     bool pasteAtCursorFlag = false;
-    bool booleanOpRunning = false;
 
 public slots:
     void on_actionCopy_triggered();
@@ -425,29 +340,16 @@ public slots:
     void on_actionPaste_triggered();
     void on_actionPaste_in_place_triggered();
     void on_actionDuplicate_triggered();
-    void on_actionDelete_triggered();
-    void on_actionSubtract_triggered();
-    void on_actionIntersection_triggered();
-    void on_actionUnion_triggered();
-    void on_actionWeld_Shapes_triggered();
-    void on_actionLock_Selected_Shapes_triggered();
-    void on_actionUnlock_Selected_Shapes_triggered();
-    void on_actionConvert_to_Path_triggered();
-    void on_actionAuto_Join_selected_shapes_triggered();
-    void on_actionDelete_Duplicate_Shapes_triggered();
-    void on_actionCut_Shapes_triggered();
-    void on_actionApply_Path_to_Text_triggered();
-    void on_actionApply_Crop_Path_to_Image_triggered();
-    void on_actionRemove_Crop_from_Image_triggered();
-    void on_actionFlatten_Image_Crop_triggered();
-    void on_actionCrop_Image_triggered();
-    void on_actionRubber_band_outline_from_selection_triggered();
     void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The form: the window's own code and the controllers it hands widgets
+    // to reach it; tests through MainWindowTestAccess.
+    friend class MainWindowTestAccess;
+    Ui::MainWindow* ui = nullptr;
     ShapeListSelection shapeSelection;
     // Feature controllers.
     std::unique_ptr<LayerPanel> layers;
@@ -470,8 +372,6 @@ private:
     void createDocks();
     void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
 
-    void selectTool(int toolId);
-    void changeDrawOrder(bool forward, bool toEnd);
     void storeHandleSwitch(bool Preferences::*field, bool checked);
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
@@ -503,20 +403,17 @@ private:
     void swapSimpleModeTools(bool simple);
     void setHandleSwitchesForSimpleMode(bool simple);
     void showJobOptionsForSimpleMode(bool simple, bool advanced);
-    void showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms);
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
     int uiTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
     // The command states' share of the application events; never consumes one.
     void refreshCommandStates(QEvent* event);
+    // Feature controllers
+    std::unique_ptr<CommandTable> commands;
     // In the order context help tries them.
     QList<HelpTarget> contextHelpTargets() const;
     void showHelpDialog(int page);
-    void flipSelection(const Point2& scale);
-    static QList<Shape*> breakIntoSegments(Shape* shape);
-    // Shows the actions as a menu at the mouse cursor; a null entry is a separator.
-    void popUpActions(const QList<QAction*>& actions);
     // --- Window controls ---
     void createWindowControls();
     void replaceImage(bool fit);
@@ -540,9 +437,6 @@ private:
     bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
     bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
     bool pasteText(const QString& text, const Point2& point, bool inside);
-    // The shapes of the current document with the editing tool's permission;
-    // null when commands may not run now.
-    ProjectDocument* editableDocument() const;
 
     // --- Profiles and modeless tool windows ---
 public:
@@ -550,6 +444,7 @@ public:
     void buildProfilesMenu();
     // Starts a copy of the program on a profile's settings folder; tests
     // replace it.
+    // hook-default: unset starts the copy itself
     std::function<void(const QString& profileId)> launchProfileCopy;
     // Shows a tool window beside the canvas (see ModelessToolWindow); false,
     // with nothing changed, when it was not shown.
@@ -562,6 +457,7 @@ public:
     // Gives the current tool its full time again (a tool change, a head move).
     void restartToolTimer();
     // The clock of the tool time-out in milliseconds; tests give their own.
+    // hook-default: unset reads the window's own timer
     std::function<qint64()> toolClock;
     qint64 toolStartedAt = 0;
     // The services the canvas tools ask for (radius box, laser head, status line).
@@ -610,29 +506,18 @@ private:
     void setOriginMode(int mode, bool ask) override;
     void applyJobButtons(Protocol* driver, const UserDevice& device) override;
 
-    // --- Docking and Quick Nest (MainWindowDocking.cpp) ---
+    // --- Command reports (MainWindowDocking.cpp) ---
 public:
     // Command reports ("Docking 3 objects") go to the console and status line.
     void installCommandReports();
-    // Docks the selection, a direction on the screen (mirrored axes swap).
-    void dockSelection(DockDirection direction);
-
-public slots:
-    void on_actionDock_Left_triggered();
-    void on_actionDock_Right_triggered();
-    void on_actionDock_Up_triggered();
-    void on_actionDock_Down_triggered();
-    void on_actionDock_QuickNest_triggered();
 
 private:
     std::unique_ptr<HotkeySet> hotkeySet;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     ModelessToolWindow* modelessWindow = nullptr;
 
-    // --- Auto-Group, Delete Overlapping Lines, Convert to Cut (MainWindowShapeCleanup.cpp) ---
+    // --- Convert to Cut (MainWindowShapeCleanup.cpp) ---
 public slots:
-    void on_actionAuto_Group_triggered();
-    void on_actionDelete_Overlapping_Lines_triggered();
     void on_actionConvert_to_cut_triggered();
 
     // --- Text editing (MainWindowTextEdit.cpp) ---
@@ -641,8 +526,6 @@ public slots:
     // dialog beside the canvas, one undo step on Ok, put back on Cancel.
     void ShowEditTextDialog();
     void on_actionEdit_Text_triggered();
-    // The text tool.
-    void on_actionEditText_triggered();
     // The text tool started or ended placing or editing a text: the global
     // text-editing switch follows (text shapes skip their weld meanwhile).
     void setCanvasTextEditing(bool on);
@@ -668,16 +551,7 @@ public slots:
     void on_pbOptimizationSettings_clicked();
     void on_actionToggle_Side_Panels_triggered();
     void on_actionHelp_and_Notes_triggered();
-    void on_actionUndo_History_triggered();
-    void on_actionTest_QNumEntry_triggered();
     void on_actionDevice_Management_triggered();
-    void on_actionGenerate_Support_Data_triggered();
-    void on_actionVendor_URL_triggered();
-    void on_actionSupport_URL_triggered();
-    void on_actionCommunity_URL_triggered();
-    void on_actionSupport_Email_triggered();
-    void on_actionSubmit_Feature_Request_triggered();
-    void on_actionCamera_Calibrate_triggered();
     // Puts the installed web tool list's tools into the Web Tools menu, which
     // shows only while there is one.
     void SetupWebTools();

@@ -1,20 +1,15 @@
-// The main window's command slots that are built so far; the others are in
-// the pending table (PendingActions.cpp) and start disabled.
+// The tool actions' check marks and the tool switch, Exit, and the status
+// bar's handle switches. The commands are rows of the command table (commands/).
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
 
 #include "canvas/EditWindow.h"
-#include "canvas/PrintShapes.h"
 #include "canvas/ToolId.h"
-#include "arrange/ArrangeSelection.h"
 
 #include "base/LaserEvent.h"
-#include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
-#include "undo/UndoChangeDrawOrder.h"
-#include "undo/UndoHistory.h"
 
 void MainWindow::updateToolActions()
 {
@@ -46,82 +41,10 @@ void MainWindow::selectTool(int toolId)
     setCurrentTool(toolId);
 }
 
-void MainWindow::on_actionSelect_triggered() { selectTool(Tool_Select); }
-void MainWindow::on_actionRectangle_triggered() { selectTool(Tool_Rectangle); }
-void MainWindow::on_actionEllipse_triggered() { selectTool(Tool_Ellipse); }
-void MainWindow::on_actionTriangle_triggered() { selectTool(Tool_Triangle); }
-void MainWindow::on_actionPentagon_triggered() { selectTool(Tool_Pentagon); }
-void MainWindow::on_actionPolygon_triggered() { selectTool(Tool_Polygon); }
-void MainWindow::on_actionOctagon_triggered() { selectTool(Tool_Octagon); }
-void MainWindow::on_actionStar_triggered() { selectTool(Tool_Star); }
-void MainWindow::on_actionDualStar_triggered() { selectTool(Tool_DualStar); }
-void MainWindow::on_actionPan_Drag_View_triggered() { selectTool(Tool_Pan); }
-// The line and node tools take the keyboard focus (setCurrentTool).
-void MainWindow::on_actionDraw_Lines_triggered() { setCurrentTool(Tool_DrawLines); }
-void MainWindow::on_actionEditNodes_triggered() { setCurrentTool(Tool_EditNodes); }
-void MainWindow::on_actionScissors_triggered() { setCurrentTool(Tool_Scissors); }
-void MainWindow::on_actionStart_Points_triggered() { selectTool(Tool_StartPoints); }
-void MainWindow::on_actionTwo_Point_Rotate_Scale_triggered() { selectTool(Tool_TwoPointRotateScale); }
-void MainWindow::on_actionWarp_Selection_triggered() { selectTool(Tool_Warp); }
-void MainWindow::on_actionDeform_Selection_triggered() { selectTool(Tool_Deform); }
-void MainWindow::on_actionRound_Corners_triggered() { selectTool(Tool_RoundCorners); }
-void MainWindow::on_actionAddTabs_triggered() { selectTool(Tool_Tabs); }
-void MainWindow::on_actionPosition_Laser_triggered() { selectTool(Tool_PositionLaser); }
-void MainWindow::on_actionGenerate_Tangent_Circle_triggered() { selectTool(Tool_TangentCircle); }
-
-void MainWindow::on_actionUndo_triggered()
-{
-    ui->ewEdit->undo();
-}
-
-void MainWindow::on_actionRedo_triggered()
-{
-    ui->ewEdit->redo();
-}
-
-void MainWindow::on_actionPrint_triggered()
-{
-    printDocument(this, false);
-}
-
-void MainWindow::on_actionPrint_Color_triggered()
-{
-    printDocument(this, true);
-}
-
 void MainWindow::on_actionExit_triggered()
 {
     close();
 }
-
-void MainWindow::on_actionZoom_In_triggered()
-{
-    ui->ewEdit->zoomBy(EditWindow::ZoomStep);
-}
-
-void MainWindow::on_actionZoom_Out_triggered()
-{
-    ui->ewEdit->zoomBy(1.0 / EditWindow::ZoomStep);
-}
-
-void MainWindow::on_actionZoom_to_Page_triggered()
-{
-    ui->ewEdit->zoomToWorkspace();
-}
-
-void MainWindow::changeDrawOrder(bool forward, bool toEnd)
-{
-    ProjectDocument* document = currentDocument();
-    const QList<Shape*> shapes = collectUnlockedShapes(selection().list.shapes);
-    if (!document || shapes.isEmpty())
-        return;
-    undoHistory().push(new UndoChangeDrawOrder(document, shapes, forward, toEnd));
-}
-
-void MainWindow::on_actionPush_forward_in_draw_order_triggered() { changeDrawOrder(true, false); }
-void MainWindow::on_actionPush_backward_in_draw_order_triggered() { changeDrawOrder(false, false); }
-void MainWindow::on_actionPush_to_front_triggered() { changeDrawOrder(true, true); }
-void MainWindow::on_actionPush_to_back_triggered() { changeDrawOrder(false, true); }
 
 void MainWindow::storeHandleSwitch(bool Preferences::*field, bool checked)
 {

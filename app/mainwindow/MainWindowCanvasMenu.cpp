@@ -3,7 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "canvas/EditWindow.h"
 #include "arrange/ArraySelection.h"
 #include "canvas/SelectionSummary.h"
@@ -23,11 +23,11 @@ constexpr double ClickTolerancePixels = 4.0;
 
 // The commands of the menu are the form's own actions; commands whose slot
 // is not built yet are left out rather than shown disabled.
-void addCommands(QMenu& menu, std::initializer_list<QAction*> actions)
+void addCommands(QMenu& menu, const CommandTable& table, std::initializer_list<QAction*> actions)
 {
     bool added = false;
     for (QAction* action : actions) {
-        if (isPendingAction(action->objectName()))
+        if (table.isPending(action->objectName()))
             continue;
         if (!added && !menu.isEmpty())
             menu.addSeparator();
@@ -69,42 +69,42 @@ void MainWindow::fillCanvasMenu(QMenu& menu)
 {
     const QList<Shape*> shapes = selection().selectedShapes();
     if (shapes.isEmpty()) {
-        addCommands(menu, {ui->actionPaste, ui->actionSelect_All});
+        addCommands(menu, *commands, {ui->actionPaste, ui->actionSelect_All});
         return;
     }
-    addCommands(menu, {ui->actionCut, ui->actionCopy, ui->actionPaste, ui->actionDuplicate, ui->actionDelete});
+    addCommands(menu, *commands, {ui->actionCut, ui->actionCopy, ui->actionPaste, ui->actionDuplicate, ui->actionDelete});
     const bool one = shapes.size() == 1;
     Shape* first = shapes.first();
     if (one && first->GetType() == ShapeKind::Text) {
-        addCommands(menu, {ui->actionEdit_Text});
+        addCommands(menu, *commands, {ui->actionEdit_Text});
         if (static_cast<TextShape*>(first)->backupPath)
-            addCommands(menu, {ui->actionRemove_Backup_Path});
+            addCommands(menu, *commands, {ui->actionRemove_Backup_Path});
     }
     if (one && first->GetType() == ShapeKind::BarCode)
-        addCommands(menu, {ui->actionEdit_BarCode});
+        addCommands(menu, *commands, {ui->actionEdit_BarCode});
     if (isImageCropSelection(shapes))
-        addCommands(menu, {ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
+        addCommands(menu, *commands, {ui->actionRemove_Crop_from_Image, ui->actionFlatten_Image_Crop});
     else if (canCropImageToShape(selection().list))
-        addCommands(menu, {ui->actionApply_Crop_Path_to_Image, ui->actionCrop_Image});
+        addCommands(menu, *commands, {ui->actionApply_Crop_Path_to_Image, ui->actionCrop_Image});
     const ArraySelection arrays = classifyArraySelection(shapes);
     if (arrays.arrayFound) {
-        addCommands(menu, {ui->actionEdit_Array, ui->actionFlatten_Array});
+        addCommands(menu, *commands, {ui->actionEdit_Array, ui->actionFlatten_Array});
         if (arrays.mixed)
-            addCommands(menu, {ui->actionAdd_To_Array});
+            addCommands(menu, *commands, {ui->actionAdd_To_Array});
         if (arrays.onlyArray)
-            addCommands(menu, {ui->actionRemove_From_Array, ui->actionDuplicate_Array});
-        addCommands(menu, {ui->actionExit_Array});
+            addCommands(menu, *commands, {ui->actionRemove_From_Array, ui->actionDuplicate_Array});
+        addCommands(menu, *commands, {ui->actionExit_Array});
     }
     const bool anyLocked = anyShape(shapes, [](const Shape* s) { return bool(s->stateFlags & Shape::Locked); });
     const bool anyUnlocked = anyShape(shapes, [](const Shape* s) { return !(s->stateFlags & Shape::Locked); });
     if (anyUnlocked)
-        addCommands(menu, {ui->actionLock_Selected_Shapes});
+        addCommands(menu, *commands, {ui->actionLock_Selected_Shapes});
     if (anyLocked)
-        addCommands(menu, {ui->actionUnlock_Selected_Shapes});
+        addCommands(menu, *commands, {ui->actionUnlock_Selected_Shapes});
     if (anyUnlocked)
-        addCommands(menu, {ui->actionConvert_to_Path});
+        addCommands(menu, *commands, {ui->actionConvert_to_Path});
     if (shapePropertiesDock)
-        addCommands(menu, {ui->actionShow_Properties});
+        addCommands(menu, *commands, {ui->actionShow_Properties});
     if (artBrowserDock)
-        addCommands(menu, {ui->actionAdd_To_Current_Art_Library, ui->actionAdd_To_New_Art_Library});
+        addCommands(menu, *commands, {ui->actionAdd_To_Current_Art_Library, ui->actionAdd_To_New_Art_Library});
 }

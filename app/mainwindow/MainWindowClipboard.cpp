@@ -6,6 +6,9 @@
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
+#include "commands/CommandConditions.h"
+#include "commands/EditCommands.h"
+
 #include "prefs/Preferences.h"
 #include "canvas/DefaultTextShape.h"
 #include "canvas/EditWindow.h"
@@ -110,7 +113,7 @@ void MainWindow::on_actionCut_triggered()
     if (editFocusedNumberBox([](QLineEdit* line) { line->cut(); }))
         return;
     copySelection();
-    deleteSelection(true);
+    deleteSelection(*this, true);
 }
 
 void MainWindow::on_actionPaste_triggered()
@@ -126,7 +129,7 @@ void MainWindow::on_actionPaste_in_place_triggered()
 
 void MainWindow::on_actionDuplicate_triggered()
 {
-    ProjectDocument* document = editableDocument();
+    ProjectDocument* document = editableDocument(*this);
     const QList<Shape*> shapes = selection().selectedShapes();
     if (document && !shapes.isEmpty())
         undoHistory().push(new UndoDuplicateShapes(document, shapes));
@@ -179,14 +182,6 @@ bool MainWindow::clipboardOffersPaste() const
                     data->hasFormat(svgMimeType) || data->hasFormat(illustratorMimeType));
 }
 
-ProjectDocument* MainWindow::editableDocument() const
-{
-    const UITool* tool = ui->ewEdit->currentTool();
-    if (tool && !tool->commandsAllowed())
-        return nullptr;
-    return currentDocument();
-}
-
 bool MainWindow::pastePoint(bool atContextMenu, Point2& point) const
 {
     EditWindow* canvas = ui->ewEdit;
@@ -214,7 +209,7 @@ void MainWindow::pasteShapes(bool offsetPaste, bool atContextMenu)
         if (!text.isEmpty() && tool->takePastedText(text))
             return;
     }
-    if (!editableDocument())
+    if (!editableDocument(*this))
         return;
     Point2 offset = offsetPaste ? pasteOffset : Point2();
     Point2 point;

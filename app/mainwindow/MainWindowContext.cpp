@@ -39,3 +39,8 @@ UserDevice* MainWindow::currentDevice() const
 {
     return ::currentDevice();
 }
+
+QList<Shape*> MainWindow::selectedShapes() const
+{
+    return selection().list.shapes;
+}

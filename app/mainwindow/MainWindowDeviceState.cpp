@@ -1,10 +1,12 @@
 // The window state that follows the selected device and the settings: simple
-// ("Beginner") mode, laser fire and framing, the output buttons and the
-// unit-dependent controls of the laser panel.
+// ("Beginner") mode, laser fire and framing and the unit-dependent controls of
+// the laser panel. The machine's buttons and commands are the device
+// controller's (applyMachineControls), the output buttons the job panel's.
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
+#include "devices/DeviceController.h"
 #include "job/JobFrame.h"
 #include "job/JobPanel.h"
 #include "move/MoveLaserDock.h"
@@ -59,23 +61,12 @@ bool toolBarShows(QWidget* bar, QAction* action)
 
 } // namespace
 
-// A button is enabled only when its click has a handler (the window's click
-// slot or the job panel): a command that is not built yet stays disabled.
-static void setButtonEnabled(MainWindow* window, QAbstractButton* button, bool enabled)
-{
-    const QByteArray slot = "on_" + button->objectName().toLatin1() + "_clicked()";
-    const bool handled = window->metaObject()->indexOfMethod(slot.constData()) >= 0 ||
-                         (window->jobPanel && window->jobPanel->handles(button));
-    button->setEnabled(enabled && handled);
-}
-
 // --- Simple mode ---
 
 void MainWindow::applySimpleMode(bool simple)
 {
     Protocol* driver = currentProtocol();
     const bool vexlar = driver && driver->GetDeviceName().startsWith(QLatin1String("Vexlar"));
-    const bool comms = driver && driver->AllowsComms();
     const bool galvo = driver && driver->IsGalvo();
     const bool advanced = !(simple && vexlar) && !galvo;
     ProjectDocument* project = currentDocument();
@@ -84,7 +75,7 @@ void MainWindow::applySimpleMode(bool simple)
     setHandleSwitchesForSimpleMode(simple);
     swapSimpleModeTools(simple);
     showJobOptionsForSimpleMode(simple, advanced);
-    showMachineControlsForSimpleMode(simple, advanced, galvo, comms);
+    deviceController->applyMachineControls(simple, advanced, moveDock, jobPanel);
     ui->dwLaser->setMinimumHeight(simple ? simpleLaserDockHeight : advancedLaserDockHeight);
 }
 
@@ -169,59 +160,6 @@ void MainWindow::showJobOptionsForSimpleMode(bool simple, bool advanced)
         action->setVisible(!simple);
 }
 
-void MainWindow::showMachineControlsForSimpleMode(bool simple, bool advanced, bool galvo, bool comms)
-{
-    Protocol* driver = currentProtocol();
-    const bool saveFile = driver && driver->CanSaveJobFile();
-    const bool storeFiles = driver && driver->CanUploadFiles();
-    ui->pbRunFile->setVisible(!simple && saveFile && comms);
-    setButtonEnabled(this, ui->pbRunFile, saveFile && comms);
-    ui->pbSaveToUFile->setVisible(saveFile);
-    setButtonEnabled(this, ui->pbSaveToUFile, saveFile);
-    ui->pbSendFile->setVisible(storeFiles);
-    setButtonEnabled(this, ui->pbSendFile, storeFiles);
-    ui->cbAskForSentName->setVisible(storeFiles);
-
-    const bool machine = driver && !galvo && comms;
-    if (!machine && moveDock) {
-        moveDock->hide();
-        moveDock->setEnabled(false);
-    }
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{ui->pbOFrame, ui->pbShowLaserPos,
-                                                                           ui->pbFrame, ui->pbPause, ui->pbStop}) {
-        button->setVisible(comms);
-        setButtonEnabled(this, button, comms);
-    }
-    setCommandEnabled(ui->actionCamera_Calibrate, comms);
-    ui->menuMove_Laser_to_Selection->setEnabled(machine);
-    for (QAction* action : {ui->actionMove_Laser_to_Bottom_of_Selection, ui->actionMove_Laser_to_Selection_Center,
-                            ui->actionMove_Laser_to_Top_of_Selection, ui->actionMove_Laser_to_Left_of_Selection,
-                            ui->actionMove_Laser_to_Lower_Left_of_Selection,
-                            ui->actionMove_Laser_to_Upper_Left_of_Selection,
-                            ui->actionMove_Laser_to_Right_of_Selection,
-                            ui->actionMove_Laser_to_Lower_Right_of_Selection,
-                            ui->actionMove_Laser_to_Upper_Right_of_Selection, ui->actionMove_to_Laser_Position,
-                            ui->actionPosition_Laser}) {
-        setCommandEnabled(action, machine);
-        action->setVisible(machine);
-    }
-    ui->menuPrint_and_Cut->setEnabled(comms && machine);
-    for (QAction* action : {ui->actionPrint_and_Cut, ui->actionCenter_Finder}) {
-        setCommandEnabled(action, comms && machine);
-        action->setVisible(comms && machine);
-    }
-    for (QAction* action : {ui->actionRepeat_Marking, ui->menuCalibrate_Galvo_Lens->menuAction()}) {
-        setCommandEnabled(action, galvo);
-        action->setVisible(galvo);
-    }
-    ui->lsLaserStatus->setVisible(comms);
-    const UserDevice* device = appStartupRecord().device;
-    const bool startAllowed = !(storeFiles && device &&
-                                (deviceFlag(device, "DisableStart") || driver->GetDeviceName() == "Vexlar Pro"));
-    ui->pbStart->setVisible(comms && startAllowed);
-    ui->pbHome->setVisible(advanced && comms);
-    ui->pbHomeAlternate->setVisible(!advanced && !galvo);
-}
 
 // --- Laser fire and framing ---
 
@@ -239,17 +177,8 @@ bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float 
     return jobPanel->frame().laserFrame(std::move(points), job, power, restore, clickModifiers);
 }
 
-// --- Output buttons and units ---
+// --- Units ---
 
-void MainWindow::updateOutputActions()
-{
-    const ProjectDocument* project = currentDocument();
-    const bool hasShapes = project && project->shapes.head != nullptr;
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{ui->pbStart, ui->pbSendFile,
-                                                                           ui->pbSaveToUFile, ui->pbFrame, ui->pbOFrame})
-        setButtonEnabled(this, button, hasShapes);
-    setCommandEnabled(ui->actionSave_cut_file, hasShapes);
-}
 
 void MainWindow::updateUnitControls()
 {

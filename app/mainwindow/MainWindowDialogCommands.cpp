@@ -121,12 +121,6 @@ bool isImportableDownload(const QString& path)
     return std::unique_ptr<Translator>(createTranslatorForExtension(extension, TranslatorImport)) != nullptr;
 }
 
-bool isMailAddress(const QString& text)
-{
-    static const QRegularExpression address(QStringLiteral(R"(^[^@\s<>"(),;:]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}$)"));
-    return address.match(text).hasMatch();
-}
-
 } // namespace
 
 // ---- Dialog commands -------------------------------------------------------
@@ -196,18 +190,6 @@ void MainWindow::on_actionHelp_and_Notes_triggered()
     help.exec();
 }
 
-void MainWindow::on_actionUndo_History_triggered()
-{
-    UndoHistoryDialog history(this);
-    history.exec();
-}
-
-void MainWindow::on_actionTest_QNumEntry_triggered()
-{
-    NumericEntryDialog entry(nullptr);
-    entry.exec();
-}
-
 void MainWindow::on_actionDevice_Management_triggered()
 {
     storeDeviceLayerSettings(true);
@@ -215,55 +197,7 @@ void MainWindow::on_actionDevice_Management_triggered()
     devices.exec();
 }
 
-void MainWindow::on_actionCamera_Calibrate_triggered()
-{
-    const UserDevice* device = appStartupRecord().device;
-    if (!device || device->Cameras.isEmpty())
-        return;
-    showWarningMessage(QStringLiteral("Deprecation Warning"),
-                       QStringLiteral("You have 2.1 multi-cameras set up, but this wizard only applies to the 2.0 "
-                                      "camera. Using both at once can lead to instability. Please use the camera "
-                                      "preview right-click menu."),
-                       false, false, this);
-}
-
 // ---- Support data, vendor links, web tools --------------------------------
-
-void MainWindow::on_actionGenerate_Support_Data_triggered()
-{
-    Preferences* prefs = globalPreferences();
-    const QJsonObject preferences = prefs ? prefs->toJson() : QJsonObject();
-    QGuiApplication::clipboard()->setText(buildSupportData(appVersionText(), preferences));
-    showInfoMessage(tr("Support Data"), tr("Support Data has been copied to the clipboard. Please paste into support ticket."),
-                    false, false, this);
-}
-
-void MainWindow::on_actionVendor_URL_triggered()
-{
-    openWebAddress(ui->actionVendor_URL->data().toString());
-}
-
-void MainWindow::on_actionSupport_URL_triggered()
-{
-    openWebAddress(ui->actionSupport_URL->data().toString());
-}
-
-void MainWindow::on_actionCommunity_URL_triggered()
-{
-    openWebAddress(ui->actionCommunity_URL->data().toString());
-}
-
-void MainWindow::on_actionSupport_Email_triggered()
-{
-    const QString address = ui->actionSupport_Email->data().toString().trimmed();
-    if (isMailAddress(address))
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
-}
-
-void MainWindow::on_actionSubmit_Feature_Request_triggered()
-{
-    Core_Docs::openDocs(QStringLiteral("FeatureRequest"));
-}
 
 void MainWindow::SetupWebTools()
 {

@@ -5,6 +5,8 @@
 #include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
 
+#include "job/JobPanel.h"
+
 #include "machine/MachinePanel.h"
 
 #include "canvas/EditWindow.h"
@@ -64,11 +66,10 @@ bool MainWindow::event(QEvent* event)
 
 namespace {
 // A new project's height, written only when the box shows another (its change handler ignores it).
-void showProjectMaterialHeight(MainWindow& window)
+void showProjectMaterialHeight(MainWindow& window, QDoubleSpinBox* box)
 {
     const ProjectDocument* document = currentDocument();
     const double shown = document ? double(document->MaterialHeight * designUnits().distanceFactor) : 0.0;
-    QDoubleSpinBox* box = window.ui->sbMaterialHeight;
     if (std::abs(box->value() - shown) <= (document ? 0.00001 : 0.0))
         return;
     const bool wasInitializing = window.initializing;
@@ -108,8 +109,9 @@ bool MainWindow::windowEvent(QEvent* event)
         // The layer list and the command states take their part of this event elsewhere.
         ui->ewEdit->update();
         updateWindowTitle(true);
-        updateOutputActions();
-        showProjectMaterialHeight(*this);
+        if (jobPanel)
+            jobPanel->updateOutputButtons();
+        showProjectMaterialHeight(*this, ui->sbMaterialHeight);
         machinePanel->SetupSpecialModes();
         return true;
     case LE_TabsChanged:

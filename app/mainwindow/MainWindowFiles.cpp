@@ -170,7 +170,11 @@ QStringList MainWindow::emptyHooks()
 {
     QStringList gaps = filesController->emptyHooks();
     gaps += layers->emptyHooks();
-    gaps += hookGaps("MainWindow", {{"serialPortSource", bool(devices().serialPortSource)},
-                                    {"openDroppedFiles", bool(openDroppedFiles)}});
+    gaps += devices().emptyHooks();
+    gaps += hookGaps("MainWindow", {{"openDroppedFiles", bool(openDroppedFiles)}});
+    gaps += settingsPreview->emptyHooks();
+    for (const QObject* part : findChildren<const QObject*>())
+        if (const auto* record = dynamic_cast<const HookRecord*>(part))
+            gaps += record->emptyHooks();
     return gaps;
 }

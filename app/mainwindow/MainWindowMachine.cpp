@@ -353,7 +353,8 @@ bool MainWindow::deviceStateEvent(QEvent* event)
     case LE_ShapesAddedRemoved:
     case LE_ShapesChanged:
         updateWindowTitle(false);
-        updateOutputActions();
+        if (jobPanel)
+            jobPanel->updateOutputButtons();
         return false; // the canvas and the lists react too
     case LE_FeederOptionsChanged: {
         Protocol* driver = currentProtocol();

@@ -17,25 +17,14 @@
 #include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/TextShape.h"
-#include "undo/UndoClosePath.h"
 #include "undo/UndoDuplicateArray.h"
 #include "undo/UndoEditArray.h"
 #include "undo/UndoHistory.h"
-#include "undo/UndoRemoveBackupPath.h"
 
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
-// Gaps up to this many millimetres are closed by "Close Path".
-constexpr float ClosePathTolerance = 0.5f;
-
 enum DebugPart : int { DebugMaster, DebugBezierPoints, DebugBoundingBoxes, DebugClosingPrimitives };
-
-bool isUnlocked(const Shape* shape)
-{
-    return !(shape->stateFlags & Shape::Locked);
-}
 } // namespace
 
 void MainWindow::action_selectNext()
@@ -106,61 +95,7 @@ void MainWindow::on_actionDebug_ClosingPrim_triggered(bool checked)
     changeDebugDrawing(DebugClosingPrimitives, checked);
 }
 
-void MainWindow::on_actionFrame_Selection_triggered()
-{
-    QList<Shape*> shapes = selection().list.shapes;
-    if (shapes.isEmpty())
-        if (ProjectDocument* document = currentDocument())
-            for (MinNode* node = document->shapes.head; node; node = node->next)
-                shapes.append(static_cast<Shape*>(node));
-    Rect2 bounds;
-    for (qsizetype i = 0; i < shapes.size(); ++i) {
-        if (i == 0)
-            bounds = shapes.at(i)->Bounds();
-        else
-            bounds.unite(shapes.at(i)->Bounds());
-    }
-    ui->ewEdit->zoomToRect(QPointF(bounds.x, bounds.y), QSizeF(bounds.w, bounds.h));
-}
-
 // --- Shape commands ---
-
-void MainWindow::on_actionClose_Path_triggered()
-{
-    UndoHistory& history = undoHistory();
-    history.beginGroup();
-    history.setGroupName(tr("Close paths"));
-    for (Shape* shape : selection().list.shapes) {
-        if (shape->GetType() != ShapeKind::Path || !isUnlocked(shape))
-            continue;
-        pushClosePath(static_cast<PathShape*>(shape), ClosePathTolerance);
-    }
-    history.endGroup();
-}
-
-void MainWindow::on_actionRemove_Backup_Path_triggered()
-{
-    UndoHistory& history = undoHistory();
-    history.beginGroup();
-    history.setGroupName(tr("Convert to Text"));
-    for (Shape* shape : selection().list.shapes)
-        if (shape->GetType() == ShapeKind::Text && static_cast<TextShape*>(shape)->backupPath)
-            history.push(new UndoRemoveBackupPath(static_cast<TextShape*>(shape)));
-    history.endGroup();
-}
-
-void MainWindow::on_actionRefresh_Image_triggered()
-{
-    if (selection().list.shapes.isEmpty() || selection().list.shapes.first()->GetType() != ShapeKind::Bitmap)
-        return;
-    auto* bitmap = static_cast<BitmapShape*>(selection().list.shapes.first());
-    // The path comes from the project file: only a regular file is opened, so
-    // a FIFO or a device cannot block the window.
-    if (!QFileInfo(bitmap->fileName).isFile())
-        return;
-    if (bitmap->LoadFile(bitmap->fileName))
-        sendLaserEvent(LE_ShapesChanged);
-}
 
 void MainWindow::editArray(bool add, bool remove, bool duplicate)
 {

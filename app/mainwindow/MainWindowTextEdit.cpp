@@ -6,6 +6,8 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "commands/CommandConditions.h"
+
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/TextTool.h"
@@ -42,11 +44,6 @@ void MainWindow::editText(TextShape* text)
     setCurrentTool(Tool_Text);
     if (auto* tool = dynamic_cast<TextTool*>(ui->ewEdit->currentTool()))
         tool->editText(text);
-}
-
-void MainWindow::on_actionEditText_triggered()
-{
-    selectTool(Tool_Text);
 }
 
 void MainWindow::setCanvasTextEditing(bool on)
@@ -96,7 +93,7 @@ void MainWindow::Edit_Text_closed_callback(int result)
     if (text->text.trimmed().isEmpty()) {
         // A text emptied on Ok disappears; undo brings it back as it was.
         text->CopyFrom(*before);
-        if (ProjectDocument* document = editableDocument())
+        if (ProjectDocument* document = editableDocument(*this))
             undoHistory().push(new UndoDeleteShapes(document, {text}, false));
         return;
     }

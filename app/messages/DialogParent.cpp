@@ -1,5 +1,7 @@
 #include "messages/DialogParent.h"
 
+#include "base/SeamRegistry.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,6 +11,8 @@ QPointer<QWidget>& registered()
     static QPointer<QWidget> window;
     return window;
 }
+
+const SeamRegistration dialogParentSeam("setDefaultDialogParent", [] { return !registered().isNull(); });
 } // namespace
 
 QWidget* defaultDialogParent()

@@ -188,5 +188,6 @@ private:
     int powerPercent = 100;
     QBasicTimer fireWatch;        // runs while the beam fires or an off is owed
     QPointer<Protocol> offOwedTo; // the driver whose link dropped while firing
+    // hook-default: the keyboard's modifiers
     std::function<Qt::KeyboardModifiers()> modifierSource;
 };

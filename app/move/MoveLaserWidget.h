@@ -124,6 +124,7 @@ private:
     std::unique_ptr<Ui::MoveLaserWidget> ui;
     // The main window may delete the service before the dock.
     QPointer<Core_MachineControl> control;
+    // hook-default: the canvas's laser marker
     MarkerHook markerHook;
     QBasicTimer positionTimer;
     bool adjustShown = false;

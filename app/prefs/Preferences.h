@@ -481,6 +481,7 @@ void setGlobalPreferences(Preferences* preferences);
 // How save puts bytes into an open file: true when all were written. Tests
 // install one that fails part-way; none restores the plain write.
 using PreferencesFileWriter = std::function<bool(QIODevice& file, const QByteArray& bytes)>;
+// hook-default: none is the plain write
 void setPreferencesFileWriter(PreferencesFileWriter writer);
 
 // Moves the shape so that the centre of its bounds lies on the point, unless

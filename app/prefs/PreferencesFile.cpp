@@ -51,7 +51,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!commitSaveFile(file)) {
         qCWarning(lcPreferencesFile) << "Couldn't replace preferences file" << path << file.errorString();
         return false;
     }

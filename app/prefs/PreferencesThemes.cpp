@@ -1,5 +1,6 @@
 #include "prefs/Preferences.h"
 
+#include "base/FileContents.h"
 #include "prefs/PreferencesShell.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ void writeThemeSelection(const QString& themePath)
     }
     QSaveFile file(path);
     const QByteArray bytes = themePath.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file))
         qCWarning(lcThemes) << "Couldn't write the theme selection" << path << file.errorString();
 }
 

@@ -70,6 +70,7 @@ private:
     void launch(const QString& key);
 
     bool startupMode;
+    // hook-default: a detached start
     Starter start;
     FlowLayout* flowLayout = nullptr;
     QList<QToolButton*> profileButtons;

@@ -1,6 +1,6 @@
 #include "selection/SelectionBar.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
 #include "prefs/Preferences.h"
@@ -112,6 +112,11 @@ constexpr MoveCommand moveCommands[] = {
 };
 
 } // namespace
+
+QStringList SelectionBar::emptyHooks() const
+{
+    return hookGaps("SelectionBar", {{"toolIdle", bool(toolIdle)}});
+}
 
 SelectionBar::SelectionBar(AppContext& context, const Widgets& widgets, Core_MachineControl* machineControl,
                            std::function<bool()> toolIdle, QObject* parent)

@@ -4,6 +4,7 @@
 #include "move/QXYControl.h"
 #include "widgets/QNumEdit.h"
 
+#include "base/SeamRegistry.h"
 #include "geometry/Point2.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ class QToolBar;
 // work area or to the laser, and the laser to a corner, side or the middle
 // of the selection. Sides are the user's: on a mirrored machine left and
 // right (top and bottom) are the other ends of the document's axis.
-class SelectionBar : public QObject, public QNumEditChange, public QXYControlChange
+class SelectionBar : public QObject, public QNumEditChange, public QXYControlChange, public HookRecord
 {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ public:
     // asked for rather than read from the canvas, which includes this folder.
     SelectionBar(AppContext& context, const Widgets& widgets, Core_MachineControl* machineControl,
                  std::function<bool()> toolIdle, QObject* parent);
+    QStringList emptyHooks() const override;
 
     // Whether the bar handles the action's trigger (the window enables only
     // commands that have a handler).

@@ -16,6 +16,7 @@
 // How the new copy is started; the default starts it detached. Tests install
 // a recorder; an empty starter restores the default.
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+// hook-default: a detached start
 void setRestartProcessStarter(ProcessStarter starter);
 
 // Closes the open project before a restart: false when the user cancelled

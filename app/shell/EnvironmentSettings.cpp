@@ -1,5 +1,7 @@
 #include "shell/EnvironmentSettings.h"
 
+#include "base/FileContents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -66,9 +68,9 @@ bool EnvironmentSettings::write(const QMap<QString, QString>& variables) const
         qDebug("Unable to open environment variable file for writing.");
         return false;
     }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        qDebug("Unable to open environment variable file for writing.");
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
+        qDebug().noquote() << "Unable to write the environment variable file:" << file.errorString();
         return false;
     }
     return true;

@@ -23,4 +23,5 @@ private:
 // The record main keeps from before the single-copy check until shutdown
 // (global state); null outside that time.
 InstanceSettings* instanceSettings();
+// hook-default: none outside main's run, which installs it before the single-copy check
 void setInstanceSettings(InstanceSettings* settings);

@@ -36,6 +36,7 @@ private:
     void acceptConnection();
     void readRequest(QLocalSocket* socket);
 
+    // hook-given: by the server's maker
     Answer answer;
     QLocalServer server;
     QString problem;

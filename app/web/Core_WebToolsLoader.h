@@ -97,6 +97,7 @@ private:
     Core_Downloader* m_downloader;
     QPointer<QMenu> m_menu;
     std::vector<QMenu*> m_submenus;
+    // hook-default: none, as the program has no web view: the tools' entries stay disabled
     WindowFactory m_windowFactory;
     QPointer<QWidget> m_windowParent;
     std::map<QString, std::unique_ptr<Entry>> m_registry;

@@ -39,6 +39,7 @@ struct FileDialogAnswer {
 // Shows the dialog; none when the user cancelled. The default is the
 // toolkit's dialog; tests install one that answers without a window.
 using FileDialogRunner = std::function<std::optional<FileDialogAnswer>(const FileDialogRequest& request)>;
+// hook-default: the toolkit's dialog
 void setFileDialogRunner(FileDialogRunner runner);
 
 // The chosen paths (absolute, "/" separators), empty when cancelled;

@@ -24,6 +24,7 @@ public:
     // changes and reports nothing.
     void setTextChecked(const QString& text);
 
+    // hook-default: none takes every text
     std::function<bool(const QString& text)> validator;
 
 signals:

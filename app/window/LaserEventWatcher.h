@@ -18,5 +18,6 @@ protected:
 
 private:
     QList<int> codes;
+    // hook-given: by the watcher's maker
     std::function<void()> reaction;
 };

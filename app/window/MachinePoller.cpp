@@ -14,6 +14,11 @@ MachinePoller::MachinePoller(const Controls& controls, bool& pauseTextShown, Win
 {
 }
 
+QStringList MachinePoller::emptyHooks() const
+{
+    return hookGaps("MachinePoller", {{"showStatus", bool(showStatus)}});
+}
+
 void MachinePoller::enqueueIdleJob(IdleJob job)
 {
     idleJobs.push_back(std::move(job));

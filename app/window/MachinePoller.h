@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SeamRegistry.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +20,7 @@ class WindowMessageRouter;
 // and the rotary switch follow the driver; one queued idle job runs per tick
 // while the machine is idle; then the driver messages are drained. With no
 // driver it only shows Disconnected (queued messages wait for the next one).
-class MachinePoller : public QObject
+class MachinePoller : public QObject, public HookRecord
 {
     Q_OBJECT
 public:
@@ -51,6 +53,7 @@ public:
 
     // Shows a poll's findings; set by the owner (nothing is shown while unset).
     std::function<void(const Status&)> showStatus;
+    QStringList emptyHooks() const override;
 
     // Work that needs an idle machine, run first in first out.
     void enqueueIdleJob(IdleJob job);

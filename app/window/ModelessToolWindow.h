@@ -39,6 +39,7 @@ private:
 
     QWidget* host;
     QPointer<QDialog> open;
+    // hook-given: with each window it opens
     CloseHandler handler;
     QList<QPointer<QWidget>> disabledWidgets;
     QList<QPointer<QAction>> disabledActions;

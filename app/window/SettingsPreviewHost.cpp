@@ -1,5 +1,7 @@
 #include "window/SettingsPreviewHost.h"
 
+#include "base/SeamRegistry.h"
+
 SettingsPreviewHost::SettingsPreviewHost()
 {
     setSettingsDialogHost(this);
@@ -27,6 +29,12 @@ void SettingsPreviewHost::reloadShxFonts()
 {
     if (shxFonts)
         shxFonts();
+}
+
+QStringList SettingsPreviewHost::emptyHooks() const
+{
+    return hookGaps("SettingsPreviewHost",
+                    {{"fontSize", bool(fontSize)}, {"iconSize", bool(iconSize)}, {"commandPort", bool(commandPort)}});
 }
 
 QString SettingsPreviewHost::commandPortProblem() const

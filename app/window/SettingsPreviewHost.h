@@ -2,11 +2,12 @@
 
 #include "dialogs/SettingsDialogHost.h"
 
+#include <QStringList>
+
 #include <functional>
 
 // The main window's side of the settings dialog's previews and of the state
 // it shows, as functions the window gives it. It installs itself as the dialog host for its lifetime.
-// The SHX font reload is skipped while no function is given for it.
 class SettingsPreviewHost : public SettingsDialogHost
 {
 public:
@@ -19,9 +20,12 @@ public:
     void setToolIconSize(int size) override;
     void reloadShxFonts() override;
     QString commandPortProblem() const override;
+    // The previews the window installs, for its start-up check.
+    QStringList emptyHooks() const;
 
     std::function<void(float size)> fontSize;
     std::function<void(int step)> iconSize;
+    // hook-default: unset reloads nothing, as the program keeps no SHX font library yet
     std::function<void()> shxFonts;
     std::function<QString()> commandPort;
 };

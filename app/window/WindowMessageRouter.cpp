@@ -19,6 +19,11 @@ WindowMessageRouter::WindowMessageRouter(QObject* parent)
     schedule = [this](int delayMs, std::function<void()> work) { QTimer::singleShot(delayMs, this, std::move(work)); };
 }
 
+QStringList WindowMessageRouter::emptyHooks() const
+{
+    return hookGaps("WindowMessageRouter", {{"raiseConsole", bool(raiseConsole)}, {"showNotice", bool(showNotice)}});
+}
+
 WindowMessageRouter::~WindowMessageRouter() = default;
 
 ProtocolMsgCallback* WindowMessageRouter::newDriverSender()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SeamRegistry.h"
 #include "laser/framework/ProtocolMessageQueue.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ class QLabel;
 // message still queued from a released driver is shown in the console only,
 // so its last "Connection lost" or alarm cannot open a notice about the
 // device that replaced it.
-class WindowMessageRouter : public QObject
+class WindowMessageRouter : public QObject, public HookRecord
 {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ public:
     void setConsoleRaiser(std::function<void()> raise) { raiseConsole = std::move(raise); }
     void setNoticeHandler(std::function<void(Notice)> handler) { showNotice = std::move(handler); }
     void setScheduler(Scheduler scheduler) { schedule = std::move(scheduler); }
+    // The console raiser and the notice handler, when not installed: unset,
+    // an error would not raise the console and no notice would show.
+    QStringList emptyHooks() const override;
 
     // Routes every queued message, oldest first, for the current driver.
     // The queue is locked only while one message is taken off.
@@ -65,6 +69,6 @@ private:
     QLabel* statusLabel = nullptr;
     std::function<void()> raiseConsole;
     std::function<void(Notice)> showNotice;
-    Scheduler schedule;
+    Scheduler schedule; // hook-default: a single-shot timer
     const QString connectionLostText;
 };

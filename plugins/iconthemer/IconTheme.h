@@ -97,6 +97,14 @@ public:
         colorsOf(mode)[role] = QColor(color.red(), color.green(), color.blue(), 255);
     }
 
+    // The eight colours of a mode in role order (Base first), each as setColor stores it.
+    void setColors(QIcon::Mode mode, const std::array<QColor, iconColorRoleCount>& colors)
+    {
+        for (int role = 0; role < iconColorRoleCount; ++role)
+            setColor(role, mode, colors[size_t(role)]);
+    }
+
+    // True until a colour is set, even to the colour it had.
     bool isDefault() const { return m_isDefault; }
 
     // MD5 over every colour (roles in order, modes Normal, Disabled, Active,

@@ -4,7 +4,7 @@
 #include "TestPaths.h"
 
 #include "MessageCapture.h"
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
 #include "selection/SelectionBar.h"
@@ -68,11 +68,13 @@ bool reachesWindowSlot(const QObject& handler, const QAction* action)
            meta->indexOfSlot("on_" + name + "_toggled(bool)") >= 0;
 }
 
-// The slot an action reaches: the window's through the form's binding by
+// The slot an action reaches: its row's handler in the command table, the window's through the form's binding by
 // name, the one of the same name of a feature controller, which connects its
 // actions itself, or a handler a controller connected to it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
+    if (const CommandRow* row = window.commandTable().row(action->objectName()); row && row->run)
+        return true;
     if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
         return true;
     if (window.layerPanel() && window.layerPanel()->servesAction(action))
@@ -119,7 +121,7 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
     for (QAction* action : formActions(*window)) {
         const QString name = action->objectName();
         names.insert(name);
-        if (isPendingAction(name)) {
+        if (window->commandTable().isPending(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
             EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
         } else if (controllerActions.contains(name)) {
@@ -129,16 +131,18 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
                 << "no slot: " << name.toStdString();
         }
     }
-    for (const QString& name : pendingActions())
-        EXPECT_TRUE(names.contains(name)) << "no such action: " << name.toStdString();
+    EXPECT_EQ(window->commandTable().missingActions(), QStringList()) << "rows of no action";
 
-    // The refreshers cannot enable a pending command; a built one follows them.
-    MainWindow::setCommandEnabled(form().actionConvert_to_Bitmap, true);
+    // The refreshers cannot enable a pending command; a built one follows them
+    // and its row: an action turned off from outside stays off through a refresh.
+    setCommandEnabled(form().actionConvert_to_Bitmap, true);
     EXPECT_FALSE(form().actionConvert_to_Bitmap->isEnabled());
-    MainWindow::setCommandEnabled(form().actionUndo, false);
-    EXPECT_FALSE(form().actionUndo->isEnabled());
-    MainWindow::setCommandEnabled(form().actionUndo, true);
-    EXPECT_TRUE(form().actionUndo->isEnabled());
+    setCommandEnabled(form().actionZoom_In, false);
+    EXPECT_FALSE(form().actionZoom_In->isEnabled());
+    window->updateEditActions();
+    EXPECT_FALSE(form().actionZoom_In->isEnabled());
+    setCommandEnabled(form().actionZoom_In, true);
+    EXPECT_TRUE(form().actionZoom_In->isEnabled());
 }
 
 TEST(MainWindowConstruction, BindsEverySlotByNameWithoutWarnings)
@@ -184,6 +188,7 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
         for (const QObject* handler : {static_cast<const QObject*>(window.get()),
+                                       static_cast<const QObject*>(&window->commandTable()),
                                        static_cast<const QObject*>(&window->projectFiles()),
                                        static_cast<const QObject*>(window->jobPanel),
                                        static_cast<const QObject*>(window->selectionBar),

@@ -212,7 +212,8 @@ TEST_F(ArrangeCommands, MirrorAcrossTheLastShapeWhenItIsAStraightSegment)
     doc().AddShape(bent, true);
     for (Shape* last : {static_cast<Shape*>(curve), static_cast<Shape*>(bent)}) {
         select({a, last});
-        window->on_actionMirror_Across_Line_triggered();
+        // The handler itself refuses the line, whatever the action's state.
+        window->commandTable().row(QStringLiteral("actionMirror_Across_Line"))->run(*window);
         EXPECT_FALSE(undoHistory().canUndo());
     }
 }

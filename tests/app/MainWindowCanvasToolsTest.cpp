@@ -1,6 +1,6 @@
 #include "app/ShapeWindowFixture.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "canvas/EditWindow.h"
 
 #include "shapes/path/PathShape.h"
@@ -32,7 +32,7 @@ TEST_F(MainWindowCanvasTools, ToolCommandsChooseTheirToolsAndShowChecked)
                                               {form().actionWarp_Selection, 22},
                                               {form().actionDeform_Selection, 23}};
     for (const auto& [action, id] : tools) {
-        EXPECT_FALSE(isPendingAction(action->objectName()));
+        EXPECT_FALSE(window->commandTable().isPending(action->objectName()));
         form().actionSelect->trigger();
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         action->trigger();

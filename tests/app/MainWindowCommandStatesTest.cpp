@@ -2,7 +2,7 @@
 
 #include "CoreGui/shapes/path/PathFixtures.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "move/OriginWidget.h"
 #include "selection/SelectionBar.h"
 
@@ -34,7 +34,7 @@ protected:
         SCOPED_TRACE(name);
         for (const Rule& rule : rules) {
             QAction* action = form().*rule.action;
-            const bool expected = rule.enabled && !isPendingAction(action->objectName());
+            const bool expected = rule.enabled && !window->commandTable().isPending(action->objectName());
             EXPECT_EQ(action->isEnabled(), expected) << action->objectName().toStdString();
         }
     }
@@ -149,15 +149,35 @@ TEST_F(CommandStatesTable, ToolThatForbidsCommandsLeavesOnlyTheHarmlessOnes)
 
 TEST_F(CommandStates, DrawingToolsFollowTheProjectAndTheRadiusTheFilletTool)
 {
-    window->enableProjectTools(false);
+    ProjectDocument* project = currentDocument();
+    setCurrentDocument(nullptr);
+    window->updateEditActions();
     EXPECT_FALSE(form().actionRectangle->isEnabled());
     EXPECT_FALSE(form().actionSelect->isEnabled());
     EXPECT_FALSE(form().actionImport->isEnabled());
-    window->enableProjectTools(true);
+    setCurrentDocument(project);
+    window->updateEditActions();
     EXPECT_TRUE(form().actionRectangle->isEnabled());
     EXPECT_TRUE(form().actionImport->isEnabled());
     EXPECT_FALSE(window->radiusEntry->isEnabled());
     EXPECT_FALSE(window->radiusLabel->isEnabled());
+}
+
+// The table connects a row's action explicitly; were the window's by-name
+// slot still connected too, one trigger would record two steps.
+TEST_F(CommandStates, ACommandRunsOnceAndRecordsOneStep)
+{
+    RectShape* back = addRect(0, 0, 10, 10);
+    addRect(5, 5, 10, 10);
+    select({back});
+    window->updateEditActions();
+    const DocumentSnapshot before = snap();
+    undoHistory().clear();
+    ASSERT_TRUE(form().actionPush_to_front->isEnabled());
+    form().actionPush_to_front->trigger();
+    ASSERT_TRUE(undoHistory().canUndo());
+    expectUndoRestores(before);
+    EXPECT_FALSE(undoHistory().canUndo()) << "the command ran more than once";
 }
 
 } // namespace

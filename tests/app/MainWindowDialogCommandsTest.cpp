@@ -154,7 +154,7 @@ TEST_F(MainWindowDialogCommands, DialogCommandsOpenTheirDialogs)
     ModalDialogDriver entry({ModalDialogDriver::on<QDialog>(
         QStringLiteral("numeric entry"), [](QDialog& dialog) { dialog.reject(); },
         [](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), "NumericEntryDialog") == 0 && !dialog.parent(); })});
-    window->on_actionTest_QNumEntry_triggered();
+    runCommand("actionTest_QNumEntry");
     EXPECT_TRUE(entry.finished());
     ModalDialogDriver optimisation({ModalDialogDriver::on<QDialog>(
         QStringLiteral("optimisation"), [](QDialog& dialog) { dialog.reject(); },
@@ -215,7 +215,7 @@ TEST_F(MainWindowDialogCommands, SupportEmailOpensOnlyAnAddress)
     for (const QString& text : {QStringLiteral("help@maker.example"), QStringLiteral("not an address"),
                                 QStringLiteral("a@b.example?cc=x@y.example"), QString()}) {
         form().actionSupport_Email->setData(text);
-        window->on_actionSupport_Email_triggered();
+        runCommand("actionSupport_Email");
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(mail.opened.size(), 1);
@@ -304,12 +304,12 @@ TEST_F(MainWindowDialogCommands, CameraCalibrationOnlyWarnsADeviceWithCameras)
     appStartupRecord().device = &device;
     {
         MessageBoxDriver boxes({});
-        window->on_actionCamera_Calibrate_triggered();
+        runCommand("actionCamera_Calibrate");
         EXPECT_TRUE(boxes.seen().isEmpty()) << "no cameras: nothing happens";
     }
     device.Cameras.append(std::make_shared<UserDeviceCamera>());
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-    window->on_actionCamera_Calibrate_triggered();
+    runCommand("actionCamera_Calibrate");
     appStartupRecord().device = nullptr;
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().title, "Deprecation Warning");

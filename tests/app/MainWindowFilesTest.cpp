@@ -116,7 +116,7 @@ TEST_F(MainWindowFiles, ModifiedProjectIsCopiedOnTheFirstDueTickAndSaveRemovesCo
     ASSERT_TRUE(QFileInfo::exists(record));
     EXPECT_EQ(readTestFile(path("work/sign_backup.qvpj2")), "the user's own backup");
 
-    window->ui->action_Save->trigger();
+    MainWindowTestAccess::form(*window).action_Save->trigger();
     EXPECT_FALSE(currentDocument()->modified);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(record));
@@ -222,11 +222,11 @@ TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
     EXPECT_FALSE(currentDocument()->modified);
     EXPECT_EQ(prefs->RecentFiles.value(0), project);
 
-    window->ui->action_New->trigger();
+    MainWindowTestAccess::form(*window).action_New->trigger();
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
     answers = {project};
-    ASSERT_TRUE(window->ui->action_Open->isEnabled());
-    window->ui->action_Open->trigger();
+    ASSERT_TRUE(MainWindowTestAccess::form(*window).action_Open->isEnabled());
+    MainWindowTestAccess::form(*window).action_Open->trigger();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].filters.join(' ').contains("*.QVPJ2"));
     EXPECT_EQ(currentDocument()->ShapeCount(), 3);
@@ -289,7 +289,7 @@ TEST_F(MainWindowFiles, FirstSaveOfANameTakenFromArtAsksWhenThatFileExists)
     EXPECT_EQ(currentDocument()->ShapeCount(), 1);
     EXPECT_EQ(prefs->LastImportPath, temp.path());
 
-    window->ui->action_Save->trigger(); // the dialog is cancelled
+    MainWindowTestAccess::form(*window).action_Save->trigger(); // the dialog is cancelled
     EXPECT_EQ(requests.size(), 1) << "saved over an existing file without asking";
     EXPECT_EQ(readTestFile(path("drawing.qvpj2")), "the user's project");
     currentDocument()->modified = false;

@@ -3,7 +3,9 @@
 #include "app/PreferencesFixture.h"
 
 #include "devices/DeviceController.h"
+#include "commands/CommandTable.h"
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -36,7 +38,12 @@ protected:
         PreferencesFixture::TearDown();
     }
 
-    Ui::MainWindow& form() { return *window->ui; }
+    Ui::MainWindow& form() { return MainWindowTestAccess::form(*window); }
+    // Runs the command's handler as its action would, whatever its state.
+    void runCommand(const char* actionName)
+    {
+        window->commandTable().row(QLatin1String(actionName))->run(*window);
+    }
 
     // Scrolls the side panel that holds the widget until it shows, as a user
     // scrolls a panel taller than its dock.

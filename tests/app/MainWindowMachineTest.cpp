@@ -119,7 +119,7 @@ protected:
     QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
     QString consoleText() const { return window->machinePanel->console()->textView()->toPlainText(); }
     QStringList consoleLines() const { return consoleText().split(QLatin1Char('\n')); }
-    Ui::MainWindow& form() const { return *window->ui; }
+    Ui::MainWindow& form() const { return MainWindowTestAccess::form(*window); }
 
     FakeGcodeController fake;
     UserDevice record;
@@ -183,6 +183,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
         SCOPED_TRACE(c.ending);
         ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
         window->statusMessageLabel->clear();
+        fake.clearRecord(); // the line awaited below must come from this job
         ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
         ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", 10000));
         if (QByteArray(c.ending) == "stop") {
@@ -197,6 +198,31 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
             ASSERT_TRUE(fake.replug());
         }
     }
+}
+
+// A job handed over just before the link drops, its stream perhaps not yet
+// begun, is a lost job: the status line says so, and the controller that
+// answers once the cable is back (it may have restarted) never gets a line of it.
+TEST_F(MainWindowMachineTest, AJobHandedOverAsTheLinkDropsNeverRunsAfterTheLinkReturns)
+{
+    select();
+    connect();
+    fake.setReceiveBuffer(128, 10); // a job too long to end before the unplug
+    QByteArray job;
+    for (int i = 0; i < 400; ++i)
+        job += "G1 X7 Y3 S100\n";
+    ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
+    window->statusMessageLabel->clear();
+    ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
+    fake.unplug();
+    EXPECT_TRUE(tickUntil([&] { return window->statusMessageLabel->text().startsWith("Connection lost after 0:"); }))
+        << window->statusMessageLabel->text().toStdString();
+    fake.clearRecord();
+    ASSERT_TRUE(fake.replug());
+    ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
+    // The round trip of a command after the reconnect: any job line would have come before it.
+    ASSERT_TRUE(driver->SendCommandLine("G4 P0\n", true));
+    EXPECT_FALSE(fake.lines().contains("G1 X7 Y3 S100")) << fake.lines().join('|').toStdString();
 }
 
 TEST_F(MainWindowMachineTest, Alarm2OpensItsNoticeOnlyWhenItMayHelp)

@@ -1,5 +1,7 @@
 #include "app/ShapeWindowFixture.h"
 
+#include "commands/ShapeDialogCommands.h"
+
 #include "prefs/Preferences.h"
 
 #include "shapes/GroupShape.h"
@@ -20,7 +22,7 @@ TEST_F(OffsetFinish, OneEntryAddsTheOutlineDeletesTheOriginalsAndSelectsTheResul
     select({a, b});
     const DocumentSnapshot before = snap();
 
-    window->FinalizeOffset();
+    finalizeOffset(*window);
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Offset shapes"));
     ASSERT_EQ(window->selectedShapes().size(), 1);
     Shape* result = window->selectedShapes().first();
@@ -42,7 +44,7 @@ TEST_F(OffsetFinish, BothWaysGivesTwoOutlinesAndNothingGivesNoStep)
     prefs.OffsetSelectOutput = true;
     RectShape* a = addRect(0, 0, 20, 20);
     select({a});
-    window->FinalizeOffset();
+    finalizeOffset(*window);
     ASSERT_EQ(window->selectedShapes().size(), 2);
     EXPECT_TRUE(boundsAre(window->selectedShapes().at(0), {2, 2, 16, 16}, 0.05f));
     EXPECT_TRUE(boundsAre(window->selectedShapes().at(1), {-2, -2, 24, 24}, 0.05f));
@@ -53,7 +55,7 @@ TEST_F(OffsetFinish, BothWaysGivesTwoOutlinesAndNothingGivesNoStep)
     prefs.OffsetDirection = 1;
     prefs.OffsetDistance = 15.0f;
     select({a});
-    window->FinalizeOffset();
+    finalizeOffset(*window);
     EXPECT_FALSE(undoHistory().canUndo());
 }
 

@@ -6,31 +6,29 @@
 
 #include <QStringList>
 
-// The DSP drivers before their job, motion and file operations exist: these
-// fill the operations every driver must have with refusals, so that tests can
-// make the drivers. Removed once the drivers have them.
+// The TopWisdom and Trocen drivers before their job sending exists: these fill
+// the operations every driver must have with refusals, so that tests can make
+// the drivers. Removed once the drivers have them.
 template <class Driver>
-class DspDriverWithoutJobs : public Driver
+class DspDriverWithoutSending : public Driver
 {
 public:
-    bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
     int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
-    bool GetPosition(float*, float*, float* = nullptr, float* = nullptr) override { return false; }
-    bool JogXY(float, float, float, float, int) override { return false; }
-    bool JogZ(float, float, float, int) override { return false; }
-    bool Home(float) override { return false; }
 };
 
-using TestRuidaDriver = DspDriverWithoutJobs<Protocol_Ruida>;
-
-// TopWisdom and Trocen also lack their channel (Connect) and file types.
+// TopWisdom and Trocen also lack their channel (Connect), jobs, motion and file types.
 template <class Driver>
-class DspDriverWithoutChannel : public DspDriverWithoutJobs<Driver>
+class DspDriverWithoutChannel : public DspDriverWithoutSending<Driver>
 {
 public:
     bool Connect() override { return false; }
     QString GetFileTypeName() override { return {}; }
     QStringList GetJobFileExtensions() override { return {}; }
+    bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
+    bool GetPosition(float*, float*, float* = nullptr, float* = nullptr) override { return false; }
+    bool JogXY(float, float, float, float, int) override { return false; }
+    bool JogZ(float, float, float, int) override { return false; }
+    bool Home(float) override { return false; }
 };
 
 using TestTopwisdomDriver = DspDriverWithoutChannel<Protocol_Topwisdom>;

@@ -1,5 +1,7 @@
 #include "FakeGcodeController.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <chrono>
 
@@ -55,7 +57,8 @@ void FakeGcodeController::useStockGrbl(int answerLagMs)
     grblSettings.clear();
     for (const auto& [number, value] : stockGrblSettings)
         grblSettings.insert(number, value);
-    statusReport = "<Idle|MPos:0.000,0.000,0.000|FS:0,0|Pn:PXYZRHS|WCO:0.000,0.000,0.000>";
+    statusReport = "<Idle|MPos:0.000,0.000,0.000|FS:0,0|Pn:PXYZRHS>";
+    stockReports = {};
     replies.insert("$I", {"[VER:1.1h.20190830:]", "[OPT:V,15,128]", "ok"});
     replies.insert("$H", {"error:5"});
 }
@@ -300,7 +303,7 @@ void FakeGcodeController::handleByte(char byte)
             QByteArray report;
             {
                 std::lock_guard lock(mutex);
-                report = statusReport;
+                report = stockGrbl ? stockStatusReport() : statusReport;
             }
             write({report});
         } else if (byte == '\x18') {
@@ -310,11 +313,15 @@ void FakeGcodeController::handleByte(char byte)
                 bufferedDueUs.clear();
                 bufferedBytes = 0;
                 held = false;
+                stockReports = {}; // a reset starts the firmware's state afresh
             }
             write({QByteArray(), welcome});
         } else if (byte == '!' || byte == '~') {
             std::lock_guard lock(mutex);
             held = byte == '!';
+        } else if (quint8(byte) >= 0x90 && quint8(byte) <= 0x9d) {
+            std::lock_guard lock(mutex);
+            stockReports.overridesIn = 0; // an override changed: shown on the next report
         }
         return;
     }
@@ -404,11 +411,73 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
         return *answer;
     if (firmware == Firmware::Grbl && line == "$$")
         return grblSettingsDump();
+    if (stockGrbl)
+        noteStockStateChange(line);
     if (firmware == Firmware::Grbl)
         writesGrblSetting(line);
     if (firmware == Firmware::XTool && line == "?")
         return {statusReport, "ok"};
     return {"ok"};
+}
+
+// Grbl 1.1h (report.c) adds the work offset to every 10th report while idle and
+// every 30th while busy, the overrides to every 10th / 20th, each at once after
+// it changed; the overrides follow the report after one that carried the
+// offset, and the first report after a start carries the offset.
+QByteArray FakeGcodeController::stockStatusReport()
+{
+    static const QByteArrayList busyStates{"Run", "Hold", "Jog", "Home", "Door"};
+    const QByteArray state = statusReport.mid(1, statusReport.indexOf('|') - 1);
+    const bool busy = std::any_of(busyStates.begin(), busyStates.end(),
+                                  [&](const QByteArray& name) { return state.startsWith(name); });
+    QByteArray report = statusReport.chopped(1);
+    if (stockReports.offsetIn > 0) {
+        --stockReports.offsetIn;
+    } else {
+        stockReports.offsetIn = (busy ? 30 : 10) - 1;
+        if (stockReports.overridesIn == 0)
+            stockReports.overridesIn = 1;
+        report += "|WCO:0.000,0.000,0.000";
+    }
+    if (stockReports.overridesIn > 0) {
+        --stockReports.overridesIn;
+    } else {
+        stockReports.overridesIn = (busy ? 20 : 10) - 1;
+        report += "|Ov:100,100,100";
+        QByteArray accessories;
+        if (stockReports.spindle)
+            accessories += stockReports.spindle;
+        if (stockReports.flood)
+            accessories += 'F';
+        if (stockReports.mist)
+            accessories += 'M';
+        if (!accessories.isEmpty())
+            report += "|A:" + accessories;
+    }
+    return report + '>';
+}
+
+// The words that make Grbl show the offset or the overrides on the next report:
+// a work offset or tool length set (G10 L2/L20, G92, G92.1, G43.1, G49), the
+// spindle or coolant switched (M3, M4, M5, M7, M8, M9).
+void FakeGcodeController::noteStockStateChange(const QByteArray& line)
+{
+    static const QRegularExpression word(QStringLiteral("([GM])\\s*([0-9]+(?:\\.[0-9]+)?)"));
+    const QString text = QString::fromLatin1(line).toUpper();
+    for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString code = match.captured(1) + QString::number(match.captured(2).toDouble());
+        if (code == "G10" || code == "G92" || code == "G92.1" || code == "G43.1" || code == "G49") {
+            stockReports.offsetIn = 0;
+        } else if (code == "M3" || code == "M4" || code == "M5") {
+            stockReports.spindle = code == "M3" ? 'S' : code == "M4" ? 'C' : '\0';
+            stockReports.overridesIn = 0;
+        } else if (code == "M7" || code == "M8" || code == "M9") {
+            stockReports.flood = code == "M8" || (code == "M7" && stockReports.flood);
+            stockReports.mist = code == "M7" || (code == "M8" && stockReports.mist);
+            stockReports.overridesIn = 0;
+        }
+    }
 }
 
 bool FakeGcodeController::writesGrblSetting(const QByteArray& line)

@@ -80,7 +80,8 @@ public:
     // it restores its defaults ("error:7", the whole "$$" listing with
     // $32=0, $22=0 and 200 mm travel) and greets before it reads anything;
     // "$H" with homing off answers "error:5"; status reports carry the pin
-    // field. A board still busy with its start answers late: the first line
+    // field, and the work offset (WCO) and overrides (Ov, with A for a spindle
+    // or coolant that is on) only now and then, as the firmware counts them. A board still busy with its start answers late: the first line
     // is answered answerLagMs after it arrives.
     void useStockGrbl(int answerLagMs = 0);
     // --- xTool and binary queries ---
@@ -131,6 +132,8 @@ private:
     void handleLine(const QByteArray& line);
     void takeBufferedLines();
     bool writesGrblSetting(const QByteArray& line);
+    QByteArray stockStatusReport();
+    void noteStockStateChange(const QByteArray& line);
     QList<QByteArray> grblSettingsDump() const;
     QList<QByteArray> answerFor(const QByteArray& line);
     void write(const QList<QByteArray>& lines);
@@ -151,6 +154,15 @@ private:
     QMap<QByteArray, QList<QByteArray>> replies;
     bool welcomed = false;
     bool stockGrbl = false;
+    // A stock board's report counters (reports until the next work offset and
+    // overrides field) and the spindle ('S', 'C' or none) and coolant it shows.
+    struct StockReports {
+        int offsetIn = 0;
+        int overridesIn = 0;
+        char spindle = '\0';
+        bool flood = false;
+        bool mist = false;
+    } stockReports;
     int firstAnswerLagMs = 0;
     QByteArray partial;
     QList<QByteArray> received;

@@ -4,6 +4,7 @@
 #include "laser/dsp/RuidaCodec.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 #include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -22,6 +23,14 @@ namespace {
 constexpr quint8 kRegisterCommand = 0xDA;
 constexpr quint8 kRead = 0x00;
 constexpr quint8 kWrite = 0x01;
+constexpr quint8 kMove = 0xD9;
+constexpr quint8 kFileCommand = 0xE8;
+constexpr quint8 kJobStart = 0xD8;
+constexpr quint8 kJobEnd = 0xD7; // the job's last command; operand bytes are below 0x80
+constexpr quint8 kFileName = 0x01;
+constexpr quint8 kFileRecords = 0xE5;
+constexpr quint16 kFileCount = 0x0405;
+constexpr int kFileRunTime = 0x0710;
 constexpr int kReadLength = 4;
 constexpr int kWriteLength = 14;
 // A serial command of unknown length is complete when the line stays quiet this long.
@@ -213,7 +222,10 @@ private:
         std::optional<quint8> wrong;
         {
             QMutexLocker lock(&owner.mutex);
-            quiet = owner.silent;
+            if (owner.jobPacketsLeft >= 0 && (owner.receiving != FakeRuidaController::Receiving::Nothing ||
+                                               startsJob(command)) && owner.jobPacketsLeft-- == 0)
+                owner.silent = true;
+            quiet = owner.silent || !owner.awayUntil.hasExpired();
             wrong = owner.wrongAck;
         }
         if (!quiet)
@@ -225,8 +237,33 @@ private:
     {
         QMutexLocker lock(&owner.mutex);
         owner.received.append(command);
-        if (command.size() < kReadLength || quint8(command[0]) != kRegisterCommand)
+        if (takeJobBytes(command))
             return;
+        const bool away = owner.silent || !owner.awayUntil.hasExpired();
+        if (!command.isEmpty() && quint8(command[0]) == kMove)
+            move(command);
+        if (!command.isEmpty() && quint8(command[0]) == kFileCommand)
+            fileCommand(command);
+        if (command.size() >= 2 && quint8(command[0]) == kFileRecords && !away) {
+            const QByteArray reply = recordsReply(command);
+            lock.unlock();
+            if (!reply.isEmpty())
+                answer(scrambled(reply));
+            return;
+        }
+        if (command.size() < 2 || quint8(command[0]) != kFileCommand || quint8(command[1]) != kFileName || away) {
+            if (command.size() < kReadLength || quint8(command[0]) != kRegisterCommand)
+                return;
+        } else {
+            const int n = read14(command, 2);
+            QByteArray reply = command.left(4);
+            if (n >= 1 && n <= owner.store.size())
+                reply.append(owner.store.at(n - 1).name);
+            reply.append('\0');
+            lock.unlock();
+            answer(scrambled(reply));
+            return;
+        }
         const quint16 reg = quint16((quint8(command[2]) << 8) | quint8(command[3]));
         if (quint8(command[1]) == kWrite && command.size() >= kWriteLength) {
             owner.registers[reg] = decodePacked32(command, 4);
@@ -235,7 +272,7 @@ private:
         if (quint8(command[1]) != kRead)
             return;
         owner.reads.append(reg);
-        if (owner.silent)
+        if (away)
             return;
         QByteArray reply;
         reply.append(char(kRegisterCommand)).append(char(kWrite));
@@ -243,13 +280,168 @@ private:
         if (owner.texts.contains(reg))
             reply.append(owner.texts.value(reg)).append('\0');
         else
-            appendPacked32(reply, owner.registers.value(reg));
-        const RuidaCodec scramble(owner.magic);
+            appendPacked32(reply, registerRead(reg));
         lock.unlock();
-        QByteArray scrambled;
-        for (const char byte : reply)
-            scrambled.append(char(scramble.encodeByte(quint8(byte))));
-        answer(scrambled);
+        answer(scrambled(reply));
+    }
+
+    // Callers hold the owner's mutex from here on.
+
+    static bool startsJob(const QByteArray& command)
+    {
+        return command.startsWith(QByteArray("\xE8\x02\xE7\x01", 4)) ||
+               (command.size() >= 2 && quint8(command[0]) == kJobStart && quint8(command[1]) >= 0x10 &&
+                quint8(command[1]) <= 0x12);
+    }
+
+    // A job's bytes, or the packet that begins one; false for any other command.
+    bool takeJobBytes(const QByteArray& command)
+    {
+        using Receiving = FakeRuidaController::Receiving;
+        if (owner.receiving == Receiving::Nothing) {
+            if (command.startsWith(QByteArray("\xE8\x02\xE7\x01", 4))) {
+                const qsizetype end = command.indexOf('\0', 4);
+                owner.incomingName = command.mid(4, end < 0 ? -1 : end - 4);
+                owner.receiving = Receiving::Store;
+                owner.incoming.clear();
+                return true;
+            }
+            if (!startsJob(command))
+                return false;
+            owner.receiving = Receiving::Run;
+            owner.incoming.clear();
+        }
+        if (command == QByteArray("\xE7\x00\xD7", 3)) {
+            owner.receiving = Receiving::Nothing;
+            ++owner.aborts;
+            return true;
+        }
+        owner.incoming.append(command);
+        if (quint8(owner.incoming.back()) != kJobEnd)
+            return true;
+        if (owner.receiving == Receiving::Run) {
+            owner.runJobs.append({owner.incoming, decodeRuidaJob(owner.incoming)});
+        } else {
+            owner.store.append({owner.incomingName, 0, 0});
+            owner.storedJobs[owner.incomingName] = owner.incoming;
+        }
+        owner.receiving = Receiving::Nothing;
+        return true;
+    }
+
+    QByteArray scrambled(const QByteArray& plain) const
+    {
+        const RuidaCodec scramble(owner.magic);
+        QByteArray out;
+        for (const char byte : plain)
+            out.append(char(scramble.encodeByte(quint8(byte))));
+        return out;
+    }
+
+    static int read14(const QByteArray& bytes, int at)
+    {
+        if (bytes.size() < at + 2)
+            return 0;
+        return (quint8(bytes[at]) << 7) | quint8(bytes[at + 1]);
+    }
+
+    qint32 registerRead(quint16 reg) const
+    {
+        if (reg == FakeRuidaController::kStatus && !owner.scriptedUntil.hasExpired())
+            return owner.scriptedStatus;
+        if (reg == kFileCount)
+            return qint32(owner.store.size());
+        const int n = int(reg) - kFileRunTime;
+        if (n >= 1 && n <= owner.store.size())
+            return owner.store.at(n - 1).runTimeMs;
+        return owner.registers.value(reg);
+    }
+
+    // D9 axis flag value [value]: flag 02 moves relative to the head.
+    void move(const QByteArray& command)
+    {
+        if (command.size() < 8)
+            return;
+        const quint8 axis = quint8(command[1]);
+        const bool relative = quint8(command[2]) == 0x02;
+        const auto apply = [&](quint16 reg, qint32 value) {
+            owner.registers[reg] = relative ? owner.registers.value(reg) + value : value;
+        };
+        const qint32 first = decodePacked32(command, 3);
+        switch (axis) {
+        case 0x00: apply(FakeRuidaController::kPositionX, first); break;
+        case 0x01: apply(FakeRuidaController::kPositionY, first); break;
+        case 0x02: apply(FakeRuidaController::kPositionZ, first); break;
+        case 0x03: apply(FakeRuidaController::kPositionU, first); break;
+        case 0x10:
+            apply(FakeRuidaController::kPositionX, first);
+            apply(FakeRuidaController::kPositionY, decodePacked32(command, 8));
+            break;
+        default: break;
+        }
+    }
+
+    void fileCommand(const QByteArray& command)
+    {
+        if (command.size() < 4)
+            return;
+        const int n = read14(command, 2);
+        switch (quint8(command[1])) {
+        case 0x00: // delete: file n twice, or 00 00 00 00 for all
+            if (n == 0) {
+                owner.store.clear();
+            } else if (n <= owner.store.size()) {
+                owner.store.removeAt(n - 1);
+                owner.awayUntil = owner.deletionAbsenceMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                               : QDeadlineTimer(owner.deletionAbsenceMs);
+            }
+            break;
+        case 0x03: // run
+            if (n >= 1 && n <= owner.store.size())
+                ++owner.store[n - 1].runs;
+            break;
+        default: break;
+        }
+    }
+
+    // E5 0A a b: the records of files a to b - 1; E5 0B and four words: the
+    // 1-based number of the file of that name, 0 for none.
+    QByteArray recordsReply(const QByteArray& command) const
+    {
+        QByteArray reply = command.left(2);
+        if (quint8(command[1]) == 0x0A) {
+            const int a = read14(command, 2);
+            const int b = read14(command, 4);
+            for (int n = a; n < b && n >= 1 && n <= owner.store.size(); ++n) {
+                const FakeRuidaController::StoredFile& file = owner.store.at(n - 1);
+                reply.append(2, '\0');
+                QByteArray name = file.name.left(16);
+                name.append(16 - name.size(), '\0');
+                for (int w = 0; w < 4; ++w)
+                    appendPacked32(reply, qint32(qFromBigEndian<quint32>(name.constData() + 4 * w)));
+                appendPacked32(reply, file.runTimeMs);
+                appendPacked32(reply, file.runs);
+            }
+            return reply;
+        }
+        if (quint8(command[1]) == 0x0B && command.size() >= 22) {
+            QByteArray name;
+            for (int w = 0; w < 4; ++w) {
+                const quint32 word = quint32(decodePacked32(command, 2 + 5 * w));
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    name.append(char((word >> shift) & 0xFF));
+            }
+            name = name.left(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
+            int found = 0;
+            for (int i = 0; i < owner.store.size() && !found; ++i) {
+                if (owner.store.at(i).name == name)
+                    found = i + 1;
+            }
+            appendPacked14(reply, found);
+            reply.append('\0');
+            return reply;
+        }
+        return {};
     }
 
     FakeRuidaController& owner;
@@ -265,7 +457,7 @@ private:
 FakeRuidaController::FakeRuidaController(quint8 magicByte) : magic(magicByte)
 {
     registers = {{kHardwareId, qint32(0x65000000)}, {kTravelX, 600000}, {kTravelY, 400000},
-                 {kLaserEnable, 1}, {kStatus, 0}};
+                 {kLaserEnable, 1}, {kStatus, 0}, {kFreeMemory, 16 * 1024 * 1024}};
     core = std::make_unique<FakeRuidaControllerCore>(*this);
     core->moveToThread(&thread);
     thread.start();
@@ -341,6 +533,31 @@ void FakeRuidaController::setSender(Sender value)
     sender = value;
 }
 
+void FakeRuidaController::setFiles(const QList<StoredFile>& list)
+{
+    QMutexLocker lock(&mutex);
+    store = list;
+}
+
+QList<FakeRuidaController::StoredFile> FakeRuidaController::files() const
+{
+    QMutexLocker lock(&mutex);
+    return store;
+}
+
+void FakeRuidaController::setDeletionAbsence(int ms)
+{
+    QMutexLocker lock(&mutex);
+    deletionAbsenceMs = ms;
+}
+
+void FakeRuidaController::scriptStatus(qint32 bits, int ms)
+{
+    QMutexLocker lock(&mutex);
+    scriptedStatus = bits;
+    scriptedUntil = QDeadlineTimer(ms);
+}
+
 QList<QByteArray> FakeRuidaController::commands() const
 {
     QMutexLocker lock(&mutex);
@@ -377,4 +594,28 @@ bool FakeRuidaController::waitForCommands(int count, int timeoutMs) const
         QThread::msleep(2);
     }
     return true;
+}
+
+void FakeRuidaController::loseLinkInJobAfter(int count)
+{
+    QMutexLocker lock(&mutex);
+    jobPacketsLeft = count;
+}
+
+QList<FakeRuidaController::ReceivedJob> FakeRuidaController::jobs() const
+{
+    QMutexLocker lock(&mutex);
+    return runJobs;
+}
+
+int FakeRuidaController::abortedJobs() const
+{
+    QMutexLocker lock(&mutex);
+    return aborts;
+}
+
+QByteArray FakeRuidaController::storedJob(const QByteArray& name) const
+{
+    QMutexLocker lock(&mutex);
+    return storedJobs.value(name);
 }

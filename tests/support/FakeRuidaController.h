@@ -1,6 +1,9 @@
 #pragma once
 
+#include "RuidaJobDecoder.h"
+
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -24,9 +27,31 @@ class FakeRuidaControllerCore;
 // controller does. Register reads (DA 00 hi lo) of the register map are
 // answered with the 9-byte reply DA 01 hi lo and the 5 x 7-bit value; text
 // registers with DA 01 hi lo, the text and a 0x00. Writes (DA 01) set the map.
+//
+// It keeps a file store (the count in 0x0405, run times in 0x0710 + n, names
+// by E8 01, the 8445S's records by E5 0A and lookups by E5 0B; E8 03 runs a
+// file, E8 00 deletes one, after which the controller is away for a while, or
+// all) and a head: the D9 moves set the position registers 0x0421 to 0x0451.
+//
+// Jobs: a packet that starts D8 10, D8 11 or D8 12 begins a job to run, and
+// the name packet E8 02 E7 01 name 00 one to store; the packets that follow
+// are its bytes, split anywhere, until the job's end command D7. A run job is
+// read back with RuidaJobDecoder as the controller would cut it; a stored one
+// joins the file store under its name. A packet of only E7 00 D7 ends a job
+// unfinished (the driver's abort), and none is kept.
 class FakeRuidaController
 {
 public:
+    struct StoredFile {
+        QByteArray name;
+        qint32 runTimeMs = 0;
+        qint32 runs = 0;
+    };
+    struct ReceivedJob {
+        QByteArray bytes; // plain
+        RuidaDecodedJob decoded;
+    };
+
     // Where the acknowledgements and replies come from, over the datagram face.
     enum class Sender {
         OwnPort,        // the controller's port, as a real one
@@ -41,6 +66,15 @@ public:
     static constexpr quint16 kTravelY = 0x0036;
     static constexpr quint16 kLaserEnable = 0x0010;
     static constexpr quint16 kStatus = 0x0400;
+    static constexpr quint16 kFreeMemory = 0x0407; // bytes
+    static constexpr quint16 kPositionX = 0x0421;
+    static constexpr quint16 kPositionY = 0x0431;
+    static constexpr quint16 kPositionZ = 0x0441;
+    static constexpr quint16 kPositionU = 0x0451;
+    // Status bits.
+    static constexpr qint32 kRunning = 0x1;
+    static constexpr qint32 kPaused = 0x2;
+    static constexpr qint32 kFraming = 0x20000;
 
     // A 644XG with the default magic, 600 x 400 mm travel, idle, laser 1 on.
     explicit FakeRuidaController(quint8 magic = 0x88);
@@ -63,6 +97,23 @@ public:
     // Acknowledges with this byte as it stands in place of the scrambled 0xCC.
     void setWrongAck(std::optional<quint8> byte);
     void setSender(Sender sender);
+    // After `count` packets of a job (a name packet included) the controller
+    // answers nothing more: a link lost in the middle of a transfer.
+    void loseLinkInJobAfter(int count);
+
+    // The jobs received to run, in order, and how many ended unfinished.
+    QList<ReceivedJob> jobs() const;
+    int abortedJobs() const;
+    // The bytes of the job last stored under the name; empty when none was.
+    QByteArray storedJob(const QByteArray& name) const;
+
+    void setFiles(const QList<StoredFile>& files);
+    QList<StoredFile> files() const;
+    // How long the controller stays away after deleting one file; -1 for good.
+    void setDeletionAbsence(int ms);
+    // The status register reads `bits` for the next `ms`, then its own value
+    // again (a job or a frame that runs for a while).
+    void scriptStatus(qint32 bits, int ms);
 
     // The plain command bytes of every packet, in arrival order.
     QList<QByteArray> commands() const;
@@ -88,4 +139,17 @@ private:
     QList<QByteArray> received;
     QList<quint16> reads;
     int checksumFailures = 0;
+    int jobPacketsLeft = -1; // answered before the link is lost; -1 for ever
+    enum class Receiving { Nothing, Run, Store };
+    Receiving receiving = Receiving::Nothing;
+    QByteArray incoming;
+    QByteArray incomingName;
+    QList<ReceivedJob> runJobs;
+    QMap<QByteArray, QByteArray> storedJobs;
+    int aborts = 0;
+    QList<StoredFile> store;
+    int deletionAbsenceMs = 300;
+    QDeadlineTimer awayUntil; // expired: present
+    qint32 scriptedStatus = 0;
+    QDeadlineTimer scriptedUntil;
 };

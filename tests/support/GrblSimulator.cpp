@@ -30,7 +30,8 @@ bool GrblSimulator::available(QString& why)
 {
     if (QFileInfo(buildScript()).isExecutable())
         return true;
-    why = QStringLiteral("the Grbl firmware simulator is not beside this checkout (%1)")
+    why = QStringLiteral("the Grbl firmware simulator is not beside this checkout (%1); "
+                         "set CORVANE_GRBL_SIM_DIR to its folder")
               .arg(testpaths::grblSimulatorSources());
     return false;
 }
@@ -175,6 +176,18 @@ QList<QByteArray> GrblSimulator::sentLines() const
     for (QByteArray& line : lines)
         line = line.trimmed();
     return lines;
+}
+
+QString GrblSimulator::lineCount() const
+{
+    const qsizetype lines = sentLines().size() - 1; // what follows the last newline is no line yet
+    qsizetype answers = 0;
+    for (const QByteArray& reply : answered().split('\n')) {
+        const QByteArray text = reply.trimmed();
+        if (text == "ok" || text.startsWith("error:"))
+            ++answers;
+    }
+    return QStringLiteral("%1 lines sent, %2 answered").arg(lines).arg(answers);
 }
 
 QList<GrblSimulator::Block> GrblSimulator::blocks() const

@@ -44,6 +44,10 @@ public:
     // The sent lines as the firmware assembles them: realtime bytes removed.
     QList<QByteArray> sentLines() const;
 
+    // How the line's count stands, for failure messages: "N lines sent, M
+    // answered". More sent than answered means the firmware still owes
+    // answers (a soft reset drops the lines it held unanswered).
+    QString lineCount() const;
     // The last transfers of the serial line, one a line ("> " to the
     // firmware, "< " from it), for failure messages.
     QString transcript(int lastTransfers = 80) const;

@@ -1,5 +1,9 @@
 #include "TestPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
+
 namespace testpaths {
 
 QString testData(const QString& relative)
@@ -18,9 +22,15 @@ QString program()
     return QStringLiteral(CORVANE_PROGRAM);
 }
 
+QString programPlugins()
+{
+    return QFileInfo(program()).dir().filePath(QStringLiteral("plugins"));
+}
+
 QString grblSimulatorSources()
 {
-    return QStringLiteral(CORVANE_GRBL_SIM_DIR);
+    const QString chosen = qEnvironmentVariable("CORVANE_GRBL_SIM_DIR");
+    return chosen.isEmpty() ? QStringLiteral(CORVANE_GRBL_SIM_DIR) : chosen;
 }
 
 QString buildFolder()

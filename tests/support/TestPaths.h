@@ -13,8 +13,12 @@ QString testData(const QString& relative = {});
 QString rs274Root();
 // The program binary the shell and road tests start.
 QString program();
-// The Grbl 1.1 firmware simulator's sources beside the checkout (its build
-// script and README); missing in a clone without them.
+// The plugins folder beside the program, which its start puts first on the
+// toolkit's library paths (the icon plug-in is in its iconengines/).
+QString programPlugins();
+// The Grbl 1.1 firmware simulator's sources (its build script and README):
+// CORVANE_GRBL_SIM_DIR when set at run time, else the tools folder beside the
+// checkout, which a user's own clone lacks.
 QString grblSimulatorSources();
 // The build folder the tests were built in (tools the tests build go there).
 QString buildFolder();

@@ -1,6 +1,7 @@
 #include "laser/dsp/Protocol_Ruida.h"
 
 #include "base/JsonValueHelpers.h"
+#include "base/ProgressReporter.h"
 #include "device/UserDevice.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/Connection_CDM.h"

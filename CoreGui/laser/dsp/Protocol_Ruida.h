@@ -3,10 +3,32 @@
 #include "laser/dsp/RuidaCodec.h"
 #include "laser/dsp/RuidaModels.h"
 #include "laser/dsp/Protocol_DSP.h"
+#include "geometry/Rect2.h"
+#include "job/JobSettings.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class CutSetting;
+class PathShape;
+class ProgressReporter;
+class ToolState;
+class ToolPosition;
+class RuidaJobStream;
+struct PathPrim;
+struct SubLayer;
+
+// The limits of the driver's long waits; tests shorten them.
+struct RuidaTiming {
+    int frameEndMs = 60000;      // a traced frame's end
+    int frameFirstPollMs = 500;  // before the first status read of that wait
+    int framePollMs = 200;
+    int deletionWaitMs = 60000;  // the controller's return after deleting a file
+    int deletionPollMs = 250;
+};
 
 // The driver of Ruida controllers (also the ZhiYuan kind, which differs in its
 // controller port, file type and found-text). It has no thread of its own:
@@ -15,8 +37,10 @@
 //
 // Its files: this one (object, device keys, transport set-up and the small
 // answers), Protocol_Ruida_Channel.cpp (packets, acknowledgements, register
-// reads and the magic probe) and Protocol_Ruida_Connect.cpp (Connect and the
-// identification of the controller).
+// reads and the magic probe), Protocol_Ruida_Connect.cpp (Connect and the
+// identification of the controller), Protocol_Ruida_Job*.cpp, _LayerTable and
+// _Previews (the job language), Protocol_Ruida_Control.cpp (machine control)
+// and Protocol_Ruida_Files.cpp (the controller's stored files).
 class Protocol_Ruida : public Protocol_DSP
 {
     Q_OBJECT
@@ -82,12 +106,35 @@ public:
     // --- job files ---
     QString GetFileTypeName() override { return fileTypeName; }
     QStringList GetJobFileExtensions() override { return fileExtensions; }
+    // Appends the job in the controller's job language; with toFile the whole
+    // buffer is scrambled as a machine file. Reads the laser frequencies from
+    // the controller when a layer overrides its frequency; never fails.
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
+
+    // --- job sending (Protocol_Ruida_Send.cpp); ProtocolTransferResults ---
+    int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) override;
+    // Stores the job under the proposed name (else one derived from the
+    // project's file name), after the checks of memory, file count and an
+    // existing file of that name; the name used becomes the document's sendName.
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
+    // What both do; the progress it opens stays open until the caller closes it.
+    int transferJob(const QByteArray& data, bool machineFileForm, bool upload, bool runAfter,
+                    const QString& proposedName = {});
+    // The plain stream of a job; a machine file is unscrambled with its own magic.
+    static QByteArray plainJob(const QByteArray& data, bool machineFileForm);
+    // The command bytes of the next packet from `at`, at most `room` of them
+    // (a send's first command even when longer).
+    static QByteArray nextPacketBytes(const QByteArray& job, qsizetype at, int room, bool upload);
 
     // --- what the device discovery reads ---
     QString modelName() const override { return modelShortName; }
 
     // --- model ---
     int modelNumber() const { return model; }
+    // What identification sets; a job for a controller not at hand (a machine
+    // file, a test) takes the model it is written for.
+    void setModelNumber(int number) { model = number; }
     bool IsRdcClass() const;
     bool IsRdcNewClass() const;
     bool IsURotaryModel() const;
@@ -129,6 +176,55 @@ public:
     // Takes the lock: the controller answers and runs no job.
     bool checkIdle();
 
+    void setTiming(const RuidaTiming& value) { timing = value; }
+
+    // --- machine control (Protocol_Ruida_Control.cpp); each takes the lock ---
+    bool Home(float speed) override;
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    bool JogZ(float z, float speed, float powerPercent, int coordinateMode) override;
+    bool MoveA(float a, float speed, float powerPercent, int coordinateMode) override;
+    bool JogXYZ(float x, float y, float z, float speedXY, float speedZ, float powerPercent,
+                int coordinateMode) override;
+    bool StartContinuousJog(char axis, float direction, float speed) override;
+    // Ends the motion the last start began, whatever the mirror flags are now.
+    bool StopContinuousJog() override;
+    bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) override;
+    bool GetPositionXY(float* x, float* y) override;
+    bool IsPaused() override;
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
+    bool FocusZ() override;
+    bool SetUserOrigin(int frame) override;
+    bool ClearUserOrigin() override;
+    bool GetUserOrigin(float xy[2]) override;
+    bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& jobSettings, float speed, float powerPercent,
+                        bool laserStaysOn, bool wait) override;
+    // --- controller files (Protocol_Ruida_Files.cpp); files by 0-based index ---
+    bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
+    bool FilesByIndex() override { return true; }
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString& name) override;
+    // Asks the controller to calculate the file's run time.
+    bool GetFileRunTime(int index) override;
+    bool GetFileRunTimeByName(const QString& name) override;
+    // True only when the controller came back after the deletion.
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString& name) override;
+    bool DeleteAllFiles() override;
+    // The axes' step-length registers; the settings editor keeps those it read.
+    QMap<QString, int> GetStepsSettingIds() override;
+    // Looks a stored name up, exactly and case-sensitively; index -1 when no
+    // file has it. False when the controller did not answer. The progress it
+    // opened stays open when the file was found (closeProgress).
+    bool findFile(const QByteArray& name, int& index);
+    void closeProgress();
+    // Milliseconds as "m:ss", or "h:mm:ss" from an hour on, rounded.
+    static QString formatDuration(qint64 ms);
+
+    // Where positions go: the program's machine head unless a test sets another.
+    void setToolState(ToolState* state) { positionState = state; }
+
 protected:
     // A packet with its two checksum bytes and the command bytes, scrambled.
     QByteArray makePacket(const QByteArray& command) const;
@@ -139,6 +235,61 @@ private:
     static constexpr int kSettleMs = 150;
     static constexpr int kReplyLength = 9;
     static constexpr quint16 kHardwareIdRegister = 0x057E;
+    // --- job encoding (Protocol_Ruida_Job*.cpp) ---
+    void readLaserFrequencies();
+    void WritePreamble(const JobSettings& job, RuidaJobStream& out);
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, RuidaJobStream& out);
+    void WriteLayerTable(CutBuilder& cuts, RuidaJobStream& out);
+    void WriteJobBody(CutBuilder& cuts, const JobSettings& job, RuidaJobStream& out);
+    void WriteBodyPrologue(CutBuilder& cuts, const JobSettings& job, RuidaJobStream& out);
+    void WritePath(CutBuilder& cuts, const JobSettings& job, int index, RuidaJobStream& out);
+    void WriteOvercut(PathShape& path, const SubLayer& p, int layer, int mask, bool varying, float& lastFactor,
+                      int previousVertex, RuidaJobStream& out);
+    void WriteJobTrailer(RuidaJobStream& out);
+    int WriteLayerStart(const JobSettings& job, CutSetting& setting, const CutSetting* previous, PathShape& path,
+                        RuidaJobStream& out);
+    void WriteLayerPowers(const SubLayer& p, float factor, RuidaJobStream& out);
+    void WriteSegmentPower(const PathPrim& prim, int layer, int mask, PathShape& path, float& lastFactor,
+                           RuidaJobStream& out);
+    void WriteImmediatePower(int mask, float factor, RuidaJobStream& out);
+    void WriteAxisPreface(const JobSettings& job, RuidaJobStream& out);
+    bool WriteZMove(float z, RuidaJobStream& out);
+    bool WriteUMove(float u, RuidaJobStream& out);
+    void WritePreviewImages(CutBuilder& cuts, RuidaJobStream& out);
+    // Moves and cuts to a target in micrometres before the origin comes off.
+    void writeMove(double umX, double umY, bool absolute, RuidaJobStream& out);
+    void writeCut(double umX, double umY, RuidaJobStream& out);
+    void writeStep(quint8 absolute, double umX, double umY, bool forceAbsolute, bool isCut, RuidaJobStream& out);
+    // --- machine control ---
+    ToolState& headState() const;
+    void recordHead(const ToolPosition& target, int coordinateMode);
+    bool sendSpeedAndPower(float speed, float powerPercent);
+    bool moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent, int coordinateMode);
+    bool readPositionRegisters(float& x, float& y);
+    bool traceMove(qint32 x, qint32 y, qint32& currentX, qint32& currentY);
+    bool waitForFrameEnd();
+    // --- job sending ---
+    int checkBeforeTransfer(qsizetype size, qint32& fileCount);
+    QString derivedTargetName(const QString& proposed, int limit) const;
+    int prepareUpload(const QString& proposed, qint32 fileCount, QByteArray& name);
+    int replaceStoredFile(int index, bool overwrite);
+    int packetLimit(bool upload) const;
+    bool sendJobPackets(const QByteArray& job, bool upload);
+    static QString remainingLabel(qint64 total, qint64 sent, qint64 elapsedMs);
+    // --- controller files ---
+    bool readyForFileCommand();
+    bool sendFileCommand(quint8 command, int index);
+    bool connectIfUnknown();
+    void showProgress(int maximum, const QString& label, bool cancellable);
+    bool listFileRecords(QList<ControllerFileEntry>& files, int count);
+    bool listFileNames(QList<ControllerFileEntry>& files, int count, bool withInfo);
+    bool waitForDeletion();
+
+    double vertexUmX(const PathShape& path, int vertex) const;
+    double vertexUmY(const PathShape& path, int vertex) const;
+    int layerScanMode(const CutSetting& setting, float angle) const;
+    bool feedsFirst(const JobSettings& job) const { return job.feederEnabled && job.feedFirst; }
+    bool remapsZToU() const;
 
     enum class Wait { Acknowledgement, Capture };
     bool sendScrambled(const QByteArray& packet, Wait wait, quint8* firstByte);
@@ -148,6 +299,43 @@ private:
     bool identify(qint32 hardwareId);
     bool readSetUpRegisters();
     int lockTimeout() const { return networkTimeout; }
+
+    // What one job's encoding keeps while it writes (reset by every GenerateCuts).
+    struct JobState {
+        float originX = 0.0f; // mm; the process offset joins it in the body
+        float originY = 0.0f;
+        qint32 originUmX = 0;
+        qint32 originUmY = 0;
+        float startZ = 0.0f;
+        Rect2 bounds; // of the whole job, relative to the origin
+        qint32 currentZ = 0; // µm, this stream's own bookkeeping
+        qint32 currentU = 0;
+        qint32 lastX = 0; // µm, relative to the origin
+        qint32 lastY = 0;
+        qint64 travelX = 0; // µm cut along each axis
+        qint64 travelY = 0;
+        float laser2OffsetX = 0.0f;
+        float laser2OffsetY = 0.0f;
+        bool frequencyOverride = false;
+        int laser1Frequency = 20000;
+        int laser2Frequency = 20000;
+        float pathDx = 0.0f; // the laser-2 offset of the layer being written
+        float pathDy = 0.0f;
+        double currentUmX = 0.0; // the cut's target before rounding
+        double currentUmY = 0.0;
+        const CutSetting* previousSetting = nullptr;
+        bool previousSecondary = false;
+        bool previousScanLine = false;
+        float previousAngle = 0.0f;
+        bool firstPath = true;
+        int layerNumber = 0; // as the last layer start sent it
+    };
+    JobState enc;
+    RuidaTiming timing;
+    ToolState* positionState = nullptr;
+    // The stop command of the press-and-hold jog last started; 0 for none.
+    quint8 continuousJogStop = 0;
+    std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
 
     // --- kind ---
     quint16 localUdpPort = kLocalUdpPort;
@@ -177,6 +365,8 @@ private:
     bool KT332NZ_Remap = true;
     bool FrameBoundsCheck = true;
     bool Laser2Enabled = false;
+    bool Laser1IsFiber = false;
+    bool Laser2IsFiber = false;
     int networkTimeout = 5000; // "NetworkTimeout", ms
     float JobStartDelay = 0.0f;
     float JobEndDelay = 0.0f;

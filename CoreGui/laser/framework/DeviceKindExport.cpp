@@ -1,5 +1,6 @@
 #include "laser/framework/DeviceKindExport.h"
 
+#include "base/FileContents.h"
 #include "device/UserDevice.h"
 #include "laser/framework/ProtocolDescriptor.h"
 
@@ -38,9 +39,9 @@ bool exportDeviceKinds(const QString& path, const ConnectionKindNames& kinds)
         all.insert(kind->name, QJsonObject{{QStringLiteral("config"), config}});
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Indented);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(all).toJson(QJsonDocument::Indented)) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         qWarning("Couldn't open devices for writing");
         return false;
     }

@@ -305,7 +305,7 @@ bool Protocol::CanUploadFiles() { return false; }
 bool Protocol::SupportsFileDownload() { return false; }
 bool Protocol::SupportsFileRunTime() { return false; }
 bool Protocol::ListFiles(QList<ControllerFileEntry>&, bool) { return false; }
-int Protocol::UploadFile(const QByteArray&, const QString&, bool) { return TransferFailed; }
+int Protocol::UploadFile(const QByteArray&, const QString&, bool, bool) { return TransferFailed; }
 bool Protocol::FilesByIndex() { return false; }
 bool Protocol::DownloadFile(int) { return false; }
 bool Protocol::DownloadFileByName(const QString&) { return false; }

@@ -335,8 +335,10 @@ public:
     virtual bool Home(float speed) = 0;
     virtual bool FocusZ();
     virtual void SetEstimatedTime(float seconds);
-    // Returns a ProtocolTransferResult.
-    virtual int SendJob(const QByteArray& data, int unused, bool isMachineControl) = 0;
+    // Returns a ProtocolTransferResult. machineFileForm: the bytes are a saved
+    // machine file (the DSP drivers turn it back into the plain stream); the
+    // G-code drivers do not read it.
+    virtual int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) = 0;
     virtual bool OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile);
     // Encodes the ordered cut list as the controller's job data.
     virtual bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) = 0;
@@ -347,8 +349,11 @@ public:
     virtual bool SupportsFileDownload();
     virtual bool SupportsFileRunTime();
     virtual bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo);
-    // Returns a ProtocolTransferResult.
-    virtual int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload);
+    // Stores the job in the controller's memory; name is the proposed name (the
+    // document's target name). Drivers that choose another write the name they
+    // used back into the current document's sendName. Returns a ProtocolTransferResult.
+    virtual int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                           bool machineFileForm = false);
     virtual bool FilesByIndex();
     virtual bool DownloadFile(int index);
     virtual bool DownloadFileByName(const QString& name);
@@ -400,4 +405,5 @@ protected:
 
 // The selected device's driver (global state); null while no device is selected.
 Protocol* currentProtocol();
+// hook-default: none while no device is selected
 void setCurrentProtocol(Protocol* protocol);

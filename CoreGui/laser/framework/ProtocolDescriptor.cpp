@@ -15,6 +15,7 @@
 #include "laser/gcode/Protocol_Vexlar.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
+#include "laser/dsp/Protocol_Ruida.h"
 
 #include <QCoreApplication>
 
@@ -325,8 +326,22 @@ void setDspRules(ProtocolDescriptor& kind)
     kind.defaultMirrorY = true;
 }
 
+Protocol* createRuidaDriver()
+{
+    auto* driver = new Protocol_Ruida;
+    setUpRuidaKind(*driver);
+    return driver;
+}
+
+Protocol* createZhiYuanDriver()
+{
+    auto* driver = new Protocol_Ruida;
+    setUpZhiYuanKind(*driver);
+    return driver;
+}
+
 struct RuidaDescriptor : ProtocolDescriptor {
-    RuidaDescriptor() : ProtocolDescriptor("Ruida", ":/res/icons/ruida_logo.png", 2, 0, notYetBuilt)
+    RuidaDescriptor() : ProtocolDescriptor("Ruida", ":/res/icons/ruida_logo.png", 2, 0, &createRuidaDriver)
     {
         connectionKinds << 1 << 4 << 5;
         description = QT_TRANSLATE_NOOP("Protocol", "Use this device for Ruida, Drellic LS, Skarvo Zaro, LightObject R5, "
@@ -336,7 +351,7 @@ struct RuidaDescriptor : ProtocolDescriptor {
 };
 
 struct ZhiYuanDescriptor : ProtocolDescriptor {
-    ZhiYuanDescriptor() : ProtocolDescriptor("ZhiYuan", ":/res/icons/zhiyuan_logo.png", 2, notYetBuilt)
+    ZhiYuanDescriptor() : ProtocolDescriptor("ZhiYuan", ":/res/icons/zhiyuan_logo.png", 2, &createZhiYuanDriver)
     {
         description = QT_TRANSLATE_NOOP("Protocol", "Use this device for ZhiYuan laser controllers");
         setDspRules(*this);

@@ -16,6 +16,7 @@ class Protocol;
 // transports and drivers come from, the progress dialog and how they wait.
 // The defaults are the real ones (createConnection, createProtocol, sleeping
 // the calling thread); tests hand in fakes and shorter waits.
+// hook-default: the makers and the wait; setProgress is given by the scan
 struct ControllerProbeContext {
     using ConnectionMaker = std::function<std::unique_ptr<Connection>(int kind, bool streaming)>;
     using DriverMaker = std::function<std::unique_ptr<Protocol>(const QString& kindName)>;

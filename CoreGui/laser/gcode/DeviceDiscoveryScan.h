@@ -23,6 +23,7 @@ enum DiscoveryHint : int {
 // The family probes the scan runs. Each tries to talk to a device and, when
 // it answers, appends one record to the results and returns true. A probe
 // that is not part of the program is left empty and counts as finding nothing.
+// hook-given: every probe, by the scan's caller
 struct DiscoveryProbes {
     using Results = QList<DiscoveredDevice>;
     // Location or FTDI serial number; ftdi: direct USB, else a serial port.

@@ -233,7 +233,7 @@ int Protocol_Cubiio::transfer(const QByteArray& data, const QByteArray& name, bo
 
 int Protocol_Cubiio::SendJob(const QByteArray& data, int, bool) { return transfer(data, defaultJobName, true); }
 
-int Protocol_Cubiio::UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload)
+int Protocol_Cubiio::UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload, bool)
 {
     const QString chosen = name.isEmpty() ? QString::fromLatin1(defaultJobName) : name;
     qDebug() << "UploadLaserFile" << chosen;

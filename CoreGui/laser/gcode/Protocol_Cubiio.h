@@ -57,7 +57,8 @@ public:
     int SendJob(const QByteArray& data, int unused, bool isMachineControl) override;
     // The given name, else "corvane.txt"; a name the device cannot take
     // safely is refused (TransferNothingDone) and nothing is sent.
-    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload) override;
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
     bool RunFileByName(const QString& name) override;
     bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
     bool DeleteFileByName(const QString& name) override;

@@ -192,6 +192,7 @@ void Protocol_GCode_Thread::run()
     targetBuffer.store(owner->targetBufferSize.load());
     clusters.store(8);
     connection = owner->transport();
+    linkLossesAtConnect = connection ? connection->linkLossCount() : 0;
     statusPollMs = owner->commandTiming().statusPollMs;
     totalStreamTime.store(-1.0f);
     elapsedTime.store(-1.0f);
@@ -223,7 +224,7 @@ void Protocol_GCode_Thread::run()
             setState(Ready);
             break;
         }
-        if (state() != Disconnected && !(connection && connection->IsConnected()))
+        if (state() != Disconnected && (!(connection && connection->IsConnected()) || linkLostSinceConnect()))
             noteDisconnected();
     }
     busy.store(false);
@@ -425,8 +426,34 @@ void Protocol_GCode_Thread::userAbortSequence()
     userAbort.store(false);
 }
 
+bool Protocol_GCode_Thread::linkLostSinceConnect() const
+{
+    return connection && connection->linkLossCount() != linkLossesAtConnect;
+}
+
+void Protocol_GCode_Thread::dropPendingAfterLinkLoss()
+{
+    if (!owner->commandPending.exchange(false))
+        return;
+    const bool job = owner->pendingIsJob.exchange(false);
+    owner->takeJobParts();
+    owner->setPendingText({});
+    if (job) {
+        totalBytes = 0;
+        bytesBefore = 0;
+        endStream(true, false, 0.0f, false, true); // says the link was lost
+        return;
+    }
+    busy.store(false);
+    owner->lastReplyOk.store(false);
+    owner->done.store(true);
+}
+
 void Protocol_GCode_Thread::noteDisconnected()
 {
+    dropPendingAfterLinkLoss();
+    if (connection)
+        linkLossesAtConnect = connection->linkLossCount();
     setState(Disconnected);
     connected.store(false);
     busy.store(false);

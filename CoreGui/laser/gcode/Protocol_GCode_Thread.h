@@ -206,7 +206,8 @@ private:
     void writeStreamLine(const QByteArray& line);
     void logStreamRate(qint64 bytes, int lines, float seconds) const;
     // The end of a stream: report what ended it, then hand the result over.
-    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk);
+    // linkGone: the link is known lost, whatever the port says by now.
+    void endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone = false);
     void turnDisconnected();
     void turnConnecting(const QByteArray& wakeUp);
     void turnReady(bool statusPolling);
@@ -219,6 +220,11 @@ private:
     void runJob(bool polling);
     void userAbortSequence();
     void noteDisconnected();
+    // The link went, or went and came back, since the connect was noted.
+    bool linkLostSinceConnect() const;
+    // A job or command handed over before the link went never reaches the
+    // controller that answers once it is back: that one may have restarted.
+    void dropPendingAfterLinkLoss();
     // Writes a command text and awaits its reply (the body of SendPendingCommand).
     void writeCommand(const QByteArray& text);
     void writeAll(const QByteArray& text);
@@ -245,4 +251,5 @@ private:
     qint64 totalBytes = 0;  // of the job being streamed
     qint64 bytesBefore = 0; // of its parts already streamed
     int linkLossesAtStart = 0;
+    int linkLossesAtConnect = 0; // the transport's count when the connect was last noted
 };

@@ -128,7 +128,9 @@ Protocol_GCode_Thread::PauseCommands Protocol_GCode_Thread::pauseCommands() cons
 void Protocol_GCode_Thread::beginStream()
 {
     connection = owner->transport();
-    linkLossesAtStart = connection ? connection->linkLossCount() : 0;
+    // Counted from the connect, not from now: a link that went and came back
+    // after the job was handed over holds a controller that never saw the start.
+    linkLossesAtStart = linkLossesAtConnect;
     busy.store(true);
     owner->done.store(false);
     owner->commandPending.store(false);
@@ -198,11 +200,11 @@ void Protocol_GCode_Thread::logStreamRate(qint64 bytes, int lines, float seconds
     trace(QStringLiteral("%1 lines @ %2 avg lines per second").arg(lines).arg(double(lines) / span));
 }
 
-void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk)
+void Protocol_GCode_Thread::endStream(bool textLeft, bool unacknowledged, float seconds, bool lastOk, bool linkGone)
 {
     // A link that went while lines still waited for their acknowledgement
     // lost them too: the job did not complete.
-    const bool lost = !linkUp() && (textLeft || unacknowledged);
+    const bool lost = (linkGone || !linkUp()) && (textLeft || unacknowledged);
     StreamEnd end = StreamEnd::Completed;
     if (textLeft || lost)
         end = errorHalt.load() || userAbort.load() || stopRequest.load() ? StreamEnd::Halted : StreamEnd::LinkLost;

@@ -1,5 +1,6 @@
 #include "laser/gcode/Protocol_Marlin.h"
 
+#include "base/FileContents.h"
 #include "laser/transport/Connection_Serial.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/gcode/GCodeMachineSettings.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <QSaveFile>
 #include <QThread>
 
 Protocol_Marlin::Protocol_Marlin()
@@ -108,13 +108,8 @@ bool Protocol_Marlin::ReadMachineSettings(QMap<int, QVariant>& values)
     const QByteArray listing = t->takeCapture();
     if (!sent)
         return false;
-    if (!settingsFolder.isEmpty()) {
-        QSaveFile file(QDir(settingsFolder).filePath(QStringLiteral("Marlin_M503_name.gcode")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(listing);
-            file.commit();
-        }
-    }
+    if (!settingsFolder.isEmpty())
+        replaceFileContents(QDir(settingsFolder).filePath(QStringLiteral("Marlin_M503_name.gcode")), listing);
     values = marlinSettingValues(listing);
     return true;
 }

@@ -45,7 +45,8 @@ public:
     bool DeleteAllFiles() override;
     // Stores the job under the given name (else the document's, else "job1"),
     // asking for it when the document wants; a ProtocolTransferResult.
-    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload) override;
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
 
     // The latest status-line values; defaults while not connected.
     Vexlar3Status status() const;

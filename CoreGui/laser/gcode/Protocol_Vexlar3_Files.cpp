@@ -116,7 +116,7 @@ QString Protocol_Vexlar3::chooseJobName(const QString& given, bool& cancelled)
     return chosen;
 }
 
-int Protocol_Vexlar3::UploadFile(const QByteArray& data, const QString& given, bool runAfterUpload)
+int Protocol_Vexlar3::UploadFile(const QByteArray& data, const QString& given, bool runAfterUpload, bool)
 {
     if (data.contains(vexlarUploadEnd)) {
         reportMessage(MsgError, tr("The job holds the byte that ends an upload (26) and cannot be stored."));

@@ -98,4 +98,5 @@ void traceTraffic(const char* prefix, const QByteArray& bytes, bool asText);
 
 // The selected device's transport (global state); null while no device is selected.
 Connection* currentConnection();
+// hook-default: none while no device is selected
 void setCurrentConnection(Connection* connection);

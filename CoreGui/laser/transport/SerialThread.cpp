@@ -9,6 +9,7 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kSearchRetryMs = 250;
@@ -142,6 +143,7 @@ void SerialThread::writeChunkToPort(int toSend, bool& active)
 
 void SerialThread::loseLink(const QString& reason)
 {
+    m_reopenAfterLoss = true;
     m_owner->reportLinkLost(reason);
 }
 
@@ -161,6 +163,10 @@ bool SerialThread::openPort()
     }
     m_writeChunk = m_settings.writeChunk;
     prepareSerialPort(*m_port, m_settings, interrupted);
+    // A writer that saw the old link up may have queued a line after the loss
+    // emptied the ring: it must not reach the controller on the new link.
+    if (std::exchange(m_reopenAfterLoss, false))
+        m_sendRing->clear();
     connected = true;
     return true;
 }

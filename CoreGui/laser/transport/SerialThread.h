@@ -57,4 +57,6 @@ private:
     std::unique_ptr<QSerialPort> m_port;
     std::vector<char> m_transfer;
     bool m_deviceGone = false; // a read found the device hung up
+    // The link was lost: bytes queued while it went belong to the old link.
+    bool m_reopenAfterLoss = false;
 };

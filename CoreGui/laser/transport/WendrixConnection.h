@@ -109,6 +109,7 @@ private:
     QString m_receiverAddress;
     int m_linkCode = 0;
     quint32 m_lastAnnouncement = 0;
+    // hook-default: the broadcast addresses of the interfaces
     AnnouncementTargets m_targets;
 };
 

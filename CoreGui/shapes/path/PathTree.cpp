@@ -66,6 +66,70 @@ void PathTree::clear()
     qDeleteAll(nodes);
     nodes.clear();
     index.clear();
+    builtFrom.clear();
+    built = false;
+    edited = false;
+}
+
+PathTree::NodeInputs PathTree::inputsOf(const Shape* shape)
+{
+    PathShape* path = hasTreePath(shape) ? const_cast<Shape*>(shape)->GetPath() : nullptr;
+    NodeInputs in;
+    in.shape = shape;
+    in.path = path;
+    in.setting = shape->cutSetting;
+    in.priority = settingPriority(shape);
+    in.slot = paletteSlot(shape);
+    if (path) {
+        in.scanOutput = (path->outputFlags & PathShape::ScanOutput) != 0;
+        in.bounds = path->Bounds();
+        in.verts = path->verts.size();
+        in.prims = path->prims.size();
+    }
+    return in;
+}
+
+bool PathTree::holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting) const
+{
+    if (!built || edited || skipNesting || perLayer != builtPerLayer || skipFlagged != builtSkipFlagged
+        || allowSameSetting != builtAllowSameSetting || nestingSettings != builtNesting
+        || shapes.size() != builtFrom.size())
+        return false;
+    for (qsizetype j = 0; j < shapes.size(); ++j) {
+        if (!(inputsOf(shapes[j]) == builtFrom[j]))
+            return false;
+    }
+    return true;
+}
+
+bool PathTree::rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
+                       ProgressReporter* progress, int from, int to)
+{
+    if (holdsSame(shapes, perLayer, skipFlagged, allowSameSetting)) {
+        for (PathTreeNode* node : std::as_const(nodes)) {
+            if (node->path)
+                node->path->treeIndex = node->index;
+        }
+        markDepths();
+        return true;
+    }
+    clear();
+    build(shapes, perLayer, skipFlagged, allowSameSetting, progress, from, to);
+    return false;
+}
+
+void PathTree::markDepths()
+{
+    for (PathTreeNode* node : std::as_const(nodes)) {
+        if (node->parent)
+            continue;
+        node->depth = 0;
+        if (markShapes && node->path) {
+            setFlag(node->path, PathShape::DepthParity, false);
+            setFlag(node->path, PathShape::ReverseSide, false);
+        }
+        assignDepths(node);
+    }
 }
 
 void PathTree::unlink(PathTreeNode* node)
@@ -79,6 +143,7 @@ void PathTree::unlink(PathTreeNode* node)
     }
     node->parent = nullptr;
     node->children.clear();
+    edited = true;
 }
 
 bool PathTree::removeNode(PathTreeNode* node)
@@ -184,15 +249,15 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                 o->parent->children.append(o);
             }
         }
-        for (PathTreeNode* node : std::as_const(nodes)) {
-            if (node->parent)
-                continue;
-            if (markShapes && node->path) {
-                setFlag(node->path, PathShape::DepthParity, false);
-                setFlag(node->path, PathShape::ReverseSide, false);
-            }
-            assignDepths(node);
-        }
+        markDepths();
+        built = true;
+        builtPerLayer = perLayer;
+        builtSkipFlagged = skipFlagged;
+        builtAllowSameSetting = allowSameSetting;
+        builtNesting = nestingSettings;
+        builtFrom.reserve(shapes.size());
+        for (const Shape* shape : shapes)
+            builtFrom.append(inputsOf(shape));
         if (logTiming && timer.elapsed() >= 1)
             qDebug() << "PathTree build:" << timer.elapsed();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/Rect2.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -40,6 +42,13 @@ public:
     void build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
                ProgressReporter* progress = nullptr, int from = 0, int to = 0);
     void clear();
+    // As clear and build, unless the tree already stands for exactly these
+    // shapes, in this order, under the same rules and settings and with no
+    // edit since it was built: then only the depths, marks and tree indices
+    // are written again. The job builder asks for the tree of a block twice.
+    // Returns whether the tree was kept.
+    bool rebuild(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
+                 ProgressReporter* progress = nullptr, int from = 0, int to = 0);
     bool removeNode(PathTreeNode* node);
     // The node of shape goes; its children move to its parent. False when
     // shape has no node.
@@ -65,9 +74,34 @@ public:
     QList<PathTreeNode*> nodes; // owned, in input order
 
 private:
+    // What a containment test of a node reads besides its path's geometry.
+    struct NodeInputs {
+        const Shape* shape = nullptr;
+        const PathShape* path = nullptr;
+        const CutSetting* setting = nullptr;
+        int priority = 0;
+        int slot = 0;
+        bool scanOutput = false;
+        Rect2 bounds; // with the counts, a sign that the path was not edited in place
+        qsizetype verts = 0;
+        qsizetype prims = 0;
+        bool operator==(const NodeInputs&) const = default;
+    };
+    static NodeInputs inputsOf(const Shape* shape);
+    bool holdsSame(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting) const;
+    void markDepths();
     // Takes the node out of the hierarchy; its children move to its parent.
     void unlink(PathTreeNode* node);
     bool acceptsContainer(const PathTreeNode& candidate, const PathTreeNode& inner, const PathTreeNode* best,
                           bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     QHash<const Shape*, PathTreeNode*> index;
+    // The build's inputs, for rebuild; edited is set by every change of the
+    // hierarchy after it.
+    QList<NodeInputs> builtFrom;
+    QSet<const CutSetting*> builtNesting;
+    bool builtPerLayer = false;
+    bool builtSkipFlagged = false;
+    bool builtAllowSameSetting = false;
+    bool built = false;
+    bool edited = false;
 };

@@ -47,6 +47,7 @@ bool PathTree::replaceShape(const Shape* oldShape, Shape* newShape)
         return false;
     n->shape = newShape;
     n->path = newShape->GetPath();
+    edited = true;
     index.insert(newShape, n);
     return true;
 }

@@ -1,9 +1,13 @@
 #include "base/FileContents.h"
+#include "DebianTool.h"
 #include "FifoWatchdog.h"
+#include "ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -73,6 +77,35 @@ TEST(FileContents, OpensOnlyRegularFilesAndNeverWaitsOnAFifo)
     EXPECT_EQ(file.readAll(), "<svg/>\n");
 }
 
+TEST(FileContents, ASaveFileCommitOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("library.clb");
+    ASSERT_TRUE(replaceFileContents(file, "old"));
+    {
+        QSaveFile saving(file);
+        ASSERT_TRUE(saving.open(QIODevice::WriteOnly));
+        bool committed = true;
+        {
+            // Smaller than the toolkit's write buffer: the bytes go out only at the commit.
+            ScopedFileSizeLimit disk(16);
+            ASSERT_TRUE(disk.isActive());
+            ASSERT_EQ(saving.write(QByteArray(200, 'x')), 200);
+            committed = commitSaveFile(saving);
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(saving.errorString(), "File too large");
+    } // the unfinished copy goes with the QSaveFile
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("old"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.clb"});
+
+    QSaveFile saving(file);
+    ASSERT_TRUE(saving.open(QIODevice::WriteOnly));
+    ASSERT_EQ(saving.write("new"), 3);
+    EXPECT_TRUE(commitSaveFile(saving));
+    EXPECT_EQ(readFileContents(file, 100), QByteArray("new"));
+}
+
 TEST(FileContents, ReplacesWholeOrNotAtAll)
 {
     QTemporaryDir temp;
@@ -84,3 +117,49 @@ TEST(FileContents, ReplacesWholeOrNotAtAll)
     EXPECT_FALSE(replaceFileContents(temp.filePath("no/such/folder/x"), "x"));
     EXPECT_FALSE(QFile::exists(temp.filePath("no")));
 }
+
+TEST(FileContents, Md5DigestMatchesDebiansMd5sum)
+{
+    if (const QString missing = debianToolMissing("md5sum"); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QTemporaryDir temp;
+    // Empty, exactly one read chunk, one byte more, and many chunks.
+    for (const qsizetype size : {0, 10240, 10241, 1000000}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 7919) >> 3);
+        const QString path = temp.filePath(QStringLiteral("file-%1.bin").arg(size));
+        ASSERT_TRUE(replaceFileContents(path, bytes));
+        const DebianToolRun md5sum = runDebianTool("md5sum", {path});
+        ASSERT_EQ(md5sum.exitCode, 0) << md5sum.errors.toStdString();
+        QString digest;
+        fileMd5Hex(path, digest);
+        EXPECT_EQ(digest, QString::fromLatin1(md5sum.output.left(32))) << size << " bytes";
+    }
+
+    QString untouched = QStringLiteral("kept");
+    fileMd5Hex(temp.filePath("missing.bin"), untouched);
+    EXPECT_EQ(untouched, "kept");
+    fileMd5Hex(temp.path(), untouched);
+    EXPECT_EQ(untouched, "kept") << "a folder";
+}
+
+TEST(FileContents, AReplacementCutShortByAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir temp;
+    const QString file = temp.filePath("settings.json");
+    ASSERT_TRUE(replaceFileContents(file, "{\"old\": true}"));
+    bool replaced = true;
+    {
+        // Smaller than the toolkit's write buffer: the bytes go out only at the commit.
+        ScopedFileSizeLimit disk(16);
+        ASSERT_TRUE(disk.isActive());
+        replaced = replaceFileContents(file, QByteArray(200, 'x'));
+    }
+    EXPECT_FALSE(replaced);
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"old\": true}"));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.json"});
+}
+

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -376,6 +377,53 @@ TEST_F(ArtLibraryTest, GlobalListSortedByNameOnePerPath)
     touched.close();
     EXPECT_TRUE(reloadChangedArtLibraries());
     EXPECT_EQ(artLibraryAt(1)->entries.size(), sample.size());
+}
+
+TEST_F(ArtLibraryTest, UnloadDropsOneLibraryByPathOrByName)
+{
+    QDir(dir.path()).mkdir("sub");
+    for (const char* name : {"Zoo10.qvart", "zoo9.qvart", "sub/Alpha.qvart", "Mid.qvart"})
+        writeFile(file(name), buildLibrary(sample));
+    for (const char* name : {"Zoo10.qvart", "zoo9.qvart", "sub/Alpha.qvart", "Mid.qvart"})
+        ASSERT_TRUE(loadArtLibrary(file(name)));
+    auto loadedNames = [] {
+        QStringList out;
+        for (int k = 0; k < artLibraryCount(); ++k)
+            out << artLibraryAt(k)->name;
+        return out;
+    };
+    ASSERT_EQ(loadedNames(), (QStringList{"Alpha", "Mid", "zoo9", "Zoo10"}));
+
+    EXPECT_FALSE(unloadArtLibrary(file("Beta.qvart")));
+    EXPECT_EQ(loadedNames(), (QStringList{"Alpha", "Mid", "zoo9", "Zoo10"})) << "an unknown path changes nothing";
+    // A library of the same name from another folder is the one unloaded.
+    EXPECT_TRUE(unloadArtLibrary(file("elsewhere/Alpha.qvart")));
+    EXPECT_EQ(loadedNames(), (QStringList{"Mid", "zoo9", "Zoo10"}));
+
+    // Unsaved additions go with it; the file stays as it was.
+    const QByteArray before = readFile(file("zoo9.qvart"));
+    ASSERT_TRUE(findArtLibraryByPath(file("zoo9.qvart"))->addEntry({"png", "<Shapes>x</Shapes>", 1, 1}, "unsaved"));
+    EXPECT_TRUE(unloadArtLibrary(file("zoo9.qvart")));
+    EXPECT_EQ(loadedNames(), (QStringList{"Mid", "Zoo10"}));
+    EXPECT_EQ(readFile(file("zoo9.qvart")), before);
+    EXPECT_FALSE(unloadArtLibrary(file("zoo9.qvart")));
+}
+
+TEST_F(ArtLibraryTest, PendingSizeCountsEntriesDropNamesAndBothBlocks)
+{
+    ArtLibrary library;
+    ASSERT_TRUE(library.saveAs(file("Lib.qvart")));
+    EXPECT_EQ(library.pendingSize(), 0);
+
+    const QByteArray preview(300, 'p'), xml = QByteArray(5000, 'x') + "<Shapes/>";
+    ASSERT_TRUE(library.addEntry({preview, xml, 1, 1}, "one"));
+    ASSERT_TRUE(library.addEntry({"tiny", "<Shapes>two</Shapes>", 1, 1}, "two"));
+    const qint64 blocks = preview.size() + qCompress(xml).size() + 4 + qCompress("<Shapes>two</Shapes>").size();
+    EXPECT_EQ(library.pendingSize(), 2 + blocks);
+    library.dropNames = {"old", "older"};
+    EXPECT_EQ(library.pendingSize(), 2 + 2 + blocks);
+    ASSERT_TRUE(library.rewrite());
+    EXPECT_EQ(library.pendingSize(), 0) << "everything is on disk";
 }
 
 namespace {

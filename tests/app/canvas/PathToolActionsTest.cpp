@@ -1,6 +1,6 @@
 #include "../MainWindowFixture.h"
 
-#include "commands/PendingActions.h"
+#include "commands/CommandTable.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "document/ProjectDocument.h"
@@ -20,7 +20,7 @@ TEST_F(PathToolActions, ActionsChooseTheirToolsAndShowChecked)
                                               {form().actionScissors, Tool_Scissors},
                                               {form().actionSelect, Tool_Select}};
     for (const auto& [action, id] : tools) {
-        EXPECT_FALSE(isPendingAction(action->objectName())) << id;
+        EXPECT_FALSE(window->commandTable().isPending(action->objectName())) << id;
         ASSERT_TRUE(action->isEnabled()) << id;
         form().pbHome->setFocus();
         action->trigger();

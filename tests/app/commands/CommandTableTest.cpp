@@ -3,7 +3,10 @@
 #include "app/context/FakeAppContext.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QWidget>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,91 @@ TEST_F(CommandTableTest, RowsAreFoundByActionNameAndMissingActionsAreListed)
     EXPECT_EQ(table.row(QStringLiteral("actionUnlisted")), nullptr);
     EXPECT_EQ(table.action(QStringLiteral("actionBuilt")), action("actionBuilt"));
     EXPECT_EQ(table.missingActions(), QStringList{QStringLiteral("actionMissing")});
+}
+
+TEST_F(CommandTableTest, AStateFromOutsideTheRowsTurnsARowOffUntilItAllowsItAgain)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    table.setEnabled(action("actionBuilt"), false);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    table.refreshStates();
+    EXPECT_FALSE(action("actionBuilt")->isEnabled()) << "a refresh must not undo the outside state";
+    table.setEnabled(action("actionBuilt"), true);
+    EXPECT_TRUE(action("actionBuilt")->isEnabled());
+    allowed = false;
+    table.setEnabled(action("actionBuilt"), true);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled()) << "the row's own condition still applies";
+
+    table.setEnabled(action("actionPending"), true);
+    EXPECT_FALSE(action("actionPending")->isEnabled());
+    EXPECT_TRUE(table.isPending(QStringLiteral("actionPending")));
+    EXPECT_FALSE(table.isPending(QStringLiteral("actionBuilt")));
+    table.setEnabled(action("actionUnlisted"), false);
+    EXPECT_FALSE(action("actionUnlisted")->isEnabled());
+}
+
+TEST_F(CommandTableTest, TheOneSetterGoesThroughTheTableThatConnectedTheAction)
+{
+    auto table = std::make_unique<CommandTable>(context, rows());
+    table->connectActions(window);
+    // A controller's state turns the row off until it allows it again, as
+    // the table's own setter does.
+    setCommandEnabled(action("actionBuilt"), false);
+    table->refreshStates();
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionBuilt"), true);
+    EXPECT_TRUE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionPending"), true);
+    EXPECT_FALSE(action("actionPending")->isEnabled());
+    setCommandEnabled(nullptr, true);
+
+    // Once the table is gone, or for an action no table connected, the state
+    // applies as given, except to a command the window's rows list as unbuilt.
+    table.reset();
+    setCommandEnabled(action("actionBuilt"), false);
+    EXPECT_FALSE(action("actionBuilt")->isEnabled());
+    setCommandEnabled(action("actionUnlisted"), true);
+    EXPECT_TRUE(action("actionUnlisted")->isEnabled());
+    QAction unbuilt;
+    unbuilt.setObjectName(QStringLiteral("actionConvert_to_Bitmap"));
+    setCommandEnabled(&unbuilt, true);
+    EXPECT_FALSE(unbuilt.isEnabled());
+}
+
+TEST_F(CommandTableTest, RunCommandRunsTheRowWithoutTheActionAndHonoursItsState)
+{
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    int emitted = 0;
+    QObject::connect(action("actionBuilt"), &QAction::triggered, [&emitted] { ++emitted; });
+    EXPECT_TRUE(table.runCommand(QStringLiteral("actionBuilt")));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(emitted, 0);
+    allowed = false;
+    table.runCommand(QStringLiteral("actionBuilt"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(table.runCommand(QStringLiteral("actionUnlisted")));
+}
+
+TEST_F(CommandTableTest, HelpButtonsAreTheRowActionsButtonsInEveryToolBar)
+{
+    QToolBar first(&window);
+    QToolBar second(&window);
+    for (QToolBar* bar : {&first, &second})
+        bar->addAction(action("actionBuilt"));
+    first.addAction(action("actionUnlisted"));
+    CommandTable table(context, rows());
+    table.connectActions(window);
+    const QList<CommandTable::HelpButton> buttons = table.helpButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    QSet<QWidget*> found;
+    for (const CommandTable::HelpButton& button : buttons) {
+        EXPECT_EQ(button.topic, QStringLiteral("BuiltTopic"));
+        found.insert(button.button);
+    }
+    EXPECT_EQ(found, (QSet<QWidget*>{first.widgetForAction(action("actionBuilt")),
+                                     second.widgetForAction(action("actionBuilt"))}));
 }
 
 } // namespace

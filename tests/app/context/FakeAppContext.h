@@ -23,9 +23,11 @@ public:
     EditWindow* canvas() const override { return view; }
     UndoHistory& undo() const override { return undoHistory(); }
     void showMessage(ProtocolMessageLevel level, const QString& text) override { messages.append({level, text}); }
+    void showStatusMessage(const QString& text, bool) override { messages.append({MsgStatus, text}); }
     QWidget* dialogParent() const override { return const_cast<QWidget*>(&parent); }
     UserDevice* currentDevice() const override { return device; }
     AutosaveKeeper* autosave() const override { return keeper; }
+    void selectTool(int toolId) override { selectedTool = toolId; }
 
     QStringList messageTexts() const
     {
@@ -40,6 +42,7 @@ public:
     EditWindow* view = nullptr;
     UserDevice* device = nullptr;
     AutosaveKeeper* keeper = nullptr;
+    int selectedTool = -1;
     QWidget parent;
     QList<QPair<ProtocolMessageLevel, QString>> messages;
 };

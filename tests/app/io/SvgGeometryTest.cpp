@@ -146,7 +146,7 @@ TEST_F(SvgGeometry, PolylinesPolygonsAndLines)
         {"<polyline stroke=\"red\" points=\"0,0 10,0 10\"/>", 1, false}, // a trailing single number
         {"<polyline stroke=\"red\" points=\"5\"/>", 0, false},
         {"<line stroke=\"red\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"0\"/>", 1, false},
-        {"<line stroke=\"red\" x1=\"NaN\" x2=\"3\"/>", 0, false},
+        {"<line stroke=\"red\" x1=\"NaN\" x2=\"3\"/>", 1, false}, // an unreadable x1 is 0
         {"<line stroke=\"red\"/>", 0, false},
     };
     for (const PointsCase& c : cases) {
@@ -173,15 +173,15 @@ TEST_F(SvgGeometry, RectanglesCirclesAndEllipses)
     const ShapeCase cases[] = {
         {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"4\"/>", ShapeKind::Rect, {10, 5}, 4},
         {"<rect fill=\"red\" width=\"20\" height=\"10\" ry=\"4\"/>", ShapeKind::Rect, {10, 5}, 4},
-        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 4},
-        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"-2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 6},
-        {"<rect fill=\"red\" width=\"0\" height=\"10\"/>", ShapeKind::Rect, {0, 5}, 0},
+        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 3.5f}, // ry clamped to 5 first
+        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"-2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 5.5f}, // rx auto: 6
+        {"<rect fill=\"red\" width=\"0\" height=\"10\"/>", ShapeKind::Group, {}, 0},
         {"<rect fill=\"red\" width=\"0\" height=\"0\"/>", ShapeKind::Group, {}, 0},
-        {"<circle fill=\"red\" r=\"-5\"/>", ShapeKind::Ellipse, {-5, -5}, 0},
+        {"<circle fill=\"red\" r=\"-5\"/>", ShapeKind::Group, {}, 0},
         {"<circle fill=\"red\" r=\"0\"/>", ShapeKind::Group, {}, 0},
-        {"<circle fill=\"red\" r=\"3\" cx=\"NaN\"/>", ShapeKind::Group, {}, 0},
+        {"<circle fill=\"red\" r=\"3\" cx=\"NaN\"/>", ShapeKind::Ellipse, {3, 3}, 0}, // cx 0
         {"<ellipse fill=\"red\" rx=\"5\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0},
-        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Group, {}, 0},
+        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0}, // a root without a size is in mm
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.element);

@@ -70,6 +70,21 @@ TEST_F(SvgHostile, EntityExpansionIsRefused)
     EXPECT_EQ(shape, nullptr);
 }
 
+TEST_F(SvgHostile, EntitiesThatExpandToElementsAreImported)
+{
+    // Drawing programs declare the namespace and whole elements as entities; within the
+    // expansion limit they import as written, nested ones included.
+    const QByteArray document =
+        "<?xml version=\"1.0\"?><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
+        "<!ENTITY box \"<rect width='2' height='2' fill='red'/>\"><!ENTITY pair \"<g>&box;<rect x='5' width='2' "
+        "height='2' fill='red'/></g>\">]><svg xmlns=\"&ns_svg;\">&box;&pair;</svg>";
+    std::unique_ptr<Shape> shape = importLimited(document);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(leaves(shape.get()).size(), 3);
+    EXPECT_NEAR(shape->Bounds().w, 7.0f, 1e-4f);
+}
+
 TEST_F(SvgHostile, AnExternalEntityReadsNoFile)
 {
     const QString secretPath = temp.filePath("secret.txt");

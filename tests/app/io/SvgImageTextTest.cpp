@@ -174,28 +174,38 @@ TEST_F(SvgText, StylesOfRuns)
         int alignV;
     };
     const StyleCase cases[] = {
-        {"defaults", "<text fill=\"red\">A</text>", 10, false, 0, 0, 2},
-        {"numeric weight is not bold", "<text fill=\"red\" font-weight=\"700\">A</text>", 10, false, 0, 0, 2},
-        {"bold", "<text fill=\"red\" font-weight=\"bold\">A</text>", 10, true, 0, 0, 2},
+        // The size is in user units (millimetres in a root without a size or viewBox); medium (16)
+        // when nowhere given.
+        {"defaults", "<text fill=\"red\">A</text>", 16, false, 0, 0, 2},
+        {"numeric weight is not bold", "<text fill=\"red\" font-weight=\"700\">A</text>", 16, false, 0, 0, 2},
+        {"bold", "<text fill=\"red\" font-weight=\"bold\">A</text>", 16, true, 0, 0, 2},
         {"letter spacing as percent of the size", "<text fill=\"red\" font-size=\"10\" style=\"letter-spacing:1mm\">A</text>", 10, false, 10, 0, 2},
-        {"the attribute beats a class rule", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\" font-size=\"12\">A</text>", 12, false, 0, 0, 2},
+        {"a class rule beats the attribute", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\" font-size=\"12\">A</text>", 24, false, 0, 0, 2},
         {"a class rule without the attribute", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\">A</text>", 24, false, 0, 0, 2},
         {"a style property beats both", "<style>.big{font-size:24}</style><text class=\"big\" fill=\"red\" font-size=\"12\" style=\"font-size:6\">A</text>", 6, false, 0, 0, 2},
-        {"anchor and baseline", "<text fill=\"red\" text-anchor=\"end\" dominant-baseline=\"central\">A</text>", 10, false, 0, 2, 1},
+        {"anchor and baseline", "<text fill=\"red\" text-anchor=\"end\" dominant-baseline=\"central\">A</text>", 16, false, 0, 2, 1},
         {"sizes in cm", "<text fill=\"red\" font-size=\"1cm\">A</text>", 10, false, 0, 0, 2},
-        {"an unreadable size", "<text fill=\"red\" font-size=\"big\">A</text>", 10, false, 0, 0, 2},
+        {"an unreadable size", "<text fill=\"red\" font-size=\"big\">A</text>", 16, false, 0, 0, 2},
+        {"the size and anchor of a group", "<g font-size=\"20\" text-anchor=\"middle\"><text fill=\"red\">A</text></g>", 20, false, 0, 1, 2},
+        {"a size in em of the parent's", "<g font-size=\"20\"><text fill=\"red\" font-size=\"1.5em\">A</text></g>", 30, false, 0, 0, 2},
     };
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QList<TextShape*> texts = importTexts(c.content);
         ASSERT_EQ(texts.size(), 1);
-        EXPECT_EQ(texts.first()->height, c.size);
+        EXPECT_NEAR(texts.first()->height, c.size, 1e-3f);
         EXPECT_EQ(texts.first()->bold, c.bold);
         EXPECT_NEAR(texts.first()->letterSpacing, c.letterSpacing, 1e-4f);
         EXPECT_EQ(texts.first()->alignH, c.alignH);
         EXPECT_EQ(texts.first()->alignV, c.alignV);
         EXPECT_FALSE(texts.first()->italic);
     }
+    // A slanted style inherits.
+    const QList<TextShape*> slanted = importTexts("<g font-style=\"italic\"><text fill=\"red\">A</text></g>"
+                                                  "<text fill=\"red\" style=\"font-style:oblique\">B</text>");
+    ASSERT_EQ(slanted.size(), 2);
+    EXPECT_TRUE(slanted[0]->italic);
+    EXPECT_TRUE(slanted[1]->italic);
 }
 
 TEST_F(SvgText, FamiliesFromStyleFirstPartAndTheDefault)
@@ -226,20 +236,42 @@ TEST_F(SvgText, PositionsOfRunsAndCharacters)
         EXPECT_FLOAT_EQ(penX(texts[1]), 20);
     }
     {
-        const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10\">Hello<tspan>World</tspan></text>");
+        // A run of another style follows the first's advance; white space collapses, and the run
+        // of one style is one shape.
+        const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10\">\n  Hello   big<tspan fill=\"blue\">World</tspan> </text>");
         ASSERT_EQ(texts.size(), 2);
         TextShape* first = texts[0];
-        const float advance = first->CharWidth("Hello ", 0) + first->CharWidth("Hello ", 1) + first->CharWidth("Hello ", 2)
-                            + first->CharWidth("Hello ", 3) + first->CharWidth("Hello ", 4) + first->CharWidth("Hello ", 5);
+        EXPECT_EQ(first->text, "Hello big");
+        EXPECT_EQ(texts[1]->text, "World");
+        float advance = 0.0f;
+        for (int i = 0; i < first->text.size(); ++i)
+            advance += first->CharWidth(first->text, i);
         EXPECT_NEAR(penX(texts[1]), 10 + advance, 1e-3f);
         EXPECT_GT(advance, 0.0f);
     }
     {
-        // A tspan inside positioned text starts its characters from the list again.
+        // The text's list positions the characters of its tspans too; a tspan's own list wins.
         const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10 20 30\">ab<tspan>cd</tspan></text>");
-        ASSERT_EQ(texts.size(), 4);
-        EXPECT_FLOAT_EQ(penX(texts[2]), 10);
-        EXPECT_FLOAT_EQ(penX(texts[3]), 20);
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_FLOAT_EQ(penX(texts[1]), 20);
+        EXPECT_FLOAT_EQ(penX(texts[2]), 30);
+        EXPECT_EQ(texts[2]->text, "cd");
+        const QList<TextShape*> own = importTexts("<text fill=\"red\" x=\"10 20 30\">ab<tspan x=\"50\">cd</tspan></text>");
+        ASSERT_EQ(own.size(), 3);
+        EXPECT_FLOAT_EQ(penX(own[2]), 50);
+    }
+    {
+        // xml:space="preserve" keeps every blank and turns line breaks into blanks.
+        const QList<TextShape*> texts = importTexts("<text fill=\"red\" xml:space=\"preserve\"> a \n b </text>");
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0]->text, " a   b ");
+    }
+    {
+        // dx and dy move the pen from where the previous run ended.
+        const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10\" y=\"5\">a<tspan dx=\"7\" dy=\"3\">b</tspan></text>");
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_NEAR(penX(texts[1]), 10 + texts[0]->CharWidth("a", 0) + 7, 1e-3f);
+        EXPECT_FLOAT_EQ(texts[1]->GetWorldTransform().dy, -8);
     }
     {
         const QList<TextShape*> texts = importTexts("<text fill=\"red\" x=\"10 20\" text-anchor=\"middle\">ab</text>");

@@ -124,10 +124,10 @@ TEST_F(SvgViewport, StructureOfGroupsDefinitionsAndUse)
         int leaves;
     };
     const StructureCase cases[] = {
-        {"a second defs is never read", "<defs/><defs><rect id=\"a\" width=\"1\" height=\"1\" fill=\"red\"/></defs><use xlink:href=\"#a\"/>", 0},
-        {"defs inside a g is never read", "<g><defs><rect id=\"a\" width=\"1\" height=\"1\" fill=\"red\"/></defs></g><use xlink:href=\"#a\"/>", 0},
-        {"use before its target is defined", "<use xlink:href=\"#g\"/><g id=\"g\" fill=\"red\"><rect width=\"1\" height=\"1\"/><rect x=\"2\" width=\"1\" height=\"1\"/></g>", 2},
-        {"use of a path of the drawing draws nothing", "<path id=\"p\" d=\"M0 0 L1 1\" stroke=\"red\"/><use xlink:href=\"#p\"/>", 1},
+        {"a second defs is read", "<defs/><defs><rect id=\"a\" width=\"1\" height=\"1\" fill=\"red\"/></defs><use xlink:href=\"#a\"/>", 1},
+        {"defs inside a g is read", "<g><defs><rect id=\"a\" width=\"1\" height=\"1\" fill=\"red\"/></defs></g><use xlink:href=\"#a\"/>", 1},
+        {"use before its target copies it", "<use xlink:href=\"#g\"/><g id=\"g\" fill=\"red\"><rect width=\"1\" height=\"1\"/><rect x=\"2\" width=\"1\" height=\"1\"/></g>", 4},
+        {"use of a path of the drawing draws it again", "<path id=\"p\" d=\"M0 0 L1 1\" stroke=\"red\"/><use xlink:href=\"#p\"/>", 2},
         {"use of a drawing group", "<g id=\"g\" fill=\"red\"><rect width=\"1\" height=\"1\"/><rect x=\"2\" width=\"1\" height=\"1\"/></g><use href=\"#g\" x=\"5\"/>", 4},
         {"a symbol is not drawn in place", "<symbol id=\"s\"><rect width=\"1\" height=\"1\" fill=\"red\"/></symbol>", 0},
         {"switch imports every child", "<switch><rect width=\"1\" height=\"1\" fill=\"red\"/><rect x=\"3\" width=\"1\" height=\"1\" fill=\"red\"/></switch>", 2},
@@ -163,8 +163,7 @@ TEST_F(SvgViewport, ImportedShapesLandOnPaletteLayers)
 
 TEST_F(SvgViewport, GroupWithIdInsideAnAnonymousDefinitionStaysUsable)
 {
-    // The anonymous outer group is not entered; the inner one must stay
-    // valid for the later use (it was freed before).
+    // A group with an id inside an anonymous one in definitions is found for every use.
     std::unique_ptr<Shape> shape = import(svg("", "<defs><g><g id=\"inner\" fill=\"red\"><rect width=\"2\" height=\"1\"/>"
                                                   "<rect x=\"3\" width=\"2\" height=\"1\"/></g></g></defs>"
                                                   "<use xlink:href=\"#inner\" x=\"10\"/><use xlink:href=\"#inner\" x=\"20\"/>"));

@@ -173,7 +173,7 @@ public:
         namesWhileStreaming.append(currentDocument()->sendName);
         return TransferOk;
     }
-    int UploadFile(const QByteArray&, const QString& name, bool runAfter) override
+    int UploadFile(const QByteArray&, const QString& name, bool runAfter, bool) override
     {
         uploads.append({name, runAfter});
         return TransferOk;

@@ -133,9 +133,9 @@ TEST_F(DeviceSelectionTest, NetworkKindsAimAtTheDriversPortsAndTheRecordsAddress
 // The real controller ports are only aimed at here, never bound.
 TEST_F(DeviceSelectionTest, DspKindsAimAtTheirControllersPorts)
 {
-    TestRuidaDriver ruida;
+    Protocol_Ruida ruida;
     setUpRuidaKind(ruida);
-    TestRuidaDriver zhiYuan;
+    Protocol_Ruida zhiYuan;
     setUpZhiYuanKind(zhiYuan);
     TestTopwisdomDriver topwisdom;
     TestTrocenDriver trocen;

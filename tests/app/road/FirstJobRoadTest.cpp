@@ -18,6 +18,7 @@
 #include "WaitUntil.h"
 
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "devices/DeviceController.h"
 #include "files/ProjectFiles.h"
 #include "prefs/Preferences.h"
@@ -120,7 +121,7 @@ protected:
     }
 
     MainWindow& window() { return session->window(); }
-    Ui::MainWindow& form() { return *session->window().ui; }
+    Ui::MainWindow& form() { return MainWindowTestAccess::form(session->window()); }
     Preferences& preferences() { return session->preferences(); }
 
     QList<QByteArray> received() const

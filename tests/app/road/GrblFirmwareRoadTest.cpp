@@ -10,10 +10,12 @@
 #include "app/road/RoadSteps.h"
 
 #include "GrblSimulator.h"
+#include "ScopedVariable.h"
 #include "Rs274Interpreter.h"
 #include "TestPaths.h"
 
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "prefs/Preferences.h"
 #include "selection/SelectionBar.h"
 #include "application/ProgramSeams.h"
@@ -35,8 +37,10 @@
 #include "laser/transport/SerialPortList.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <iostream>
@@ -159,7 +163,7 @@ protected:
     }
 
     MainWindow& window() { return session->window(); }
-    Ui::MainWindow& form() { return *session->window().ui; }
+    Ui::MainWindow& form() { return MainWindowTestAccess::form(session->window()); }
 
     // The firmware's own answer to "$$" (the last listing it sent) for one setting.
     QByteArray listedSetting(const QByteArray& name) const
@@ -178,7 +182,8 @@ protected:
         walk(steps);
         const bool ended = QTest::qWaitFor(
             [&] { return window().statusMessageLabel->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString();
+        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString() << "; "
+                           << firmware.lineCount().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 10000));
     }
 
@@ -279,4 +284,27 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_FALSE(asked) << "no question while laser mode is on";
         EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$32=1"));
     }));
+}
+
+// A runner whose simulator sits elsewhere names its folder when the test runs,
+// and a folder without the build script still gives the reason to skip.
+TEST(GrblFirmwareRoadSetup, TheEnvironmentNamesTheSimulatorFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString why;
+    {
+        const ScopedVariable empty("CORVANE_GRBL_SIM_DIR", folder.path().toUtf8());
+        EXPECT_EQ(testpaths::grblSimulatorSources(), folder.path());
+        EXPECT_FALSE(GrblSimulator::available(why));
+        EXPECT_THAT(why.toStdString(), ::testing::HasSubstr(folder.path().toStdString()));
+        EXPECT_THAT(why.toStdString(), ::testing::HasSubstr("CORVANE_GRBL_SIM_DIR"));
+    }
+    QFile script(folder.filePath(QStringLiteral("build")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ScopedVariable chosen("CORVANE_GRBL_SIM_DIR", folder.path().toUtf8());
+    EXPECT_TRUE(GrblSimulator::available(why)) << why.toStdString();
 }

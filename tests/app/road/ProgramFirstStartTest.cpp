@@ -41,11 +41,11 @@ protected:
         program.waitForFinished();
     }
 
-    void start()
+    void start(QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(home.path());
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(channels);
         program.start(testpaths::program(), {});
         ASSERT_TRUE(program.waitForStarted());
     }
@@ -100,4 +100,19 @@ TEST_F(ProgramFirstStart, WithTheAgreementAcceptedItAsksForAMachine)
     start();
     EXPECT_TRUE(windowShows(QStringLiteral("Devices"))) << windowTree().toStdString();
     EXPECT_FALSE(windowTree().contains(QStringLiteral("End User License Agreement")));
+}
+
+// The icons come from the program's own icon plug-in, found in the plugins
+// folder beside the binary: its first engine writes the version line.
+TEST_F(ProgramFirstStart, ItsIconsComeFromItsIconPlugin)
+{
+    start(QProcess::MergedChannels);
+    QByteArray output;
+    QDeadlineTimer deadline(windowTimeoutMs);
+    const QByteArray version = "--------------- Icon Engine Plugin Version: 0.5.3.0";
+    while (!output.contains(version) && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        output += program.readAll();
+    }
+    EXPECT_TRUE(output.contains(version)) << output.toStdString();
 }

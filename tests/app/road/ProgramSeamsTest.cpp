@@ -7,11 +7,17 @@
 #include "mainwindow/MainWindow.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
+#include "console/ConsoleWidget.h"
+#include "dialogs/SettingsDialogHost.h"
 #include "files/ProjectFiles.h"
+#include "window/MachinePoller.h"
+#include "window/WindowMessageRouter.h"
 
 #include "base/ProgressReporter.h"
 #include "base/SeamRegistry.h"
 #include "messages/ProgressDialogReporter.h"
+
+#include <utility>
 
 using namespace road;
 
@@ -53,4 +59,30 @@ TEST_F(ProgramSeams, TheProgramAsMainBuildsItLeavesNoneEmpty)
     ProjectFiles& files = session->window().projectFiles();
     files.setCommandStart({});
     EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"ProjectFiles::commandStart"});
+    files.setCommandStart([] { return true; });
+
+    // The window's parts are found in its object tree: the router that shows
+    // the size notice, the poller's status, the console's echo.
+    auto* router = session->window().findChild<WindowMessageRouter*>();
+    ASSERT_NE(router, nullptr);
+    router->setNoticeHandler({});
+    EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"WindowMessageRouter::showNotice"});
+    router->setNoticeHandler([](WindowMessageRouter::Notice) {});
+    auto* poller = session->window().findChild<MachinePoller*>();
+    ASSERT_NE(poller, nullptr);
+    const auto shown = std::exchange(poller->showStatus, {});
+    auto* console = session->window().findChild<ConsoleWidget*>();
+    ASSERT_NE(console, nullptr);
+    console->setEcho({});
+    QStringList empty = emptyProgramSeams(session->window());
+    empty.sort();
+    EXPECT_EQ(empty, (QStringList{"ConsoleWidget::commandEcho", "MachinePoller::showStatus"}));
+    poller->showStatus = shown;
+    console->setEcho([](int, const QString&) {});
+    // The settings page's host and the dialogs' parent are seams of their own.
+    SettingsDialogHost* host = settingsDialogHost();
+    setSettingsDialogHost(nullptr);
+    EXPECT_EQ(emptyProgramSeams(session->window()), QStringList{"setSettingsDialogHost"});
+    setSettingsDialogHost(host);
+    EXPECT_EQ(emptyProgramSeams(session->window()).join(", ").toStdString(), "");
 }

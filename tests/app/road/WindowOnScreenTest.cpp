@@ -15,6 +15,7 @@
 #include "WaitUntil.h"
 
 #include "mainwindow/MainWindow.h"
+#include "app/MainWindowTestAccess.h"
 #include "prefs/Preferences.h"
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
@@ -111,7 +112,7 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
     session->preferences().DeviceList.first()->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
     sendLaserEvent(LE_DeviceProfilesChanged);
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
-    importThroughTheFileDialog(*window.ui->actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
+    importThroughTheFileDialog(*MainWindowTestAccess::form(window).actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
     QTest::qWait(200); // the laser panel follows the connected driver and the drawing
 
     const QRect available = window.screen()->availableGeometry();
@@ -119,8 +120,13 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
         << "frame at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
         << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on " << available.width()
         << "x" << available.height();
-    EXPECT_LE(window.minimumSizeHint().height(), available.height());
-    Ui::MainWindow& form = *window.ui;
+    // The smallest window the layout allows, with its frame, fits too: the user
+    // can never be made to drag it past the screen's edges.
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize()) + frame;
+    EXPECT_LE(smallest.width(), available.width()) << "smallest width " << smallest.width();
+    EXPECT_LE(smallest.height(), available.height()) << "smallest height " << smallest.height();
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
     QWidget* preview = nullptr;
     for (QToolBar* bar : window.findChildren<QToolBar*>())
         if (QWidget* button = bar->widgetForAction(form.actionPreview); button && button->isVisible())

@@ -68,13 +68,21 @@ TEST_F(DebugLogTest, LinesStayWholeWhileThreadsLogAndTheLogIsSwitched)
 
     constexpr int linesPerThread = 10000;
     std::atomic<int> running{2};
-    auto writer = [&running](int id) {
-        for (int i = 0; i < linesPerThread; ++i)
+    std::atomic<int> logged{0};
+    auto writer = [&running, &logged](int id) {
+        for (int i = 0; i < linesPerThread; ++i) {
             qDebug("worker %d line %d payload-%s", id, i, "0123456789abcdefghijklmnopqrstuvwxyz");
+            if (i == 0)
+                ++logged;
+        }
         --running;
     };
     std::thread first(writer, 1);
     std::thread second(writer, 2);
+    // The first line of each worker goes out while the log is surely on; a
+    // loaded machine may otherwise run every later line in an off moment.
+    while (logged.load() < 2)
+        std::this_thread::yield();
     while (running.load() > 0) {
         setDebugLogEnabled(false);
         std::this_thread::yield();

@@ -34,7 +34,7 @@ TEST(DspDeviceKinds, AMissingNetworkTimeoutIsWrittenBackAndAPresentOneKept)
         int written;
     };
     const Case cases[] = {
-        {"Ruida", [] { return std::make_unique<TestRuidaDriver>(); }, 5000},
+        {"Ruida", [] { return std::make_unique<Protocol_Ruida>(); }, 5000},
         {"Trocen", [] { return std::make_unique<TestTrocenDriver>(); }, 6000},
     };
     for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST(DspDeviceKinds, AMissingNetworkTimeoutIsWrittenBackAndAPresentOneKept)
         driver->LoadDeviceSettings();
         EXPECT_EQ(kept.Settings.value("NetworkTimeout").toInt(), 750) << c.driver;
     }
-    TestRuidaDriver ruida;
+    Protocol_Ruida ruida;
     UserDevice record;
     record.Settings.insert("NetworkTimeout", "300"); // a text is no number: the default stays
     ruida.ApplySettings(&record);
@@ -67,7 +67,7 @@ TEST(DspDeviceKinds, EachDriverSetsUpItsSerialAndUsbTransports)
         int baud;
         QList<quint32> allowed;
     };
-    TestRuidaDriver ruida;
+    Protocol_Ruida ruida;
     TestTopwisdomDriver topwisdom;
     TestTrocenDriver trocen;
     const Case cases[] = {
@@ -123,9 +123,9 @@ TEST(DspDeviceKinds, EachDriverSetsUpItsSerialAndUsbTransports)
 
 TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
 {
-    TestRuidaDriver ruida;
+    Protocol_Ruida ruida;
     setUpRuidaKind(ruida);
-    TestRuidaDriver zhiYuan;
+    Protocol_Ruida zhiYuan;
     setUpZhiYuanKind(zhiYuan);
     TestTopwisdomDriver topwisdom;
     TestTrocenDriver trocen;
@@ -162,7 +162,7 @@ TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
 // The answers that decide what the program offers for these controllers.
 TEST(DspDeviceKinds, CapabilityAnswers)
 {
-    TestRuidaDriver ruida;
+    Protocol_Ruida ruida;
     TestTopwisdomDriver topwisdom;
     TestTrocenDriver trocen;
     struct Row {

@@ -54,7 +54,7 @@ TEST(RuidaChannel, PacketTcpLeavesOutTheChecksumAndFailsAtOnceOnAWrongAcknowledg
     Connection_TCP_Packet transport;
     transport.setPorts(port, port);
     transport.setTarget(QStringLiteral("127.0.0.1"));
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
     DriverMessages messages;
     driver.setMsgCallback(&messages);
     driver.LoadConnectionSettings(&transport);
@@ -79,7 +79,7 @@ TEST(RuidaChannel, ARelayWithoutItsBridgeReportsItAndSendsNothing)
     const quint16 port = closedLoopbackPort();
     transport.setPorts(port, port);
     transport.setTarget(QStringLiteral("127.0.0.1"));
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
     DriverMessages messages;
     driver.setMsgCallback(&messages);
     driver.LoadConnectionSettings(&transport);

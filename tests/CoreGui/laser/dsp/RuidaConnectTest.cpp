@@ -160,7 +160,7 @@ TEST(RuidaConnect, OverASerialLinkThePacketsLackTheirChecksumAndAreNotAcknowledg
     ASSERT_TRUE(pair.start());
     Connection_Serial_Sync transport;
     transport.setPortSpec(pair.devicePath());
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
     DriverMessages messages;
     UserDevice record;
     driver.setMsgCallback(&messages);
@@ -220,7 +220,7 @@ TEST(RuidaConnect, TheDiscoveryProbeRecordsTheControllerOnItsPort)
     context.makeDriver = [](const QString& kind) -> std::unique_ptr<Protocol> {
         if (kind != "Ruida")
             return nullptr;
-        auto driver = std::make_unique<TestRuidaDriver>();
+        auto driver = std::make_unique<Protocol_Ruida>();
         setUpRuidaKind(*driver);
         return driver;
     };

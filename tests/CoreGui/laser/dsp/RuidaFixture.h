@@ -62,5 +62,31 @@ struct RuidaOverUdp {
     UserDevice record;
     DriverMessages messages;
     Connection_UDP transport;
-    TestRuidaDriver driver;
+    Protocol_Ruida driver;
+};
+
+// The same, connected to a controller of that hardware id on a 300 x 200 mm
+// bed, with the given waits; the record of what it sent starts after Connect.
+struct ConnectedRuida : RuidaOverUdp {
+    explicit ConnectedRuida(qint32 hardwareId = 0x65000000, const RuidaTiming& timing = {})
+    {
+        fake.setRegister(FakeRuidaController::kHardwareId, hardwareId);
+        fake.setTextRegister(FakeRuidaController::kFirmwareText, "FW 1.0");
+        record.Width = 300.0f;
+        record.Height = 200.0f;
+        driver.setTiming(timing);
+        EXPECT_TRUE(driver.Connect());
+        fake.clearRecord();
+    }
+
+    // The commands sent that start with one of these bytes, in order.
+    QList<QByteArray> sentOf(std::initializer_list<quint8> opcodes) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray& c : fake.commands()) {
+            if (std::find(opcodes.begin(), opcodes.end(), quint8(c[0])) != opcodes.end())
+                out << c;
+        }
+        return out;
+    }
 };

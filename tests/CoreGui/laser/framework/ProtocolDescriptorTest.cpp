@@ -18,6 +18,7 @@ struct KindRow {
     const char* category;
     QList<int> connectionKinds;
     const char* driverClass; // null while the family's driver is not built
+    const char* deviceName = nullptr; // the driver's GetDeviceName when not the kind's name
 };
 
 // Every kind in registration order.
@@ -43,8 +44,8 @@ const KindRow kinds[] = {
     {"FabKit", "GCode", {0}, "Protocol_GCode"},
     {"Tanvik", "GCode", {0}, "Protocol_GCode"},
     {"JCZFiber", "Galvo", {6}, nullptr},
-    {"Ruida", "DSP", {2, 0, 1, 4, 5}, nullptr},
-    {"ZhiYuan", "DSP", {2}, nullptr},
+    {"Ruida", "DSP", {2, 0, 1, 4, 5}, "Protocol_Ruida"},
+    {"ZhiYuan", "DSP", {2}, "Protocol_Ruida", "Ruida"},
     {"TopWisdom", "DSP", {0, 6}, nullptr},
     {"Trocen-AWC", "DSP", {2, 6, 0}, nullptr},
     {"xTool", "GCode", {0}, "Protocol_XTool"},
@@ -81,7 +82,7 @@ TEST(ProtocolRegistry, CreatesTheDriverOfEveryRegisteredKind)
         }
         ASSERT_NE(driver, nullptr) << row.name;
         EXPECT_STREQ(driver->metaObject()->className(), row.driverClass);
-        EXPECT_EQ(driver->GetDeviceName(), QString::fromUtf8(row.name));
+        EXPECT_EQ(driver->GetDeviceName(), QString::fromUtf8(row.deviceName ? row.deviceName : row.name));
         // Each call makes a new driver the caller owns.
         std::unique_ptr<Protocol> second(createProtocol(QString::fromUtf8(row.name)));
         EXPECT_NE(second.get(), driver.get());

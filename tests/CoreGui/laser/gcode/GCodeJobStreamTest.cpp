@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 std::atomic<int> awakeRequests{0};
@@ -258,20 +259,44 @@ TEST_F(MarlinJob, PausingWritesTheLaserOffLineAndResumingNothing)
 TEST(BusyStop, EachDriverSendsItsAbortThenTheLaserOff)
 {
     using Firmware = FakeGcodeController::Firmware;
+    // Tanvik's board answers its binary identity queries at connect.
+    const auto tanvikBoard = [](FakeGcodeController& board) {
+        board.setByteReply('\xB2', {"INFO:NM:T1,HV:2.1,SV:3.4,CM:5.5"});
+        board.setByteReply('\xB1', {"OK;ADC:1000,0,2000,3000"});
+    };
     const struct {
         const char* kind;
         Firmware firmware;
         QList<QByteArray> afterJob;
         bool buffersRunOn;
+        std::function<void(FakeGcodeController&)> prepare = {};
     } rows[] = {
+        // Grbl and its kinds: the soft reset empties the planner, then the beam off.
         {"GRBL", Firmware::Grbl, {"\x18", "M5"}, false},
-        {"Marlin", Firmware::Marlin, {"M410", "M106 S0"}, false},
+        {"GRBL-LPC", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"GRBL-M3 (1.1e or earlier)", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"Gerbil-STM", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"Tanvik", Firmware::Grbl, {"\x18", "M5"}, false, tanvikBoard},
+        {"Vexlar 1 A3", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"Vexlar 1 A4", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"Vexlar 2 / Core", Firmware::Grbl, {"\x18", "M5"}, false},
         {"Vexlar Pro", Firmware::Grbl, {"M25", "M5"}, false},
+        // Smoothieware (and FabKit, its fork) halts on ^X, a byte it takes
+        // out of the line stream as Grbl does.
+        {"Smoothieware", Firmware::Grbl, {"\x18", "M5"}, false},
+        {"FabKit", Firmware::Grbl, {"\x18", "M5"}, false},
+        // Marlin's quick stop drops the planned moves.
+        {"Marlin", Firmware::Marlin, {"M410", "M106 S0"}, false},
+        {"SnapMaker", Firmware::Marlin, {"M410", "M05"}, false},
+        // xTool's stop, then the beam and the air off.
+        {"xTool", Firmware::XTool, {"M108", "M5", "M9 S0 N0"}, false},
         {"CanCam", Firmware::Grbl, {"M05"}, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
         FakeGcodeController fake(row.firmware);
+        if (row.prepare)
+            row.prepare(fake);
         ASSERT_TRUE(fake.start());
         fake.setReceiveBuffer(128, 10);
         UserDevice record;

@@ -121,11 +121,14 @@ protected:
         return kept;
     }
 
-    void check(const char* kind, const char* variant)
+    // dialect: the custom G-code driver's flavour, for that kind.
+    void check(const char* kind, const char* variant, const char* dialect = nullptr)
     {
-        SCOPED_TRACE(std::string(kind) + ", " + variant);
+        SCOPED_TRACE(std::string(kind) + (dialect ? std::string(" ") + dialect : std::string()) + ", " + variant);
         const std::unique_ptr<Protocol> driver(createProtocol(QString::fromLatin1(kind)));
         ASSERT_TRUE(driver);
+        if (dialect)
+            record.Settings.insert("GCodeFlavor", QString::fromLatin1(dialect));
         driver->ApplySettings(&record);
         QByteArray program;
         ASSERT_TRUE(driver->GenerateCuts(cuts, job, program, true));
@@ -205,13 +208,29 @@ TEST_F(GCodeRapidPowerTest, EveryRapidOfAGrblFamilyProgramRunsAtPowerZero)
     // GRBL and the kinds on its driver, the constant-power GRBL-M3 (M5 before
     // rapids) and the xTool (M4 as well). CanCam writes no S: the interpreter
     // would see no power at all.
-    for (const char* kind : {"GRBL", "GRBL-LPC", "Gerbil-STM", "Tanvik", "Vexlar 1 A3", "GRBL-M3 (1.1e or earlier)",
-                             "xTool"}) {
+    // The custom G-code driver in each of its Grbl-family dialects.
+    const struct {
+        const char* kind;
+        const char* dialect;
+    } writers[] = {{"GRBL", nullptr},
+                   {"GRBL-LPC", nullptr},
+                   {"Gerbil-STM", nullptr},
+                   {"Tanvik", nullptr},
+                   {"Vexlar 1 A3", nullptr},
+                   {"GRBL-M3 (1.1e or earlier)", nullptr},
+                   {"xTool", nullptr},
+                   {"Custom GCode", "grbl"},
+                   {"Custom GCode", "grbl_m3"},
+                   {"Custom GCode", "grblhal"},
+                   {"Custom GCode", "fluidnc"},
+                   {"Custom GCode", "gerbil_stm"},
+                   {"Custom GCode", "wecreat"}};
+    for (const auto& writer : writers) {
         for (const Variant& variant : variants) {
             const QJsonObject kept = record.Settings;
             const JobSettings keptJob = job;
             variant.apply(job, record.Settings);
-            check(kind, variant.name);
+            check(writer.kind, variant.name, writer.dialect);
             record.Settings = kept;
             job = keptJob;
         }

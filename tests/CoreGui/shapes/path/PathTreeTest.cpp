@@ -178,3 +178,35 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
     }
     EXPECT_GE(nested, 3 * 36);
 }
+
+// The job builder asks for a block's tree twice: an unedited tree of the same
+// list is kept (only its marks written again); an edit, another order or
+// another rule builds it anew.
+TEST(PathTree, RebuildKeepsOnlyAnUneditedTreeOfTheSameList)
+{
+    Paths paths;
+    PathShape* frame = paths.add(polyline(square(-10, -10, 60), true));
+    PathShape* outer = paths.add(polyline(square(0, 0, 30), true));
+    PathShape* middle = paths.add(polyline(square(5, 5, 20), true));
+    PathShape* inner = paths.add(polyline(square(10, 10, 10), true));
+    PathTree tree;
+    tree.build(paths.list, false, false, true);
+    const PathTreeNode* innerNode = tree.nodeOf(inner);
+    inner->outputFlags = 0;
+    EXPECT_TRUE(tree.rebuild(paths.list, false, false, true));
+    EXPECT_EQ(tree.nodeOf(inner), innerNode);
+    EXPECT_EQ(innerNode->depth, 3);
+    EXPECT_TRUE(inner->outputFlags & PathShape::DepthParity);
+
+    EXPECT_FALSE(tree.rebuild(paths.list, true, false, true)); // another rule
+    ASSERT_TRUE(tree.removeShape(middle));
+    EXPECT_FALSE(tree.rebuild(paths.list, true, false, true));
+    ASSERT_NE(tree.nodeOf(middle), nullptr);
+    EXPECT_EQ(tree.nodeOf(inner)->parent, tree.nodeOf(middle));
+
+    QList<Shape*> reversed(paths.list.crbegin(), paths.list.crend());
+    EXPECT_FALSE(tree.rebuild(reversed, true, false, true));
+    EXPECT_EQ(inner->treeIndex, 0);
+    EXPECT_EQ(tree.nodeOf(middle)->parent, tree.nodeOf(outer));
+    EXPECT_EQ(tree.nodeOf(outer)->parent, tree.nodeOf(frame));
+}

@@ -1,6 +1,8 @@
 // The results of the shape tools that run beside the canvas, turned into
 // undo steps: the offset of the selection.
-#include "mainwindow/MainWindow.h"
+#include "commands/ShapeDialogCommands.h"
+
+#include "context/AppContext.h"
 
 #include "prefs/Preferences.h"
 
@@ -11,7 +13,9 @@
 #include "undo/UndoDeleteShapes.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoImportShape.h"
+#include "undo/UndoSelection.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -37,11 +41,11 @@ bool allFromOneArray(const QList<Shape*>& shapes)
 
 } // namespace
 
-void MainWindow::FinalizeOffset(bool perShape)
+void finalizeOffset(AppContext& context, bool perShape)
 {
     const Preferences* prefs = globalPreferences();
-    ProjectDocument* document = currentDocument();
-    const QList<Shape*> shapes = selectedShapes();
+    ProjectDocument* document = context.document();
+    const QList<Shape*> shapes = context.selection().list.shapes;
     if (!prefs || !document || shapes.isEmpty())
         return;
     const int direction = prefs->OffsetDirection;
@@ -66,12 +70,13 @@ void MainWindow::FinalizeOffset(bool perShape)
     }
     if (results.isEmpty())
         return;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
     history.beginGroup();
     //: undo name for 'Offset Shapes'
-    history.setGroupName(tr("Offset shapes"));
+    history.setGroupName(QCoreApplication::translate("MainWindow", "Offset shapes"));
     //: undo name for 'Offset' single shape
-    history.push(new UndoImportShape(document, results, tr("Offset"), allFromOneArray(shapes), nullptr));
+    history.push(new UndoImportShape(document, results, QCoreApplication::translate("MainWindow", "Offset"),
+                                     allFromOneArray(shapes), nullptr));
     if (prefs->OffsetDeleteOriginals)
         history.push(new UndoDeleteShapes(document, shapes, false));
     if (prefs->OffsetSelectOutput)

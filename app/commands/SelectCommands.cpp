@@ -1,14 +1,17 @@
 // The selection commands of the Edit menu: all, invert, the shapes inside the
 // selected outline and the shapes smaller than the selected one. Each makes
-// one undoable selection step.
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
+// one undoable selection step (through the canvas).
+#include "commands/Commands.h"
 
 #include "canvas/EditWindow.h"
+#include "commands/CommandConditions.h"
+#include "context/AppContext.h"
+#include "canvas/SelectionSummary.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 #include "shapes/path/PathShape.h"
+#include "undo/UndoSelection.h"
 
 #include <array>
 #include <functional>
@@ -61,44 +64,61 @@ bool insideOutline(Shape* container, Shape* candidate)
     return true;
 }
 
-} // namespace
-
-void MainWindow::on_actionSelect_All_triggered()
+void changeSelection(AppContext& context, const QList<Shape*>& shapes)
 {
-    ui->ewEdit->changeSelection(visibleShapes(currentDocument(), [](Shape*) { return true; }));
+    if (EditWindow* canvas = context.canvas())
+        canvas->changeSelection(shapes);
 }
 
-void MainWindow::on_actionInvert_Selection_triggered()
+void selectAll(AppContext& context)
 {
-    const QList<Shape*> selected = selectedShapes();
-    ui->ewEdit->changeSelection(
-        visibleShapes(currentDocument(), [&selected](Shape* shape) { return !selected.contains(shape); }));
+    changeSelection(context, visibleShapes(context.document(), [](Shape*) { return true; }));
 }
 
-void MainWindow::on_actionSelect_Contained_Shapes_triggered()
+void invertSelection(AppContext& context)
 {
-    const QList<Shape*> selected = selectedShapes();
+    const QList<Shape*> selected = context.selection().list.shapes;
+    changeSelection(context,
+                    visibleShapes(context.document(), [&selected](Shape* shape) { return !selected.contains(shape); }));
+}
+
+void selectContainedShapes(AppContext& context)
+{
+    const QList<Shape*> selected = context.selection().list.shapes;
     if (selected.size() != 1 || !selected.first()->IsClosed())
         return;
     Shape* container = selected.first();
-    const QList<Shape*> inside = visibleShapes(currentDocument(), [container](Shape* shape) {
+    const QList<Shape*> inside = visibleShapes(context.document(), [container](Shape* shape) {
         return shape != container && insideOutline(container, shape);
     });
     if (!inside.isEmpty())
-        ui->ewEdit->changeSelection(inside);
+        changeSelection(context, inside);
 }
 
-void MainWindow::on_actionSelect_shapes_smaller_than_selected_triggered()
+void selectSmallerShapes(AppContext& context)
 {
-    const QList<Shape*> selected = selectedShapes();
+    const QList<Shape*> selected = context.selection().list.shapes;
     if (selected.size() != 1)
         return;
     Shape* reference = selected.first();
     const Rect2 limit = reference->Bounds();
-    const QList<Shape*> smaller = visibleShapes(currentDocument(), [reference, limit](Shape* shape) {
+    const QList<Shape*> smaller = visibleShapes(context.document(), [reference, limit](Shape* shape) {
         const Rect2 bounds = shape->Bounds();
         return shape != reference && bounds.w <= limit.w && bounds.h <= limit.h;
     });
     if (!smaller.isEmpty())
-        ui->ewEdit->changeSelection(smaller);
+        changeSelection(context, smaller);
+}
+
+} // namespace
+
+QList<CommandRow> selectCommands()
+{
+    return {
+        {"actionSelect_All", selectAll},
+        {"actionInvert_Selection", invertSelection},
+        {"actionSelect_Contained_Shapes", selectContainedShapes,
+         [](const AppContext& c) { return selectionSummary(c).singleClosed && toolAllowsCommands(c); }},
+        {"actionSelect_shapes_smaller_than_selected", selectSmallerShapes, oneSelectedAndToolAllows},
+    };
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "laser/dsp/DspValueEncoding.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cmath>
+#include <initializer_list>
+
+// The appending side of a Ruida job: command bytes written literally and the
+// packed numbers of their operands, on the caller's buffer.
+class RuidaJobStream
+{
+public:
+    explicit RuidaJobStream(QByteArray& buffer) : out(buffer) {}
+
+    RuidaJobStream& put(std::initializer_list<quint8> bytes)
+    {
+        for (const quint8 b : bytes)
+            out.append(char(b));
+        return *this;
+    }
+    RuidaJobStream& zeros(int count)
+    {
+        out.append(count, '\0');
+        return *this;
+    }
+    RuidaJobStream& packed32(qint32 value)
+    {
+        appendPacked32(out, value);
+        return *this;
+    }
+    RuidaJobStream& packed14(int value)
+    {
+        appendPacked14(out, value);
+        return *this;
+    }
+    RuidaJobStream& xy(qint32 x, qint32 y)
+    {
+        appendPacked32(out, x);
+        appendPacked32(out, y);
+        return *this;
+    }
+    // Five packed32 delays of at most ten seconds each, until `micros` is written.
+    RuidaJobStream& dwell(qint64 micros);
+
+    QByteArray& buffer() { return out; }
+
+private:
+    QByteArray& out;
+};
+
+class CutSetting;
+
+// The job language's scales.
+namespace ruida {
+
+// The direction a raster layer scans in: lines and offset fills have none;
+// an angle within 1e-5 degrees of 0 or 180 scans along X, of 90 or -90 along Y.
+enum class ScanAxis { None, AlongX, AlongY };
+ScanAxis scanAxis(const CutSetting& setting, float angle);
+
+constexpr int kFullPower = 16383;
+// Layer and current powers below this are sent as it (the controllers take
+// a smaller one for none at all).
+constexpr int kMinimumPower = 16;
+
+// A percentage as the 14-bit power, clamped to 0 to 100 % first: the field
+// keeps only the low 14 bits, so -1 % would go out as 99 % of full power.
+int powerValue(float percent);
+// The same, at least kMinimumPower.
+int layerPowerValue(float percent);
+// A power factor (1 = full) as the 14-bit power, clamped to 0 to 1.
+int factorPower(float factor);
+// round(mm x 1000): micrometres.
+qint32 micrometres(double mm);
+// Micrometres in 10 µm steps: round(mm x 100) x 10.
+qint32 micrometres10(double mm);
+// round(value x 1000), for speeds and millisecond delays.
+qint32 thousandths(double value);
+
+} // namespace ruida

@@ -1,0 +1,107 @@
+// The commands whose work is not built yet, grouped by the menu or tool bar
+// that shows them first. They stay disabled whatever their state would be;
+// the change that builds a command's work moves its row to its area.
+#include "commands/Commands.h"
+
+QList<CommandRow> pendingCommands()
+{
+    return {
+        // Commands of the File menu.
+        {"action_ShowNotes", nullptr, nullptr, nullptr, false},
+        {"actionExport", nullptr, nullptr, nullptr, false},
+        {"actionSave_Processed_Bitmap", nullptr, nullptr, nullptr, false},
+        {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
+        // Commands of the Preferences menu.
+        {"actionImport_Prefs", nullptr, nullptr, nullptr, false},
+        {"actionEdit_Hotkeys", nullptr, nullptr, nullptr, false},
+        // Commands of the Bundles menu.
+        {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
+        {"actionExport_Bundle", nullptr, nullptr, nullptr, false},
+        {"actionExport_Vendor_Bundle", nullptr, nullptr, nullptr, false},
+        // Commands of the Edit menu.
+        {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
+        {"actionClose_selected_shapes_with_tolerance", nullptr, nullptr, nullptr, false},
+        {"actionOptimize_selected_shapes", nullptr, nullptr, nullptr, false},
+        {"actionSelect_Circles", nullptr, nullptr, nullptr, false},
+        // Commands of the Tools menu.
+        {"actionMeasure", nullptr, nullptr, "MeasureTool", false},
+        {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
+        {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
+        {"actionOffset", nullptr, nullptr, "ModifierOffset", false},
+        {"actionBoolean_Tools", nullptr, nullptr, "ModifierBooleanUnion", false},
+        {"actionTrace_Image", nullptr, nullptr, nullptr, false},
+        {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
+        {"actionResize_Slots", nullptr, nullptr, nullptr, false},
+        {"actionShape_Maker", nullptr, nullptr, nullptr, false},
+        // Commands of the Arrange menu.
+        {"actionGrid_Array", nullptr, nullptr, "GridArray", false},
+        {"actionCircularArray", nullptr, nullptr, "CircularArray", false},
+        {"actionCopy_Along_Path", nullptr, nullptr, nullptr, false},
+        // Commands of the Laser Tools menu.
+        {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
+        {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
+        {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
+        {"actionCylinderProject", nullptr, nullptr, nullptr, false},
+        {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
+        {"actionFocus_Test", nullptr, nullptr, nullptr, false},
+        {"actionInterval_Test", nullptr, nullptr, nullptr, false},
+        {"actionMaterial_Test", nullptr, nullptr, nullptr, false},
+        {"actionCenter_Finder", nullptr, nullptr, nullptr, false},
+        {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
+        {"actionDevice_Settings", nullptr, nullptr, "DeviceSettings", false},
+        // Commands of the Print and Cut menu.
+        {"actionPnCWizard", nullptr, nullptr, nullptr, false},
+        // Commands of the Calibrate Galvo Lens menu.
+        {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
+        // Commands of the Vexlar menu.
+        {"actionQuorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
+        // Commands of the Vexlar Setup menu.
+        {"actionCalibrate_Your_Vexlar2", nullptr, nullptr, nullptr, false},
+        {"actionFind_Wifi_Device", nullptr, nullptr, nullptr, false},
+        // Commands of the Maintenance menu.
+        {"actionClean_Your_Vexlar2_Lens", nullptr, nullptr, nullptr, false},
+        {"actionClean_Your_Vexlar2_Lens_2", nullptr, nullptr, nullptr, false},
+        // Commands of the Update menu.
+        {"actionScan_for_WIFI_Vexlar_2_devices", nullptr, nullptr, nullptr, false},
+        // Commands of the Vexlar Pro menu.
+        {"actionMaintenance_Guides", nullptr, nullptr, nullptr, false},
+        {"actionQuorvel_Labs", nullptr, nullptr, nullptr, false},
+        // Commands of the Setup menu.
+        {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
+        // Commands of the Tanvik menu.
+        {"actionTanvik_Device_Information", nullptr, nullptr, nullptr, false},
+        {"actionTanvik_Help_Center", nullptr, nullptr, nullptr, false},
+        // Commands of the Profiles menu.
+        {"actionProfile_Manager", nullptr, nullptr, nullptr, false},
+        // Commands of the Help menu.
+        {"actionEnd_User_License_Agreement", nullptr, nullptr, nullptr, false},
+        {"actionContact_Drellic_Support", nullptr, nullptr, nullptr, false},
+        {"actionContact_Pellion_Support", nullptr, nullptr, nullptr, false},
+        {"actionSupport_Forum", nullptr, nullptr, nullptr, false},
+        {"actionOnline_Documentation", nullptr, nullptr, nullptr, false},
+        {"actionPDF_Documentation_Link", nullptr, nullptr, nullptr, false},
+        {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
+        {"actionOnline_Video_Tutorials", nullptr, nullptr, nullptr, false},
+        {"actionCorelDraw_macro_setup_help", nullptr, nullptr, nullptr, false},
+        {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
+        {"actionCheck_for_Updates", nullptr, nullptr, nullptr, false},
+        {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
+        {"actionDebug_Statistics", nullptr, nullptr, nullptr, false},
+        // Commands of the Main tool bar.
+        {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
+        // Commands of the Modifiers tool bar.
+        // Commands of the Modes tool bar.
+        {"actionPrint_and_Cut", nullptr, nullptr, "PrintCut", false},
+        {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
+        // Commands of the Galvo Z Control tool bar.
+        {"actionHome_Z", nullptr, nullptr, nullptr, false},
+        // Commands of no menu (context menus, window-wide keys).
+        {"actionTest_Fire_Vexlar", nullptr, nullptr, nullptr, false},
+        {"actionEdit_Array", nullptr, nullptr, nullptr, false},
+        {"actionShow_Properties", nullptr, nullptr, nullptr, false},
+        {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
+        {"actionAlignment_Tools", nullptr, nullptr, nullptr, false},
+        {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
+        {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},
+    };
+}

@@ -1,0 +1,202 @@
+#include "io/ZipReader.h"
+
+#include "base/DebugLogFlag.h"
+#include "base/FileContents.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+// Comparisons read both sides in chunks of this size; extraction in larger ones.
+constexpr qsizetype compareChunkBytes = 10240;
+constexpr qsizetype extractChunkBytes = qsizetype(1) << 16;
+// The MS-DOS attribute bit of a folder, which Info-ZIP also sets for other systems.
+constexpr zip_uint32_t dosDirectoryBit = 0x10;
+
+bool statEntry(zip_t* archive, int index, zip_stat_t& details)
+{
+    zip_stat_init(&details);
+    return archive && index >= 0 && zip_stat_index(archive, zip_uint64_t(index), 0, &details) == 0;
+}
+
+} // namespace
+
+ZipReader::ZipReader(const QString& archivePath) : path(archivePath)
+{
+    open(archivePath, nullptr);
+}
+
+ZipReader::ZipReader(const QString& archivePath, const QByteArray& archiveBytes) : path(archivePath), bytes(archiveBytes)
+{
+    open(archivePath, &bytes);
+}
+
+ZipReader::~ZipReader()
+{
+    // Nothing was changed, so there is nothing to write back.
+    if (archive)
+        zip_discard(archive);
+}
+
+void ZipReader::open(const QString& archivePath, const QByteArray* archiveBytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    if (archiveBytes) {
+        if (zip_source_t* source = zip_source_buffer_create(archiveBytes->constData(), zip_uint64_t(archiveBytes->size()),
+                                                            0, &error)) {
+            archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!archive)
+                zip_source_free(source);
+        }
+    } else {
+        int code = 0;
+        archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+        zip_error_init_with_code(&error, code);
+    }
+    if (archive) {
+        const zip_int64_t entries = zip_get_num_entries(archive, 0);
+        count = entries > 0 && entries <= std::numeric_limits<int>::max() ? int(entries) : 0;
+    } else if (debugLogFlag()) {
+        qDebug().noquote() << "zip file" << archivePath << "failed to open:" << zip_error_strerror(&error);
+    }
+    zip_error_fini(&error);
+}
+
+int ZipReader::entryIndex(const QString& name) const
+{
+    if (!archive)
+        return -1;
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    return index >= 0 && index < count ? int(index) : -1;
+}
+
+QString ZipReader::entryName(int index) const
+{
+    if (!archive || index < 0 || index >= count)
+        return QString();
+    const char* name = zip_get_name(archive, zip_uint64_t(index), 0);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+quint64 ZipReader::entrySize(int index) const
+{
+    zip_stat_t details;
+    if (!statEntry(archive, index, details) || !(details.valid & ZIP_STAT_SIZE))
+        return 0;
+    return details.size;
+}
+
+bool ZipReader::isDirectory(int index) const
+{
+    if (entryName(index).endsWith(u'/'))
+        return true;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (!archive || index < 0 || index >= count ||
+        zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, &system, &attributes) != 0)
+        return false;
+    if (system == ZIP_OPSYS_UNIX && S_ISDIR(attributes >> 16))
+        return true;
+    return (attributes & dosDirectoryBit) != 0;
+}
+
+QDateTime ZipReader::modificationTime(int index) const
+{
+    zip_stat_t details;
+    if (!statEntry(archive, index, details) || !(details.valid & ZIP_STAT_MTIME))
+        return QDateTime::fromSecsSinceEpoch(0);
+    return QDateTime::fromSecsSinceEpoch(qint64(details.mtime));
+}
+
+bool ZipReader::readChunks(int index, qint64 sizeLimit, qsizetype chunkBytes,
+                           const std::function<bool(QByteArrayView)>& take) const
+{
+    if (!archive || index < 0 || index >= count)
+        return false;
+    zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!entry)
+        return false;
+    QByteArray buffer(chunkBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    bool ok = true;
+    while (ok) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        if (got == 0)
+            break;
+        // The directory's size is only a claim: the bytes that really come count.
+        total += got;
+        ok = got > 0 && total <= sizeLimit && take(QByteArrayView(buffer.constData(), qsizetype(got)));
+    }
+    return zip_fclose(entry) == 0 && ok;
+}
+
+bool ZipReader::isSameAsFile(int index, const QString& localPath) const
+{
+    zip_stat_t details;
+    if (!statEntry(archive, index, details) || !(details.valid & ZIP_STAT_SIZE))
+        return false;
+    QFile file(localPath);
+    // Only a regular file; a FIFO in its place cannot hang the comparison.
+    if (!openRegularFile(file) || quint64(file.size()) != details.size)
+        return false;
+    QByteArray local;
+    const bool same = readChunks(index, file.size(), compareChunkBytes, [&](QByteArrayView chunk) {
+        local = file.read(chunk.size());
+        return local == chunk;
+    });
+    return same && file.atEnd();
+}
+
+bool ZipReader::isSameAsFile(const QString& name, const QString& localPath) const
+{
+    const int index = entryIndex(name);
+    return index >= 0 && isSameAsFile(index, localPath);
+}
+
+bool ZipReader::extractToFile(int index, const QString& destination, qint64 sizeLimit) const
+{
+    if (index < 0 || index >= count || entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)))
+        return false;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const bool read = readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
+        return out.write(chunk.data(), chunk.size()) == chunk.size();
+    });
+    if (!read) {
+        out.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(out);
+}
+
+bool ZipReader::extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const
+{
+    const int index = entryIndex(name);
+    return index >= 0 && extractToFile(index, destination, sizeLimit);
+}
+
+QByteArray ZipReader::readEntry(const QString& name, qint64 sizeLimit) const
+{
+    const int index = entryIndex(name);
+    const quint64 stated = entrySize(index);
+    if (index < 0 || stated > quint64(std::max<qint64>(sizeLimit, 0)))
+        return QByteArray();
+    QByteArray content;
+    content.reserve(qsizetype(stated));
+    const bool read = readChunks(index, sizeLimit, extractChunkBytes, [&content](QByteArrayView chunk) {
+        content.append(chunk);
+        return true;
+    });
+    return read ? content : QByteArray();
+}

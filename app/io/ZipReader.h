@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+struct zip;
+
+// A zip archive opened for reading (bundles, preference exports), on libzip.
+// Entries are addressed by index (0 to entryCount() - 1) or by their path in
+// the archive (UTF-8). Every read counts the bytes as they come: an entry
+// that inflates past its size limit is refused, whatever size the archive's
+// directory claims for it. Where an entry goes is always the caller's path;
+// nothing here builds a path from an entry's name.
+class ZipReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZipReader(const QString& path);
+    // Reads the archive from a copy of the bytes; path names it in the log.
+    ZipReader(const QString& path, const QByteArray& bytes);
+    ~ZipReader() override;
+
+    bool isOpen() const { return archive != nullptr; }
+    int entryCount() const { return count; }
+    // The index of the entry with this path; -1 when the archive lacks it.
+    int entryIndex(const QString& name) const;
+    // The entry's path as stored, decoded from UTF-8 (or the archive's older
+    // code page); empty for a bad index.
+    QString entryName(int index) const;
+    // The uncompressed size the directory states; 0 when it cannot be read.
+    quint64 entrySize(int index) const;
+    // A folder entry: its name ends in "/" or its attributes say so.
+    bool isDirectory(int index) const;
+    // The stated modification time; the epoch when it cannot be read.
+    QDateTime modificationTime(int index) const;
+
+    // True when localPath is a regular file with the entry's size and the
+    // same bytes (two empty ones are the same).
+    bool isSameAsFile(int index, const QString& localPath) const;
+    bool isSameAsFile(const QString& name, const QString& localPath) const;
+    // Writes the entry to destination by write-and-rename. False, with no
+    // file written, when the archive lacks the entry, it is larger than
+    // sizeLimit bytes (as stated or as it inflates), or reading or writing fails.
+    bool extractToFile(int index, const QString& destination, qint64 sizeLimit) const;
+    bool extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const;
+    // The entry's bytes; empty when the archive lacks it, it is larger than
+    // sizeLimit bytes or it cannot be read.
+    QByteArray readEntry(const QString& name, qint64 sizeLimit) const;
+
+private:
+    void open(const QString& path, const QByteArray* bytes);
+    // Feeds the entry's bytes to take in chunks of at most chunkBytes; false
+    // when more than sizeLimit bytes come, reading fails (bad data, wrong
+    // checksum) or take returns false.
+    bool readChunks(int index, qint64 sizeLimit, qsizetype chunkBytes,
+                    const std::function<bool(QByteArrayView)>& take) const;
+
+    QString path;
+    QByteArray bytes; // the archive when read from memory; libzip reads it in place
+    zip* archive = nullptr;
+    int count = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "geometry/Rect2.h"
+
+#include <QList>
+
+class JobRoad;
+class Shape;
+
+// The target shapes that the camera alignment wizard burns, and their bounds.
+struct AlignmentJobRequest {
+    QList<Shape*> shapes;
+    Rect2 bounds;
+};
+
+// Runs the targets through the job road's back end (type: JobRoad::JobType)
+// in absolute coordinates with fixed settings: cuts optimised, reversed and
+// with travel reduced, no laser position shown, full (not simple) mode, and
+// every given shape output whatever "Cut Selected Graphics" says. The
+// preferences and the box are put back afterwards, whatever the job did.
+// True when the job was delivered.
+bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, int type);

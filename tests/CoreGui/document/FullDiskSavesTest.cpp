@@ -1,0 +1,92 @@
+#include "base/JsonFile.h"
+#include "cutsettings/CutLibrary.h"
+#include "document/ArtLibrary.h"
+#include "document/ProjectDocument.h"
+#include "document/ProjectFile.h"
+
+#include "FullDiskCheck.h"
+#include "GlobalStateFixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FullDiskSaves = GlobalStateFixture;
+
+// The user's files the core writes: each case writes the file once (small),
+// then hands back the write of a larger content over it.
+struct CoreWriter {
+    const char* name;
+    const char* fileName;
+    std::function<std::function<bool()>(const QString& path)> writeFirst;
+};
+
+std::function<bool()> projectSave(const QString& path)
+{
+    auto doc = std::make_shared<ProjectDocument>();
+    doc->SetNotes(QStringLiteral("old"));
+    EXPECT_TRUE(saveProjectFile(*doc, path, QString()).ok);
+    return [doc, path] {
+        doc->SetNotes(QString(400, QLatin1Char('n')));
+        const ProjectFileResult result = saveProjectFile(*doc, path, QString());
+        if (!result.ok) {
+            EXPECT_EQ(result.error, "File too large");
+        }
+        return result.ok;
+    };
+}
+
+std::function<bool()> cutLibrarySave(const QString& path)
+{
+    auto library = std::make_shared<CutLibrary>();
+    library->addEntry(QStringLiteral("Birch"), 3.0f, QStringLiteral("Cut"), QString(), CutSetting(), false);
+    EXPECT_TRUE(library->save(path));
+    return [library, path] {
+        library->addEntry(QStringLiteral("Oak"), 6.0f, QStringLiteral("Cut"), QString(), CutSetting(), false);
+        return library->save(path);
+    };
+}
+
+std::function<bool()> artLibraryRewrite(const QString& path)
+{
+    auto library = std::make_shared<ArtLibrary>();
+    EXPECT_TRUE(library->saveAs(path));
+    EXPECT_TRUE(library->addEntry({"png", "<Shapes>star</Shapes>", 2, 3}, QStringLiteral("Star")));
+    return [library] { return library->rewrite(); };
+}
+
+std::function<bool()> jsonFileSave(const QString& path)
+{
+    auto file = std::make_shared<JsonFile>(QVariantMap{{QStringLiteral("a"), 1}});
+    EXPECT_TRUE(file->save(path));
+    return [file] {
+        file->value = QVariantMap{{QStringLiteral("a"), QString(200, QLatin1Char('x'))}};
+        const bool saved = file->save();
+        if (!saved) {
+            EXPECT_TRUE(file->errorText.endsWith("\nFile too large")) << file->errorText.toStdString();
+        }
+        return saved;
+    };
+}
+
+} // namespace
+
+TEST_F(FullDiskSaves, AWriteCutShortReportsFailureAndKeepsTheOldFile)
+{
+    const CoreWriter writers[] = {
+        {"project save", "job.qvpj2", projectSave},
+        {"cut library", "Woods.clb", cutLibrarySave},
+        {"art library", "Art.qvart", artLibraryRewrite},
+        {"JSON file", "profiles.json", jsonFileSave},
+    };
+    for (const CoreWriter& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QString::fromLatin1(writer.fileName));
+        const std::function<bool()> writeLarger = writer.writeFirst(path);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        expectFullDiskKeepsFolder(folder.path(), path, writeLarger);
+    }
+}

@@ -1,0 +1,6 @@
+# Read by ctest after the test programs have listed their tests.
+# The firmware road runs Grbl's own simulator at real speed; its timer and
+# serial threads race when the machine is loaded, and the firmware then stops
+# answering. It runs with no other test beside it.
+set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaserModeQuestion
+                     PROPERTIES RUN_SERIAL TRUE)
