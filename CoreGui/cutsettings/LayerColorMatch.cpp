@@ -6,7 +6,7 @@
 
 namespace {
 
-int squaredDistance(const QColor& a, const QColor& b)
+int colourDistanceSquared(const QColor& a, const QColor& b)
 {
     const int dr = a.red() - b.red();
     const int dg = a.green() - b.green();
@@ -29,7 +29,7 @@ int nearestSlot(const QColor& color, int count, quint64 excluded, LayerColorTole
     for (int slot = 0; slot < count; ++slot) {
         if (excluded & (quint64(1) << slot))
             continue;
-        const int distance = squaredDistance(color, palette[slot]->color);
+        const int distance = colourDistanceSquared(color, palette[slot]->color);
         if (distance == 0)
             return slot;
         if (distance < bestDistance) {

@@ -74,11 +74,6 @@ bool boundsOverlap(const CubicBezier& a, const CubicBezier& b)
     return splitBox(a).intersects(splitBox(b));
 }
 
-float squaredDistance(const Point2& a, const Point2& b)
-{
-    return dot(b - a, b - a);
-}
-
 bool sameCurve(const CubicBezier& a, const CubicBezier& b)
 {
     return squaredDistance(a.p0, b.p0) < 1e-6f && squaredDistance(a.c0, b.c0) < 1e-6f

@@ -43,6 +43,8 @@ constexpr Point2 operator/(Point2 a, float s) { return a /= s; }
 constexpr float dot(const Point2& a, const Point2& b) { return a.x * b.x + a.y * b.y; }
 // z of the 3-D cross product: positive when b turns counter-clockwise from a.
 constexpr float cross(const Point2& a, const Point2& b) { return a.x * b.y - a.y * b.x; }
+// The squared distance between a and b: compares distances without a square root.
+constexpr float squaredDistance(const Point2& a, const Point2& b) { return dot(b - a, b - a); }
 
 constexpr Point2 lerpPoint(const Point2& a, const Point2& b, float t) { return a + (b - a) * t; }
 

@@ -14,12 +14,6 @@ namespace {
 // one never comes near it for any image the renderer can allocate.
 constexpr int maxFlattenDepth = 16;
 
-float squaredDistance(const Point2& a, const Point2& b)
-{
-    const Point2 d = a - b;
-    return dot(d, d);
-}
-
 Point2 toPoint2(const QPointF& p)
 {
     return {float(p.x()), float(p.y())};

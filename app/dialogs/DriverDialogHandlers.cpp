@@ -6,6 +6,7 @@
 
 #include "base/LaserEvent.h"
 #include "laser/framework/DriverUtilities.h"
+#include "laser/framework/TargetFileNameQuestion.h"
 
 #include <QWidget>
 

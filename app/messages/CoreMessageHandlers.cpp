@@ -5,8 +5,6 @@
 
 #include "base/CriticalMessage.h"
 #include "base/UserQuestions.h"
-#include "messages/GetTargetFilenameDialog.h"
-#include "laser/framework/TargetFileNameQuestion.h"
 
 #include <QDebug>
 
@@ -34,16 +32,6 @@ void showCritical(const QString& title, const QString& text)
     showCriticalMessage(title, plainAlertText(text), false, false, nullptr);
 }
 
-std::optional<QString> askFileName(const QString& title, const QString& prompt, const QString& defaultName,
-                                   int maxLength, bool overwrite)
-{
-    GetTargetFilenameDialog dialog;
-    dialog.setup(title, prompt, defaultName, maxLength, overwrite, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.name();
-}
-
 } // namespace
 
 void installCoreMessageHandlers()
@@ -51,5 +39,4 @@ void installCoreMessageHandlers()
     setWarningMessageHandler(warn);
     setThreeWayQuestionHandler(askThreeWay);
     setCriticalMessageHandler(showCritical);
-    setTargetFileNameHandler(askFileName);
 }

@@ -36,7 +36,7 @@ constexpr int kWriteLength = 14;
 // A serial command of unknown length is complete when the line stays quiet this long.
 constexpr int kSerialQuietMs = 20;
 
-void writeAll(int fd, const QByteArray& bytes)
+void writeToPty(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -165,7 +165,7 @@ private:
 
     void splitSerial()
     {
-        const Reply answer = [this](const QByteArray& bytes) { writeAll(ptyFd, bytes); };
+        const Reply answer = [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); };
         while (!serialBytes.isEmpty()) {
             const int length = registerCommandLength(serialBytes);
             if (length == 0)
@@ -188,7 +188,7 @@ private:
     {
         if (serialBytes.isEmpty())
             return;
-        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeAll(ptyFd, bytes); });
+        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); });
         serialBytes.clear();
     }
 

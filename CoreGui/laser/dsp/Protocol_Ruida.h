@@ -230,6 +230,11 @@ protected:
     QByteArray makePacket(const QByteArray& command) const;
 
 private:
+    // Shared by the channel and the identification: the pause a connection lock lets the link
+    // settle, the length of a register reply and the register that holds the hardware id.
+    static constexpr int kSettleMs = 150;
+    static constexpr int kReplyLength = 9;
+    static constexpr quint16 kHardwareIdRegister = 0x057E;
     // --- job encoding (Protocol_Ruida_Job*.cpp) ---
     void readLaserFrequencies();
     void WritePreamble(const JobSettings& job, RuidaJobStream& out);

@@ -23,15 +23,12 @@ constexpr int kSerialDrainMs = 500;
 constexpr int kReplyWaitMs = 800;
 constexpr int kNetworkQueryWaitMs = 300;
 constexpr int kSerialQueryWaitMs = 100;
-constexpr int kSettleMs = 150;
 constexpr int kPollMs = 1;
 // The relay acknowledges packets of this size and more by itself.
 constexpr int kRelaySelfAckedSize = 501;
-constexpr int kReplyLength = 9;
 constexpr int kProbeTries = 12;
 constexpr int kSilentNetworkTries = 2;
 
-constexpr quint16 kHardwareIdRegister = 0x057E;
 constexpr quint16 kStatusRegister = 0x0400;
 constexpr quint8 kRegisterRead = 0x00;
 constexpr quint8 kRegisterWrite = 0x01;

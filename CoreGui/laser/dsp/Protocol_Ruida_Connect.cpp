@@ -11,14 +11,11 @@
 
 namespace {
 
-constexpr int kSettleMs = 150;
-constexpr quint16 kHardwareIdRegister = 0x057E;
 constexpr quint16 kFirmwareTextRegister = 0x057F;
 constexpr quint16 kCardIdRegister = 0x0004;
 constexpr quint16 kTravelXRegister = 0x0026; // µm
 constexpr quint16 kTravelYRegister = 0x0036;
 constexpr quint16 kLaserEnableRegister = 0x0010;
-constexpr int kReplyLength = 9;
 constexpr int kTextHeaderLength = 4;
 
 } // namespace

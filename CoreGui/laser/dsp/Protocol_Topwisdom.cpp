@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int kSerialBaudRate = 19200;
+constexpr int kTopwisdomBaudRate = 19200;
 const char* const kSerialFilter = "24577:1027"; // the FTDI bridge, "product:vendor"
-const char* const kUsbFilter = "8222:8137";
+const char* const kTopwisdomUsbFilter = "8222:8137";
 constexpr unsigned char kBulkOut = 0x02;
 constexpr unsigned char kBulkIn = 0x82;
-constexpr quint32 kFtdiId = 0x04036001;
+constexpr quint32 kTopwisdomFtdiId = 0x04036001;
 constexpr quint32 kUsbId = 0x1FC9201E;
 
 } // namespace
@@ -30,7 +30,7 @@ bool Protocol_Topwisdom::GetTCPPort(quint16& port)
 
 bool Protocol_Topwisdom::GetUsbIds(QList<quint32>& ids)
 {
-    ids << kFtdiId << kUsbId;
+    ids << kTopwisdomFtdiId << kUsbId;
     return true;
 }
 
@@ -41,13 +41,13 @@ void Protocol_Topwisdom::LoadConnectionSettings(Connection* transport)
     if (!transport)
         return;
     if (auto* serial = dynamic_cast<Connection_Serial*>(transport)) {
-        serial->setBaudRate(kSerialBaudRate);
+        serial->setBaudRate(kTopwisdomBaudRate);
         serial->setHardwareFlow(true);
         serial->setEnableDtr(true);
         if (serial->settings().portName.isEmpty())
             serial->setPortSpec(QString::fromLatin1(kSerialFilter));
     } else if (auto* usb = dynamic_cast<Connection_LibUSB*>(transport)) {
-        usb->setPortSpec(QString::fromLatin1(kUsbFilter));
+        usb->setPortSpec(QString::fromLatin1(kTopwisdomUsbFilter));
         usb->setEndpoints(kBulkOut, kBulkIn);
     } else {
         return;

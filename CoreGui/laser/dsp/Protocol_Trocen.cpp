@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kFtdiFilter = "24577:1027"; // "product:vendor"
-const char* const kUsbFilter = "133:8137,131:8137";
+const char* const kTrocenUsbFilter = "133:8137,131:8137";
 constexpr quint32 kUsbIds[] = {0x1FC90085, 0x1FC90083};
 
 } // namespace
@@ -53,7 +53,7 @@ void Protocol_Trocen::LoadConnectionSettings(Connection* transport)
         break;
     case ConnectionKind::LibUSB:
         if (auto* usb = dynamic_cast<Connection_LibUSB*>(transport))
-            usb->setPortSpec(QString::fromLatin1(kUsbFilter));
+            usb->setPortSpec(QString::fromLatin1(kTrocenUsbFilter));
         break;
     default:
         return;

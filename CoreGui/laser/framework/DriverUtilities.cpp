@@ -7,12 +7,6 @@
 #include <cmath>
 
 namespace {
-TargetFileNameHandler& fileNameHandler()
-{
-    static TargetFileNameHandler handler;
-    return handler;
-}
-
 DriverMessageHandler& messageHandler()
 {
     static DriverMessageHandler handler;
@@ -24,27 +18,7 @@ std::atomic<bool> g_failedTransferSound{true};
 constexpr float kSamePositionTolerance = 0.0025f;
 } // namespace
 
-const SeamRegistration driverFileNameSeam("setTargetFileNameHandler (driver utilities)", [] { return bool(fileNameHandler()); });
 const SeamRegistration driverMessageSeam("setDriverMessageHandler", [] { return bool(messageHandler()); });
-
-void setTargetFileNameHandler(TargetFileNameHandler handler)
-{
-    fileNameHandler() = std::move(handler);
-}
-
-bool askTargetFileName(Protocol* driver, const QString& title, const QString& prompt, int maxLength, QString& name,
-                       bool& overwrite, bool canOverwrite)
-{
-    if (!fileNameHandler())
-        return false;
-    TargetFileNameRequest request{title, prompt, maxLength, maxLength > 0 ? name.left(maxLength) : name, overwrite,
-                                  canOverwrite};
-    if (!fileNameHandler()(driver, request))
-        return false;
-    name = request.name;
-    overwrite = request.overwrite;
-    return true;
-}
 
 void setDriverMessageHandler(DriverMessageHandler handler)
 {

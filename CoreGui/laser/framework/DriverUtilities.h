@@ -9,24 +9,7 @@ class Protocol;
 // Small services the drivers of every family share. The dialogs go through
 // handlers the program installs (tests install answers); without a handler a
 // question is answered Cancel or No. GUI thread only, unless said otherwise.
-
-// What the target-file-name dialog shows and, on OK, what the user chose.
-struct TargetFileNameRequest {
-    QString title;
-    QString prompt;
-    int maxLength = 0;
-    QString name;      // shown cut to maxLength; the entered name on OK
-    bool overwrite = false;
-    bool canOverwrite = false;
-};
-// Shows the dialog for the driver; true on OK with the request's name and overwrite set.
-using TargetFileNameHandler = std::function<bool(Protocol* driver, TargetFileNameRequest& request)>;
-void setTargetFileNameHandler(TargetFileNameHandler handler);
-// Asks for the name under which a file is stored in the controller. On OK
-// stores the entered name and overwrite state and returns true; on Cancel
-// returns false and leaves both as they were.
-bool askTargetFileName(Protocol* driver, const QString& title, const QString& prompt, int maxLength, QString& name,
-                       bool& overwrite, bool canOverwrite);
+// The target-file-name question is in TargetFileNameQuestion.h.
 
 // A plain message box (no icon) over the main window; with askYesNo a Yes/No
 // question. True for Yes (or OK).

@@ -9,14 +9,20 @@ TargetFileNameHandler& nameHandler()
 }
 } // namespace
 
-const SeamRegistration fileNameQuestionSeam("setTargetFileNameHandler (file name question)", [] { return bool(nameHandler()); });
+const SeamRegistration fileNameQuestionSeam("setTargetFileNameHandler", [] { return bool(nameHandler()); });
 
 void setTargetFileNameHandler(TargetFileNameHandler handler) { nameHandler() = std::move(handler); }
 
-std::optional<QString> askTargetFileName(const QString& title, const QString& prompt, const QString& defaultName,
-                                         int maxLength, bool overwrite)
+bool askTargetFileName(Protocol* driver, const QString& title, const QString& prompt, int maxLength, QString& name,
+                       bool& overwrite, bool canOverwrite)
 {
-    if (nameHandler())
-        return nameHandler()(title, prompt, defaultName, maxLength, overwrite);
-    return defaultName;
+    if (!nameHandler())
+        return false;
+    TargetFileNameRequest request{title, prompt, maxLength, maxLength > 0 ? name.left(maxLength) : name, overwrite,
+                                  canOverwrite};
+    if (!nameHandler()(driver, request))
+        return false;
+    name = request.name;
+    overwrite = request.overwrite;
+    return true;
 }

@@ -13,7 +13,7 @@
 namespace {
 constexpr int listTimeoutMs = 3000;
 constexpr int uploadIdlePolls = 50;    // 5 s without progress fail the upload
-constexpr char uploadEnd = '\x1a';
+constexpr char vexlarUploadEnd = '\x1a';
 
 } // namespace
 
@@ -103,15 +103,13 @@ QString Protocol_Vexlar3::chooseJobName(const QString& given, bool& cancelled)
     name = name.isEmpty() ? QByteArray(defaultJobName) : name.left(controllerFileNameMaxLength);
     QString chosen = QString::fromLatin1(name);
     if (document && document->AskForSendName) {
-        const std::optional<QString> answer = askTargetFileName(
-            QCoreApplication::translate("Vexlar3Protocol", "Enter a name for the target file"),
-            QCoreApplication::translate("RuidaProtocol", "Filename: ", "enter filename prompt"), chosen,
-            controllerFileNameMaxLength, true);
-        if (!answer) {
+        bool overwrite = true; // the upload replaces a file of the same name
+        if (!askTargetFileName(this, QCoreApplication::translate("Vexlar3Protocol", "Enter a name for the target file"),
+                               QCoreApplication::translate("RuidaProtocol", "Filename: ", "enter filename prompt"),
+                               controllerFileNameMaxLength, chosen, overwrite, false)) {
             cancelled = true;
             return {};
         }
-        chosen = *answer;
     }
     if (document)
         document->sendName = chosen.toLatin1();
@@ -120,7 +118,7 @@ QString Protocol_Vexlar3::chooseJobName(const QString& given, bool& cancelled)
 
 int Protocol_Vexlar3::UploadFile(const QByteArray& data, const QString& given, bool runAfterUpload, bool)
 {
-    if (data.contains(uploadEnd)) {
+    if (data.contains(vexlarUploadEnd)) {
         reportMessage(MsgError, tr("The job holds the byte that ends an upload (26) and cannot be stored."));
         return TransferNothingDone;
     }
@@ -133,7 +131,7 @@ int Protocol_Vexlar3::UploadFile(const QByteArray& data, const QString& given, b
     const QByteArray path = QByteArray(jobFolder) + name.toLatin1() + jobExtension;
     const StatusPollSuspension suspended(streamThread());
     SendCommand("mkdir /jobs\n", true); // fails harmlessly when the folder exists
-    if (!SendCommandAndWait("upload " + path + '\n' + data + uploadEnd + '\n', uploadIdlePolls)) {
+    if (!SendCommandAndWait("upload " + path + '\n' + data + vexlarUploadEnd + '\n', uploadIdlePolls)) {
         reportMessage(MsgControllerError, QStringLiteral("QV: Upload failed"));
         return TransferFailed;
     }

@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 
 namespace {
-constexpr int kConnectPollMs = 15;
-constexpr int kRoomPollMs = 3;
-constexpr int kRoomWaitMs = 2000;
+constexpr int kTcpConnectPollMs = 15;
+constexpr int kTcpRoomPollMs = 3;
+constexpr int kTcpRoomWaitMs = 2000;
 } // namespace
 
 Connection_TCP::Connection_TCP() = default;
@@ -37,7 +37,7 @@ bool Connection_TCP::Connect(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (!IsConnected() && clock.elapsed() < timeoutMs)
-        QThread::msleep(kConnectPollMs);
+        QThread::msleep(kTcpConnectPollMs);
     return IsConnected();
 }
 
@@ -50,8 +50,8 @@ void Connection_TCP::WaitForRoom(int bytes)
 {
     QElapsedTimer clock;
     clock.start();
-    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kRoomWaitMs)
-        QThread::msleep(kRoomPollMs);
+    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kTcpRoomWaitMs)
+        QThread::msleep(kTcpRoomPollMs);
 }
 
 bool Connection_TCP::Receive(QByteArray& bytes)

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int kArrivalWaitMs = 5;
-constexpr int kWriteWaitMs = 500;
+constexpr int kPacketWriteWaitMs = 500;
 } // namespace
 
 Connection_TCP_Packet::Connection_TCP_Packet() : m_socket(std::make_unique<QTcpSocket>())
@@ -57,7 +57,7 @@ qint64 Connection_TCP_Packet::Send(const char* bytes, int length)
         traceTraffic("O:", QByteArray(bytes, length), false);
     }
     const qint64 written = m_socket->write(bytes, length);
-    m_socket->waitForBytesWritten(kWriteWaitMs);
+    m_socket->waitForBytesWritten(kPacketWriteWaitMs);
     return written;
 }
 

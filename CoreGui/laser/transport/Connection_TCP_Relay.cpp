@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kConnectPollMs = 15;
+constexpr int kRelayConnectPollMs = 15;
 constexpr int kQueuePollMs = 10;
 constexpr int kMaxQueuedWhileUp = 1;
 } // namespace
@@ -45,7 +45,7 @@ bool Connection_TCP_Relay::Connect(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (!IsConnected() && !bridgeMissing() && clock.elapsed() < timeoutMs)
-        QThread::msleep(kConnectPollMs);
+        QThread::msleep(kRelayConnectPollMs);
     return IsConnected();
 }
 

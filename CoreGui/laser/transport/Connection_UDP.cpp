@@ -11,8 +11,8 @@
 #include <QUdpSocket>
 
 namespace {
-constexpr int kConnectPollMs = 15;
-constexpr int kWriteWaitMs = 3000;
+constexpr int kUdpConnectPollMs = 15;
+constexpr int kUdpWriteWaitMs = 3000;
 
 // The address of this computer's interface that the route to the device
 // leaves from (a connected datagram socket sends nothing); none when no
@@ -23,7 +23,7 @@ QHostAddress localAddressToward(const QHostAddress& device, quint16 port)
         return {};
     QUdpSocket probe;
     probe.connectToHost(device, port);
-    if (probe.state() != QAbstractSocket::ConnectedState && !probe.waitForConnected(kConnectPollMs))
+    if (probe.state() != QAbstractSocket::ConnectedState && !probe.waitForConnected(kUdpConnectPollMs))
         return {};
     return probe.localAddress();
 }
@@ -62,7 +62,7 @@ bool Connection_UDP::Connect(int timeoutMs)
     while (!IsConnected() && clock.elapsed() < timeoutMs) {
         Open();
         if (!IsConnected())
-            QThread::msleep(kConnectPollMs);
+            QThread::msleep(kUdpConnectPollMs);
     }
     return IsConnected();
 }
@@ -75,7 +75,7 @@ qint64 Connection_UDP::Send(const char* bytes, int length)
     if (debugLogFlag())
         traceTraffic("O:", datagram, false);
     const qint64 sent = m_socket->writeDatagram(datagram, QHostAddress(m_target.host()), m_target.remotePort());
-    if (!m_socket->waitForBytesWritten(kWriteWaitMs) && sent < 0)
+    if (!m_socket->waitForBytesWritten(kUdpWriteWaitMs) && sent < 0)
         return 0;
     return std::max<qint64>(sent, 0);
 }

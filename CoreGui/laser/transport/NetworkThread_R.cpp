@@ -10,10 +10,10 @@
 #include <algorithm>
 
 namespace {
-constexpr int kConnectWaitMs = 1500;
-constexpr int kRetryMs = 100;
+constexpr int kRelayConnectWaitMs = 1500;
+constexpr int kRelayRetryMs = 100;
 constexpr int kHeaderSize = 3;
-constexpr int kReadMax = 1024;
+constexpr int kRelayReadMax = 1024;
 constexpr int kSocketSendBuffer = 4096;
 constexpr qint64 kIdleBeforeSleepNs = 500000;
 
@@ -46,7 +46,7 @@ void NetworkThread_R::run()
     sinceTraffic.start();
     while (!stopRequested) {
         if (!m_socket && !ensureConnected()) {
-            QThread::msleep(kRetryMs);
+            QThread::msleep(kRelayRetryMs);
             continue;
         }
         const bool tookPacket = sendNextPacket();
@@ -80,7 +80,7 @@ bool NetworkThread_R::ensureConnected()
     const NetworkTarget& target = m_owner->target();
     m_socket->connectToHost(target.host(), target.remotePort(), QIODevice::ReadWrite);
     if (!stopRequested)
-        m_socket->waitForConnected(kConnectWaitMs);
+        m_socket->waitForConnected(kRelayConnectWaitMs);
     if (socketConnected(*m_socket)) {
         m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSocketSendBuffer);
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -128,7 +128,7 @@ int NetworkThread_R::readFrames()
     while (!stopRequested) {
         const int wanted = (m_expectedLength == 0 ? kHeaderSize : m_expectedLength)
             - static_cast<int>(m_partialFrame.size());
-        const QByteArray bytes = m_socket->read(std::min(wanted, kReadMax));
+        const QByteArray bytes = m_socket->read(std::min(wanted, kRelayReadMax));
         if (bytes.isEmpty())
             break;
         m_partialFrame.append(bytes);

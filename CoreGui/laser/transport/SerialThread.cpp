@@ -13,7 +13,7 @@
 
 namespace {
 constexpr int kSearchRetryMs = 250;
-constexpr int kReadMax = 1024;
+constexpr int kSerialReadMax = 1024;
 } // namespace
 
 SerialThread::SerialThread(Connection_Serial_Async* owner, ByteRing* receiveRing, ByteRing* sendRing,
@@ -215,7 +215,7 @@ int SerialThread::readPort()
         m_port->clearError();
         return 0;
     }
-    const qint64 count = m_port->read(m_transfer.data(), std::min<qint64>(kReadMax, m_port->bytesAvailable()));
+    const qint64 count = m_port->read(m_transfer.data(), std::min<qint64>(kSerialReadMax, m_port->bytesAvailable()));
     if (count <= 0)
         return 0;
     int stored = 0;

@@ -18,12 +18,6 @@ namespace {
 
 constexpr float sideOffset = 0.001f; // how far beside a primitive the side tests look
 
-float squaredDistance(const Point2& a, const Point2& b)
-{
-    const Point2 d = a - b;
-    return dot(d, d);
-}
-
 // The count over every primitive, plus the segment that closes the path when
 // its last primitive does not end where the first starts.
 RayCount countClosed(const PathShape& path, const Point2& pt, const XForm& m)

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr float twoPi = 6.2831855f;
+constexpr float penTwoPi = 6.2831855f;
 
 // The index of a vertex at p that continues the path: its last vertex when
 // that lies there, otherwise a new one.
@@ -36,9 +36,9 @@ void PathShape::addArc(const Point2& from, const Point2& to, const Point2& centr
         return;
     float sweep = endAngle - startAngle;
     if (clockwise && sweep >= 0.0f)
-        sweep -= twoPi;
+        sweep -= penTwoPi;
     else if (!clockwise && sweep <= 0.0f)
-        sweep += twoPi;
+        sweep += penTwoPi;
     QList<Point2> points;
     const int pieces = appendArcBeziers(centre, radius, startAngle, startAngle + sweep, points);
     if (pieces == 0) {

@@ -15,12 +15,6 @@
 
 namespace {
 
-float squaredDistance(const Point2& a, const Point2& b)
-{
-    const Point2 d = a - b;
-    return dot(d, d);
-}
-
 // Longest step that keeps the chord of a Bezier within 0.001 of the curve,
 // found by halving from a third. Bounded, so that a curve whose point at 2h
 // sits on its start (a point-like curve) still ends.

@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace {
-constexpr float degToRad = 3.1415927f / 180.0f;
+constexpr float shxDegToRad = 3.1415927f / 180.0f;
 
 // Little-endian readers that check the bytes are there.
 struct Reader {
@@ -399,8 +399,8 @@ void ShxFont::drawGlyph(int index, PathShape& path)
             const bool clockwise = octants & 0x80;
             const int start = (octants >> 4) & 7;
             const int n = (octants & 7) == 0 ? 8 : octants & 7;
-            const float a0 = 45.0f * float(start) * degToRad;
-            const float a1 = a0 + 45.0f * float(n) * (clockwise ? -1.0f : 1.0f) * degToRad;
+            const float a0 = 45.0f * float(start) * shxDegToRad;
+            const float a1 = a0 + 45.0f * float(n) * (clockwise ? -1.0f : 1.0f) * shxDegToRad;
             const Point2 centre = pen - Point2{radius * std::cos(a0), radius * std::sin(a0)};
             drawArc(centre, radius, a0, a1, clockwise, path);
             pos += 3;

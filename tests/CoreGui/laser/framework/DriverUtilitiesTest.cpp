@@ -1,6 +1,7 @@
 #include "EventRecorder.h"
 #include "base/LaserEvent.h"
 #include "laser/framework/DriverUtilities.h"
+#include "laser/framework/TargetFileNameQuestion.h"
 
 #include <gtest/gtest.h>
 

@@ -246,9 +246,9 @@ TEST_F(VexlarPro, TheDocumentsNameIsAskedForAndCanBeCancelled)
     document.AskForSendName = true;
     appStartupRecord().document = &document;
     QString offered;
-    setTargetFileNameHandler([&](const QString&, const QString&, const QString& name, int, bool) {
-        offered = name;
-        return std::optional<QString>();
+    setTargetFileNameHandler([&](Protocol*, TargetFileNameRequest& request) {
+        offered = request.name;
+        return false;
     });
     EXPECT_EQ(driver->UploadFile("G0\n", QString(), false), TransferNothingDone);
     EXPECT_EQ(offered, QString(32, QLatin1Char('n'))) << "cut to 32 bytes before it is shown";
