@@ -9,6 +9,7 @@
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/framework/ControllerFileName.h"
 #include "laser/framework/DriverUtilities.h"
+#include "laser/framework/TargetFileNameQuestion.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionLock.h"
 

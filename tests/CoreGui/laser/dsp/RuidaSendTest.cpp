@@ -8,6 +8,7 @@
 #include "base/ProgressReporter.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/DriverUtilities.h"
+#include "laser/framework/TargetFileNameQuestion.h"
 
 #include <QCoreApplication>
 
