@@ -76,14 +76,7 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes,
     }
     if (permissions)
         file.setPermissions(*permissions);
-    // The toolkit's commit ignores a failure of its last buffered write (Qt
-    // 6.4), so a full disk would rename a cut-short file: flush first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        qWarning().noquote() << "Cannot write" << path << ":" << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file)) {
         qWarning().noquote() << "Cannot replace" << path << ":" << file.errorString();
         return false;
     }
