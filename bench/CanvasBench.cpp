@@ -1,7 +1,8 @@
 // The canvas's frame times: a full repaint of a large drawing at fit-to-page
 // and at 20x zoom, and one drag step of 1,000 selected shapes (the move
-// applied again from the start, then the repaint). Google Benchmark reports
-// milliseconds per frame.
+// applied again from the start, then the repaint: the unselected rest comes
+// from the picture kept for the drag). Google Benchmark reports milliseconds
+// per frame; a drag step should stay within one frame at 60 Hz (16 ms).
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
 #include "canvas/EditWindow.h"

@@ -26,4 +26,5 @@ struct CanvasSettings {
     bool revertToSelect = false;
 
     static CanvasSettings current();
+    bool operator==(const CanvasSettings&) const = default;
 };

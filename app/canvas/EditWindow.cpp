@@ -30,9 +30,11 @@
 #include "undo/UndoSelection.h"
 
 #include <QKeyEvent>
+#include <QSet>
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -253,6 +255,7 @@ void EditWindow::cancelTool()
 
 void EditWindow::projectChanged()
 {
+    invalidateDragPicture();
     if (tool)
         tool->projectChanged();
     update();
@@ -408,6 +411,7 @@ void EditWindow::setLaserMarker(float x, float y)
 
 void EditWindow::setBackgroundOverlay(BitmapShape* bitmap)
 {
+    invalidateDragPicture();
     overlay.reset(bitmap);
     emit backgroundOverlayChanged(overlay != nullptr);
     update();
@@ -415,6 +419,7 @@ void EditWindow::setBackgroundOverlay(BitmapShape* bitmap)
 
 void EditWindow::clearBackgroundOverlay()
 {
+    invalidateDragPicture();
     overlay.reset();
     emit backgroundOverlayChanged(false);
     update();
@@ -422,6 +427,7 @@ void EditWindow::clearBackgroundOverlay()
 
 void EditWindow::setOverlayOpacity(float opacity)
 {
+    invalidateDragPicture();
     overlayAlpha = std::clamp(opacity, 0.0f, 1.0f);
     update();
 }
@@ -623,23 +629,16 @@ void EditWindow::paintEvent(QPaintEvent*)
 void EditWindow::render(QPainter& painter)
 {
     const CanvasSettings settings = CanvasSettings::current();
-    painter.fillRect(rect(), settings.darkBackground ? QColor(48, 48, 48) : QColor(Qt::white));
-    paintWorkspace(painter, settings);
-    paintGrid(painter, settings);
-    paintOverlay(painter);
-    if (targetOverlay)
-        targetOverlay(painter, view.transform());
-    if (ProjectDocument* doc = document()) {
+    ProjectDocument* doc = document();
+    if (doc) {
         // Outlines of removed shapes are let go once they could outnumber the live ones.
         if (drawing.cachedOutlines() > 2 * doc->ShapeCount() + OutlineCacheSlack)
             drawing.clear();
-        ShapeDrawing::Style style;
-        style.filled = settings.filledView;
-        style.antialias = settings.antialiasing;
-        style.flashLayer = flashLayer;
-        style.flashWhite = flashCount % 2 == 1;
-        style.flashBitmapsShown = flashCount % 2 == 1;
-        drawing.draw(painter, doc->shapes, view.transform(), view.visibleDocumentRect(), style);
+    }
+    if (!doc || !paintDragFrame(painter, settings, *doc)) {
+        paintBackdrop(painter, settings);
+        if (doc)
+            drawing.draw(painter, doc->shapes, view.transform(), view.visibleDocumentRect(), shapeStyle(settings));
     }
     painter.resetTransform();
     paintMarkers(painter, settings);
@@ -647,6 +646,75 @@ void EditWindow::render(QPainter& painter)
         paintDebug(painter);
     if (tool)
         tool->paint(painter);
+}
+
+void EditWindow::paintBackdrop(QPainter& painter, const CanvasSettings& settings)
+{
+    painter.fillRect(rect(), settings.darkBackground ? QColor(48, 48, 48) : QColor(Qt::white));
+    paintWorkspace(painter, settings);
+    paintGrid(painter, settings);
+    paintOverlay(painter);
+    if (targetOverlay)
+        targetOverlay(painter, view.transform());
+}
+
+ShapeDrawing::Style EditWindow::shapeStyle(const CanvasSettings& settings) const
+{
+    ShapeDrawing::Style style;
+    style.filled = settings.filledView;
+    style.antialias = settings.antialiasing;
+    style.flashLayer = flashLayer;
+    style.flashWhite = flashCount % 2 == 1;
+    style.flashBitmapsShown = flashCount % 2 == 1;
+    return style;
+}
+
+bool EditWindow::paintDragFrame(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc)
+{
+    const AppStartupRecord* record = existingAppStartupRecord();
+    const QList<Shape*> selected = selection();
+    // A camera overlay may be moved by its dock without telling the canvas,
+    // and a selected child is drawn by its group: both repaint in full.
+    const bool dragging = record && record->interactiveDragActive && !selected.isEmpty() && !overlay
+        && std::all_of(selected.begin(), selected.end(), [](const Shape* s) { return !s->parent; });
+    if (!dragging) {
+        dragPicture = {};
+        return false;
+    }
+    const QSet<const Shape*> selectedSet(selected.begin(), selected.end());
+    DragPictureKey key;
+    key.view = view.transform();
+    key.size = size();
+    key.devicePixelRatio = painter.device()->devicePixelRatioF();
+    key.settings = settings;
+    key.document = &doc;
+    key.revision = dragPicture.revision;
+    key.flashLayer = flashLayer;
+    key.flashWhite = flashCount % 2 == 1;
+    QList<Shape*> still;
+    for (MinNode* n = doc.shapes.head; n; n = n->next) {
+        Shape* shape = static_cast<Shape*>(n);
+        (selectedSet.contains(shape) ? key.moving : still).append(shape);
+    }
+    const ShapeDrawing::Style style = shapeStyle(settings);
+    const QRectF visible = view.visibleDocumentRect();
+    if (!dragPicture.valid || !(dragPicture.key == key)) {
+        QPixmap pixmap((QSizeF(key.size) * key.devicePixelRatio).toSize());
+        pixmap.setDevicePixelRatio(key.devicePixelRatio);
+        QPainter picture(&pixmap);
+        paintBackdrop(picture, settings);
+        drawing.drawList(picture, still, view.transform(), visible, style);
+        picture.end();
+        dragPicture.pixmap = pixmap;
+        dragPicture.key = key;
+        dragPicture.valid = true;
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawPixmap(QPointF(0, 0), dragPicture.pixmap);
+    painter.restore();
+    drawing.drawList(painter, key.moving, view.transform(), visible, style);
+    return true;
 }
 
 void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& settings)

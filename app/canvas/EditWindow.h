@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasMouse.h"
+#include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
 #include "canvas/ShapeDrawing.h"
 #include "canvas/ViewTransform.h"
@@ -8,6 +9,7 @@
 #include "geometry/Rect2.h"
 #include "base/SeamRegistry.h"
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,7 +17,6 @@
 #include <memory>
 
 class BitmapShape;
-struct CanvasSettings;
 class CutSetting;
 class ProjectDocument;
 class Shape;
@@ -132,7 +133,11 @@ public:
     void showStatus(const QString& text) { emit statusMessage(text); }
 
     // Forgets cached outlines (shapes deleted, a project closed).
-    void forgetShapes() { drawing.clear(); }
+    void forgetShapes()
+    {
+        drawing.clear();
+        invalidateDragPicture();
+    }
     // Paints the whole view into a painter of this widget's size.
     void render(QPainter& painter);
 
@@ -174,6 +179,16 @@ private:
     void paintOverlay(QPainter& painter);
     void paintMarkers(QPainter& painter, const CanvasSettings& settings);
     void paintDebug(QPainter& painter);
+    // Everything under the shapes: background, work area, grid, camera
+    // overlay and targets.
+    void paintBackdrop(QPainter& painter, const CanvasSettings& settings);
+    ShapeDrawing::Style shapeStyle(const CanvasSettings& settings) const;
+    // While the user drags a top-level selection: paints the backdrop and
+    // the unselected shapes from a picture kept for the drag, then the
+    // moving selection over it. False (nothing painted) when no drag runs.
+    bool paintDragFrame(QPainter& painter, const CanvasSettings& settings, ProjectDocument& doc);
+    // Bumped by every change the drag picture cannot see in its key.
+    void invalidateDragPicture() { ++dragPicture.revision; dragPicture.valid = false; }
     void updateCursor(const QPointF& widgetPoint);
 
     ViewTransform view;
@@ -201,6 +216,26 @@ private:
     OverlayPainter targetOverlay;
     JobBounds jobBounds; // hook-default: none, no job outline drawn (nothing in the program installs one yet)
     bool mainWindowBusy = false;
+
+    // What the drag picture shows; it is painted again when any of it changes.
+    struct DragPictureKey {
+        QTransform view;
+        QSize size;
+        qreal devicePixelRatio = 1.0;
+        CanvasSettings settings;
+        const ProjectDocument* document = nullptr;
+        QList<Shape*> moving; // the selection, in document order
+        int revision = 0;
+        const CutSetting* flashLayer = nullptr;
+        bool flashWhite = false;
+        bool operator==(const DragPictureKey&) const = default;
+    };
+    struct DragPicture {
+        QPixmap pixmap;
+        DragPictureKey key;
+        bool valid = false;
+        int revision = 0;
+    } dragPicture;
 };
 
 // The canvas while one exists, else null. GUI thread only.

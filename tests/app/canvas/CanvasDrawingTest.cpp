@@ -4,8 +4,11 @@
 
 #include "shapes/BitmapShape.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -156,6 +159,67 @@ TEST_F(CanvasScreenshot, FlashingLayerAlternatesAndEnds)
     EXPECT_EQ(countIn(white, square, colourOf(OutlineLayer).rgb()), 0);
     canvas->advanceFlash(); // the end: the layer's own colour again
     EXPECT_GE(countIn(savedScreenshot(), square, colourOf(OutlineLayer).rgb()), 4 * 70);
+}
+
+// While the selection is dragged the canvas paints the rest from a picture
+// kept for the drag. Every frame matches a full repaint pixel for pixel: after
+// a plain step, which reuses the picture, and after a change of whatever the
+// picture shows, which must paint it again.
+TEST_F(CanvasScreenshot, DragFramesMatchAFullRepaint)
+{
+    const auto frame = [this] {
+        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas->render(painter);
+        return image;
+    };
+    const auto fullRepaint = [&] {
+        appStartupRecord().interactiveDragActive = false;
+        const QImage image = frame();
+        appStartupRecord().interactiveDragActive = true;
+        return image;
+    };
+    const QPoint from = at(20, 30);
+    QPoint pointer = from;
+    const auto moveBy = [&](const QPoint& delta) {
+        pointer += delta;
+        send(QEvent::MouseMove, pointer, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a drag step", [&] { moveBy({6, -4}); }},
+        {"the zoom", [&] { canvas->zoomBy(1.25); }},
+        {"a pan", [&] { canvas->panBy({-15, 10}); }},
+        {"the flashing layer", [&] { canvas->setFlashLayer(layerSettingAt(TextLayer, false), 3); }},
+        {"a flash tick", [&] { canvas->advanceFlash(); }},
+        {"the dark background", [&] { prefs->DarkBackground = true; }},
+        {"the grid", [&] { prefs->GridSpacing = 5.0f; }},
+        {"an unselected shape", [&] {
+             text->transform.translate({5, 0});
+             text->invalidate();
+             canvas->projectChanged();
+         }},
+        {"the widget size", [&] { canvas->resize(700, 500); }},
+    };
+
+    select({outline});
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    moveBy({0, -120}); // 30 mm up, clear of the other shapes
+    ASSERT_TRUE(appStartupRecord().interactiveDragActive);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const QImage before = frame(); // the picture made for the current state
+        change.apply();
+        const QImage during = frame();
+        EXPECT_NE(during, before); // each change shows
+        EXPECT_EQ(during, fullRepaint());
+    }
+    send(QEvent::MouseButtonRelease, pointer, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(appStartupRecord().interactiveDragActive);
 }
 
 } // namespace
