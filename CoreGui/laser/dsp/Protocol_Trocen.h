@@ -2,6 +2,9 @@
 
 #include "laser/dsp/Protocol_DSP.h"
 
+#include <QList>
+#include <QMap>
+
 // The driver of Trocen controllers (UDP, direct USB or serial). This file pair
 // holds the object, its device keys, the transport set-up and the small
 // answers; the command channel, jobs and machine control come on top.
@@ -43,6 +46,21 @@ public:
     int networkTimeoutMs() const { return networkTimeout; }
     bool secondLaserEnabled() const { return Laser2Enabled; }
 
+    // --- command channel ---
+    // Register reads (0xD7 00 hi lo) are answered by records 0xD7 01 hi lo and the value.
+    static constexpr quint8 kRegisterOpcode = 0xD7;
+    // Sets the header bytes to 00 and masks the packet with the key.
+    void applyKey(QByteArray& packet) const;
+    // Sends a masked packet and reads the reply into `reply`; true when the
+    // exchange succeeded (on datagram links: acknowledged).
+    bool exchange(const QByteArray& maskedPacket, QByteArray& reply, int expectedLength);
+    bool readReply(QByteArray& reply, int length, int timeoutMs);
+    int decodeReply(QByteArray& reply) const;
+    bool exchangeAck(QByteArray packet);
+    // The records of the wanted registers in a reply, from the reply offset on.
+    QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
+    quint8 currentKey() const { return key; }
+
 protected:
     quint16 localUdpPort = kLocalUdpPort;
     quint16 controllerPort = kControllerPort;
@@ -52,6 +70,7 @@ protected:
     quint8 key = 0x7D;
     quint16 key16 = 0x7D7D;
     int keyIndex = 0;
+    bool longWait = false; // a job transfer or a framing move: longer waits, a second try
     // Datagram replies carry a header of four bytes; serial and USB ones none.
     int replyHeaderOffset = 4;
 

@@ -1,0 +1,75 @@
+// The command channel: keyed packets and their acknowledgement on datagram
+// links. The controller's replies are plain.
+#include "laser/dsp/Protocol_Topwisdom.h"
+
+#include "laser/dsp/DspKeyedPacket.h"
+#include "laser/transport/Connection.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+constexpr int kTopwisdomReplyWaitMs = 1000;
+constexpr int kTopwisdomLongReplyWaitMs = 6000;
+
+} // namespace
+
+void Protocol_Topwisdom::applyKey(QByteArray& packet) const
+{
+    applyDspKey(packet, key);
+}
+
+bool Protocol_Topwisdom::readReply(QByteArray& reply, int length, int timeoutMs)
+{
+    Connection* transport = connection.load();
+    if (!transport)
+        return false;
+    reply.clear();
+    const bool datagram = isDspDatagramLink(*transport);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (transport->Receive(reply)) {
+            if (datagram)
+                return true;
+        } else {
+            QThread::msleep(1);
+        }
+    } while (reply.size() < length && clock.elapsed() < timeoutMs);
+    return !reply.isEmpty() && (reply.size() == length || length >= kDspOpenEndedReplyLength);
+}
+
+bool Protocol_Topwisdom::exchange(const QByteArray& maskedPacket, QByteArray& reply, int expectedLength)
+{
+    Connection* transport = connection.load();
+    if (!transport)
+        return false;
+    const int attempts = longWait ? 2 : 1;
+    const int timeoutMs = longWait ? kTopwisdomLongReplyWaitMs : kTopwisdomReplyWaitMs;
+    if (!isDspDatagramLink(*transport)) {
+        transport->WaitForRoom(int(maskedPacket.size()) - 2);
+        transport->Send(maskedPacket.mid(2));
+        if (expectedLength <= 0)
+            return true;
+        return readReply(reply, expectedLength, timeoutMs * attempts);
+    }
+    reply.clear();
+    transport->Receive(reply); // what waits from before belongs to no packet of ours
+    reply.clear();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        transport->Send(maskedPacket);
+        if (!readReply(reply, expectedLength, timeoutMs))
+            continue;
+        if (dspAcknowledgementHolds(reply, maskedPacket, key))
+            return true;
+        qDebug() << "Comm received a non-ack - bad";
+    }
+    return false;
+}
+
+QMap<quint16, qint32> Protocol_Topwisdom::registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const
+{
+    return walkRegisterRecords(reply, replyHeaderOffset, kRegisterOpcode, wanted);
+}
