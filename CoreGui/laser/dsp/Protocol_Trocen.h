@@ -61,7 +61,21 @@ public:
     QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
     quint8 currentKey() const { return key; }
 
+    // --- register queries (the lock is taken inside) ---
+    // The work area (mm) into the reported travel; true when the height came.
+    bool readWorkArea();
+    // Whether register 0x076D marks new firmware (0xAAAA); false when unanswered.
+    bool queryNewFirmware(bool& isNew);
+    // 0 is idle; bit 0 set means a job runs.
+    bool readMachineStatus(int& status);
+    // The controller's origin mode as a start-from mode (0 current position,
+    // 1 user origin, 2 absolute); an unanswered query leaves `startFrom`.
+    bool readOnOffRegister(int& startFrom);
+
 protected:
+    // A masked packet of register reads.
+    QByteArray registerQuery(const QList<quint16>& registers) const;
+
     quint16 localUdpPort = kLocalUdpPort;
     quint16 controllerPort = kControllerPort;
     bool keyProbe = true; // the key is not known: the next Connect searches it

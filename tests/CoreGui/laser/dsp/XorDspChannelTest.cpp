@@ -123,3 +123,51 @@ TEST(XorDspChannel, TopwisdomExchangeOverUdpWantsTheAcknowledgementOfItsFirstCom
     EXPECT_FALSE(run.driver.exchange(packet, reply, 22)) << "no acknowledgement came";
     EXPECT_EQ(run.fake.packets().size(), 2) << "one attempt each";
 }
+
+TEST(XorDspChannel, TrocenRegisterQueriesReadTheWorkAreaFirmwareAndStatus)
+{
+    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    ASSERT_TRUE(run.driver.readWorkArea());
+    EXPECT_FLOAT_EQ(run.driver.bedWidth(), 600.0f);
+    EXPECT_FLOAT_EQ(run.driver.bedHeight(), 400.0f);
+
+    bool isNew = true;
+    ASSERT_TRUE(run.driver.queryNewFirmware(isNew));
+    EXPECT_FALSE(isNew);
+    run.fake.setRegister(FakeXorDspController::kFirmware, 0xAAAA);
+    ASSERT_TRUE(run.driver.queryNewFirmware(isNew));
+    EXPECT_TRUE(isNew);
+
+    struct Case {
+        qint32 machine, job;
+        int status;
+    };
+    for (const Case& c : {Case{0x5, -1, 1}, Case{0x4, -1, 0}, Case{0x1, 0, 0}, Case{0x0, 3, 3}}) {
+        run.fake.setRegister(FakeXorDspController::kStatus, c.machine);
+        run.fake.setRegister(FakeXorDspController::kJobStatus, c.job);
+        int status = -7;
+        ASSERT_TRUE(run.driver.readMachineStatus(status)) << c.machine << " " << c.job;
+        EXPECT_EQ(status, c.status) << "0x0400 = " << c.machine << ", 0x0651 = " << c.job;
+    }
+}
+
+TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCallersValue)
+{
+    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    struct Case {
+        qint32 value;
+        bool result;
+        int startFrom;
+    };
+    // The mode stands in bits 1 and 2 of the last group; other bits do not count.
+    for (const Case& c : {Case{0x00, true, 2}, Case{0x03, true, 1}, Case{0x84, true, 0}, Case{0x06, false, 3}}) {
+        run.fake.setRegister(FakeXorDspController::kOriginMode, c.value);
+        int startFrom = 3;
+        EXPECT_EQ(run.driver.readOnOffRegister(startFrom), c.result) << c.value;
+        EXPECT_EQ(startFrom, c.startFrom) << c.value;
+    }
+    run.fake.setSilent(true);
+    int startFrom = 3;
+    EXPECT_TRUE(run.driver.readOnOffRegister(startFrom));
+    EXPECT_EQ(startFrom, 3);
+}
