@@ -3,6 +3,9 @@
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/Connection.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace {
 
 constexpr int kRecordHeader = 4;
@@ -53,4 +56,21 @@ QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, q
 bool isDspDatagramLink(const Connection& transport)
 {
     return transport.GetKind() == ConnectionKind::UDP;
+}
+
+bool collectDspReply(Connection& transport, QByteArray& reply, int length, int timeoutMs)
+{
+    reply.clear();
+    const bool datagram = isDspDatagramLink(transport);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (transport.Receive(reply)) {
+            if (datagram)
+                return true;
+        } else {
+            QThread::msleep(1);
+        }
+    } while (reply.size() < length && clock.elapsed() < timeoutMs);
+    return !reply.isEmpty() && (reply.size() == length || length >= kDspOpenEndedReplyLength);
 }

@@ -30,3 +30,9 @@ inline constexpr int kDspOpenEndedReplyLength = 4092;
 // Datagram links carry the whole packet and are acknowledged; stream links
 // (serial, USB) carry it from its third byte on, unacknowledged.
 bool isDspDatagramLink(const Connection& transport);
+
+// Gathers a reply into `reply` (emptied first), polling every millisecond: a
+// datagram link's first datagram is the whole reply, a stream is read until
+// `length` bytes or the time-out. True when the reply is complete: a
+// datagram, exactly `length` bytes, or anything for an open-ended length.
+bool collectDspReply(Connection& transport, QByteArray& reply, int length, int timeoutMs);

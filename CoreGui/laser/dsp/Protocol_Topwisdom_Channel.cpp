@@ -6,8 +6,6 @@
 #include "laser/transport/Connection.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace {
 
@@ -26,19 +24,7 @@ bool Protocol_Topwisdom::readReply(QByteArray& reply, int length, int timeoutMs)
     Connection* transport = connection.load();
     if (!transport)
         return false;
-    reply.clear();
-    const bool datagram = isDspDatagramLink(*transport);
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (transport->Receive(reply)) {
-            if (datagram)
-                return true;
-        } else {
-            QThread::msleep(1);
-        }
-    } while (reply.size() < length && clock.elapsed() < timeoutMs);
-    return !reply.isEmpty() && (reply.size() == length || length >= kDspOpenEndedReplyLength);
+    return collectDspReply(*transport, reply, length, timeoutMs);
 }
 
 bool Protocol_Topwisdom::exchange(const QByteArray& maskedPacket, QByteArray& reply, int expectedLength)

@@ -6,8 +6,6 @@
 #include "laser/transport/Connection.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace {
 
@@ -35,24 +33,10 @@ bool Protocol_Trocen::readReply(QByteArray& reply, int length, int timeoutMs)
     Connection* transport = connection.load();
     if (!transport)
         return false;
-    reply.clear();
-    const bool datagram = isDspDatagramLink(*transport);
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        if (transport->Receive(reply)) {
-            if (datagram) {
-                decodeReply(reply);
-                return true;
-            }
-        } else {
-            QThread::msleep(1);
-        }
-    } while (reply.size() < length && clock.elapsed() < timeoutMs);
-    if (reply.isEmpty())
-        return false;
+    // Decoded whatever the outcome: callers look at what came.
+    const bool complete = collectDspReply(*transport, reply, length, timeoutMs);
     decodeReply(reply);
-    return reply.size() == length || length >= kDspOpenEndedReplyLength;
+    return complete;
 }
 
 bool Protocol_Trocen::exchange(const QByteArray& maskedPacket, QByteArray& reply, int expectedLength)
