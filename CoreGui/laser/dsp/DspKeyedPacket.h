@@ -24,6 +24,10 @@ bool dspAcknowledgementHolds(const QByteArray& reply, const QByteArray& maskedPa
 QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, quint8 opcode,
                                           const QList<quint16>& wanted);
 
+// The work area registers both families keep, in µm.
+inline constexpr quint16 kDspWidthRegister = 0x0026;
+inline constexpr quint16 kDspHeightRegister = 0x0036;
+
 // A reply expected this long or longer takes whatever arrives until the time-out.
 inline constexpr int kDspOpenEndedReplyLength = 4092;
 

@@ -52,6 +52,12 @@ public:
     QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
     quint8 currentKey() const { return key; }
 
+    // Reads the work area with the current key; true when the exchange succeeded.
+    bool probeKey();
+    // The key probe; posts "Found TopWisdom device" when the controller answers.
+    bool Connect() override;
+    QString GetFileTypeName() override { return QStringLiteral("OUT file"); }
+
 protected:
     bool keyProbe = true; // the key is not known: the next Connect searches it
     bool slowCommands = false;

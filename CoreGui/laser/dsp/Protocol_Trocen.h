@@ -60,6 +60,7 @@ public:
     // The records of the wanted registers in a reply, from the reply offset on.
     QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
     quint8 currentKey() const { return key; }
+    QString GetFileTypeName() override { return QStringLiteral("UD5 file"); }
 
     // --- register queries (the lock is taken inside) ---
     // The work area (mm) into the reported travel; true when the height came.

@@ -4,13 +4,12 @@
 
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/Connection.h"
+#include "laser/dsp/DspKeyedPacket.h"
 #include "laser/transport/ConnectionLock.h"
 
 namespace {
 
 constexpr int kTrocenSettleMs = 150;
-constexpr quint16 kWidthRegister = 0x0026; // µm
-constexpr quint16 kHeightRegister = 0x0036;
 constexpr quint16 kStatusRegister = 0x0400;
 constexpr quint16 kJobStatusRegister = 0x0651;
 constexpr quint16 kOriginModeRegister = 0x0579;
@@ -42,14 +41,14 @@ bool Protocol_Trocen::readWorkArea()
     if (!transport->IsConnected())
         return false;
     QByteArray reply;
-    if (!exchange(registerQuery({kWidthRegister, kHeightRegister}), reply, kTwoRecordReply))
+    if (!exchange(registerQuery({kDspWidthRegister, kDspHeightRegister}), reply, kTwoRecordReply))
         return false;
-    const QMap<quint16, qint32> found = registerRecords(reply, {kWidthRegister, kHeightRegister});
-    if (found.contains(kWidthRegister))
-        reportedTravelX = float(found.value(kWidthRegister)) / 1000.0f;
-    if (!found.contains(kHeightRegister))
+    const QMap<quint16, qint32> found = registerRecords(reply, {kDspWidthRegister, kDspHeightRegister});
+    if (found.contains(kDspWidthRegister))
+        reportedTravelX = float(found.value(kDspWidthRegister)) / 1000.0f;
+    if (!found.contains(kDspHeightRegister))
         return false;
-    reportedTravelY = float(found.value(kHeightRegister)) / 1000.0f;
+    reportedTravelY = float(found.value(kDspHeightRegister)) / 1000.0f;
     return true;
 }
 

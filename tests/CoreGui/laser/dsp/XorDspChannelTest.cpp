@@ -171,3 +171,29 @@ TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCa
     EXPECT_TRUE(run.driver.readOnOffRegister(startFrom));
     EXPECT_EQ(startFrom, 3);
 }
+
+TEST(XorDspChannel, TopwisdomConnectFindsTheControllerAndReadsItsWorkArea)
+{
+    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    DriverMessages messages;
+    run.driver.setMsgCallback(&messages);
+    ASSERT_TRUE(run.driver.Connect());
+    EXPECT_TRUE(run.driver.IsReady());
+    EXPECT_FALSE(run.driver.keyProbePending());
+    EXPECT_FLOAT_EQ(run.driver.bedWidth(), 600.0f);
+    EXPECT_FLOAT_EQ(run.driver.bedHeight(), 400.0f);
+    EXPECT_EQ(messages.all(), QStringList{QStringLiteral("0: Found TopWisdom device")});
+}
+
+TEST(XorDspChannel, ASilentTopwisdomFailsAfterOneAttemptWithTheKeyBackAtItsFirst)
+{
+    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    DriverMessages messages;
+    run.driver.setMsgCallback(&messages);
+    run.fake.setSilent(true);
+    EXPECT_FALSE(run.driver.Connect());
+    EXPECT_FALSE(run.driver.IsReady());
+    EXPECT_EQ(run.fake.packets().size(), 1);
+    EXPECT_EQ(run.driver.currentKey(), 0x63);
+    EXPECT_TRUE(messages.all().isEmpty()) << "a failed connect posts nothing";
+}
