@@ -3,6 +3,7 @@
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/Connection.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -73,4 +74,19 @@ bool collectDspReply(Connection& transport, QByteArray& reply, int length, int t
         }
     } while (reply.size() < length && clock.elapsed() < timeoutMs);
     return !reply.isEmpty() && (reply.size() == length || length >= kDspOpenEndedReplyLength);
+}
+
+bool sendDspDatagram(Connection& transport, const QByteArray& maskedPacket, quint8 key, int attempts,
+                     const std::function<const QByteArray*()>& read)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        transport.Send(maskedPacket);
+        const QByteArray* reply = read();
+        if (!reply)
+            continue;
+        if (dspAcknowledgementHolds(*reply, maskedPacket, key))
+            return true;
+        qDebug() << "Comm received a non-ack - bad";
+    }
+    return false;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
+
 class Connection;
 
 // The XOR-keyed packets of the TopWisdom and Trocen controllers: two header
@@ -40,3 +42,8 @@ bool isDspDatagramLink(const Connection& transport);
 // `length` bytes or the time-out. True when the reply is complete: a
 // datagram, exactly `length` bytes, or anything for an open-ended length.
 bool collectDspReply(Connection& transport, QByteArray& reply, int length, int timeoutMs);
+
+// Sends a masked packet over a datagram link up to `attempts` times; `read`
+// gathers one reply (nullptr when none came). True once a reply acknowledges it.
+bool sendDspDatagram(Connection& transport, const QByteArray& maskedPacket, quint8 key, int attempts,
+                     const std::function<const QByteArray*()>& read);

@@ -5,7 +5,6 @@
 #include "laser/dsp/DspKeyedPacket.h"
 #include "laser/transport/Connection.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -44,15 +43,8 @@ bool Protocol_Topwisdom::exchange(const QByteArray& maskedPacket, QByteArray& re
     reply.clear();
     transport->Receive(reply); // what waits from before belongs to no packet of ours
     reply.clear();
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        transport->Send(maskedPacket);
-        if (!readReply(reply, expectedLength, timeoutMs))
-            continue;
-        if (dspAcknowledgementHolds(reply, maskedPacket, key))
-            return true;
-        qDebug() << "Comm received a non-ack - bad";
-    }
-    return false;
+    return sendDspDatagram(*transport, maskedPacket, key, attempts,
+                           [&] { return readReply(reply, expectedLength, timeoutMs) ? &reply : nullptr; });
 }
 
 QMap<quint16, qint32> Protocol_Topwisdom::registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const

@@ -5,7 +5,6 @@
 #include "laser/dsp/DspKeyedPacket.h"
 #include "laser/transport/Connection.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -57,15 +56,8 @@ bool Protocol_Trocen::exchange(const QByteArray& maskedPacket, QByteArray& reply
     const int attempts = longWait ? 2 : 1;
     const int timeoutMs = longWait ? networkTimeout : kTrocenReplyWaitMs;
     reply.clear();
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        transport->Send(maskedPacket);
-        if (!readReply(reply, expectedLength, timeoutMs))
-            continue;
-        if (dspAcknowledgementHolds(reply, maskedPacket, key))
-            return true;
-        qDebug() << "Comm received a non-ack - bad";
-    }
-    return false;
+    return sendDspDatagram(*transport, maskedPacket, key, attempts,
+                           [&] { return readReply(reply, expectedLength, timeoutMs) ? &reply : nullptr; });
 }
 
 bool Protocol_Trocen::exchangeAck(QByteArray packet)
