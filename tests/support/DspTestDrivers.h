@@ -16,13 +16,11 @@ public:
     int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
 };
 
-// TopWisdom and Trocen also lack their channel (Connect), jobs, motion and file types.
+// TopWisdom and Trocen also lack their jobs, motion and file extensions.
 template <class Driver>
-class DspDriverWithoutChannel : public DspDriverWithoutSending<Driver>
+class DspDriverWithoutJobs : public DspDriverWithoutSending<Driver>
 {
 public:
-    bool Connect() override { return false; }
-    QString GetFileTypeName() override { return {}; }
     QStringList GetJobFileExtensions() override { return {}; }
     bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
     bool GetPosition(float*, float*, float* = nullptr, float* = nullptr) override { return false; }
@@ -31,5 +29,11 @@ public:
     bool Home(float) override { return false; }
 };
 
-using TestTopwisdomDriver = DspDriverWithoutChannel<Protocol_Topwisdom>;
-using TestTrocenDriver = DspDriverWithoutChannel<Protocol_Trocen>;
+// Trocen's Connect waits for its position queries.
+class TestTrocenDriver : public DspDriverWithoutJobs<Protocol_Trocen>
+{
+public:
+    bool Connect() override { return false; }
+};
+
+using TestTopwisdomDriver = DspDriverWithoutJobs<Protocol_Topwisdom>;

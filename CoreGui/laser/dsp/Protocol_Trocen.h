@@ -2,6 +2,9 @@
 
 #include "laser/dsp/Protocol_DSP.h"
 
+#include <QList>
+#include <QMap>
+
 // The driver of Trocen controllers (UDP, direct USB or serial). This file pair
 // holds the object, its device keys, the transport set-up and the small
 // answers; the command channel, jobs and machine control come on top.
@@ -43,7 +46,37 @@ public:
     int networkTimeoutMs() const { return networkTimeout; }
     bool secondLaserEnabled() const { return Laser2Enabled; }
 
+    // --- command channel ---
+    // Register reads (0xD7 00 hi lo) are answered by records 0xD7 01 hi lo and the value.
+    static constexpr quint8 kRegisterOpcode = 0xD7;
+    // Sets the header bytes to 00 and masks the packet with the key.
+    void applyKey(QByteArray& packet) const;
+    // Sends a masked packet and reads the reply into `reply`; true when the
+    // exchange succeeded (on datagram links: acknowledged).
+    bool exchange(const QByteArray& maskedPacket, QByteArray& reply, int expectedLength);
+    bool readReply(QByteArray& reply, int length, int timeoutMs);
+    int decodeReply(QByteArray& reply) const;
+    bool exchangeAck(QByteArray packet);
+    // The records of the wanted registers in a reply, from the reply offset on.
+    QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
+    quint8 currentKey() const { return key; }
+    QString GetFileTypeName() override { return QStringLiteral("UD5 file"); }
+
+    // --- register queries (the lock is taken inside) ---
+    // The work area (mm) into the reported travel; true when the height came.
+    bool readWorkArea();
+    // Whether register 0x076D marks new firmware (0xAAAA); false when unanswered.
+    bool queryNewFirmware(bool& isNew);
+    // 0 is idle; bit 0 set means a job runs.
+    bool readMachineStatus(int& status);
+    // The controller's origin mode as a start-from mode (0 current position,
+    // 1 user origin, 2 absolute); an unanswered query leaves `startFrom`.
+    bool readOnOffRegister(int& startFrom);
+
 protected:
+    // A masked packet of register reads.
+    QByteArray registerQuery(const QList<quint16>& registers) const;
+
     quint16 localUdpPort = kLocalUdpPort;
     quint16 controllerPort = kControllerPort;
     bool keyProbe = true; // the key is not known: the next Connect searches it
@@ -52,6 +85,7 @@ protected:
     quint8 key = 0x7D;
     quint16 key16 = 0x7D7D;
     int keyIndex = 0;
+    bool longWait = false; // a job transfer or a framing move: longer waits, a second try
     // Datagram replies carry a header of four bytes; serial and USB ones none.
     int replyHeaderOffset = 4;
 
