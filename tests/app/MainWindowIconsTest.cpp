@@ -10,22 +10,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace toolbarpictures;
-
 using MainWindowIcons = MainWindowFixture;
 
 TEST_F(MainWindowIcons, EveryShownCommandAndToolButtonHasAPicture)
 {
-    const QList<QToolBar*> bars = shownToolBars(*window);
+    const QList<QToolBar*> bars = toolbarpictures::shownToolBars(*window);
     ASSERT_GE(bars.size(), 5);
     int commands = 0;
     for (QToolBar* bar : bars)
-        for (QAction* action : toolBarCommands(*bar)) {
+        for (QAction* action : toolbarpictures::toolBarCommands(*bar)) {
             SCOPED_TRACE(bar->objectName().toStdString() + " " + action->objectName().toStdString());
             ++commands;
             ASSERT_FALSE(action->icon().isNull());
-            const QImage picture = action->icon().pixmap(iconSide, iconSide).toImage();
-            EXPECT_GT(inkPixels(picture, Qt::white), iconSide) << "a blank or missing picture";
+            const QImage picture = action->icon().pixmap(toolbarpictures::iconSide, toolbarpictures::iconSide).toImage();
+            EXPECT_GT(toolbarpictures::inkPixels(picture, Qt::white), toolbarpictures::iconSide) << "a blank or missing picture";
         }
     EXPECT_GE(commands, 60);
     // The docks' own buttons: a tool button, or a push button without a
@@ -41,7 +39,7 @@ TEST_F(MainWindowIcons, EveryShownCommandAndToolButtonHasAPicture)
         SCOPED_TRACE(button->objectName().toStdString());
         ++buttons;
         ASSERT_FALSE(button->icon().isNull());
-        EXPECT_GT(inkPixels(button->icon().pixmap(16, 16).toImage(), Qt::white), 8);
+        EXPECT_GT(toolbarpictures::inkPixels(button->icon().pixmap(16, 16).toImage(), Qt::white), 8);
     }
     EXPECT_GE(buttons, 5);
     // Whatever carries a picture carries one that loads.
