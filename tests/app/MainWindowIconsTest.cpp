@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 #include "ToolBarPictures.h"
 
+#include "commands/CommandIcons.h"
+
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QToolButton>
@@ -47,5 +49,18 @@ TEST_F(MainWindowIcons, EveryShownCommandAndToolButtonHasAPicture)
         if (!action->icon().isNull()) {
             EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->objectName().toStdString();
         }
+    }
+}
+
+TEST_F(MainWindowIcons, TheLaserCommandsOfTheMenusShowTheirPictures)
+{
+    ASSERT_GE(commandIcons().size(), 15);
+    for (const auto& [name, resource] : commandIcons()) {
+        SCOPED_TRACE(name.toStdString());
+        const QAction* action = window->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << "a command the form no longer has";
+        const QImage picture = action->icon().pixmap(toolbarpictures::iconSide, toolbarpictures::iconSide).toImage();
+        EXPECT_GT(toolbarpictures::inkPixels(picture, Qt::white), toolbarpictures::iconSide);
+        EXPECT_FALSE(QImage(resource).isNull());
     }
 }
