@@ -3,7 +3,6 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/SpatialQuery.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -17,8 +16,6 @@ namespace {
 constexpr double minimumGain = 1e-3;
 // The longest run of cuts an Or-opt move takes along.
 constexpr int maxSegment = 3;
-// The time check is cheap, but not free.
-constexpr int stepsPerTimeCheck = 64;
 // A neighbour search square grows by half at a time, at most this often.
 constexpr int maxGrowths = 48;
 
@@ -143,17 +140,24 @@ std::array<Rect2, 2> CutOrderImprover::sitesOf(const Cut& c)
 
 double CutOrderImprover::siteDistance(const Cut& a, const Cut& b) const
 {
+    // A loop's two sites are one: each distinct pair is measured once.
+    const std::array<Rect2, 2> as = sitesOf(a);
+    const std::array<Rect2, 2> bs = sitesOf(b);
+    const int aSites = as[1] == as[0] ? 1 : 2;
+    const int bSites = bs[1] == bs[0] ? 1 : 2;
     double best = std::numeric_limits<double>::max();
-    for (const Rect2& p : sitesOf(a)) {
-        for (const Rect2& q : sitesOf(b))
-            best = std::min(best, distance(Point2(), gapBetween(p, q)));
+    for (int i = 0; i < aSites; ++i) {
+        for (int j = 0; j < bSites; ++j)
+            best = std::min(best, distance(Point2(), gapBetween(as[size_t(i)], bs[size_t(j)])));
     }
     return best;
 }
 
 // Each cut's nearest cuts: around each of its sites the spatial index gives
 // the cuts with an end or an entry vertex in a square, grown until it holds
-// enough of them; the nearest by site distance are kept.
+// enough of them; the nearest by site distance are kept. Each cell lists its
+// cuts once, however many entry vertices of a loop fall into it, and a grown
+// square reads only the cells it added.
 void CutOrderImprover::findNeighbours()
 {
     const int n = int(cuts.size());
@@ -178,12 +182,30 @@ void CutOrderImprover::findNeighbours()
         return large ? SpatialAllVertices : SpatialStartAndEnd;
     };
     index.build(shapes, SpatialStartAndEnd, false);
+    const int perAxis = index.cellsPerAxis();
+    std::vector<std::vector<int>> cutsIn(size_t(perAxis) * size_t(perAxis));
+    std::vector<int> lastCell(size_t(n), -1);
+    index.visitCells([&](int at, const SpatialEntry& e) {
+        const int c = cutOf.value(e.path, -1);
+        if (c >= 0 && lastCell[size_t(c)] != at) {
+            lastCell[size_t(c)] = at;
+            cutsIn[size_t(at)].push_back(c);
+        }
+    });
 
     std::vector<int> seenBy(size_t(n), -1);
     std::vector<int> near;
     std::vector<std::pair<double, int>> ranked;
     for (int c = 0; c < n; ++c) {
         near.clear();
+        auto take = [&](int at) {
+            for (int other : cutsIn[size_t(at)]) {
+                if (other != c && seenBy[size_t(other)] != c) {
+                    seenBy[size_t(other)] = c;
+                    near.push_back(other);
+                }
+            }
+        };
         const std::array<Rect2, 2> sites = sitesOf(cuts[c]);
         for (const Rect2& site : sites) {
             if (&site != &sites[0] && site == sites[0])
@@ -191,14 +213,18 @@ void CutOrderImprover::findNeighbours()
             const Point2 centre(site.x + site.w / 2, site.y + site.h / 2);
             const size_t fromSite = near.size();
             float reach = std::max(site.w, site.h) / 2 + std::max(cell, spread);
+            SpatialQuery::CellSpan read; // none yet
             for (int grown = 0; grown < maxGrowths; ++grown, reach *= 1.5f) {
-                index.visitRadius(centre, reach, [&](const SpatialEntry& e) {
-                    const int other = cutOf.value(e.path, c);
-                    if (other != c && seenBy[size_t(other)] != c) {
-                        seenBy[size_t(other)] = c;
-                        near.push_back(other);
+                const SpatialQuery::CellSpan span = index.radiusCells(centre, reach);
+                for (int row = span.firstRow; row <= span.lastRow; ++row) {
+                    for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
+                        if (read.contains(column, row))
+                            column = read.lastColumn; // the squares nest: skip what was read
+                        else
+                            take(column + row * perAxis);
                     }
-                });
+                }
+                read = span;
                 const Rect2 square(centre.x - reach, centre.y - reach, 2 * reach, 2 * reach);
                 if (near.size() - fromSite >= size_t(neighbourCount) || square.contains(whole))
                     break;
@@ -434,6 +460,7 @@ void CutOrderImprover::flip(int from, int to)
 // position outside stay as they were.
 void CutOrderImprover::renumber(int from, int to)
 {
+    rewritten += to - from + 1;
     for (int k = from; k <= to; ++k) {
         const Cut& c = cuts[tour[size_t(k)]];
         position[size_t(tour[size_t(k)])] = k;
@@ -480,8 +507,6 @@ void CutOrderImprover::improve()
 {
     if (tour.empty())
         return;
-    QElapsedTimer timer;
-    timer.start();
     // Stretches as runs along the tour: a value met again later is a new run.
     std::vector<int> given;
     given.reserve(tour.size());
@@ -498,9 +523,9 @@ void CutOrderImprover::improve()
     findNeighbours();
     pending.assign(tour.begin(), tour.end());
     isPending.assign(tour.size(), 1);
-    for (int steps = 1; !pending.empty(); ++steps) {
-        if (steps % stepsPerTimeCheck == 0 && timer.elapsed() >= timeBudgetMs)
-            break;
+    const qint64 budget = qint64(workPerCut) * qint64(tour.size());
+    rewritten = 0;
+    for (qint64 steps = 0; !pending.empty() && steps + rewritten / std::max(1, rewriteUnit) < budget; ++steps) {
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;

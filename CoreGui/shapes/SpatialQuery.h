@@ -70,6 +70,31 @@ public:
     // The entries of every cell the rectangle overlaps.
     void queryRect(const Rect2& rect, SpatialEntrySet& out) const;
 
+    // The cells of the square of half-size r around p, as visitRadius walks
+    // them (empty without cells).
+    struct CellSpan {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+        bool contains(int column, int row) const
+        {
+            return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
+        }
+    };
+    CellSpan radiusCells(const Point2& p, float r) const;
+    int cellsPerAxis() const { return perAxis; }
+    // Every entry with its cell's number (column + row * cellsPerAxis), cell
+    // by cell: callers that query one grid many times keep their own compact
+    // copy of the cells.
+    template <typename Visit> void visitCells(Visit visit) const
+    {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            for (const SpatialEntry& e : cells[i])
+                visit(int(i), e);
+        }
+    }
+
     bool hasCells() const { return !cells.empty(); }
     const Rect2& bounds() const { return area; }
 
@@ -81,13 +106,6 @@ public:
     std::function<int(const Shape*)> modeOf;
 
 private:
-    struct CellSpan {
-        int firstColumn = 0;
-        int lastColumn = -1;
-        int firstRow = 0;
-        int lastRow = -1;
-    };
-    CellSpan radiusCells(const Point2& p, float r) const;
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
     void forEachEntry(Shape* shape, Visit visit) const;

@@ -17,6 +17,11 @@ using pathops::RayCount;
 namespace {
 
 constexpr float sideOffset = 0.001f; // how far beside a primitive the side tests look
+// Far above the rounding of a box's far edge (relative to the coordinates'
+// size, with a floor): a segment this far from the other path's box meets
+// none of its segments' boxes.
+constexpr float nearSegmentTolerance = 0.01f;
+constexpr float nearSegmentRelativeTolerance = 1e-5f;
 
 // The count over every primitive, plus the segment that closes the path when
 // its last primitive does not end where the first starts.
@@ -125,10 +130,25 @@ bool PathShape::ContainsPolygon(PathShape& other, bool quick)
     }
     if (quick)
         return true;
+    // Only this path's segments near the other can cross it: most of an
+    // enclosing outline is far from what it encloses.
+    Rect2 otherBox;
+    if (!other.prims.isEmpty())
+        otherBox = Rect2(other.position(other.prims.items().constFirst().p0));
+    for (const PathPrim& b : other.prims) {
+        otherBox.include(other.position(b.p0));
+        otherBox.include(other.position(b.p1));
+    }
+    const float tolerance = nearSegmentTolerance
+        + nearSegmentRelativeTolerance
+            * std::max({std::abs(otherBox.x), std::abs(otherBox.y), std::abs(otherBox.x + otherBox.w),
+                        std::abs(otherBox.y + otherBox.h)});
     for (const PathPrim& a : prims) {
         const Point2 a0 = position(a.p0);
         const Point2 a1 = position(a.p1);
         const Rect2 ar(a0, a1);
+        if (!ar.intersects(otherBox, tolerance))
+            continue;
         for (const PathPrim& b : other.prims) {
             const Point2 b0 = other.position(b.p0);
             const Point2 b1 = other.position(b.p1);
