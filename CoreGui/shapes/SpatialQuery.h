@@ -32,10 +32,12 @@ enum SpatialQueryMode : int {
     SpatialPrimitiveChords = 5, // every cell crossed by a primitive's chord
 };
 
-// A coarse N x N grid over the bounds of a list of shapes, each cell the set
-// of entries that fall into it. Queries return whole cells; callers do any
-// exact test themselves. Cells are hash sets so that taking a path out after
-// it is cut stays cheap.
+// A coarse N x N grid over the bounds of a list of shapes, each cell the
+// entries that fall into it. Queries return whole cells; callers do any exact
+// test themselves. Cells are plain arrays: a cell holds a few dozen entries,
+// filled, read and emptied faster than a hash set, whose buckets a query
+// walks even once they are empty. A primitive's chord may stand twice in a
+// cell; the queries into a set hold it once.
 class SpatialQuery
 {
 public:
@@ -111,7 +113,7 @@ private:
     void forEachEntry(Shape* shape, Visit visit) const;
     int columnOf(float x) const;
     int rowOf(float y) const;
-    QSet<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
+    std::vector<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
 
     Rect2 area;
     float cellWidth = 0.0f;
@@ -121,5 +123,5 @@ private:
     int perAxis = 64;
     int columns = 0;
     int rows = 0;
-    std::vector<QSet<SpatialEntry>> cells;
+    std::vector<std::vector<SpatialEntry>> cells;
 };
