@@ -130,27 +130,29 @@ double CutOrderImprover::travel() const
 }
 
 // A loop that may be entered anywhere is the box of its entries; any other
-// cut is its two ends.
-std::array<Rect2, 2> CutOrderImprover::sitesOf(const Cut& c)
+// cut is its two ends, one where it ends where it starts.
+CutOrderImprover::Sites CutOrderImprover::sitesOf(const Cut& c)
 {
     if (c.freedom == CutFreedom::Rotatable)
-        return {c.entryBounds, c.entryBounds};
-    return {Rect2(c.first), Rect2(c.last)};
+        return {{c.entryBounds, c.entryBounds}, 1};
+    const Rect2 first(c.first);
+    const Rect2 last(c.last);
+    return {{first, last}, last == first ? 1 : 2};
 }
 
-double CutOrderImprover::siteDistance(const Cut& a, const Cut& b) const
+// The weighted gap between the nearest sites of two cuts.
+double CutOrderImprover::siteDistance(const Sites& a, const Sites& b) const
 {
-    // A loop's two sites are one: each distinct pair is measured once.
-    const std::array<Rect2, 2> as = sitesOf(a);
-    const std::array<Rect2, 2> bs = sitesOf(b);
-    const int aSites = as[1] == as[0] ? 1 : 2;
-    const int bSites = bs[1] == bs[0] ? 1 : 2;
     double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < aSites; ++i) {
-        for (int j = 0; j < bSites; ++j)
-            best = std::min(best, distance(Point2(), gapBetween(as[size_t(i)], bs[size_t(j)])));
+    for (int i = 0; i < a.count; ++i) {
+        for (int j = 0; j < b.count; ++j) {
+            const Point2 gap = gapBetween(a.boxes[size_t(i)], b.boxes[size_t(j)]);
+            const double dx = double(gap.x) * weightX;
+            const double dy = double(gap.y) * weightY;
+            best = std::min(best, dx * dx + dy * dy);
+        }
     }
-    return best;
+    return std::sqrt(best); // the root of the least square is the least root
 }
 
 // Each cut's nearest cuts: around each of its sites the spatial index gives
@@ -193,6 +195,10 @@ void CutOrderImprover::findNeighbours()
         }
     });
 
+    std::vector<Sites> sites;
+    sites.reserve(size_t(n));
+    for (const Cut& c : std::as_const(cuts))
+        sites.push_back(sitesOf(c));
     std::vector<int> seenBy(size_t(n), -1);
     std::vector<int> near;
     std::vector<std::pair<double, int>> ranked;
@@ -206,10 +212,8 @@ void CutOrderImprover::findNeighbours()
                 }
             }
         };
-        const std::array<Rect2, 2> sites = sitesOf(cuts[c]);
-        for (const Rect2& site : sites) {
-            if (&site != &sites[0] && site == sites[0])
-                continue; // a loop, or a cut that ends where it starts
+        for (int k = 0; k < sites[size_t(c)].count; ++k) {
+            const Rect2& site = sites[size_t(c)].boxes[size_t(k)];
             const Point2 centre(site.x + site.w / 2, site.y + site.h / 2);
             const size_t fromSite = near.size();
             float reach = std::max(site.w, site.h) / 2 + std::max(cell, spread);
@@ -232,7 +236,7 @@ void CutOrderImprover::findNeighbours()
         }
         ranked.clear();
         for (int other : near)
-            ranked.emplace_back(siteDistance(cuts[c], cuts[other]), other);
+            ranked.emplace_back(siteDistance(sites[size_t(c)], sites[size_t(other)]), other);
         const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
         std::partial_sort(ranked.begin(), keep, ranked.end());
         cuts[c].neighbours.clear();
@@ -462,10 +466,10 @@ void CutOrderImprover::renumber(int from, int to)
 {
     rewritten += to - from + 1;
     for (int k = from; k <= to; ++k) {
-        const Cut& c = cuts[tour[size_t(k)]];
-        position[size_t(tour[size_t(k)])] = k;
-        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + (c.passesBackwards ? 0 : 1);
-        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + (c.related.isEmpty() ? 0 : 1);
+        const size_t c = size_t(tour[size_t(k)]);
+        position[c] = k;
+        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + isRigid[c];
+        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + isRelated[c];
     }
 }
 
@@ -516,6 +520,12 @@ void CutOrderImprover::improve()
         if (k > 0 && given[k] != given[k - 1])
             ++run;
         cuts[tour[k]].stretch = int(run);
+    }
+    isRigid.clear();
+    isRelated.clear();
+    for (const Cut& c : std::as_const(cuts)) {
+        isRigid.push_back(c.passesBackwards ? 0 : 1);
+        isRelated.push_back(c.related.isEmpty() ? 0 : 1);
     }
     rigidBefore.assign(tour.size() + 1, 0);
     relatedBefore.assign(tour.size() + 1, 0);

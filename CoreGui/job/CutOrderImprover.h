@@ -96,8 +96,13 @@ private:
     int lastPosition() const { return int(tour.size()) - 1; }
 
     void findNeighbours();
-    static std::array<Rect2, 2> sitesOf(const Cut& c);
-    double siteDistance(const Cut& a, const Cut& b) const;
+    // Where a cut may be entered or left, as boxes: one or two.
+    struct Sites {
+        std::array<Rect2, 2> boxes;
+        int count = 1;
+    };
+    static Sites sitesOf(const Cut& c);
+    double siteDistance(const Sites& a, const Sites& b) const;
     void queue(int position);
     bool reEnter(int position);
     Move bestMoveFor(int cut) const;
@@ -123,6 +128,10 @@ private:
     // and how many have related cuts: long stretches are checked at once.
     std::vector<int> rigidBefore;
     std::vector<int> relatedBefore;
+    // Per cut, whether it counts in those: compact, as a move across the
+    // tour renumbers every cut in between.
+    std::vector<char> isRigid;
+    std::vector<char> isRelated;
     std::deque<int> pending;   // cuts whose neighbourhood changed
     std::vector<char> isPending;
     qint64 rewritten = 0;      // places of the tour renumbered by moves
