@@ -4,6 +4,7 @@
 
 #include "geometry/CubicBezier.h"
 #include "geometry/Intersections.h"
+#include "shapes/path/PolygonBands.h"
 #include "shapes/path/RayCount.h"
 
 #include <QVarLengthArray>
@@ -118,14 +119,15 @@ bool PathShape::ContainsShape(PathShape& other)
     return true;
 }
 
-bool PathShape::ContainsPolygon(PathShape& other, bool quick)
+bool PathShape::ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands)
 {
     if (!Bounds().contains(other.Bounds()))
         return false;
     const XForm none;
     const qsizetype tested = std::min<qsizetype>(4, other.verts.size());
     for (qsizetype k = 0; k < tested; ++k) {
-        if (!countClosed(*this, other.verts[k].pos(), none).inside())
+        const Point2 v = other.verts[k].pos();
+        if (!(bands && bands->ready() ? bands->inside(v) : countClosed(*this, v, none).inside()))
             return false;
     }
     if (quick)

@@ -4,12 +4,14 @@
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/ContainerGrid.h"
+#include "shapes/path/PolygonBands.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -189,7 +191,7 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
     return rules;
 }
 
-bool PathTree::acceptsContainer(const PathTreeNode& l, const NodeRules& lr, const PathTreeNode& o,
+bool PathTree::acceptsContainer(const PathTreeNode& l, NodeRules& lr, const PathTreeNode& o,
                                 const NodeRules& orr, bool perLayer, bool skipFlagged, bool allowSameSetting) const
 {
     if (!(lr.size > orr.size))
@@ -205,8 +207,13 @@ bool PathTree::acceptsContainer(const PathTreeNode& l, const NodeRules& lr, cons
         return false;
     if (!allowSameSetting && lr.setting == orr.setting && !lr.nests)
         return false;
-    if (o.simple && l.simple)
-        return l.path->ContainsPolygon(*o.path, vertexOnlyTest);
+    if (o.simple && l.simple) {
+        if (!lr.bands) {
+            lr.bands = std::make_unique<PolygonBands>();
+            lr.bands->build(*l.path);
+        }
+        return l.path->ContainsPolygon(*o.path, vertexOnlyTest, lr.bands.get());
+    }
     return l.path->ContainsShape(*o.path);
 }
 

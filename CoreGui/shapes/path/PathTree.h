@@ -6,8 +6,11 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class CutSetting;
 class PathShape;
+class PolygonBands;
 class ProgressReporter;
 class Shape;
 
@@ -102,9 +105,11 @@ private:
         int slot = -1;
         bool scanOutput = false;
         bool nests = false; // its setting is among nestingSettings
+        // Its outline's point test, made when it is first tested as a container.
+        std::unique_ptr<PolygonBands> bands;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
-    bool acceptsContainer(const PathTreeNode& candidate, const NodeRules& candidateRules, const PathTreeNode& inner,
+    bool acceptsContainer(const PathTreeNode& candidate, NodeRules& candidateRules, const PathTreeNode& inner,
                           const NodeRules& innerRules, bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     QHash<const Shape*, PathTreeNode*> index;
     // The build's inputs, for rebuild; edited is set by every change of the
