@@ -13,6 +13,8 @@ class Connection;
 // The drivers share the masking, the datagram acknowledgement and the walk
 // over the register records of a reply; they differ in the opcodes.
 
+// XORs every byte with the key (the masking is its own inverse).
+void xorDspBytes(QByteArray& bytes, quint8 key);
 // Sets the two header bytes to 00 and XORs the whole packet with the key.
 void applyDspKey(QByteArray& packet, quint8 key);
 
@@ -38,8 +40,8 @@ inline constexpr int kDspOpenEndedReplyLength = 4092;
 bool isDspDatagramLink(const Connection& transport);
 
 // Gathers a reply into `reply` (emptied first), polling every millisecond: a
-// datagram link's first datagram is the whole reply, a stream is read until
-// `length` bytes or the time-out. True when the reply is complete: a
+// datagram link's first datagram is the whole reply (waited for whatever the
+// length), a stream is read until `length` bytes or the time-out. True when the reply is complete: a
 // datagram, exactly `length` bytes, or anything for an open-ended length.
 bool collectDspReply(Connection& transport, QByteArray& reply, int length, int timeoutMs);
 

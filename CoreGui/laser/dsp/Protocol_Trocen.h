@@ -73,7 +73,66 @@ public:
     // 1 user origin, 2 absolute); an unanswered query leaves `startFrom`.
     bool readOnOffRegister(int& startFrom);
 
+    // --- connecting and small commands ---
+    // The key search by position queries; posts the controller family found.
+    bool Connect() override;
+    bool sendCommandWord(quint16 command);
+    bool moveTo(qint32 x, qint32 y);
+
+    // --- machine control ---
+    bool GetPositionXY(float* x, float* y) override;
+    bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) override;
+    bool GetUserOrigin(float xy[2]) override;
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    // The controller moves Z only within jobs.
+    bool JogZ(float, float, float, int) override { return true; }
+    bool Home(float speed) override;
+    bool SetUserOrigin(int frame) override;
+    bool ClearUserOrigin() override;
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
+    bool StartContinuousJog(char axis, float direction, float speed) override;
+    bool StopContinuousJog() override;
+    bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed, float powerPercent,
+                        bool laserStaysOn, bool wait) override;
+    // How long a framing move may take before the next corner; tests shorten it.
+    void setFrameCornerWaitMs(int ms) { frameCornerWaitMs = ms; }
+
+    // --- job sending ---
+    int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) override;
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
+    int transferJob(QByteArray job, bool machineFileForm, bool upload, const QString& proposedName = {});
+
+    // --- controller files ---
+    bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString& name) override;
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString& name) override;
+    bool DeleteAllFiles() override;
+    QMap<QString, int> GetStepsSettingIds() override;
+
 protected:
+    static constexpr int kSettleMs = 150;
+    static constexpr int kRecordLength = 9; // D7 01 hi lo and five 7-bit groups
+    // Datagram replies begin with it; stream replies carry none.
+    static constexpr int kAcknowledgementLength = 4;
+
+    bool connectedTransport() const;
+    // Reads (x, y) and, when asked, z and u; true when the last asked record came.
+    bool readPositions(float& x, float& y, float* z, float* u);
+    // The key a machine file was masked with: its first byte unmasks to D8.
+    quint8 machineFileKey(const QByteArray& job) const;
+    int chooseUploadName(const QString& proposed, QByteArray& name);
+    int sendJobPackets(const QByteArray& job);
+    bool waitUntilIdle();
+    bool trocenFileCommand(quint8 command, int index, bool twice = false);
+    bool listFileNames(QList<ControllerFileEntry>& files);
+    void takeBatchNames(const QByteArray& reply, int first, int batch, QList<ControllerFileEntry>& files) const;
+
+    int frameCornerWaitMs = 10000;
     // A masked packet of register reads.
     QByteArray registerQuery(const QList<quint16>& registers) const;
 

@@ -1,4 +1,4 @@
-#include "CoreGui/laser/transport/FakeUsbBackends.h"
+#include "FakeUsbBackends.h"
 #include "DspTestDrivers.h"
 
 #include "device/UserDevice.h"
