@@ -60,6 +60,11 @@ public:
     bool Connect() override;
     QString GetFileTypeName() override { return QStringLiteral("OUT file"); }
 
+    // --- job data ---
+    QStringList GetJobFileExtensions() override;
+    // The job data; a machine file is masked whole with the key.
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
+
     // --- small commands (the lock is the caller's) ---
     bool sendOpcode(quint8 opcode);
     bool sendCommandWord(quint16 command);
@@ -105,6 +110,8 @@ public:
 
 protected:
     static constexpr int kSettleMs = 150;
+
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY, QByteArray& out);
     static constexpr int kRecordLength = 9; // D4 01 hi lo and five 7-bit groups
 
     bool sendMoveSpeed(float speed);

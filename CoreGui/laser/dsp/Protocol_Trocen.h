@@ -61,10 +61,15 @@ public:
     QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
     quint8 currentKey() const { return key; }
     QString GetFileTypeName() override { return QStringLiteral("UD5 file"); }
+    QStringList GetJobFileExtensions() override;
+    // The job data; a machine file is masked whole with the key.
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
 
     // --- register queries (the lock is taken inside) ---
     // The work area (mm) into the reported travel; true when the height came.
     bool readWorkArea();
+    // The device discovery reads the work area after connecting.
+    void queryDevice() override { readWorkArea(); }
     // Whether register 0x076D marks new firmware (0xAAAA); false when unanswered.
     bool queryNewFirmware(bool& isNew);
     // 0 is idle; bit 0 set means a job runs.
@@ -120,6 +125,9 @@ protected:
     // Datagram replies begin with it; stream replies carry none.
     static constexpr int kAcknowledgementLength = 4;
 
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY, QByteArray& out);
+    void WritePreviewImages(CutBuilder& cuts, QByteArray& out);
+    void WriteLayerTable(CutBuilder& cuts, QByteArray& out);
     bool connectedTransport() const;
     // Reads (x, y) and, when asked, z and u; true when the last asked record came.
     bool readPositions(float& x, float& y, float* z, float* u);

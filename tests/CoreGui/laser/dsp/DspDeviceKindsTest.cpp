@@ -35,7 +35,7 @@ TEST(DspDeviceKinds, AMissingNetworkTimeoutIsWrittenBackAndAPresentOneKept)
     };
     const Case cases[] = {
         {"Ruida", [] { return std::make_unique<Protocol_Ruida>(); }, 5000},
-        {"Trocen", [] { return std::make_unique<TestTrocenDriver>(); }, 6000},
+        {"Trocen", [] { return std::make_unique<Protocol_Trocen>(); }, 6000},
     };
     for (const Case& c : cases) {
         UserDevice record;
@@ -68,8 +68,8 @@ TEST(DspDeviceKinds, EachDriverSetsUpItsSerialAndUsbTransports)
         QList<quint32> allowed;
     };
     Protocol_Ruida ruida;
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     const Case cases[] = {
         {"Ruida, no port yet", &ruida, {}, 115200, ids({{0x6001, 0x0403}, {0xA4A7, 0x0525}})},
         {"Ruida, the user's port", &ruida, "/dev/ttyUSB1", 115200, {}},
@@ -127,8 +127,8 @@ TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
     setUpRuidaKind(ruida);
     Protocol_Ruida zhiYuan;
     setUpZhiYuanKind(zhiYuan);
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     quint16 local = 0, controller = 0, tcp = 0;
     ASSERT_TRUE(ruida.GetUDPPorts(local, controller));
     EXPECT_EQ(std::pair(local, controller), std::pair(quint16(40200), quint16(50200)));
@@ -163,8 +163,8 @@ TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
 TEST(DspDeviceKinds, CapabilityAnswers)
 {
     Protocol_Ruida ruida;
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     struct Row {
         const char* query;
         std::function<bool(Protocol&)> ask;

@@ -8,13 +8,13 @@
 
 TEST(XorDspChannel, MasksEveryByteWithTheKeyAndStreamLinksLeaveOutTheHeader)
 {
-    TestTrocenDriver trocen;
+    Protocol_Trocen trocen;
     QByteArray packet = plainBytes("0000 0001 d7000400");
     trocen.applyKey(packet);
     EXPECT_EQ(packet.toHex(' '), "7d 7d 7d 7c aa 7d 79 7d") << "datagram form";
     EXPECT_EQ(packet.mid(2).toHex(' '), "7d 7c aa 7d 79 7d") << "stream (USB) form";
 
-    TestTopwisdomDriver topwisdom;
+    Protocol_Topwisdom topwisdom;
     QByteArray header = plainBytes("ffff d4000026");
     topwisdom.applyKey(header);
     EXPECT_EQ(header.toHex(' '), "63 63 b7 63 63 45") << "the header bytes are set to 00 first";
@@ -49,7 +49,7 @@ TEST(XorDspChannel, ReplyWalkDecodesTheWantedRecordsWhereverTheyStand)
 
 TEST(XorDspChannel, TrocenExchangeOverUdpReadsTheMaskedReplyAfterItsAcknowledgement)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     QByteArray packet = plainBytes("0000 0001 d7000026 d7000036");
     run.driver.applyKey(packet);
     QByteArray reply;
@@ -63,7 +63,7 @@ TEST(XorDspChannel, TrocenExchangeOverUdpReadsTheMaskedReplyAfterItsAcknowledgem
 
 TEST(XorDspChannel, AControllerOfAnotherKeyStaysSilentAndTheExchangeFails)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     run.fake.setKey(0x7A);
     QByteArray packet = plainBytes("0000 0001 d7000400");
     run.driver.applyKey(packet);
@@ -75,7 +75,7 @@ TEST(XorDspChannel, AControllerOfAnotherKeyStaysSilentAndTheExchangeFails)
 
 TEST(XorDspChannel, TopwisdomExchangeOverUdpWantsTheAcknowledgementOfItsFirstCommand)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     QByteArray packet = plainBytes("0000 d4000026 d4000036");
     run.driver.applyKey(packet);
     QByteArray reply;
@@ -93,7 +93,7 @@ TEST(XorDspChannel, TopwisdomExchangeOverUdpWantsTheAcknowledgementOfItsFirstCom
 
 TEST(XorDspChannel, TrocenRegisterQueriesReadTheWorkAreaFirmwareAndStatus)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     ASSERT_TRUE(run.driver.readWorkArea());
     EXPECT_FLOAT_EQ(run.driver.bedWidth(), 600.0f);
     EXPECT_FLOAT_EQ(run.driver.bedHeight(), 400.0f);
@@ -120,7 +120,7 @@ TEST(XorDspChannel, TrocenRegisterQueriesReadTheWorkAreaFirmwareAndStatus)
 
 TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCallersValue)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     struct Case {
         qint32 value;
         bool result;
@@ -141,7 +141,7 @@ TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCa
 
 TEST(XorDspChannel, TopwisdomConnectFindsTheControllerAndReadsItsWorkArea)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     ASSERT_TRUE(run.driver.Connect());
     EXPECT_TRUE(run.driver.IsReady());
     EXPECT_FALSE(run.driver.keyProbePending());
@@ -152,7 +152,7 @@ TEST(XorDspChannel, TopwisdomConnectFindsTheControllerAndReadsItsWorkArea)
 
 TEST(XorDspChannel, ASilentTopwisdomFailsAfterOneAttemptWithTheKeyBackAtItsFirst)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     run.fake.setSilent(true);
     EXPECT_FALSE(run.driver.Connect());
     EXPECT_FALSE(run.driver.IsReady());
@@ -163,7 +163,7 @@ TEST(XorDspChannel, ASilentTopwisdomFailsAfterOneAttemptWithTheKeyBackAtItsFirst
 
 TEST(XorDspChannel, ALightObjectControllerIsFoundWithTheSecondKeyWhichThenMasksEveryPacket)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     run.fake.setKey(0x7A);
     ASSERT_TRUE(run.driver.Connect());
     EXPECT_TRUE(run.driver.IsReady());
@@ -184,7 +184,7 @@ TEST(XorDspChannel, ALightObjectControllerIsFoundWithTheSecondKeyWhichThenMasksE
 
 TEST(XorDspChannel, AConfirmedTrocenKeyIsTriedTwiceAndTheFullPositionQueryDecides)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     ASSERT_TRUE(run.driver.Connect());
     ASSERT_FALSE(run.driver.keyProbePending());
     run.fake.clearRecord();
@@ -200,7 +200,7 @@ TEST(XorDspChannel, AConfirmedTrocenKeyIsTriedTwiceAndTheFullPositionQueryDecide
 
 TEST(XorDspChannel, BothTrocenCandidatesFailingLeaveTheFirstKey)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     run.fake.setKey(0x11);
     EXPECT_FALSE(run.driver.Connect());
     EXPECT_FALSE(run.driver.IsReady());
@@ -219,7 +219,7 @@ TEST(XorDspChannel, OverUsbTheHeaderStaysOffAndTheRecordsComeWithoutAcknowledgem
     record->devices = {UsbDeviceEntry{0, 1, 2, 0x1FC9, 0x0085}};
     record->device = fake.usbDevice();
     Connection_LibUSB transport(std::make_unique<FakeUsbBackend>(record));
-    TestTrocenDriver driver;
+    Protocol_Trocen driver;
     driver.LoadConnectionSettings(&transport);
     EXPECT_EQ(driver.replyOffset(), 0);
     ConnectionLock lock(&transport, 1000, 0);

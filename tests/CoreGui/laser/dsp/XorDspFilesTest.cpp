@@ -9,8 +9,8 @@ namespace {
 
 using Personality = FakeXorDspController::Personality;
 using StoredFile = FakeXorDspController::StoredFile;
-using TopwisdomRun = XorDspOverUdp<TestTopwisdomDriver>;
-using TrocenRun = XorDspOverUdp<TestTrocenDriver>;
+using TopwisdomRun = XorDspOverUdp<Protocol_Topwisdom>;
+using TrocenRun = XorDspOverUdp<Protocol_Trocen>;
 
 QList<QByteArray> commandsStarting(const FakeXorDspController& fake, const char* prefix)
 {
@@ -142,9 +142,9 @@ TEST(XorDspFiles, TopwisdomDeletesAllByDeletingTheFirstFileUntilNoneIsLeft)
 
 TEST(XorDspFiles, AxisStepRegistersAreTheControllersResolutionSettings)
 {
-    TestTopwisdomDriver topwisdom;
+    Protocol_Topwisdom topwisdom;
     EXPECT_EQ(topwisdom.GetStepsSettingIds(),
               (QMap<QString, int>{{"U", 0x51}, {"V", 0x61}, {"X", 0x21}, {"Y", 0x31}, {"Z", 0x41}}));
-    TestTrocenDriver trocen;
+    Protocol_Trocen trocen;
     EXPECT_EQ(trocen.GetStepsSettingIds(), (QMap<QString, int>{{"U", 0x51}, {"X", 0x21}, {"Y", 0x31}, {"Z", 0x41}}));
 }

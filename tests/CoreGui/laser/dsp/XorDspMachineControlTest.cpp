@@ -12,8 +12,8 @@
 namespace {
 
 using Personality = FakeXorDspController::Personality;
-using TopwisdomRun = XorDspOverUdp<TestTopwisdomDriver>;
-using TrocenRun = XorDspOverUdp<TestTrocenDriver>;
+using TopwisdomRun = XorDspOverUdp<Protocol_Topwisdom>;
+using TrocenRun = XorDspOverUdp<Protocol_Trocen>;
 
 QByteArray withPacked(const char* opcode, std::initializer_list<qint32> values, bool isSigned)
 {
@@ -99,7 +99,7 @@ TEST(XorDspMachineControl, ContinuousJogWordsFollowTheDirectionMirrorAndAxis)
         const char* stop = c.personality == Personality::Trocen ? "d854" : c.axis == 'X' ? "d160" : c.axis == 'Y' ? "d161" : "d163";
         EXPECT_EQ(fake->commands().last().toHex(), stop);
     }
-    TestTrocenDriver trocen;
+    Protocol_Trocen trocen;
     EXPECT_FALSE(trocen.SupportsContinuousJog());
     EXPECT_FALSE(trocen.StartContinuousJog('A', 1.0f, 10.0f)) << "no link, and no A axis either";
 }

@@ -47,8 +47,8 @@ struct XorDspSend : XorDspOverUdp<Driver> {
     DriverAnswers answers;
 };
 
-using TrocenSend = XorDspSend<TestTrocenDriver>;
-using TopwisdomSend = XorDspSend<TestTopwisdomDriver>;
+using TrocenSend = XorDspSend<Protocol_Trocen>;
+using TopwisdomSend = XorDspSend<Protocol_Topwisdom>;
 
 } // namespace
 
