@@ -28,9 +28,16 @@ bool dspAcknowledgementHolds(const QByteArray& reply, const QByteArray& maskedPa
 QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, quint8 opcode,
                                           const QList<quint16>& wanted);
 
-// The work area registers both families keep, in µm.
+// The registers both families keep, in µm: the work area, the head
+// position (U is published as the A axis) and the user origin.
 inline constexpr quint16 kDspWidthRegister = 0x0026;
 inline constexpr quint16 kDspHeightRegister = 0x0036;
+inline constexpr quint16 kDspHeadXRegister = 0x0421;
+inline constexpr quint16 kDspHeadYRegister = 0x0431;
+inline constexpr quint16 kDspHeadZRegister = 0x0441;
+inline constexpr quint16 kDspHeadURegister = 0x0451;
+inline constexpr quint16 kDspUserOriginXRegister = 0x0422;
+inline constexpr quint16 kDspUserOriginYRegister = 0x0432;
 
 // A reply expected this long or longer takes whatever arrives until the time-out.
 inline constexpr int kDspOpenEndedReplyLength = 4092;

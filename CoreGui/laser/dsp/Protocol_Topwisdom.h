@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/dsp/Protocol_DSP.h"
+#include "laser/dsp/XorDspJobWalk.h"
 
 #include <QList>
 #include <QMap>
@@ -111,7 +112,7 @@ public:
 protected:
     static constexpr int kSettleMs = 150;
 
-    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY, QByteArray& out);
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin, QByteArray& out);
     static constexpr int kRecordLength = 9; // D4 01 hi lo and five 7-bit groups
 
     bool sendMoveSpeed(float speed);
@@ -119,6 +120,8 @@ protected:
     QMap<quint16, qint32> queryRegisters(const QList<quint16>& registers, bool& answered);
     bool fileCommand(quint8 command, int index, bool twice = false);
     bool readRunningTime(int index, qint64& ms);
+    // Runs `operation` on the file of that name; false when none has it.
+    bool onFileNamed(const QString& name, bool (Protocol_Topwisdom::*operation)(int));
 
     char continuousJogStopWord = 0; // the stop of the press-and-hold jog last started
     bool keyProbe = true; // the key is not known: the next Connect searches it

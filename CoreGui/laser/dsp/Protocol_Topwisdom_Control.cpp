@@ -6,6 +6,8 @@
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
 #include "laser/dsp/DspFrameTrace.h"
+#include "laser/dsp/RuidaJobStream.h"
+#include "laser/dsp/DspKeyedPacket.h"
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/ConnectionLock.h"
 #include "machinehead/ToolPosition.h"
@@ -17,23 +19,12 @@ namespace {
 
 // A move is answered by its own 11 bytes: 85 and the two coordinates.
 constexpr int kMoveReplyLength = 11;
-constexpr quint16 kHeadX = 0x0421;
-constexpr quint16 kHeadY = 0x0431;
-constexpr quint16 kHeadZ = 0x0441;
-constexpr quint16 kHeadU = 0x0451;
-constexpr quint16 kOriginX = 0x0422;
-constexpr quint16 kOriginY = 0x0432;
-
-qint32 toMicrometres(float mm)
-{
-    return qint32(std::lround(double(mm) * 1000.0));
-}
 
 // The speed of the following moves, with every power at 0.
 QByteArray moveSpeedSetUp(float speed)
 {
     QByteArray bytes("\xC5\x02", 2);
-    appendPacked32Signed(bytes, toMicrometres(speed));
+    appendPacked32Signed(bytes, ruida::micrometres(speed));
     bytes.append(QByteArray::fromHex("c0010000 c0020000 c0080000 c0030000"));
     return bytes;
 }
@@ -102,14 +93,14 @@ bool Protocol_Topwisdom::GetPositionXY(float* x, float* y)
 {
     ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
     bool answered = false;
-    const QMap<quint16, qint32> found = queryRegisters({kHeadX, kHeadY}, answered);
+    const QMap<quint16, qint32> found = queryRegisters({kDspHeadXRegister, kDspHeadYRegister}, answered);
     if (!answered)
         return false;
     ToolPosition head;
-    if (found.contains(kHeadX))
-        head.set(ToolPosition::X, float(found.value(kHeadX)) / 1000.0f);
-    if (found.contains(kHeadY))
-        head.set(ToolPosition::Y, float(found.value(kHeadY)) / 1000.0f);
+    if (found.contains(kDspHeadXRegister))
+        head.set(ToolPosition::X, float(found.value(kDspHeadXRegister)) / 1000.0f);
+    if (found.contains(kDspHeadYRegister))
+        head.set(ToolPosition::Y, float(found.value(kDspHeadYRegister)) / 1000.0f);
     headState().updateFromStatus(head, this);
     if (x && head.has(ToolPosition::X))
         *x = head.value(ToolPosition::X);
@@ -122,12 +113,15 @@ bool Protocol_Topwisdom::GetPosition(float* x, float* y, float* z, float* a)
 {
     ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
     bool answered = false;
-    const QMap<quint16, qint32> found = queryRegisters({kHeadX, kHeadY, kHeadZ, kHeadU}, answered);
+    const QMap<quint16, qint32> found =
+        queryRegisters({kDspHeadXRegister, kDspHeadYRegister, kDspHeadZRegister, kDspHeadURegister}, answered);
     if (!answered)
         return false;
     ToolPosition head;
-    const std::pair<quint16, int> axes[] = {
-        {kHeadX, ToolPosition::X}, {kHeadY, ToolPosition::Y}, {kHeadZ, ToolPosition::Z}, {kHeadU, ToolPosition::A}};
+    const std::pair<quint16, int> axes[] = {{kDspHeadXRegister, ToolPosition::X},
+                                            {kDspHeadYRegister, ToolPosition::Y},
+                                            {kDspHeadZRegister, ToolPosition::Z},
+                                            {kDspHeadURegister, ToolPosition::A}};
     float* outputs[] = {x, y, z, a};
     for (int i = 0; i < 4; ++i) {
         if (!found.contains(axes[i].first))
@@ -144,13 +138,13 @@ bool Protocol_Topwisdom::GetUserOrigin(float xy[2])
 {
     ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
     bool answered = false;
-    const QMap<quint16, qint32> found = queryRegisters({kOriginX, kOriginY}, answered);
+    const QMap<quint16, qint32> found = queryRegisters({kDspUserOriginXRegister, kDspUserOriginYRegister}, answered);
     if (!answered)
         return false;
-    if (found.contains(kOriginX))
-        xy[0] = float(found.value(kOriginX)) / 1000.0f;
-    if (found.contains(kOriginY))
-        xy[1] = float(found.value(kOriginY)) / 1000.0f;
+    if (found.contains(kDspUserOriginXRegister))
+        xy[0] = float(found.value(kDspUserOriginXRegister)) / 1000.0f;
+    if (found.contains(kDspUserOriginYRegister))
+        xy[1] = float(found.value(kDspUserOriginYRegister)) / 1000.0f;
     return true;
 }
 
@@ -164,7 +158,8 @@ bool Protocol_Topwisdom::JogXY(float x, float y, float speed, float, int coordin
         x += px;
         y += py;
     }
-    QByteArray packet = QByteArray(2, '\0') + moveSpeedSetUp(speed) + moveCommand(toMicrometres(x), toMicrometres(y));
+    QByteArray packet =
+        QByteArray(2, '\0') + moveSpeedSetUp(speed) + moveCommand(ruida::micrometres(x), ruida::micrometres(y));
     applyKey(packet);
     QByteArray reply;
     return exchange(packet, reply, kMoveReplyLength);
@@ -254,7 +249,7 @@ bool Protocol_Topwisdom::ShowTightFrame(const QList<Point2>& outline, const JobS
     float px = 0.0f, py = 0.0f;
     if (!GetPositionXY(&px, &py))
         return false;
-    const qint32 startX = toMicrometres(px), startY = toMicrometres(py);
+    const qint32 startX = ruida::micrometres(px), startY = ruida::micrometres(py);
     const Point2 origin(job.originX, job.originY);
     Point2 offset;
     if (job.originMode == JobSettings::CurrentPosition) {
@@ -268,7 +263,7 @@ bool Protocol_Topwisdom::ShowTightFrame(const QList<Point2>& outline, const JobS
     if (!sendMoveSpeed(speed))
         return false;
     for (const Point2& point : frameTrace(outline, offset, Point2(px, py))) {
-        if (!frameMoveTo(toMicrometres(point.x), toMicrometres(point.y)))
+        if (!frameMoveTo(ruida::micrometres(point.x), ruida::micrometres(point.y)))
             return false;
     }
     return frameMoveTo(startX, startY);

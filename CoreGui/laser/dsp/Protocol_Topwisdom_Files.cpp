@@ -151,7 +151,7 @@ bool Protocol_Topwisdom::findFileIndex(const QByteArray& wanted, int& index)
 }
 
 // By name: names go into controller commands, so only printable ASCII ones.
-bool Protocol_Topwisdom::RunFileByName(const QString& name)
+bool Protocol_Topwisdom::onFileNamed(const QString& name, bool (Protocol_Topwisdom::*operation)(int))
 {
     if (!isPrintableAsciiName(name)) {
         reportMessage(MsgError, printableAsciiNameRefusal(name));
@@ -161,20 +161,17 @@ bool Protocol_Topwisdom::RunFileByName(const QString& name)
     int index = -1;
     findFileIndex(name.toLatin1(), index);
     closeProgress();
-    return index >= 0 && RunFile(index);
+    return index >= 0 && (this->*operation)(index);
+}
+
+bool Protocol_Topwisdom::RunFileByName(const QString& name)
+{
+    return onFileNamed(name, &Protocol_Topwisdom::RunFile);
 }
 
 bool Protocol_Topwisdom::DeleteFileByName(const QString& name)
 {
-    if (!isPrintableAsciiName(name)) {
-        reportMessage(MsgError, printableAsciiNameRefusal(name));
-        return false;
-    }
-    ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
-    int index = -1;
-    findFileIndex(name.toLatin1(), index);
-    closeProgress();
-    return index >= 0 && DeleteFile(index);
+    return onFileNamed(name, &Protocol_Topwisdom::DeleteFile);
 }
 
 // Deletes the first file until none is left; a first file that survives its

@@ -72,16 +72,12 @@ QStringList Protocol_Topwisdom::GetJobFileExtensions()
 bool Protocol_Topwisdom::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile)
 {
     LoadDeviceSettings();
-    float originX = job.originX, originY = job.originY;
-    if (const UserDevice* record = device.load(); record && record->EnableProcessOffset) {
-        originX -= record->ProcessOffsetX;
-        originY -= record->ProcessOffsetY;
-    }
+    const XorDspJobOrigin origin = xorDspJobOrigin(job, device.load());
     const qsizetype start = out.size();
     out.append(QByteArray::fromHex("e20000000000e201")).append("Corvanex").append('\0');
     out.append(QByteArray::fromHex("c50000"));
-    WriteJobHeader(cuts, job, originX, originY, out);
-    TopwisdomJobWalk body(out, originX, originY, true);
+    WriteJobHeader(cuts, job, origin, out);
+    TopwisdomJobWalk body(out, origin.x, origin.y, true);
     body.walk(cuts, job);
     out.append(QByteArray::fromHex("e000d0"));
 
@@ -104,17 +100,10 @@ bool Protocol_Topwisdom::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteA
 
 // The job's size and bounds (a job without paths has none: zeros), the
 // origin mode, the mirroring and the anchor.
-void Protocol_Topwisdom::WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY,
+void Protocol_Topwisdom::WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin,
                                         QByteArray& out)
 {
-    Rect2 bounds;
-    if (!cuts.output.isEmpty()) {
-        bounds = cuts.bounds();
-        bounds.x -= originX;
-        bounds.y -= originY;
-    }
-    const qint32 x0 = ruida::micrometres(bounds.x), y0 = ruida::micrometres(bounds.y);
-    const qint32 w = ruida::micrometres(bounds.w), h = ruida::micrometres(bounds.h);
+    const auto [x0, y0, w, h] = xorDspJobBounds(cuts, origin);
     const qint32 wm = job.mirrorX ? -w : w, hm = job.mirrorY ? -h : h;
     RuidaJobStream stream(out);
     stream.put({0xE3, 0x01, 0x00, 0x02}).signed32(-wm);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/dsp/Protocol_DSP.h"
+#include "laser/dsp/XorDspJobWalk.h"
 
 #include <QList>
 #include <QMap>
@@ -125,7 +126,7 @@ protected:
     // Datagram replies begin with it; stream replies carry none.
     static constexpr int kAcknowledgementLength = 4;
 
-    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY, QByteArray& out);
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin, QByteArray& out);
     void WritePreviewImages(CutBuilder& cuts, QByteArray& out);
     void WriteLayerTable(CutBuilder& cuts, QByteArray& out);
     bool connectedTransport() const;

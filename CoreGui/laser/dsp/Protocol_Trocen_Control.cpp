@@ -6,6 +6,8 @@
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
 #include "laser/dsp/DspFrameTrace.h"
+#include "laser/dsp/RuidaJobStream.h"
+#include "laser/dsp/DspKeyedPacket.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionLock.h"
 #include "machinehead/ToolPosition.h"
@@ -19,38 +21,27 @@
 
 namespace {
 
-constexpr quint16 kPositionX = 0x0421;
-constexpr quint16 kPositionY = 0x0431;
-constexpr quint16 kPositionZ = 0x0441;
-constexpr quint16 kPositionU = 0x0451;
-constexpr quint16 kUserOriginX = 0x0422;
-constexpr quint16 kUserOriginY = 0x0432;
 constexpr int kFramePollMs = 200;
-
-qint32 micrometres(float mm)
-{
-    return qint32(std::lround(double(mm) * 1000.0));
-}
 
 } // namespace
 
 bool Protocol_Trocen::readPositions(float& x, float& y, float* z, float* u)
 {
-    QList<quint16> registers{kPositionX, kPositionY};
+    QList<quint16> registers{kDspHeadXRegister, kDspHeadYRegister};
     if (z || u)
-        registers << kPositionZ << kPositionU;
+        registers << kDspHeadZRegister << kDspHeadURegister;
     QByteArray reply;
     if (!exchange(registerQuery(registers), reply, 4 + int(registers.size()) * kRecordLength))
         return false;
     const QMap<quint16, qint32> found = registerRecords(reply, registers);
-    if (found.contains(kPositionX))
-        x = float(found.value(kPositionX)) / 1000.0f;
-    if (found.contains(kPositionY))
-        y = float(found.value(kPositionY)) / 1000.0f;
-    if (z && found.contains(kPositionZ))
-        *z = float(found.value(kPositionZ)) / 1000.0f;
-    if (u && found.contains(kPositionU))
-        *u = float(found.value(kPositionU)) / 1000.0f;
+    if (found.contains(kDspHeadXRegister))
+        x = float(found.value(kDspHeadXRegister)) / 1000.0f;
+    if (found.contains(kDspHeadYRegister))
+        y = float(found.value(kDspHeadYRegister)) / 1000.0f;
+    if (z && found.contains(kDspHeadZRegister))
+        *z = float(found.value(kDspHeadZRegister)) / 1000.0f;
+    if (u && found.contains(kDspHeadURegister))
+        *u = float(found.value(kDspHeadURegister)) / 1000.0f;
     return found.contains(registers.last());
 }
 
@@ -102,14 +93,14 @@ bool Protocol_Trocen::GetUserOrigin(float xy[2])
     if (!connectedTransport())
         return false;
     QByteArray reply;
-    if (!exchange(registerQuery({kUserOriginX, kUserOriginY}), reply, 4 + 2 * kRecordLength))
+    if (!exchange(registerQuery({kDspUserOriginXRegister, kDspUserOriginYRegister}), reply, 4 + 2 * kRecordLength))
         return false;
-    const QMap<quint16, qint32> found = registerRecords(reply, {kUserOriginX, kUserOriginY});
-    if (found.contains(kUserOriginX))
-        xy[0] = float(found.value(kUserOriginX)) / 1000.0f;
-    if (!found.contains(kUserOriginY))
+    const QMap<quint16, qint32> found = registerRecords(reply, {kDspUserOriginXRegister, kDspUserOriginYRegister});
+    if (found.contains(kDspUserOriginXRegister))
+        xy[0] = float(found.value(kDspUserOriginXRegister)) / 1000.0f;
+    if (!found.contains(kDspUserOriginYRegister))
         return false;
-    xy[1] = float(found.value(kUserOriginY)) / 1000.0f;
+    xy[1] = float(found.value(kDspUserOriginYRegister)) / 1000.0f;
     return true;
 }
 
@@ -128,7 +119,7 @@ bool Protocol_Trocen::JogXY(float x, float y, float, float, int coordinateMode)
         x += px;
         y += py;
     }
-    return moveTo(micrometres(x), micrometres(y));
+    return moveTo(ruida::micrometres(x), ruida::micrometres(y));
 }
 
 bool Protocol_Trocen::Home(float speed)
@@ -218,7 +209,7 @@ bool Protocol_Trocen::ShowTightFrame(const QList<Point2>& outline, const JobSett
     float px = 0.0f, py = 0.0f;
     if (!connectedTransport() || !GetPositionXY(&px, &py))
         return false;
-    const qint32 startX = micrometres(px), startY = micrometres(py);
+    const qint32 startX = ruida::micrometres(px), startY = ruida::micrometres(py);
     int mode = job.originMode;
     if (mode == JobSettings::ControllerSetting)
         readOnOffRegister(mode);
@@ -235,7 +226,7 @@ bool Protocol_Trocen::ShowTightFrame(const QList<Point2>& outline, const JobSett
         offset = Point2(user[0], user[1]) - origin;
     }
     for (const Point2& point : frameTrace(outline, offset, Point2(px, py))) {
-        if (!moveTo(micrometres(point.x), micrometres(point.y)) || !waitUntilIdle())
+        if (!moveTo(ruida::micrometres(point.x), ruida::micrometres(point.y)) || !waitUntilIdle())
             return false;
     }
     return moveTo(startX, startY);

@@ -72,7 +72,8 @@ bool Protocol_Trocen::listFileNames(QList<ControllerFileEntry>& files)
 
 // Each name stands after E7 01 and its number; a number missing from the
 // reply repeats the name before it, so every entry keeps its file number.
-void Protocol_Trocen::takeBatchNames(const QByteArray& reply, int first, int batch, QList<ControllerFileEntry>& files) const
+void Protocol_Trocen::takeBatchNames(const QByteArray& reply, int first, int batch,
+                                     QList<ControllerFileEntry>& files) const
 {
     qsizetype at = replyHeaderOffset;
     QByteArray name;

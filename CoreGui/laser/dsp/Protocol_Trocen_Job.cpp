@@ -118,11 +118,7 @@ QStringList Protocol_Trocen::GetJobFileExtensions()
 bool Protocol_Trocen::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile)
 {
     LoadDeviceSettings();
-    float originX = job.originX, originY = job.originY;
-    if (const UserDevice* record = device.load(); record && record->EnableProcessOffset) {
-        originX -= record->ProcessOffsetX;
-        originY -= record->ProcessOffsetY;
-    }
+    const XorDspJobOrigin origin = xorDspJobOrigin(job, device.load());
     const qsizetype start = out.size();
     RuidaJobStream stream(out);
     stream.put({0xD8, 0x12, 0xD8, 0x00, 0xD4, 0x01, 0xE8, 0x05}).zeros(5);
@@ -133,9 +129,9 @@ bool Protocol_Trocen::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArra
     stream.put({0xE8, 0x06}).packed32(repeats).packed32(distance);
     stream.put({0xE8, 0x10}).packed32(delay);
     stream.put({0xE8, 0x16}).zeros(5);
-    WriteJobHeader(cuts, job, originX, originY, out);
+    WriteJobHeader(cuts, job, origin, out);
 
-    TrocenJobWalk body(out, originX, originY, Laser2Enabled);
+    TrocenJobWalk body(out, origin.x, origin.y, Laser2Enabled);
     body.walk(cuts, job);
     stream.put({0xE8, 0x00});
     QByteArray count;
@@ -159,20 +155,13 @@ bool Protocol_Trocen::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArra
 
 // The origin, the job's corners as the mirroring puts them, its size and
 // extent (a job without paths has none: zeros), and the anchor and mirror byte.
-void Protocol_Trocen::WriteJobHeader(CutBuilder& cuts, const JobSettings& job, float originX, float originY,
+void Protocol_Trocen::WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin,
                                      QByteArray& out)
 {
-    Rect2 bounds;
-    if (!cuts.output.isEmpty()) {
-        bounds = cuts.bounds();
-        bounds.x -= originX;
-        bounds.y -= originY;
-    }
-    const qint32 x0 = ruida::micrometres(bounds.x), y0 = ruida::micrometres(bounds.y);
-    const qint32 w = ruida::micrometres(bounds.w), h = ruida::micrometres(bounds.h);
+    const auto [x0, y0, w, h] = xorDspJobBounds(cuts, origin);
     const qint32 x1 = x0 + w, y1 = y0 + h;
     RuidaJobStream stream(out);
-    stream.put({0xE8, 0x09}).xy(ruida::micrometres(originX), ruida::micrometres(originY));
+    stream.put({0xE8, 0x09}).xy(ruida::micrometres(origin.x), ruida::micrometres(origin.y));
     stream.put({0xE8, 0x03}).xy(job.mirrorX ? x1 : x0, job.mirrorY ? y0 : y1);
     stream.put({0xE8, 0x07}).xy(job.mirrorX ? x0 : x1, job.mirrorY ? y1 : y0);
     stream.put({0xE8, 0x11}).xy(x0, y0).put({0xE8, 0x12}).xy(x1, y1);
@@ -244,7 +233,8 @@ void Protocol_Trocen::WriteLayerTable(CutBuilder& cuts, QByteArray& out)
             stream.put({0xDD, 0x04}).packed14(laser1 ? ruida::tenthsOfPercent(p.minPower) : 0);
             stream.put({0xDD, 0x05}).packed14(laser2 ? ruida::tenthsOfPercent(p.maxPower2) : 0);
             stream.put({0xDD, 0x06}).packed14(laser2 ? ruida::tenthsOfPercent(p.minPower2) : 0);
-            stream.put({0xDD, 0x13, 0x00, 0x00, 0xDD, 0x14, 0x00, 0x00, 0xDD, 0x15, 0x00, 0x00, 0xDD, 0x16, 0x00, 0x00});
+            for (const quint8 record : {0x13, 0x14, 0x15, 0x16})
+                stream.put({0xDD, record, 0x00, 0x00});
             if (grayscale)
                 stream.put({0xDD, 0x17, 0x00, 0x00});
             stream.put({0xDD, 0x7F});

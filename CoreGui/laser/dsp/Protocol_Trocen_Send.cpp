@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QtEndian>
 
 namespace {
 
@@ -87,11 +88,9 @@ int Protocol_Trocen::transferJob(QByteArray job, bool machineFileForm, bool uplo
     QByteArray namePacket = QByteArray::fromHex("00000001e702e801");
     namePacket.append(name).append('\0');
     const QByteArray padded = name.left(kTrocenNameLimit).leftJustified(kTrocenNameLimit, '\0');
-    for (int word = 0; word < 3; ++word) {
-        const qint32 value = qint32((quint32(quint8(padded[word * 4])) << 24) | (quint32(quint8(padded[word * 4 + 1])) << 16)
-                                    | (quint32(quint8(padded[word * 4 + 2])) << 8) | quint32(quint8(padded[word * 4 + 3])));
-        appendPacked32(namePacket, value);
-    }
+    // The name again, as three big-endian words.
+    for (int word = 0; word < 3; ++word)
+        appendPacked32(namePacket, qFromBigEndian<qint32>(padded.constData() + word * 4));
     applyKey(namePacket);
     QByteArray reply;
     if (!exchange(namePacket, reply, kAcknowledgementLength))

@@ -1,6 +1,7 @@
 #include "laser/dsp/XorDspJobWalk.h"
 
 #include "cutsettings/CutSetting.h"
+#include "device/UserDevice.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "shapes/path/PathShape.h"
@@ -16,6 +17,25 @@ constexpr qint32 kRelativeCutLimitUm = 8000;
 constexpr double kNoEnd = -1e20;
 
 } // namespace
+
+XorDspJobOrigin xorDspJobOrigin(const JobSettings& job, const UserDevice* device)
+{
+    XorDspJobOrigin origin{job.originX, job.originY};
+    if (device && device->EnableProcessOffset) {
+        origin.x -= device->ProcessOffsetX;
+        origin.y -= device->ProcessOffsetY;
+    }
+    return origin;
+}
+
+XorDspJobBounds xorDspJobBounds(CutBuilder& cuts, const XorDspJobOrigin& origin)
+{
+    if (cuts.output.isEmpty())
+        return {};
+    const Rect2 bounds = cuts.bounds();
+    return {ruida::micrometres(bounds.x - origin.x), ruida::micrometres(bounds.y - origin.y),
+            ruida::micrometres(bounds.w), ruida::micrometres(bounds.h)};
+}
 
 XorDspJobWalk::XorDspJobWalk(QByteArray& buffer, float originX, float originY, bool signedAbsoluteValues)
     : out(buffer), signedAbsolute(signedAbsoluteValues), originUmX(ruida::micrometres(originX)),

@@ -8,6 +8,23 @@ class CutBuilder;
 class CutSetting;
 class PathShape;
 struct JobSettings;
+struct UserDevice;
+
+// The job origin (mm), less the device's process offset when it is enabled.
+struct XorDspJobOrigin {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+XorDspJobOrigin xorDspJobOrigin(const JobSettings& job, const UserDevice* device);
+
+// The job's bounds in µm relative to the origin; zeros for a job without paths.
+struct XorDspJobBounds {
+    qint32 x0 = 0;
+    qint32 y0 = 0;
+    qint32 w = 0;
+    qint32 h = 0;
+};
+XorDspJobBounds xorDspJobBounds(CutBuilder& cuts, const XorDspJobOrigin& origin);
 
 // The walk the TopWisdom and Trocen job bodies share: over the output paths,
 // their passes and primitives, with a layer block wherever the layer, the

@@ -234,3 +234,20 @@ TEST(RuidaModels, TheModelNumberDecidesLasersClassesAndRotary)
     EXPECT_EQ(names.last(), "RDV6332M");
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
+
+// The window asks by model: high air on 6, 7 and 20, the cloud controller's
+// material-thickness warning on 14; other drivers have no Ruida model.
+TEST(DspDeviceKinds, TheRuidaModelReachesTheWindowOnlyFromARuidaDriver)
+{
+    Protocol_Ruida ruida;
+    setUpRuidaKind(ruida);
+    ruida.setModelNumber(int(RuidaModel::RDC6640_YCloud));
+    EXPECT_EQ(ruidaModelNumber(&ruida), 14);
+    EXPECT_TRUE(ruidaIsGweikeCloud(&ruida));
+    EXPECT_FALSE(ruidaHasHighAir(&ruida));
+    ruida.setModelNumber(int(RuidaModel::RDC644XG_Korun));
+    EXPECT_TRUE(ruidaHasHighAir(&ruida));
+    Protocol_Trocen trocen;
+    EXPECT_EQ(ruidaModelNumber(&trocen), -1);
+    EXPECT_FALSE(ruidaIsGweikeCloud(nullptr));
+}
