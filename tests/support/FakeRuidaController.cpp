@@ -69,9 +69,9 @@ public:
             ::close(ptyFd);
     }
 
-    quint16 listenUdp()
+    quint16 listenUdp(quint16 port)
     {
-        if (!udp.bind(QHostAddress::LocalHost, 0) || !stray.bind(QHostAddress::LocalHost, 0))
+        if (!udp.bind(QHostAddress::LocalHost, port) || !stray.bind(QHostAddress::LocalHost, 0))
             return 0;
         connect(&udp, &QUdpSocket::readyRead, this, [this] {
             while (udp.hasPendingDatagrams())
@@ -470,10 +470,10 @@ FakeRuidaController::~FakeRuidaController()
     thread.wait();
 }
 
-quint16 FakeRuidaController::listenUdp()
+quint16 FakeRuidaController::listenUdp(quint16 wanted)
 {
     quint16 port = 0;
-    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenUdp(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenUdp(wanted); }, Qt::BlockingQueuedConnection);
     return port;
 }
 
