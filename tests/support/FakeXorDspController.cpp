@@ -1,13 +1,13 @@
 #include "FakeXorDspController.h"
 
+#include "PtyPeerFd.h"
+
 #include "laser/dsp/DspValueEncoding.h"
 
 #include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QUdpSocket>
 
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -38,17 +38,6 @@ quint16 bigEndian16(const QByteArray& bytes, qsizetype at)
 int packed14(const QByteArray& bytes, qsizetype at)
 {
     return (quint8(bytes[at]) & 0x7F) << 7 | (quint8(bytes[at + 1]) & 0x7F);
-}
-
-void writeWholeToPty(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            return;
-        done += n;
-    }
 }
 
 } // namespace
@@ -110,14 +99,9 @@ public:
 
     bool openPty(const QString& path)
     {
-        ptyFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ptyFd = openRawPtyPeer(path);
         if (ptyFd < 0)
             return false;
-        termios mode{};
-        if (tcgetattr(ptyFd, &mode) == 0) {
-            cfmakeraw(&mode);
-            tcsetattr(ptyFd, TCSANOW, &mode);
-        }
         notifier = std::make_unique<QSocketNotifier>(ptyFd, QSocketNotifier::Read);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this] { takePty(); });
         return true;
@@ -167,7 +151,7 @@ private:
             if (owner.kind == FakeXorDspController::Personality::Trocen)
                 reply = masked(reply, owner.key);
         }
-        writeWholeToPty(ptyFd, reply);
+        writeAllToPty(ptyFd, reply);
     }
 
     FakeXorDspController& owner;

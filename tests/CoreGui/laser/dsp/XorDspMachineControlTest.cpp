@@ -143,27 +143,28 @@ TEST(XorDspMachineControl, ClearingTheUserOriginMovesHomeAndSetsItThere)
 
 TEST(XorDspMachineControl, TheFrameStartsAtTheNearestCornerAndReturnsToTheStart)
 {
-    {
-        TopwisdomRun run(Personality::Topwisdom);
-        run.fake.setRegister(FakeXorDspController::kHeadX, 21000);
-        run.fake.setRegister(FakeXorDspController::kHeadY, 9000);
-        ASSERT_TRUE(run.driver.ShowTightFrame(kSquare, absoluteJob(), 50.0f, 0.0f, false, false));
+    // Corners 2, 3, 4, 1, 2, then back to the head at (21, 9).
+    const auto expectedMoves = [](const char* opcode, bool isSigned) {
         QList<QByteArray> expected;
         for (const auto& [x, y] : {std::pair{20000, 10000}, {20000, 20000}, {10000, 20000}, {10000, 10000},
                                    {20000, 10000}, {21000, 9000}})
-            expected << withPacked("85", {x, y}, true);
-        EXPECT_EQ(commandsStarting(run.fake, plainBytes("85")), expected);
-        EXPECT_EQ(commandsStarting(run.fake, plainBytes("c502")).size(), 1) << "the speed once";
-    }
-    TrocenRun run(Personality::Trocen);
-    run.fake.setRegister(FakeXorDspController::kHeadX, 21000);
-    run.fake.setRegister(FakeXorDspController::kHeadY, 9000);
-    ASSERT_TRUE(run.driver.ShowTightFrame(kSquare, absoluteJob(), 50.0f, 0.0f, false, false));
-    QList<QByteArray> expected;
-    for (const auto& [x, y] : {std::pair{20000, 10000}, {20000, 20000}, {10000, 20000}, {10000, 10000},
-                               {20000, 10000}, {21000, 9000}})
-        expected << withPacked("d872", {x, y}, false);
-    EXPECT_EQ(commandsStarting(run.fake, plainBytes("d872")), expected);
+            expected << withPacked(opcode, {x, y}, isSigned);
+        return expected;
+    };
+    const auto placeHead = [](FakeXorDspController& fake) {
+        fake.setRegister(FakeXorDspController::kHeadX, 21000);
+        fake.setRegister(FakeXorDspController::kHeadY, 9000);
+    };
+    TopwisdomRun topwisdom(Personality::Topwisdom);
+    placeHead(topwisdom.fake);
+    ASSERT_TRUE(topwisdom.driver.ShowTightFrame(kSquare, absoluteJob(), 50.0f, 0.0f, false, false));
+    EXPECT_EQ(commandsStarting(topwisdom.fake, plainBytes("85")), expectedMoves("85", true));
+    EXPECT_EQ(commandsStarting(topwisdom.fake, plainBytes("c502")).size(), 1) << "the speed once";
+
+    TrocenRun trocen(Personality::Trocen);
+    placeHead(trocen.fake);
+    ASSERT_TRUE(trocen.driver.ShowTightFrame(kSquare, absoluteJob(), 50.0f, 0.0f, false, false));
+    EXPECT_EQ(commandsStarting(trocen.fake, plainBytes("d872")), expectedMoves("d872", false));
 }
 
 // The origin-mode field of 0x0579 (bits 1 and 2 of its last group): 0 the
