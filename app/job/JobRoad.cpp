@@ -21,6 +21,7 @@
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortList.h"
@@ -329,7 +330,17 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
         if (driver.SupportsMaterialHeight())
             z += float(ui.materialHeight->value()) / unit;
     }
-    return z + float(deviceNumber(device, "CalibrationZOffset", 0.0));
+    z += float(deviceNumber(device, "CalibrationZOffset", 0.0));
+    // This controller starts the head at the material thickness: near zero it
+    // runs into the material.
+    if (ruidaIsGweikeCloud(&driver) && z < 0.1f &&
+        !showWarningMessage(tr("Material Thickness set near zero"),
+                            tr("You are using a GWeike Cloud controller, and have your material thickness set very "
+                               "close to zero.\nIf this is incorrect, it could cause your laser head to impact the "
+                               "material. Do you want to continue?"),
+                            true, true, context.dialogParent()))
+        return std::nullopt;
+    return z;
 }
 
 void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const
