@@ -1,5 +1,6 @@
 // The File menu's commands that write what the window shows: Export and the
-// saving of single bitmaps (a processed image, the camera background).
+// saving of the processed image of a bitmap. (Save Background Capture waits
+// for the cameras that make a capture: saveBackgroundCapture does its work.)
 #include "commands/Commands.h"
 
 #include "canvas/SelectionSummary.h"
@@ -17,14 +18,6 @@
 namespace {
 
 using C = const AppContext&;
-
-// No camera gives the canvas a background capture yet, so there is nothing
-// to save: the command stays disabled (saveBackgroundCapture does the work
-// once a capture exists).
-bool backgroundCaptureShown(C)
-{
-    return false;
-}
 
 bool oneBitmapSelected(C c)
 {
@@ -57,6 +50,5 @@ QList<CommandRow> fileCommands()
     return {
         {"actionExport", exportShapes, projectOpen},
         {"actionSave_Processed_Bitmap", saveProcessedBitmap, oneBitmapSelected},
-        {"actionSave_Background_Capture", nullptr, backgroundCaptureShown},
     };
 }

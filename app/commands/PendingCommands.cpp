@@ -6,7 +6,9 @@
 QList<CommandRow> pendingCommands()
 {
     return {
-        // Commands of the File menu.
+        // Commands of the File menu. No camera gives the canvas a background
+        // capture yet: Save Background Capture stays disabled until one does.
+        {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
         {"action_ShowNotes", nullptr, nullptr, nullptr, false},
         // Commands of the Preferences menu.
         {"actionEdit_Hotkeys", nullptr, nullptr, nullptr, false},
