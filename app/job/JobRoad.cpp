@@ -18,6 +18,7 @@
 #include "base/DisplayUnits.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "document/VariableTextOutput.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
@@ -78,27 +79,6 @@ bool outside(const Rect2& r, const Rect2& work)
 {
     return r.x < work.x || r.x + r.w > work.x + work.w || r.y < work.y || r.y + r.h > work.y + work.h;
 }
-
-// Variable text shows its real values while a job is built, and its
-// templates again afterwards, whatever the job's outcome.
-class VariableTextOutput
-{
-public:
-    VariableTextOutput()
-    {
-        variableText().loadCsv();
-        switchTo(true);
-    }
-    ~VariableTextOutput() { switchTo(false); }
-
-private:
-    static void switchTo(bool output)
-    {
-        setEvaluateVariableText(output);
-        if (ProjectDocument* document = currentDocument())
-            document->UpdateVariableShapes();
-    }
-};
 
 // The children of a group that lie in the rectangle, groups searched through.
 void collectShapesInRect(GroupShape& group, const Rect2& rect, QList<Shape*>& out, bool& crossing)
@@ -249,7 +229,8 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
         if (autosave)
             autosave->start();
     });
-    const VariableTextOutput variableOutput;
+    variableText().loadCsv();
+    const VariableTextOutput variableOutput(currentDocument());
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
                    globalPreferences()->DiscardOutOfBoundsShapes;
