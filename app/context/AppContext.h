@@ -44,4 +44,8 @@ public:
     // switch: it ends the measure dialog and the timed tools with their tool
     // and checks the tool's action, which the canvas alone cannot.
     virtual void selectTool(int toolId) = 0;
+    // The current device record's settings were edited and the driver has
+    // read them: the window fits its device controls (material height, test
+    // fire) to them again.
+    virtual void deviceSettingsChanged() {}
 };

@@ -109,6 +109,7 @@ public:
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     void selectTool(int toolId) override;
+    void deviceSettingsChanged() override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
     CommandTable& commandTable() const { return *commands; }
