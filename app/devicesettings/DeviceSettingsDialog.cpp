@@ -54,10 +54,10 @@ DeviceSettingsDialog::DeviceSettingsDialog(QWidget* parent)
     table->setHeaderLabels({tr("Speed", "laser movement speed"),
                             tr("Line Shift", "amount to shift each line relative to previous"),
                             tr("Initial Offset", "amount to offset the entire scan")});
-    for (int column = 0; column < 3; ++column)
-        table->setColumnWidth(column, 100);
     table->header()->setMinimumSectionSize(30);
     table->header()->setDefaultSectionSize(50);
+    for (int column = 0; column < 3; ++column)
+        table->setColumnWidth(column, 100);
 
     DisplayUnits shown;
     if (Preferences* prefs = globalPreferences())
@@ -204,6 +204,11 @@ void DeviceSettingsDialog::on_chkLinkUnits_clicked(bool checked)
         if (Preferences* prefs = globalPreferences())
             prefs->setDefaultUnits(controlUnits().mode);
     }
+}
+
+void DeviceSettingsDialog::on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event)
+{
+    ui->addressStatWidget->setVisible(!valid);
 }
 
 void DeviceSettingsDialog::on_DeviceSettingsDialog_finished(int result)

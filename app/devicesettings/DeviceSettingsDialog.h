@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/QVLineEdit.h"
+
 #include "device/ScanOffsetEntry.h"
 
 #include <QDialog>
@@ -79,6 +81,7 @@ private slots:
     void on_rbLaser1Offsets_toggled(bool checked);
     void on_cmbControlUnits_currentIndexChanged(int index);
     void on_chkLinkUnits_clicked(bool checked);
+    void on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event event);
 
 private:
     void initControlUnits();
@@ -91,6 +94,7 @@ private:
     void fillGeneralOptions();
     void fillGCodeOptions();
     void fillFinishPosition();
+    void fillAddress();
     // Where the finish boxes may go: the work area as the size boxes show it, in mm.
     void updateFinishRange();
 

@@ -91,8 +91,8 @@ void DeviceSettingsDialog::commitGCodeOptions()
     if (gcodeDevice()) {
         writeJsonBool(device->Settings, "NegativeWorkspace"_L1, ui->cbNegativeWorkspace->isChecked());
         writeJsonBool(device->Settings, "SwapXYOutput"_L1, ui->cbSwapXYOutput->isChecked());
-    } else {
-        device->Info = ui->tbIPAddress->text().trimmed();
+    } else if (device->usesNetworkConnection()) {
+        device->Info = ui->tbIPAddress->text();
     }
 }
 

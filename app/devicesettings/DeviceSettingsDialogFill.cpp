@@ -133,9 +133,22 @@ void DeviceSettingsDialog::fillGCodeOptions()
             box->setChecked(false);
         }
         ui->swControllerStack->setCurrentWidget(ui->pgDSP);
-        ui->tbIPAddress->setTextChecked(device->Info);
+        fillAddress();
     }
     ui->cbMachineCoordinates->setChecked(settingBool(*device, "UseMachineCoordinates"_L1, false));
+}
+
+void DeviceSettingsDialog::fillAddress()
+{
+    constexpr int relayConnection = 4; // the bridge search finds relays only
+    if (device->usesNetworkConnection()) {
+        ui->tbIPAddress->setTextChecked(device->Info);
+        ui->pbBridgeScan->setVisible(device->ConnectionKind == relayConnection);
+    } else {
+        for (QWidget* widget : std::initializer_list<QWidget*>{ui->lblIPAddress, ui->tbIPAddress,
+                                                               ui->addressStatWidget, ui->pbBridgeScan})
+            widget->hide();
+    }
 }
 
 void DeviceSettingsDialog::fillFinishPosition()

@@ -59,6 +59,17 @@ protected:
         }
         open();
     }
+
+    // Replaces the address as a user does: select all, erase, type.
+    void type(const QString& address)
+    {
+        showTabOf("tbIPAddress");
+        auto* edit = child<QLineEdit>("tbIPAddress");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, address);
+    }
 };
 
 } // namespace
@@ -300,7 +311,9 @@ TEST_F(DeviceSettingsDialogTest, ADspAddressIsCheckedOnOk)
     for (const char* address : valid) {
         device->Info.clear();
         open();
-        child<QLineEdit>("tbIPAddress")->setText(QString::fromLatin1(address));
+        EXPECT_TRUE(shown("addressStatWidget")) << "an empty address is no address";
+        type(QString::fromLatin1(address));
+        EXPECT_FALSE(shown("addressStatWidget")) << address;
         press(QDialogButtonBox::Ok);
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << address;
         EXPECT_EQ(device->Info, QString::fromLatin1(address));
@@ -311,7 +324,9 @@ TEST_F(DeviceSettingsDialogTest, ADspAddressIsCheckedOnOk)
         device->Width = 600.0f;
         open();
         child<QDoubleSpinBox>("sbPageWidth")->setValue(500);
-        child<QLineEdit>("tbIPAddress")->setText(address);
+        EXPECT_FALSE(shown("addressStatWidget"));
+        type(address);
+        EXPECT_TRUE(shown("addressStatWidget"));
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
         press(QDialogButtonBox::Ok);
         ASSERT_EQ(boxes.seen().size(), 1) << address.left(20).toStdString();
