@@ -19,11 +19,6 @@ namespace {
 
 using C = const AppContext&;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 // What an accepted dialog changed reaches the window, the driver and the
 // preferences file: the work area, the origin, the jog settings, the
 // driver's own keys and the device-dependent controls.
@@ -44,8 +39,10 @@ void deviceSettings(AppContext& context)
     Protocol* driver = currentProtocol();
     UserDevice* device = context.currentDevice();
     if (!driver || !device) {
-        showWarningMessage(tr("No device selected"), tr("You cannot change device settings without a device selected"),
-                           false, false, context.dialogParent());
+        showWarningMessage(
+            QCoreApplication::translate("MainWindow", "No device selected"),
+            QCoreApplication::translate("MainWindow", "You cannot change device settings without a device selected"),
+            false, false, context.dialogParent());
         return;
     }
     // The galvo machines' own settings dialog is not part of the program yet.
@@ -70,8 +67,8 @@ void deviceSettings(AppContext& context)
 
 bool deviceSettingsAvailable(C)
 {
-    const Protocol* driver = currentProtocol();
-    return !driver || !const_cast<Protocol*>(driver)->IsGalvo();
+    Protocol* driver = currentProtocol();
+    return !driver || !driver->IsGalvo();
 }
 
 } // namespace

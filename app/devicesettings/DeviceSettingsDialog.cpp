@@ -219,8 +219,9 @@ void DeviceSettingsDialog::on_DeviceSettingsDialog_finished(int result)
 
 // --- Show, OK and help ---
 
-void DeviceSettingsDialog::showEvent(QShowEvent*)
+void DeviceSettingsDialog::showEvent(QShowEvent* event)
 {
+    QDialog::showEvent(event); // places the dialog over its parent
     if (loaded || !device || !driver)
         return;
     if (!gcodeDevice())

@@ -3,6 +3,7 @@
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "dialogs/ChecklistEditDialog.h"
 #include "widgets/CornerWidget.h"
 
 #include "base/Core_Docs.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -403,4 +405,27 @@ TEST_F(DeviceSettingsDialogTest, F1OpensTheHelpTopicAndASecondShowReloadsNothing
     dialog->show();
     EXPECT_EQ(child<QDoubleSpinBox>("sbPageWidth")->value(), 250.0) << "the edit stays";
     Core_Docs::install(previous);
+}
+
+TEST_F(DeviceSettingsDialogTest, TheChecklistTextIsStoredAtOnceAndItsSwitchOnOk)
+{
+    makeDevice(QStringLiteral("GRBL"));
+    realDriver(QStringLiteral("GRBL"));
+    device->Checklist = QStringLiteral("Lid closed");
+    open();
+    onNextModalDialog<ChecklistEditDialog>([](ChecklistEditDialog& editor) {
+        EXPECT_EQ(editor.textBox()->toPlainText(), "Lid closed");
+        QTest::keyClicks(editor.textBox(), QStringLiteral("\nAir on"));
+        editor.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+    clickOn("pbChecklist");
+    clickOn("cbChecklist");
+    press(QDialogButtonBox::Cancel);
+    EXPECT_EQ(device->Checklist, "Lid closed\nAir on") << "the edited text stays after Cancel";
+    EXPECT_FALSE(device->Settings.contains("Checklist"));
+
+    open();
+    clickOn("cbChecklist");
+    press(QDialogButtonBox::Ok);
+    EXPECT_EQ(roundTrip().Settings.value("Checklist"), QJsonValue(true));
 }

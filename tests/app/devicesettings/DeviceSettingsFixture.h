@@ -5,6 +5,7 @@
 #include "devicesettings/DeviceSettingsDialog.h"
 
 #include "FakeDspDriver.h"
+#include "NextModalDialog.h"
 
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -125,20 +126,6 @@ protected:
         return back;
     }
 
-    // Runs the action on the next modal dialog of that type from inside its loop.
-    template <typename Dialog>
-    static void onNextDialog(std::function<void(Dialog&)> action)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(*modal);
-            }
-        });
-        poll->start(20);
-    }
 
     UserDevice* device = nullptr;
     std::unique_ptr<Protocol> driver;

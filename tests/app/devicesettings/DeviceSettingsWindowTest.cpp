@@ -2,6 +2,7 @@
 
 #include "DebianTool.h"
 #include "EventRecorder.h"
+#include "NextModalDialog.h"
 #include "Screenshots.h"
 #include "WaitUntil.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -36,23 +37,13 @@ protected:
     bool pressF3(std::function<void(DeviceSettingsDialog&)> action)
     {
         bool opened = false;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [&opened, poll, action] {
-            if (auto* dialog = qobject_cast<DeviceSettingsDialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                opened = true;
-                action(*dialog);
-            }
+        onNextModalDialog<DeviceSettingsDialog>([&opened, action](DeviceSettingsDialog& dialog) {
+            opened = true;
+            action(dialog);
         });
-        poll->start(20);
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QTest::keyClick(window.get(), Qt::Key_F3);
-        if (!opened) {
-            poll->stop();
-            poll->deleteLater();
-        }
         return opened;
     }
 

@@ -68,7 +68,7 @@ TEST_F(PortraitSwapTest, SwitchingTheSwapOnAndOffRestoresEveryValue)
     const Values first = values();
     ASSERT_EQ(first, (Values{600, 400, 5, -7.5, 550, 100}));
 
-    onNextDialog<PortraitToLandscapeChooser>(
+    onNextModalDialog<PortraitToLandscapeChooser>(
         [](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {"pbCW"}, true); });
     clickSwap();
     EXPECT_TRUE(child<QCheckBox>("cbSwapXYOutput")->isChecked());
@@ -87,7 +87,7 @@ TEST_F(PortraitSwapTest, SwitchingTheSwapOnAndOffRestoresEveryValue)
     EXPECT_EQ(vertical, 2);
 
     // On again, OK: the record holds the swapped values, the user origin included.
-    onNextDialog<PortraitToLandscapeChooser>(
+    onNextModalDialog<PortraitToLandscapeChooser>(
         [](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {"pbCCW"}, true); });
     clickSwap();
     press(QDialogButtonBox::Ok);
@@ -118,7 +118,7 @@ TEST_F(PortraitSwapTest, TheStoredOriginSurvivesCancelAndACancelledChooserChange
     device->MirrorY = true; // upper-left
     dialog.reset();
     open();
-    onNextDialog<PortraitToLandscapeChooser>(
+    onNextModalDialog<PortraitToLandscapeChooser>(
         [](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {"pbCW"}, true); });
     clickSwap();
     press(QDialogButtonBox::Cancel);
@@ -129,7 +129,7 @@ TEST_F(PortraitSwapTest, TheStoredOriginSurvivesCancelAndACancelledChooserChange
         open();
         const Values before = values();
         // Cancel, or OK on "Original": no turn.
-        onNextDialog<PortraitToLandscapeChooser>(
+        onNextModalDialog<PortraitToLandscapeChooser>(
             [ok](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {}, ok); });
         clickSwap();
         EXPECT_FALSE(child<QCheckBox>("cbSwapXYOutput")->isChecked());
@@ -140,7 +140,7 @@ TEST_F(PortraitSwapTest, TheStoredOriginSurvivesCancelAndACancelledChooserChange
 TEST_F(PortraitSwapTest, TheChooserAnswersTheTurnAndDrawsTheMirroredMachine)
 {
     PortraitToLandscapeChooser straight;
-    onNextDialog<PortraitToLandscapeChooser>(
+    onNextModalDialog<PortraitToLandscapeChooser>(
         [](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {}, true); });
     EXPECT_EQ(straight.exec(), QDialog::Accepted);
     EXPECT_EQ(straight.rotation, 0);
@@ -152,7 +152,7 @@ TEST_F(PortraitSwapTest, TheChooserAnswersTheTurnAndDrawsTheMirroredMachine)
 
     PortraitToLandscapeChooser turned;
     turned.mirrorX = true;
-    onNextDialog<PortraitToLandscapeChooser>([](PortraitToLandscapeChooser& chooser) {
+    onNextModalDialog<PortraitToLandscapeChooser>([](PortraitToLandscapeChooser& chooser) {
         // The checked button stays checked when clicked again.
         auto* clockwise = chooser.findChild<QPushButton*>("pbCW");
         QTest::mouseClick(clockwise, Qt::LeftButton);
@@ -164,7 +164,7 @@ TEST_F(PortraitSwapTest, TheChooserAnswersTheTurnAndDrawsTheMirroredMachine)
     });
     EXPECT_EQ(turned.exec(), QDialog::Rejected) << "the first press was Cancel";
     PortraitToLandscapeChooser back;
-    onNextDialog<PortraitToLandscapeChooser>(
+    onNextModalDialog<PortraitToLandscapeChooser>(
         [](PortraitToLandscapeChooser& chooser) { pressChooser(chooser, {"pbCW", "pbCCW"}, true); });
     EXPECT_EQ(back.exec(), QDialog::Accepted);
     EXPECT_EQ(back.rotation, -1);

@@ -50,7 +50,7 @@ protected:
     // "Add", then the entry typed into its editor and accepted.
     void add(double speed, double shift, double start = 0.0)
     {
-        onNextDialog<ReverseIntervalItemEntry>([=](ReverseIntervalItemEntry& editor) {
+        onNextModalDialog<ReverseIntervalItemEntry>([=](ReverseIntervalItemEntry& editor) {
             editor.findChild<QDoubleSpinBox*>("sbSpeed")->setValue(speed);
             editor.findChild<QDoubleSpinBox*>("sbLineShift")->setValue(shift);
             editor.findChild<QDoubleSpinBox*>("sbStartOffset")->setValue(start);
