@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -415,7 +416,9 @@ TEST_F(DeviceSettingsDialogTest, TheChecklistTextIsStoredAtOnceAndItsSwitchOnOk)
     open();
     onNextModalDialog<ChecklistEditDialog>([](ChecklistEditDialog& editor) {
         EXPECT_EQ(editor.textBox()->toPlainText(), "Lid closed");
-        QTest::keyClicks(editor.textBox(), QStringLiteral("\nAir on"));
+        editor.textBox()->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor.textBox(), Qt::Key_Return);
+        QTest::keyClicks(editor.textBox(), QStringLiteral("Air on"));
         editor.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     });
     clickOn("pbChecklist");
