@@ -11,9 +11,11 @@ class TextShape;
 // The panel belongs to the main window, which installs the hook.
 struct TextPanelHook {
     // A new, empty text in the panel's settings.
+    // hook-default: unset, newTextShape makes the text in the preferences' default font and height
     std::function<std::unique_ptr<TextShape>()> create;
     // The text the tool edits (undo mode on for an existing text, off for the
     // one being created); null when the editing ends.
+    // hook-default: unset (a canvas without the window) no panel follows the edited text
     std::function<void(TextShape* text, bool undoMode)> attach;
 };
 void setTextPanelHook(TextPanelHook hook);

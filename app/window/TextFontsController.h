@@ -26,6 +26,7 @@ public:
         QToolBar* textBar;    // holds the panel
         EditWindow* canvas;
         SettingsPreviewHost* settings;
+        // hook-given: by the window that makes the controller
         std::function<QList<Shape*>()> selectedShapes;
     };
     static constexpr int recentFontDelayMs = 3000;
