@@ -1,17 +1,24 @@
 #pragma once
 
+#include "fonts/FontStandardItemModel.h"
+
 #include <QApplication>
 
 // The program's application object; main creates the one instance on its
-// stack. It hands the desktop's requests to open a file to the main window.
-class QVApplication : public QApplication
+// stack. It hands the desktop's requests to open a file to the main window
+// and keeps the shared font model (made on first use, kept for the run).
+class QVApplication : public QApplication, public FontModelHolder
 {
     Q_OBJECT
 public:
     QVApplication(int& argc, char** argv);
+    FontStandardItemModel*& fontModelSlot() override { return fontModel; }
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    FontStandardItemModel* fontModel = nullptr;
 };
 
 // A file-open request of the desktop goes to the main window when one exists

@@ -1,8 +1,9 @@
 #include "canvas/TextTool.h"
 
-#include "canvas/DefaultTextShape.h"
 #include "canvas/EditWindow.h"
+#include "canvas/TextPanelHook.h"
 #include "clipboard/PasteFormats.h"
+#include "fonts/FontStandardItemModel.h"
 
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
@@ -166,7 +167,7 @@ TextShape* TextTool::textAt(const Point2& point) const
 
 void TextTool::placeText(const Point2& at)
 {
-    placed = makeDefaultTextShape(at);
+    placed = newTextShape(at);
     startEditing(placed.get(), 0);
 }
 
@@ -187,6 +188,7 @@ void TextTool::startEditing(TextShape* text, int caretAt)
     caret = anchor = std::clamp(caretAt < 0 ? int(text->text.size()) : caretAt, 0, int(text->text.size()));
     endRun();
     setEditingSwitch(true);
+    attachEditedText(text, !placed); // the text being created takes the panel's changes directly
     canvas.update();
 }
 
@@ -197,6 +199,7 @@ void TextTool::endEditing()
     const bool creationOnTop = runCreates && runContinues();
     TextShape* text = edited;
     edited = nullptr;
+    attachEditedText(nullptr, true); // before the text may go
     selecting = false;
     endRun();
     const bool empty = text->text.trimmed().isEmpty();
@@ -211,8 +214,10 @@ void TextTool::endEditing()
         undoHistory().push(new UndoDeleteShapes(canvas.document(), {text}, false));
     }
     setEditingSwitch(false);
-    if (!empty)
+    if (!empty) {
         renewText(text); // welded again now that the typing is over
+        FontStandardItemModel::instance()->addRecentFont(text->font);
+    }
     canvas.update();
 }
 
@@ -232,6 +237,7 @@ void TextTool::projectChanged()
     if (!doc || !doc->AllShapes(false).contains(edited)) {
         // The text left the document (deleted, or the project closed).
         edited = nullptr;
+        attachEditedText(nullptr, true);
         selecting = false;
         endRun();
         setEditingSwitch(false);

@@ -53,6 +53,16 @@ void EditTextDialog::setShape(TextShape* shape)
     eventTarget = laserEventTarget();
     if (eventTarget)
         eventTarget->installEventFilter(this);
+    // The panel writes the shape directly; the close turns the whole edit into one step.
+    form->txtOptions->updateUnits();
+    form->txtOptions->setEnabled(true);
+    form->txtOptions->setTextShape(shape, false);
+    form->txtOptions->syncFromSelection();
+}
+
+QTextOptions* EditTextDialog::textOptions() const
+{
+    return form->txtOptions;
 }
 
 TextShape* EditTextDialog::shape() const
@@ -70,6 +80,7 @@ bool EditTextDialog::documentHoldsShape() const
 void EditTextDialog::letGoOfShape()
 {
     edited = nullptr;
+    form->txtOptions->setTextShape(nullptr, false);
     renderTimer->stop();
     if (isVisible()) // closed already: its owner has heard of it once
         reject();

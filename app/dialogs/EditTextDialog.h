@@ -7,6 +7,7 @@
 #include <memory>
 
 class ProjectDocument;
+class QTextOptions;
 class QTimer;
 class TextShape;
 
@@ -14,7 +15,7 @@ namespace Ui {
 class EditTextDialog;
 }
 
-// Edits the string of a text shape live: every keystroke sets the text with
+// Edits the string and the text options of a text shape live: every keystroke sets the text with
 // the fast preview (interactive edit on) and a pause of 400 ms gives the full
 // rendering. Shown modeless by the main window, which keeps savedCopy() to
 // restore the shape on Cancel or to record the undo step on Ok.
@@ -41,6 +42,8 @@ public:
     // The copy taken by setShape (null before), for restoring and for undo.
     const TextShape* savedCopy() const { return copy.get(); }
     QString startingText() const { return startText; }
+    // The dialog's own text options, attached to the shape without undo.
+    QTextOptions* textOptions() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -127,7 +127,7 @@ void SettingsDialog::commitImportExport()
         }
     }
     if (edits->isEdited(ui->fcFont))
-        prefs.DefaultFontName = ui->fcFont->currentFont().family();
+        prefs.DefaultFontName = ui->fcFont->currentFont().family;
     if (edits->isEdited(ui->sbDefaultFontHeight))
         prefs.DefaultFontHeight = ui->sbDefaultFontHeight->valueInUnits(QNumEntry::Millimetres, false);
 }

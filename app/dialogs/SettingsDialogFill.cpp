@@ -154,10 +154,13 @@ void SettingsDialog::fillFont()
     ui->sbDefaultFontHeight->setRange(0.01f, 2000.0f, 2.5f, 2, QNumEntry::Millimetres);
     ui->sbDefaultFontHeight->setRange(0.001f, 75.0f, 0.0625f, 4, QNumEntry::Inches);
     showFontHeightUnits();
-    // A family the font registry does not know leaves the box as it is.
+    // A family nobody knows leaves the box as it is; one the font list has not
+    // listed yet (no rebuild so far) is still a system font.
     const QString& family = prefs.DefaultFontName;
-    if (FontRegistry::instance().hasFont(family) || QFontDatabase::hasFamily(family))
-        ui->fcFont->setCurrentFont(QFont(family));
+    if (FontRegistry::instance().hasFont(family))
+        ui->fcFont->setCurrentFont(family);
+    else if (QFontDatabase::hasFamily(family))
+        ui->fcFont->setCurrentFont(TextFont::systemFont(family));
 }
 
 void SettingsDialog::fillTheme()

@@ -34,6 +34,7 @@
 #include "undo/UndoWindowHooks.h"
 #include "theme/SettingsFolder.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/TextFontsController.h"
 
 #include "AppStartupRecord.h"
 #include "base/CommandReport.h"
@@ -137,6 +138,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
+    textFonts = std::make_unique<TextFontsController>(TextFontsController::Window{
+        this, ui->tbText, ui->ewEdit, settingsPreview.get(), [this] { return selection().selectedShapes(); }});
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     selectionBar = new SelectionBar(
@@ -259,6 +262,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
             scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
     preferencesController->postPrefsSetup();
+    textFonts->preferencesLoaded();
 }
 
 MainWindow::~MainWindow()

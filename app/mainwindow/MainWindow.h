@@ -37,6 +37,7 @@ class SelectionBar;
 
 class ConsoleWidget;
 class DeviceController;
+class TextFontsController;
 class Protocol;
 class DeviceNotices;
 class GalvoTriggerPoller;
@@ -181,6 +182,7 @@ public:
     // The device and port boxes, the device switch, the Start From box and
     // the Vexlar tools.
     DeviceController& devices() const { return *deviceController; }
+    TextFontsController& textFontsController() const { return *textFonts; }
     // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
     bool suppressToggleSlots = false;
@@ -517,6 +519,7 @@ public:
 private:
     std::unique_ptr<HotkeySet> hotkeySet;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
+    std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
     ModelessToolWindow* modelessWindow = nullptr;
 
     // --- Convert to Cut (MainWindowShapeCleanup.cpp) ---

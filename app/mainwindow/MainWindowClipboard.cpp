@@ -10,7 +10,7 @@
 #include "commands/EditCommands.h"
 
 #include "prefs/Preferences.h"
-#include "canvas/DefaultTextShape.h"
+#include "canvas/TextPanelHook.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
@@ -318,7 +318,7 @@ bool MainWindow::pasteText(const QString& text, const Point2& point, bool inside
         showStatusMessage(tr("The text on the clipboard is too long to paste"), false);
         return true;
     }
-    std::unique_ptr<TextShape> shape = makeDefaultTextShape(inside ? point : viewCentrePoint());
+    std::unique_ptr<TextShape> shape = newTextShape(inside ? point : viewCentrePoint());
     shape->SetText(text);
     undoHistory().push(new UndoImportShape(currentDocument(), shape.release(), tr("Paste Text"), true, nullptr));
     return true;

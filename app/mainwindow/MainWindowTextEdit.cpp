@@ -13,6 +13,8 @@
 #include "canvas/TextTool.h"
 #include "canvas/ToolId.h"
 #include "dialogs/EditTextDialog.h"
+#include "fonts/QTextOptions.h"
+#include "window/TextFontsController.h"
 
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
@@ -101,4 +103,5 @@ void MainWindow::Edit_Text_closed_callback(int result)
     edited.CopyFrom(*text);
     text->CopyFrom(*before);
     undoHistory().push(new UndoEditTextShape(text, edited));
+    textFonts->panel().syncFromSelection();
 }

@@ -157,6 +157,9 @@ public:
     void setFontFavorites(const FontRecordList& fonts);
     void setFontRecents(const FontRecordList& fonts);
     void setFontsHidden(const FontRecordList& fonts);
+    // Whether the hidden list (kept in font order) holds exactly that family
+    // with the same SHX bit.
+    bool isFontHidden(const TextFont& font) const;
 
     // Themes (PreferencesThemes.cpp): the system theme, then the compiled-in
     // and the user's theme files by name (the first file of a name wins).

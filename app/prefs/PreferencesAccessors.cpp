@@ -39,10 +39,7 @@ bool isImperial(int unitsMode)
 
 void sortFonts(FontRecordList& fonts)
 {
-    std::stable_sort(fonts.begin(), fonts.end(), [](const TextFont& a, const TextFont& b) {
-        const int byName = a.family.compare(b.family, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a.flags < b.flags;
-    });
+    std::stable_sort(fonts.begin(), fonts.end(), fontOrderLess);
 }
 
 } // namespace
@@ -204,6 +201,17 @@ void Preferences::setFontsHidden(const FontRecordList& fonts)
 {
     FontsHidden = fonts;
     sortFonts(FontsHidden);
+}
+
+bool Preferences::isFontHidden(const TextFont& font) const
+{
+    auto entry = std::lower_bound(FontsHidden.cbegin(), FontsHidden.cend(), font, [](const TextFont& a, const TextFont& b) {
+        return a.family.compare(b.family, Qt::CaseInsensitive) < 0;
+    });
+    for (; entry != FontsHidden.cend() && entry->family.compare(font.family, Qt::CaseInsensitive) == 0; ++entry)
+        if (entry->family == font.family && entry->isShx() == font.isShx())
+            return true;
+    return false;
 }
 
 QVariant Preferences::value(QStringView key)

@@ -34,7 +34,10 @@ void SettingsPreviewHost::reloadShxFonts()
 QStringList SettingsPreviewHost::emptyHooks() const
 {
     return hookGaps("SettingsPreviewHost",
-                    {{"fontSize", bool(fontSize)}, {"iconSize", bool(iconSize)}, {"commandPort", bool(commandPort)}});
+                    {{"fontSize", bool(fontSize)},
+                     {"iconSize", bool(iconSize)},
+                     {"shxFonts", bool(shxFonts)},
+                     {"commandPort", bool(commandPort)}});
 }
 
 QString SettingsPreviewHost::commandPortProblem() const

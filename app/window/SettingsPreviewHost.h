@@ -25,7 +25,7 @@ public:
 
     std::function<void(float size)> fontSize;
     std::function<void(int step)> iconSize;
-    // hook-default: unset reloads nothing, as the program keeps no SHX font library yet
+    // The SHX loader (the window's TextFontsController).
     std::function<void()> shxFonts;
     std::function<QString()> commandPort;
 };

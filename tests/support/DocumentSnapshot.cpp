@@ -79,6 +79,15 @@ QString detailOf(const Shape* s)
         // With bending off the handle only follows the laid-out width.
         if (const auto* t = dynamic_cast<const TextShape*>(s)) {
             d << QStringLiteral("text '%1' height %2 bend %3").arg(t->text).arg(t->height).arg(t->bendEnabled);
+            d << QStringLiteral("font '%1' %2 spacing %3 %4 align %5 %6 bold %7 italic %8")
+                     .arg(t->font.family)
+                     .arg(t->font.flags)
+                     .arg(t->letterSpacing)
+                     .arg(t->lineSpacing)
+                     .arg(t->alignH)
+                     .arg(t->alignV)
+                     .arg(t->bold)
+                     .arg(t->italic);
             if (t->bendEnabled)
                 d << QStringLiteral("%1,%2").arg(t->bendPX).arg(t->bendPY);
         }

@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
+
 TextFont TextFont::systemFont(const QString& fam)
 {
     TextFont f;
@@ -143,6 +145,11 @@ double TextFont::capHeight() const
     return isShx() ? shx.capHeight * shx.scale : metrics().capHeight();
 }
 
+double TextFont::ascent() const
+{
+    return isShx() ? capHeight() : metrics().ascent();
+}
+
 // A stroke font's lines are its cap height and descent apart; its strike-out
 // line runs at half the cap height.
 double TextFont::lineSpacing() const
@@ -171,6 +178,12 @@ int TextFont::strikeOutPosInt() const
     return isShx() ? int(shxStrikeOut(shx) + 0.5f) : QFontMetrics(font).strikeOutPos();
 }
 
+bool fontOrderLess(const TextFont& a, const TextFont& b)
+{
+    const int byName = a.family.compare(b.family, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : qint32(a.flags) < qint32(b.flags);
+}
+
 TextFont FontRegistry::findFont(const QString& family) const
 {
     const QString key = family.toLower();
@@ -193,6 +206,11 @@ bool FontRegistry::hasFont(const QString& family) const
     return systemFonts.contains(key) || shxFonts.contains(key);
 }
 
+bool FontRegistry::hasShxFont(const QString& family) const
+{
+    return shxFonts.contains(family.toLower());
+}
+
 bool FontRegistry::hasSystemFont(const QString& family) const
 {
     return !family.isEmpty() && (systemFonts.contains(family.toLower()) || QFontDatabase::hasFamily(family));
@@ -201,9 +219,27 @@ bool FontRegistry::hasSystemFont(const QString& family) const
 void FontRegistry::addFont(const TextFont& font)
 {
     (font.isShx() ? shxFonts : systemFonts).insert(font.family.toLower(), font);
+    all.append(font);
+}
+
+void FontRegistry::refill(const QMap<QString, TextFont>& kept)
+{
+    all = kept.values();
+}
+
+void FontRegistry::clearShxFonts()
+{
+    shxFonts.clear();
+    refill(systemFonts);
 }
 
 void FontRegistry::clearSystemFonts()
 {
     systemFonts.clear();
+    refill(shxFonts);
+}
+
+void FontRegistry::sortFonts()
+{
+    std::sort(all.begin(), all.end(), fontOrderLess);
 }

@@ -50,6 +50,7 @@ public:
     double textWidth(const QString& text, int n) const; // first n characters, all when n is -1
     double tightWidth(const QString& text, double& left) const;
     double capHeight() const;
+    double ascent() const; // a stroke font: its cap height
     double lineSpacing() const;
     double strikeOutPos() const;
     int strikeOutPosInt() const;
@@ -86,24 +87,44 @@ private:
     mutable Memo remembered;
 };
 
-// The program's catalogue of fonts by family, case-insensitively. Only the
-// system side is filled for now.
+// The font order of every font list: family ignoring case, then the flags
+// word (as signed numbers), so a system font and an SHX font of one name stand
+// next to each other.
+bool fontOrderLess(const TextFont& a, const TextFont& b);
+
+// The program's catalogue of fonts: SHX and system fonts by lower-cased
+// family, and the list of both in font order once sortFonts has run. The SHX
+// loader fills the SHX side, the font list model the system side.
 class FontRegistry
 {
 public:
     static FontRegistry& instance();
 
+    // The system font first when both kinds carry the name.
     TextFont findFont(const QString& family) const;
     TextFont findShxFont(const QString& family) const;
     TextFont findSystemFont(const QString& family) const;
     bool hasFont(const QString& family) const;
+    bool hasShxFont(const QString& family) const;
     // Whether the family is an installed outline font: registered here, or
     // known to the toolkit's font database (which the registry may not list yet).
     bool hasSystemFont(const QString& family) const;
+
+    // Stores the font in the map its SHX bit chooses (replacing one of the same
+    // key) and appends it to the list.
     void addFont(const TextFont& font);
+    // Empty one kind; the list keeps the other kind's fonts, in key order.
+    void clearShxFonts();
     void clearSystemFonts();
+    void sortFonts();
+
+    const QList<TextFont>& fonts() const { return all; }
+    bool hasShxFonts() const { return !shxFonts.isEmpty(); }
 
 private:
+    void refill(const QMap<QString, TextFont>& kept);
+
     QMap<QString, TextFont> shxFonts;
     QMap<QString, TextFont> systemFonts;
+    QList<TextFont> all;
 };

@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFontComboBox>
+#include "fonts/QQVFontComboBox.h"
 #include <QFontDatabase>
 #include <QJsonObject>
 #include <QLabel>
@@ -280,7 +280,7 @@ TEST_F(SettingsDialogTest, ShowsEveryBoundValue)
     EXPECT_TRUE(child<QRadioButton>("rbBypassSystemDialogs")->isChecked());
     EXPECT_TRUE(child<QRadioButton>("rbUnitIN")->isChecked());
     EXPECT_TRUE(child<QRadioButton>("rb_dxf_in")->isChecked());
-    EXPECT_EQ(child<QFontComboBox>("fcFont")->currentFont().family(), family);
+    EXPECT_EQ(child<QQVFontComboBox>("fcFont")->currentFont().family, family);
     EXPECT_EQ(child<QLabel>("lblSHXPath")->text(), "/usr/share/fonts/shx");
     EXPECT_TRUE(child("pbClearSHXFonts")->isEnabled());
     EXPECT_EQ(child<QComboBox>("cbGridContrast")->currentText(), "High Contrast");
