@@ -11,6 +11,7 @@ QList<CommandRow> windowCommands()
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();
+    rows += testPatternCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     return rows;

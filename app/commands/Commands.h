@@ -17,6 +17,7 @@ QList<CommandRow> shapeCleanupCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
+QList<CommandRow> testPatternCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();
