@@ -11,7 +11,6 @@
 
 #include "laser/framework/Protocol.h"
 
-#include <QScopeGuard>
 #include <QWidget>
 
 namespace {
@@ -38,14 +37,7 @@ void intervalTest(AppContext& context)
     UserDevice* device = context.currentDevice();
     if (!device)
         return;
-    // No backup copy is written while the dialog is open.
-    AutosaveKeeper* autosave = context.autosave();
-    if (autosave)
-        autosave->stop();
-    const auto resume = qScopeGuard([autosave] {
-        if (autosave)
-            autosave->start();
-    });
+    const AutosavePause noAutosave(context.autosave());
     IntervalTest dialog(windowRoad(context), device, context.dialogParent());
     dialog.exec();
 }

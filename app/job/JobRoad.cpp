@@ -241,13 +241,7 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
     if (!collectOutputShapes(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
-    AutosaveKeeper* autosave = context.autosave();
-    if (autosave)
-        autosave->stop();
-    const auto restartAutosave = qScopeGuard([autosave] {
-        if (autosave)
-            autosave->start();
-    });
+    const AutosavePause noAutosave(context.autosave());
     const VariableTextOutput variableOutput;
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&

@@ -19,6 +19,22 @@ namespace {
 constexpr float bedWidth = 400.0f;
 constexpr float bedHeight = 300.0f;
 
+// The heights of the horizontal burns that start inside square i, lowest first, once each.
+QList<float> burntRows(const QList<rs274::BurningMove>& burns, const IntervalTestInput& in, int i)
+{
+    const Point2 c = IntervalTestPattern::squareCentre(in, i);
+    const float half = in.size / 2.0f + 1e-3f;
+    QList<float> rows;
+    for (const rs274::BurningMove& m : burns)
+        if (std::fabs(m.from.y - m.to.y) < 1e-4f && std::fabs(m.from.y - c.y) <= half &&
+            std::fabs(m.from.x - c.x) <= half)
+            rows.append(m.from.y);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end(), [](float a, float b) { return std::fabs(a - b) < 1e-4f; }),
+               rows.end());
+    return rows;
+}
+
 } // namespace
 
 class TestPatternJob : public JobWindowFixture
@@ -127,17 +143,7 @@ TEST_F(TestPatternJob, IntervalTestFillsEachSquareAtItsInterval)
     ASSERT_EQ(in.steps, 12);
     const QList<rs274::BurningMove> burns = rs274::burningMoves(canon);
     for (int i = 0; i < 12; ++i) {
-        const Point2 c = IntervalTestPattern::squareCentre(in, i);
-        const float half = in.size / 2.0f + 1e-3f;
-        QList<float> rows;
-        for (const rs274::BurningMove& m : burns)
-            if (std::fabs(m.from.y - m.to.y) < 1e-4f && std::fabs(m.from.y - c.y) <= half &&
-                std::fabs(m.from.x - c.x) <= half && std::fabs(m.to.x - c.x) <= half &&
-                (rows.isEmpty() || std::fabs(rows.last() - m.from.y) > 1e-4f))
-                rows.append(m.from.y);
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end(), [](float a, float b) { return std::fabs(a - b) < 1e-4f; }),
-                   rows.end());
+        const QList<float> rows = burntRows(burns, in, i);
         ASSERT_GE(rows.size(), 10) << "square " << i;
         const float interval = 0.07f + float(i) * (0.15f - 0.07f) / 11.0f;
         for (qsizetype k = 1; k < rows.size(); ++k)
@@ -161,16 +167,7 @@ TEST_F(TestPatternJob, DitheredSquaresEngraveImageLinesAtTheirInterval)
     const IntervalTestInput in = dialog.input();
     const QList<rs274::BurningMove> burns = rs274::burningMoves(canon);
     for (int i = 0; i < 5; ++i) {
-        const Point2 c = IntervalTestPattern::squareCentre(in, i);
-        const float half = in.size / 2.0f + 1e-3f;
-        QList<float> rows;
-        for (const rs274::BurningMove& m : burns)
-            if (std::fabs(m.from.y - m.to.y) < 1e-4f && std::fabs(m.from.y - c.y) <= half &&
-                std::fabs(m.from.x - c.x) <= half)
-                rows.append(m.from.y);
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end(), [](float a, float b) { return std::fabs(a - b) < 1e-4f; }),
-                   rows.end());
+        const QList<float> rows = burntRows(burns, in, i);
         ASSERT_GE(rows.size(), 5) << "square " << i;
         const float interval = 0.1f + float(i) * 0.1f / 4.0f;
         // The ramp is black at its left edge, so every image line burns there.
