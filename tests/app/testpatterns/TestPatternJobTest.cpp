@@ -125,6 +125,36 @@ TEST_F(TestPatternJob, FocusTestBurnsOneLinePerHeightInTheDriversZSign)
     }
 }
 
+TEST_F(TestPatternJob, HighPowerLabelsBurnPerforated)
+{
+    record.Settings.insert("EnableZ", true);
+    record.Settings.insert("FocusTest_Steps", 10);
+    record.Settings.insert("FocusTest_HPLaser", true);
+    connectGrbl();
+    FocusTest dialog(road(), driver.get(), &record, window.get());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("pbStart"), Qt::LeftButton);
+    const QStringList canon = canonOf(streamedJob());
+    expectDarkRapids(canon);
+    int lines = 0;
+    int labelBurns = 0;
+    for (const rs274::Move& m : rs274::moves(canon)) {
+        if (!m.burns)
+            continue;
+        const float length = std::hypot(m.to.x - m.from.x, m.to.y - m.from.y);
+        // With the cut optimisation off the plan keeps the shapes' order (line, label, line, ...);
+        // the labels' priorities after all lines are checked on the generator.
+        if (std::fabs(length - 20.0f) < 1e-3f) {
+            ++lines;
+        } else {
+            EXPECT_LE(length, 0.1f + 2e-3f) << "a perforated label burns 0.1 mm at a time";
+            ++labelBurns;
+        }
+    }
+    EXPECT_EQ(lines, 11);
+    EXPECT_GT(labelBurns, 11);
+}
+
 TEST_F(TestPatternJob, IntervalTestFillsEachSquareAtItsInterval)
 {
     record.Settings.insert("IntervalTest_Steps", 12);
@@ -161,7 +191,9 @@ TEST_F(TestPatternJob, DitheredSquaresEngraveImageLinesAtTheirInterval)
     IntervalTest dialog(road(), &record, window.get());
     dialog.show();
     dialog.findChild<QRadioButton*>("rbDither")->setChecked(true);
+    form().cbCutSelected->setChecked(true);
     QTest::mouseClick(dialog.findChild<QPushButton*>("pbStart"), Qt::LeftButton);
+    EXPECT_TRUE(form().cbCutSelected->isChecked()) << "the interval test leaves the box alone";
     const QStringList canon = canonOf(streamedJob());
     expectDarkRapids(canon);
     const IntervalTestInput in = dialog.input();
