@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float lineSpacing = 3.0f;
+constexpr float focusLineSpacing = 3.0f;
 constexpr float halfLineLength = 10.0f;
 constexpr float labelGap = 0.75f;   // beside the line
 constexpr float labelReach = 10.5f; // from the row's middle
@@ -130,7 +130,7 @@ Rect2 FocusTestPattern::buildFocusTest(const FocusTestInput& in)
             perforated.perfLen = perforation;
             perforated.perfSkip = perforation;
         }
-        const float x = float(i) * lineSpacing + x0 + cx;
+        const float x = float(i) * focusLineSpacing + x0 + cx;
         pattern.addShape(verticalLine(x, cy - halfLineLength, cy + halfLineLength), line);
         pattern.addShape(labelFor(in, x, cy, font, textHeight, texts.at(i)), labelSetting);
     }

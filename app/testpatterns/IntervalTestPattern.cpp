@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float labelHeightOfSize = 0.6f;
-constexpr float mmPerInch = 25.4f;
+constexpr float ditherMmPerInch = 25.4f;
 
 Shape* plainSquare(const Point2& centre, float size)
 {
@@ -89,7 +89,7 @@ Rect2 IntervalTestPattern::buildIntervalTest(const IntervalTestInput& in)
             imaging.speed = in.speed;
             imaging.interval = interval;
             image->ditherMode = Dither_Ordered;
-            image->dpi = mmPerInch / interval;
+            image->dpi = ditherMmPerInch / interval;
             pattern.addShape(rampSquare(centre, in.size), image);
         } else {
             pattern.addShape(plainSquare(centre, in.size), fill);

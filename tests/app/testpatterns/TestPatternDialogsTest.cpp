@@ -38,7 +38,7 @@ public:
 };
 
 template <class W>
-W* child(QWidget& dialog, const char* name)
+W* dialogChild(QWidget& dialog, const char* name)
 {
     return dialog.findChild<W*>(QLatin1String(name));
 }
@@ -102,7 +102,7 @@ TEST_F(TestPatternDialogs, FocusPreviewWithoutADeviceSaysNoDeviceSelected)
     FocusTest dialog({}, nullptr, nullptr, nullptr);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return), MessageBoxDriver::key(Qt::Key_Return)});
     dialog.show();
-    QTest::mouseClick(child<QPushButton>(dialog, "pbPreview"), Qt::LeftButton);
+    QTest::mouseClick(dialogChild<QPushButton>(dialog, "pbPreview"), Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_EQ(boxes.seen()[1].title, "No device selected");
     EXPECT_EQ(boxes.seen()[1].text, "In order to perform this operation, you need to set up and select a device.");
@@ -115,16 +115,16 @@ TEST_F(TestPatternDialogs, FocusOkInInchesStoresMillimetresAndCancelStoresNothin
     {
         FocusTest dialog({}, &gcode, &device, nullptr);
         dialog.show();
-        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "sbEnd")->value(),
-                         child<QDoubleSpinBox>(dialog, "sbEnd")->valueFromText(
-                             child<QDoubleSpinBox>(dialog, "sbEnd")->textFromValue(10.0 / 25.4)))
+        EXPECT_DOUBLE_EQ(dialogChild<QDoubleSpinBox>(dialog, "sbEnd")->value(),
+                         dialogChild<QDoubleSpinBox>(dialog, "sbEnd")->valueFromText(
+                             dialogChild<QDoubleSpinBox>(dialog, "sbEnd")->textFromValue(10.0 / 25.4)))
             << "the default 10 mm shown in inches";
-        child<QDoubleSpinBox>(dialog, "sbStart")->setValue(0.5);
-        child<QDoubleSpinBox>(dialog, "sbEnd")->setValue(1.0);
-        child<QDoubleSpinBox>(dialog, "sbSpeed")->setValue(2.0);
-        child<QDoubleSpinBox>(dialog, "sbMaxPower")->setValue(35.0);
-        child<QSpinBox>(dialog, "sbSteps")->setValue(12);
-        child<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(true);
+        dialogChild<QDoubleSpinBox>(dialog, "sbStart")->setValue(0.5);
+        dialogChild<QDoubleSpinBox>(dialog, "sbEnd")->setValue(1.0);
+        dialogChild<QDoubleSpinBox>(dialog, "sbSpeed")->setValue(2.0);
+        dialogChild<QDoubleSpinBox>(dialog, "sbMaxPower")->setValue(35.0);
+        dialogChild<QSpinBox>(dialog, "sbSteps")->setValue(12);
+        dialogChild<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(true);
         dialog.accept();
     }
     // The factors are single precision: millimetres to a few millionths.
@@ -137,8 +137,8 @@ TEST_F(TestPatternDialogs, FocusOkInInchesStoresMillimetresAndCancelStoresNothin
     {
         FocusTest dialog({}, &gcode, &device, nullptr);
         dialog.show();
-        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, "sbStart")->value(), 0.5) << "read back in inches";
-        child<QDoubleSpinBox>(dialog, "sbStart")->setValue(0.25);
+        EXPECT_DOUBLE_EQ(dialogChild<QDoubleSpinBox>(dialog, "sbStart")->value(), 0.5) << "read back in inches";
+        dialogChild<QDoubleSpinBox>(dialog, "sbStart")->setValue(0.25);
         dialog.reject();
     }
     EXPECT_NEAR(jq("FocusTest_StartZ").toDouble(), 12.7, 1e-5) << "Cancel keeps the stored value";
@@ -148,24 +148,24 @@ TEST_F(TestPatternDialogs, HighPowerModeCapsTheStepsOutsideTheGCodeFamily)
 {
     FocusTest dialog({}, &dsp, &device, nullptr);
     dialog.show();
-    QSpinBox* steps = child<QSpinBox>(dialog, "sbSteps");
+    QSpinBox* steps = dialogChild<QSpinBox>(dialog, "sbSteps");
     EXPECT_EQ(steps->maximum(), 30);
-    child<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(true);
+    dialogChild<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(true);
     EXPECT_EQ(steps->maximum(), 15);
-    child<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(false);
+    dialogChild<QCheckBox>(dialog, "cbHighPowerLaser")->setChecked(false);
     EXPECT_EQ(steps->maximum(), 30);
-    EXPECT_TRUE(child<QDoubleSpinBox>(dialog, "sbMinPower")->isVisibleTo(&dialog)) << "this driver has a minimum power";
+    EXPECT_TRUE(dialogChild<QDoubleSpinBox>(dialog, "sbMinPower")->isVisibleTo(&dialog)) << "this driver has a minimum power";
 
     FocusTest gcodeDialog({}, &gcode, &device, nullptr);
     gcodeDialog.show();
-    child<QCheckBox>(gcodeDialog, "cbHighPowerLaser")->setChecked(true);
-    EXPECT_EQ(child<QSpinBox>(gcodeDialog, "sbSteps")->maximum(), 30) << "no cap on G-code drivers";
+    dialogChild<QCheckBox>(gcodeDialog, "cbHighPowerLaser")->setChecked(true);
+    EXPECT_EQ(dialogChild<QSpinBox>(gcodeDialog, "sbSteps")->maximum(), 30) << "no cap on G-code drivers";
 
     device.Settings.insert("FocusTest_HPLaser", true);
     FocusTest stored({}, &dsp, &device, nullptr);
     stored.show();
-    EXPECT_TRUE(child<QCheckBox>(stored, "cbHighPowerLaser")->isChecked());
-    EXPECT_EQ(child<QSpinBox>(stored, "sbSteps")->maximum(), 15) << "a stored high-power mode caps at once";
+    EXPECT_TRUE(dialogChild<QCheckBox>(stored, "cbHighPowerLaser")->isChecked());
+    EXPECT_EQ(dialogChild<QSpinBox>(stored, "sbSteps")->maximum(), 15) << "a stored high-power mode caps at once";
 }
 
 TEST_F(TestPatternDialogs, GCodeDriversHideTheMinimumPowerAndTwoModelsReachBelowZero)
@@ -179,11 +179,11 @@ TEST_F(TestPatternDialogs, GCodeDriversHideTheMinimumPowerAndTwoModelsReachBelow
         gcode.name = c.model;
         FocusTest dialog({}, &gcode, &device, nullptr);
         dialog.show();
-        EXPECT_FALSE(child<QDoubleSpinBox>(dialog, "sbMinPower")->isVisibleTo(&dialog)) << c.model.toStdString();
-        EXPECT_FALSE(child<QLabel>(dialog, "lblMinPower")->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialogChild<QDoubleSpinBox>(dialog, "sbMinPower")->isVisibleTo(&dialog)) << c.model.toStdString();
+        EXPECT_FALSE(dialogChild<QLabel>(dialog, "lblMinPower")->isVisibleTo(&dialog));
         for (const char* box : {"sbStart", "sbEnd"}) {
-            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, box)->minimum(), c.lowest) << c.model.toStdString();
-            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(dialog, box)->maximum(), c.highest) << c.model.toStdString();
+            EXPECT_DOUBLE_EQ(dialogChild<QDoubleSpinBox>(dialog, box)->minimum(), c.lowest) << c.model.toStdString();
+            EXPECT_DOUBLE_EQ(dialogChild<QDoubleSpinBox>(dialog, box)->maximum(), c.highest) << c.model.toStdString();
         }
     }
 }
@@ -194,13 +194,13 @@ TEST_F(TestPatternDialogs, SaveIsTitledWithTheFileTypeAndHiddenInSimpleMode)
         prefs->SimpleMode = simple;
         FocusTest dialog({}, &dsp, &device, nullptr);
         dialog.show();
-        QPushButton* save = child<QPushButton>(dialog, "pbSave");
+        QPushButton* save = dialogChild<QPushButton>(dialog, "pbSave");
         EXPECT_EQ(save->text(), "Save Scripted Job");
         EXPECT_EQ(save->isVisibleTo(&dialog), !simple) << "simple mode " << simple;
     }
     FocusTest noDriver({}, nullptr, &device, nullptr);
     noDriver.show();
-    EXPECT_EQ(child<QPushButton>(noDriver, "pbSave")->text(), "Save") << "the form's caption without a driver";
+    EXPECT_EQ(dialogChild<QPushButton>(noDriver, "pbSave")->text(), "Save") << "the form's caption without a driver";
 }
 
 TEST_F(TestPatternDialogs, IntervalOkInInchesStoresTheShownValueInMillimetres)
@@ -209,11 +209,11 @@ TEST_F(TestPatternDialogs, IntervalOkInInchesStoresTheShownValueInMillimetres)
     {
         IntervalTest dialog({}, &device, nullptr);
         dialog.show();
-        QDoubleSpinBox* minimum = child<QDoubleSpinBox>(dialog, "sbMinInterval");
+        QDoubleSpinBox* minimum = dialogChild<QDoubleSpinBox>(dialog, "sbMinInterval");
         EXPECT_EQ(minimum->decimals(), 4);
         EXPECT_DOUBLE_EQ(minimum->value(), 0.0028) << "0.07 mm in inches, to the box's decimals";
-        EXPECT_EQ(child<QLabel>(dialog, "lblSpacingUnitMin")->text(), controlUnits().unitAbbrev);
-        EXPECT_EQ(child<QLabel>(dialog, "lblSpeedUnit")->text(), controlUnits().speedUnit);
+        EXPECT_EQ(dialogChild<QLabel>(dialog, "lblSpacingUnitMin")->text(), controlUnits().unitAbbrev);
+        EXPECT_EQ(dialogChild<QLabel>(dialog, "lblSpeedUnit")->text(), controlUnits().speedUnit);
         dialog.accept();
     }
     EXPECT_NEAR(jq("IntervalTest_MinInterval").toDouble(), 0.0028 * 25.4, 1e-9);
@@ -223,7 +223,7 @@ TEST_F(TestPatternDialogs, IntervalOkInInchesStoresTheShownValueInMillimetres)
     {
         IntervalTest dialog({}, &device, nullptr);
         dialog.show();
-        child<QSpinBox>(dialog, "sbSteps")->setValue(20);
+        dialogChild<QSpinBox>(dialog, "sbSteps")->setValue(20);
         dialog.reject();
     }
     EXPECT_EQ(jq("IntervalTest_Steps"), "10") << "Cancel keeps the stored value";

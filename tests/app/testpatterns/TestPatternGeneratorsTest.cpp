@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float inch = 25.4f;
+constexpr float mmPerTestInch = 25.4f;
 
 FocusTestInput focusInput(float start, float end, int steps, bool metric = true)
 {
@@ -26,7 +26,7 @@ FocusTestInput focusInput(float start, float end, int steps, bool metric = true)
     in.endZ = end;
     in.steps = steps;
     in.metricLabels = metric;
-    in.distanceFactor = metric ? 1.0f : 1.0f / inch;
+    in.distanceFactor = metric ? 1.0f : 1.0f / mmPerTestInch;
     in.workArea = Point2(400.0f, 300.0f);
     return in;
 }
@@ -56,9 +56,9 @@ TEST_F(FocusPattern, LabelsWriteTheWholeHeightWhereItChangesAndTheFractionOtherw
     };
     const Case cases[] = {
         {"mm, 0 to 10 in 20 steps", focusInput(0.0f, 10.0f, 20), {"0.0", ".5", "1.0", ".5", "2.0"}, "10.0"},
-        {"inch, 0 to 0.5 in in 10 steps", focusInput(0.0f, 0.5f * inch, 10, false),
+        {"mmPerTestInch, 0 to 0.5 in in 10 steps", focusInput(0.0f, 0.5f * mmPerTestInch, 10, false),
          {"0.00", ".05", ".10", ".15", ".20"}, ".50"},
-        {"inch, 1 to 1.5 in in 5 steps", focusInput(inch, 1.5f * inch, 5, false), {"1.00", ".10", ".20"}, ".50"},
+        {"mmPerTestInch, 1 to 1.5 in in 5 steps", focusInput(mmPerTestInch, 1.5f * mmPerTestInch, 5, false), {"1.00", ".10", ".20"}, ".50"},
         {"falling, 10 to 8 mm in 4 steps", focusInput(10.0f, 8.0f, 4), {"10.0", "9.5", ".0", "8.5", ".0"}, ".0"},
     };
     for (const Case& c : cases) {
@@ -192,7 +192,7 @@ IntervalTestInput intervalInput(int steps, bool dither, bool metric = true)
     in.size = 10.0f;
     in.dither = dither;
     in.metricLabels = metric;
-    in.distanceFactor = metric ? 1.0f : 1.0f / inch;
+    in.distanceFactor = metric ? 1.0f : 1.0f / mmPerTestInch;
     in.workArea = Point2(400.0f, 300.0f);
     return in;
 }

@@ -172,6 +172,9 @@ TEST_F(TestPatternJob, IntervalTestFillsEachSquareAtItsInterval)
     const IntervalTestInput in = dialog.input();
     ASSERT_EQ(in.steps, 12);
     const QList<rs274::BurningMove> burns = rs274::burningMoves(canon);
+    ASSERT_FALSE(burns.isEmpty());
+    for (const rs274::BurningMove& m : burns)
+        EXPECT_NEAR(m.feed, 70.0f * 60.0f, 0.5f) << "70 mm/s";
     for (int i = 0; i < 12; ++i) {
         const QList<float> rows = burntRows(burns, in, i);
         ASSERT_GE(rows.size(), 10) << "square " << i;
