@@ -96,3 +96,26 @@ private:
     // Raised by keepCurrentCopy so the next copy and record get new names.
     int generation = 0;
 };
+
+// Stops the keeper's timer (when there is a keeper) for its lifetime and
+// starts it again at the end, whatever happens meanwhile: no backup copy is
+// written while a job is built or a modal tool is open.
+class AutosavePause
+{
+public:
+    explicit AutosavePause(AutosaveKeeper* keeper) : keeper(keeper)
+    {
+        if (keeper)
+            keeper->stop();
+    }
+    ~AutosavePause()
+    {
+        if (keeper)
+            keeper->start();
+    }
+    AutosavePause(const AutosavePause&) = delete;
+    AutosavePause& operator=(const AutosavePause&) = delete;
+
+private:
+    AutosaveKeeper* keeper;
+};

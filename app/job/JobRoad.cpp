@@ -1,5 +1,4 @@
 #include "job/JobRoad.h"
-#include "files/AutosaveKeeper.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/PreviewDialog.h"
@@ -222,13 +221,7 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
     if (!collectOutputShapes(shapes))
         return false;
     // No autosave copy is written while the job is built and sent.
-    AutosaveKeeper* autosave = context.autosave();
-    if (autosave)
-        autosave->stop();
-    const auto restartAutosave = qScopeGuard([autosave] {
-        if (autosave)
-            autosave->start();
-    });
+    const AutosavePause noAutosave(context.autosave());
     variableText().loadCsv();
     const VariableTextOutput variableOutput(currentDocument());
     const int mode = startFromMode();

@@ -104,7 +104,7 @@ QList<Move> moves(const QStringList& canon)
             z = toZ;
             if (moved)
                 out.append({at, to, isFeed, isFeed && (spindleBurns || analogOn), analogOn, spindleBurns, feedRate,
-                            analogOn ? analogPower : power});
+                            analogOn ? analogPower : power, toZ});
             at = to;
         }
     }

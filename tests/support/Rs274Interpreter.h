@@ -38,6 +38,7 @@ struct Move {
     bool spindleBurns = false; // the spindle on with S above 0, whatever the move
     float feedRate = 0.0f;
     float power = 0.0f;
+    float z = 0.0f; // the canonical Z at the move's end
 };
 QList<Move> moves(const QStringList& canon);
 

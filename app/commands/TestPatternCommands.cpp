@@ -1,0 +1,53 @@
+// The test pattern commands of the Laser Tools menu: the focus test and the
+// interval test, each run modally over the window's job road. Both need a
+// selected device; without one they do nothing.
+#include "commands/Commands.h"
+
+#include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "job/JobPanel.h"
+#include "testpatterns/FocusTest.h"
+#include "testpatterns/IntervalTest.h"
+
+#include "laser/framework/Protocol.h"
+
+#include <QWidget>
+
+namespace {
+
+// The window's job controller is a child of the window the dialogs open over.
+TestPatternRoad windowRoad(const AppContext& context)
+{
+    const QWidget* window = context.dialogParent();
+    JobPanel* jobs = window ? window->findChild<JobPanel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return jobs ? TestPatternRoad{&jobs->road(), &jobs->frame()} : TestPatternRoad{};
+}
+
+void focusTest(AppContext& context)
+{
+    UserDevice* device = context.currentDevice();
+    if (!device)
+        return;
+    FocusTest dialog(windowRoad(context), currentProtocol(), device, context.dialogParent());
+    dialog.exec();
+}
+
+void intervalTest(AppContext& context)
+{
+    UserDevice* device = context.currentDevice();
+    if (!device)
+        return;
+    const AutosavePause noAutosave(context.autosave());
+    IntervalTest dialog(windowRoad(context), device, context.dialogParent());
+    dialog.exec();
+}
+
+} // namespace
+
+QList<CommandRow> testPatternCommands()
+{
+    return {
+        {"actionFocus_Test", focusTest},
+        {"actionInterval_Test", intervalTest},
+    };
+}
