@@ -19,7 +19,8 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
-#include "dialogs/EditTextDialog.h"
+#include "editing/TextEditController.h"
+#include "editing/ClipboardController.h"
 #include "files/ProjectFiles.h"
 #include "move/Core_MachineControl.h"
 #include "files/LaserShutdown.h"
@@ -33,6 +34,7 @@
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
 #include "theme/SettingsFolder.h"
+#include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
 
 #include "AppStartupRecord.h"
@@ -114,9 +116,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     constructionTrace("UI initialized");
     placeToolBars();
     createToolButtons();
-    connect(ui->ewEdit, &EditWindow::textEditRequested, this, &MainWindow::editText);
+    textEdit = std::make_unique<TextEditController>(*this, toolWindow(), ui->centralWidget, ui->actionEdit_Text);
+    connect(ui->ewEdit, &EditWindow::textEditRequested, textEdit.get(), &TextEditController::editText);
     connectCanvasTools();
-    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, &MainWindow::setCanvasTextEditing);
+    // The text tool started or ended placing or editing a text: the global
+    // text-editing switch follows (text shapes skip their weld meanwhile).
+    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, [](bool on) { setTextEditingActive(on); });
     addWindowWideActions();
     setUpIntervalEntry();
     for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})
@@ -235,7 +240,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     const QString labs = tr(" (Labs)");
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
-    SetupWebTools();
+    Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
@@ -269,8 +274,7 @@ MainWindow::~MainWindow()
     setCommandReportHandler({});
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
-    if (textDialog)
-        delete textDialog.data();
+    textEdit.reset(); // with an open Edit Text dialog
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
@@ -282,7 +286,7 @@ MainWindow::~MainWindow()
     // The selection unmarks its members and undo commands hold shapes of the
     // project, so both are emptied while the shapes still exist.
     selection().list.clear();
-    clipboardShapes.clear();
+    clipboardController.reset(); // with its copies
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
     filesController.reset(); // with the project it owns

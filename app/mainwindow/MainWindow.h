@@ -23,7 +23,9 @@ class LaserShutdown;
 class CutListView;
 class CutSetting;
 class AutosaveKeeper;
+class ClipboardController;
 class CommandTable;
+class TextEditController;
 class EditTextDialog;
 class ClickModifiers;
 class JobFrame;
@@ -189,33 +191,6 @@ public:
     // is not set the window takes no file drops.
     std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
 
-public slots:
-    void action_selectNext();
-    void action_selectPrev();
-    void on_actionView_Wireframe_Coarse_triggered();
-    void on_actionView_Wireframe_Smooth_triggered();
-    void on_actionView_Filled_Coarse_triggered();
-    void on_actionView_Filled_Smooth_triggered();
-    void on_actionToggle_Wireframe_Filled_triggered();
-    void on_actionDebug_Drawing_triggered(bool checked);
-    void on_actionDebug_BezierPoints_triggered(bool checked);
-    void on_actionDebug_BoundingBox_triggered(bool checked);
-    void on_actionDebug_ClosingPrim_triggered(bool checked);
-    void on_actionAdd_To_Array_triggered();
-    void on_actionRemove_From_Array_triggered();
-    void on_actionDuplicate_Array_triggered();
-    void on_actionExit_Array_triggered();
-    void on_pbHome_clicked();
-    void on_pbHomeAlternate_clicked();
-    void on_pbGotoUserOrigin_clicked();
-    void on_actionHome_Laser_triggered();
-    void on_actionGo_to_User_Origin_triggered();
-    void on_actionJog_Laser_Left_triggered();
-    void on_actionJog_Laser_Right_triggered();
-    void on_actionJog_Laser_Foward_triggered();
-    void on_actionJog_Laser_Back_triggered();
-    void on_actionGet_Controller_Info_triggered();
-public slots:
 public:
     // The project files' start-up and the window's close (MainWindowFiles.cpp).
     // Runs the first-show work 10 ms after the event loop starts; main calls
@@ -314,32 +289,12 @@ public slots:
     void on_actionNew_Window_triggered();
     void on_actionReplace_Image_triggered();
     void on_actionReplace_Image_To_Fit_triggered();
-    // --- Clipboard and edit commands (MainWindowClipboard.cpp, MainWindowEdit.cpp) ---
+    // --- Canvas context menu (MainWindowCanvasMenu.cpp) ---
 public:
-    // Copies the selection to the internal or the system clipboard.
-    void copySelection();
-    // Paste (offset on) and Paste in place (offset off); atContextMenu takes
-    // the point of the last canvas context menu instead of the pointer.
-    void pasteShapes(bool offsetPaste, bool atContextMenu);
-    // The first format of the data that applies is pasted as one undo step.
-    void pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
-                                  Point2& offset);
-    // Pastes the shapes of a shapes document; false when it held none.
-    bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
-    // Whether the chosen clipboard (internal or system) holds something to
-    // paste; updateEditActions enables Paste and Paste in place by it.
-    bool clipboardOffersPaste() const;
-    // Clones of the shapes copied last (owning).
-    ShapeList clipboardShapes{ShapeList::Owning};
-    QPoint contextMenuGlobalPos;
-    bool pasteAtCursorFlag = false;
+    // Copy, Cut, Paste, Paste in place and Duplicate (editing/).
+    ClipboardController& clipboard() const { return *clipboardController; }
 
 public slots:
-    void on_actionCopy_triggered();
-    void on_actionCut_triggered();
-    void on_actionPaste_triggered();
-    void on_actionPaste_in_place_triggered();
-    void on_actionDuplicate_triggered();
     void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
@@ -376,14 +331,10 @@ private:
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
-    QPointer<EditTextDialog> textDialog;
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
-    void setViewStyle(bool antialiasing, bool filled);
     void checkViewStyleActions();
-    void changeDebugDrawing(int part, bool on);
-    void editArray(bool add, bool remove, bool duplicate);
     // The steps of the application events; false for a code that is not listed.
     bool windowEvent(QEvent* event);
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -423,20 +374,7 @@ private:
     void setUpEditCommands();
     // The context menu's commands for the selection (the shape clicked on).
     void fillCanvasMenu(QMenu& menu);
-    // The pointer (or the context menu's point) in document coordinates;
-    // false when it lies outside the canvas.
-    bool pastePoint(bool atContextMenu, Point2& point) const;
-    Point2 viewCentrePoint() const;
-    // Cut, copy or paste on the numeric box that has the focus; false when
-    // the focus is elsewhere.
-    bool editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit);
-    // Pushes an imported or made shape as one undo step of that name, placed
-    // as a paste places it.
-    void pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside, bool offsetPaste,
-                            Point2& offset);
-    bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
-    bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
-    bool pasteText(const QString& text, const Point2& point, bool inside);
+    std::unique_ptr<ClipboardController> clipboardController;
 
     // --- Profiles and modeless tool windows ---
 public:
@@ -450,6 +388,8 @@ public:
     // with nothing changed, when it was not shown.
     bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
     bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
+    // The one tool window beside the canvas, built on first use.
+    ModelessToolWindow& toolWindow();
     QDialog* modelessDialog() const;
     void setCurrentTool(int toolId);
     // Selects the selection tool when a timed tool ran out (UI timer step).
@@ -470,7 +410,6 @@ public:
     // line, when no machine is connected or it refused the move.
     bool positionLaserAt(Point2& point);
     int toolTimeoutMs = 0;
-    int returnToolId = 1;
     static constexpr int positionLaserTimeoutMs = 15000;
 
 public slots:
@@ -520,29 +459,17 @@ private:
 public slots:
     void on_actionConvert_to_cut_triggered();
 
-    // --- Text editing (MainWindowTextEdit.cpp) ---
-public slots:
-    // Edits the first selected shape when it is a text: live in the Edit Text
-    // dialog beside the canvas, one undo step on Ok, put back on Cancel.
-    void ShowEditTextDialog();
-    void on_actionEdit_Text_triggered();
-    // The text tool started or ended placing or editing a text: the global
-    // text-editing switch follows (text shapes skip their weld meanwhile).
-    void setCanvasTextEditing(bool on);
+    // --- Text editing ---
+public:
+    // The Edit Text dialog and the double-clicked texts (editing/).
+    TextEditController& textEditing() const { return *textEdit; }
 
 private:
-    // A double-clicked text: edited in place by the text tool, or in the
-    // dialog as above when the preference "AlwaysTextDlg" says so.
-    void editText(TextShape* text);
-    void openTextEditor(TextShape* text);
-    void Edit_Text_closed_callback(int result);
+    std::unique_ptr<TextEditController> textEdit;
 
     // --- Dialog commands, support data, vendor links, web tool downloads and
     //     menu letters (MainWindowDialogCommands.cpp) ---
 public:
-    // Imports a file a web tool downloaded at the view centre; drawings and
-    // images only (see the file). False when refused or not read.
-    bool handleWebToolDownload(const QString& path);
     // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
     // back when no hotkey takes them any more.
     void fixMenuMnemonics();
@@ -551,10 +478,6 @@ public slots:
     void on_pbOptimizationSettings_clicked();
     void on_actionToggle_Side_Panels_triggered();
     void on_actionHelp_and_Notes_triggered();
-    void on_actionDevice_Management_triggered();
-    // Puts the installed web tool list's tools into the Web Tools menu, which
-    // shows only while there is one.
-    void SetupWebTools();
 
 private:
     // Records the accepted dialog's changes of the image and its layer as one
