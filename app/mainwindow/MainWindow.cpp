@@ -15,6 +15,7 @@
 #include "commands/HotkeySet.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
+#include "commands/ContextHelp.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -218,7 +219,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
          .secondTarget = ui->actionSet_Second_Target_Position,
          .resetPrintCut = ui->actionReset_Print_Cut,
          .nestSelected = ui->actionNest_Selected,
-         .inspectProjectShapes = ui->actionInspect_Project_Shapes},
+         .inspectProjectShapes = ui->actionInspect_Project_Shapes,
+         .optimizationSettings = ui->pbOptimizationSettings},
         pauseTextShown, this);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
@@ -245,6 +247,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
     installCommandReports();
+    createContextHelp();
     updateEditActions();
     if (jobPanel)
         jobPanel->updateOutputButtons();
@@ -265,6 +268,31 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
             scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
     preferencesController->postPrefsSetup();
+}
+
+void MainWindow::createContextHelp()
+{
+    Ui::MainWindow& f = *ui;
+    using Target = ContextHelp::Target;
+    // The short arrange bar's button has a page of its own.
+    QList<Target> first = {{QStringLiteral("MovToSelection"), nullptr, f.tbArrangement, f.actionMove_Selection}};
+    // The buttons, docks and bars the window made itself.
+    QList<Target> rest = {{QStringLiteral("CreateShape"), nullptr, f.tbTools, shapeToolsButtonAction}};
+    for (QAction* radius : {radiusLabelAction, radiusEntryAction})
+        rest.append({QStringLiteral("RoundCorners"), nullptr, f.tbBoolTools, radius});
+    rest.append({QStringLiteral("ModifierBoolean"), nullptr, f.tbBoolTools, boolToolsButtonAction});
+    const std::pair<const char*, QWidget*> docks[] = {
+        {"CutsAndLayers", f.dwCuts},        {"LaserWindow", f.dwLaser},
+        {"MoveWindow", moveDock},           {"StatusBar", statusBar()},
+        {"MacrosWindow", macroDock},        {"ConsoleWindow", consoleDock},
+        {"ShapeProperties", shapePropertiesDock}, {"MaterialLibrary", cutLibraryDock},
+        {"Camera", camerasDock},            {"FileListWindow", laserFilesDock},
+        {"VariableText", variableTextDock}, {"ColorPalette", f.tbCutPalette},
+        {"NumericEdits", f.tbNumericEdits}, {"TextTool", f.tbText},
+        {"ArrangementToolbar", f.tbArrangeLong}, {"ArrangementToolbar", f.tbArrangement}};
+    for (const auto& [key, widget] : docks)
+        rest.append({QString::fromLatin1(key), widget});
+    helpController = std::make_unique<ContextHelp>(*f.ewEdit, *commands, this, std::move(first), std::move(rest));
 }
 
 MainWindow::~MainWindow()

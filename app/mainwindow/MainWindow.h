@@ -25,6 +25,7 @@ class CutSetting;
 class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
+class ContextHelp;
 class TextEditController;
 class EditTextDialog;
 class ClickModifiers;
@@ -183,7 +184,6 @@ public:
     // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
     bool suppressToggleSlots = false;
-    bool laserFrameEnable = false;
     // The art library dock's item list, the one source of item drags the
     // window takes; null while that dock does not exist.
     QWidget* artLibraryList = nullptr;
@@ -224,15 +224,9 @@ public:
     void showStatusMessage(const QString& text, bool info) override;
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
-    // Frames the corners on the machine. Shift fires the beam only when the
-    // caller passes the modifiers of the mouse click that asked for the frame.
-    bool laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
-                    Qt::KeyboardModifiers clickModifiers);
     void updateUnitControls();
     void updateHeightBoxes();
-    bool quickCutRedrawing = false;
     bool titleShowsModified = false;
-    QString windowTitleText;
 
 public slots:
     void SetUnits(int mode);
@@ -249,17 +243,10 @@ public:
     // it; with the states the window keeps (paste, the layer commands, the
     // selection boxes, the fillet radius).
     void updateEditActions();
-    // A documentation key and the widget it belongs to, for context help.
-    struct HelpTarget {
-        QString key;
-        QWidget* widget = nullptr;
-    };
-    // Opens the key's page when the cursor is over the shown widget.
-    static bool showDocsIfUnderCursor(QWidget* widget, const QString& key);
+    // F1: the page of the drawing tool or of the button, dock or bar under
+    // the mouse (commands/ContextHelp); built with the window.
+    const ContextHelp& contextHelp() const { return *helpController; }
 
-public slots:
-    // The page of the drawing tool or of the button, dock or bar under the mouse.
-    void help_action_triggered();
     // --- Window controls: units switch, function keys, job origin, side
     // panels and program commands ---
 public:
@@ -362,9 +349,10 @@ private:
     void refreshCommandStates(QEvent* event);
     // Feature controllers
     std::unique_ptr<CommandTable> commands;
-    // In the order context help tries them.
-    QList<HelpTarget> contextHelpTargets() const;
-    void showHelpDialog(int page);
+    // The last construction step: context help over the window's own
+    // buttons, docks and bars.
+    void createContextHelp();
+    std::unique_ptr<ContextHelp> helpController;
     // --- Window controls ---
     void createWindowControls();
     void replaceImage(bool fit);
@@ -414,7 +402,6 @@ public:
 
 public slots:
     void ProfileSelect_Triggered();
-    void modeless_closed(int result);
 
     // --- Feature controllers ---
 public:
@@ -475,20 +462,12 @@ public:
     void fixMenuMnemonics();
 public slots:
     void on_actionAdjust_Image_triggered();
-    void on_pbOptimizationSettings_clicked();
     void on_actionToggle_Side_Panels_triggered();
-    void on_actionHelp_and_Notes_triggered();
 
 private:
     // Records the accepted dialog's changes of the image and its layer as one
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
-
-    // --- Settings backups (MainWindowMachineSettings.cpp) ---
-public slots:
-    // A dated preferences backup chosen in the backup browser replaces the
-    // preferences (only while the project is untouched).
-    void on_actionLoad_Prefs_Backup_triggered();
 
     // Feature controllers
 public:

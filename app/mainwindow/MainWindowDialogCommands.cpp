@@ -1,7 +1,6 @@
 // Commands that open a dialog of their own and fold its result into the
-// project (Adjust Image), the optimisation settings and help dialogs, the
-// side panels switch, and the menu titles' keyboard letters that give way
-// to the user's Alt hotkeys.
+// project (Adjust Image), the side panels switch, and the menu titles'
+// keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowPreferences.h"
 #include "files/AutosaveKeeper.h"
@@ -12,9 +11,7 @@
 #include "canvas/EditWindow.h"
 #include "layers/LayerPanel.h"
 #include "dialogs/AdjustImageDialog.h"
-#include "dialogs/HelpDialog.h"
 #include "widgets/NumericEntryDialog.h"
-#include "dialogs/OptimizationSettingsDialog2.h"
 #include "dialogs/UndoHistoryDialog.h"
 #include "messages/MessageBoxes.h"
 #include "theme/BuildVersion.h"
@@ -146,25 +143,9 @@ void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDia
         delete step;
 }
 
-void MainWindow::on_pbOptimizationSettings_clicked()
-{
-    if (ProjectDocument* document = currentDocument()) {
-        OptimizationSettingsDialog2 dialog(document->uiPrefs, this);
-        dialog.exec();
-    }
-}
-
 void MainWindow::on_actionToggle_Side_Panels_triggered()
 {
     showSidePanels(sidePanelsHidden);
-}
-
-void MainWindow::on_actionHelp_and_Notes_triggered()
-{
-    HelpDialog help(this);
-    if (preferencesController->notesDueOnFirstShow())
-        help.showPage(HelpDialog::UsagePage);
-    help.exec();
 }
 
 void MainWindow::fixMenuMnemonics()

@@ -198,7 +198,6 @@ void MainWindow::updateWindowTitle(bool force)
         title += QStringLiteral(" - ") + profile.name;
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
         title += QStringLiteral(" (%1)").arg(tr("Beginner Mode"));
-    windowTitleText = title;
     setWindowTitle(title);
 }
 

@@ -39,12 +39,6 @@ ModelessToolWindow& MainWindow::toolWindow()
     return *modelessWindow;
 }
 
-void MainWindow::modeless_closed(int result)
-{
-    if (modelessWindow)
-        modelessWindow->closed(result);
-}
-
 QDialog* MainWindow::modelessDialog() const
 {
     return modelessWindow ? modelessWindow->dialog() : nullptr;
