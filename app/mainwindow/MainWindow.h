@@ -12,42 +12,26 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class Core_MachineControl;
 class MachinePanel;
-class LaserShutdown;
-class CutListView;
-class CutSetting;
 class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
 class ContextHelp;
 class TextEditController;
-class EditTextDialog;
-class ClickModifiers;
-class JobFrame;
-class JobRoad;
 class LayerPanel;
-class LayerPalette;
-class QuickCutSettings;
-class QTreeWidgetItem;
 class JobPanel;
 class SelectionBar;
 
-class ConsoleWidget;
 class DeviceController;
 class Protocol;
-class DeviceNotices;
-class GalvoTriggerPoller;
 class SurfaceHeights;
-class JobSettings;
 enum class DockDirection : int;
 struct UserDevice;
-class WindowMessageRouter;
 class WindowPreferences;
 struct Point2;
 class EditWindow;
@@ -59,7 +43,6 @@ class QAction;
 class QCloseEvent;
 class QCheckBox;
 class QDialog;
-class QToolBar;
 class HotkeySet;
 class SettingsPreviewHost;
 class ModelessToolWindow;
@@ -68,18 +51,10 @@ class BitmapShape;
 class Shape;
 class QDockWidget;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QMimeData;
 class QSoundEffect;
 class QRadioButton;
 class QNumEntry;
-class AdjustImageDialog;
-class BitmapShape;
-class Shape;
-class TextShape;
-class UndoGroup;
-struct Rect2;
 
 namespace Ui {
 class MainWindow;
@@ -91,7 +66,7 @@ class MainWindow;
 // window and the event target for its lifetime and owns the current project.
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
-// routing and text editing (MainWindowEvents.cpp).
+// routing (MainWindowEvents.cpp); the features are its controllers.
 class MainWindow : public QMainWindow, public AppContext, private WindowPreferencesHost
 {
     Q_OBJECT
