@@ -1,6 +1,7 @@
 #include "commands/CommandTable.h"
 
 #include "commands/CommandConditions.h"
+#include "commands/CommandIcons.h"
 #include "commands/Commands.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ void setCommandEnabled(QAction* action, bool enabled)
 
 void CommandTable::connectActions(const QWidget& window)
 {
+    giveCommandsTheirIcons(window);
     for (const CommandRow& row : std::as_const(rows)) {
         const QString name = QString::fromLatin1(row.actionName);
         auto* found = window.findChild<QAction*>(name);

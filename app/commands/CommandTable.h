@@ -22,7 +22,9 @@ public:
     CommandTable(AppContext& context, QList<CommandRow> rows, QObject* parent = nullptr);
 
     // Connects every row to the action of its name among the window's
-    // children; rows without an action are listed by missingActions().
+    // children; rows without an action are listed by missingActions(). Gives
+    // the laser commands the form shows without a picture theirs
+    // (giveCommandsTheirIcons).
     void connectActions(const QWidget& window);
     // Enables each connected action as its row says.
     void refreshStates();

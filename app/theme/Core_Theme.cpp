@@ -3,6 +3,7 @@
 #include "AppStartupRecord.h"
 #include "cutsettings/LayerTables.h"
 #include "theme/SettingsFolder.h"
+#include "theme/DesktopIcons.h"
 #include "theme/PublishIconTheme.h"
 #include "theme/SystemColorScheme.h"
 
@@ -259,6 +260,7 @@ void Core_Theme::apply()
     hash = generateHash();
     QGuiApplication::setPalette(content.palette);
     publishIconTheme(content.icons);
+    applyDesktopIconTheme(content.scheme == darkColorScheme);
     applied = true;
 }
 

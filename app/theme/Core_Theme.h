@@ -42,7 +42,8 @@ public:
     // file was read; a failed read leaves the theme as it was.
     bool load(const QString& path);
     bool loadBuiltIn(bool dark);
-    // Makes this the current theme: hash, application palette, icon theme.
+    // Makes this the current theme: hash, application palette, icon colours,
+    // and the desktop icon theme of its colour scheme.
     void apply();
     bool isApplied() const { return applied; }
 

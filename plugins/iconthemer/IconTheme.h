@@ -170,6 +170,12 @@ Q_DECLARE_METATYPE(IconTheme)
 inline constexpr char iconThemeProperty[] = "qvIconTheme/IconTheme";
 inline constexpr char iconThemeHashProperty[] = "qvIconTheme/IconThemeHash";
 
+// The application object's property that names the icons the desktop's icon
+// theme draws: a QVariantHash from an icon file's path (":/res/icons/x.png")
+// to a freedesktop icon name. The plug-in hands out the theme's icon for a
+// listed file whenever the current icon theme has that name.
+inline constexpr char desktopIconNamesProperty[] = "qvIconTheme/DesktopIconNames";
+
 // Registers the type under its shared name; both sides call this before they
 // set or read the property.
 inline void registerIconThemeMetaType()

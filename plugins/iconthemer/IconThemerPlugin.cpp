@@ -1,5 +1,6 @@
 #include "IconThemerPlugin.h"
 
+#include "DesktopIconEngine.h"
 #include "IconThemer.h"
 
 #include <QDebug>
@@ -18,6 +19,14 @@ IconThemerPlugin::IconThemerPlugin(QObject* parent)
 
 QIconEngine* IconThemerPlugin::create(const QString& fileName)
 {
+    // A file the program listed as a standard icon is the desktop theme's
+    // picture while the current icon theme (or its fallback) has one.
+    if (const QString themeName = publishedDesktopIconName(fileName);
+        !themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) {
+        if (IconThemer::debugEnabled())
+            qDebug() << "IconThemer desktop icon:\t" << fileName << themeName;
+        return new DesktopIconEngine(themeName);
+    }
     auto* engine = new IconThemer;
     if (!fileName.isNull()) {
         engine->setRecolorEnabled(!s_excludedIcons.contains(fileName, Qt::CaseSensitive));

@@ -12,7 +12,9 @@ class IconThemerPlugin : public QIconEnginePlugin
 public:
     explicit IconThemerPlugin(QObject* parent = nullptr);
 
-    // A new engine, owned by the caller, with the file (when named) as its
-    // default pixmap. The two logo icons keep their own colours.
+    // A new engine, owned by the caller: for a file the program published as
+    // a desktop icon that the icon theme has, a DesktopIconEngine; else an
+    // IconThemer with the file (when named) as its default pixmap. The two
+    // logo icons keep their own colours.
     QIconEngine* create(const QString& fileName = QString()) override;
 };

@@ -1,12 +1,16 @@
 // The program's tool bars in its two built-in themes, with its icon plug-in
 // on the library paths as its start puts it there: every tool bar icon read
-// from a file is the plug-in's, its black artwork takes the theme's
-// Foreground (light in the dark theme, black in the light one) and what
-// matches no colour role stays as drawn; and
-// a picture of the tool bars is saved for each (screenshots/toolbars-dark.png
-// and toolbars-light.png beside the test program). Copies of this test
-// program run it, so that the plug-in serves no other test's icons.
+// from a file is the plug-in's, either the desktop theme's standard icon
+// (Breeze, Breeze Dark in the dark theme) or our drawing, whose black artwork
+// takes the theme's Foreground (light in the dark theme, black in the light
+// one) while what matches no colour role stays as drawn; every button's
+// picture stands out from its ground; and pictures of the tool bars and of
+// the whole window at 1600 x 900 are saved for each (screenshots/
+// toolbars-dark.png, main-window-dark.png and the light ones beside the test
+// program). Copies of this test program run it, so that the plug-in serves
+// no other test's icons.
 #include "app/road/RoadSteps.h"
+#include "app/ToolBarPictures.h"
 
 #include "ChildTestEnvironment.h"
 #include "TestFiles.h"
@@ -16,6 +20,7 @@
 #include "application/ProgramSession.h"
 #include "mainwindow/MainWindow.h"
 #include "theme/Core_Theme.h"
+#include "theme/DesktopIcons.h"
 #include "theme/ThemeStartup.h"
 
 #include <QAction>
@@ -29,6 +34,7 @@
 #include <QToolBar>
 
 using namespace road;
+using namespace toolbarpictures;
 
 namespace {
 
@@ -38,6 +44,7 @@ const char childVariable[] = "CORVANE_THEMED_TOOLBARS_CHILD";
 struct IconCheck {
     QStringList notOurs;       // icons another engine serves
     int themedPixels = 0;      // drawn in a role's reference colour
+    int desktopIcons = 0;      // the desktop theme's standard icons
     QStringList wrong;         // icons with a pixel that is not as expected
 };
 
@@ -82,13 +89,6 @@ int roleOf(QRgb pixel)
     return -1;
 }
 
-bool isLayerSwatch(const QAction& action)
-{
-    // Painted in the layer colours ("actionCut_N", "actionToolCut_N"), not read from files.
-    return action.objectName().startsWith(QLatin1String("actionCut_")) ||
-           action.objectName().startsWith(QLatin1String("actionToolCut_"));
-}
-
 // Every tool bar icon at its file's own size in the Normal mode, opaque
 // pixel by pixel: what is drawn in a role's colour shows the theme's colour
 // of that role, the rest is as drawn.
@@ -101,6 +101,16 @@ IconCheck checkToolBarIcons(MainWindow& window, const IconTheme& theme)
                 continue;
             QString key;
             const QString file = iconFile(action->icon(), key);
+            if (key == QLatin1String("DesktopIconEngine")) {
+                // A name of the program's table, drawn as the current theme draws it.
+                const QString name = action->icon().name();
+                const QImage theme = QIcon::fromTheme(name).pixmap(iconSide, iconSide).toImage();
+                if (!desktopIconNames().values().contains(name) ||
+                    action->icon().pixmap(iconSide, iconSide).toImage() != theme)
+                    check.wrong.append(action->objectName() + QLatin1Char(':') + name);
+                ++check.desktopIcons;
+                continue;
+            }
             if (key != QLatin1String("IconThemerPlugin") || file.isEmpty()) {
                 check.notOurs.append(action->objectName() + QLatin1Char(':') + key);
                 continue;
@@ -145,6 +155,31 @@ QImage toolBarsPicture(MainWindow& window)
         y += bar.height();
     }
     return picture;
+}
+
+// The shown tool bar commands whose button, as the window draws it, shows
+// too little that stands out from the button's ground (a disabled command's
+// faded picture less).
+QStringList faintButtons(MainWindow& window)
+{
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QStringList faint;
+    for (QToolBar* bar : shownToolBars(window))
+        for (QAction* action : toolBarCommands(*bar)) {
+            QWidget* button = bar->widgetForAction(action);
+            if (!button || !button->isVisibleTo(&window) || isLayerSwatch(*action))
+                continue;
+            const QImage picture = shot.copy(QRect(button->mapTo(&window, QPoint(0, 0)), button->size()));
+            if (inkPixels(picture, groundOf(picture), action->isEnabled() ? 90 : 30) <= iconSide)
+                faint.append(action->objectName());
+        }
+    return faint;
+}
+
+bool saveScreenshot(const QImage& picture, const QString& name)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    return QDir().mkpath(folder) && picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace
@@ -196,17 +231,22 @@ TEST(ThemedToolBarsChild, IconsTakeTheTheme)
     // The built-in themes' Foreground: #F2F2F2 in the dark one, black in the light one.
     const QRgb foreground = appTheme().iconTheme().color(IconColorForeground, QIcon::Normal).rgba();
     EXPECT_EQ(foreground, dark ? 0xFFF2F2F2u : 0xFF000000u);
+    EXPECT_EQ(QIcon::themeName(), QLatin1String(dark ? darkDesktopIconTheme : lightDesktopIconTheme));
     const IconCheck check = checkToolBarIcons(window, appTheme().iconTheme());
     EXPECT_TRUE(check.notOurs.isEmpty()) << check.notOurs.join(QLatin1Char(' ')).toStdString();
-    // The program's artwork is drawn in its own greys and colours, which no
-    // role claims; the count says how much of it the theme recolours.
+    EXPECT_GE(check.desktopIcons, 30);
+    // Our drawings are in the reference colours, which the theme recolours.
     std::cout << "tool bar pixels in a role's colour: " << check.themedPixels << std::endl;
+    EXPECT_GT(check.themedPixels, 1000);
     EXPECT_TRUE(check.wrong.isEmpty()) << check.wrong.join(QLatin1Char(' ')).toStdString();
     const QImage picture = toolBarsPicture(window);
     ASSERT_FALSE(picture.isNull());
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("toolbars-") + themeName + QStringLiteral(".png"))));
+    EXPECT_TRUE(saveScreenshot(picture, QStringLiteral("toolbars-") + themeName));
+    window.resize(1600, 900);
+    QCoreApplication::processEvents();
+    const QStringList faint = faintButtons(window);
+    EXPECT_TRUE(faint.isEmpty()) << "not standing out: " << faint.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(saveScreenshot(window.grab().toImage(), QStringLiteral("main-window-") + themeName));
     session.reset();
     freshProcessState();
 }

@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "TestPaths.h"
 
+#include "theme/DesktopIcons.h"
 #include "theme/PublishIconTheme.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(IconPlugin, ProgramIconsTakeTheThemeThroughTheToolkit)
     ASSERT_TRUE(child.waitForFinished(180000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
     EXPECT_EQ(output.count(QStringLiteral("--------------- Icon Engine Plugin Version: 0.5.3.0")), 1)
         << output.toStdString();
 }
@@ -236,4 +237,38 @@ TEST_F(IconPluginChild, ANewThemeReachesEveryIconAtItsNextRequest)
     EXPECT_EQ(bandPixel(pixmapOf(first, QIcon::Normal), 1), expectedBand(1, QIcon::Normal, 5));
     EXPECT_EQ(centrePixel(second.pixmap(8, 8)), sampleColor(IconColorForeground, QIcon::Normal, 5).rgba());
     EXPECT_NE(second.pixmap(8, 8).cacheKey(), shownKey);
+}
+
+TEST_F(IconPluginChild, ListedFilesShowTheDesktopThemesPictureAndTheRestOurs)
+{
+    const QString savedTheme = QIcon::themeName();
+    publishIconTheme(sampleTheme());
+    applyDesktopIconTheme(false);
+    const QIcon save(QStringLiteral(":/res/icons/save-128.png"));
+    EXPECT_EQ(save.name(), QStringLiteral("document-save"));
+    const QImage lightPicture = save.pixmap(22, 22).toImage();
+    EXPECT_EQ(lightPicture, QIcon::fromTheme(QStringLiteral("document-save")).pixmap(22, 22).toImage());
+
+    // A laser command's picture is ours, in the published theme's colours.
+    const QIcon focus(QStringLiteral(":/res/icons/focus.png"));
+    EXPECT_TRUE(focus.name().isEmpty());
+    const QImage ours = focus.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
+    bool foreground = false;
+    for (int y = 0; y < ours.height() && !foreground; ++y)
+        for (int x = 0; x < ours.width() && !foreground; ++x)
+            foreground = ours.pixel(x, y) == sampleColor(IconColorForeground, QIcon::Normal).rgba();
+    EXPECT_TRUE(foreground);
+
+    // A name the theme lacks leaves our own drawing.
+    qApp->setProperty(desktopIconNamesProperty,
+                      QVariantHash{{QStringLiteral(":/res/icons/home-3-128.png"), QStringLiteral("no-such-icon")}});
+    const QIcon home(QStringLiteral(":/res/icons/home-3-128.png"));
+    EXPECT_TRUE(home.name().isEmpty());
+    EXPECT_FALSE(home.pixmap(24, 24).isNull());
+
+    // The theme's picture follows the program's change to Breeze Dark.
+    applyDesktopIconTheme(true);
+    EXPECT_NE(save.pixmap(22, 22).toImage(), lightPicture);
+    EXPECT_EQ(save.pixmap(22, 22).toImage(), QIcon::fromTheme(QStringLiteral("document-save")).pixmap(22, 22).toImage());
+    QIcon::setThemeName(savedTheme);
 }

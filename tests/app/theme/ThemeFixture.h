@@ -5,14 +5,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
 #include <QTemporaryDir>
 
 // A fresh global state with its settings folder in a temporary folder. The
-// application palette is put back afterwards, since applying a theme changes
-// it for every later test.
+// application palette and the desktop icon theme are put back afterwards,
+// since applying a theme changes them for every later test.
 class ThemeFixture : public GlobalStateFixture
 {
 protected:
@@ -22,10 +23,14 @@ protected:
         ASSERT_TRUE(folder.isValid());
         appStartupRecord().settingsFolderCache = folder.path();
         savedPalette = QApplication::palette();
+        savedIconTheme = QIcon::themeName();
+        savedFallbackIconTheme = QIcon::fallbackThemeName();
     }
     void TearDown() override
     {
         QApplication::setPalette(savedPalette);
+        QIcon::setThemeName(savedIconTheme);
+        QIcon::setFallbackThemeName(savedFallbackIconTheme);
         GlobalStateFixture::TearDown();
     }
 
@@ -51,4 +56,6 @@ protected:
 
     QTemporaryDir folder;
     QPalette savedPalette;
+    QString savedIconTheme;
+    QString savedFallbackIconTheme;
 };
