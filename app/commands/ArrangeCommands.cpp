@@ -1,7 +1,7 @@
 // The arrange commands: draw order, align, distribute, move together, same
 // size, flips, quarter turns, group and ungroup, mirror across a line,
-// reverse, break apart, Flatten Array, docking, and the tool bar menus that
-// gather them. Each works on the selection and records one undo entry.
+// reverse, break apart, the array edits and Flatten Array, docking, and the
+// tool bar menus that gather them. Each works on the selection and records one undo entry.
 #include "commands/Commands.h"
 
 #include "arrange/ArrangeAlgorithms.h"
@@ -26,6 +26,7 @@
 #include "undo/UndoChangeDrawOrder.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoDeleteShapes.h"
+#include "undo/UndoDuplicateArray.h"
 #include "undo/UndoEditArray.h"
 #include "undo/UndoGroupShapes.h"
 #include "undo/UndoHistory.h"
@@ -374,6 +375,34 @@ void flattenArray(AppContext& context)
     history.endGroup();
 }
 
+// The selection's members join or leave its virtual array, or the array is
+// duplicated; each only for the selection it applies to.
+enum class ArrayEdit : int { Add, Remove, Duplicate };
+
+template <ArrayEdit edit>
+void editArray(AppContext& context)
+{
+    ProjectDocument* document = context.document();
+    const ArraySelection arrays = classifyArraySelection(context.selection().list.shapes);
+    if (!document || !arrays.array)
+        return;
+    if (edit == ArrayEdit::Add && arrays.mixed)
+        context.undo().push(new UndoEditArray(document, arrays.array, arrays.shapes, false));
+    else if (edit == ArrayEdit::Remove && arrays.onlyArray)
+        context.undo().push(new UndoEditArray(document, arrays.array, arrays.shapes, true));
+    else if (edit == ArrayEdit::Duplicate && arrays.onlyArray)
+        context.undo().push(new UndoDuplicateArray(document, arrays.array));
+}
+
+// Every source of the selected array leaves it.
+void exitArray(AppContext& context)
+{
+    ProjectDocument* document = context.document();
+    const ArraySelection arrays = classifyArraySelection(context.selection().list.shapes);
+    if (document && arrays.array)
+        context.undo().push(new UndoEditArray(document, arrays.array, arrays.array->sources, true));
+}
+
 } // namespace
 
 QList<CommandRow> arrangeCommands()
@@ -430,6 +459,10 @@ QList<CommandRow> arrangeCommands()
              return s.noGroupOrBitmap && s.editableCount > 0 && toolAllowsCommands(c);
          }},
         {"actionFlatten_Array", flattenArray},
+        {"actionAdd_To_Array", editArray<ArrayEdit::Add>},
+        {"actionRemove_From_Array", editArray<ArrayEdit::Remove>},
+        {"actionDuplicate_Array", editArray<ArrayEdit::Duplicate>},
+        {"actionExit_Array", exitArray},
         {"actionReverse_Shape_Direction", reverseDirection,
          [](C c) {
              const SelectionSummary& s = selectionSummary(c);

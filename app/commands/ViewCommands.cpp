@@ -1,13 +1,21 @@
-// The view commands: zoom in, out, to the page and to the selection.
+// The view commands: zoom in, out, to the page and to the selection, the
+// view style (wireframe or filled, coarse or antialiased) and the canvas's
+// debug drawing.
 #include "commands/Commands.h"
 
 #include "canvas/EditWindow.h"
+#include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "prefs/Preferences.h"
+
+#include "base/LaserEvent.h"
 
 #include "document/ProjectDocument.h"
 #include "geometry/Rect2.h"
 #include "shapes/Shape.h"
 #include "undo/UndoSelection.h"
+
+#include <QAction>
 
 namespace {
 
@@ -50,6 +58,56 @@ void frameSelection(AppContext& context)
     canvas->zoomToRect(QPointF(bounds.x, bounds.y), QSizeF(bounds.w, bounds.h));
 }
 
+// The preferences keep the style; the window checks its actions on the event.
+void setViewStyle(bool antialiasing, bool filled)
+{
+    if (Preferences* prefs = globalPreferences()) {
+        prefs->Antialiasing = antialiasing;
+        prefs->FilledView = filled;
+    }
+    sendLaserEvent(LE_ViewSettingsChanged);
+}
+
+template <bool antialiasing, bool filled>
+void viewStyle(AppContext&)
+{
+    setViewStyle(antialiasing, filled);
+}
+
+void toggleWireframeFilled(AppContext&)
+{
+    if (const Preferences* prefs = globalPreferences())
+        setViewStyle(prefs->Antialiasing, !prefs->FilledView);
+}
+
+// The debug drawing's master switch and its parts follow their checkable
+// actions; the parts' actions show only while the master switch is on.
+enum class DebugPart : int { Master, BezierPoints, BoundingBoxes, ClosingPrimitives };
+
+template <DebugPart part>
+void debugDrawing(AppContext& context)
+{
+    static constexpr const char* actionNames[] = {"actionDebug_Drawing", "actionDebug_BezierPoints",
+                                                  "actionDebug_BoundingBox", "actionDebug_ClosingPrim"};
+    EditWindow* canvas = context.canvas();
+    const QAction* action = windowAction(context, actionNames[int(part)]);
+    if (!canvas || !action)
+        return;
+    const bool on = action->isChecked();
+    EditWindow::DebugDrawing debug = canvas->debugDrawing();
+    switch (part) {
+    case DebugPart::Master: debug.enabled = on; break;
+    case DebugPart::BezierPoints: debug.bezierPoints = on; break;
+    case DebugPart::BoundingBoxes: debug.boundingBoxes = on; break;
+    case DebugPart::ClosingPrimitives: debug.closingPrimitives = on; break;
+    }
+    canvas->setDebugDrawing(debug);
+    for (const char* partName : {actionNames[1], actionNames[2], actionNames[3]})
+        if (QAction* partAction = windowAction(context, partName))
+            partAction->setVisible(debug.enabled);
+    canvas->update();
+}
+
 } // namespace
 
 QList<CommandRow> viewCommands()
@@ -59,5 +117,14 @@ QList<CommandRow> viewCommands()
         {"actionZoom_Out", zoomOut, nullptr, "ZoomInOut"},
         {"actionZoom_to_Page", zoomToPage, nullptr, "ZoomPage"},
         {"actionFrame_Selection", frameSelection, nullptr, "ZoomFrame"},
+        {"actionView_Wireframe_Coarse", viewStyle<false, false>},
+        {"actionView_Wireframe_Smooth", viewStyle<true, false>},
+        {"actionView_Filled_Coarse", viewStyle<false, true>},
+        {"actionView_Filled_Smooth", viewStyle<true, true>},
+        {"actionToggle_Wireframe_Filled", toggleWireframeFilled},
+        {"actionDebug_Drawing", debugDrawing<DebugPart::Master>},
+        {"actionDebug_BezierPoints", debugDrawing<DebugPart::BezierPoints>},
+        {"actionDebug_BoundingBox", debugDrawing<DebugPart::BoundingBoxes>},
+        {"actionDebug_ClosingPrim", debugDrawing<DebugPart::ClosingPrimitives>},
     };
 }

@@ -6,11 +6,13 @@
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "devices/DeviceDisplay.h"
+#include "devices/DevicesDialog.h"
 #include "devices/QDeviceComboBox.h"
 #include "dialogs/EditGenericNumberDialog.h"
 #include "job/JobPanel.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/DeviceLayers.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "widgets/FileDialog.h"
@@ -171,6 +173,15 @@ void DeviceController::connectForm()
             &DeviceController::on_actionUpload_new_Firmware_triggered);
     connect(ui->actionShow_Installed_Firmware, &QAction::triggered, this,
             &DeviceController::on_actionShow_Installed_Firmware_triggered);
+    connect(ui->actionDevice_Management, &QAction::triggered, this, &DeviceController::openDeviceManagement);
+}
+
+void DeviceController::openDeviceManagement()
+{
+    // The dialog edits the device records: the current layers go into the device's first.
+    storeDeviceLayerSettings(true);
+    DevicesDialog devices(context.dialogParent());
+    devices.exec();
 }
 
 Protocol* DeviceController::protocol() const

@@ -133,6 +133,9 @@ public:
     void on_actionUpload_new_Firmware_triggered();
     // The controller's firmware version, asked for in the console.
     void on_actionShow_Installed_Firmware_triggered();
+    // Device Management: the devices dialog, modal, on the current layers
+    // stored into the current device first.
+    void openDeviceManagement();
 
 signals:
     // The driver is about to go: what runs on it (a test fire, idle jobs,

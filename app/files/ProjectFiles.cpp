@@ -19,6 +19,7 @@
 #include "base/LaserEvent.h"
 #include "base/ProjectLoadWarnings.h"
 #include "clipboard/TranslatorDescriptor.h"
+#include "io/Translator.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
@@ -35,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QSessionManager>
 #include <QUrl>
@@ -79,6 +81,23 @@ protected:
 private:
     AutosaveKeeper* keeper;
 };
+
+// Files a web tool may hand to the import: art the importers read, never a
+// project, device, bundle or preference file, and nothing larger than this.
+constexpr qint64 maxWebDownloadBytes = qint64(256) * 1024 * 1024;
+
+bool isImportableDownload(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxWebDownloadBytes)
+        return false;
+    const QString extension = info.suffix().toLower();
+    if (extension.isEmpty() || extension == u"qvpj" || extension == u"qvpj2")
+        return false;
+    if (QImageReader::supportedImageFormats().contains(extension.toLatin1()))
+        return true;
+    return std::unique_ptr<Translator>(createTranslatorForExtension(extension, TranslatorImport)) != nullptr;
+}
 
 } // namespace
 
@@ -364,6 +383,20 @@ bool ProjectFiles::importAtViewCentre(const QString& path)
         return false;
     const QPointF centre = canvas->viewCentre();
     return ::importFile(context, *this, path, Point2(float(centre.x()), float(centre.y())), true, false);
+}
+
+bool ProjectFiles::importWebToolDownload(const QString& path)
+{
+    if (!context.document() || !context.canvas())
+        return false;
+    if (!isImportableDownload(path)) {
+        showWarningMessage(windowTr("Download not imported"),
+                           windowTr("Only drawings and images can be imported from a web tool:\n%1")
+                               .arg(QFileInfo(path).fileName()),
+                           false, false, context.dialogParent());
+        return false;
+    }
+    return importAtViewCentre(path);
 }
 
 void ProjectFiles::openProject(const QString& path)

@@ -70,6 +70,10 @@ public:
     // Imports the file at the canvas's view centre as one undo step; false
     // without a document or canvas, or when nothing could be read.
     bool importAtViewCentre(const QString& path);
+    // Imports a file a web tool downloaded at the view centre: drawings and
+    // images only, never a project, device, bundle or preference file, and
+    // none over 256 MB (refused with a message). False when refused or not read.
+    bool importWebToolDownload(const QString& path);
     // Opens a project the import was asked to open instead.
     void openProject(const QString& path) override;
 

@@ -4,6 +4,7 @@
 #include "arrange/NestingSvgWriter.h"
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "dialogs/OptimizationSettingsDialog2.h"
 #include "job/ClickModifiers.h"
 #include "job/JobFrame.h"
 #include "job/MachineFile.h"
@@ -112,6 +113,8 @@ void JobPanel::connectCommands()
     connect(ui.resetPrintCut, &QAction::triggered, this, &JobPanel::resetPrintAndCut);
     connect(ui.nestSelected, &QAction::triggered, this, &JobPanel::nestSelected);
     connect(ui.inspectProjectShapes, &QAction::triggered, this, &JobPanel::inspectProjectShapes);
+    if (ui.optimizationSettings)
+        connect(ui.optimizationSettings, &QPushButton::clicked, this, &JobPanel::editOptimizationSettings);
 }
 
 void JobPanel::updateOutputButtons()
@@ -130,8 +133,16 @@ bool JobPanel::handles(const QObject* command) const
                                 ui.stop, ui.saveCutFile, ui.preview, ui.startLaser, ui.sendToLaser, ui.frameLaser,
                                 ui.outlineFrameLaser, ui.pauseLaser, ui.stopLaser, ui.firstTarget, ui.secondTarget,
                                 ui.road.alignScaled, ui.road.alignUnscaled, ui.resetPrintCut, ui.nestSelected,
-                                ui.inspectProjectShapes};
+                                ui.inspectProjectShapes, ui.optimizationSettings};
     return command && std::find(std::begin(handled), std::end(handled), command) != std::end(handled);
+}
+
+void JobPanel::editOptimizationSettings()
+{
+    if (ProjectDocument* document = context.document()) {
+        OptimizationSettingsDialog2 dialog(document->uiPrefs, context.dialogParent());
+        dialog.exec();
+    }
 }
 
 bool JobPanel::confirmStart()

@@ -49,6 +49,8 @@ public:
         QAction* resetPrintCut = nullptr;
         QAction* nestSelected = nullptr;
         QAction* inspectProjectShapes = nullptr;
+        // The project's optimisation settings dialog; null: not connected.
+        QPushButton* optimizationSettings = nullptr;
     };
 
     // pauseTextShown is the window's flag (the machine pollers share it):
@@ -86,6 +88,8 @@ public:
     void nestSelected();
     // The developer's device kind list, written where the user picks.
     void inspectProjectShapes();
+    // The project's cut optimisation settings, modal (pbOptimizationSettings).
+    void editOptimizationSettings();
     // The SVG writer of "Nest Selected".
     void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -97,6 +98,59 @@ void MachinePanel::connectWidgets(QWidget* windowWidget)
     connect(form.jogZDown, &QAction::triggered, this, [this] { jogZ(-1); });
     connect(form.showLaserPosition, &QPushButton::clicked, this, &MachinePanel::showLaserPositionClicked);
     connect(form.machineSettings, &QAction::triggered, this, &MachinePanel::openMachineSettings);
+    connectHeadCommands();
+}
+
+void MachinePanel::connectHeadCommands()
+{
+    const auto onClick = [this](QPushButton* button, auto handler) {
+        if (button)
+            connect(button, &QPushButton::clicked, this, handler);
+    };
+    const auto onTrigger = [this](QAction* action, auto handler) {
+        if (action)
+            connect(action, &QAction::triggered, this, handler);
+    };
+    onClick(form.home, [this] { control.homeMachine(); });
+    onClick(form.homeAlternate, [this] { control.homeMachine(); });
+    onClick(form.goToUserOrigin, [this] { control.GoToUserOrigin(); });
+    onTrigger(form.homeLaser, [this] { homeLaser(); });
+    onTrigger(form.goToUserOriginAction, [this] { goToUserOrigin(); });
+    onTrigger(form.jogLeft, [this] { control.JogXY(-1, 0, true); });
+    onTrigger(form.jogRight, [this] { control.JogXY(1, 0, true); });
+    onTrigger(form.jogForward, [this] { control.JogXY(0, 1, true); });
+    onTrigger(form.jogBack, [this] { control.JogXY(0, -1, true); });
+    onTrigger(form.controllerInfo, [this] { showControllerInfo(); });
+}
+
+void MachinePanel::homeLaser()
+{
+    if (Protocol* driver = currentProtocol(); driver && !driver->IsGalvo())
+        control.homeMachine();
+}
+
+void MachinePanel::goToUserOrigin()
+{
+    if (form.goToUserOrigin && form.goToUserOrigin->isVisible() && form.goToUserOrigin->isEnabled())
+        control.GoToUserOrigin();
+}
+
+void MachinePanel::showControllerInfo()
+{
+    Protocol* driver = currentProtocol();
+    if (!driver || !driver->HasControllerInfo())
+        return;
+    // The texts keep the window's translation context, in which the
+    // translations have them.
+    const QString title = QCoreApplication::translate("MainWindow", "Controller Status Info");
+    QString info;
+    if (driver->GetJobStatistics(info))
+        QMessageBox::information(context.dialogParent(), title, info);
+    else
+        QMessageBox::critical(
+            context.dialogParent(), title,
+            QCoreApplication::translate("MainWindow",
+                                        "There was an error reading the status information from the controller."));
 }
 
 // --- Messages and polls ---

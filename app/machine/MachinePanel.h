@@ -52,6 +52,18 @@ public:
         QAction* jogZDown = nullptr;
         QAction* machineSettings = nullptr;
         MoveLaserWidget* movePanel = nullptr; // the Move dock's, lives as long as the window
+        // The head's home, user origin and jog commands and the controller's
+        // status report; each may be null (not connected).
+        QPushButton* home = nullptr;
+        QPushButton* homeAlternate = nullptr;
+        QPushButton* goToUserOrigin = nullptr;
+        QAction* homeLaser = nullptr;
+        QAction* goToUserOriginAction = nullptr;
+        QAction* jogLeft = nullptr;
+        QAction* jogRight = nullptr;
+        QAction* jogForward = nullptr;
+        QAction* jogBack = nullptr;
+        QAction* controllerInfo = nullptr;
     };
 
     // pauseTextShown: the window's flag, true while the pause button reads
@@ -94,6 +106,12 @@ public:
     void focusLightClicked(bool on);
     // The settings editor on the current driver, modal (actionMachine_Settings).
     void openMachineSettings();
+    // Home Laser: homes every machine but a galvo.
+    void homeLaser();
+    // Go to User Origin: only while its button offers it.
+    void goToUserOrigin();
+    // The controller's job statistics in a message box (Get Controller Info).
+    void showControllerInfo();
 
     ConsoleWidget* console() const { return consoleWidget; }
     WindowMessageRouter* messages() const { return messageRouter; }
@@ -122,6 +140,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void connectHeadCommands();
     enum class SpecialMode { Rotary, PrintAndCut, CylinderCorrection, SplitMarking };
 
     void createConsole(QWidget* windowWidget);

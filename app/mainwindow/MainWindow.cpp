@@ -15,11 +15,13 @@
 #include "commands/HotkeySet.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
+#include "commands/ContextHelp.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
-#include "dialogs/EditTextDialog.h"
+#include "editing/TextEditController.h"
+#include "editing/ClipboardController.h"
 #include "files/ProjectFiles.h"
 #include "move/Core_MachineControl.h"
 #include "files/LaserShutdown.h"
@@ -33,6 +35,7 @@
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
 #include "theme/SettingsFolder.h"
+#include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/TextFontsController.h"
 
@@ -115,9 +118,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     constructionTrace("UI initialized");
     placeToolBars();
     createToolButtons();
-    connect(ui->ewEdit, &EditWindow::textEditRequested, this, &MainWindow::editText);
     connectCanvasTools();
-    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, &MainWindow::setCanvasTextEditing);
+    // The text tool started or ended placing or editing a text: the global
+    // text-editing switch follows (text shapes skip their weld meanwhile).
+    connect(ui->ewEdit, &EditWindow::textEditingChanged, this, [](bool on) { setTextEditingActive(on); });
     addWindowWideActions();
     setUpIntervalEntry();
     for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})
@@ -140,6 +144,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
     textFonts = std::make_unique<TextFontsController>(TextFontsController::Window{
         this, ui->tbText, ui->ewEdit, settingsPreview.get(), [this] { return selection().selectedShapes(); }});
+    textEdit = std::make_unique<TextEditController>(*this, toolWindow(), *textFonts, ui->centralWidget,
+                                                    ui->actionEdit_Text);
+    connect(ui->ewEdit, &EditWindow::textEditRequested, textEdit.get(), &TextEditController::editText);
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     selectionBar = new SelectionBar(
@@ -216,7 +223,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
          .secondTarget = ui->actionSet_Second_Target_Position,
          .resetPrintCut = ui->actionReset_Print_Cut,
          .nestSelected = ui->actionNest_Selected,
-         .inspectProjectShapes = ui->actionInspect_Project_Shapes},
+         .inspectProjectShapes = ui->actionInspect_Project_Shapes,
+         .optimizationSettings = ui->pbOptimizationSettings},
         pauseTextShown, this);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
@@ -237,11 +245,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     const QString labs = tr(" (Labs)");
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
-    SetupWebTools();
+    Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
     hotkeySet = std::make_unique<HotkeySet>();
     hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
     createMachinePolling();
     installCommandReports();
+    createContextHelp();
     updateEditActions();
     if (jobPanel)
         jobPanel->updateOutputButtons();
@@ -265,6 +274,31 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     textFonts->preferencesLoaded();
 }
 
+void MainWindow::createContextHelp()
+{
+    Ui::MainWindow& f = *ui;
+    using Target = ContextHelp::Target;
+    // The short arrange bar's button has a page of its own.
+    QList<Target> first = {{QStringLiteral("MovToSelection"), nullptr, f.tbArrangement, f.actionMove_Selection}};
+    // The buttons, docks and bars the window made itself.
+    QList<Target> rest = {{QStringLiteral("CreateShape"), nullptr, f.tbTools, shapeToolsButtonAction}};
+    for (QAction* radius : {radiusLabelAction, radiusEntryAction})
+        rest.append({QStringLiteral("RoundCorners"), nullptr, f.tbBoolTools, radius});
+    rest.append({QStringLiteral("ModifierBoolean"), nullptr, f.tbBoolTools, boolToolsButtonAction});
+    const std::pair<const char*, QWidget*> docks[] = {
+        {"CutsAndLayers", f.dwCuts},        {"LaserWindow", f.dwLaser},
+        {"MoveWindow", moveDock},           {"StatusBar", statusBar()},
+        {"MacrosWindow", macroDock},        {"ConsoleWindow", consoleDock},
+        {"ShapeProperties", shapePropertiesDock}, {"MaterialLibrary", cutLibraryDock},
+        {"Camera", camerasDock},            {"FileListWindow", laserFilesDock},
+        {"VariableText", variableTextDock}, {"ColorPalette", f.tbCutPalette},
+        {"NumericEdits", f.tbNumericEdits}, {"TextTool", f.tbText},
+        {"ArrangementToolbar", f.tbArrangeLong}, {"ArrangementToolbar", f.tbArrangement}};
+    for (const auto& [key, widget] : docks)
+        rest.append({QString::fromLatin1(key), widget});
+    helpController = std::make_unique<ContextHelp>(*f.ewEdit, *commands, this, std::move(first), std::move(rest));
+}
+
 MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
@@ -272,8 +306,7 @@ MainWindow::~MainWindow()
     setCommandReportHandler({});
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
-    if (textDialog)
-        delete textDialog.data();
+    textEdit.reset(); // with an open Edit Text dialog
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
@@ -285,7 +318,7 @@ MainWindow::~MainWindow()
     // The selection unmarks its members and undo commands hold shapes of the
     // project, so both are emptied while the shapes still exist.
     selection().list.clear();
-    clipboardShapes.clear();
+    clipboardController.reset(); // with its copies
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
     filesController.reset(); // with the project it owns

@@ -12,40 +12,27 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class Core_MachineControl;
 class MachinePanel;
-class LaserShutdown;
-class CutListView;
-class CutSetting;
 class AutosaveKeeper;
+class ClipboardController;
 class CommandTable;
-class EditTextDialog;
-class ClickModifiers;
-class JobFrame;
-class JobRoad;
+class ContextHelp;
+class TextEditController;
 class LayerPanel;
-class LayerPalette;
-class QuickCutSettings;
-class QTreeWidgetItem;
 class JobPanel;
 class SelectionBar;
 
-class ConsoleWidget;
 class DeviceController;
 class TextFontsController;
 class Protocol;
-class DeviceNotices;
-class GalvoTriggerPoller;
 class SurfaceHeights;
-class JobSettings;
 enum class DockDirection : int;
 struct UserDevice;
-class WindowMessageRouter;
 class WindowPreferences;
 struct Point2;
 class EditWindow;
@@ -57,7 +44,6 @@ class QAction;
 class QCloseEvent;
 class QCheckBox;
 class QDialog;
-class QToolBar;
 class HotkeySet;
 class SettingsPreviewHost;
 class ModelessToolWindow;
@@ -66,18 +52,10 @@ class BitmapShape;
 class Shape;
 class QDockWidget;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QMimeData;
 class QSoundEffect;
 class QRadioButton;
 class QNumEntry;
-class AdjustImageDialog;
-class BitmapShape;
-class Shape;
-class TextShape;
-class UndoGroup;
-struct Rect2;
 
 namespace Ui {
 class MainWindow;
@@ -89,7 +67,7 @@ class MainWindow;
 // window and the event target for its lifetime and owns the current project.
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
-// routing and text editing (MainWindowEvents.cpp).
+// routing (MainWindowEvents.cpp); the features are its controllers.
 class MainWindow : public QMainWindow, public AppContext, private WindowPreferencesHost
 {
     Q_OBJECT
@@ -186,7 +164,6 @@ public:
     // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
     bool suppressToggleSlots = false;
-    bool laserFrameEnable = false;
     // The art library dock's item list, the one source of item drags the
     // window takes; null while that dock does not exist.
     QWidget* artLibraryList = nullptr;
@@ -194,33 +171,6 @@ public:
     // is not set the window takes no file drops.
     std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
 
-public slots:
-    void action_selectNext();
-    void action_selectPrev();
-    void on_actionView_Wireframe_Coarse_triggered();
-    void on_actionView_Wireframe_Smooth_triggered();
-    void on_actionView_Filled_Coarse_triggered();
-    void on_actionView_Filled_Smooth_triggered();
-    void on_actionToggle_Wireframe_Filled_triggered();
-    void on_actionDebug_Drawing_triggered(bool checked);
-    void on_actionDebug_BezierPoints_triggered(bool checked);
-    void on_actionDebug_BoundingBox_triggered(bool checked);
-    void on_actionDebug_ClosingPrim_triggered(bool checked);
-    void on_actionAdd_To_Array_triggered();
-    void on_actionRemove_From_Array_triggered();
-    void on_actionDuplicate_Array_triggered();
-    void on_actionExit_Array_triggered();
-    void on_pbHome_clicked();
-    void on_pbHomeAlternate_clicked();
-    void on_pbGotoUserOrigin_clicked();
-    void on_actionHome_Laser_triggered();
-    void on_actionGo_to_User_Origin_triggered();
-    void on_actionJog_Laser_Left_triggered();
-    void on_actionJog_Laser_Right_triggered();
-    void on_actionJog_Laser_Foward_triggered();
-    void on_actionJog_Laser_Back_triggered();
-    void on_actionGet_Controller_Info_triggered();
-public slots:
 public:
     // The project files' start-up and the window's close (MainWindowFiles.cpp).
     // Runs the first-show work 10 ms after the event loop starts; main calls
@@ -254,15 +204,9 @@ public:
     void showStatusMessage(const QString& text, bool info) override;
     void applySimpleMode(bool simple);
     void applyLaserFireSettings(UserDevice* device);
-    // Frames the corners on the machine. Shift fires the beam only when the
-    // caller passes the modifiers of the mouse click that asked for the frame.
-    bool laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
-                    Qt::KeyboardModifiers clickModifiers);
     void updateUnitControls();
     void updateHeightBoxes();
-    bool quickCutRedrawing = false;
     bool titleShowsModified = false;
-    QString windowTitleText;
 
 public slots:
     void SetUnits(int mode);
@@ -279,17 +223,10 @@ public:
     // it; with the states the window keeps (paste, the layer commands, the
     // selection boxes, the fillet radius).
     void updateEditActions();
-    // A documentation key and the widget it belongs to, for context help.
-    struct HelpTarget {
-        QString key;
-        QWidget* widget = nullptr;
-    };
-    // Opens the key's page when the cursor is over the shown widget.
-    static bool showDocsIfUnderCursor(QWidget* widget, const QString& key);
+    // F1: the page of the drawing tool or of the button, dock or bar under
+    // the mouse (commands/ContextHelp); built with the window.
+    const ContextHelp& contextHelp() const { return *helpController; }
 
-public slots:
-    // The page of the drawing tool or of the button, dock or bar under the mouse.
-    void help_action_triggered();
     // --- Window controls: units switch, function keys, job origin, side
     // panels and program commands ---
 public:
@@ -319,32 +256,12 @@ public slots:
     void on_actionNew_Window_triggered();
     void on_actionReplace_Image_triggered();
     void on_actionReplace_Image_To_Fit_triggered();
-    // --- Clipboard and edit commands (MainWindowClipboard.cpp, MainWindowEdit.cpp) ---
+    // --- Canvas context menu (MainWindowCanvasMenu.cpp) ---
 public:
-    // Copies the selection to the internal or the system clipboard.
-    void copySelection();
-    // Paste (offset on) and Paste in place (offset off); atContextMenu takes
-    // the point of the last canvas context menu instead of the pointer.
-    void pasteShapes(bool offsetPaste, bool atContextMenu);
-    // The first format of the data that applies is pasted as one undo step.
-    void pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
-                                  Point2& offset);
-    // Pastes the shapes of a shapes document; false when it held none.
-    bool pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset, const Point2& point);
-    // Whether the chosen clipboard (internal or system) holds something to
-    // paste; updateEditActions enables Paste and Paste in place by it.
-    bool clipboardOffersPaste() const;
-    // Clones of the shapes copied last (owning).
-    ShapeList clipboardShapes{ShapeList::Owning};
-    QPoint contextMenuGlobalPos;
-    bool pasteAtCursorFlag = false;
+    // Copy, Cut, Paste, Paste in place and Duplicate (editing/).
+    ClipboardController& clipboard() const { return *clipboardController; }
 
 public slots:
-    void on_actionCopy_triggered();
-    void on_actionCut_triggered();
-    void on_actionPaste_triggered();
-    void on_actionPaste_in_place_triggered();
-    void on_actionDuplicate_triggered();
     void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
@@ -381,14 +298,10 @@ private:
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
-    QPointer<EditTextDialog> textDialog;
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
-    void setViewStyle(bool antialiasing, bool filled);
     void checkViewStyleActions();
-    void changeDebugDrawing(int part, bool on);
-    void editArray(bool add, bool remove, bool duplicate);
     // The steps of the application events; false for a code that is not listed.
     bool windowEvent(QEvent* event);
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -416,9 +329,10 @@ private:
     void refreshCommandStates(QEvent* event);
     // Feature controllers
     std::unique_ptr<CommandTable> commands;
-    // In the order context help tries them.
-    QList<HelpTarget> contextHelpTargets() const;
-    void showHelpDialog(int page);
+    // The last construction step: context help over the window's own
+    // buttons, docks and bars.
+    void createContextHelp();
+    std::unique_ptr<ContextHelp> helpController;
     // --- Window controls ---
     void createWindowControls();
     void replaceImage(bool fit);
@@ -428,20 +342,7 @@ private:
     void setUpEditCommands();
     // The context menu's commands for the selection (the shape clicked on).
     void fillCanvasMenu(QMenu& menu);
-    // The pointer (or the context menu's point) in document coordinates;
-    // false when it lies outside the canvas.
-    bool pastePoint(bool atContextMenu, Point2& point) const;
-    Point2 viewCentrePoint() const;
-    // Cut, copy or paste on the numeric box that has the focus; false when
-    // the focus is elsewhere.
-    bool editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit);
-    // Pushes an imported or made shape as one undo step of that name, placed
-    // as a paste places it.
-    void pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside, bool offsetPaste,
-                            Point2& offset);
-    bool pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
-    bool pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste, Point2& offset);
-    bool pasteText(const QString& text, const Point2& point, bool inside);
+    std::unique_ptr<ClipboardController> clipboardController;
 
     // --- Profiles and modeless tool windows ---
 public:
@@ -455,6 +356,8 @@ public:
     // with nothing changed, when it was not shown.
     bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
     bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
+    // The one tool window beside the canvas, built on first use.
+    ModelessToolWindow& toolWindow();
     QDialog* modelessDialog() const;
     void setCurrentTool(int toolId);
     // Selects the selection tool when a timed tool ran out (UI timer step).
@@ -475,12 +378,10 @@ public:
     // line, when no machine is connected or it refused the move.
     bool positionLaserAt(Point2& point);
     int toolTimeoutMs = 0;
-    int returnToolId = 1;
     static constexpr int positionLaserTimeoutMs = 15000;
 
 public slots:
     void ProfileSelect_Triggered();
-    void modeless_closed(int result);
 
     // --- Feature controllers ---
 public:
@@ -526,52 +427,28 @@ private:
 public slots:
     void on_actionConvert_to_cut_triggered();
 
-    // --- Text editing (MainWindowTextEdit.cpp) ---
-public slots:
-    // Edits the first selected shape when it is a text: live in the Edit Text
-    // dialog beside the canvas, one undo step on Ok, put back on Cancel.
-    void ShowEditTextDialog();
-    void on_actionEdit_Text_triggered();
-    // The text tool started or ended placing or editing a text: the global
-    // text-editing switch follows (text shapes skip their weld meanwhile).
-    void setCanvasTextEditing(bool on);
+    // --- Text editing ---
+public:
+    // The Edit Text dialog and the double-clicked texts (editing/).
+    TextEditController& textEditing() const { return *textEdit; }
 
 private:
-    // A double-clicked text: edited in place by the text tool, or in the
-    // dialog as above when the preference "AlwaysTextDlg" says so.
-    void editText(TextShape* text);
-    void openTextEditor(TextShape* text);
-    void Edit_Text_closed_callback(int result);
+    std::unique_ptr<TextEditController> textEdit;
 
     // --- Dialog commands, support data, vendor links, web tool downloads and
     //     menu letters (MainWindowDialogCommands.cpp) ---
 public:
-    // Imports a file a web tool downloaded at the view centre; drawings and
-    // images only (see the file). False when refused or not read.
-    bool handleWebToolDownload(const QString& path);
     // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
     // back when no hotkey takes them any more.
     void fixMenuMnemonics();
 public slots:
     void on_actionAdjust_Image_triggered();
-    void on_pbOptimizationSettings_clicked();
     void on_actionToggle_Side_Panels_triggered();
-    void on_actionHelp_and_Notes_triggered();
-    void on_actionDevice_Management_triggered();
-    // Puts the installed web tool list's tools into the Web Tools menu, which
-    // shows only while there is one.
-    void SetupWebTools();
 
 private:
     // Records the accepted dialog's changes of the image and its layer as one
     // "Adjust Image" step.
     void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
-
-    // --- Settings backups (MainWindowMachineSettings.cpp) ---
-public slots:
-    // A dated preferences backup chosen in the backup browser replaces the
-    // preferences (only while the project is untouched).
-    void on_actionLoad_Prefs_Backup_triggered();
 
     // Feature controllers
 public:

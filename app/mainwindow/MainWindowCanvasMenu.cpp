@@ -7,6 +7,7 @@
 #include "canvas/EditWindow.h"
 #include "arrange/ArraySelection.h"
 #include "canvas/SelectionSummary.h"
+#include "editing/ClipboardController.h"
 
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
@@ -46,7 +47,7 @@ bool anyShape(const QList<Shape*>& shapes, bool (*test)(const Shape*))
 void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint& pos)
 {
     EditWindow* canvas = ui->ewEdit;
-    contextMenuGlobalPos = canvas->mapToGlobal(pos);
+    const QPoint globalPos = canvas->mapToGlobal(pos);
     // A click on a shape outside the selection makes it the selection, as a
     // left click would.
     if (ProjectDocument* document = currentDocument()) {
@@ -60,9 +61,9 @@ void MainWindow::on_ewEdit_customContextMenuRequested(const QPoint& pos)
     QMenu menu(this);
     fillCanvasMenu(menu);
     // Paste from this menu lands at the click.
-    pasteAtCursorFlag = true;
-    menu.exec(contextMenuGlobalPos);
-    pasteAtCursorFlag = false;
+    clipboardController->setContextMenuPoint(globalPos);
+    menu.exec(globalPos);
+    clipboardController->setContextMenuPoint(std::nullopt);
 }
 
 void MainWindow::fillCanvasMenu(QMenu& menu)

@@ -8,6 +8,8 @@
 #include "commands/CommandConditions.h"
 #include "commands/CommandTable.h"
 #include "commands/EditCommands.h"
+#include "editing/ClipboardController.h"
+#include "files/ProjectFiles.h"
 #include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
@@ -24,6 +26,14 @@
 void MainWindow::setUpEditCommands()
 {
     ui->ewEdit->deleteCommand = [this](bool cut) { deleteSelection(*this, cut); };
+    clipboardController = std::make_unique<ClipboardController>(
+        *this, *filesController,
+        ClipboardController::Actions{.copy = ui->actionCopy,
+                                     .cut = ui->actionCut,
+                                     .paste = ui->actionPaste,
+                                     .pasteInPlace = ui->actionPaste_in_place,
+                                     .duplicate = ui->actionDuplicate});
+    connect(clipboardController.get(), &ClipboardController::contentsChanged, this, &MainWindow::updateEditActions);
     // Paste follows what the clipboard holds; the selection's own events
     // refresh the command states in refreshCommandStates.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditActions);
@@ -37,7 +47,7 @@ void MainWindow::updateEditActions()
     const bool T = toolAllowsCommands(*this);
     Ui::MainWindow& f = *ui;
     for (QAction* paste : {f.actionPaste, f.actionPaste_in_place})
-        commands->setEnabled(paste, clipboardOffersPaste() && T);
+        commands->setEnabled(paste, clipboardController->offersPaste() && T);
     for (QAction* layer : {f.actionSelect_layer_vectors, f.actionFlash_layer_shapes})
         commands->setEnabled(layer, layers && layers->selectedCutSetting() && T);
     const bool movable = movableSelection(*this);

@@ -92,7 +92,7 @@ void MainWindow::f1_action_triggered()
 {
     // A galvo's F1 is its advanced frame, which has no dialog yet.
     if (Protocol* driver = currentProtocol(); !driver || !driver->IsGalvo())
-        help_action_triggered();
+        helpController->showHelp();
 }
 
 void MainWindow::f2_action_triggered()
@@ -105,7 +105,7 @@ void MainWindow::f4_action_triggered()
 {
     // F1 frames on a galvo, so its context help moves here.
     if (Protocol* driver = currentProtocol(); driver && driver->IsGalvo())
-        help_action_triggered();
+        helpController->showHelp();
 }
 
 // --- Job origin ---

@@ -1,5 +1,5 @@
 // The window state that follows the selected device and the settings: simple
-// ("Beginner") mode, laser fire and framing and the unit-dependent controls of
+// ("Beginner") mode, the Move panel's laser fire and the unit-dependent controls of
 // the laser panel. The machine's buttons and commands are the device
 // controller's (applyMachineControls), the output buttons the job panel's.
 #include "mainwindow/MainWindow.h"
@@ -37,14 +37,6 @@ constexpr float defaultMaxSpeed = 15000.0f;
 constexpr int simpleLaserDockHeight = 120;
 constexpr int advancedLaserDockHeight = 270;
 constexpr int firstImperialUnits = 2;
-
-bool deviceFlag(const UserDevice* device, const char* key, bool fallback = false)
-{
-    bool value = fallback;
-    if (device)
-        readJsonBool(device->Settings, QLatin1StringView(key), value);
-    return value;
-}
 
 float deviceNumber(const UserDevice* device, const char* key, float fallback)
 {
@@ -161,7 +153,7 @@ void MainWindow::showJobOptionsForSimpleMode(bool simple, bool advanced)
 }
 
 
-// --- Laser fire and framing ---
+// --- Laser fire ---
 
 void MainWindow::deviceSettingsChanged()
 {
@@ -172,15 +164,8 @@ void MainWindow::deviceSettingsChanged()
 void MainWindow::applyLaserFireSettings(UserDevice* device)
 {
     Protocol* driver = currentProtocol();
-    laserFrameEnable = driver && driver->SupportsLaserFire() && deviceFlag(device, "LaserFrame_Enable");
     // Test fire and continuous jogging live in the Move panel.
     applyDeviceToMoveDock(driver, device);
-}
-
-bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
-                            Qt::KeyboardModifiers clickModifiers)
-{
-    return jobPanel->frame().laserFrame(std::move(points), job, power, restore, clickModifiers);
 }
 
 // --- Units ---
@@ -188,7 +173,6 @@ bool MainWindow::laserFrame(QList<Point2> points, const JobSettings& job, float 
 
 void MainWindow::updateUnitControls()
 {
-    quickCutRedrawing = true;
     const bool raisedInitializing = !initializing;
     initializing = true;
     const DisplayUnits& control = controlUnits();
@@ -223,7 +207,6 @@ void MainWindow::updateUnitControls()
     updateHeightBoxes();
     if (raisedInitializing)
         initializing = false;
-    quickCutRedrawing = false;
     if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
         dock->panel()->refreshUnits();
 }

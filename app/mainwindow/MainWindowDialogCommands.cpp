@@ -1,6 +1,5 @@
 // Commands that open a dialog of their own and fold its result into the
-// project (Adjust Image), the help, history and device dialogs, support
-// data, the vendor's links, downloads of web tools, and the menu titles'
+// project (Adjust Image), the side panels switch, and the menu titles'
 // keyboard letters that give way to the user's Alt hotkeys.
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowPreferences.h"
@@ -11,19 +10,12 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "layers/LayerPanel.h"
-#include "devices/DevicesDialog.h"
 #include "dialogs/AdjustImageDialog.h"
-#include "dialogs/HelpDialog.h"
 #include "widgets/NumericEntryDialog.h"
-#include "dialogs/OptimizationSettingsDialog2.h"
 #include "dialogs/UndoHistoryDialog.h"
-#include "io/Translator.h"
-#include "clipboard/TranslatorDescriptor.h"
 #include "messages/MessageBoxes.h"
-#include "prefs/DeviceLayers.h"
 #include "theme/BuildVersion.h"
 #include "shell/SupportData.h"
-#include "web/Core_WebToolsLoader.h"
 #include "web/WebAddress.h"
 #include "window/MenuMnemonics.h"
 #include "commands/HotkeySet.h"
@@ -43,7 +35,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -104,23 +95,6 @@ std::optional<CutSetting> adjustedLayer(const CutSetting& layer, const AdjustIma
     return copy;
 }
 
-// Files a web tool may hand to the import: art the importers read, never a
-// project, device, bundle or preference file, and nothing larger than this.
-constexpr qint64 maxWebDownloadBytes = qint64(256) * 1024 * 1024;
-
-bool isImportableDownload(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxWebDownloadBytes)
-        return false;
-    const QString extension = info.suffix().toLower();
-    if (extension.isEmpty() || extension == u"qvpj" || extension == u"qvpj2")
-        return false;
-    if (QImageReader::supportedImageFormats().contains(extension.toLatin1()))
-        return true;
-    return std::unique_ptr<Translator>(createTranslatorForExtension(extension, TranslatorImport)) != nullptr;
-}
-
 } // namespace
 
 // ---- Dialog commands -------------------------------------------------------
@@ -169,59 +143,9 @@ void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDia
         delete step;
 }
 
-void MainWindow::on_pbOptimizationSettings_clicked()
-{
-    if (ProjectDocument* document = currentDocument()) {
-        OptimizationSettingsDialog2 dialog(document->uiPrefs, this);
-        dialog.exec();
-    }
-}
-
 void MainWindow::on_actionToggle_Side_Panels_triggered()
 {
     showSidePanels(sidePanelsHidden);
-}
-
-void MainWindow::on_actionHelp_and_Notes_triggered()
-{
-    HelpDialog help(this);
-    if (preferencesController->notesDueOnFirstShow())
-        help.showPage(HelpDialog::UsagePage);
-    help.exec();
-}
-
-void MainWindow::on_actionDevice_Management_triggered()
-{
-    storeDeviceLayerSettings(true);
-    DevicesDialog devices(this);
-    devices.exec();
-}
-
-// ---- Support data, vendor links, web tools --------------------------------
-
-void MainWindow::SetupWebTools()
-{
-    Core_WebToolsLoader* loader = Core_WebToolsLoader::installed();
-    if (!loader) {
-        ui->menuWeb_Tools->menuAction()->setVisible(false);
-        return;
-    }
-    loader->setMenu(ui->menuWeb_Tools);
-    loader->setupWebTools();
-}
-
-bool MainWindow::handleWebToolDownload(const QString& path)
-{
-    if (!currentDocument() || !canvas())
-        return false;
-    if (!isImportableDownload(path)) {
-        showWarningMessage(tr("Download not imported"),
-                           tr("Only drawings and images can be imported from a web tool:\n%1")
-                               .arg(QFileInfo(path).fileName()),
-                           false, false, this);
-        return false;
-    }
-    return filesController->importAtViewCentre(path);
 }
 
 void MainWindow::fixMenuMnemonics()

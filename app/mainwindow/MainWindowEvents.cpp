@@ -12,6 +12,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "prefs/Preferences.h"
 #include "layers/LayerPanel.h"
 
 #include "AppStartupRecord.h"
@@ -225,4 +226,15 @@ bool MainWindow::canvasEvent(int code)
     default:
         return false;
     }
+}
+
+void MainWindow::checkViewStyleActions()
+{
+    const Preferences* prefs = globalPreferences();
+    const bool smooth = prefs && prefs->Antialiasing;
+    const bool filled = prefs && prefs->FilledView;
+    ui->actionView_Wireframe_Coarse->setChecked(!smooth && !filled);
+    ui->actionView_Wireframe_Smooth->setChecked(smooth && !filled);
+    ui->actionView_Filled_Coarse->setChecked(!smooth && filled);
+    ui->actionView_Filled_Smooth->setChecked(smooth && filled);
 }

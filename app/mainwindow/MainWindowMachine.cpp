@@ -76,6 +76,16 @@ void MainWindow::createMachinePanel()
     widgets.jogZUp = ui->actionJog_Laser_Z_Up;
     widgets.jogZDown = ui->actionJog_Laser_Z_Down;
     widgets.machineSettings = ui->actionMachine_Settings;
+    widgets.home = ui->pbHome;
+    widgets.homeAlternate = ui->pbHomeAlternate;
+    widgets.goToUserOrigin = ui->pbGotoUserOrigin;
+    widgets.homeLaser = ui->actionHome_Laser;
+    widgets.goToUserOriginAction = ui->actionGo_to_User_Origin;
+    widgets.jogLeft = ui->actionJog_Laser_Left;
+    widgets.jogRight = ui->actionJog_Laser_Right;
+    widgets.jogForward = ui->actionJog_Laser_Foward;
+    widgets.jogBack = ui->actionJog_Laser_Back;
+    widgets.controllerInfo = ui->actionGet_Controller_Info;
     if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
         widgets.movePanel = dock->panel();
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
@@ -188,7 +198,6 @@ void MainWindow::updateWindowTitle(bool force)
         title += QStringLiteral(" - ") + profile.name;
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
         title += QStringLiteral(" (%1)").arg(tr("Beginner Mode"));
-    windowTitleText = title;
     setWindowTitle(title);
 }
 

@@ -21,25 +21,22 @@ bool MainWindow::showModeless(QDialog* dialog, QWidget* keep, std::function<void
     return showModelessKeeping(dialog, {keep}, std::move(closedHandler));
 }
 
-// The Stop and Pause buttons stay usable whatever the command keeps, and the
-// window-wide Start, Send and Frame actions, whose keys would otherwise still
-// work, are disabled with the rest.
 bool MainWindow::showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep,
                                      std::function<void(int)> closedHandler)
 {
-    if (!modelessWindow)
-        modelessWindow = new ModelessToolWindow(this);
-    QList<QWidget*> kept = keep;
-    kept << ui->pbStop << ui->pbPause;
-    const QList<QAction*> jobActions = {ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionFrame_Laser,
-                                        ui->actionRubber_Band_Frame_Laser};
-    return modelessWindow->show(dialog, kept, jobActions, std::move(closedHandler));
+    return toolWindow().show(dialog, keep, {}, std::move(closedHandler));
 }
 
-void MainWindow::modeless_closed(int result)
+// The Stop and Pause buttons stay usable whatever the command keeps, and the
+// window-wide Start, Send and Frame actions, whose keys would otherwise still
+// work, are disabled with the rest.
+ModelessToolWindow& MainWindow::toolWindow()
 {
-    if (modelessWindow)
-        modelessWindow->closed(result);
+    if (!modelessWindow)
+        modelessWindow = new ModelessToolWindow(this, {ui->pbStop, ui->pbPause},
+                                                {ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionFrame_Laser,
+                                                 ui->actionRubber_Band_Frame_Laser});
+    return *modelessWindow;
 }
 
 QDialog* MainWindow::modelessDialog() const

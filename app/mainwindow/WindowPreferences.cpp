@@ -3,8 +3,11 @@
 #include "mainwindow/WindowPreferencesHost.h"
 #include "ui_MainWindow.h"
 
+#include "backups/BackupBrowser.h"
 #include "canvas/EditWindow.h"
+#include "files/PreferencesImport.h"
 #include "canvas/UITool.h"
+#include "dialogs/HelpDialog.h"
 #include "context/AppContext.h"
 #include "messages/MessageBoxes.h"
 #include "move/MoveLaserDock.h"
@@ -12,6 +15,7 @@
 #include "move/OriginWidget.h"
 #include "prefs/DeviceLayers.h"
 #include "prefs/PreferenceFiles.h"
+#include "prefs/PrefsBackupHandler.h"
 #include "prefs/Preferences.h"
 #include "theme/BuildVersion.h"
 #include "shell/CommandLine.h"
@@ -25,6 +29,7 @@
 #include "window/InterfaceSizes.h"
 #include "window/LanguageMenu.h"
 
+#include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
@@ -100,6 +105,10 @@ void WindowPreferences::connectActions()
     connect(ui.actionSelect_open_shapes_set_to_scan, &QAction::triggered, this,
             &WindowPreferences::on_actionSelect_open_shapes_set_to_scan_triggered);
     connect(ui.actionExport_Prefs, &QAction::triggered, this, &WindowPreferences::on_actionExport_Prefs_triggered);
+    connect(ui.actionLoad_Prefs_Backup, &QAction::triggered, this,
+            &WindowPreferences::on_actionLoad_Prefs_Backup_triggered);
+    connect(ui.actionHelp_and_Notes, &QAction::triggered, this,
+            &WindowPreferences::on_actionHelp_and_Notes_triggered);
 }
 
 // --- Preferences applied to the window ---
@@ -587,4 +596,34 @@ void WindowPreferences::on_actionExport_Prefs_triggered()
         showWarningMessage(windowTr("Export failed"),
                            windowTr("The preferences could not be written to %1").arg(path.toHtmlEscaped()), false, false,
                            parent);
+}
+
+void WindowPreferences::on_actionLoad_Prefs_Backup_triggered()
+{
+    QWidget* parent = context.dialogParent();
+    const ProjectDocument* document = appStartupRecord().document;
+    if (document && !document->IsPristine()) {
+        showWarningMessage(windowTr("Load Preferences Backup"),
+                           windowTr("You may not import preferences with an active project. Please select File > New "
+                                    "from the menu and try again."),
+                           false, false, parent);
+        return;
+    }
+    const PrefsBackupHandler handler;
+    BackupBrowser browser(handler);
+    if (browser.exec() != QDialog::Accepted || browser.selectedPath().isEmpty())
+        return;
+    // The backups are preferences files; no bundle import exists yet.
+    if (importPreferencesFile(browser.selectedPath(), parent) == PreferencesImportResult::Preferences) {
+        loadPreferences(false);
+        postPrefsSetup();
+    }
+}
+
+void WindowPreferences::on_actionHelp_and_Notes_triggered()
+{
+    HelpDialog help(context.dialogParent());
+    if (notesDueOnFirstShow())
+        help.showPage(HelpDialog::UsagePage);
+    help.exec();
 }

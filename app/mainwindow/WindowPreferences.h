@@ -81,6 +81,11 @@ public slots:
     void on_actionSelect_open_vectors_triggered();
     void on_actionSelect_open_shapes_set_to_scan_triggered();
     void on_actionExport_Prefs_triggered();
+    // A dated preferences backup chosen in the backup browser replaces the
+    // preferences (only while the project is untouched).
+    void on_actionLoad_Prefs_Backup_triggered();
+    // The help dialog, on the usage notes page while they are due.
+    void on_actionHelp_and_Notes_triggered();
     void slotLanguageChanged(const QString& code);
 
 protected:

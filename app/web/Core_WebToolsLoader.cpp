@@ -281,6 +281,17 @@ void Core_WebToolsLoader::install(Core_WebToolsLoader* loader)
     installedLoader() = loader;
 }
 
+void Core_WebToolsLoader::fillInstalledMenu(QMenu* menu)
+{
+    Core_WebToolsLoader* loader = installed();
+    if (!loader) {
+        menu->menuAction()->setVisible(false);
+        return;
+    }
+    loader->setMenu(menu);
+    loader->setupWebTools();
+}
+
 Core_WebToolsLoader* Core_WebToolsLoader::installed()
 {
     return installedLoader();

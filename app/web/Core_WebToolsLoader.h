@@ -73,6 +73,9 @@ public:
     // The installed loader (none until the program installs one; not owned).
     static void install(Core_WebToolsLoader* loader);
     static Core_WebToolsLoader* installed();
+    // Puts the installed loader's tools into the menu (the Web Tools menu),
+    // which shows only while there is one.
+    static void fillInstalledMenu(QMenu* menu);
 
 public slots:
     // Keeps a downloaded list that is a JSON object, then rebuilds the menu

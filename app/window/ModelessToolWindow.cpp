@@ -17,7 +17,15 @@ bool holdsKept(const QWidget* widget, const QList<QWidget*>& keep)
 }
 } // namespace
 
-ModelessToolWindow::ModelessToolWindow(QWidget* host) : QObject(host), host(host) {}
+ModelessToolWindow::ModelessToolWindow(QWidget* host, const QList<QWidget*>& alwaysKept,
+                                       const QList<QAction*>& alwaysDisabled)
+    : QObject(host), host(host)
+{
+    for (QWidget* widget : alwaysKept)
+        this->alwaysKept.append(widget);
+    for (QAction* action : alwaysDisabled)
+        this->alwaysDisabled.append(action);
+}
 
 bool ModelessToolWindow::show(QDialog* dialog, const QList<QWidget*>& keep, const QList<QAction*>& disable,
                               CloseHandler closeHandler)
@@ -27,8 +35,14 @@ bool ModelessToolWindow::show(QDialog* dialog, const QList<QWidget*>& keep, cons
     open = dialog;
     handler = std::move(closeHandler);
     connect(dialog, &QDialog::finished, this, &ModelessToolWindow::closed);
-    disableAround(host, keep);
-    for (QAction* action : disable) {
+    QList<QWidget*> kept = keep;
+    for (const QPointer<QWidget>& widget : std::as_const(alwaysKept))
+        kept.append(widget);
+    disableAround(host, kept);
+    QList<QAction*> disabled = disable;
+    for (const QPointer<QAction>& action : std::as_const(alwaysDisabled))
+        disabled.append(action);
+    for (QAction* action : std::as_const(disabled)) {
         if (action && action->isEnabled()) {
             action->setEnabled(false);
             disabledActions.append(action);

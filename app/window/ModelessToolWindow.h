@@ -22,7 +22,10 @@ class ModelessToolWindow : public QObject
 public:
     using CloseHandler = std::function<void(int result)>;
 
-    explicit ModelessToolWindow(QWidget* host);
+    // alwaysKept stay usable and alwaysDisabled are disabled with every tool
+    // window, on top of what each one keeps and disables.
+    explicit ModelessToolWindow(QWidget* host, const QList<QWidget*>& alwaysKept = {},
+                                const QList<QAction*>& alwaysDisabled = {});
 
     // False, with nothing changed, for a null dialog or while another tool
     // window is open; the caller then keeps its own set-up undone.
@@ -38,6 +41,8 @@ private:
     void restore();
 
     QWidget* host;
+    QList<QPointer<QWidget>> alwaysKept;
+    QList<QPointer<QAction>> alwaysDisabled;
     QPointer<QDialog> open;
     // hook-given: with each window it opens
     CloseHandler handler;

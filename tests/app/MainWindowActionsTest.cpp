@@ -5,6 +5,8 @@
 
 #include "MessageCapture.h"
 #include "commands/CommandTable.h"
+#include "editing/ClipboardController.h"
+#include "editing/TextEditController.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
 #include "selection/SelectionBar.h"
@@ -52,11 +54,11 @@ QList<QAction*> formActions(const MainWindow& window)
 
 // Actions a feature controller connects itself, without a slot of the
 // action's name (the project files: ProjectFilesTest checks that each reaches
-// it once; the device controller's Vexlar tools).
+// it once; the device controller's Vexlar tools and Device Management).
 const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
                                        "actionSave_As", "actionSave_As_Template", "actionImport",
                                        "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
-                                       "actionShow_Installed_Firmware"};
+                                       "actionShow_Installed_Firmware", "actionDevice_Management"};
 
 // The window's own slot of the action's name, which the form's binding by name connects.
 bool reachesWindowSlot(const QObject& handler, const QAction* action)
@@ -76,6 +78,8 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
     if (const CommandRow* row = window.commandTable().row(action->objectName()); row && row->run)
         return true;
     if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
+        return true;
+    if (window.clipboard().handles(action) || window.textEditing().handles(action))
         return true;
     if (window.layerPanel() && window.layerPanel()->servesAction(action))
         return true;

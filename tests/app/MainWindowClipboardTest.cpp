@@ -5,6 +5,7 @@
 #include "clipboard/PasteFormats.h"
 #include "device/UserDevice.h"
 #include "canvas/EditWindow.h"
+#include "editing/ClipboardController.h"
 #include "base/CriticalMessage.h"
 #include "io/AITranslator.h"
 #include "shapes/GroupShape.h"
@@ -92,7 +93,7 @@ TEST_F(MainWindowClipboard, InternalCopyLeavesTheSystemClipboardAndPastesIndepen
     original->Translate(Point2(100, 0));
     undoHistory().undo();
     undoHistory().undo();
-    window->on_actionPaste_in_place_triggered();
+    window->clipboard().pasteInPlace();
     EXPECT_FLOAT_EQ(shapes().last()->Bounds().x, 10.0f);
 }
 
@@ -226,11 +227,11 @@ TEST_F(MainWindowClipboard, PastedFilesOpenOnlyArtNeverDeviceFiles)
     data.setUrls({QUrl::fromLocalFile(device)});
     data.setText(device);
     Point2 offset(5, 0);
-    window->pasteFromSystemClipboard(&data, Point2(), false, true, offset);
+    window->clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
     EXPECT_TRUE(shapes().isEmpty()) << "a device file imports nothing, nor becomes a text";
 
     data.setUrls({QUrl::fromLocalFile(device), QUrl::fromLocalFile(art)});
-    window->pasteFromSystemClipboard(&data, Point2(), false, true, offset);
+    window->clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
     EXPECT_EQ(shapes().size(), 1) << "the art file beside it is imported";
 }
 
@@ -266,7 +267,7 @@ TEST_F(MainWindowClipboard, OtherProgramsDataBecomesOneStepOfItsKind)
         QMimeData data;
         c.fill(data);
         Point2 offset(5, 0);
-        window->pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
+        window->clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
         if (c.step.isEmpty()) {
             EXPECT_EQ(undoSteps(), before) << c.label;
             EXPECT_EQ(shapes().size(), count) << c.label;
@@ -374,7 +375,7 @@ TEST_F(MainWindowClipboard, UnreadableArtIsRefusedOnTheStatusLineAndChangesNothi
         data.setData(c.format, c.bytes);
         data.setText(QStringLiteral("not pasted either"));
         Point2 offset(5, 0);
-        window->pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
+        window->clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
         EXPECT_EQ(undoSteps(), steps);
         EXPECT_EQ(snapshot(), before);
         EXPECT_FALSE(window->statusMessageLabel->text().isEmpty());

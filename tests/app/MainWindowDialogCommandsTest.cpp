@@ -7,6 +7,7 @@
 #include "messages/MessageBoxDriver.h"
 #include "messages/ModalDialogDriver.h"
 #include "shell/SupportData.h"
+#include "files/ProjectFiles.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/MenuMnemonics.h"
 
@@ -237,13 +238,13 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
 
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        EXPECT_FALSE(window->handleWebToolDownload(device));
+        EXPECT_FALSE(window->projectFiles().importWebToolDownload(device));
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("x.qvdev")));
     }
     EXPECT_TRUE(shapes().isEmpty());
 
-    ASSERT_TRUE(window->handleWebToolDownload(drawing));
+    ASSERT_TRUE(window->projectFiles().importWebToolDownload(drawing));
     ASSERT_FALSE(shapes().isEmpty());
     Rect2 bounds = shapes().first()->Bounds();
     for (Shape* shape : shapes()) {
@@ -268,12 +269,12 @@ TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenT
                        "Puzzle": {"URL": "https://puzzle.example.org/", "Category": "Design"}})");
     }
     QMenu* menu = form().menuWeb_Tools;
-    window->SetupWebTools();
+    Core_WebToolsLoader::fillInstalledMenu(menu);
     EXPECT_FALSE(menu->menuAction()->isVisible()) << "no tool list: no menu";
 
     Core_WebToolsLoader loader(QStringLiteral("http://127.0.0.1:1/none.json"), settings.path());
     Core_WebToolsLoader::install(&loader);
-    window->SetupWebTools();
+    Core_WebToolsLoader::fillInstalledMenu(menu);
     Core_WebToolsLoader::install(nullptr);
 
     EXPECT_TRUE(menu->menuAction()->isVisible());

@@ -180,17 +180,17 @@ TEST_F(MainWindowEvents, TabSelectsTheNextShapeAsOneUndoStep)
     // Next follows the last selected shape in the document's order, back
     // steps from the first; both wrap around.
     form().ewEdit->changeSelection({shapes.at(2), shapes.at(0)});
-    window->action_selectNext();
+    form().ewEdit->selectNeighbour(1);
     EXPECT_EQ(form().ewEdit->selection(), QList<Shape*>{shapes.at(0)});
-    window->action_selectPrev();
+    form().ewEdit->selectNeighbour(-1);
     EXPECT_EQ(form().ewEdit->selection(), QList<Shape*>{shapes.at(2)});
 }
 
 TEST_F(MainWindowEvents, TabOnAnEmptyDocumentAndUndoDuringAToolsDragRecordNothing)
 {
     const int before = undoSteps();
-    window->action_selectNext();
-    window->action_selectPrev();
+    form().ewEdit->selectNeighbour(1);
+    form().ewEdit->selectNeighbour(-1);
     EXPECT_EQ(undoSteps(), before);
 
     const QList<Shape*> shapes = addShapes(1);

@@ -9,6 +9,7 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -22,6 +23,9 @@ protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
+        // The system clipboard outlives a test and Paste follows it: an
+        // earlier test's copy must not enable this window's Paste.
+        QGuiApplication::clipboard()->clear();
         window = std::make_unique<MainWindow>();
         window->resize(1600, 1000);
         window->show();

@@ -25,6 +25,8 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "geometry/Point2.h"
+#include "job/JobFrame.h"
+#include "job/JobPanel.h"
 #include "job/JobSettings.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
@@ -399,7 +401,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
 
     const auto frame = [&](Qt::KeyboardModifiers click) {
         fake.clearRecord();
-        EXPECT_TRUE(window->laserFrame(corners, job, 0.0f, false, click));
+        EXPECT_TRUE(window->jobPanel->frame().laserFrame(corners, job, 0.0f, false, click));
         EXPECT_TRUE(fake.waitForLine("G90", 3000) || !fake.lines().isEmpty());
         waitUntil([&] { return driver->IsIdle() && fake.lines().size() > 4; }, 3000);
         waitUntil([&] { return driver->IsIdle(); }, 3000);

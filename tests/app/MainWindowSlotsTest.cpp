@@ -69,12 +69,14 @@ TEST_F(MainWindowSlots, RefreshImageOpensOnlyARegularFile)
 TEST_F(MainWindowSlots, DebugDrawingShowsItsPartsOnlyWhileOn)
 {
     EXPECT_FALSE(form().actionDebug_BoundingBox->isVisible());
-    window->on_actionDebug_Drawing_triggered(true);
+    ASSERT_FALSE(form().actionDebug_Drawing->isChecked());
+    form().actionDebug_Drawing->trigger();
     EXPECT_TRUE(form().ewEdit->debugDrawing().enabled);
     EXPECT_TRUE(form().actionDebug_BoundingBox->isVisible());
-    window->on_actionDebug_BoundingBox_triggered(true);
+    form().actionDebug_BoundingBox->setChecked(false);
+    form().actionDebug_BoundingBox->trigger();
     EXPECT_TRUE(form().ewEdit->debugDrawing().boundingBoxes);
-    window->on_actionDebug_Drawing_triggered(false);
+    form().actionDebug_Drawing->trigger();
     EXPECT_FALSE(form().actionDebug_BoundingBox->isVisible());
     EXPECT_TRUE(form().ewEdit->debugDrawing().boundingBoxes) << "the part's own switch is kept";
 }

@@ -262,11 +262,17 @@ TEST_F(MainWindowCanvas, EditTextCommandDeletesATextEmptiedOnOk)
     window->selection().list.add(text);
     sendLaserEvent(LE_SelectionChanged);
     ASSERT_TRUE(form().actionEdit_Text->isEnabled());
+    // As while a job runs: the dialog is the window's tool window, which
+    // keeps Stop usable and turns the job's Start off.
+    form().pbStop->setEnabled(true);
+    form().actionStartLaser->setEnabled(true);
     form().actionEdit_Text->trigger();
     EditTextDialog* dialog = openTextDialog(window.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(hosted->toolMode(), Tool_Pan);
     EXPECT_TRUE(hosted->toolDialogOpen);
+    EXPECT_TRUE(form().pbStop->isEnabled());
+    EXPECT_FALSE(form().actionStartLaser->isEnabled());
 
     const double zoom = hosted->zoom();
     QTest::keyClick(hosted, Qt::Key_Delete);

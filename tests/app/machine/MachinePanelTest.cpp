@@ -52,6 +52,8 @@ protected:
         widgets.jogZUp = &jogZUp;
         widgets.jogZDown = &jogZDown;
         widgets.machineSettings = &machineSettings;
+        widgets.home = &home;
+        widgets.homeLaser = &homeLaser;
         panel = std::make_unique<MachinePanel>(context, control, widgets, pauseTextShown, &window);
         panel->setStatusLabels(&statusMessage, &statusModes);
         panel->startPolling();
@@ -71,10 +73,10 @@ protected:
     Core_MachineControl control;
     QWidget window;
     LaserStatus laserStatus;
-    QPushButton start, pause{QStringLiteral("Pause")}, focus, showLaserPosition;
+    QPushButton start, pause{QStringLiteral("Pause")}, focus, showLaserPosition, home;
     QCheckBox rotary, cylinderCorrection, cutSelected;
     QAction alignToTargets, alignToTargetsNoScaling, rotarySetup, cylinderProject, splitMarking, printAndCut,
-        jogZUp, jogZDown, machineSettings;
+        jogZUp, jogZDown, machineSettings, homeLaser;
     QLabel statusMessage, statusModes;
     bool pauseTextShown = true;
     ScriptedWindowDriver driver;
@@ -105,6 +107,19 @@ TEST_F(MachinePanelTest, TakingTheFirmwareTravelAsksForTheDeviceAgain)
     EXPECT_FLOAT_EQ(record.Width, 380.0f);
     EXPECT_FLOAT_EQ(record.Height, 280.0f);
     panel->notices()->setHost(DeviceNotices::programHost());
+}
+
+// Home Laser (a shortcut) leaves a galvo alone, which has no home; the Home
+// button homes whatever the machine.
+TEST_F(MachinePanelTest, HomeLaserHomesEveryMachineButAGalvo)
+{
+    homeLaser.trigger();
+    EXPECT_EQ(driver.homes, 1);
+    driver.galvo = true;
+    homeLaser.trigger();
+    EXPECT_EQ(driver.homes, 1);
+    home.click();
+    EXPECT_EQ(driver.homes, 2);
 }
 
 TEST_F(MachinePanelTest, TheRotarySwitchAsksForTheMirroredOriginAndOtherModesDropPrintAndCut)

@@ -6,7 +6,7 @@
 
 // A driver whose state the test sets: connected, busy, paused, galvo, the
 // external inputs and the door, a console, the special modes, a focus light
-// and a focus cycle; it records the commands, frames, Z jogs and focus runs it
+// and a focus cycle; it records the commands, frames, Z jogs, homes and focus runs it
 // is asked for. Nothing reaches a machine.
 class ScriptedWindowDriver : public Protocol
 {
@@ -36,6 +36,8 @@ public:
     // A Z axis with a focus cycle, and how often the cycle was run.
     bool focusCycle = false;
     int focusRuns = 0;
+    // How often the head was sent home.
+    int homes = 0;
     struct ZJog {
         float z, speed, power;
         int coordinateMode;
@@ -113,7 +115,11 @@ public:
     }
     QString GetFileTypeName() override { return {}; }
     QStringList GetJobFileExtensions() override { return {}; }
-    bool Home(float) override { return false; }
+    bool Home(float) override
+    {
+        ++homes;
+        return false;
+    }
     int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
     bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
 };

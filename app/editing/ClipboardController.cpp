@@ -1,13 +1,11 @@
-// Copy, Cut, Paste, Paste in place and Duplicate. Two clipboards: the
-// window's own list of clones, and the system clipboard (a shapes block
-// under "Corvane/shapeList"; pasting also takes SVG, images, file addresses
-// and text of other programs). The preference "UseSystemClipboard" chooses.
-#include "mainwindow/MainWindow.h"
-#include "files/ProjectFiles.h"
-#include "ui_MainWindow.h"
+// Copy, Cut, Paste, Paste in place and Duplicate over the internal or the
+// system clipboard (see the header).
+#include "editing/ClipboardController.h"
 
 #include "commands/CommandConditions.h"
 #include "commands/EditCommands.h"
+#include "context/AppContext.h"
+#include "files/ProjectFiles.h"
 
 #include "prefs/Preferences.h"
 #include "canvas/TextPanelHook.h"
@@ -30,8 +28,10 @@
 #include "undo/UndoImportShape.h"
 #include "undo/UndoPasteShapes.h"
 #include "undo/UndoScaleShapes.h"
+#include "undo/UndoSelection.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -43,6 +43,13 @@
 #include <memory>
 
 namespace {
+
+// The texts keep the window's translation context, in which the
+// translations have them.
+QString clipboardTr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
 
 // Paste (not in place) moves the copies this far right of the originals.
 constexpr Point2 pasteOffset(5.0f, 0.0f);
@@ -102,40 +109,59 @@ bool hasLocalFiles(const QMimeData& data)
 
 } // namespace
 
-void MainWindow::on_actionCopy_triggered()
+ClipboardController::ClipboardController(AppContext& context, ProjectFiles& files, const Actions& actions,
+                                         QObject* parent)
+    : QObject(parent), context(context), files(files), actions(actions)
 {
-    if (!editFocusedNumberBox([](QLineEdit* line) { line->copy(); }))
-        copySelection();
+    connect(actions.copy, &QAction::triggered, this, [this] {
+        if (!editFocusedNumberBox([](QLineEdit* line) { line->copy(); }))
+            copySelection();
+    });
+    connect(actions.cut, &QAction::triggered, this, &ClipboardController::cut);
+    connect(actions.paste, &QAction::triggered, this, &ClipboardController::paste);
+    connect(actions.pasteInPlace, &QAction::triggered, this, &ClipboardController::pasteInPlace);
+    connect(actions.duplicate, &QAction::triggered, this, &ClipboardController::duplicate);
 }
 
-void MainWindow::on_actionCut_triggered()
+ClipboardController::~ClipboardController() = default;
+
+bool ClipboardController::handles(const QObject* action) const
+{
+    for (const QAction* own : {actions.copy, actions.cut, actions.paste, actions.pasteInPlace, actions.duplicate})
+        if (action == own)
+            return true;
+    return false;
+}
+
+void ClipboardController::clear()
+{
+    clipboardShapes.clear();
+}
+
+void ClipboardController::cut()
 {
     if (editFocusedNumberBox([](QLineEdit* line) { line->cut(); }))
         return;
     copySelection();
-    deleteSelection(*this, true);
+    deleteSelection(context, true);
 }
 
-void MainWindow::on_actionPaste_triggered()
+void ClipboardController::paste()
 {
     if (!editFocusedNumberBox([](QLineEdit* line) { line->paste(); }))
-        pasteShapes(true, pasteAtCursorFlag);
+        pasteShapes(true, pastesAtContextMenu());
 }
 
-void MainWindow::on_actionPaste_in_place_triggered()
+void ClipboardController::duplicate()
 {
-    pasteShapes(false, false);
-}
-
-void MainWindow::on_actionDuplicate_triggered()
-{
-    ProjectDocument* document = editableDocument(*this);
-    const QList<Shape*> shapes = selection().selectedShapes();
+    ProjectDocument* document = editableDocument(context);
+    const QList<Shape*> shapes = context.selection().selectedShapes();
     if (document && !shapes.isEmpty())
-        undoHistory().push(new UndoDuplicateShapes(document, shapes));
+        context.undo().push(new UndoDuplicateShapes(document, shapes));
 }
 
-bool MainWindow::editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit)
+
+bool ClipboardController::editFocusedNumberBox(const std::function<void(QLineEdit*)>& edit)
 {
     QWidget* focus = QApplication::focusWidget();
     auto* box = qobject_cast<QAbstractSpinBox*>(focus);
@@ -149,10 +175,10 @@ bool MainWindow::editFocusedNumberBox(const std::function<void(QLineEdit*)>& edi
     return true;
 }
 
-void MainWindow::copySelection()
+void ClipboardController::copySelection()
 {
-    const QList<Shape*> shapes = selection().selectedShapes();
-    ProjectDocument* document = currentDocument();
+    const QList<Shape*> shapes = context.selection().selectedShapes();
+    ProjectDocument* document = context.document();
     // Nothing selected leaves what the clipboards hold.
     if (shapes.isEmpty() || !document)
         return;
@@ -170,10 +196,10 @@ void MainWindow::copySelection()
         for (Shape* shape : shapes)
             clipboardShapes.add(shape->Clone());
     }
-    updateEditActions();
+    emit contentsChanged();
 }
 
-bool MainWindow::clipboardOffersPaste() const
+bool ClipboardController::offersPaste() const
 {
     if (!useSystemClipboard())
         return !clipboardShapes.isEmpty();
@@ -182,10 +208,11 @@ bool MainWindow::clipboardOffersPaste() const
                     data->hasFormat(svgMimeType) || data->hasFormat(illustratorMimeType));
 }
 
-bool MainWindow::pastePoint(bool atContextMenu, Point2& point) const
+bool ClipboardController::pastePoint(bool atContextMenu, Point2& point) const
 {
-    EditWindow* canvas = ui->ewEdit;
-    const QPoint local = canvas->mapFromGlobal(atContextMenu ? contextMenuGlobalPos : QCursor::pos());
+    EditWindow* canvas = context.canvas();
+    const QPoint local =
+        canvas->mapFromGlobal(atContextMenu && contextMenuPoint ? *contextMenuPoint : QCursor::pos());
     point = Point2();
     if (!canvas->rect().contains(local))
         return false;
@@ -194,22 +221,23 @@ bool MainWindow::pastePoint(bool atContextMenu, Point2& point) const
     return true;
 }
 
-Point2 MainWindow::viewCentrePoint() const
+Point2 ClipboardController::viewCentrePoint() const
 {
-    const QPointF centre = ui->ewEdit->viewCentre();
+    const QPointF centre = context.canvas()->viewCentre();
     return Point2(float(centre.x()), float(centre.y()));
 }
 
-void MainWindow::pasteShapes(bool offsetPaste, bool atContextMenu)
+void ClipboardController::pasteShapes(bool offsetPaste, bool atContextMenu)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    UITool* tool = ui->ewEdit->currentTool();
-    if (toolMode == Tool_Text && tool) {
+    EditWindow* canvas = context.canvas();
+    UITool* tool = canvas->currentTool();
+    if (canvas->toolMode() == Tool_Text && tool) {
         const QString text = clipboard->text();
         if (!text.isEmpty() && tool->takePastedText(text))
             return;
     }
-    if (!editableDocument(*this))
+    if (!editableDocument(context))
         return;
     Point2 offset = offsetPaste ? pasteOffset : Point2();
     Point2 point;
@@ -223,10 +251,10 @@ void MainWindow::pasteShapes(bool offsetPaste, bool atContextMenu)
     // Centred on the pointer when it is over the canvas.
     if (offsetPaste && inside)
         offset = point - centreOf(shapeListBounds(clipboardShapes.shapes));
-    undoHistory().push(new UndoPasteShapes(currentDocument(), clipboardShapes.shapes, offset));
+    context.undo().push(new UndoPasteShapes(context.document(), clipboardShapes.shapes, offset));
 }
 
-void MainWindow::pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
+void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
                                           Point2& offset)
 {
     if (!data)
@@ -246,35 +274,35 @@ void MainWindow::pasteFromSystemClipboard(const QMimeData* data, const Point2& p
         pasteImage(data, point, inside, offsetPaste, offset))
         return;
     if (hasLocalFiles(*data)) {
-        const QStringList files = pastableFiles(data->urls());
-        if (files.size() < data->urls().size())
-            showStatusMessage(tr("Device files, bundles and camera settings are not pasted"), false);
-        filesController->openByFileType(files, inside ? point : Point2());
+        const QStringList pasted = pastableFiles(data->urls());
+        if (pasted.size() < data->urls().size())
+            context.showStatusMessage(clipboardTr("Device files, bundles and camera settings are not pasted"), false);
+        files.openByFileType(pasted, inside ? point : Point2());
         return;
     }
     if (data->hasText())
         pasteText(data->text(), point, inside);
 }
 
-bool MainWindow::pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
+bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
                               Point2& offset)
 {
     QByteArray bytes = svgBytes(*data);
     QString extension = QStringLiteral("svg");
-    QString name = tr("Paste SVG");
+    QString name = clipboardTr("Paste SVG");
     if (bytes.isEmpty()) {
         if (!data->hasFormat(illustratorMimeType))
             return false;
         bytes = data->data(illustratorMimeType);
         extension = QStringLiteral("ai");
-        name = tr("Paste AI");
+        name = clipboardTr("Paste AI");
     }
     std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
     if (!translator)
         return false;
     // The same cap as an art file read for an import.
     if (bytes.size() > maxImportFileBytes) {
-        showStatusMessage(tr("The art on the clipboard is too large to paste"), false);
+        context.showStatusMessage(clipboardTr("The art on the clipboard is too large to paste"), false);
         return true;
     }
     // Pasted data names no folder, so it resolves no linked files; what it
@@ -289,18 +317,18 @@ bool MainWindow::pasteSvgOrAi(const QMimeData* data, const Point2& point, bool i
     if (shape)
         pasteImportedShape(shape, name, point, inside, offsetPaste, offset);
     else
-        showStatusMessage(tr("The clipboard's %1 data holds nothing to paste").arg(translator->GetName()), false);
+        context.showStatusMessage(clipboardTr("The clipboard's %1 data holds nothing to paste").arg(translator->GetName()), false);
     return true;
 }
 
-bool MainWindow::pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
+bool ClipboardController::pasteImage(const QMimeData* data, const Point2& point, bool inside, bool offsetPaste,
                             Point2& offset)
 {
     if (!data->hasImage())
         return false;
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (!pastedImageAllowed(image)) {
-        showStatusMessage(tr("The image on the clipboard is too large to paste"), false);
+        context.showStatusMessage(clipboardTr("The image on the clipboard is too large to paste"), false);
         return true;
     }
     auto bitmap = std::make_unique<BitmapShape>();
@@ -308,35 +336,35 @@ bool MainWindow::pasteImage(const QMimeData* data, const Point2& point, bool ins
     if (!bitmap->SetImage(image, true, false))
         return true;
     bitmap->updateBounds();
-    pasteImportedShape(bitmap.release(), tr("Paste Bitmap"), point, inside, offsetPaste, offset);
+    pasteImportedShape(bitmap.release(), clipboardTr("Paste Bitmap"), point, inside, offsetPaste, offset);
     return true;
 }
 
-bool MainWindow::pasteText(const QString& text, const Point2& point, bool inside)
+bool ClipboardController::pasteText(const QString& text, const Point2& point, bool inside)
 {
     if (!pastedTextAllowed(text)) {
-        showStatusMessage(tr("The text on the clipboard is too long to paste"), false);
+        context.showStatusMessage(clipboardTr("The text on the clipboard is too long to paste"), false);
         return true;
     }
     std::unique_ptr<TextShape> shape = newTextShape(inside ? point : viewCentrePoint());
     shape->SetText(text);
-    undoHistory().push(new UndoImportShape(currentDocument(), shape.release(), tr("Paste Text"), true, nullptr));
+    context.undo().push(new UndoImportShape(context.document(), shape.release(), clipboardTr("Paste Text"), true, nullptr));
     return true;
 }
 
-void MainWindow::pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside,
+void ClipboardController::pasteImportedShape(Shape* shape, const QString& name, const Point2& point, bool inside,
                                     bool offsetPaste, Point2& offset)
 {
     if (offsetPaste)
         offset = (inside ? point : viewCentrePoint()) - centreOf(shape->Bounds());
     shape->Translate(offset);
-    undoHistory().push(new UndoImportShape(currentDocument(), shape, name, true, nullptr));
+    context.undo().push(new UndoImportShape(context.document(), shape, name, true, nullptr));
 }
 
-bool MainWindow::pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset,
+bool ClipboardController::pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool inside, Point2& offset,
                                 const Point2& point)
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (!document)
         return false;
     QByteArray data = bytes;
@@ -351,7 +379,7 @@ bool MainWindow::pasteShapeData(const QByteArray& bytes, bool offsetPaste, bool 
     mirrorForDevice(source, shapes, bounds);
     if (offsetPaste)
         offset = (inside ? point : viewCentrePoint()) - centreOf(shapeListBounds(shapes));
-    undoHistory().push(new UndoPasteShapes(document, shapes, offset));
+    context.undo().push(new UndoPasteShapes(document, shapes, offset));
     document->RegisterSharedGeometry();
     return true;
 }
