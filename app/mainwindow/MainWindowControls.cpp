@@ -7,6 +7,7 @@
 #include "devices/DeviceController.h"
 #include "ui_MainWindow.h"
 
+#include "commands/ContextHelp.h"
 #include "prefs/Preferences.h"
 #include "files/FileFilters.h"
 #include "job/JobPanel.h"
