@@ -167,6 +167,7 @@ void DeviceController::connectForm()
             &DeviceController::on_cbCutOrigin_currentIndexChanged);
     connect(ui->cbCutSelected, &QAbstractButton::clicked, this, &DeviceController::on_cbCutSelected_clicked);
     connect(ui->cbSelectionOrigin, &QAbstractButton::clicked, this, &DeviceController::on_cbSelectionOrigin_clicked);
+    connect(ui->cbAskForSentName, &QAbstractButton::clicked, this, &DeviceController::on_cbAskForSentName_clicked);
     connect(ui->actionEdit_Calibration_Value, &QAction::triggered, this,
             &DeviceController::on_actionEdit_Calibration_Value_triggered);
     connect(ui->actionUpload_new_Firmware, &QAction::triggered, this,
@@ -760,6 +761,16 @@ void DeviceController::on_cbCutSelected_clicked(bool checked)
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
+}
+
+// The project file keeps the choice, so changing it changes the project.
+void DeviceController::on_cbAskForSentName_clicked(bool checked)
+{
+    ProjectDocument* document = context.document();
+    if (!document || document->AskForSendName == checked)
+        return;
+    document->AskForSendName = checked;
+    document->modified = true;
 }
 
 void DeviceController::on_cbSelectionOrigin_clicked(bool checked)

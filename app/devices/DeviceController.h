@@ -120,6 +120,8 @@ public:
     void on_cbCutOrigin_currentIndexChanged(int index);
     void on_cbCutSelected_clicked(bool checked);
     void on_cbSelectionOrigin_clicked(bool checked);
+    // "Ask for Send File Name": whether a Send asks for the stored file's name.
+    void on_cbAskForSentName_clicked(bool checked);
     // The port box's context menu commands over the exclusion list.
     void on_SerialExcludePort();
     void on_SerialIncludePort();

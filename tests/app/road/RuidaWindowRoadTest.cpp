@@ -23,6 +23,7 @@
 #include "laser/framework/TargetFileNameQuestion.h"
 #include "laser/transport/Connection.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -136,8 +137,18 @@ TEST_F(RuidaWindowRoad, StartRunsTheDrawingAndSendStoresItUnderTheTypedName)
     }));
 
     ASSERT_TRUE(stage("send under a typed name", [&] {
-        currentDocument()->AskForSendName = true;
         ASSERT_TRUE(form().pbSendFile->isVisible() && form().pbSendFile->isEnabled());
+        // The switch beside Send is the project's choice, both ways.
+        QCheckBox* ask = form().cbAskForSentName;
+        ASSERT_TRUE(ask->isVisible());
+        ASSERT_EQ(ask->isChecked(), currentDocument()->AskForSendName);
+        for (int i = 0; i < 2; ++i) {
+            click(ask);
+            EXPECT_EQ(currentDocument()->AskForSendName, ask->isChecked());
+        }
+        if (!ask->isChecked())
+            click(ask);
+        ASSERT_TRUE(currentDocument()->AskForSendName);
         ModalDialogDriver steps({ModalDialogDriver::on<GetTargetFilenameDialog>(
             "name the stored file", [](GetTargetFilenameDialog& d) {
                 typeInto(child<QLineEdit>(d, "leEdit"), QStringLiteral("ROADJOB"));
