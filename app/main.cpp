@@ -8,6 +8,7 @@
 #include "application/QVApplication.h"
 #include "prefs/PreferencesTransfer.h"
 #include "profiles/PreferenceProfiles.h"
+#include "profiles/ProfileManager.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
@@ -86,13 +87,15 @@ void showEarlierCrashReport()
         showCrashMessage(appProductName() + QStringLiteral(" Stack Trace"), report);
 }
 
-// The preferences profile this copy runs on. The start-up profile chooser
-// would run here; it needs the profile manager dialog, which is not built.
-void recognisePreferenceProfile()
+// The preferences profile this copy runs on; with a profile list, the
+// chooser may start another profile instead (true: this copy ends).
+bool recognisePreferenceProfile()
 {
     PreferenceProfile profile;
-    if (detectPreferencesProfile(profile))
-        currentPreferenceProfile() = profile;
+    if (!detectPreferencesProfile(profile))
+        return false;
+    currentPreferenceProfile() = profile;
+    return runStartupProfileChooser();
 }
 
 QPixmap splashPixmap()
@@ -135,7 +138,10 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     startupTrace("Events processed");
     registerFileAssociations();
     startupTrace("File associations set");
-    recognisePreferenceProfile();
+    if (recognisePreferenceProfile()) {
+        setInstanceSettings(nullptr);
+        return 0;
+    }
     transferPreferences();
     QElapsedTimer splashShown;
     splashShown.start();

@@ -31,6 +31,8 @@ Core_Docs::Core_Docs(const QString& homeUrl, const QString& indexUrl, const QStr
     : m_homeUrl(homeUrl), m_indexUrl(indexUrl), m_indexFile(indexFile), m_downloader(new Core_Downloader),
       m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
+    // The index comes from the maker's own https site only.
+    m_downloader->setOwnSiteOnly(true);
 }
 
 Core_Docs::~Core_Docs()

@@ -53,6 +53,14 @@ void Core_Downloader::start(const QString& url)
     releaseTransfer();
     m_firstUrl = QUrl(url, QUrl::TolerantMode);
     m_hops = 0;
+    if (m_ownSiteOnly && m_firstUrl.scheme() != QLatin1String("https")) {
+        m_success = false;
+        m_data.clear();
+        m_error = tr("Only https addresses are downloaded: %1").arg(url);
+        // Completes as a fetch would, from the event loop.
+        QMetaObject::invokeMethod(this, &Core_Downloader::finish, Qt::QueuedConnection);
+        return;
+    }
     fetch(m_firstUrl);
 }
 
@@ -63,7 +71,8 @@ void Core_Downloader::fetch(const QUrl& url)
     m_error.clear();
     m_data.clear();
     m_manager = new QNetworkAccessManager(this);
-    m_reply = m_manager->get(limitedHttpRequest(url));
+    m_reply = m_manager->get(
+        limitedHttpRequest(url, m_ownSiteOnly ? RedirectScope::SameOrigin : RedirectScope::NoLessSafe));
     limitReadAhead(*m_reply);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Core_Downloader::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &Core_Downloader::downloadHttpReadyRead);

@@ -29,6 +29,10 @@ public:
     explicit Core_Downloader(QObject* parent = nullptr);
 
     void start(const QString& url);
+    // The maker's files (documentation index, current-version file): only an
+    // https address is fetched (any other fails at once), and redirects stay
+    // on its scheme, host and port.
+    void setOwnSiteOnly(bool on) { m_ownSiteOnly = on; }
 
     bool success() const { return m_success; }
     QString error() const { return m_error; }
@@ -60,6 +64,7 @@ private:
     QString m_error;
     QUrl m_firstUrl;
     int m_hops = 0;
+    bool m_ownSiteOnly = false;
     QPointer<QNetworkAccessManager> m_manager;
     QPointer<QNetworkReply> m_reply;
 };

@@ -5,7 +5,8 @@
 // Reads the resolution that a JPEG file's EXIF metadata (APP1 "Exif")
 // carries in its first image directory: XResolution and YResolution in the
 // ResolutionUnit, which must be inch (2) or centimetre (3, converted to
-// inch). Sets both outputs (dots per inch) and returns true only then; bytes
+// inch), as ExifData decodes them (unsigned or signed rationals). Sets both
+// outputs (dots per inch) and returns true only for positive values; bytes
 // without such data (no EXIF, another unit, a damaged or truncated block)
 // leave the outputs as they were. Callers start from 0 and take 0 as none.
 bool readImageResolution(const QByteArray& data, float& dotsPerInchX, float& dotsPerInchY);

@@ -487,21 +487,29 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
 {
     QElapsedTimer t;
     t.start();
-    if (has(CutOptimizer::ByDirection))
-        index.queryRect(bandRect, found);
-    else
-        index.queryRadius(centre, clumpHalf * r, found);
-    searchNs += t.nsecsElapsed();
-    t.restart();
     out.clear();
     ++queries;
-    for (const SpatialEntry& e : std::as_const(found)) {
+    // A path's entries often follow each other: its candidate is looked up once for them.
+    const PathShape* lastPath = nullptr;
+    auto take = [&](const SpatialEntry& e) {
+        if (e.path == lastPath)
+            return;
+        lastPath = e.path;
         Candidate* c = candidateOf.value(e.path);
         if (c && !c->picked && c->lastQuery != queries) {
             c->lastQuery = queries;
             out.append(c);
         }
+    };
+    if (has(CutOptimizer::ByDirection)) {
+        index.queryRect(bandRect, found);
+        for (const SpatialEntry& e : std::as_const(found))
+            take(e);
+    } else {
+        index.visitRadius(centre, clumpHalf * r, take);
     }
+    searchNs += t.nsecsElapsed();
+    t.restart();
     std::sort(out.begin(), out.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
     lookupNs += t.nsecsElapsed();
     return !out.isEmpty();

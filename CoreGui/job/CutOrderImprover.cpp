@@ -3,7 +3,6 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/SpatialQuery.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -17,8 +16,6 @@ namespace {
 constexpr double minimumGain = 1e-3;
 // The longest run of cuts an Or-opt move takes along.
 constexpr int maxSegment = 3;
-// The time check is cheap, but not free.
-constexpr int stepsPerTimeCheck = 64;
 // A neighbour search square grows by half at a time, at most this often.
 constexpr int maxGrowths = 48;
 
@@ -133,27 +130,36 @@ double CutOrderImprover::travel() const
 }
 
 // A loop that may be entered anywhere is the box of its entries; any other
-// cut is its two ends.
-std::array<Rect2, 2> CutOrderImprover::sitesOf(const Cut& c)
+// cut is its two ends, one where it ends where it starts.
+CutOrderImprover::Sites CutOrderImprover::sitesOf(const Cut& c)
 {
     if (c.freedom == CutFreedom::Rotatable)
-        return {c.entryBounds, c.entryBounds};
-    return {Rect2(c.first), Rect2(c.last)};
+        return {{c.entryBounds, c.entryBounds}, 1};
+    const Rect2 first(c.first);
+    const Rect2 last(c.last);
+    return {{first, last}, last == first ? 1 : 2};
 }
 
-double CutOrderImprover::siteDistance(const Cut& a, const Cut& b) const
+// The weighted gap between the nearest sites of two cuts.
+double CutOrderImprover::siteDistance(const Sites& a, const Sites& b) const
 {
     double best = std::numeric_limits<double>::max();
-    for (const Rect2& p : sitesOf(a)) {
-        for (const Rect2& q : sitesOf(b))
-            best = std::min(best, distance(Point2(), gapBetween(p, q)));
+    for (int i = 0; i < a.count; ++i) {
+        for (int j = 0; j < b.count; ++j) {
+            const Point2 gap = gapBetween(a.boxes[size_t(i)], b.boxes[size_t(j)]);
+            const double dx = double(gap.x) * weightX;
+            const double dy = double(gap.y) * weightY;
+            best = std::min(best, dx * dx + dy * dy);
+        }
     }
-    return best;
+    return std::sqrt(best); // the root of the least square is the least root
 }
 
 // Each cut's nearest cuts: around each of its sites the spatial index gives
 // the cuts with an end or an entry vertex in a square, grown until it holds
-// enough of them; the nearest by site distance are kept.
+// enough of them; the nearest by site distance are kept. Each cell lists its
+// cuts once, however many entry vertices of a loop fall into it, and a grown
+// square reads only the cells it added.
 void CutOrderImprover::findNeighbours()
 {
     const int n = int(cuts.size());
@@ -178,27 +184,51 @@ void CutOrderImprover::findNeighbours()
         return large ? SpatialAllVertices : SpatialStartAndEnd;
     };
     index.build(shapes, SpatialStartAndEnd, false);
+    const int perAxis = index.cellsPerAxis();
+    std::vector<std::vector<int>> cutsIn(size_t(perAxis) * size_t(perAxis));
+    std::vector<int> lastCell(size_t(n), -1);
+    index.visitCells([&](int at, const SpatialEntry& e) {
+        const int c = cutOf.value(e.path, -1);
+        if (c >= 0 && lastCell[size_t(c)] != at) {
+            lastCell[size_t(c)] = at;
+            cutsIn[size_t(at)].push_back(c);
+        }
+    });
 
+    std::vector<Sites> sites;
+    sites.reserve(size_t(n));
+    for (const Cut& c : std::as_const(cuts))
+        sites.push_back(sitesOf(c));
     std::vector<int> seenBy(size_t(n), -1);
     std::vector<int> near;
     std::vector<std::pair<double, int>> ranked;
     for (int c = 0; c < n; ++c) {
         near.clear();
-        const std::array<Rect2, 2> sites = sitesOf(cuts[c]);
-        for (const Rect2& site : sites) {
-            if (&site != &sites[0] && site == sites[0])
-                continue; // a loop, or a cut that ends where it starts
+        auto take = [&](int at) {
+            for (int other : cutsIn[size_t(at)]) {
+                if (other != c && seenBy[size_t(other)] != c) {
+                    seenBy[size_t(other)] = c;
+                    near.push_back(other);
+                }
+            }
+        };
+        for (int k = 0; k < sites[size_t(c)].count; ++k) {
+            const Rect2& site = sites[size_t(c)].boxes[size_t(k)];
             const Point2 centre(site.x + site.w / 2, site.y + site.h / 2);
             const size_t fromSite = near.size();
             float reach = std::max(site.w, site.h) / 2 + std::max(cell, spread);
+            SpatialQuery::CellSpan read; // none yet
             for (int grown = 0; grown < maxGrowths; ++grown, reach *= 1.5f) {
-                index.visitRadius(centre, reach, [&](const SpatialEntry& e) {
-                    const int other = cutOf.value(e.path, c);
-                    if (other != c && seenBy[size_t(other)] != c) {
-                        seenBy[size_t(other)] = c;
-                        near.push_back(other);
+                const SpatialQuery::CellSpan span = index.radiusCells(centre, reach);
+                for (int row = span.firstRow; row <= span.lastRow; ++row) {
+                    for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
+                        if (read.contains(column, row))
+                            column = read.lastColumn; // the squares nest: skip what was read
+                        else
+                            take(column + row * perAxis);
                     }
-                });
+                }
+                read = span;
                 const Rect2 square(centre.x - reach, centre.y - reach, 2 * reach, 2 * reach);
                 if (near.size() - fromSite >= size_t(neighbourCount) || square.contains(whole))
                     break;
@@ -206,7 +236,7 @@ void CutOrderImprover::findNeighbours()
         }
         ranked.clear();
         for (int other : near)
-            ranked.emplace_back(siteDistance(cuts[c], cuts[other]), other);
+            ranked.emplace_back(siteDistance(sites[size_t(c)], sites[size_t(other)]), other);
         const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
         std::partial_sort(ranked.begin(), keep, ranked.end());
         cuts[c].neighbours.clear();
@@ -434,11 +464,12 @@ void CutOrderImprover::flip(int from, int to)
 // position outside stay as they were.
 void CutOrderImprover::renumber(int from, int to)
 {
+    rewritten += to - from + 1;
     for (int k = from; k <= to; ++k) {
-        const Cut& c = cuts[tour[size_t(k)]];
-        position[size_t(tour[size_t(k)])] = k;
-        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + (c.passesBackwards ? 0 : 1);
-        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + (c.related.isEmpty() ? 0 : 1);
+        const size_t c = size_t(tour[size_t(k)]);
+        position[c] = k;
+        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + isRigid[c];
+        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + isRelated[c];
     }
 }
 
@@ -480,8 +511,6 @@ void CutOrderImprover::improve()
 {
     if (tour.empty())
         return;
-    QElapsedTimer timer;
-    timer.start();
     // Stretches as runs along the tour: a value met again later is a new run.
     std::vector<int> given;
     given.reserve(tour.size());
@@ -492,15 +521,21 @@ void CutOrderImprover::improve()
             ++run;
         cuts[tour[k]].stretch = int(run);
     }
+    isRigid.clear();
+    isRelated.clear();
+    for (const Cut& c : std::as_const(cuts)) {
+        isRigid.push_back(c.passesBackwards ? 0 : 1);
+        isRelated.push_back(c.related.isEmpty() ? 0 : 1);
+    }
     rigidBefore.assign(tour.size() + 1, 0);
     relatedBefore.assign(tour.size() + 1, 0);
     renumber(0, lastPosition());
     findNeighbours();
     pending.assign(tour.begin(), tour.end());
     isPending.assign(tour.size(), 1);
-    for (int steps = 1; !pending.empty(); ++steps) {
-        if (steps % stepsPerTimeCheck == 0 && timer.elapsed() >= timeBudgetMs)
-            break;
+    const qint64 budget = qint64(workPerCut) * qint64(tour.size());
+    rewritten = 0;
+    for (qint64 steps = 0; !pending.empty() && steps + rewritten / std::max(1, rewriteUnit) < budget; ++steps) {
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;

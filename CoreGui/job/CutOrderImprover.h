@@ -25,8 +25,9 @@ enum class CutFreedom : int {
 // the nearest cuts in a spatial index. No move takes a cut out of its
 // stretch (the run between two sub-layer barriers) or changes the relative
 // order of two related cuts (inner before outer, dependency edges). The
-// search ends at a local optimum (no move gains) or when its time is spent;
-// apply then puts the result on the paths.
+// search ends at a local optimum (no move gains) or when its work budget is
+// spent: a budget of steps, not of time, so that the result is the same on a
+// busy machine. apply then puts the result on the paths.
 class CutOrderImprover
 {
 public:
@@ -40,7 +41,7 @@ public:
     int addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& entryPrims = {});
     // Cuts a and b keep the relative order they have in the tour.
     void keepOrder(int a, int b);
-    // Improves the tour until no move gains or the time budget is spent.
+    // Improves the tour until no move gains or the work budget is spent.
     void improve();
     // Rotates and reverses the paths to start where the improved tour enters
     // them; returns them in the improved order. Called once, after improve.
@@ -49,8 +50,12 @@ public:
     double travel() const;
 
     Point2 start;               // where the head is before the first cut
-    qint64 timeBudgetMs = 1000; // for improve
-    int neighbourCount = 10;    // candidates per cut
+    // The work budget of improve, per cut: one unit for each cut whose moves
+    // are looked at, and one for every rewriteUnit places of the tour a move
+    // rewrites (a move across the tour shifts all cuts in between).
+    int workPerCut = 16;
+    int rewriteUnit = 256;
+    int neighbourCount = 10; // candidates per cut
 
 private:
     struct Cut {
@@ -91,8 +96,13 @@ private:
     int lastPosition() const { return int(tour.size()) - 1; }
 
     void findNeighbours();
-    static std::array<Rect2, 2> sitesOf(const Cut& c);
-    double siteDistance(const Cut& a, const Cut& b) const;
+    // Where a cut may be entered or left, as boxes: one or two.
+    struct Sites {
+        std::array<Rect2, 2> boxes;
+        int count = 1;
+    };
+    static Sites sitesOf(const Cut& c);
+    double siteDistance(const Sites& a, const Sites& b) const;
     void queue(int position);
     bool reEnter(int position);
     Move bestMoveFor(int cut) const;
@@ -118,6 +128,11 @@ private:
     // and how many have related cuts: long stretches are checked at once.
     std::vector<int> rigidBefore;
     std::vector<int> relatedBefore;
+    // Per cut, whether it counts in those: compact, as a move across the
+    // tour renumbers every cut in between.
+    std::vector<char> isRigid;
+    std::vector<char> isRelated;
     std::deque<int> pending;   // cuts whose neighbourhood changed
     std::vector<char> isPending;
+    qint64 rewritten = 0;      // places of the tour renumbered by moves
 };

@@ -4,6 +4,7 @@
 #include "base/ProgressReporter.h"
 #include "cutsettings/CutSetting.h"
 #include "base/DebugLogFlag.h"
+#include "base/RenderPreferences.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
 #include "render/RasterImageSampling.h"
@@ -439,4 +440,21 @@ void RasterScanner::emitDots(PathShape& path, float lineOffset, bool bidirection
         if (bidirectional)
             forward = !forward;
     }
+}
+
+void renderProcessedBitmap(RasterScanner& scanner, BitmapShape& bitmap, QImage& image)
+{
+    image = QImage();
+    const CutSetting* layer = bitmap.cutSetting;
+    if (!layer || layer->dpi <= 0.0f)
+        return;
+    scanner.imageOnly = true;
+    scanner.processedImage = QImage();
+    scanner.run({&bitmap}, 0.0f, 25.4f / layer->dpi, 0.0f, true, false, 0.0f);
+    if (!scanner.processedImage.isNull())
+        image = scanner.processedImage.mirrored(deviceMirrorX(), !deviceMirrorY());
+    scanner.processedImage = QImage();
+    scanner.imageOnly = false;
+    delete scanner.output;
+    scanner.output = nullptr;
 }

@@ -135,3 +135,11 @@ private:
     Point2 worldPoint(float sx, float y) const;
     int addVertex(PathShape& path, float sx, float y, float power, bool lineStart);
 };
+
+class BitmapShape;
+
+// The bitmap's processed image as its layer engraves it (the layer's
+// resolution, no lines made), laid out as the device outputs it: mirrored
+// horizontally when the device mirrors X, vertically unless it mirrors Y.
+// Null when the bitmap has no layer or could not be sampled.
+void renderProcessedBitmap(RasterScanner& scanner, BitmapShape& bitmap, QImage& image);

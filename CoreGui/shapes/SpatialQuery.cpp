@@ -189,15 +189,21 @@ void SpatialQuery::insert(Shape* shape)
 {
     forEachEntry(shape, [this](int c, int r, const SpatialEntry& e) {
         if (c >= 0 && c < columns && r >= 0 && r < rows)
-            cell(c, r).insert(e);
+            cell(c, r).push_back(e);
     });
 }
 
 void SpatialQuery::remove(Shape* shape)
 {
     forEachEntry(shape, [this](int c, int r, const SpatialEntry& e) {
-        if (c >= 0 && c < columns && r >= 0 && r < rows)
-            cell(c, r).remove(e);
+        if (c < 0 || c >= columns || r < 0 || r >= rows)
+            return;
+        std::vector<SpatialEntry>& entries = cell(c, r);
+        const auto it = std::find(entries.begin(), entries.end(), e);
+        if (it == entries.end())
+            return;
+        *it = entries.back(); // the order within a cell means nothing
+        entries.pop_back();
     });
 }
 
@@ -225,7 +231,9 @@ void SpatialQuery::queryRect(const Rect2& rect, SpatialEntrySet& out) const
     const int r0 = std::max(0, cellIndex((rect.y - area.y) / cellHeight));
     const int r1 = std::min(cellIndex((rect.y + rect.h - area.y) / cellHeight), rows - 1);
     for (int row = r0; row <= r1; ++row) {
-        for (int c = c0; c <= c1; ++c)
-            out.unite(cells[size_t(c + row * perAxis)]);
+        for (int c = c0; c <= c1; ++c) {
+            for (const SpatialEntry& e : cells[size_t(c + row * perAxis)])
+                out.insert(e);
+        }
     }
 }

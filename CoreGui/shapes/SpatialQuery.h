@@ -32,10 +32,12 @@ enum SpatialQueryMode : int {
     SpatialPrimitiveChords = 5, // every cell crossed by a primitive's chord
 };
 
-// A coarse N x N grid over the bounds of a list of shapes, each cell the set
-// of entries that fall into it. Queries return whole cells; callers do any
-// exact test themselves. Cells are hash sets so that taking a path out after
-// it is cut stays cheap.
+// A coarse N x N grid over the bounds of a list of shapes, each cell the
+// entries that fall into it. Queries return whole cells; callers do any exact
+// test themselves. Cells are plain arrays: a cell holds a few dozen entries,
+// filled, read and emptied faster than a hash set, whose buckets a query
+// walks even once they are empty. A primitive's chord may stand twice in a
+// cell; the queries into a set hold it once.
 class SpatialQuery
 {
 public:
@@ -70,6 +72,31 @@ public:
     // The entries of every cell the rectangle overlaps.
     void queryRect(const Rect2& rect, SpatialEntrySet& out) const;
 
+    // The cells of the square of half-size r around p, as visitRadius walks
+    // them (empty without cells).
+    struct CellSpan {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+        bool contains(int column, int row) const
+        {
+            return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
+        }
+    };
+    CellSpan radiusCells(const Point2& p, float r) const;
+    int cellsPerAxis() const { return perAxis; }
+    // Every entry with its cell's number (column + row * cellsPerAxis), cell
+    // by cell: callers that query one grid many times keep their own compact
+    // copy of the cells.
+    template <typename Visit> void visitCells(Visit visit) const
+    {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            for (const SpatialEntry& e : cells[i])
+                visit(int(i), e);
+        }
+    }
+
     bool hasCells() const { return !cells.empty(); }
     const Rect2& bounds() const { return area; }
 
@@ -81,19 +108,12 @@ public:
     std::function<int(const Shape*)> modeOf;
 
 private:
-    struct CellSpan {
-        int firstColumn = 0;
-        int lastColumn = -1;
-        int firstRow = 0;
-        int lastRow = -1;
-    };
-    CellSpan radiusCells(const Point2& p, float r) const;
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
     void forEachEntry(Shape* shape, Visit visit) const;
     int columnOf(float x) const;
     int rowOf(float y) const;
-    QSet<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
+    std::vector<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
 
     Rect2 area;
     float cellWidth = 0.0f;
@@ -103,5 +123,5 @@ private:
     int perAxis = 64;
     int columns = 0;
     int rows = 0;
-    std::vector<QSet<SpatialEntry>> cells;
+    std::vector<std::vector<SpatialEntry>> cells;
 };

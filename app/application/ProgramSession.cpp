@@ -4,14 +4,25 @@
 #include "application/RecentDocuments.h"
 #include "devices/DeviceWizard.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "prefs/Preferences.h"
 #include "prefs/PreferencesSession.h"
 #include "theme/SettingsFolder.h"
 #include "theme/Core_Theme.h"
 
 #include "base/LaserEvent.h"
 
+namespace {
+
+WebServers configuredServers(Preferences& prefs)
+{
+    return {prefs.DocsResourcesServer, prefs.ReleaseFilesServer};
+}
+
+} // namespace
+
 ProgramSession::ProgramSession()
-    : preferencesSession(std::make_unique<PreferencesSession>()), webServices(createWebServices(settingsFolder()))
+    : preferencesSession(std::make_unique<PreferencesSession>()),
+      webServices(createWebServices(settingsFolder(), configuredServers(preferencesSession->preferences())))
 {
     setPreferencesShell(this);
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());

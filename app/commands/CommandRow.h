@@ -16,4 +16,7 @@ struct CommandRow {
     // The documentation key of the command's tool bar button; null: none.
     const char* helpTopic = nullptr;
     bool built = true;
+    // Null: none. The tool tip while the row's condition keeps the command
+    // disabled (why it cannot run); the form's tool tip comes back once it may.
+    const char* disabledTip = nullptr;
 };

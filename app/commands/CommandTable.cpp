@@ -5,6 +5,7 @@
 #include "commands/Commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
@@ -13,6 +14,8 @@ namespace {
 
 // The dynamic property by which an action knows the table that connected it.
 const char* const tableProperty = "corvaneCommandTable";
+// The form's tool tip of an action whose row gives one for its disabled state.
+const char* const formTipProperty = "corvaneFormToolTip";
 
 // The actions whose rows say their work is not built, over all the window's rows.
 bool unbuiltCommand(const QString& actionName)
@@ -73,7 +76,14 @@ void CommandTable::refreshStates()
 void CommandTable::applyState(const CommandRow& row, QAction* action) const
 {
     const QString name = QString::fromLatin1(row.actionName);
-    action->setEnabled(row.built && !disabledOutside.contains(name) && (!row.enabled || row.enabled(context)));
+    const bool allowed = !row.enabled || row.enabled(context);
+    action->setEnabled(row.built && !disabledOutside.contains(name) && allowed);
+    if (!row.disabledTip)
+        return;
+    if (!action->property(formTipProperty).isValid())
+        action->setProperty(formTipProperty, action->toolTip());
+    action->setToolTip(allowed ? action->property(formTipProperty).toString()
+                               : QCoreApplication::translate("MainWindow", row.disabledTip));
 }
 
 void CommandTable::setEnabled(QAction* action, bool enabled)

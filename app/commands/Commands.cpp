@@ -11,6 +11,8 @@ QList<CommandRow> windowCommands()
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();
+    rows += fileCommands();
+    rows += programCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     return rows;

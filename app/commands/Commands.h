@@ -17,6 +17,8 @@ QList<CommandRow> shapeCleanupCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
+QList<CommandRow> fileCommands();
+QList<CommandRow> programCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

@@ -6,13 +6,11 @@
 QList<CommandRow> pendingCommands()
 {
     return {
-        // Commands of the File menu.
-        {"action_ShowNotes", nullptr, nullptr, nullptr, false},
-        {"actionExport", nullptr, nullptr, nullptr, false},
-        {"actionSave_Processed_Bitmap", nullptr, nullptr, nullptr, false},
+        // Commands of the File menu. No camera gives the canvas a background
+        // capture yet: Save Background Capture stays disabled until one does.
         {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
+        {"action_ShowNotes", nullptr, nullptr, nullptr, false},
         // Commands of the Preferences menu.
-        {"actionImport_Prefs", nullptr, nullptr, nullptr, false},
         {"actionEdit_Hotkeys", nullptr, nullptr, nullptr, false},
         // Commands of the Bundles menu.
         {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
@@ -70,23 +68,12 @@ QList<CommandRow> pendingCommands()
         {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
         // Commands of the Tanvik menu.
         {"actionTanvik_Device_Information", nullptr, nullptr, nullptr, false},
-        {"actionTanvik_Help_Center", nullptr, nullptr, nullptr, false},
-        // Commands of the Profiles menu.
-        {"actionProfile_Manager", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
         {"actionEnd_User_License_Agreement", nullptr, nullptr, nullptr, false},
-        {"actionContact_Drellic_Support", nullptr, nullptr, nullptr, false},
-        {"actionContact_Pellion_Support", nullptr, nullptr, nullptr, false},
-        {"actionSupport_Forum", nullptr, nullptr, nullptr, false},
-        {"actionOnline_Documentation", nullptr, nullptr, nullptr, false},
-        {"actionPDF_Documentation_Link", nullptr, nullptr, nullptr, false},
         {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
-        {"actionOnline_Video_Tutorials", nullptr, nullptr, nullptr, false},
         {"actionCorelDraw_macro_setup_help", nullptr, nullptr, nullptr, false},
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
-        {"actionCheck_for_Updates", nullptr, nullptr, nullptr, false},
         {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
-        {"actionDebug_Statistics", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
         // Commands of the Modifiers tool bar.

@@ -44,4 +44,9 @@ public:
     // switch: it ends the measure dialog and the timed tools with their tool
     // and checks the tool's action, which the canvas alone cannot.
     virtual void selectTool(int toolId) = 0;
+    // The managed preference profiles changed: the window lists them again.
+    virtual void profilesChanged() {}
+    // Something the commands' states depend on changed outside the project
+    // (the downloaded documentation index): the window sets them again.
+    virtual void commandStatesChanged() {}
 };

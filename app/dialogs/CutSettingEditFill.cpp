@@ -8,6 +8,7 @@
 #include "cutsettings/CutLibraryEntry.h"
 #include "device/UserDevice.h"
 #include "image/DitherMode.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol.h"
 #include "theme/ThemeStyleSheets.h"
 #include "widgets/UnitSpinBoxes.h"
@@ -361,8 +362,10 @@ void CutSettingEdit::fillAirAssist(const SubLayer& shown)
     ui->cbAirAssist->setChecked(shown.runBlower);
     for (QWidget* widget : {ui->pbResetToDefault, ui->pbMakeDefault, ui->pbMakeDefaultForAll})
         remover.keep(widget, !hideOutputAndDefaults);
-    // The DSP driver's controller model ("High Air" on some Ruida models) is
-    // not known here, so the box keeps its own text.
+    if (ruidaHasHighAir(driver)) {
+        ui->cbAirAssist->setText(tr("High Air", "enable high air output"));
+        ui->cbAirAssist->setToolTip(tr("Choose between high or low air assist output"));
+    }
     if (!driver || !driver->SupportsAutoAirAssist())
         remover.remove(ui->cbAutoAirAssist);
     ui->cbAutoAirAssist->setChecked(shown.autoBlower);

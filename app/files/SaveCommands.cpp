@@ -11,6 +11,7 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
+#include "document/VariableTextOutput.h"
 #include "widgets/FileDialog.h"
 #include "files/FileFilters.h"
 #include "io/Translator.h"
@@ -159,9 +160,12 @@ void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, c
                             false, context.dialogParent());
         return;
     }
-    context.document()->UpdateVariableShapes();
-    const bool written = translator->Export(shapes, &file) && commitSaveFile(file);
-    context.document()->UpdateVariableShapes();
+    bool written = false;
+    {
+        // The file holds the texts a job would burn, not their templates.
+        const VariableTextOutput variableOutput(context.document());
+        written = translator->Export(shapes, &file) && commitSaveFile(file);
+    }
     if (!written)
         showSaveFailed(context, path, file.errorString());
 }

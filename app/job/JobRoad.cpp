@@ -18,9 +18,11 @@
 #include "base/DisplayUnits.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "document/VariableTextOutput.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortList.h"
@@ -77,27 +79,6 @@ bool outside(const Rect2& r, const Rect2& work)
 {
     return r.x < work.x || r.x + r.w > work.x + work.w || r.y < work.y || r.y + r.h > work.y + work.h;
 }
-
-// Variable text shows its real values while a job is built, and its
-// templates again afterwards, whatever the job's outcome.
-class VariableTextOutput
-{
-public:
-    VariableTextOutput()
-    {
-        variableText().loadCsv();
-        switchTo(true);
-    }
-    ~VariableTextOutput() { switchTo(false); }
-
-private:
-    static void switchTo(bool output)
-    {
-        setEvaluateVariableText(output);
-        if (ProjectDocument* document = currentDocument())
-            document->UpdateVariableShapes();
-    }
-};
 
 // The children of a group that lie in the rectangle, groups searched through.
 void collectShapesInRect(GroupShape& group, const Rect2& rect, QList<Shape*>& out, bool& crossing)
@@ -248,7 +229,8 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
         if (autosave)
             autosave->start();
     });
-    const VariableTextOutput variableOutput;
+    variableText().loadCsv();
+    const VariableTextOutput variableOutput(currentDocument());
     const int mode = startFromMode();
     bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
                    globalPreferences()->DiscardOutOfBoundsShapes;
@@ -329,7 +311,17 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
         if (driver.SupportsMaterialHeight())
             z += float(ui.materialHeight->value()) / unit;
     }
-    return z + float(deviceNumber(device, "CalibrationZOffset", 0.0));
+    z += float(deviceNumber(device, "CalibrationZOffset", 0.0));
+    // This controller starts the head at the material thickness: near zero it
+    // runs into the material.
+    if (ruidaIsGweikeCloud(&driver) && z < 0.1f &&
+        !showWarningMessage(tr("Material Thickness set near zero"),
+                            tr("You are using a GWeike Cloud controller, and have your material thickness set very "
+                               "close to zero.\nIf this is incorrect, it could cause your laser head to impact the "
+                               "material. Do you want to continue?"),
+                            true, true, context.dialogParent()))
+        return std::nullopt;
+    return z;
 }
 
 void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const

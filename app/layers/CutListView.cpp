@@ -9,6 +9,7 @@
 #include "base/DisplayUnits.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol.h"
 
 #include <QCoreApplication>
@@ -89,10 +90,10 @@ QString CutListView::speedPowerText(const CutSetting& setting, Protocol* driver)
     return QStringLiteral("%1 / %2").arg(speed, power);
 }
 
-QString CutListView::airToolTip(Protocol*) const
+QString CutListView::airToolTip(Protocol* driver) const
 {
-    // The high/low wording belongs to controllers that report their model,
-    // which no driver here does.
+    if (ruidaHasHighAir(driver))
+        return tr("Set high/low air assist for this layer");
     return tr("Enable/Disable air assist for this layer");
 }
 

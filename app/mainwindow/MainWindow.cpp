@@ -228,7 +228,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
         retired->setVisible(false);
     }
     removeDockingShortcuts();
-    ui->menuProfiles->menuAction()->setVisible(false);
     const QByteArray vendor = qgetenv("QV_ISVENDOR");
     ui->actionExport_Vendor_Bundle->setVisible(!qEnvironmentVariableIsSet("QV_ISVENDOR") || vendor == "1");
     ui->actionMulti_Trace->setIcon(QIcon(QStringLiteral(":/res/icons/labs_128.png")));

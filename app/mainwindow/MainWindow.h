@@ -109,6 +109,8 @@ public:
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     void selectTool(int toolId) override;
+    void profilesChanged() override { buildProfilesMenu(); }
+    void commandStatesChanged() override { updateEditActions(); }
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
     CommandTable& commandTable() const { return *commands; }

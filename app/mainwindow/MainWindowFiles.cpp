@@ -23,6 +23,8 @@
 #include "messages/MessageBoxes.h"
 #include "shell/SingleInstance.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/WebFileChecks.h"
+#include "mainwindow/WindowPreferences.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
@@ -128,6 +130,7 @@ void MainWindow::runStartupChecks()
     } else if (isFirstInstance()) {
         filesController->offerCrashRestore();
     }
+    WebFileChecks::of(*this).scheduleStartupChecks(preferencesController->notesDueOnFirstShow());
 }
 
 // ---- Closing -----------------------------------------------------------------

@@ -216,6 +216,8 @@ const PreferenceField kFields[] = {
     {"SimpleProjectSetting"_L1, &Preferences::SimpleProjectSetting},
     {"CompatWarningHash"_L1, &Preferences::CompatWarningHash},
     {"UpdateSkipVersion"_L1, &Preferences::UpdateSkipVersion},
+    {"DocsResourcesServer"_L1, &Preferences::DocsResourcesServer},
+    {"ReleaseFilesServer"_L1, &Preferences::ReleaseFilesServer},
 };
 
 } // namespace

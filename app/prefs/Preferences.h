@@ -434,6 +434,10 @@ public:
     QString LastAcceptedEULA;
     QString CompatWarningHash;
     QString UpdateSkipVersion;
+    // The maker's documentation resources and release files servers (https
+    // base addresses); empty: the build's own.
+    QString DocsResourcesServer;
+    QString ReleaseFilesServer;
     QJsonObject Misc; // free-form values of other components
 
     // Device-linked block: read and write the first eleven through the accessors, which keep

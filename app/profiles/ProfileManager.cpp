@@ -2,6 +2,7 @@
 
 #include "messages/MessageBoxes.h"
 #include "profiles/PreferenceProfiles.h"
+#include "shell/ApplicationRestart.h"
 #include "shell/CommandLine.h"
 #include "widgets/FlowLayout.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,15 +38,16 @@ bool isListedKey(const QString& key)
     return key == showAtStartKey || key == coreProfileId || isValidProfileId(key);
 }
 
-bool startDetachedProgram(const QString& program, const QStringList& arguments)
+// Another copy starts as a restart starts one (the program file is this one's).
+bool startProgram(const QString&, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startProgramCopy(arguments);
 }
 
 } // namespace
 
 ProfileManager::ProfileManager(QWidget* parent, bool startupMode)
-    : QDialog(parent), startupMode(startupMode), start(startDetachedProgram)
+    : QDialog(parent), startupMode(startupMode), start(startProgram)
 {
     buildForm();
     editedKey.clear();
@@ -389,4 +390,21 @@ void ProfileManager::showEvent(QShowEvent* event)
     }
     resize(qMin(sizeHint().width(), 500), 320);
     QDialog::showEvent(event);
+}
+
+bool runStartupProfileChooser()
+{
+    if (!currentPreferenceProfile().isCore)
+        return false;
+    QVariantMap profiles;
+    QString error;
+    if (!loadProfiles(profiles, error)) {
+        qWarning() << "Profile load error:";
+        qWarning() << error;
+    }
+    if (!profiles.value(showAtStartKey).toBool())
+        return false;
+    ProfileManager chooser(nullptr, true);
+    chooser.exec();
+    return chooser.launched;
 }

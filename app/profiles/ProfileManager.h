@@ -90,3 +90,8 @@ private:
     QCheckBox* chkShowAtStart = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
 };
+
+// The start-up step before the window: on the core profile, when the list
+// asks for it ("ShowAtStart"), the chooser runs. True when the user started
+// another profile; this copy then ends without a window.
+bool runStartupProfileChooser();

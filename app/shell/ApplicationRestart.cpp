@@ -54,6 +54,12 @@ void setRestartProcessStarter(ProcessStarter starter)
     state().starter = std::move(starter);
 }
 
+bool startProgramCopy(const QStringList& arguments)
+{
+    const ProcessStarter& start = state().starter ? state().starter : ProcessStarter(startDetached);
+    return start(QCoreApplication::applicationFilePath(), arguments);
+}
+
 void setRestartProjectCloser(std::function<bool()> closer)
 {
     state().projectCloser = std::move(closer);
@@ -87,7 +93,6 @@ void startPendingRestart()
         return;
     const QStringList arguments = *restart.pendingArguments;
     restart.pendingArguments.reset();
-    const ProcessStarter& start = restart.starter ? restart.starter : ProcessStarter(startDetached);
-    if (!start(QCoreApplication::applicationFilePath(), arguments))
+    if (!startProgramCopy(arguments))
         qWarning("The program could not be started again");
 }

@@ -19,6 +19,11 @@ using ProcessStarter = std::function<bool(const QString& program, const QStringL
 // hook-default: a detached start
 void setRestartProcessStarter(ProcessStarter starter);
 
+// Starts another copy of the program now with these arguments (the program
+// not among them), through the starter above; this copy goes on. True when
+// it started.
+bool startProgramCopy(const QStringList& arguments);
+
 // Closes the open project before a restart: false when the user cancelled
 // (kept it open). The main window installs it; without one there is no
 // project to close.

@@ -1,7 +1,9 @@
 #include "shell/CommandLine.h"
 
+#include "shell/ApplicationRestart.h"
+
 #include <QCoreApplication>
-#include <QProcess>
+#include <QtGlobal>
 
 namespace {
 const QLatin1String debugLogOption("-d");
@@ -60,6 +62,6 @@ QStringList newInstanceArguments(const QStringList& current, const QString& pref
 
 void startNewInstance(const QString& prefsFolder, bool keepArguments, const QString& file)
 {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            newInstanceArguments(QCoreApplication::arguments(), prefsFolder, keepArguments, file));
+    if (!startProgramCopy(newInstanceArguments(QCoreApplication::arguments(), prefsFolder, keepArguments, file)))
+        qWarning("Another copy of the program could not be started");
 }

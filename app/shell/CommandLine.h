@@ -27,5 +27,5 @@ struct CommandLine {
 // the arguments are not kept.
 QStringList newInstanceArguments(const QStringList& current, const QString& prefsFolder, bool keepArguments,
                                  const QString& file);
-// Starts a detached fresh copy of the program with those arguments.
+// Starts a fresh copy of the program with those arguments (startProgramCopy).
 void startNewInstance(const QString& prefsFolder, bool keepArguments, const QString& file);

@@ -1,6 +1,7 @@
 #include "shell/SupportData.h"
 
 #include "base/BoundedInflate.h"
+#include "base/QJsonModel.h"
 #include "theme/BuildVersion.h"
 
 #include <QDebug>
@@ -129,4 +130,12 @@ QByteArray decodeSupportData(const QString& text)
         return {};
     }
     return std::move(json.data);
+}
+
+QJsonModel* supportDataModel(const QString& text)
+{
+    auto* model = new QJsonModel;
+    if (!model->loadJson(decodeSupportData(text)))
+        qWarning("Unable to load Support Data JSON!");
+    return model;
 }

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+class QJsonModel;
+
 // Support data: a snapshot of the build, the computer and the preferences
 // that a user pastes into a support request and that ends the crash log.
 // Its text is the Base64 of the toolkit's compressed form (a 4-byte
@@ -18,6 +20,10 @@ QString buildSupportData(const QString& version, const QJsonObject& preferences)
 // JSON, for a stated size above maxSupportDataBytes and for data that
 // inflates to another size than it states (logged as a warning).
 QByteArray decodeSupportData(const QString& text);
+// A new JSON tree model (owned by the caller) of a support data text, for
+// the viewer; a text that does not decode gives an empty model and the log
+// line "Unable to load Support Data JSON!".
+QJsonModel* supportDataModel(const QString& text);
 // The preferences as support data holds them.
 QJsonObject withoutSecrets(const QJsonObject& preferences);
 

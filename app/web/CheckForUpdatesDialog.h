@@ -12,9 +12,10 @@ class CheckForUpdatesDialog;
 }
 
 // The update check: downloads the current-version file of this build's
-// release channel and shows the result. An automatic check runs hidden.
-// What it shows once the file arrived (the change log, the choice buttons) is
-// not built yet; so far it reports a failed check in its status line.
+// release channel ({"version": "2.2.0", ...}) and shows the result. An
+// automatic check runs hidden and shows itself only when a newer version is
+// on offer; finding none, it ends quietly. The offer's change log and choice
+// buttons are not built yet: the status line names the version on offer.
 class CheckForUpdatesDialog : public QDialog
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     bool isAutomatic() const { return m_automatic; }
     Core_Downloader* downloader() const { return m_downloader.get(); }
     QString statusText() const;
+    // The version the file offers; empty until a newer one arrived.
+    QString offeredVersion() const { return m_offeredVersion; }
 
 public slots:
     void StartDownload();
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<Core_Downloader> m_downloader;
     QString m_versionFileUrl;
     bool m_automatic = false;
+    QString m_offeredVersion;
 };

@@ -25,6 +25,8 @@ public:
     // The Check for Updates command: also refreshes the documentation index
     // and the web tools list of the installed services.
     void checkForUpdatesCommand();
+    // The current-version file the next check fetches.
+    void setVersionFileUrl(const QString& url) { m_versionFileUrl = url; }
     // The open dialog, null when none is.
     CheckForUpdatesDialog* dialog() const { return m_dialog; }
 

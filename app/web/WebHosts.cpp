@@ -7,17 +7,30 @@ QString documentationHomeUrl()
     return QStringLiteral(CORVANE_DOCS_SITE "/");
 }
 
-QString documentationResourcesBase()
+namespace {
+
+QString baseAddress(const QString& configured, const QString& built)
 {
-    return QStringLiteral(CORVANE_DOCS_RESOURCES);
+    QString base = configured.trimmed().isEmpty() ? built : configured.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
 }
 
-QString releaseFilesBase()
+} // namespace
+
+QString documentationResourcesBase(const QString& configured)
 {
-    return QStringLiteral(CORVANE_RELEASE_FILES);
+    return baseAddress(configured, QStringLiteral(CORVANE_DOCS_RESOURCES));
 }
 
-QString currentVersionFileUrl()
+QString releaseFilesBase(const QString& configured)
 {
-    return releaseFilesBase() + QStringLiteral("/%1/cv_private/%2.json").arg(appProductName(), releaseChannelName());
+    return baseAddress(configured, QStringLiteral(CORVANE_RELEASE_FILES));
+}
+
+QString currentVersionFileUrl(const QString& configuredReleaseFiles)
+{
+    return releaseFilesBase(configuredReleaseFiles) +
+           QStringLiteral("/%1/cv_private/%2.json").arg(appProductName(), releaseChannelName());
 }

@@ -8,10 +8,12 @@
 
 // The documentation site's root, ending with "/".
 QString documentationHomeUrl();
-// The documentation resources server, without a closing "/".
-QString documentationResourcesBase();
-// The release files server (web tools list, current-version file), without a closing "/".
-QString releaseFilesBase();
+// The documentation resources server, without a closing "/": the configured
+// one (the preference "DocsResourcesServer") unless it is empty.
+QString documentationResourcesBase(const QString& configured = QString());
+// The release files server (web tools list, current-version file), without a
+// closing "/": the configured one ("ReleaseFilesServer") unless it is empty.
+QString releaseFilesBase(const QString& configured = QString());
 // The current-version file of this build's release channel:
 // "<release files>/<product>/cv_private/<channel>.json".
-QString currentVersionFileUrl();
+QString currentVersionFileUrl(const QString& configuredReleaseFiles = QString());

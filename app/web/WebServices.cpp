@@ -18,18 +18,18 @@ constexpr bool readDebugWebTools = false;
 
 WebServices::~WebServices() = default;
 
-WebServices createWebServices(const QString& settingsFolder)
+WebServices createWebServices(const QString& settingsFolder, const WebServers& servers)
 {
     WebServices services;
     services.docs = std::make_unique<Core_Docs>(
         documentationHomeUrl(),
-        Core_Docs::indexUrlFor(documentationResourcesBase(), appProductName(), currentVersion()),
+        Core_Docs::indexUrlFor(documentationResourcesBase(servers.docsResources), appProductName(), currentVersion()),
         settingsFolder + QStringLiteral("/docs.json"));
     services.docs->loadIndex();
     Core_Docs::install(services.docs.get());
     // The list address carries the start time, so one run asks for one address.
     services.webTools = std::make_unique<Core_WebToolsLoader>(
-        Core_WebToolsLoader::listUrlFor(releaseFilesBase(), appProductName(), currentVersion(),
+        Core_WebToolsLoader::listUrlFor(releaseFilesBase(servers.releaseFiles), appProductName(), currentVersion(),
                                         QDateTime::currentMSecsSinceEpoch()),
         settingsFolder, readDebugWebTools);
     services.webTools->setupWebTools();

@@ -20,4 +20,11 @@ struct WebServices {
     std::unique_ptr<Core_WebToolsLoader> webTools;
 };
 
-WebServices createWebServices(const QString& settingsFolder);
+// The configured servers (the preferences "DocsResourcesServer" and
+// "ReleaseFilesServer"); empty: the build's own.
+struct WebServers {
+    QString docsResources;
+    QString releaseFiles;
+};
+
+WebServices createWebServices(const QString& settingsFolder, const WebServers& servers = {});

@@ -104,9 +104,10 @@ TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockThe
     // The view style is the preferences' default: antialiased wireframe.
     EXPECT_EQ(checked,
               QStringList({"actionCut_0", "actionLock_Aspect", "actionSelect", "actionView_Wireframe_Smooth"}));
-    for (QAction* action : {form().actionCopy, form().actionCut, form().actionPaste, form().actionExport,
-                            form().actionGenerate_Tangent_Circle})
+    for (QAction* action : {form().actionCopy, form().actionCut, form().actionPaste, form().actionGenerate_Tangent_Circle})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    // Export follows the project, which the window opens as it is built.
+    EXPECT_EQ(form().actionExport->isEnabled(), currentDocument() != nullptr);
     EXPECT_FALSE(window->radiusLabel->isEnabled());
     EXPECT_FALSE(window->radiusEntry->isEnabled());
     EXPECT_FALSE(window->radiusLabelAction->isVisible());

@@ -1,5 +1,7 @@
 #include "FakeRuidaController.h"
 
+#include "PtyPeerFd.h"
+
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/dsp/RuidaCodec.h"
 
@@ -14,8 +16,6 @@
 
 #include <functional>
 
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -35,17 +35,6 @@ constexpr int kReadLength = 4;
 constexpr int kWriteLength = 14;
 // A serial command of unknown length is complete when the line stays quiet this long.
 constexpr int kSerialQuietMs = 20;
-
-void writeToPty(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0)
-            return;
-        done += n;
-    }
-}
 
 } // namespace
 
@@ -69,9 +58,9 @@ public:
             ::close(ptyFd);
     }
 
-    quint16 listenUdp()
+    quint16 listenUdp(quint16 port)
     {
-        if (!udp.bind(QHostAddress::LocalHost, 0) || !stray.bind(QHostAddress::LocalHost, 0))
+        if (!udp.bind(QHostAddress::LocalHost, port) || !stray.bind(QHostAddress::LocalHost, 0))
             return 0;
         connect(&udp, &QUdpSocket::readyRead, this, [this] {
             while (udp.hasPendingDatagrams())
@@ -93,14 +82,9 @@ public:
 
     bool openPty(const QString& path)
     {
-        ptyFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ptyFd = openRawPtyPeer(path);
         if (ptyFd < 0)
             return false;
-        termios mode{};
-        if (tcgetattr(ptyFd, &mode) == 0) {
-            cfmakeraw(&mode);
-            tcsetattr(ptyFd, TCSANOW, &mode);
-        }
         notifier = std::make_unique<QSocketNotifier>(ptyFd, QSocketNotifier::Read);
         connect(notifier.get(), &QSocketNotifier::activated, this, [this] { takeSerial(); });
         return true;
@@ -165,7 +149,7 @@ private:
 
     void splitSerial()
     {
-        const Reply answer = [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); };
+        const Reply answer = [this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); };
         while (!serialBytes.isEmpty()) {
             const int length = registerCommandLength(serialBytes);
             if (length == 0)
@@ -188,7 +172,7 @@ private:
     {
         if (serialBytes.isEmpty())
             return;
-        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeToPty(ptyFd, bytes); });
+        handleCommand(serialBytes, [this](const QByteArray& bytes) { writeAllToPty(ptyFd, bytes); });
         serialBytes.clear();
     }
 
@@ -470,10 +454,10 @@ FakeRuidaController::~FakeRuidaController()
     thread.wait();
 }
 
-quint16 FakeRuidaController::listenUdp()
+quint16 FakeRuidaController::listenUdp(quint16 wanted)
 {
     quint16 port = 0;
-    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenUdp(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(core.get(), [&] { port = core->listenUdp(wanted); }, Qt::BlockingQueuedConnection);
     return port;
 }
 

@@ -83,7 +83,9 @@ public:
     FakeRuidaController& operator=(const FakeRuidaController&) = delete;
 
     // Each returns the port on 127.0.0.1, 0 when it could not listen.
-    quint16 listenUdp();
+    // A free port unless one is asked for (the real controller's port, in
+    // the window's road only, which runs alone on it).
+    quint16 listenUdp(quint16 port = 0);
     quint16 listenTcp();
     // Opens the far end of a PtyPair.
     bool openPty(const QString& peerPath);

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTcpSocket>
@@ -19,15 +20,16 @@ namespace {
 
 constexpr qint64 streamPieceBytes = 64 * 1024;
 
-// A self-signed certificate for 127.0.0.1, made with openssl in folder.
-bool makeCertificate(const QString& folder, QSslConfiguration& configuration)
+// A self-signed certificate for the address, made with openssl in folder.
+bool makeCertificate(const QString& folder, const QHostAddress& address, QSslConfiguration& configuration)
 {
+    const QString ip = address.toString();
     const QString key = folder + "/key.pem";
     const QString certificate = folder + "/cert.pem";
     QProcess openssl;
     openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", key, "-out", certificate, "-days", "1", "-subj", "/CN=127.0.0.1",
-                              "-addext", "subjectAltName=IP:127.0.0.1"});
+                              "-keyout", key, "-out", certificate, "-days", "1", "-subj", "/CN=" + ip,
+                              "-addext", "subjectAltName=IP:" + ip});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
         return false;
     QFile keyFile(key);
@@ -64,10 +66,11 @@ HttpEchoServer::HttpEchoServer(Transport transport_, const QHostAddress& address
     if (transport == Transport::Tls) {
         auto tls = std::make_unique<QSslServer>();
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        if (!makeCertificate(certificateFolder.path(), configuration)) {
+        if (!makeCertificate(certificateFolder.path(), address, configuration)) {
             server = std::make_unique<QTcpServer>(); // never listens: isListening() says why tests stop
             return;
         }
+        serverCertificate = configuration.localCertificate();
         tls->setSslConfiguration(configuration);
         server = std::move(tls);
     } else {
@@ -79,6 +82,21 @@ HttpEchoServer::HttpEchoServer(Transport transport_, const QHostAddress& address
 }
 
 HttpEchoServer::~HttpEchoServer() = default;
+
+TrustServerCertificate::TrustServerCertificate(const HttpEchoServer& server)
+    : before(QSslConfiguration::defaultConfiguration().caCertificates())
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(before + QList<QSslCertificate>{server.certificate()});
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+TrustServerCertificate::~TrustServerCertificate()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(before);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
 
 QByteArray HttpEchoServer::baseAddress() const
 {

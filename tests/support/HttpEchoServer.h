@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
@@ -18,7 +19,7 @@ class QTcpSocket;
 // as the body. A path given a streamed body gets that many bytes, made as the
 // connection drains and stopped when the client goes. Every request is
 // recorded. With Tls it speaks HTTPS with a self-signed certificate made by
-// openssl for 127.0.0.1, which clients must refuse.
+// openssl for its address, which clients must refuse.
 class HttpEchoServer : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     int requestCount(const QByteArray& path) const;
     // False when the Tls server could not be made (openssl missing).
     bool isListening() const { return server->isListening(); }
+    // The Tls server's certificate; null for Plain.
+    QSslCertificate certificate() const { return serverCertificate; }
 
 private:
     void accept();
@@ -71,6 +74,7 @@ private:
 
     Transport transport;
     QTemporaryDir certificateFolder;
+    QSslCertificate serverCertificate;
     std::unique_ptr<QTcpServer> server;
     QMap<QByteArray, Reply> replies;
     struct Streamed {
@@ -80,6 +84,22 @@ private:
     QMap<QByteArray, Streamed> streamedReplies;
     qint64 streamed = 0;
     QList<Request> received;
+};
+
+// While it lives, the program's TLS clients trust the server's certificate as
+// one signed by a certificate authority they know: its host name and dates are
+// still checked and no TLS error is ignored, so an https client can be tested
+// against the server as against a real site.
+class TrustServerCertificate
+{
+public:
+    explicit TrustServerCertificate(const HttpEchoServer& server);
+    ~TrustServerCertificate();
+    TrustServerCertificate(const TrustServerCertificate&) = delete;
+    TrustServerCertificate& operator=(const TrustServerCertificate&) = delete;
+
+private:
+    QList<QSslCertificate> before;
 };
 
 // Fetches the URL with the toolkit's network access (as the transport does)

@@ -15,21 +15,28 @@ constexpr quint8 kRecordMarker = 0x01;
 
 } // namespace
 
+void xorDspBytes(QByteArray& bytes, quint8 key)
+{
+    for (char& byte : bytes)
+        byte = char(quint8(byte) ^ key);
+}
+
 void applyDspKey(QByteArray& packet, quint8 key)
 {
     if (packet.size() >= 2) {
         packet[0] = '\0';
         packet[1] = '\0';
     }
-    for (char& byte : packet)
-        byte = char(quint8(byte) ^ key);
+    xorDspBytes(packet, key);
 }
 
 bool dspAcknowledgementHolds(const QByteArray& reply, const QByteArray& maskedPacket, quint8 key)
 {
-    if (reply.size() < 4 || maskedPacket.size() < 4)
+    if (reply.size() < 4 || maskedPacket.size() < 3)
         return false;
-    const quint16 sent = quint16(((quint8(maskedPacket[2]) ^ key) << 8) | (quint8(maskedPacket[3]) ^ key));
+    // A packet of one opcode byte (TopWisdom's pause) counts its missing fourth byte as 0.
+    const quint8 low = maskedPacket.size() > 3 ? quint8(maskedPacket[3]) ^ key : 0;
+    const quint16 sent = quint16(((quint8(maskedPacket[2]) ^ key) << 8) | low);
     const quint16 expected = quint16(sent + 1);
     return reply[0] == '\0' && reply[1] == '\0' && quint8(reply[2]) == (expected >> 8)
         && quint8(reply[3]) == (expected & 0xFF);
@@ -72,7 +79,9 @@ bool collectDspReply(Connection& transport, QByteArray& reply, int length, int t
         } else {
             QThread::msleep(1);
         }
-    } while (reply.size() < length && clock.elapsed() < timeoutMs);
+        // A datagram link always waits for its first datagram, the acknowledgement,
+        // even where no reply bytes are expected.
+    } while ((datagram || reply.size() < length) && clock.elapsed() < timeoutMs);
     return !reply.isEmpty() && (reply.size() == length || length >= kDspOpenEndedReplyLength);
 }
 

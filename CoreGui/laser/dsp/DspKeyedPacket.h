@@ -13,6 +13,8 @@ class Connection;
 // The drivers share the masking, the datagram acknowledgement and the walk
 // over the register records of a reply; they differ in the opcodes.
 
+// XORs every byte with the key (the masking is its own inverse).
+void xorDspBytes(QByteArray& bytes, quint8 key);
 // Sets the two header bytes to 00 and XORs the whole packet with the key.
 void applyDspKey(QByteArray& packet, quint8 key);
 
@@ -26,9 +28,16 @@ bool dspAcknowledgementHolds(const QByteArray& reply, const QByteArray& maskedPa
 QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, quint8 opcode,
                                           const QList<quint16>& wanted);
 
-// The work area registers both families keep, in µm.
+// The registers both families keep, in µm: the work area, the head
+// position (U is published as the A axis) and the user origin.
 inline constexpr quint16 kDspWidthRegister = 0x0026;
 inline constexpr quint16 kDspHeightRegister = 0x0036;
+inline constexpr quint16 kDspHeadXRegister = 0x0421;
+inline constexpr quint16 kDspHeadYRegister = 0x0431;
+inline constexpr quint16 kDspHeadZRegister = 0x0441;
+inline constexpr quint16 kDspHeadURegister = 0x0451;
+inline constexpr quint16 kDspUserOriginXRegister = 0x0422;
+inline constexpr quint16 kDspUserOriginYRegister = 0x0432;
 
 // A reply expected this long or longer takes whatever arrives until the time-out.
 inline constexpr int kDspOpenEndedReplyLength = 4092;
@@ -38,8 +47,8 @@ inline constexpr int kDspOpenEndedReplyLength = 4092;
 bool isDspDatagramLink(const Connection& transport);
 
 // Gathers a reply into `reply` (emptied first), polling every millisecond: a
-// datagram link's first datagram is the whole reply, a stream is read until
-// `length` bytes or the time-out. True when the reply is complete: a
+// datagram link's first datagram is the whole reply (waited for whatever the
+// length), a stream is read until `length` bytes or the time-out. True when the reply is complete: a
 // datagram, exactly `length` bytes, or anything for an open-ended length.
 bool collectDspReply(Connection& transport, QByteArray& reply, int length, int timeoutMs);
 

@@ -3,6 +3,11 @@
 #include "laser/framework/DiscoveryAnswers.h"
 #include "laser/framework/Protocol.h"
 
+#include <memory>
+
+class ProgressReporter;
+class ToolState;
+
 // What the three DSP drivers (Ruida, TopWisdom, Trocen) share: no thread of
 // their own, readiness and transfer progress kept by the driver, the travel the
 // controller reported for the device discovery, and the capabilities all of
@@ -31,7 +36,27 @@ public:
     float bedWidth() const override { return reportedTravelX; }
     float bedHeight() const override { return reportedTravelY; }
 
+    // Where positions go: the program's machine head unless a test sets another.
+    void setToolState(ToolState* state) { positionState = state; }
+    // Closes the progress of a long operation, if one is open.
+    void closeProgress();
+
 protected:
+    Protocol_DSP();
+    ~Protocol_DSP() override;
+
+    ToolState& headState() const;
+    // Opens the progress of a long operation (label updates; a cancel only
+    // where the operation can stop safely).
+    void showProgress(int maximum, const QString& label, bool cancellable = false);
+    // The TopWisdom and Trocen progress: no cancel; closing it fills it first.
+    void openProgress(int maximum, const QString& label);
+
+    std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
+    int progressMaximum = 0;
+    bool fillOnClose = false;
+    ToolState* positionState = nullptr;
+
     float reportedTravelX = 0.0f; // mm, read from the controller while connecting
     float reportedTravelY = 0.0f;
     bool ready = false;           // controller found and identified

@@ -173,3 +173,21 @@ void setUpZhiYuanKind(Protocol_Ruida& driver)
                                 QStringLiteral(" ZY7142UV"));
     driver.setFileType(QStringLiteral("ZY file"), {QStringLiteral("zy")});
 }
+
+int ruidaModelNumber(Protocol* driver)
+{
+    auto* ruida = dynamic_cast<Protocol_Ruida*>(driver);
+    return ruida && ruida->GetDeviceName() == QLatin1String("Ruida") ? ruida->modelNumber() : -1;
+}
+
+bool ruidaHasHighAir(Protocol* driver)
+{
+    const int model = ruidaModelNumber(driver);
+    return model == int(RuidaModel::RDC644XG_LY) || model == int(RuidaModel::RDC644XG_LY_1Gb)
+        || model == int(RuidaModel::RDC644XG_Korun);
+}
+
+bool ruidaIsGweikeCloud(Protocol* driver)
+{
+    return ruidaModelNumber(driver) == int(RuidaModel::RDC6640_YCloud);
+}

@@ -218,12 +218,8 @@ public:
     // file has it. False when the controller did not answer. The progress it
     // opened stays open when the file was found (closeProgress).
     bool findFile(const QByteArray& name, int& index);
-    void closeProgress();
     // Milliseconds as "m:ss", or "h:mm:ss" from an hour on, rounded.
     static QString formatDuration(qint64 ms);
-
-    // Where positions go: the program's machine head unless a test sets another.
-    void setToolState(ToolState* state) { positionState = state; }
 
 protected:
     // A packet with its two checksum bytes and the command bytes, scrambled.
@@ -261,7 +257,6 @@ private:
     void writeCut(double umX, double umY, RuidaJobStream& out);
     void writeStep(quint8 absolute, double umX, double umY, bool forceAbsolute, bool isCut, RuidaJobStream& out);
     // --- machine control ---
-    ToolState& headState() const;
     void recordHead(const ToolPosition& target, int coordinateMode);
     bool sendSpeedAndPower(float speed, float powerPercent);
     bool moveOneAxis(int axis, int toolAxis, float value, float speed, float powerPercent, int coordinateMode);
@@ -270,17 +265,14 @@ private:
     bool waitForFrameEnd();
     // --- job sending ---
     int checkBeforeTransfer(qsizetype size, qint32& fileCount);
-    QString derivedTargetName(const QString& proposed, int limit) const;
     int prepareUpload(const QString& proposed, qint32 fileCount, QByteArray& name);
     int replaceStoredFile(int index, bool overwrite);
     int packetLimit(bool upload) const;
     bool sendJobPackets(const QByteArray& job, bool upload);
-    static QString remainingLabel(qint64 total, qint64 sent, qint64 elapsedMs);
     // --- controller files ---
     bool readyForFileCommand();
     bool sendFileCommand(quint8 command, int index);
     bool connectIfUnknown();
-    void showProgress(int maximum, const QString& label, bool cancellable);
     bool listFileRecords(QList<ControllerFileEntry>& files, int count);
     bool listFileNames(QList<ControllerFileEntry>& files, int count, bool withInfo);
     bool waitForDeletion();
@@ -332,10 +324,8 @@ private:
     };
     JobState enc;
     RuidaTiming timing;
-    ToolState* positionState = nullptr;
     // The stop command of the press-and-hold jog last started; 0 for none.
     quint8 continuousJogStop = 0;
-    std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
 
     // --- kind ---
     quint16 localUdpPort = kLocalUdpPort;
@@ -376,3 +366,11 @@ private:
 // and the ZhiYuan kind's controller port, found-text and file type.
 void setUpRuidaKind(Protocol_Ruida& driver);
 void setUpZhiYuanKind(Protocol_Ruida& driver);
+
+// The controller model of `driver` when it is the Ruida kind (named "Ruida"),
+// as a RuidaModel number; -1 for any other driver.
+int ruidaModelNumber(Protocol* driver);
+// Ruida models whose air output switches between high and low.
+bool ruidaHasHighAir(Protocol* driver);
+// The GWeike cloud controller, which the material thickness steers.
+bool ruidaIsGweikeCloud(Protocol* driver);

@@ -79,11 +79,6 @@ QByteArray moveCommand(int axis, quint8 flag, qint32 a, std::optional<qint32> b 
 
 } // namespace
 
-ToolState& Protocol_Ruida::headState() const
-{
-    return positionState ? *positionState : toolModel().state();
-}
-
 void Protocol_Ruida::recordHead(const ToolPosition& target, int coordinateMode)
 {
     setHeadPosition(headState(), target, coordinateMode);

@@ -62,17 +62,6 @@ QString Protocol_Ruida::formatDuration(qint64 ms)
     return QString::asprintf("%lld:%02lld:%02lld", h, m - 60 * h, s);
 }
 
-void Protocol_Ruida::showProgress(int maximum, const QString& label, bool cancellable)
-{
-    progress = createProgress({label, cancellable});
-    progress->setRange(0, maximum);
-}
-
-void Protocol_Ruida::closeProgress()
-{
-    progress.reset();
-}
-
 bool Protocol_Ruida::connectIfUnknown()
 {
     return !probeMagicPending || Connect();

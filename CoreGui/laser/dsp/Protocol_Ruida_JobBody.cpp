@@ -23,19 +23,6 @@ constexpr int kLayerCount = 32;
 constexpr qint32 kZSpeed = 15000;
 constexpr float kUmbrixReturnZ = 17.0f;
 constexpr qint32 kUnnamed[2] = {0x554E4E41, 0x4D454420}; // "UNNAMED "
-// The CA 01 code of a path's scan direction: the layer table's pairs the
-// other way round (along X 1 both ways, 2 one way; along Y 3 and 4).
-quint8 pathScanMode(const CutSetting& setting, float angle)
-{
-    const bool bidir = setting.ConstParams().bidir;
-    switch (ruida::scanAxis(setting, angle)) {
-    case ruida::ScanAxis::AlongX: return bidir ? 1 : 2;
-    case ruida::ScanAxis::AlongY: return bidir ? 3 : 4;
-    case ruida::ScanAxis::None: break;
-    }
-    return 0;
-}
-
 bool isScanLine(const PathShape& path)
 {
     return (path.outputFlags & PathShape::ScanOutput) != 0;
@@ -287,7 +274,7 @@ int Protocol_Ruida::WriteLayerStart(const JobSettings& jobSettings, CutSetting& 
 {
     int n = quint8(setting.priority);
     const SubLayer& p = setting.ConstParams();
-    const quint8 s = pathScanMode(setting, path.scanAngle);
+    const quint8 s = ruida::scanCode(setting, path.scanAngle);
     const bool sameSource = previous && previous->sourceSetting && previous->sourceSetting == setting.sourceSetting;
     if (n >= kLayerCount || (sameSource && (setting.subLayerIndex > 0 || path.scanAngle != p.angle))) {
         out.put({0xCA, 0x01, 0x05});

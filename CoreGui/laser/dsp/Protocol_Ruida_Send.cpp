@@ -6,6 +6,7 @@
 #include "base/ProgressReporter.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
+#include "laser/dsp/DspTransfer.h"
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/framework/ControllerFileName.h"
 #include "laser/framework/DriverUtilities.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -32,8 +32,6 @@ constexpr quint16 kSetUpRegister = 0x0B12;
 constexpr qint32 kJobRunning = 0x1;
 constexpr quint8 kJobStart = 0xD8; // every job begins with D8
 constexpr quint8 kCommandBit = 0x80;
-constexpr int kProgressRange = 10000;
-constexpr int kLabelEvery = 128;
 constexpr int kValueEvery = 16;
 constexpr int kDeletionReturnTries = 8;
 constexpr int kDeletionReturnPauseMs = 250;
@@ -198,24 +196,10 @@ int Protocol_Ruida::checkBeforeTransfer(qsizetype size, qint32& fileCount)
     return TransferOk;
 }
 
-// The name the project is stored under: the one proposed, else the project
-// file's base name, upper case; names the program derives lose every
-// character the controller would misread.
-QString Protocol_Ruida::derivedTargetName(const QString& proposed, int limit) const
-{
-    QString name = proposed;
-    const ProjectDocument* document = currentDocument();
-    if (name.isEmpty() && document)
-        name = QFileInfo(document->fileName).completeBaseName().toUpper();
-    if (name.isEmpty() || name == QLatin1String("<UNTITLED>"))
-        name = QStringLiteral("CORVANEX");
-    return printableAsciiName(name).left(limit);
-}
-
 int Protocol_Ruida::prepareUpload(const QString& proposed, qint32 fileCount, QByteArray& name)
 {
     const int limit = model == int(RuidaModel::RDC8445S) ? 16 : 8;
-    QString chosen = derivedTargetName(proposed, limit);
+    QString chosen = proposedTargetName(proposed, true, limit);
     // A stored file is replaced without asking only once the device says so.
     bool overwrite = false;
     UserDevice* record = device.load();
@@ -324,51 +308,32 @@ bool Protocol_Ruida::sendJobPackets(const QByteArray& job, bool upload)
     Connection* transport = connection.load();
     const int room = packetLimit(upload) - 2;
     const qint64 total = job.size();
-    showProgress(kProgressRange, translated("Sending %1 Kb").arg(kilobytes(total, 2)), false);
+    showProgress(DspTransferProgress::kRange, transferSizeLabel(total), false);
     transferProgress = 0.0f;
     longAckWait = true;
     const ConnectionKind kind = transport->GetKind();
     const bool fastLink =
         kind == ConnectionKind::UDP || kind == ConnectionKind::TCP_Relay || kind == ConnectionKind::TCP_Packet;
     TransferThrottle throttle(fastLink ? 600 : 300);
-    QElapsedTimer clock;
-    clock.start();
+    DspTransferProgress steps(total, kValueEvery);
     qsizetype sent = 0;
-    for (int packets = 1; sent < total; ++packets) {
+    while (sent < total) {
         const QByteArray bytes = nextPacketBytes(job, sent, room, upload);
         if (!sendPacket(makePacket(bytes))) {
             longAckWait = false;
             transferProgress = -1.0f;
-            reportMessage(MsgInfo, translated("File send failed"));
+            reportMessage(MsgInfo, transferFailedMessage());
             sendPacket(makePacket(kAbortCommand));
             return false;
         }
         sent += bytes.size();
-        transferProgress = float(1.0 - double(total - sent) / double(total));
+        transferProgress = steps.packetDone(bytes.size(), progress.get());
         throttle.packetDone(int(bytes.size()));
-        if (packets % kLabelEvery == 0)
-            progress->setLabel(remainingLabel(total, sent, clock.elapsed()));
-        if (packets % kValueEvery == 0)
-            progress->report(int(transferProgress * kProgressRange));
     }
     transport->Drain(networkTimeout);
-    const qint64 ms = std::max<qint64>(1, clock.elapsed());
-    reportMessage(MsgInfo, translated("File send successful: %1 Kb @ %2 Kb/sec")
-                               .arg(total / 1024)
-                               .arg(QString::number(double(total) / 1024.0 * 1000.0 / double(ms), 'f', 1)));
+    reportMessage(MsgInfo, transferDoneMessage(total, steps.elapsedMs()));
     closeProgress();
     longAckWait = false;
     transferProgress = -1.0f;
     return true;
-}
-
-// "Sending 12.5 Kb - 0:07": the size and the time the rest takes at the rate so far.
-QString Protocol_Ruida::remainingLabel(qint64 total, qint64 sent, qint64 elapsedMs)
-{
-    const double bytesPerSecond = double(sent) / double(std::max<qint64>(1, elapsedMs)) * 1000.0;
-    const qint64 seconds = qRound64(double(total - sent) / bytesPerSecond);
-    return translated("Sending %1 Kb - %2:%3")
-        .arg(QString::number(double(total) / 1024.0))
-        .arg(seconds / 60)
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

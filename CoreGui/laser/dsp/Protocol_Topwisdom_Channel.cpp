@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kTopwisdomReplyWaitMs = 1000;
-constexpr int kTopwisdomLongReplyWaitMs = 6000;
 
 } // namespace
 
@@ -32,7 +31,7 @@ bool Protocol_Topwisdom::exchange(const QByteArray& maskedPacket, QByteArray& re
     if (!transport)
         return false;
     const int attempts = longWait ? 2 : 1;
-    const int timeoutMs = longWait ? kTopwisdomLongReplyWaitMs : kTopwisdomReplyWaitMs;
+    const int timeoutMs = longWait ? longReplyWaitMs : kTopwisdomReplyWaitMs;
     if (!isDspDatagramLink(*transport)) {
         transport->WaitForRoom(int(maskedPacket.size()) - 2);
         transport->Send(maskedPacket.mid(2));

@@ -11,16 +11,15 @@
 
 namespace {
 
-constexpr int kTopwisdomSettleMs = 150;
 constexpr int kProbeReplyLength = 18;
 // The one key the controllers use; the probe still walks a list, as Trocen's does.
-constexpr std::array<quint8, 1> kKeyCandidates{0x63};
+constexpr std::array<quint8, 1> kTopwisdomKeys{0x63};
 
 } // namespace
 
 bool Protocol_Topwisdom::probeKey()
 {
-    ConnectionLock lock(connection.load(), connectTimeoutMs, kTopwisdomSettleMs);
+    ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
     QByteArray packet = QByteArray::fromHex("0000 d4000026 d4000036");
     applyKey(packet);
     QByteArray reply;
@@ -36,16 +35,16 @@ bool Protocol_Topwisdom::probeKey()
 
 bool Protocol_Topwisdom::Connect()
 {
-    ConnectionLock lock(connection.load(), connectTimeoutMs, kTopwisdomSettleMs);
+    ConnectionLock lock(connection.load(), connectTimeoutMs, kSettleMs);
     LoadDeviceSettings();
     ready = false;
     qDebug() << "Checking key" << keyIndex;
-    key = kKeyCandidates[size_t(keyIndex)];
+    key = kTopwisdomKeys[size_t(keyIndex)];
     key16 = quint16(key * 0x0101);
     if (!probeKey()) {
         if (keyProbe)
-            keyIndex = (keyIndex + 1) % int(kKeyCandidates.size());
-        key = kKeyCandidates[0];
+            keyIndex = (keyIndex + 1) % int(kTopwisdomKeys.size());
+        key = kTopwisdomKeys[0];
         key16 = quint16(key * 0x0101);
         return false;
     }

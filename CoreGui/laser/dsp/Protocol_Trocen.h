@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/dsp/Protocol_DSP.h"
+#include "laser/dsp/XorDspJobWalk.h"
 
 #include <QList>
 #include <QMap>
@@ -61,10 +62,15 @@ public:
     QMap<quint16, qint32> registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const;
     quint8 currentKey() const { return key; }
     QString GetFileTypeName() override { return QStringLiteral("UD5 file"); }
+    QStringList GetJobFileExtensions() override;
+    // The job data; a machine file is masked whole with the key.
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
 
     // --- register queries (the lock is taken inside) ---
     // The work area (mm) into the reported travel; true when the height came.
     bool readWorkArea();
+    // The device discovery reads the work area after connecting.
+    void queryDevice() override { readWorkArea(); }
     // Whether register 0x076D marks new firmware (0xAAAA); false when unanswered.
     bool queryNewFirmware(bool& isNew);
     // 0 is idle; bit 0 set means a job runs.
@@ -73,7 +79,69 @@ public:
     // 1 user origin, 2 absolute); an unanswered query leaves `startFrom`.
     bool readOnOffRegister(int& startFrom);
 
+    // --- connecting and small commands ---
+    // The key search by position queries; posts the controller family found.
+    bool Connect() override;
+    bool sendCommandWord(quint16 command);
+    bool moveTo(qint32 x, qint32 y);
+
+    // --- machine control ---
+    bool GetPositionXY(float* x, float* y) override;
+    bool GetPosition(float* x, float* y, float* z = nullptr, float* a = nullptr) override;
+    bool GetUserOrigin(float xy[2]) override;
+    bool JogXY(float x, float y, float speed, float powerPercent, int coordinateMode) override;
+    // The controller moves Z only within jobs.
+    bool JogZ(float, float, float, int) override { return true; }
+    bool Home(float speed) override;
+    bool SetUserOrigin(int frame) override;
+    bool ClearUserOrigin() override;
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
+    bool StartContinuousJog(char axis, float direction, float speed) override;
+    bool StopContinuousJog() override;
+    bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed, float powerPercent,
+                        bool laserStaysOn, bool wait) override;
+    // How long a framing move may take before the next corner; tests shorten it.
+    void setFrameCornerWaitMs(int ms) { frameCornerWaitMs = ms; }
+
+    // --- job sending ---
+    int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) override;
+    int UploadFile(const QByteArray& data, const QString& name, bool runAfterUpload,
+                   bool machineFileForm = false) override;
+    int transferJob(QByteArray job, bool machineFileForm, bool upload, const QString& proposedName = {});
+
+    // --- controller files ---
+    bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
+    bool RunFile(int index) override;
+    bool RunFileByName(const QString& name) override;
+    bool DeleteFile(int index) override;
+    bool DeleteFileByName(const QString& name) override;
+    bool DeleteAllFiles() override;
+    QMap<QString, int> GetStepsSettingIds() override;
+
 protected:
+    static constexpr int kSettleMs = 150;
+    static constexpr int kRecordLength = 9; // D7 01 hi lo and five 7-bit groups
+    // Datagram replies begin with it; stream replies carry none.
+    static constexpr int kAcknowledgementLength = 4;
+
+    void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin, QByteArray& out);
+    void WritePreviewImages(CutBuilder& cuts, QByteArray& out);
+    void WriteLayerTable(CutBuilder& cuts, QByteArray& out);
+    bool connectedTransport() const;
+    // Reads (x, y) and, when asked, z and u; true when the last asked record came.
+    bool readPositions(float& x, float& y, float* z, float* u);
+    // The key a machine file was masked with: its first byte unmasks to D8.
+    quint8 machineFileKey(const QByteArray& job) const;
+    int chooseUploadName(const QString& proposed, QByteArray& name);
+    int sendJobPackets(const QByteArray& job);
+    bool waitUntilIdle();
+    bool trocenFileCommand(quint8 command, int index, bool twice = false);
+    bool listFileNames(QList<ControllerFileEntry>& files);
+    void takeBatchNames(const QByteArray& reply, int first, int batch, QList<ControllerFileEntry>& files) const;
+
+    int frameCornerWaitMs = 10000;
     // A masked packet of register reads.
     QByteArray registerQuery(const QList<quint16>& registers) const;
 

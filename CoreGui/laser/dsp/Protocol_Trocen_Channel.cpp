@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kTrocenReplyWaitMs = 1000;
 constexpr int kTrocenStreamReplyWaitMs = 500;
-// Stream replies carry no acknowledgement: the lengths callers give count one.
-constexpr int kTrocenAcknowledgementLength = 4;
 
 } // namespace
 
@@ -22,8 +20,7 @@ void Protocol_Trocen::applyKey(QByteArray& packet) const
 
 int Protocol_Trocen::decodeReply(QByteArray& reply) const
 {
-    for (char& byte : reply)
-        byte = char(quint8(byte) ^ key);
+    xorDspBytes(reply, key);
     return int(reply.size());
 }
 
@@ -46,9 +43,10 @@ bool Protocol_Trocen::exchange(const QByteArray& maskedPacket, QByteArray& reply
     if (!isDspDatagramLink(*transport)) {
         transport->WaitForRoom(int(maskedPacket.size()) - 2);
         transport->Send(maskedPacket.mid(2));
-        if (expectedLength - kTrocenAcknowledgementLength <= 0)
+        // Stream replies carry no acknowledgement: the lengths callers give count one.
+        if (expectedLength - kAcknowledgementLength <= 0)
             return true;
-        return readReply(reply, expectedLength - kTrocenAcknowledgementLength, kTrocenStreamReplyWaitMs);
+        return readReply(reply, expectedLength - kAcknowledgementLength, kTrocenStreamReplyWaitMs);
     }
     QByteArray stale;
     while (transport->Receive(stale))
@@ -64,7 +62,7 @@ bool Protocol_Trocen::exchangeAck(QByteArray packet)
 {
     applyKey(packet);
     QByteArray reply;
-    return exchange(packet, reply, kTrocenAcknowledgementLength);
+    return exchange(packet, reply, kAcknowledgementLength);
 }
 
 QMap<quint16, qint32> Protocol_Trocen::registerRecords(const QByteArray& reply, const QList<quint16>& wanted) const

@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr int kTrocenSettleMs = 150;
 constexpr quint16 kStatusRegister = 0x0400;
 constexpr quint16 kJobStatusRegister = 0x0651;
 constexpr quint16 kOriginModeRegister = 0x0579;
 constexpr quint16 kFirmwareRegister = 0x076D;
 constexpr qint32 kNewFirmwareMark = 0xAAAA;
-constexpr int kRecordLength = 9;
-constexpr int kOneRecordReply = 4 + kRecordLength;
-constexpr int kTwoRecordReply = 4 + 2 * kRecordLength;
+constexpr int kOneRecordReply = 4 + 9;
+constexpr int kTwoRecordReply = 4 + 2 * 9;
 
 } // namespace
 
@@ -37,7 +35,7 @@ bool Protocol_Trocen::readWorkArea()
     Connection* transport = connection.load();
     if (!transport)
         return false;
-    ConnectionLock lock(transport, networkTimeout, kTrocenSettleMs);
+    ConnectionLock lock(transport, networkTimeout, kSettleMs);
     if (!transport->IsConnected())
         return false;
     QByteArray reply;
@@ -57,7 +55,7 @@ bool Protocol_Trocen::queryNewFirmware(bool& isNew)
     Connection* transport = connection.load();
     if (!transport || !transport->IsConnected())
         return false;
-    ConnectionLock lock(transport, networkTimeout, kTrocenSettleMs);
+    ConnectionLock lock(transport, networkTimeout, kSettleMs);
     isNew = false;
     QByteArray reply;
     exchange(registerQuery({kFirmwareRegister}), reply, kOneRecordReply);
@@ -73,7 +71,7 @@ bool Protocol_Trocen::readMachineStatus(int& status)
     Connection* transport = connection.load();
     if (!transport)
         return false;
-    ConnectionLock lock(transport, networkTimeout, kTrocenSettleMs);
+    ConnectionLock lock(transport, networkTimeout, kSettleMs);
     QByteArray reply;
     if (!exchange(registerQuery({kStatusRegister, kJobStatusRegister}), reply, kTwoRecordReply))
         return false;
@@ -95,7 +93,7 @@ bool Protocol_Trocen::readOnOffRegister(int& startFrom)
     Connection* transport = connection.load();
     if (!transport)
         return false;
-    ConnectionLock lock(transport, networkTimeout, kTrocenSettleMs);
+    ConnectionLock lock(transport, networkTimeout, kSettleMs);
     if (!transport->IsConnected())
         return true;
     QByteArray reply;

@@ -51,6 +51,17 @@ ScanAxis scanAxis(const CutSetting& setting, float angle)
     return ScanAxis::None;
 }
 
+quint8 scanCode(const CutSetting& setting, float angle)
+{
+    const bool bidir = setting.ConstParams().bidir;
+    switch (scanAxis(setting, angle)) {
+    case ScanAxis::AlongX: return bidir ? 1 : 2;
+    case ScanAxis::AlongY: return bidir ? 3 : 4;
+    case ScanAxis::None: break;
+    }
+    return 0;
+}
+
 int powerValue(float percent)
 {
     return int(std::lround(clamped(percent, 100.0) * kPercentScale));
@@ -79,6 +90,11 @@ qint32 micrometres10(double mm)
 qint32 thousandths(double value)
 {
     return qint32(std::llround(value * 1000.0));
+}
+
+int tenthsOfPercent(float percent)
+{
+    return int(clamped(percent, 100.0) * 10.0);
 }
 
 } // namespace ruida

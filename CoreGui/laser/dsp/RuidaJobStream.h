@@ -31,6 +31,12 @@ public:
         appendPacked32(out, value);
         return *this;
     }
+    // TopWisdom's form: the first group keeps seven bits, so negatives stay negative.
+    RuidaJobStream& signed32(qint32 value)
+    {
+        appendPacked32Signed(out, value);
+        return *this;
+    }
     RuidaJobStream& packed14(int value)
     {
         appendPacked14(out, value);
@@ -60,6 +66,9 @@ namespace ruida {
 // an angle within 1e-5 degrees of 0 or 180 scans along X, of 90 or -90 along Y.
 enum class ScanAxis { None, AlongX, AlongY };
 ScanAxis scanAxis(const CutSetting& setting, float angle);
+// The scan code of a layer start: along X 1 both ways, 2 one way; along Y 3
+// and 4; 0 for none.
+quint8 scanCode(const CutSetting& setting, float angle);
 
 constexpr int kFullPower = 16383;
 // Layer and current powers below this are sent as it (the controllers take
@@ -79,5 +88,7 @@ qint32 micrometres(double mm);
 qint32 micrometres10(double mm);
 // round(value x 1000), for speeds and millisecond delays.
 qint32 thousandths(double value);
+// A percentage in truncated tenths, clamped to 0 to 100 % first (layer tables).
+int tenthsOfPercent(float percent);
 
 } // namespace ruida

@@ -16,6 +16,8 @@
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
 #include "laser/dsp/Protocol_Ruida.h"
+#include "laser/dsp/Protocol_Topwisdom.h"
+#include "laser/dsp/Protocol_Trocen.h"
 
 #include <QCoreApplication>
 
@@ -359,14 +361,14 @@ struct ZhiYuanDescriptor : ProtocolDescriptor {
 };
 
 struct TopWisdomDescriptor : ProtocolDescriptor {
-    TopWisdomDescriptor() : ProtocolDescriptor("TopWisdom", ":/res/icons/topwisdom_logo.png", 0, 6, notYetBuilt)
+    TopWisdomDescriptor() : ProtocolDescriptor("TopWisdom", ":/res/icons/topwisdom_logo.png", 0, 6, &make<Protocol_Topwisdom>)
     {
         setDspRules(*this);
     }
 };
 
 struct TrocenDescriptor : ProtocolDescriptor {
-    TrocenDescriptor() : ProtocolDescriptor("Trocen-AWC", ":/res/icons/trocen_logo.png", 2, 6, notYetBuilt)
+    TrocenDescriptor() : ProtocolDescriptor("Trocen-AWC", ":/res/icons/trocen_logo.png", 2, 6, &make<Protocol_Trocen>)
     {
         connectionKinds << 0;
         description = QT_TRANSLATE_NOOP("Protocol", "Use this device for Trocen AWC608, AWC708c, Drellic HP series, "

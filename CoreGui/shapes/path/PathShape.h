@@ -14,6 +14,7 @@
 
 struct CubicBezier;
 class GeometryPool;
+class PolygonBands;
 namespace pathops {
 class PathCutter;
 }
@@ -168,8 +169,9 @@ public:
     // Whether the other path lies wholly inside this one.
     bool ContainsShape(PathShape& other);
     // The same for line-only paths in a common frame, transforms ignored;
-    // quick tests vertices only.
-    bool ContainsPolygon(PathShape& other, bool quick);
+    // quick tests vertices only. bands (optional) are this path's, built by
+    // a caller that tests many paths against it.
+    bool ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands = nullptr);
     // Fast acceptance for convex containers: true only when this path is
     // convex and every point of the other lies on its inner side.
     bool ContainsConvex(PathShape& other, bool checkBounds);

@@ -4,6 +4,7 @@
 
 #include "geometry/CubicBezier.h"
 #include "geometry/Intersections.h"
+#include "shapes/path/PolygonBands.h"
 #include "shapes/path/RayCount.h"
 
 #include <QVarLengthArray>
@@ -17,6 +18,11 @@ using pathops::RayCount;
 namespace {
 
 constexpr float sideOffset = 0.001f; // how far beside a primitive the side tests look
+// Far above the rounding of a box's far edge (relative to the coordinates'
+// size, with a floor): a segment this far from the other path's box meets
+// none of its segments' boxes.
+constexpr float nearSegmentTolerance = 0.01f;
+constexpr float nearSegmentRelativeTolerance = 1e-5f;
 
 // The count over every primitive, plus the segment that closes the path when
 // its last primitive does not end where the first starts.
@@ -113,22 +119,38 @@ bool PathShape::ContainsShape(PathShape& other)
     return true;
 }
 
-bool PathShape::ContainsPolygon(PathShape& other, bool quick)
+bool PathShape::ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands)
 {
     if (!Bounds().contains(other.Bounds()))
         return false;
     const XForm none;
     const qsizetype tested = std::min<qsizetype>(4, other.verts.size());
     for (qsizetype k = 0; k < tested; ++k) {
-        if (!countClosed(*this, other.verts[k].pos(), none).inside())
+        const Point2 v = other.verts[k].pos();
+        if (!(bands && bands->ready() ? bands->inside(v) : countClosed(*this, v, none).inside()))
             return false;
     }
     if (quick)
         return true;
+    // Only this path's segments near the other can cross it: most of an
+    // enclosing outline is far from what it encloses.
+    Rect2 otherBox;
+    if (!other.prims.isEmpty())
+        otherBox = Rect2(other.position(other.prims.items().constFirst().p0));
+    for (const PathPrim& b : other.prims) {
+        otherBox.include(other.position(b.p0));
+        otherBox.include(other.position(b.p1));
+    }
+    const float tolerance = nearSegmentTolerance
+        + nearSegmentRelativeTolerance
+            * std::max({std::abs(otherBox.x), std::abs(otherBox.y), std::abs(otherBox.x + otherBox.w),
+                        std::abs(otherBox.y + otherBox.h)});
     for (const PathPrim& a : prims) {
         const Point2 a0 = position(a.p0);
         const Point2 a1 = position(a.p1);
         const Rect2 ar(a0, a1);
+        if (!ar.intersects(otherBox, tolerance))
+            continue;
         for (const PathPrim& b : other.prims) {
             const Point2 b0 = other.position(b.p0);
             const Point2 b1 = other.position(b.p1);

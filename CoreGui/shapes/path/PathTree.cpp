@@ -4,12 +4,15 @@
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/ContainerGrid.h"
+#include "shapes/path/PolygonBands.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -176,27 +179,41 @@ void PathTree::assignDepths(PathTreeNode* node)
     }
 }
 
-bool PathTree::acceptsContainer(const PathTreeNode& l, const PathTreeNode& o, const PathTreeNode* best,
-                                bool perLayer, bool skipFlagged, bool allowSameSetting) const
+PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
 {
-    if (!(std::fabs(l.area) > std::fabs(o.area)))
+    NodeRules rules;
+    rules.setting = node.shape->cutSetting;
+    rules.size = std::fabs(node.area);
+    rules.priority = settingPriority(node.shape);
+    rules.slot = paletteSlot(node.shape);
+    rules.scanOutput = node.path && (node.path->outputFlags & PathShape::ScanOutput);
+    rules.nests = nestingSettings.contains(rules.setting);
+    return rules;
+}
+
+bool PathTree::acceptsContainer(const PathTreeNode& l, NodeRules& lr, const PathTreeNode& o,
+                                const NodeRules& orr, bool perLayer, bool skipFlagged, bool allowSameSetting) const
+{
+    if (!(lr.size > orr.size))
         return false;
-    const bool samePriority = settingPriority(l.shape) == settingPriority(o.shape);
+    const bool samePriority = lr.priority == orr.priority;
     if (perLayer && !allowSameSetting) {
-        if (paletteSlot(l.shape) != paletteSlot(o.shape) || !samePriority)
+        if (lr.slot != orr.slot || !samePriority)
             return false;
-    } else if (paletteSlot(l.shape) == paletteSlot(o.shape) && !samePriority) {
+    } else if (lr.slot == orr.slot && !samePriority) {
         return false;
     }
-    if (skipFlagged && (l.path->outputFlags & PathShape::ScanOutput))
+    if (skipFlagged && lr.scanOutput)
         return false;
-    if (!allowSameSetting && l.shape->cutSetting == o.shape->cutSetting
-        && !nestingSettings.contains(l.shape->cutSetting))
+    if (!allowSameSetting && lr.setting == orr.setting && !lr.nests)
         return false;
-    if (best && !(std::fabs(l.area) < std::fabs(best->area)))
-        return false;
-    if (o.simple && l.simple)
-        return l.path->ContainsPolygon(*o.path, vertexOnlyTest);
+    if (o.simple && l.simple) {
+        if (!lr.bands) {
+            lr.bands = std::make_unique<PolygonBands>();
+            lr.bands->build(*l.path);
+        }
+        return l.path->ContainsPolygon(*o.path, vertexOnlyTest, lr.bands.get());
+    }
     return l.path->ContainsShape(*o.path);
 }
 
@@ -230,6 +247,9 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     if (!skipNesting) {
         std::stable_sort(sorted.begin(), sorted.end(), byArea);
         const ContainerGrid grid = containerGrid(sorted, includeOpen);
+        std::vector<NodeRules> rules(size_t(nodes.size()));
+        for (const PathTreeNode* node : std::as_const(sorted))
+            rules[size_t(node->index)] = rulesOf(*node);
         qint64 lastProgress = -1000;
         for (int m = 0; m < sorted.size(); ++m) {
             PathTreeNode* o = sorted[m];
@@ -240,9 +260,11 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                     return;
             }
             // The smallest accepted container; among equal areas the first in the input.
+            const NodeRules& inner = rules[size_t(o->index)];
             const int found = grid.findFirst(o->path->Bounds(), std::fabs(o->area), [&](int id) {
                 const PathTreeNode* l = nodes[id];
-                return l != o && acceptsContainer(*l, *o, nullptr, perLayer, skipFlagged, allowSameSetting);
+                return l != o
+                    && acceptsContainer(*l, rules[size_t(id)], *o, inner, perLayer, skipFlagged, allowSameSetting);
             });
             if (found >= 0) {
                 o->parent = nodes[found];

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QSet>
 
+#include <memory>
+
 class CutSetting;
 class PathShape;
+class PolygonBands;
 class ProgressReporter;
 class Shape;
 
@@ -92,8 +95,22 @@ private:
     void markDepths();
     // Takes the node out of the hierarchy; its children move to its parent.
     void unlink(PathTreeNode* node);
-    bool acceptsContainer(const PathTreeNode& candidate, const PathTreeNode& inner, const PathTreeNode* best,
-                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
+    // What the containment test of a pair compares besides the geometry,
+    // read from each shape once per build: a dense drawing tests each shape
+    // against many candidates.
+    struct NodeRules {
+        const CutSetting* setting = nullptr;
+        float size = 0.0f; // the area's magnitude
+        int priority = -1;
+        int slot = -1;
+        bool scanOutput = false;
+        bool nests = false; // its setting is among nestingSettings
+        // Its outline's point test, made when it is first tested as a container.
+        std::unique_ptr<PolygonBands> bands;
+    };
+    NodeRules rulesOf(const PathTreeNode& node) const;
+    bool acceptsContainer(const PathTreeNode& candidate, NodeRules& candidateRules, const PathTreeNode& inner,
+                          const NodeRules& innerRules, bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     QHash<const Shape*, PathTreeNode*> index;
     // The build's inputs, for rebuild; edited is set by every change of the
     // hierarchy after it.

@@ -43,6 +43,11 @@ protected:
         QFile file(indexFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The index server: https on loopback, trusted as the maker's site is.
+    struct IndexServer {
+        HttpEchoServer server{HttpEchoServer::Transport::Tls};
+        TrustServerCertificate trust{server};
+    };
     void downloadAndWait(Core_Docs& docs)
     {
         QSignalSpy spy(docs.downloader(), &Core_Downloader::complete);
@@ -128,7 +133,9 @@ TEST_F(DocsFixture, BrokenIndexLogsItsOffsetAndLeavesNoIndex)
 
 TEST_F(DocsFixture, DownloadedIndexIsStoredAndUsed)
 {
-    HttpEchoServer server;
+    IndexServer indexSite;
+    ASSERT_TRUE(indexSite.server.isListening()) << "openssl could not make a certificate";
+    HttpEchoServer& server = indexSite.server;
     const QByteArray index = "{\n  \"Forum\": \"https://forum.example.org/\"\n}\n";
     server.setBody("/v2.1.json", index);
     auto docs = makeDocs(server.url("/v2.1.json"));
@@ -142,7 +149,9 @@ TEST_F(DocsFixture, DownloadedIndexIsStoredAndUsed)
 TEST_F(DocsFixture, DownloadsThatAreNoIndexLeaveTheFileByteIdentical)
 {
     const QByteArray previous = R"({"Forum": "https://forum.example.org/"})";
-    HttpEchoServer server;
+    IndexServer indexSite;
+    ASSERT_TRUE(indexSite.server.isListening()) << "openssl could not make a certificate";
+    HttpEchoServer& server = indexSite.server;
     server.setBody("/portal", "<html><body>Please log in to the hotel network</body></html>", "text/html");
     server.setBody("/array", "[1, 2]");
     server.setReply("/missing", {404, "{}", {}});
@@ -174,7 +183,9 @@ TEST_F(DocsFixture, InstalledServiceAnswersTheStaticCall)
 
 TEST_F(DocsFixture, RepeatedDownloadConnectsOnce)
 {
-    HttpEchoServer server;
+    IndexServer indexSite;
+    ASSERT_TRUE(indexSite.server.isListening()) << "openssl could not make a certificate";
+    HttpEchoServer& server = indexSite.server;
     server.setBody("/portal", "<html>Sign in</html>", "text/html");
     auto docs = makeDocs(server.url("/portal"));
     MessageCapture messages;

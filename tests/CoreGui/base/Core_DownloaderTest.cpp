@@ -10,8 +10,9 @@ namespace {
 
 // Runs one download to its end and counts the complete signals.
 struct DownloadRun {
-    explicit DownloadRun(const QString& url)
+    explicit DownloadRun(const QString& url, bool ownSiteOnly = false)
     {
+        downloader.setOwnSiteOnly(ownSiteOnly);
         QSignalSpy spy(&downloader, &Core_Downloader::complete);
         downloader.start(url);
         finished = spy.wait(20000);
@@ -178,4 +179,49 @@ TEST(Core_Downloader, RestartsAfterComplete)
     EXPECT_TRUE(downloader.success());
     EXPECT_TRUE(downloader.error().isEmpty());
     EXPECT_EQ(downloader.data(), "ok");
+}
+
+// The maker's files come only over https from the address asked for: a
+// trusted site's file arrives; an http address, a redirect to another host
+// and a body above the cap fail, and the other host is never asked.
+TEST(Core_Downloader, OwnSiteOnlyTakesHttpsFromTheSameSiteWithinTheCap)
+{
+    HttpEchoServer site(HttpEchoServer::Transport::Tls);
+    HttpEchoServer elsewhere(HttpEchoServer::Transport::Tls, QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(site.isListening() && elsewhere.isListening()) << "openssl could not make a certificate";
+    const TrustServerCertificate trustSite(site);
+    const TrustServerCertificate trustElsewhere(elsewhere);
+    site.setBody("/cv.json", R"({"version": "9.0.0"})");
+    site.setRedirect("/moved", elsewhere.url("/cv.json"));
+    elsewhere.setBody("/cv.json", R"({"version": "9.9.9"})");
+    site.setStreamedBody("/huge", maxHttpBodyBytes + 1, true);
+    HttpEchoServer plain;
+    plain.setBody("/cv.json", R"({"version": "9.0.0"})");
+
+    {
+        DownloadRun run(site.url("/cv.json"), true);
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.downloader.success()) << run.downloader.error().toStdString();
+        EXPECT_EQ(run.downloader.data(), R"({"version": "9.0.0"})");
+    }
+    struct Refused {
+        const char* name;
+        QString url;
+    };
+    for (const Refused& refused : {Refused{"http", plain.url("/cv.json")}, Refused{"redirect", site.url("/moved")},
+                                   Refused{"oversize", site.url("/huge")}}) {
+        DownloadRun run(refused.url, true);
+        ASSERT_TRUE(run.finished) << refused.name;
+        EXPECT_EQ(run.completions, 1) << refused.name;
+        EXPECT_FALSE(run.downloader.success()) << refused.name;
+        EXPECT_FALSE(run.downloader.error().isEmpty()) << refused.name;
+        EXPECT_TRUE(run.downloader.data().isEmpty()) << refused.name;
+    }
+    EXPECT_TRUE(plain.requests().isEmpty()) << "an http address is never asked";
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host is never asked";
+    {
+        DownloadRun run(site.url("/moved"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.downloader.success()) << "a web service's download may still move to another host";
+    }
 }

@@ -240,3 +240,51 @@ TEST(CutOrderImprover, ResultIsAPermutationThatKeepsEveryConstraint)
         EXPECT_LT(after, before * 0.8) << weightY;
     }
 }
+
+// The search is bounded by work, not by time: no budget leaves the tour as
+// given; a small one stops before a local optimum (a second search still
+// gains); the default reaches it (a second search gains nothing). Each result
+// is the same whenever it is computed.
+TEST(CutOrderImprover, TheWorkBudgetBoundsTheSearch)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coord(0.0f, 100.0f);
+    QList<Point2> points;
+    for (int i = 0; i < 400; ++i)
+        points.append(Point2(coord(random), coord(random)));
+    // The tour after a search with the given budget, and the travel a second
+    // search with the default budget finds from there.
+    auto search = [&](int workPerCut, double& travel, double& travelAfterAnother) {
+        Paths paths;
+        CutOrderImprover improver(1.0f, 1.0f);
+        for (const Point2& p : points)
+            improver.addCut(paths.dot(p), CutFreedom::Fixed, 0);
+        improver.workPerCut = workPerCut;
+        improver.improve();
+        travel = improver.travel();
+        const QList<PathShape*> order = improver.apply();
+        CutOrderImprover again(1.0f, 1.0f);
+        for (PathShape* p : order)
+            again.addCut(p, CutFreedom::Fixed, 0);
+        again.improve();
+        travelAfterAnother = again.travel();
+        return xsOf(order);
+    };
+    double given = 0.0, unused = 0.0;
+    const QList<float> asGiven = search(0, given, unused);
+    QList<float> givenXs;
+    for (const Point2& p : points)
+        givenXs.append(p.x);
+    EXPECT_EQ(asGiven, givenXs);
+    double small = 0.0, smallThenMore = 0.0;
+    const QList<float> afterSmall = search(1, small, smallThenMore);
+    EXPECT_LT(small, given * 0.9);
+    EXPECT_LT(smallThenMore, small - 1.0);
+    double full = 0.0, fullThenMore = 0.0;
+    const QList<float> afterFull = search(CutOrderImprover(1.0f, 1.0f).workPerCut, full, fullThenMore);
+    EXPECT_LT(full, small);
+    EXPECT_NEAR(fullThenMore, full, 1e-3);
+    double smallAgain = 0.0;
+    EXPECT_EQ(search(1, smallAgain, unused), afterSmall);
+    EXPECT_EQ(smallAgain, small);
+}

@@ -8,6 +8,7 @@
 #include "cutsettings/DifferingFields.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "laser/dsp/Protocol_Ruida.h"
 #include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
@@ -273,6 +274,25 @@ TEST_F(CutSettingEditTest, PowerBoxesPullTheirPartner)
         typeInto(typed, QString::number(c.typedValue));
         EXPECT_EQ(other->value(), c.otherAfter);
         EXPECT_EQ(typed->value(), c.typedValue);
+    }
+}
+
+// Some Ruida controllers switch the air between high and low instead of on and off.
+TEST_F(CutSettingEditTest, RuidaModelsThatSwitchTheAirCallItHighAir)
+{
+    struct Case {
+        RuidaModel model;
+        bool highAir;
+    };
+    for (const Case& c : {Case{RuidaModel::RDC644XG_LY, true}, Case{RuidaModel::RDC644XG_LY_1Gb, true},
+                          Case{RuidaModel::RDC644XG_Korun, true}, Case{RuidaModel::RDC6445G, false}}) {
+        Protocol_Ruida ruida;
+        setUpRuidaKind(ruida);
+        ruida.setModelNumber(int(c.model));
+        open({line}, 0, &ruida);
+        auto* air = child<QCheckBox>("cbAirAssist");
+        EXPECT_EQ(air->text() == QStringLiteral("High Air"), c.highAir) << int(c.model);
+        EXPECT_EQ(air->toolTip() == QStringLiteral("Choose between high or low air assist output"), c.highAir);
     }
 }
 

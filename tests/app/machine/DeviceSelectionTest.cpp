@@ -137,8 +137,8 @@ TEST_F(DeviceSelectionTest, DspKindsAimAtTheirControllersPorts)
     setUpRuidaKind(ruida);
     Protocol_Ruida zhiYuan;
     setUpZhiYuanKind(zhiYuan);
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     const QString host = QStringLiteral("192.168.1.100");
     struct Case {
         ConnectionKind kind;

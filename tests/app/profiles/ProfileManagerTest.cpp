@@ -1,6 +1,9 @@
 #include "profiles/PreferenceProfiles.h"
 #include "profiles/ProfileManager.h"
 
+#include "app/messages/ModalDialogDriver.h"
+#include "shell/ApplicationRestart.h"
+
 #include "GlobalStateFixture.h"
 #include "ScopedVariable.h"
 #include "Screenshots.h"
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,4 +156,43 @@ TEST_F(ProfileManagerDialog, StartUpModeLaunchesNothingForTheDefaultProfile)
     buttonNamed(*dialog, "Default")->defaultAction()->trigger();
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_FALSE(dialog->launched);
+}
+
+// The start-up step: the chooser runs only on the core profile of a list that
+// asks for it, and a profile chosen there starts through the restart's starter.
+TEST_F(ProfileManagerDialog, TheStartUpChooserRunsWhenTheListAsksForIt)
+{
+    QList<QStringList> restarts;
+    setRestartProcessStarter([&](const QString&, const QStringList& arguments) {
+        restarts.append(arguments);
+        return true;
+    });
+    const auto restoreStarter = qScopeGuard([] { setRestartProcessStarter({}); });
+
+    writeTestFile(profilesFilePath(), R"({"Shop1234": {"name": "Shop", "icon": "profile_2"}, "ShowAtStart": false})");
+    EXPECT_FALSE(runStartupProfileChooser()) << "not asked for: no dialog, the start goes on";
+
+    writeTestFile(profilesFilePath(), R"({"Shop1234": {"name": "Shop", "icon": "profile_2"}, "ShowAtStart": true})");
+    currentPreferenceProfile().isCore = false;
+    EXPECT_FALSE(runStartupProfileChooser()) << "a copy started on a profile asks no more";
+    currentPreferenceProfile().isCore = true;
+
+    QStringList shown;
+    ModalDialogDriver chooseShop({ModalDialogDriver::on<ProfileManager>("the start-up chooser", [&](ProfileManager& d) {
+        shown = buttonTexts(d);
+        QTest::mouseClick(buttonNamed(d, "Shop"), Qt::LeftButton);
+    })});
+    EXPECT_TRUE(runStartupProfileChooser());
+    EXPECT_TRUE(chooseShop.finished());
+    EXPECT_EQ(shown, (QStringList{"Default", "Shop"}));
+    ASSERT_EQ(restarts.size(), 1);
+    const qsizetype at = restarts.first().indexOf("--prefsdir");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(restarts.first().value(at + 1), profileFolder("Shop1234"));
+
+    ModalDialogDriver chooseDefault({ModalDialogDriver::on<ProfileManager>(
+        "the start-up chooser", [&](ProfileManager& d) { QTest::mouseClick(buttonNamed(d, "Default"), Qt::LeftButton); })});
+    EXPECT_FALSE(runStartupProfileChooser()) << "the default profile is this copy's own: it starts its window";
+    EXPECT_TRUE(chooseDefault.finished());
+    EXPECT_EQ(restarts.size(), 1);
 }

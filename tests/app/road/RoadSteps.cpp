@@ -19,6 +19,8 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -155,6 +157,25 @@ QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, in
         Driver::on<DevicesDialog>("keep the new device",
                                   [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Ok); }),
     };
+}
+
+void clickMenus(QMenuBar& bar, const QList<QMenu*>& menus, QAction& action)
+{
+    ASSERT_FALSE(menus.isEmpty());
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menus.first()->menuAction()).center());
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        QMenu* menu = menus.at(i);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << menu->objectName().toStdString();
+        QAction* entry = i + 1 < menus.size() ? menus.at(i + 1)->menuAction() : &action;
+        ASSERT_TRUE(entry->isVisible() && entry->isEnabled()) << entry->text().toStdString();
+        const QPoint at = menu->actionGeometry(entry).center();
+        // The pointer rests on the entry first, as a user's does, so that it is the menu's current one.
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        // A submenu opens after a short delay, or at once with the Right key.
+        if (i + 1 < menus.size() && !QTest::qWaitFor([&] { return menus.at(i + 1)->isVisible(); }, 1000))
+            QTest::keyClick(menu, Qt::Key_Right);
+    }
 }
 
 void importThroughTheFileDialog(QAction& importAction, const QString& path)

@@ -21,6 +21,8 @@ class QMessageBox;
 class QPushButton;
 class QAction;
 class QAbstractSpinBox;
+class QMenu;
+class QMenuBar;
 
 // What a user does in the program's windows on the roads: clicks, typing,
 // list and combo choices, the new-device wizard's road for a GRBL machine,
@@ -66,6 +68,12 @@ void walk(ModalDialogDriver& steps);
 // agreement accepted, the empty device list, back to create a device, the
 // wizard with that name and work area, the device list kept.
 QList<ModalDialogDriver::Step> firstStartWithGrblMachine(const QString& name, int widthMm, int heightMm);
+
+// Clicks through the menu bar: the first menu's title in the bar, each
+// further (sub)menu's entry in the menu before it, then the action's entry in
+// the last menu. A modal window the action opens is answered by the caller's
+// ModalDialogDriver (set up before).
+void clickMenus(QMenuBar& bar, const QList<QMenu*>& menus, QAction& action);
 
 // File > Import with the toolkit's own file dialog, the path typed into it.
 void importThroughTheFileDialog(QAction& importAction, const QString& path);

@@ -1,12 +1,17 @@
 #include "shell/SupportData.h"
 
 #include "DeflatedZeros.h"
+#include "MessageCapture.h"
+
+#include "base/QJsonModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
+
+#include <memory>
 
 namespace {
 // Runs jq with the filter over the bytes; its output, or empty when jq refused them.
@@ -93,4 +98,20 @@ TEST(SupportData, DecodeRefusesAnythingButTheCompressedForm)
 
     const QString pasted = "\n" + buildSupportData("1.0.0", {}) + "\n";
     EXPECT_FALSE(decodeSupportData(pasted).isEmpty()) << "surrounding line breaks of a paste";
+}
+
+TEST(SupportData, TheViewerModelShowsTheDecodedTreeOrLogsWhyNot)
+{
+    std::unique_ptr<QJsonModel> model(supportDataModel(buildSupportData("2.1.02", QJsonObject{{"Units", 1}})));
+    QStringList topKeys;
+    for (int row = 0; row < model->rowCount(); ++row)
+        topKeys.append(model->data(model->index(row, 0), Qt::DisplayRole).toString());
+    EXPECT_EQ(topKeys, QStringList({"build", "prefs", "system"}));
+
+    MessageCapture messages;
+    const QString plainJson = QString::fromLatin1(QByteArray(R"({"build":{}})").toBase64());
+    std::unique_ptr<QJsonModel> plain(supportDataModel(plainJson));
+    EXPECT_EQ(plain->rowCount(), 0);
+    EXPECT_FALSE(messages.messages().filter("Unable to load Support Data JSON!").isEmpty())
+        << messages.messages().join("\n").toStdString();
 }

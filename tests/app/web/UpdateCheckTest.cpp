@@ -4,6 +4,7 @@
 #include "web/CheckForUpdatesDialog.h"
 #include "web/Core_WebToolsLoader.h"
 #include "web/UpdateCheck.h"
+#include "theme/BuildVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QVersionNumber>
 
 namespace {
 
@@ -23,6 +25,7 @@ class UpdateCheckFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(server.isListening()) << "openssl could not make a certificate";
         server.setBody("/cv_private/Release.json", R"({"version": "2.1.02"})");
         check = std::make_unique<UpdateCheck>(&mainWindow, server.url("/cv_private/Release.json"));
     }
@@ -35,7 +38,9 @@ protected:
     }
     static void releaseDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    HttpEchoServer server;
+    // The maker's release site: https on loopback, trusted as the real one is.
+    HttpEchoServer server{HttpEchoServer::Transport::Tls};
+    TrustServerCertificate trust{server};
     QWidget mainWindow;
     std::unique_ptr<UpdateCheck> check;
 };
@@ -63,13 +68,51 @@ TEST_F(UpdateCheckFixture, FormAsDesigned)
 
 TEST_F(UpdateCheckFixture, AutomaticCheckRunsHidden)
 {
+    server.setBody("/cv_private/Release.json", QStringLiteral(R"({"version": "%1"})").arg(appVersionText()).toUtf8());
     check->showUpdateCheckDialog(true);
     ASSERT_NE(check->dialog(), nullptr);
     EXPECT_TRUE(check->dialog()->isAutomatic());
     EXPECT_FALSE(check->dialog()->isVisible());
+    QPointer<CheckForUpdatesDialog> dialog = check->dialog();
     ASSERT_TRUE(waitForCheck());
-    EXPECT_FALSE(check->dialog()->isVisible());
+    EXPECT_TRUE(!dialog || !dialog->isVisible());
+    EXPECT_EQ(check->dialog(), nullptr) << "nothing newer: the check ended unseen and let its dialog go";
     EXPECT_EQ(server.requestCount("/cv_private/Release.json"), 1);
+}
+
+TEST_F(UpdateCheckFixture, ANewerVersionShowsTheAutomaticCheck)
+{
+    struct Case {
+        QByteArray file;
+        bool offered;
+    };
+    const QVersionNumber running = QVersionNumber::fromString(appVersionText());
+    const QByteArray nextPatch = running.segmentCount() >= 3
+                                     ? QVersionNumber(running.majorVersion(), running.minorVersion(), running.microVersion() + 1)
+                                           .toString()
+                                           .toUtf8()
+                                     : QByteArray("99.0.0");
+    const QByteArray same = appVersionText().toUtf8();
+    for (const Case& c : {Case{R"({"version": ")" + nextPatch + R"("})", true}, Case{R"({"version": "99.0.0"})", true},
+                          Case{R"({"version": ")" + same + R"("})", false}, Case{R"({"version": "0.0.1"})", false},
+                          Case{R"({"version": 3})", false}, Case{R"(<html>portal</html>)", false}}) {
+        server.setBody("/cv_private/Release.json", c.file);
+        check->showUpdateCheckDialog(true);
+        QPointer<CheckForUpdatesDialog> dialog = check->dialog();
+        ASSERT_TRUE(waitForCheck()) << c.file.constData();
+        if (c.offered) {
+            ASSERT_TRUE(dialog) << c.file.constData();
+            EXPECT_TRUE(dialog->isVisible()) << c.file.constData();
+            EXPECT_TRUE(dialog->statusText().contains(dialog->offeredVersion())) << c.file.constData();
+            EXPECT_FALSE(dialog->offeredVersion().isEmpty()) << c.file.constData();
+            dialog->reject();
+        } else {
+            EXPECT_TRUE(!dialog || !dialog->isVisible()) << c.file.constData();
+            if (dialog)
+                dialog->reject();
+        }
+        releaseDeferred();
+    }
 }
 
 TEST_F(UpdateCheckFixture, SecondCheckBringsTheOpenDialogForward)

@@ -1,4 +1,4 @@
-#include "CoreGui/laser/transport/FakeUsbBackends.h"
+#include "FakeUsbBackends.h"
 #include "DspTestDrivers.h"
 
 #include "device/UserDevice.h"
@@ -35,7 +35,7 @@ TEST(DspDeviceKinds, AMissingNetworkTimeoutIsWrittenBackAndAPresentOneKept)
     };
     const Case cases[] = {
         {"Ruida", [] { return std::make_unique<Protocol_Ruida>(); }, 5000},
-        {"Trocen", [] { return std::make_unique<TestTrocenDriver>(); }, 6000},
+        {"Trocen", [] { return std::make_unique<Protocol_Trocen>(); }, 6000},
     };
     for (const Case& c : cases) {
         UserDevice record;
@@ -68,8 +68,8 @@ TEST(DspDeviceKinds, EachDriverSetsUpItsSerialAndUsbTransports)
         QList<quint32> allowed;
     };
     Protocol_Ruida ruida;
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     const Case cases[] = {
         {"Ruida, no port yet", &ruida, {}, 115200, ids({{0x6001, 0x0403}, {0xA4A7, 0x0525}})},
         {"Ruida, the user's port", &ruida, "/dev/ttyUSB1", 115200, {}},
@@ -127,8 +127,8 @@ TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
     setUpRuidaKind(ruida);
     Protocol_Ruida zhiYuan;
     setUpZhiYuanKind(zhiYuan);
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     quint16 local = 0, controller = 0, tcp = 0;
     ASSERT_TRUE(ruida.GetUDPPorts(local, controller));
     EXPECT_EQ(std::pair(local, controller), std::pair(quint16(40200), quint16(50200)));
@@ -163,8 +163,8 @@ TEST(DspDeviceKinds, PortsAndUsbIdsOfTheKinds)
 TEST(DspDeviceKinds, CapabilityAnswers)
 {
     Protocol_Ruida ruida;
-    TestTopwisdomDriver topwisdom;
-    TestTrocenDriver trocen;
+    Protocol_Topwisdom topwisdom;
+    Protocol_Trocen trocen;
     struct Row {
         const char* query;
         std::function<bool(Protocol&)> ask;
@@ -233,4 +233,21 @@ TEST(RuidaModels, TheModelNumberDecidesLasersClassesAndRotary)
     EXPECT_EQ(names.mid(1, 4), (QStringList{"KT332N", "R5-DSP", "RDC5121", "RDC6332G"}));
     EXPECT_EQ(names.last(), "RDV6332M");
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+// The window asks by model: high air on 6, 7 and 20, the cloud controller's
+// material-thickness warning on 14; other drivers have no Ruida model.
+TEST(DspDeviceKinds, TheRuidaModelReachesTheWindowOnlyFromARuidaDriver)
+{
+    Protocol_Ruida ruida;
+    setUpRuidaKind(ruida);
+    ruida.setModelNumber(int(RuidaModel::RDC6640_YCloud));
+    EXPECT_EQ(ruidaModelNumber(&ruida), 14);
+    EXPECT_TRUE(ruidaIsGweikeCloud(&ruida));
+    EXPECT_FALSE(ruidaHasHighAir(&ruida));
+    ruida.setModelNumber(int(RuidaModel::RDC644XG_Korun));
+    EXPECT_TRUE(ruidaHasHighAir(&ruida));
+    Protocol_Trocen trocen;
+    EXPECT_EQ(ruidaModelNumber(&trocen), -1);
+    EXPECT_FALSE(ruidaIsGweikeCloud(nullptr));
 }

@@ -1,3 +1,4 @@
+#include "CoreGui/laser/dsp/DriverAnswers.h"
 #include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
 #include "EventRecorder.h"
@@ -26,39 +27,6 @@ QByteArray hex(const char* text)
 constexpr qint32 kRdc6445g = 0x72100000;
 constexpr qint32 kRdc8445s = 0x90100000;
 constexpr int kPoints = 1200; // the default job: a little over 6000 bytes
-
-// Answers the driver's questions while it lives and records them.
-struct Answers {
-    Answers()
-    {
-        setDriverMessageHandler([this](Protocol*, const QString& title, const QString& text, bool, bool) {
-            QCoreApplication::processEvents(); // a sound queued before the question arrives first
-            questions << title + QStringLiteral(": ") + text;
-            soundBeforeQuestion << recorder.codes().contains(LE_DeviceSound);
-            return yes;
-        });
-        setTargetFileNameHandler([this](Protocol*, TargetFileNameRequest& request) {
-            offered << request.name;
-            if (!typed.isNull())
-                request.name = typed;
-            request.overwrite = overwrite;
-            return true;
-        });
-    }
-    ~Answers()
-    {
-        setDriverMessageHandler({});
-        setTargetFileNameHandler(TargetFileNameHandler{});
-    }
-
-    EventRecorder recorder;
-    bool yes = true;
-    QString typed; // null: the offered name stands
-    bool overwrite = false;
-    QStringList questions;
-    QList<bool> soundBeforeQuestion;
-    QStringList offered;
-};
 
 // A connected Ruida on the fake with a document of its own and a job of a
 // few thousand bytes from GenerateCuts.
@@ -174,7 +142,7 @@ TEST_F(RuidaSend, ASentJobGoesInPacketsOfWholeCommandsAndIsCutAsWritten)
     ConnectedRuida& c = connect();
     const QByteArray data = makeJob(c.driver);
     ASSERT_GT(data.size(), 5000);
-    Answers answers;
+    DriverAnswers answers;
     ASSERT_EQ(c.driver.SendJob(data, false, false), TransferOk);
     const QList<QByteArray> packets = jobPackets();
     ASSERT_GE(packets.size(), 5);
@@ -200,7 +168,7 @@ TEST_F(RuidaSend, AnUploadFillsItsPacketsAndStoresTheJobUnderItsName)
 {
     ConnectedRuida& c = connect();
     const QByteArray data = makeJob(c.driver);
-    Answers answers;
+    DriverAnswers answers;
     ASSERT_EQ(c.driver.UploadFile(data, QStringLiteral("JOB1"), false), TransferOk);
     const QList<QByteArray> packets = jobPackets();
     ASSERT_GE(packets.size(), 5);
@@ -219,7 +187,7 @@ TEST_F(RuidaSend, TooLittleFreeMemoryIsAQuestionAfterTheFailureSound)
     ConnectedRuida& c = connect();
     const QByteArray data = makeJob(c.driver);
     c.fake.setRegister(FakeRuidaController::kFreeMemory, 2048);
-    Answers answers;
+    DriverAnswers answers;
     answers.yes = false;
     EXPECT_EQ(c.driver.UploadFile(data, QStringLiteral("JOB1"), false), TransferNothingDone);
     ASSERT_EQ(answers.questions.size(), 1);
@@ -243,7 +211,7 @@ TEST_F(RuidaSend, TheFileCountLimitFollowsTheModel)
                           Case{kRdc8445s, 500, nullptr}}) {
         ConnectedRuida& c = connect(t.hardwareId);
         c.fake.setFiles(files(t.stored));
-        Answers answers;
+        DriverAnswers answers;
         const int result = c.driver.UploadFile(makeJob(c.driver, 200), QStringLiteral("NEW"), false);
         if (t.refusal) {
             EXPECT_EQ(result, TransferNothingDone) << t.stored;
@@ -264,7 +232,7 @@ TEST_F(RuidaSend, AnExistingFileIsDeletedFirstWhenOverwritingIsTheDefaultAndAske
         ConnectedRuida& c = connect();
         c.fake.setFiles(files(3));
         writeJsonBool(c.record.Settings, QLatin1StringView("overwriteFileByDefault"), true);
-        Answers answers;
+        DriverAnswers answers;
         ASSERT_EQ(c.driver.UploadFile(makeJob(c.driver, 200), QStringLiteral("F1"), false), TransferOk);
         const QList<QByteArray> commands = fileCommands();
         ASSERT_GE(commands.size(), 2);
@@ -277,7 +245,7 @@ TEST_F(RuidaSend, AnExistingFileIsDeletedFirstWhenOverwritingIsTheDefaultAndAske
     {
         ConnectedRuida& c = connect();
         c.fake.setFiles(files(3));
-        Answers answers;
+        DriverAnswers answers;
         answers.yes = false;
         EXPECT_EQ(c.driver.UploadFile(makeJob(c.driver, 200), QStringLiteral("F1"), false), TransferNothingDone);
         EXPECT_EQ(answers.questions, QStringList{QStringLiteral("Overwrite?: File exists already - overwrite it?")});
@@ -301,7 +269,7 @@ TEST_F(RuidaSend, TheTargetNameComesFromTheProjectFileCutToTheModelsLimit)
         document.fileName = t.fileName;
         document.sendName.clear();
         document.AskForSendName = true;
-        Answers answers;
+        DriverAnswers answers;
         ASSERT_EQ(c.driver.UploadFile(makeJob(c.driver, 200), QString(), false), TransferOk) << t.expected.constData();
         EXPECT_EQ(answers.offered, QStringList{QString::fromLatin1(t.expected)});
         ASSERT_EQ(c.fake.files().size(), 1);
@@ -314,7 +282,7 @@ TEST_F(RuidaSend, ATypedNameTheControllerWouldMisreadIsRefusedAndNothingIsSent)
 {
     ConnectedRuida& c = connect();
     document.AskForSendName = true;
-    Answers answers;
+    DriverAnswers answers;
     answers.typed = QStringLiteral("CAF\u00C9");
     EXPECT_EQ(c.driver.UploadFile(makeJob(c.driver, 200), QStringLiteral("JOB"), false), TransferNothingDone);
     EXPECT_TRUE(fileCommands().isEmpty());
@@ -332,7 +300,7 @@ TEST_F(RuidaSend, RunAfterUploadRunsTheStoredFileByItsIndex)
 {
     ConnectedRuida& c = connect();
     c.fake.setFiles(files(2));
-    Answers answers;
+    DriverAnswers answers;
     ASSERT_EQ(c.driver.UploadFile(makeJob(c.driver, 200), QStringLiteral("NEW"), true), TransferOk);
     ASSERT_EQ(c.fake.files().size(), 3);
     EXPECT_EQ(fileCommands().last(), hex("E803 0003"));
@@ -345,7 +313,7 @@ TEST_F(RuidaSend, ALinkLostMidTransferFailsWithTheAbortAndNothingReportedAsDone)
     const QByteArray data = makeJob(c.driver);
     writeJsonInt(c.record.Settings, QLatin1StringView("NetworkTimeout"), 500); // the acknowledgement wait
     c.driver.LoadDeviceSettings();
-    Answers answers;
+    DriverAnswers answers;
     c.fake.loseLinkInJobAfter(3); // the name packet and two of the job's
     EXPECT_EQ(c.driver.UploadFile(data, QStringLiteral("LOST"), false), TransferFailed);
     EXPECT_TRUE(c.messages.all().contains(QStringLiteral("0: File send failed")));
@@ -417,7 +385,7 @@ TEST_F(RuidaSend, AMachineFileMadeForAnotherMagicArrivesAsThePlainJob)
     c.fake.setTextRegister(FakeRuidaController::kFirmwareText, "FW 1.0");
     ASSERT_TRUE(c.driver.Connect());
     ASSERT_EQ(c.driver.currentMagic(), 0x11);
-    Answers answers;
+    DriverAnswers answers;
     ASSERT_EQ(c.driver.SendJob(file, true, false), TransferOk);
     ASSERT_EQ(c.fake.jobs().size(), 1);
     EXPECT_EQ(c.fake.jobs()[0].bytes, plain);

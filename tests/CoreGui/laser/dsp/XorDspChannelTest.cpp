@@ -1,52 +1,20 @@
-#include "CoreGui/laser/dsp/RuidaFixture.h"
-#include "FakeXorDspController.h"
+#include "CoreGui/laser/dsp/XorDspFixture.h"
 
 #include "laser/dsp/DspKeyedPacket.h"
-#include "laser/transport/ConnectionLock.h"
-#include "laser/transport/Connection_UDP.h"
+#include "laser/transport/Connection_LibUSB.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray plainBytes(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-// A driver on a datagram link to the fake at 127.0.0.1, the link open.
-template <class Driver>
-struct XorDspOverUdp {
-    explicit XorDspOverUdp(FakeXorDspController::Personality personality) : fake(personality)
-    {
-        transport.setPorts(freeLoopbackUdpPort(), fake.listenUdp());
-        transport.setTarget(QStringLiteral("127.0.0.1"));
-        driver.LoadConnectionSettings(&transport);
-        lock = std::make_unique<ConnectionLock>(&transport, 1000, 0);
-    }
-    ~XorDspOverUdp()
-    {
-        lock.reset();
-        driver.LoadConnectionSettings(nullptr);
-    }
-
-    FakeXorDspController fake;
-    Connection_UDP transport;
-    Driver driver;
-    std::unique_ptr<ConnectionLock> lock;
-};
-
-} // namespace
 
 TEST(XorDspChannel, MasksEveryByteWithTheKeyAndStreamLinksLeaveOutTheHeader)
 {
-    TestTrocenDriver trocen;
+    Protocol_Trocen trocen;
     QByteArray packet = plainBytes("0000 0001 d7000400");
     trocen.applyKey(packet);
     EXPECT_EQ(packet.toHex(' '), "7d 7d 7d 7c aa 7d 79 7d") << "datagram form";
     EXPECT_EQ(packet.mid(2).toHex(' '), "7d 7c aa 7d 79 7d") << "stream (USB) form";
 
-    TestTopwisdomDriver topwisdom;
+    Protocol_Topwisdom topwisdom;
     QByteArray header = plainBytes("ffff d4000026");
     topwisdom.applyKey(header);
     EXPECT_EQ(header.toHex(' '), "63 63 b7 63 63 45") << "the header bytes are set to 00 first";
@@ -81,7 +49,7 @@ TEST(XorDspChannel, ReplyWalkDecodesTheWantedRecordsWhereverTheyStand)
 
 TEST(XorDspChannel, TrocenExchangeOverUdpReadsTheMaskedReplyAfterItsAcknowledgement)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     QByteArray packet = plainBytes("0000 0001 d7000026 d7000036");
     run.driver.applyKey(packet);
     QByteArray reply;
@@ -90,13 +58,12 @@ TEST(XorDspChannel, TrocenExchangeOverUdpReadsTheMaskedReplyAfterItsAcknowledgem
     const QMap<quint16, qint32> found = run.driver.registerRecords(reply, {0x0026, 0x0036});
     EXPECT_EQ(found.value(0x0026), 600000);
     EXPECT_EQ(found.value(0x0036), 400000);
-    ASSERT_EQ(run.fake.commands().size(), 1);
-    EXPECT_EQ(run.fake.commands()[0].toHex(), "00000001d7000026d7000036");
+    EXPECT_EQ(run.fake.commands(), (QList<QByteArray>{plainBytes("d7000026"), plainBytes("d7000036")}));
 }
 
 TEST(XorDspChannel, AControllerOfAnotherKeyStaysSilentAndTheExchangeFails)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     run.fake.setKey(0x7A);
     QByteArray packet = plainBytes("0000 0001 d7000400");
     run.driver.applyKey(packet);
@@ -108,7 +75,7 @@ TEST(XorDspChannel, AControllerOfAnotherKeyStaysSilentAndTheExchangeFails)
 
 TEST(XorDspChannel, TopwisdomExchangeOverUdpWantsTheAcknowledgementOfItsFirstCommand)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     QByteArray packet = plainBytes("0000 d4000026 d4000036");
     run.driver.applyKey(packet);
     QByteArray reply;
@@ -126,7 +93,7 @@ TEST(XorDspChannel, TopwisdomExchangeOverUdpWantsTheAcknowledgementOfItsFirstCom
 
 TEST(XorDspChannel, TrocenRegisterQueriesReadTheWorkAreaFirmwareAndStatus)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     ASSERT_TRUE(run.driver.readWorkArea());
     EXPECT_FLOAT_EQ(run.driver.bedWidth(), 600.0f);
     EXPECT_FLOAT_EQ(run.driver.bedHeight(), 400.0f);
@@ -153,7 +120,7 @@ TEST(XorDspChannel, TrocenRegisterQueriesReadTheWorkAreaFirmwareAndStatus)
 
 TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCallersValue)
 {
-    XorDspOverUdp<TestTrocenDriver> run(FakeXorDspController::Personality::Trocen);
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
     struct Case {
         qint32 value;
         bool result;
@@ -174,26 +141,93 @@ TEST(XorDspChannel, TrocenOriginModeBecomesTheStartFromModeAndSilenceLeavesTheCa
 
 TEST(XorDspChannel, TopwisdomConnectFindsTheControllerAndReadsItsWorkArea)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
-    DriverMessages messages;
-    run.driver.setMsgCallback(&messages);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     ASSERT_TRUE(run.driver.Connect());
     EXPECT_TRUE(run.driver.IsReady());
     EXPECT_FALSE(run.driver.keyProbePending());
     EXPECT_FLOAT_EQ(run.driver.bedWidth(), 600.0f);
     EXPECT_FLOAT_EQ(run.driver.bedHeight(), 400.0f);
-    EXPECT_EQ(messages.all(), QStringList{QStringLiteral("0: Found TopWisdom device")});
+    EXPECT_EQ(run.messages.all(), QStringList{QStringLiteral("0: Found TopWisdom device")});
 }
 
 TEST(XorDspChannel, ASilentTopwisdomFailsAfterOneAttemptWithTheKeyBackAtItsFirst)
 {
-    XorDspOverUdp<TestTopwisdomDriver> run(FakeXorDspController::Personality::Topwisdom);
-    DriverMessages messages;
-    run.driver.setMsgCallback(&messages);
+    XorDspOverUdp<Protocol_Topwisdom> run(FakeXorDspController::Personality::Topwisdom);
     run.fake.setSilent(true);
     EXPECT_FALSE(run.driver.Connect());
     EXPECT_FALSE(run.driver.IsReady());
     EXPECT_EQ(run.fake.packets().size(), 1);
     EXPECT_EQ(run.driver.currentKey(), 0x63);
-    EXPECT_TRUE(messages.all().isEmpty()) << "a failed connect posts nothing";
+    EXPECT_TRUE(run.messages.all().isEmpty()) << "a failed connect posts nothing";
+}
+
+TEST(XorDspChannel, ALightObjectControllerIsFoundWithTheSecondKeyWhichThenMasksEveryPacket)
+{
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
+    run.fake.setKey(0x7A);
+    ASSERT_TRUE(run.driver.Connect());
+    EXPECT_TRUE(run.driver.IsReady());
+    EXPECT_EQ(run.driver.currentKey(), 0x7A);
+    EXPECT_EQ(run.messages.all(), QStringList{QStringLiteral("0: Found LightObject X7-DSP Device")});
+    int status = -1;
+    ASSERT_TRUE(run.driver.readMachineStatus(status));
+
+    const QList<QByteArray> first = run.sentWith(0x7D);
+    ASSERT_GE(first.size(), 4);
+    EXPECT_EQ(first[0].toHex(), "00000001d7000421d7000431") << "the position query with the first key";
+    const QList<QByteArray> later = run.sentWith(0x7A).mid(1);
+    for (const QByteArray& packet : later)
+        EXPECT_TRUE(packet.startsWith(plainBytes("00000001"))) << packet.toHex().toStdString();
+    EXPECT_EQ(later.first().toHex(), "00000001d7000421d7000431");
+    EXPECT_EQ(later.last().toHex(), "00000001d7000400d7000651");
+}
+
+TEST(XorDspChannel, AConfirmedTrocenKeyIsTriedTwiceAndTheFullPositionQueryDecides)
+{
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
+    ASSERT_TRUE(run.driver.Connect());
+    ASSERT_FALSE(run.driver.keyProbePending());
+    run.fake.clearRecord();
+    run.fake.setKey(0x7A); // another controller behind the same link
+    EXPECT_FALSE(run.driver.Connect());
+    EXPECT_EQ(run.driver.currentKey(), 0x7D) << "no other candidate until the link is set up again";
+    const QList<QByteArray> sent = run.sentWith(0x7D);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].toHex(), "00000001d7000421d7000431");
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_EQ(sent[2].toHex(), "00000001d7000421d7000431d7000441d7000451");
+}
+
+TEST(XorDspChannel, BothTrocenCandidatesFailingLeaveTheFirstKey)
+{
+    XorDspOverUdp<Protocol_Trocen> run(FakeXorDspController::Personality::Trocen);
+    run.fake.setKey(0x11);
+    EXPECT_FALSE(run.driver.Connect());
+    EXPECT_FALSE(run.driver.IsReady());
+    EXPECT_EQ(run.driver.currentKey(), 0x7D);
+    EXPECT_EQ(run.fake.packets().size(), 2) << "each candidate once";
+    EXPECT_TRUE(run.messages.all().isEmpty());
+}
+
+// USB and serial links carry the packet from its third byte on, and the
+// controller answers with the bare records, masked.
+TEST(XorDspChannel, OverUsbTheHeaderStaysOffAndTheRecordsComeWithoutAcknowledgement)
+{
+    FakeXorDspController fake(FakeXorDspController::Personality::Trocen);
+    fake.setRegister(FakeXorDspController::kJobStatus, 5);
+    auto record = std::make_shared<FakeUsbRecord>();
+    record->devices = {UsbDeviceEntry{0, 1, 2, 0x1FC9, 0x0085}};
+    record->device = fake.usbDevice();
+    Connection_LibUSB transport(std::make_unique<FakeUsbBackend>(record));
+    Protocol_Trocen driver;
+    driver.LoadConnectionSettings(&transport);
+    EXPECT_EQ(driver.replyOffset(), 0);
+    ConnectionLock lock(&transport, 1000, 0);
+    ASSERT_TRUE(transport.IsConnected());
+    int status = -1;
+    ASSERT_TRUE(driver.readMachineStatus(status));
+    EXPECT_EQ(status, 5);
+    ASSERT_EQ(fake.packets().size(), 1);
+    EXPECT_EQ(fake.packets()[0].left(6).toHex(' '), "7d 7c aa 7d 79 7d");
+    driver.LoadConnectionSettings(nullptr);
 }

@@ -46,8 +46,8 @@ const KindRow kinds[] = {
     {"JCZFiber", "Galvo", {6}, nullptr},
     {"Ruida", "DSP", {2, 0, 1, 4, 5}, "Protocol_Ruida"},
     {"ZhiYuan", "DSP", {2}, "Protocol_Ruida", "Ruida"},
-    {"TopWisdom", "DSP", {0, 6}, nullptr},
-    {"Trocen-AWC", "DSP", {2, 6, 0}, nullptr},
+    {"TopWisdom", "DSP", {0, 6}, "Protocol_Topwisdom"},
+    {"Trocen-AWC", "DSP", {2, 6, 0}, "Protocol_Trocen"},
     {"xTool", "GCode", {0}, "Protocol_XTool"},
 };
 

@@ -1,5 +1,5 @@
 #include "laser/transport/Connection_CDM.h"
-#include "CoreGui/laser/transport/FakeUsbBackends.h"
+#include "FakeUsbBackends.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CoreGui/laser/transport/FakeUsbBackends.h"
+#include "FakeUsbBackends.h"
 #include "MessageCapture.h"
 #include "laser/transport/Connection_LibUSB.h"
 

@@ -1,6 +1,6 @@
 #include "laser/transport/Connection_LibUSB.h"
 #include "laser/transport/LibUsbBackend.h"
-#include "CoreGui/laser/transport/FakeUsbBackends.h"
+#include "FakeUsbBackends.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,16 @@
 
 #include <memory>
 
+// A device behind the fake USB library: bulk writes reach it, bulk reads
+// return what it has queued (at most the transfer's length at a time).
+class FakeUsbDevice
+{
+public:
+    virtual ~FakeUsbDevice() = default;
+    virtual void bulkWritten(const QByteArray& bytes) = 0;
+    virtual QByteArray takeReply(int maxLength) = 0;
+};
+
 // Stand-ins for the USB libraries: scripted devices and results, and a record
 // of what the transport asked for. The transport owns the fake; the test keeps
 // a pointer to the record, which outlives both.
@@ -16,7 +26,8 @@ struct FakeUsbRecord {
     int openStatus = UsbSuccess;
     int claimStatus = UsbSuccess;
     QList<int> transferResults; // status per bulk transfer in turn; success when used up
-    QByteArray readData;        // what a bulk read returns
+    QByteArray readData;        // what a bulk read returns (without a device)
+    std::shared_ptr<FakeUsbDevice> device; // when set, bulk transfers go to it
 
     std::optional<UsbDeviceEntry> opened;
     QList<int> writeSizes;
@@ -56,6 +67,8 @@ public:
         transferred = 0;
         if (status != UsbSuccess)
             return status;
+        if (m_record->device)
+            return deviceTransfer(endpoint, data, length, transferred);
         if (endpoint & 0x80) {
             transferred = static_cast<int>(std::min<qsizetype>(length, m_record->readData.size()));
             std::copy_n(m_record->readData.constData(), transferred, data);
@@ -77,6 +90,20 @@ public:
     }
 
 private:
+    int deviceTransfer(unsigned char endpoint, unsigned char* data, int length, int& transferred)
+    {
+        if (endpoint & 0x80) {
+            const QByteArray reply = m_record->device->takeReply(length);
+            transferred = int(reply.size());
+            std::copy_n(reply.constData(), transferred, data);
+            return transferred > 0 ? UsbSuccess : UsbTimeout;
+        }
+        m_record->writeSizes.append(length);
+        m_record->device->bulkWritten(QByteArray(reinterpret_cast<const char*>(data), length));
+        transferred = length;
+        return UsbSuccess;
+    }
+
     std::shared_ptr<FakeUsbRecord> m_record;
 };
 

@@ -1,0 +1,54 @@
+// The File menu's commands that write what the window shows: Export and the
+// saving of the processed image of a bitmap. (Save Background Capture waits
+// for the cameras that make a capture: saveBackgroundCapture does its work.)
+#include "commands/Commands.h"
+
+#include "canvas/SelectionSummary.h"
+#include "commands/CommandConditions.h"
+#include "context/AppContext.h"
+#include "files/SaveCommands.h"
+#include "messages/MessageBoxes.h"
+
+#include "job/RasterScanner.h"
+#include "shapes/BitmapShape.h"
+#include "undo/UndoSelection.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using C = const AppContext&;
+
+bool oneBitmapSelected(C c)
+{
+    return oneSelectedAndToolAllows(c) && selectionSummary(c).allBitmaps[0];
+}
+
+// The selected bitmap as its layer engraves it, in the device's layout.
+void saveProcessedBitmap(AppContext& context)
+{
+    const QList<Shape*>& selected = context.selection().list.shapes;
+    auto* bitmap = selected.size() == 1 ? dynamic_cast<BitmapShape*>(selected.first()) : nullptr;
+    if (!bitmap)
+        return;
+    RasterScanner scanner;
+    QImage processed;
+    renderProcessedBitmap(scanner, *bitmap, processed);
+    if (processed.isNull()) {
+        showCriticalMessage(QCoreApplication::translate("MainWindow", "Save Processed Bitmap"),
+                            QCoreApplication::translate("MainWindow", "The image could not be processed."), false,
+                            false, context.dialogParent());
+        return;
+    }
+    saveBitmapFile(context.dialogParent(), processed, QString());
+}
+
+} // namespace
+
+QList<CommandRow> fileCommands()
+{
+    return {
+        {"actionExport", exportShapes, projectOpen},
+        {"actionSave_Processed_Bitmap", saveProcessedBitmap, oneBitmapSelected},
+    };
+}

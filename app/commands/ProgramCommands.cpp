@@ -1,0 +1,122 @@
+// The program's own commands, beside the drawing: the preference profiles,
+// the import of preferences, the help links, the update check and the
+// statistics window.
+#include "commands/Commands.h"
+
+#include "context/AppContext.h"
+#include "dialogs/ProgramStatistics.h"
+#include "messages/MessageBoxes.h"
+#include "files/PreferencesImport.h"
+#include "prefs/PreferenceFiles.h"
+#include "profiles/ProfileManager.h"
+#include "window/WebFileChecks.h"
+
+#include "base/Core_Docs.h"
+
+#include "base/LaserEvent.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+void profileManager(AppContext& context)
+{
+    ProfileManager manager(context.dialogParent(), false);
+    manager.exec();
+    context.profilesChanged();
+}
+
+// The chosen file replaces "prefs.ini" (the old one kept as a dated backup);
+// the window then reads and applies it as at start.
+void importPreferences(AppContext& context)
+{
+    const QString path = choosePreferencesImportFile(context.dialogParent(), context.document(), true);
+    switch (importPreferencesFile(path, context.dialogParent())) {
+    case PreferencesImportResult::Preferences:
+        if (loadPreferencesWithBackup())
+            sendLaserEvent(LE_ReloadPreferences);
+        break;
+    case PreferencesImportResult::Bundle:
+        context.showStatusMessage(tr("Settings bundles are imported with File > Bundles > Import Bundle."), true);
+        break;
+    case PreferencesImportResult::Nothing:
+        break;
+    }
+}
+
+void debugStatistics(AppContext& context)
+{
+    programStatistics().showWindow(context.dialogParent());
+}
+
+void checkForUpdates(AppContext& context)
+{
+    WebFileChecks::of(context).checkForUpdates();
+}
+
+// The help links open pages the downloaded documentation index names; before
+// an index has been downloaded there is no page to open.
+bool documentationIndexLoaded(const AppContext&)
+{
+    const Core_Docs* docs = Core_Docs::installed();
+    return docs && docs->isLoaded();
+}
+
+constexpr char noIndexTip[] = "The documentation index has not been downloaded yet: it is fetched at start-up and by "
+                              "Help > Check for Updates.";
+
+template <const char* Key>
+void openDocumentation(AppContext&)
+{
+    Core_Docs::openDocs(QLatin1String(Key));
+}
+
+// A vendor's support page; when no browser takes it, its address is shown.
+template <const char* Key, const char* Title>
+void openVendorSupport(AppContext& context)
+{
+    if (Core_Docs::openDocs(QLatin1String(Key)))
+        return;
+    const Core_Docs* docs = Core_Docs::installed();
+    const QString page = docs ? docs->pageUrl(QLatin1String(Key)).toString() : QString();
+    showInfoMessage(tr(Title), tr("The support page could not be opened in a web browser:\n%1").arg(page), false,
+                    false, context.dialogParent());
+}
+
+constexpr char homeKey[] = "Home";
+constexpr char tutorialsKey[] = "Tutorials";
+constexpr char offlineDocsKey[] = "OfflineDocs";
+constexpr char forumKey[] = "Forum";
+constexpr char tanvikKey[] = "Vendor_Tanvik";
+constexpr char drellicKey[] = "Vendor_Drellic";
+constexpr char pellionKey[] = "Vendor_Pellion";
+constexpr char drellicTitle[] = "Contact Drellic Support";
+constexpr char pellionTitle[] = "Contact Pellion Support";
+
+} // namespace
+
+QList<CommandRow> programCommands()
+{
+    return {
+        {"actionProfile_Manager", profileManager},
+        {"actionImport_Prefs", importPreferences},
+        {"actionDebug_Statistics", debugStatistics},
+        {"actionCheck_for_Updates", checkForUpdates},
+        {"actionOnline_Documentation", openDocumentation<homeKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
+        {"actionOnline_Video_Tutorials", openDocumentation<tutorialsKey>, documentationIndexLoaded, nullptr, true,
+         noIndexTip},
+        {"actionPDF_Documentation_Link", openDocumentation<offlineDocsKey>, documentationIndexLoaded, nullptr, true,
+         noIndexTip},
+        {"actionSupport_Forum", openDocumentation<forumKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
+        {"actionTanvik_Help_Center", openDocumentation<tanvikKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
+        {"actionContact_Drellic_Support", openVendorSupport<drellicKey, drellicTitle>, documentationIndexLoaded, nullptr,
+         true, noIndexTip},
+        {"actionContact_Pellion_Support", openVendorSupport<pellionKey, pellionTitle>, documentationIndexLoaded, nullptr,
+         true, noIndexTip},
+    };
+}

@@ -1,0 +1,71 @@
+#include "window/WebFileChecks.h"
+
+#include "prefs/Preferences.h"
+#include "web/Core_WebToolsLoader.h"
+#include "web/WebHosts.h"
+
+#include "context/AppContext.h"
+
+#include "base/Core_Docs.h"
+#include "base/Core_Downloader.h"
+
+#include <QDate>
+#include <QTimer>
+#include <QWidget>
+
+WebFileChecks::WebFileChecks(AppContext& context, QWidget& window)
+    : QObject(&window), context(context), check(new UpdateCheck(&window, QString()))
+{
+    setObjectName(QStringLiteral("WebFileChecks"));
+    // Queued: the documentation service stores and reads the index first.
+    if (Core_Docs* docs = Core_Docs::installed())
+        connect(docs->downloader(), &Core_Downloader::complete, this, [this] { this->context.commandStatesChanged(); },
+                Qt::QueuedConnection);
+}
+
+WebFileChecks& WebFileChecks::of(AppContext& context)
+{
+    QWidget& window = *context.dialogParent();
+    if (auto* existing = window.findChild<WebFileChecks*>(QStringLiteral("WebFileChecks"), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new WebFileChecks(context, window);
+}
+
+void WebFileChecks::scheduleStartupChecks(bool notesPending)
+{
+    QTimer::singleShot(webFilesDelayMs, this, &WebFileChecks::refreshWebFiles);
+    Preferences* prefs = globalPreferences();
+    if (!prefs || !prefs->AutoCheckForUpdates || notesPending || prefs->DeviceList.isEmpty())
+        return;
+    const int today = QDate::currentDate().dayOfYear();
+    if (today == prefs->LastUpdateCheck)
+        return;
+    prefs->LastUpdateCheck = today;
+    QTimer::singleShot(updateCheckDelayMs, this, &WebFileChecks::startAutomaticCheck);
+}
+
+void WebFileChecks::checkForUpdates()
+{
+    useConfiguredVersionFile();
+    check->checkForUpdatesCommand();
+}
+
+void WebFileChecks::refreshWebFiles()
+{
+    if (Core_Docs* docs = Core_Docs::installed())
+        docs->download();
+    if (Core_WebToolsLoader* loader = Core_WebToolsLoader::installed())
+        loader->download();
+}
+
+void WebFileChecks::startAutomaticCheck()
+{
+    useConfiguredVersionFile();
+    check->showUpdateCheckDialog(true);
+}
+
+void WebFileChecks::useConfiguredVersionFile()
+{
+    const Preferences* prefs = globalPreferences();
+    check->setVersionFileUrl(currentVersionFileUrl(prefs ? prefs->ReleaseFilesServer : QString()));
+}

@@ -1,0 +1,160 @@
+// The program's own commands in its window, clicked through the menus as a
+// user clicks them: the preference profiles, Import Prefs and the statistics
+// window.
+#include "app/MainWindowFixture.h"
+#include "app/road/RoadSteps.h"
+
+#include "CoreGui/shapes/GroupFixtures.h"
+#include "ScopedVariable.h"
+#include "TestFiles.h"
+
+#include "dialogs/ProgramStatistics.h"
+#include "prefs/PreferenceFiles.h"
+#include "prefs/PrefsBackupHandler.h"
+#include "profiles/PreferenceProfiles.h"
+#include "profiles/ProfileManager.h"
+#include "shell/ApplicationRestart.h"
+
+#include "AppStartupRecord.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QToolButton>
+
+using namespace road;
+
+class ProgramCommandsRoad : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        setRestartProcessStarter([this](const QString&, const QStringList& arguments) {
+            starts.append(arguments);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        setRestartProcessStarter({});
+        MainWindowFixture::TearDown();
+    }
+
+    static QString prefsFolderOf(const QStringList& arguments)
+    {
+        const qsizetype at = arguments.indexOf(QStringLiteral("--prefsdir"));
+        return at >= 0 ? arguments.value(at + 1) : QString();
+    }
+
+    QList<QStringList> starts;
+};
+
+TEST_F(ProgramCommandsRoad, TheProfilesMenuListsTheProfilesAndStartsACopyOnTheOneClicked)
+{
+    const ScopedVariable config{"XDG_CONFIG_HOME", temp.path().toUtf8() + "/config"};
+    ASSERT_TRUE(form().menuProfiles->menuAction()->isVisible());
+    writeTestFile(profilesFilePath(), R"({"work": {"name": "Workshop", "icon": "profile_2"}, "ShowAtStart": false})");
+    ASSERT_TRUE(QDir().mkpath(profileFolder(QStringLiteral("work"))));
+
+    // The manager opens from the menu and shows the listed profile; the menu
+    // lists the profiles once it closes.
+    QStringList shown;
+    ModalDialogDriver manager({ModalDialogDriver::on<ProfileManager>("the profile manager", [&](ProfileManager& d) {
+        for (QToolButton* button : d.findChildren<QToolButton*>())
+            if (button->isVisible())
+                shown.append(button->text());
+        QTest::keyClick(&d, Qt::Key_Escape);
+    })});
+    clickMenus(*window->menuBar(), {form().menuProfiles}, *form().actionProfile_Manager);
+    walk(manager);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Workshop"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(starts.isEmpty()) << "closing the manager starts nothing";
+
+    QStringList entries;
+    QAction* workshop = nullptr;
+    for (QAction* entry : form().menuProfiles->actions()) {
+        entries.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        if (entry->text() == QStringLiteral("Workshop"))
+            workshop = entry;
+    }
+    EXPECT_EQ(entries, QStringList({form().actionProfile_Manager->text(), "-", "Default", "Workshop"}));
+    ASSERT_NE(workshop, nullptr);
+
+    // A profile's entry starts another copy on its settings folder; this one goes on.
+    clickMenus(*window->menuBar(), {form().menuProfiles}, *workshop);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_TRUE(starts.first().contains(QStringLiteral("--forcenew")));
+    EXPECT_EQ(prefsFolderOf(starts.first()), profileFolder(QStringLiteral("work")));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProgramCommandsRoad, ImportPrefsAppliesTheFileAndKeepsADatedBackupOfTheOldOnes)
+{
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("settings")));
+    appStartupRecord().settingsFolderCache = path(QStringLiteral("settings"));
+    prefs->ShowLaserPosition = false;
+    ASSERT_TRUE(prefs->save(preferencesFilePath()));
+    const QByteArray before = readTestFile(preferencesFilePath());
+    ASSERT_FALSE(form().pbShowLaserPos->isChecked());
+
+    QJsonObject imported = prefs->toJson();
+    imported.insert(QStringLiteral("ShowLaserPosition"), true);
+    const QString file = path(QStringLiteral("shop.qvprefs"));
+    writeTestFile(file, QJsonDocument(imported).toJson());
+
+    ModalDialogDriver steps({
+        ModalDialogDriver::on<QFileDialog>("the preferences file",
+                                           [&](QFileDialog& d) {
+                                               auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                               ASSERT_NE(name, nullptr);
+                                               QTest::keyClicks(name, file);
+                                               QTest::keyClick(name, Qt::Key_Return);
+                                           }),
+        ModalDialogDriver::on<QMessageBox>("the overwrite question",
+                                           [](QMessageBox& box) { clickMessageButton(box, QStringLiteral("Yes")); }),
+    });
+    clickMenus(*window->menuBar(), {form().menu_File, form().menuFilePrefs}, *form().actionImport_Prefs);
+    walk(steps);
+
+    EXPECT_TRUE(prefs->ShowLaserPosition);
+    EXPECT_TRUE(form().pbShowLaserPos->isChecked()) << "the window applies the imported settings";
+    const QFileInfoList backups = PrefsBackupHandler().backups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(readTestFile(backups.first().absoluteFilePath()), before);
+    EXPECT_TRUE(backups.first().fileName().contains(QDate::currentDate().toString(QStringLiteral("yyyy"))))
+        << backups.first().fileName().toStdString();
+}
+
+TEST_F(ProgramCommandsRoad, ImportPrefsWithAProjectOpenOnlyExplainsWhy)
+{
+    currentDocument()->AddShape(groupfix::square(0.0f, 0.0f, 10.0f), true);
+    QString told;
+    ModalDialogDriver steps({ModalDialogDriver::on<QMessageBox>("the refusal", [&](QMessageBox& box) {
+        told = box.text();
+        QTest::keyClick(&box, Qt::Key_Escape);
+    })});
+    clickMenus(*window->menuBar(), {form().menu_File, form().menuFilePrefs}, *form().actionImport_Prefs);
+    walk(steps);
+    EXPECT_TRUE(told.contains(QStringLiteral("active project"))) << told.toStdString();
+}
+
+TEST_F(ProgramCommandsRoad, DebugStatisticsOpensTheStatisticsWindow)
+{
+    statistics::TimeStatisticsReciever& store = programStatistics().store();
+    const statistics::Metric metric =
+        store.AddBandwidthMetric(QStringLiteral("camera.bytes"), QStringLiteral("Camera bytes"), 0);
+    clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionDebug_Statistics);
+    QDialog* statisticsWindow = programStatistics().window().window();
+    ASSERT_NE(statisticsWindow, nullptr);
+    EXPECT_TRUE(statisticsWindow->isVisible());
+    EXPECT_EQ(statisticsWindow->windowTitle(), QStringLiteral("Statistics"));
+    EXPECT_EQ(statisticsWindow->parentWidget(), window.get());
+    EXPECT_NE(programStatistics().window().row(metric), nullptr) << "the store's metric has its row";
+    statisticsWindow->close();
+    store.RemoveMetric(metric);
+}
