@@ -13,6 +13,7 @@ QList<CommandRow> windowCommands()
     rows += dialogCommands();
     rows += fileCommands();
     rows += programCommands();
+    rows += deviceCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     return rows;

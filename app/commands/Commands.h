@@ -19,6 +19,7 @@ QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
 QList<CommandRow> fileCommands();
 QList<CommandRow> programCommands();
+QList<CommandRow> deviceCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

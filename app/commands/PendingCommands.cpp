@@ -46,7 +46,6 @@ QList<CommandRow> pendingCommands()
         {"actionMaterial_Test", nullptr, nullptr, nullptr, false},
         {"actionCenter_Finder", nullptr, nullptr, nullptr, false},
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
-        {"actionDevice_Settings", nullptr, nullptr, "DeviceSettings", false},
         // Commands of the Print and Cut menu.
         {"actionPnCWizard", nullptr, nullptr, nullptr, false},
         // Commands of the Calibrate Galvo Lens menu.

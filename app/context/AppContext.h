@@ -49,4 +49,8 @@ public:
     // Something the commands' states depend on changed outside the project
     // (the downloaded documentation index): the window sets them again.
     virtual void commandStatesChanged() {}
+    // The current device record's settings were edited and the driver has
+    // read them: the window fits its device controls (material height, test
+    // fire) to them again.
+    virtual void deviceSettingsChanged() {}
 };

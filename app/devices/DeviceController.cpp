@@ -275,6 +275,15 @@ void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
     }
 }
 
+void DeviceController::applyMaterialHeightControls(Protocol* driver, const UserDevice* device)
+{
+    if (!driver || !device)
+        return;
+    const bool relativeZOnly = deviceBool(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly());
+    const bool zInUse = deviceBool(*device, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
+    showWidgets({ui->lblMaterialHeight, ui->sbMaterialHeight}, driver->SupportsMaterialHeight() && zInUse);
+}
+
 void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
 {
     const QString name = driver->GetDeviceName();
@@ -323,9 +332,7 @@ void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
     ui->pbFocus->setEnabled(tanvikFocus);
     ui->lblMinPower->setEnabled(driver->SupportsMinPower());
     ui->sbMinPower->setEnabled(driver->SupportsMinPower());
-    const bool relativeZOnly = deviceBool(device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly());
-    const bool zInUse = deviceBool(device, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
-    showWidgets({ui->lblMaterialHeight, ui->sbMaterialHeight}, driver->SupportsMaterialHeight() && zInUse);
+    applyMaterialHeightControls(driver, &device);
     showWidgets({ui->lblSupportHeight, ui->sbSupportHeight}, driver->SupportsSupportHeight());
     ui->lblSupportHeight->setText(name == "SnapMaker"_L1 ? tr("Focus Height") : tr("Support (mm)"));
     ui->menuPrint_and_Cut->setEnabled(!galvo);

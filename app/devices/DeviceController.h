@@ -98,6 +98,9 @@ public:
     // hides without a machine. A job button is enabled only when the job
     // panel handles it (none before the panel exists).
     void applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs);
+    // The material height box shows while the device's Z is in use
+    // (enabled, and not relative moves only).
+    void applyMaterialHeightControls(Protocol* driver, const UserDevice* device);
     // The device-dependent job buttons (texts follow the language).
     void applyJobButtons(Protocol* driver, const UserDevice& device);
 

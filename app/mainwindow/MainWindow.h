@@ -111,6 +111,7 @@ public:
     void selectTool(int toolId) override;
     void profilesChanged() override { buildProfilesMenu(); }
     void commandStatesChanged() override { updateEditActions(); }
+    void deviceSettingsChanged() override;
     // Checks the tool action of `toolMode` and no other.
     void updateToolActions();
     CommandTable& commandTable() const { return *commands; }

@@ -68,6 +68,10 @@ void MainWindow::createWindowControls()
         auto* shortcut = new QShortcut(QKeySequence(key), this, this, slot, Qt::WindowShortcut);
         shortcut->setObjectName(QStringLiteral("shortcut") + QKeySequence(key).toString());
     }
+    // F3 runs "Device Settings" (the action's own state decides whether it may).
+    auto* deviceSettingsKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    deviceSettingsKey->setObjectName(QStringLiteral("shortcutF3"));
+    connect(deviceSettingsKey, &QShortcut::activated, ui->actionDevice_Settings, &QAction::trigger);
     ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
     connect(ui->owJobOrigin, &OriginWidget::originChanged, this, &MainWindow::on_JobOriginChanged);
     // A log opened by "-d" shows as on.

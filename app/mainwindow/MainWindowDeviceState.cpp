@@ -163,6 +163,12 @@ void MainWindow::showJobOptionsForSimpleMode(bool simple, bool advanced)
 
 // --- Laser fire and framing ---
 
+void MainWindow::deviceSettingsChanged()
+{
+    devices().applyMaterialHeightControls(currentProtocol(), appStartupRecord().device);
+    applyLaserFireSettings(appStartupRecord().device);
+}
+
 void MainWindow::applyLaserFireSettings(UserDevice* device)
 {
     Protocol* driver = currentProtocol();

@@ -2,6 +2,7 @@
 #include "app/messages/MessageBoxDriver.h"
 
 #include "TestFiles.h"
+#include "NextModalDialog.h"
 #include "backups/BackupBrowser.h"
 #include "machine/MachinePanel.h"
 #include "machinesettings/MachineSettings.h"
@@ -33,20 +34,6 @@ protected:
         appStartupRecord().settingsFolderCache = temp.path();
     }
 
-    // Runs the action on the next modal dialog of that type from inside its loop.
-    template <typename Dialog>
-    static void onNextDialog(std::function<void(Dialog&)> action)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(*dialog);
-            }
-        });
-        poll->start(20);
-    }
 
     static void pressLoad(BackupBrowser& browser)
     {
@@ -63,7 +50,7 @@ TEST_F(MainWindowMachineSettings, MachineSettingsCommandOpensTheEditorOnTheCurre
 {
     // Without a device the command is disabled; the slot still opens an empty editor.
     bool opened = false;
-    onNextDialog<MachineSettings>([&](MachineSettings& editor) {
+    onNextModalDialog<MachineSettings>([&](MachineSettings& editor) {
         opened = true;
         EXPECT_EQ(editor.parentWidget(), window.get());
         // No device: nothing is read and the file buttons stay off.
@@ -81,7 +68,7 @@ TEST_F(MainWindowMachineSettings, LoadPrefsBackupReplacesThePreferencesWithTheCh
     const PrefsBackupHandler handler;
     writeTestFile(handler.backupPathFor(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))),
                   R"({"DefaultFontName": "Backup Font"})");
-    onNextDialog<BackupBrowser>([](BackupBrowser& browser) { pressLoad(browser); });
+    onNextModalDialog<BackupBrowser>([](BackupBrowser& browser) { pressLoad(browser); });
     form().actionLoad_Prefs_Backup->trigger();
     EXPECT_EQ(prefs->DefaultFontName, "Backup Font");
     EXPECT_TRUE(readTestFile(temp.filePath("prefs.ini")).contains("Backup Font"));

@@ -66,6 +66,7 @@ public:
     void LoadDeviceSettings() override;
     bool IsRuidaDevice() override { return true; }
     QStringList GetModelNames() override;
+    int ControllerModel() override { return model; }
     bool Connect() override;
     QString GetDeviceName() override;
     int GetLaserCount() override;

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 
+#include <array>
+
 // The driver of Trocen controllers (UDP, direct USB or serial). This file pair
 // holds the object, its device keys, the transport set-up and the small
 // answers; the command channel, jobs and machine control come on top.
@@ -150,7 +152,10 @@ protected:
     bool keyProbe = true; // the key is not known: the next Connect searches it
     bool slowCommands = false;
     bool newFirmware = false;
-    quint8 key = 0x7D;
+    // The keys Trocen controllers mask with: AWC controllers, then the LightObject X7 DSP family.
+    static constexpr quint8 kAwcKey = 0x7D;
+    static constexpr std::array<quint8, 2> kKeys{kAwcKey, 0x7A};
+    quint8 key = kAwcKey;
     quint16 key16 = 0x7D7D;
     int keyIndex = 0;
     bool longWait = false; // a job transfer or a framing move: longer waits, a second try

@@ -10,16 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-#include <array>
-
-namespace {
-
-constexpr quint8 kAwcKey = 0x7D;
-// Trocen AWC controllers, then the LightObject X7 DSP family.
-constexpr std::array<quint8, 2> kTrocenKeys{kAwcKey, 0x7A};
-
-} // namespace
-
 bool Protocol_Trocen::Connect()
 {
     Connection* transport = connection.load();
@@ -38,7 +28,7 @@ bool Protocol_Trocen::Connect()
             return false;
         }
         qDebug() << "Checking key" << keyIndex;
-        key = kTrocenKeys[size_t(keyIndex)];
+        key = kKeys[size_t(keyIndex)];
         key16 = quint16(key * 0x0101);
         float x = 0.0f, y = 0.0f;
         if (GetPositionXY(&x, &y)) {
@@ -46,7 +36,7 @@ bool Protocol_Trocen::Connect()
             break;
         }
         if (keyProbe)
-            keyIndex = (keyIndex + 1) % int(kTrocenKeys.size());
+            keyIndex = (keyIndex + 1) % int(kKeys.size());
         if (++attempt > allowed)
             break;
     }

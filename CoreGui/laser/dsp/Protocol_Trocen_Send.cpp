@@ -22,7 +22,6 @@ constexpr int kTrocenNameLimit = 12;
 constexpr int kTrocenPacketData = 1024;
 constexpr int kTrocenValueEvery = 16;
 constexpr quint8 kTrocenJobStart = 0xD8; // a plain job begins D8 12
-constexpr quint8 kTrocenKeys[] = {0x7D, 0x7A};
 
 QString trocenText(const char* text, const char* disambiguation = nullptr)
 {
@@ -56,7 +55,7 @@ quint8 Protocol_Trocen::machineFileKey(const QByteArray& job) const
     if (job.isEmpty())
         return key;
     const quint8 fileKey = quint8(job[0]) ^ kTrocenJobStart;
-    for (const quint8 candidate : kTrocenKeys) {
+    for (const quint8 candidate : kKeys) {
         if (candidate == fileKey)
             return fileKey;
     }

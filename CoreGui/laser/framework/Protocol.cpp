@@ -75,6 +75,7 @@ bool Protocol::SupportsNegativeZ() { return true; }
 bool Protocol::SupportsFocus() { return HasZAxis(); }
 bool Protocol::HasAAxis() { return false; }
 bool Protocol::HasUAxis() { return false; }
+int Protocol::ControllerModel() { return -1; }
 bool Protocol::SupportsMaterialHeight() { return false; }
 bool Protocol::SupportsSupportHeight() { return false; }
 bool Protocol::SupportsSkipWhite() { return false; }

@@ -95,6 +95,9 @@ public:
     // --- Identity and lasers ---
     virtual bool IsRuidaDevice();
     virtual QStringList GetModelNames();
+    // The detected controller model's number in the driver's own numbering;
+    // -1 where the driver tells models apart by none.
+    virtual int ControllerModel();
     virtual bool Connect() = 0;
     // Display name, also compared by callers to recognise families.
     virtual QString GetDeviceName() = 0;

@@ -24,6 +24,8 @@ public:
     void LoadDeviceSettings() override;
     QString GetDeviceName() override;
     bool IsXToolDevice() override;
+    // The controller frames once per command.
+    bool SupportsContinuousFrame() override { return false; }
     std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
 
     // The user origin from the machine position; false (nothing stored) while unknown.

@@ -84,6 +84,20 @@ int opaquePixels(const QImage& image)
     return count;
 }
 
+// The size a picture (graphics/) is drawn at: its SVG's width and height.
+QSize drawnSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader svg(&file);
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("svg"))
+            return {svg.attributes().value(QLatin1String("width")).toInt(),
+                    svg.attributes().value(QLatin1String("height")).toInt()};
+    return {};
+}
+
 } // namespace
 
 TEST(IconSources, EachDrawsShapesWithoutTextInTheRecolouredColours)
@@ -130,7 +144,8 @@ TEST(IconSources, EachIsRenderedIntoTheResourcesAtItsSize)
         const QImage image(resource);
         ASSERT_FALSE(image.isNull());
         const int side = resource.endsWith(QLatin1String("-256.png")) ? 256 : 128;
-        EXPECT_EQ(image.size(), QSize(side, side));
+        const QSize size = resource.startsWith(QLatin1String(":/res/graphics/")) ? drawnSize(path) : QSize(side, side);
+        EXPECT_EQ(image.size(), size);
         if (QFileInfo(path).fileName() == QLatin1String("blank.svg")) {
             EXPECT_EQ(opaquePixels(image), 0); // the menus' spacer
         } else {

@@ -50,7 +50,7 @@ TEST_F(AxisCalibration, MeasuredMoveCorrectsTheStepsAfterBackingUpTheOldValue)
     openEditor(driver.get());
     QString shown;
     QStringList queued;
-    onNextDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
+    onNextModalDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
         dialog.findChild<QDoubleSpinBox*>("dsReqDist")->setValue(200.0);
         dialog.findChild<QDoubleSpinBox*>("dsActDist")->setValue(198.0);
         shown = dialog.findChild<QLabel*>("lblNewSteps")->text();
@@ -81,7 +81,7 @@ TEST_F(AxisCalibration, NothingIsSentWhenTheBackupFailsAndTheUserStops)
     openEditor(driver.get());
     fake.clearRecord();
     QList<MessageBoxDriver::SeenBox> seen;
-    onNextDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
+    onNextModalDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
         {
             MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
             enterAndWrite(dialog, 200.0, 198.0);
@@ -104,7 +104,7 @@ TEST_F(AxisCalibration, AHundredfoldChangeAsksFirst)
     openEditor(driver.get());
     fake.clearRecord();
     QList<MessageBoxDriver::SeenBox> seen;
-    onNextDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
+    onNextModalDialog<CalibrateAxis>([&](CalibrateAxis& dialog) {
         {
             MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
             enterAndWrite(dialog, 200.0, 2.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/machine/ConnectedMachine.h"
+#include "NextModalDialog.h"
 
 #include "prefs/Preferences.h"
 #include "machinesettings/MachineSettings.h"
@@ -93,21 +94,6 @@ protected:
         return process.readAllStandardOutput().trimmed();
     }
 
-    // Runs the action on the next modal dialog of that type, from inside its
-    // own event loop, as a user would.
-    template <typename Dialog>
-    static void onNextDialog(std::function<void(Dialog&)> action)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                action(*dialog);
-            }
-        });
-        poll->start(20);
-    }
 
     QTemporaryDir temp;
     std::unique_ptr<Preferences> prefs;

@@ -1,5 +1,6 @@
 #include "app/machine/ConnectedMachine.h"
 #include "Screenshots.h"
+#include "NextModalDialog.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "move/Core_MachineControl.h"
@@ -71,20 +72,6 @@ protected:
     QPointF marker{-1, -1};
 };
 
-// Runs `act` on the modal dialog of type T once it is open.
-template <class T>
-void whenModalOpens(std::function<void(T&)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
-}
 
 } // namespace
 
@@ -145,7 +132,7 @@ TEST_F(MovePanel, GetPositionShowsMachineCoordinatesAndSavesThem)
 
     // Manage: Add New at the head position, OK.
     QList<double> shown;
-    whenModalOpens<StoredCoordinatesEditor>([&](StoredCoordinatesEditor& editor) {
+    onNextModalDialog<StoredCoordinatesEditor>([&](StoredCoordinatesEditor& editor) {
         QTest::mouseClick(editor.addButton(), Qt::LeftButton);
         shown << editor.xBox()->value() << editor.yBox()->value();
         QTest::mouseClick(editor.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);

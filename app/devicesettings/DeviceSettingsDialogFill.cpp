@@ -1,0 +1,158 @@
+// The show step's sections: the work area, origin and offsets, the Z
+// options, the general options and the G-code device's own options.
+#include "devicesettings/DeviceSettingsDialog.h"
+
+#include "ui_DeviceSettingsDialog.h"
+
+#include "widgets/UnitSpinBoxes.h"
+
+#include "base/DisplayUnits.h"
+#include "base/JsonValueHelpers.h"
+#include "device/UserDevice.h"
+#include "laser/dsp/RuidaModels.h"
+#include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolDescriptor.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+bool settingBool(const UserDevice& device, QLatin1StringView key, bool fallback)
+{
+    readJsonBool(device.Settings, key, fallback);
+    return fallback;
+}
+
+float settingFloat(const UserDevice& device, QLatin1StringView key, float fallback)
+{
+    readJsonFloat(device.Settings, key, fallback);
+    return fallback;
+}
+
+void setBox(QDoubleSpinBox* box, double value)
+{
+    const QSignalBlocker block(box);
+    box->setValue(value);
+}
+} // namespace
+
+void DeviceSettingsDialog::fillWorkArea()
+{
+    const bool sizeEditable = ProtocolDescriptor::sizeEditable(kind);
+    ui->sbPageWidth->setEnabled(sizeEditable);
+    ui->sbPageHeight->setEnabled(sizeEditable);
+    ui->sbPageWidth->setValue(device->Width * designFactor());
+    ui->sbPageHeight->setValue(device->Height * designFactor());
+    updateFinishRange();
+
+    ui->cwOrigin->setEnabled(ProtocolDescriptor::originCornerEditable(kind));
+    ui->cwOrigin->setTitle(tr("Origin"));
+    ui->cwOrigin->setCorner(device->MirrorX ? 2 : 0, device->MirrorY ? 0 : 2);
+
+    ui->cbEnableProcessOffset->setChecked(device->EnableProcessOffset);
+    on_cbEnableProcessOffset_clicked(device->EnableProcessOffset);
+    setBox(ui->sbProcessOffsetX, device->ProcessOffsetX);
+    setBox(ui->sbProcessOffsetY, device->ProcessOffsetY);
+
+    const bool zFocus = driver->SupportsZFocusOffset();
+    ui->lblZFocus->setVisible(zFocus);
+    ui->sbZFocusOffset->setVisible(zFocus);
+    if (zFocus)
+        setBox(ui->sbZFocusOffset,
+               settingFloat(*device, "ZFocusOffset"_L1, driver->GetDefaultZFocusOffset()) * designFactor());
+    setBox(ui->sbTabPulseWidth, settingFloat(*device, "TabPulseWidth"_L1, 0.05f));
+}
+
+void DeviceSettingsDialog::fillZControl()
+{
+    if (!driver->HasZAxis()) {
+        // The boxes keep the form's states, which OK writes.
+        ui->grpZControl->hide();
+    } else {
+        ui->cbEnableZ->setChecked(settingBool(*device, "EnableZ"_L1, false));
+        ui->cbRelativeZOnly->setChecked(settingBool(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly()));
+        if (driver->SupportsNegativeZ()) {
+            ui->cbNegativeZ->setChecked(settingBool(*device, "NegativeZ"_L1, false));
+        } else {
+            ui->cbNegativeZ->hide();
+            ui->cbNegativeZ->setChecked(false);
+        }
+        ui->cbOptimizeZMoves->setChecked(settingBool(*device, "OptimizeZ"_L1, false));
+        if (!kind || !kind->zOptionsChoice) {
+            ui->cbEnableZ->setChecked(kind && kind->defaultEnableZ);
+            for (QCheckBox* box : {ui->cbEnableZ, ui->cbRelativeZOnly, ui->cbNegativeZ})
+                box->setEnabled(false);
+        }
+        const bool ruida = ruidaDriver();
+        ui->cbUmbrixPolar->setVisible(ruida);
+        ui->cbUmbrixPolar->setChecked(ruida && settingBool(*device, "UmbrixPolar"_L1, false));
+        ui->cbK332N_ZRemap->setChecked(!ruida || settingBool(*device, "KT332NZ_Remap"_L1, true));
+        ui->cbK332N_ZRemap->setVisible(ruida && driver->ControllerModel() == int(RuidaModel::KT332N));
+    }
+    const bool uAxis = driver->HasUAxis();
+    ui->cbEnableU->setVisible(uAxis);
+    if (uAxis)
+        ui->cbEnableU->setChecked(settingBool(*device, "EnableU"_L1, false));
+}
+
+void DeviceSettingsDialog::fillGeneralOptions()
+{
+    const bool continuous = driver->SupportsContinuousFrame();
+    ui->cbContinuousFrame->setVisible(continuous);
+    ui->cbContinuousFrame->setEnabled(continuous);
+    if (continuous)
+        ui->cbContinuousFrame->setChecked(settingBool(*device, "ContinuousFrame"_L1, false));
+
+    ui->cbOverwriteFileByDefault->hide();
+    if (driver->CanUploadFiles()) {
+        ui->cbOverwriteFileByDefault->show();
+        // Only the Ruida controllers list their files, so only there can
+        // an existing file be told apart.
+        if (!device->Name.toLower().contains("ruida"_L1)) {
+            ui->cbOverwriteFileByDefault->setEnabled(false);
+            ui->cbOverwriteFileByDefault->setToolTip(
+                tr("Corvane can't check for existing files in your machine's memory.\nAs a result Corvane can't "
+                   "tell if it's overwriting a file."));
+        }
+        ui->cbOverwriteFileByDefault->setChecked(settingBool(*device, "overwriteFileByDefault"_L1, false));
+    }
+}
+
+void DeviceSettingsDialog::fillGCodeOptions()
+{
+    userOriginX = 0.0f;
+    userOriginY = 0.0f;
+    if (gcodeDevice()) {
+        ui->cbNegativeWorkspace->setChecked(settingBool(*device, "NegativeWorkspace"_L1, false));
+        ui->cbSwapXYOutput->setChecked(settingBool(*device, "SwapXYOutput"_L1, false));
+        ui->swControllerStack->setCurrentWidget(ui->pgGCode);
+        readJsonFloat(device->Settings, "UserOriginX"_L1, userOriginX);
+        readJsonFloat(device->Settings, "UserOriginY"_L1, userOriginY);
+    } else {
+        for (QCheckBox* box : {ui->cbNegativeWorkspace, ui->cbSwapXYOutput}) {
+            box->hide();
+            box->setChecked(false);
+        }
+        ui->swControllerStack->setCurrentWidget(ui->pgDSP);
+        fillAddress();
+    }
+    ui->cbMachineCoordinates->setChecked(settingBool(*device, "UseMachineCoordinates"_L1, false));
+}
+
+void DeviceSettingsDialog::fillAddress()
+{
+    constexpr int relayConnection = 4; // the bridge search finds relays only
+    if (device->usesNetworkConnection()) {
+        ui->tbIPAddress->setTextChecked(device->Info);
+        ui->pbBridgeScan->setVisible(device->ConnectionKind == relayConnection);
+    } else {
+        for (QWidget* widget : std::initializer_list<QWidget*>{ui->lblIPAddress, ui->tbIPAddress,
+                                                               ui->addressStatWidget, ui->pbBridgeScan})
+            widget->hide();
+    }
+}
+
+void DeviceSettingsDialog::fillFinishPosition()
+{
+    setBox(ui->sbFinishPosX, settingFloat(*device, "UserFinishX"_L1, 0.0f) * designFactor());
+    setBox(ui->sbFinishPosY, settingFloat(*device, "UserFinishY"_L1, 0.0f) * designFactor());
+}

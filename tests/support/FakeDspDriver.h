@@ -1,0 +1,68 @@
+#pragma once
+
+#include "device/ScanOffsetEntry.h"
+#include "laser/framework/Protocol.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A DSP controller's driver as the settings dialogs see it: the device name
+// ("Ruida", "TopWisdom", "Trocen-AWC") and the capability answers those
+// drivers give (set by the name, changeable by the test), a detected
+// controller model, and per laser a scripted scanning-offset table that Read
+// returns and Write replaces. Every table call is logged with its arguments.
+// It sends nothing anywhere.
+class FakeDspDriver : public Protocol
+{
+public:
+    explicit FakeDspDriver(const QString& name);
+
+    struct Answers {
+        bool zAxis = true;
+        bool negativeZ = false;
+        bool relativeZDefault = true;
+        bool uAxis = false;
+        bool continuousFrame = true;
+        bool fileUpload = true;
+        bool userOrigin = false;
+        bool busy = false;
+        int model = -1;
+        bool scanOffsetTable[2] = {false, false};
+        bool readSucceeds = true;
+    };
+    Answers answers;
+    QList<ScanOffsetEntry> tables[2];
+    // "Supports(0)", "Read(1)", "Write(0,17)": one entry per table call.
+    QStringList calls;
+
+    QString GetDeviceName() override { return name; }
+    bool IsGCodeDevice() override { return false; }
+    bool HasZAxis() override { return answers.zAxis; }
+    bool SupportsNegativeZ() override { return answers.negativeZ; }
+    bool DefaultRelativeZOnly() override { return answers.relativeZDefault; }
+    bool HasUAxis() override { return answers.uAxis; }
+    bool SupportsContinuousFrame() override { return answers.continuousFrame; }
+    bool CanUploadFiles() override { return answers.fileUpload; }
+    bool SupportsUserOrigin() override { return answers.userOrigin; }
+    bool IsBusy() override { return answers.busy; }
+    int ControllerModel() override { return answers.model; }
+    bool SupportsScanOffsets(int laser) override;
+    bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser) override;
+    bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser) override;
+
+    // Nothing below reaches a machine.
+    void LoadConnectionSettings(Connection*) override {}
+    bool Connect() override { return false; }
+    bool GetPosition(float*, float*, float* = nullptr, float* = nullptr) override { return false; }
+    bool JogXY(float, float, float, float, int) override { return false; }
+    bool JogZ(float, float, float, int) override { return false; }
+    QString GetFileTypeName() override { return {}; }
+    QStringList GetJobFileExtensions() override { return {}; }
+    bool Home(float) override { return false; }
+    int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
+    bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
+
+private:
+    QString name;
+};
