@@ -14,11 +14,27 @@
 CutComboBox::CutComboBox(QTreeWidgetItem* item, QWidget* parent) : QComboBox(parent), item(item)
 {
     for (int type : {CutType_Cut, CutType_Scan, CutType_Offset})
-        addItem(cutTypeDisplayName(type));
+        addItem(layerModeIcon(type), cutTypeDisplayName(type));
     setToolTip(tr("Choose whether shapes on this layer are traced along the line, filled in, or both"));
     setMinimumWidth(56);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QComboBox::currentIndexChanged, this, &CutComboBox::changeItem);
+}
+
+QIcon layerModeIcon(int type)
+{
+    switch (type) {
+    case CutType_Cut:
+        return QIcon(QStringLiteral(":/res/icons/layer-line.png"));
+    case CutType_Scan:
+        return QIcon(QStringLiteral(":/res/icons/layer-fill.png"));
+    case CutType_Offset:
+        return QIcon(QStringLiteral(":/res/icons/layer-offset-fill.png"));
+    case CutType_Image:
+        return QIcon(QStringLiteral(":/res/icons/layer-image.png"));
+    default:
+        return QIcon();
+    }
 }
 
 void CutComboBox::showType(int type)

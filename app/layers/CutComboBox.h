@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,6 +28,10 @@ public slots:
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };
+
+// The picture of a layer mode (Line, Fill, Offset Fill, Image); null for
+// the others.
+QIcon layerModeIcon(int type);
 
 // The Mode cell widget of a row, creating it when asked.
 CutComboBox* cutComboBox(QTreeWidget* tree, QTreeWidgetItem* item);

@@ -151,6 +151,7 @@ void CutListView::fillRow(QTreeWidgetItem* row, CutSetting* layer, Protocol* dri
     const bool linked = layer->ResolveLibraryLink();
     row->setIcon(CutColumn_Swatch, swatch(layer->layer ? layer->layer->index : -1));
     const int type = effective.ConstParams().type;
+    row->setIcon(CutColumn_Mode, type == CutType_Image ? layerModeIcon(type) : QIcon());
     if (type == CutType_Tool)
         row->setText(CutColumn_Mode, tr("Tool"));
     else if (type == CutType_Image)

@@ -12,6 +12,7 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
 #include "mainwindow/WindowPreferences.h"
+#include "commands/CommandIcons.h"
 #include "commands/HotkeySet.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
@@ -484,6 +485,7 @@ void MainWindow::fillWindowMenu()
                               macroDock, cutLibraryDock, moveDock, shapePropertiesDock, variableTextDock})
         if (dock)
             ui->menuWindow->addAction(dock->toggleViewAction());
+    giveViewTogglesTheirIcons(*this);
 }
 
 void MainWindow::setUpDebugDrawActions()

@@ -7,6 +7,7 @@
 #include "commands/CommandIcons.h"
 
 #include <QAbstractButton>
+#include <QDockWidget>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -44,23 +45,43 @@ TEST_F(MainWindowIcons, EveryShownCommandAndToolButtonHasAPicture)
         EXPECT_GT(toolbarpictures::inkPixels(button->icon().pixmap(16, 16).toImage(), Qt::white), 8);
     }
     EXPECT_GE(buttons, 5);
-    // Whatever carries a picture carries one that loads.
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (!action->icon().isNull()) {
-            EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->objectName().toStdString();
-        }
-    }
 }
 
-TEST_F(MainWindowIcons, TheLaserCommandsOfTheMenusShowTheirPictures)
+// Every command of the window, in its menus, context menus and tool bars
+// alike, and every switch of the window menu, shows a picture that draws
+// something (not the blank spacer).
+TEST_F(MainWindowIcons, EveryCommandOfTheWindowShowsAPicture)
 {
-    ASSERT_GE(commandIcons().size(), 15);
-    for (const auto& [name, resource] : commandIcons()) {
-        SCOPED_TRACE(name.toStdString());
-        const QAction* action = window->findChild<QAction*>(name);
+    int commands = 0;
+    QStringList blank;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        // Separators, embedded widgets and the submenus' own entries are no commands.
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action) || action->menu() || !action->isVisible())
+            continue;
+        ++commands;
+        const QImage picture = action->icon().pixmap(16, 16).toImage();
+        if (action->icon().isNull() || toolbarpictures::opaquePixels(picture) < 12)
+            blank.append(action->objectName() + QLatin1Char(' ') + action->text());
+    }
+    EXPECT_GE(commands, 300);
+    EXPECT_TRUE(blank.isEmpty()) << "without a picture: " << blank.join(QLatin1String(", ")).toStdString();
+}
+
+TEST_F(MainWindowIcons, TheCommandsTheFormLeavesBlankShowTheirPictures)
+{
+    ASSERT_GE(commandIcons().size(), 120u);
+    for (const CommandIcon& row : commandIcons()) {
+        SCOPED_TRACE(row.actionName);
+        const QAction* action = window->findChild<QAction*>(QLatin1String(row.actionName));
         ASSERT_NE(action, nullptr) << "a command the form no longer has";
+        EXPECT_FALSE(QImage(row.resourcePath()).isNull());
         const QImage picture = action->icon().pixmap(toolbarpictures::iconSide, toolbarpictures::iconSide).toImage();
-        EXPECT_GT(toolbarpictures::inkPixels(picture, Qt::white), toolbarpictures::iconSide);
-        EXPECT_FALSE(QImage(resource).isNull());
+        EXPECT_GT(toolbarpictures::opaquePixels(picture), toolbarpictures::iconSide);
+    }
+    for (const CommandIcon& row : viewToggleIcons()) {
+        SCOPED_TRACE(row.actionName);
+        auto* widget = window->findChild<QWidget*>(QLatin1String(row.actionName));
+        ASSERT_TRUE(qobject_cast<QToolBar*>(widget) || qobject_cast<QDockWidget*>(widget)) << "no such bar or dock";
+        EXPECT_FALSE(QImage(row.resourcePath()).isNull());
     }
 }

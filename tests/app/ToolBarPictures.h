@@ -57,6 +57,16 @@ inline int inkPixels(const QImage& picture, const QColor& ground, int contrast =
     return count;
 }
 
+// Pixels of the picture that are more opaque than not.
+inline int opaquePixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+    return count;
+}
+
 // The colour most of the picture's pixels have.
 inline QColor groundOf(const QImage& picture)
 {

@@ -133,6 +133,29 @@ TEST_F(LayerListWindowTest, ListsTheUsedLayersWithTheirCells)
     EXPECT_TRUE(saveScreenshot(*form().dwCuts, QStringLiteral("layer-list-dock")));
 }
 
+// Line, Fill, Offset Fill and Image each show their own pictogram in the
+// Mode cell; a tool layer's cell has none.
+TEST_F(LayerListWindowTest, TheModesShowTheirPictures)
+{
+    addPath(0);
+    addBitmap(5);
+    addPath(30);
+    refresh();
+    CutComboBox* mode = cutComboBox(tree(), tree()->topLevelItem(0));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->count(), 3);
+    QList<QImage> pictures;
+    for (int index = 0; index < mode->count(); ++index)
+        pictures.append(mode->itemIcon(index).pixmap(16).toImage());
+    pictures.append(tree()->topLevelItem(1)->icon(CutColumn_Mode).pixmap(16).toImage());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        EXPECT_FALSE(pictures[i].isNull()) << i;
+        for (qsizetype j = 0; j < i; ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << i << " and " << j << " look alike";
+    }
+    EXPECT_TRUE(tree()->topLevelItem(2)->icon(CutColumn_Mode).isNull()) << "a tool layer has no mode";
+}
+
 TEST_F(LayerListWindowTest, CellsChangeTheirLayerAsOneUndoStep)
 {
     addPath(2);

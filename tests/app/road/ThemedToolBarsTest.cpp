@@ -4,11 +4,11 @@
 // (Breeze, Breeze Dark in the dark theme) or our drawing, whose black artwork
 // takes the theme's Foreground (light in the dark theme, black in the light
 // one) while what matches no colour role stays as drawn; every button's
-// picture stands out from its ground; and pictures of the tool bars and of
-// the whole window at 1600 x 900 are saved for each (screenshots/
-// toolbars-dark.png, main-window-dark.png and the light ones beside the test
-// program). Copies of this test program run it, so that the plug-in serves
-// no other test's icons.
+// picture stands out from its ground; and pictures of the tool bars, of the
+// whole window at 1600 x 900 and of its main menus opened are saved for each
+// (screenshots/toolbars-dark.png, main-window-dark.png, menus-dark.png and
+// the light ones beside the test program). Copies of this test program run
+// it, so that the plug-in serves no other test's icons.
 #include "app/road/RoadSteps.h"
 #include "app/ToolBarPictures.h"
 
@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QTest>
@@ -182,6 +183,36 @@ bool saveScreenshot(const QImage& picture, const QString& name)
     return QDir().mkpath(folder) && picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
+// The window's main menus opened side by side, as a user sees their pictures.
+QImage menusPicture(MainWindow& window)
+{
+    QList<QImage> menus;
+    for (const char* name : {"menuEdit", "menuTools", "menuAlignArrange", "menuLaser_Tools", "menuWindow", "menuHelp"}) {
+        auto* menu = window.findChild<QMenu*>(QLatin1String(name));
+        if (!menu)
+            return QImage();
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::processEvents();
+        menus.append(menu->grab().toImage());
+        menu->hide();
+    }
+    int width = 0;
+    int height = 0;
+    for (const QImage& menu : menus) {
+        width += menu.width();
+        height = std::max(height, menu.height());
+    }
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    int x = 0;
+    for (const QImage& menu : menus) {
+        painter.drawImage(x, 0, menu);
+        x += menu.width();
+    }
+    return picture;
+}
+
 } // namespace
 
 // One copy of this test program per built-in theme, since the program
@@ -247,6 +278,9 @@ TEST(ThemedToolBarsChild, IconsTakeTheTheme)
     const QStringList faint = faintButtons(window);
     EXPECT_TRUE(faint.isEmpty()) << "not standing out: " << faint.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(saveScreenshot(window.grab().toImage(), QStringLiteral("main-window-") + themeName));
+    const QImage menus = menusPicture(window);
+    ASSERT_FALSE(menus.isNull());
+    EXPECT_TRUE(saveScreenshot(menus, QStringLiteral("menus-") + themeName));
     session.reset();
     freshProcessState();
 }

@@ -5,6 +5,7 @@
 
 #include "iconthemer/IconTheme.h"
 #include "theme/DesktopIcons.h"
+#include "commands/CommandIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,25 @@ TEST_F(DesktopIcons, TheProgramThemeChoosesBreezeOrBreezeDarkAndPublishesTheTabl
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("breeze"));
     EXPECT_LT(inkLightness(save), 80);
     EXPECT_TRUE(QIcon::themeSearchPaths().contains(QStringLiteral("/usr/share/icons")));
+}
+
+// A standard icon a row names is drawn by both Breeze themes themselves, so
+// that the command keeps its picture in the dark theme.
+TEST_F(DesktopIcons, EveryCommandsThemeNameIsInBothBreezeThemes)
+{
+    applyDesktopIconTheme(false); // puts the system's icon folders on the search path
+    const QSet<QString> light = toolBarIconsOf(QLatin1String(lightDesktopIconTheme));
+    const QSet<QString> dark = toolBarIconsOf(QLatin1String(darkDesktopIconTheme));
+    ASSERT_FALSE(light.isEmpty()) << "Breeze is not installed (scripts/install-deps)";
+    int named = 0;
+    for (const auto& rows : {commandIcons(), viewToggleIcons()})
+        for (const CommandIcon& row : rows) {
+            if (!row.themeName)
+                continue;
+            SCOPED_TRACE(std::string(row.actionName) + " " + row.themeName);
+            ++named;
+            EXPECT_TRUE(light.contains(QLatin1String(row.themeName)));
+            EXPECT_TRUE(dark.contains(QLatin1String(row.themeName)));
+        }
+    EXPECT_GE(named, 40);
 }
