@@ -120,6 +120,8 @@ public:
     bool DeleteFile(int index) override;
     bool DeleteFileByName(const QString& name) override;
     bool DeleteAllFiles() override;
+    // Offers no such operation either, but lets a progress left open go first.
+    bool FileOperationByName(const QString& name, bool flag) override;
     QMap<QString, int> GetStepsSettingIds() override;
 
 protected:

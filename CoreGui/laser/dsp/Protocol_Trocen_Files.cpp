@@ -134,3 +134,9 @@ QMap<QString, int> Protocol_Trocen::GetStepsSettingIds()
     return {{QStringLiteral("U"), 0x0051}, {QStringLiteral("X"), 0x0021}, {QStringLiteral("Y"), 0x0031},
             {QStringLiteral("Z"), 0x0041}};
 }
+
+bool Protocol_Trocen::FileOperationByName(const QString&, bool)
+{
+    closeProgress();
+    return false;
+}

@@ -316,6 +316,7 @@ bool Protocol::GetFileRunTime(int) { return false; }
 bool Protocol::GetFileRunTimeByName(const QString&) { return false; }
 bool Protocol::DeleteFile(int) { return false; }
 bool Protocol::DeleteFileByName(const QString&) { return false; }
+bool Protocol::FileOperationByName(const QString&, bool) { return false; }
 bool Protocol::DeleteAllFiles() { return false; }
 
 // Further operations

@@ -367,6 +367,9 @@ public:
     virtual bool DeleteFile(int index);
     virtual bool DeleteFileByName(const QString& name);
     virtual bool DeleteAllFiles();
+    // A further file operation on a stored file, by its name, with one flag.
+    // No controller offers one: every driver answers false.
+    virtual bool FileOperationByName(const QString& name, bool flag);
 
     // --- Further operations ---
     virtual bool IsJogLimitError(const QString& text);

@@ -105,6 +105,23 @@ TEST(XorDspFiles, TrocenNumbersFilesFromOne)
     EXPECT_TRUE(run.fake.files().isEmpty());
 }
 
+TEST(XorDspFiles, AFurtherOperationByNameIsRefusedAndTrocenClosesAProgressLeftOpen)
+{
+    struct Trocen : Protocol_Trocen {
+        using Protocol_DSP::openProgress;
+    };
+    RecordingProgressFactory progress;
+    Trocen trocen;
+    trocen.openProgress(7, QStringLiteral("Reading files"));
+    ASSERT_EQ(progress.openCount(), 1);
+    EXPECT_FALSE(trocen.FileOperationByName(QStringLiteral("JOB"), true));
+    EXPECT_EQ(progress.openCount(), 0);
+    EXPECT_EQ(progress.logs.first()->values.last(), 7) << "an opened progress fills as it closes";
+
+    Protocol_Topwisdom topwisdom;
+    EXPECT_FALSE(topwisdom.FileOperationByName(QStringLiteral("JOB"), true));
+}
+
 TEST(XorDspFiles, TopwisdomRunsDeletesAndFindsFilesByName)
 {
     TopwisdomRun run(Personality::Topwisdom);
