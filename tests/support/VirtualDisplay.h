@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QString>
+#include <QThread>
 
 // An X server of its own (Xvfb, 1280 x 1024 unless given) for tests that need a real
 // windowing system: the program under X, or window placement. name() is the
@@ -21,8 +22,19 @@ public:
         QByteArray number;
         while (!number.contains('\n') && server.waitForReadyRead(20000))
             number += server.readAllStandardOutput();
-        if (number.contains('\n'))
-            display = ":" + QString::fromLatin1(number.trimmed());
+        if (!number.contains('\n'))
+            return;
+        const QString reported = ":" + QString::fromLatin1(number.trimmed());
+        // Under parallel tests a server that another test is stopping can still
+        // hold the number's socket for a moment: the display counts once a
+        // client gets through.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (acceptsClients(reported)) {
+                display = reported;
+                return;
+            }
+            QThread::msleep(100);
+        }
     }
     ~VirtualDisplay()
     {
@@ -46,6 +58,15 @@ public:
     }
 
 private:
+    static bool acceptsClients(const QString& name)
+    {
+        QProcess probe;
+        probe.start("xwininfo", {"-root", "-display", name});
+        if (!probe.waitForStarted())
+            return true; // no probe at hand: take the server's word
+        return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
     QProcess server;
     QString display;
 };
