@@ -341,6 +341,14 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
         ProjectLoadWarnings::clear();
     }
     ownDocument->ApplyDeviceMirror();
+    // A Ruida controller takes a new rotary state only once it has been reset.
+    const UserDevice* device = context.currentDevice();
+    if (ownDocument->rotaryChanged && device && device->Name == QLatin1String("Ruida"))
+        showWarningMessage(windowTr("Controller Reset Required"),
+                           windowTr("The loaded project changed the state of your rotary.\nSince you are using a "
+                                    "Ruida controller, you will have to reset the controller for this configuration "
+                                    "to take effect."),
+                           false, false, context.dialogParent());
 }
 
 void ProjectFiles::offerToSwitchDevice(const QString& deviceName, bool silently)

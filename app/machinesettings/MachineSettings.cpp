@@ -310,7 +310,10 @@ bool MachineSettings::writeSettings()
         }
     }
     if (!driver->WriteMachineSettings(writes)) {
-        setStatus(tr("Controller settings failed to write"));
+        // A refused value is named, so the user knows which one to change.
+        const QString reason = driver->MachineSettingsError();
+        setStatus(reason.isEmpty() ? tr("Controller settings failed to write")
+                                   : tr("Controller settings failed to write") + QLatin1Char('\n') + reason);
         return false;
     }
     setStatus(tr("Controller settings written successfully, reconnecting"));
