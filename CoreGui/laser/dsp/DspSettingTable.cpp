@@ -29,11 +29,6 @@ double unitsPerValue(DspSettingScale scale)
     }
 }
 
-bool fits32(qint64 value)
-{
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
-}
-
 } // namespace
 
 std::optional<qint64> dspRawUnits(double value, double scale, bool unsignedRange)
@@ -89,7 +84,7 @@ std::optional<qint32> dspRawValue(DspSettingScale scale, const QVariant& value)
     }
     default: {
         const std::optional<qint64> units = dspRawUnits(value.toDouble(), unitsPerValue(scale));
-        if (!units || !fits32(*units))
+        if (!units)
             return std::nullopt;
         return qint32(*units);
     }

@@ -2,6 +2,7 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "CoreGui/laser/dsp/RuidaFixture.h"
 
+#include "RecordingProgress.h"
 #include "Screenshots.h"
 #include "laser/dsp/DspValueEncoding.h"
 
@@ -122,4 +123,27 @@ TEST_F(RuidaMachineSettingsEditor, AValueTheControllerCannotHoldIsNamedAndNothin
     EXPECT_TRUE(status().startsWith("Controller settings failed to write")) << status().toStdString();
     EXPECT_TRUE(status().contains("\"Pulses per rotation\"")) << status().toStdString();
     EXPECT_TRUE(writes().isEmpty());
+}
+
+TEST_F(RuidaMachineSettingsEditor, AReadThatBreaksOffKeepsTheTreeAsItWas)
+{
+    openEditor(&ruida->driver);
+    edit(row("Idle speed (mm/s)"), 250.0);
+    // The read before asked the probe's registers, then the table's 78.
+    const int beforeTable = int(ruida->fake.registerReads().size()) - 78;
+    ruida->fake.clearRecord();
+    ruida->fake.answerRegisterReads(beforeTable + 9); // the tenth register goes unanswered
+    RecordingProgressFactory progress;
+    QTest::mouseClick(button("pbRead"), Qt::LeftButton);
+    EXPECT_EQ(status(), "Communication with controller failed");
+    ASSERT_NE(row("Idle speed (mm/s)"), nullptr);
+    EXPECT_DOUBLE_EQ(row("Idle speed (mm/s)")->value().toDouble(), 250.0);
+    EXPECT_TRUE(button("pbSave")->isEnabled());
+    ASSERT_EQ(progress.logs.size(), 1);
+    EXPECT_FALSE(progress.logs[0]->open);
+    // The edit is still there to be written.
+    ruida->fake.answerRegisterReads(-1);
+    ruida->fake.clearRecord();
+    QTest::mouseClick(button("pbWrite"), Qt::LeftButton);
+    EXPECT_EQ(writes(), (QList<Write>{{0x0005, 250000}, {0x0207, 0}, {0x020B, 0}}));
 }
