@@ -193,6 +193,12 @@ TEST(TrocenSettings, ABusyControllerIsNotWritten)
     EXPECT_FALSE(run.driver.WriteMachineSettings({{0x0212, 2.5}}));
     EXPECT_TRUE(xorSettingWrites(run.fake).isEmpty());
     EXPECT_EQ(run.fake.registerValue(0x0212), 10);
+    // The second status query unanswered: nothing is written either.
+    run.fake.setRegister(FakeXorDspController::kJobStatus, 0);
+    run.fake.setAnswerLimit(1);
+    EXPECT_FALSE(run.driver.WriteMachineSettings({{0x0212, 2.5}}));
+    EXPECT_TRUE(xorSettingWrites(run.fake).isEmpty());
+    run.fake.setAnswerLimit(-1);
     // A jerk limit of 3e6 mm/s³ is 3e9 thousandths: refused before the status is asked.
     run.fake.setRegister(FakeXorDspController::kJobStatus, 0);
     run.fake.clearRecord();
