@@ -65,6 +65,7 @@ private:
     bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;
     void copyWorkAside();
 
+    // hook-given: by addBeamStop's caller, for its owner's life
     struct BeamStop {
         QPointer<QObject> owner;
         std::function<void()> stop;

@@ -14,7 +14,11 @@ namespace {
 
 constexpr int tanvikFirstRefreshMs = 10;
 // Where the driver keeps each temperature (Protocol_GRBL_Tanvik::temperature).
-enum Temperature { Room = 0, Outlet = 1, Tank = 2 };
+enum class TanvikTemperature { Room = 0, Outlet = 1, Tank = 2 };
+float tanvikTemperature(const Protocol_GRBL_Tanvik& driver, TanvikTemperature which)
+{
+    return driver.temperature(int(which));
+}
 
 // Adds a row of a caption and its centred value "0" to the grid.
 QLabel* addTanvikValueRow(QGridLayout* grid, int row, const char* captionName, const QString& caption, const char* valueName)
@@ -104,7 +108,7 @@ void TanvikDeviceInfo::refresh()
     lblName->setText(QString::fromUtf8(driver->deviceName()));
     lblHardwareVersion->setText(QString::fromUtf8(driver->hardwareVersion()));
     lblSoftwareVersion->setText(QString::fromUtf8(driver->softwareVersion()));
-    lblRoomTemp->setText(temperatureText(driver->temperature(Room)));
-    lblOutletTemp->setText(temperatureText(driver->temperature(Outlet)));
-    lblTankTemp->setText(temperatureText(driver->temperature(Tank)));
+    lblRoomTemp->setText(temperatureText(tanvikTemperature(*driver, TanvikTemperature::Room)));
+    lblOutletTemp->setText(temperatureText(tanvikTemperature(*driver, TanvikTemperature::Outlet)));
+    lblTankTemp->setText(temperatureText(tanvikTemperature(*driver, TanvikTemperature::Tank)));
 }

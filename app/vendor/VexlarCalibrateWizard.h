@@ -32,6 +32,7 @@ private:
     void on_Vexlar2CalibrateWizard_currentIdChanged(int id);
     void buildPages();
 
+    // hook-given: by the opener (the window's job send; a test's recorder); unset sends nothing
     GCodeSender send;
     QLabel* lblConnectStatus = nullptr;
     QComboBox* cbSupportHeight = nullptr;

@@ -26,6 +26,7 @@ public:
 private:
     void send(const QByteArray& code) const;
 
+    // hook-given: by the wizard that builds the page; unset sends nothing
     GCodeSender sender;
     int stepCode = -1;
 };

@@ -18,7 +18,7 @@ constexpr int lensClosingPointSize = 12;
 
 // One page of a guide: its object name, picture, bold step label, the rest
 // of the title and the instruction (rich text).
-struct GuidePage {
+struct LensGuidePage {
     const char* name;
     const char* picture;
     const char* step;
@@ -27,7 +27,7 @@ struct GuidePage {
 };
 
 // The pages of the first-generation guide; the closing page (id 11) has no picture.
-const GuidePage lensCleanPages[] = {
+const LensGuidePage lensCleanPages[] = {
     {"wpTitle_01", ":/res/vexlar/000_Title.png", "", "This wizard will guide you through cleaning your Vexlar 2 lens.",
      QT_TRANSLATE_NOOP("VexlarLensCleanWizard",
                        "<b>IMPORTANT</b><br/>Before you can proceed, your Vexlar 2 must be powered on and connected to "
@@ -84,7 +84,7 @@ const char* const lensCleanClosing = QT_TRANSLATE_NOOP(
                              "point of the laser may have shifted slightly.");
 
 // The pages of the second-generation guide.
-const GuidePage lensCleanGen2Pages[] = {
+const LensGuidePage lensCleanGen2Pages[] = {
     {"wp_Page_01", ":/res/vexlar/v2_cleanG2_1.jpg", "Step 1", ": Remove the lens",
      QT_TRANSLATE_NOOP("VexlarLensCleanWizard2",
                        "Remove the silicone nozzle.<br/>Unscrew the lens cap by turning it in a clockwise direction.")},
@@ -115,7 +115,7 @@ void applyLensGuideFrame(QWizard& wizard)
 }
 
 // Title, picture and instruction, top to bottom.
-void fillGuidePage(QWizardPage& page, const GuidePage& content, const char* context, bool centred)
+void fillGuidePage(QWizardPage& page, const LensGuidePage& content, const char* context, bool centred)
 {
     page.setObjectName(QLatin1String(content.name));
     QVBoxLayout* column = pageColumn(&page);
@@ -170,7 +170,7 @@ VexlarLensCleanWizard2::VexlarLensCleanWizard2(QWidget* parent)
 {
     setObjectName(QStringLiteral("VexlarLensCleanWizard2"));
     setWindowTitle(tr("Vexlar 2 Lens Clean Wizard (Gen 2)"));
-    for (const GuidePage& content : lensCleanGen2Pages) {
+    for (const LensGuidePage& content : lensCleanGen2Pages) {
         auto* page = new QWizardPage;
         fillGuidePage(*page, content, "VexlarLensCleanWizard2", false);
         addPage(page);

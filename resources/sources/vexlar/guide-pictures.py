@@ -67,9 +67,12 @@ PICTURES = {
     "Calibration_Lineart_02.png": (W, H, machine(True) + head() + accent(lens_housing(375, 250))),
     "Calibration_Lineart_03.png": (W, H, machine(True) + head() + accent(card())),
     "Calibration_Lineart_04.png": (W, H, machine() + accent('<circle cx="640" cy="110" r="12"/>')),
-    "Calibration_Lineart_05.png": (W, H, accent(card(170, 100).replace("l90 0 l0 30 l-90 0", "l400 0 l0 140 l-400 0"))
+    # The burnt card: the rising line, the 17 lines and their label rows.
+    "Calibration_Lineart_05.png": (W, H, accent('<path d="M170 100 l400 0 l0 170 l-400 0 Z"/>')
+                                   + '<path d="M190 130 L560 130"/>'
                                    + ''.join('<path d="M%d 150 l0 60"/>' % (200 + 22 * i) for i in range(17))
-                                   + '<path d="M190 130 L560 130"/>'),
+                                   + ''.join('<path d="M%d %d l8 0"/>' % (196 + 22 * i, 225 if i % 2 else 245)
+                                             for i in range(17))),
     "Calibration_Lineart_06.png": (W, H, machine(True) + head() + accent(lens_housing(375, 250))),
     "VPro_FocusBed.jpg": (654, 365, machine(True) + accent(card(280, 240))),
     "VPro_FunctionButton.jpg": (600, 365, machine() + accent('<circle cx="560" cy="300" r="14"/>')),

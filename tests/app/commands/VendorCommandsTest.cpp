@@ -1,8 +1,6 @@
 // The vendor commands of the window: each opens its guide or dialog only for
 // the driver it is made for.
-#include "app/MainWindowFixture.h"
-#include "FakeGcodeController.h"
-#include "WaitUntil.h"
+#include "app/vendor/VendorWindowFixture.h"
 
 #include "vendor/TanvikDeviceInfo.h"
 #include "vendor/Vexlar2TestFire.h"
@@ -10,7 +8,6 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_GRBL_Tanvik.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
-#include "laser/transport/Connection_Serial_Async.h"
 
 #include <QThread>
 #include <QTimer>
@@ -21,44 +18,9 @@ const char* const vendorActions[] = {"actionCalibrate_Your_Vexlar2", "actionClea
                                      "actionClean_Your_Vexlar2_Lens_2", "actionTest_Fire_Vexlar",
                                      "actionTanvik_Device_Information"};
 
-class VendorCommands : public MainWindowFixture
+class VendorCommands : public VendorWindow
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(fake.start());
-    }
-    void TearDown() override
-    {
-        setCurrentProtocol(nullptr);
-        appStartupRecord().device = nullptr;
-        driver.reset();
-        serial.ClosePort();
-        MainWindowFixture::TearDown();
-    }
-
-    template <class Driver>
-    void connectDriver()
-    {
-        record.PositionTimerEnable = false;
-        record.HomeOnStartup = false;
-        record.Settings.insert("EnableDTR", true);
-        auto* made = new Driver;
-        driver.reset(made);
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        made->setTiming(timing);
-        made->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        made->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(made->Connect());
-        ASSERT_TRUE(waitUntil([&] { return made->IsIdle(); }, 5000));
-        setCurrentProtocol(made);
-        appStartupRecord().device = &record;
-        fake.clearRecord();
-    }
-
     // Runs the command and closes whatever modal window it opens; answers the
     // class names of those windows.
     QStringList opened(const char* action)
@@ -76,11 +38,6 @@ protected:
         runCommand(action);
         return seen;
     }
-
-    FakeGcodeController fake;
-    UserDevice record;
-    Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
 };
 
 } // namespace
@@ -110,9 +67,7 @@ TEST_F(VendorCommands, EachVendorsDialogOpensForItsDriver)
     EXPECT_EQ(opened("actionCalibrate_Your_Vexlar2"), QStringList{"Vexlar3CalibrateWizard"});
     EXPECT_EQ(opened("actionTest_Fire_Vexlar"), QStringList{"Vexlar2TestFire"});
     EXPECT_TRUE(opened("actionTanvik_Device_Information").isEmpty());
-    setCurrentProtocol(nullptr);
-    driver.reset();
-    serial.ClosePort();
+    releaseDriver();
 
     fake.setByteReply('\xB2', {"INFO:NM:T1,HV:2.1,SV:3.4"});
     connectDriver<Protocol_GRBL_Tanvik>();

@@ -143,6 +143,7 @@ TEST_F(VexlarTestFire, MacroLabelsComeFromTheRecordAndEditsAreStoredTrimmed)
         EXPECT_EQ(macroButton(letter)->text(), QStringLiteral("Macro") + QLatin1Char(letter));
 
     onNextModalDialog<MacroEditDialog>([](MacroEditDialog& editor) {
+        EXPECT_TRUE(saveScreenshot(editor, "macro-edit"));
         editor.findChild<QLineEdit*>("leLabel")->setText(" Home ");
         editor.findChild<QPlainTextEdit*>("teContent")->setPlainText("G28");
         editor.accept();

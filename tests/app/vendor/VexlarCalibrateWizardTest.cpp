@@ -1,8 +1,7 @@
 // The Vexlar focus calibrations: the connection watch of page 0 and the job
 // of page 4 on the real Vexlar 2 driver over a pty pair, the offset pages, and
 // the window's command that reads and writes the controller's focus file.
-#include "app/MainWindowFixture.h"
-#include "app/vendor/VexlarMachineFixture.h"
+#include "app/vendor/VendorWindowFixture.h"
 
 #include "EventRecorder.h"
 #include "NextModalDialog.h"
@@ -25,8 +24,8 @@
 
 namespace {
 
-const QString detectedText = QStringLiteral("Vexlar detected. You are ready to start the calibration process.");
-const QString notDetectedText = QStringLiteral("Vexlar not detected. Ensure it is turned on and connected via USB.");
+const QString vexlarDetectedText = QStringLiteral("Vexlar detected. You are ready to start the calibration process.");
+const QString vexlarNotDetectedText = QStringLiteral("Vexlar not detected. Ensure it is turned on and connected via USB.");
 
 QByteArray calibrationResource()
 {
@@ -36,7 +35,7 @@ QByteArray calibrationResource()
 }
 
 // The job's lines as the controller should get them, in order.
-QList<QByteArray> jobLines(const QByteArray& job)
+QList<QByteArray> calibrationJobLines(const QByteArray& job)
 {
     QList<QByteArray> lines = job.split('\n');
     for (QByteArray& line : lines)
@@ -46,10 +45,10 @@ QList<QByteArray> jobLines(const QByteArray& job)
 }
 
 // The same without the comment lines.
-QList<QByteArray> codeLines(const QByteArray& job)
+QList<QByteArray> calibrationCodeLines(const QByteArray& job)
 {
     QList<QByteArray> lines;
-    for (const QByteArray& line : jobLines(job))
+    for (const QByteArray& line : calibrationJobLines(job))
         if (!line.startsWith(';'))
             lines << line;
     return lines;
@@ -93,16 +92,16 @@ TEST_F(VexlarCalibration, NextOnPageZeroWaitsForTheConnection)
     EXPECT_TRUE(statusText(wizard).contains("Vexlar 2 not detected"));
     wizard.show();
     EXPECT_FALSE(next(wizard)->isEnabled()) << "not before the first tick either";
-    EXPECT_EQ(statusText(wizard), notDetectedText);
+    EXPECT_EQ(statusText(wizard), vexlarNotDetectedText);
     QTest::qWait(600);
     EXPECT_FALSE(next(wizard)->isEnabled());
 
     appStartupRecord().connection = &serial;
     ASSERT_TRUE(QTest::qWaitFor([&] { return next(wizard)->isEnabled(); }, 3000));
-    EXPECT_EQ(statusText(wizard), detectedText);
+    EXPECT_EQ(statusText(wizard), vexlarDetectedText);
     fake.unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !next(wizard)->isEnabled(); }, 5000)) << "a drop disables Next again";
-    EXPECT_EQ(statusText(wizard), notDetectedText);
+    EXPECT_EQ(statusText(wizard), vexlarNotDetectedText);
     ASSERT_TRUE(fake.replug());
     ASSERT_TRUE(driver->Connect());
     ASSERT_TRUE(QTest::qWaitFor([&] { return next(wizard)->isEnabled(); }, 5000));
@@ -117,7 +116,7 @@ TEST_F(VexlarCalibration, NextOnPageZeroWaitsForTheConnection)
     // Back on page 0 the state shows at once.
     wizard.back();
     EXPECT_FALSE(next(wizard)->isEnabled());
-    EXPECT_EQ(statusText(wizard), notDetectedText);
+    EXPECT_EQ(statusText(wizard), vexlarNotDetectedText);
 }
 
 TEST_F(VexlarCalibration, EnteringPageFourBurnsTheFocusTestForTheSupport)
@@ -126,7 +125,7 @@ TEST_F(VexlarCalibration, EnteringPageFourBurnsTheFocusTestForTheSupport)
     ASSERT_FALSE(resource.isEmpty());
     EXPECT_TRUE(resource.contains("\r\n"));
     EXPECT_EQ(resource.count("\r\n"), resource.count('\n')) << "CR LF line ends only";
-    for (const QByteArray& line : jobLines(resource)) {
+    for (const QByteArray& line : calibrationJobLines(resource)) {
         if (line.startsWith(';')) {
             EXPECT_FALSE(line.contains('Z')) << "a comment the metal-tray rewrite would change: " << line.toStdString();
         }
@@ -166,7 +165,7 @@ TEST_F(VexlarCalibration, EnteringPageFourBurnsTheFocusTestForTheSupport)
         EXPECT_FALSE(lines.contains("G0 Z66"));
         for (const QByteArray& line : QList<QByteArray>{"G0 Z50", "G0 X0 Y300", "M911 G4P0.5", "M912 G4P0.05"})
             EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-        EXPECT_EQ(lines, codeLines(sent.first())) << "every line of the job, in order";
+        EXPECT_EQ(lines, calibrationCodeLines(sent.first())) << "every line of the job, in order";
 
         // Back to page 4 burns it again.
         wizard.back();
@@ -274,46 +273,9 @@ TEST_F(VexlarCalibration, VexlarProStartsTheFocusCheckOnEveryEntryOfPageTwo)
 
 namespace {
 
-class VexlarCalibrationCommand : public MainWindowFixture
+class VexlarCalibrationCommand : public VendorWindow
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(fake.start());
-    }
-    void TearDown() override
-    {
-        setCurrentProtocol(nullptr);
-        appStartupRecord().device = nullptr;
-        appStartupRecord().connection = nullptr;
-        driver.reset();
-        serial.ClosePort();
-        MainWindowFixture::TearDown();
-    }
-
-    template <class Driver>
-    void connectVexlar()
-    {
-        record.PositionTimerEnable = false;
-        record.HomeOnStartup = false;
-        record.Settings.insert("EnableDTR", true);
-        auto* made = new Driver;
-        driver.reset(made);
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        made->setTiming(timing);
-        made->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        made->LoadConnectionSettings(&serial);
-        ASSERT_TRUE(made->Connect());
-        ASSERT_TRUE(waitUntil([&] { return made->IsIdle(); }, 5000));
-        setCurrentProtocol(made);
-        appStartupRecord().device = &record;
-        appStartupRecord().connection = &serial;
-        fake.clearRecord();
-    }
-
     // Answers the wizard: the boxes of its entry page, then Finish (or a
     // rejection on the page after it).
     template <class Wizard>
@@ -322,11 +284,12 @@ protected:
         onNextModalDialog<Wizard>([this, enter, finish](Wizard& wizard) {
             while (wizard.currentId() < Wizard::EnterPage)
                 wizard.next();
-            // The user reads the card once the burn is over (the job's last beep).
-            if (std::is_same_v<Wizard, Vexlar2CalibrateWizard>) {
-                EXPECT_TRUE(QTest::qWaitFor([this] { return fake.count("M912") == 1 && !currentProtocol()->IsBusy(); },
-                                            20000));
-            }
+            // The user reads the card once the burn is over: the Vexlar 2's job
+            // to its last beep, the Pro's focus check started.
+            const QByteArray lastLine =
+                std::is_same_v<Wizard, Vexlar2CalibrateWizard> ? "M912" : "M23 /system/focuscheck.bin";
+            EXPECT_TRUE(QTest::qWaitFor(
+                [this, lastLine] { return fake.count(lastLine) == 1 && !currentProtocol()->IsBusy(); }, 20000));
             enter(wizard);
             if (finish) {
                 while (wizard.nextId() != -1)
@@ -343,18 +306,13 @@ protected:
     {
         return QJsonDocument::fromJson(content).object();
     }
-
-    FakeGcodeController fake;
-    UserDevice record;
-    Connection_Serial_Async serial;
-    std::unique_ptr<Protocol_GCode_Base> driver;
 };
 
 } // namespace
 
 TEST_F(VexlarCalibrationCommand, AnAcceptedVexlar2OffsetGoesToTheFocusFileAndThePreferences)
 {
-    connectVexlar<Protocol_Vexlar2>();
+    connectDriver<Protocol_Vexlar2>();
     fake.putFile("/sd/focusdata.txt", "{\n    \"CalibrationZOffset\": 1.0\n}\n");
     EventRecorder events;
     double shownOnEntry = -99.0;
@@ -375,7 +333,7 @@ TEST_F(VexlarCalibrationCommand, AnAcceptedVexlar2OffsetGoesToTheFocusFileAndThe
 
 TEST_F(VexlarCalibrationCommand, ACancelledWizardKeepsTheRecordsValueAndWritesNoFile)
 {
-    connectVexlar<Protocol_Vexlar2>();
+    connectDriver<Protocol_Vexlar2>();
     record.Settings.insert("CalibrationZOffset", 0.5);
     EventRecorder events;
     answerWizard<Vexlar2CalibrateWizard>(
@@ -394,7 +352,7 @@ TEST_F(VexlarCalibrationCommand, ACancelledWizardKeepsTheRecordsValueAndWritesNo
 
 TEST_F(VexlarCalibrationCommand, AnAcceptedVexlarProOffsetGoesToTheSystemFocusFile)
 {
-    connectVexlar<Protocol_Vexlar3>();
+    connectDriver<Protocol_Vexlar3>();
     answerWizard<Vexlar3CalibrateWizard>(
         [](Vexlar3CalibrateWizard& wizard) { wizard.findChild<QDoubleSpinBox*>("sbCalibrate")->setValue(-3.5); }, true);
     runCommand("actionCalibrate_Your_Vexlar2");

@@ -14,10 +14,10 @@
 
 namespace {
 
-const QByteArray startBlock = "G0X250Y150\nG0Z-10\nG28.3Z0\n";
-const QByteArray raiseBlock = "G0Z60\nG28.3Z50\n";
-const QByteArray lowerBlock = "G0Z-10\nG28.3Z0\n";
-const QByteArray finishBlock = "G0Z60\nG28.3Z50\nG0X0Y300\n";
+const QByteArray lensStartBlock = "G0X250Y150\nG0Z-10\nG28.3Z0\n";
+const QByteArray lensRaiseBlock = "G0Z60\nG28.3Z50\n";
+const QByteArray lensLowerBlock = "G0Z-10\nG28.3Z0\n";
+const QByteArray lensFinishBlock = "G0Z60\nG28.3Z50\nG0X0Y300\n";
 
 class VexlarLensCleaning : public VendorMachine
 {
@@ -41,13 +41,13 @@ TEST_F(VexlarLensCleaning, LeavingAPageSendsItsBlockInTheDirectionItWasLeft)
     VexlarLensCleanWizard wizard(recorder);
     wizard.show();
     wizard.next();
-    EXPECT_EQ(sent, QList<QByteArray>{startBlock}) << "Continue on page 0, once";
+    EXPECT_EQ(sent, QList<QByteArray>{lensStartBlock}) << "Continue on page 0, once";
 
     sent.clear();
     wizard.next(); // page 1 to 2
     wizard.next(); // page 2 to 3: the raise
     wizard.back(); // page 3 to 2: the lowering
-    EXPECT_EQ(sent, (QList<QByteArray>{raiseBlock, lowerBlock}));
+    EXPECT_EQ(sent, (QList<QByteArray>{lensRaiseBlock, lensLowerBlock}));
 
     // Pages 1 and 4 to 8 send nothing, either way.
     sent.clear();
@@ -63,10 +63,10 @@ TEST_F(VexlarLensCleaning, LeavingAPageSendsItsBlockInTheDirectionItWasLeft)
 
     sent.clear();
     stepTo(wizard, 11);
-    EXPECT_EQ(sent, QList<QByteArray>{lowerBlock}) << "Continue on page 9 lowers the unit";
+    EXPECT_EQ(sent, QList<QByteArray>{lensLowerBlock}) << "Continue on page 9 lowers the unit";
     sent.clear();
     wizard.button(QWizard::FinishButton)->click();
-    EXPECT_EQ(sent, QList<QByteArray>{finishBlock}) << "Finish on page 11, once";
+    EXPECT_EQ(sent, QList<QByteArray>{lensFinishBlock}) << "Finish on page 11, once";
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
 }
 
@@ -76,8 +76,8 @@ TEST_F(VexlarLensCleaning, ARejectionTakesBackTheVisitedPagesNewestFirst)
         int page;
         QList<QByteArray> expected;
     } cases[] = {
-        {11, {raiseBlock, lowerBlock}}, // step 10's block, then step 3's
-        {5, {lowerBlock}},
+        {11, {lensRaiseBlock, lensLowerBlock}}, // step 10's block, then step 3's
+        {5, {lensLowerBlock}},
         {2, {}},
         {1, {}},
     };

@@ -14,9 +14,35 @@
 
 #include <memory>
 
+// A driver of that kind for the record, aimed at the fake's port (not
+// connected): short command waits, no status polling, no homing.
+template <class Driver>
+std::unique_ptr<Driver> driverOnFake(UserDevice& record, Connection_Serial_Async& serial, const FakeGcodeController& fake)
+{
+    record.PositionTimerEnable = false;
+    record.HomeOnStartup = false;
+    record.Settings.insert("EnableDTR", true); // no settling pause after opening
+    auto driver = std::make_unique<Driver>();
+    GCodeTiming timing;
+    timing.commandPollMs = 20;
+    driver->setTiming(timing);
+    driver->ApplySettings(&record);
+    serial.setPortSpec(fake.devicePath());
+    driver->LoadConnectionSettings(&serial);
+    return driver;
+}
+
+// The driver, its record and transport as the program's current ones, as the
+// window's device switch leaves them.
+inline void makeCurrent(Protocol* driver, UserDevice* record, Connection* transport)
+{
+    setCurrentProtocol(driver);
+    appStartupRecord().device = record;
+    appStartupRecord().connection = transport;
+}
+
 // A vendor machine's real driver on the fake controller over a pty pair, made
-// the program's current driver, device record and transport, as the window's
-// device switch leaves them. Short command waits, no status polling.
+// the program's current driver, device record and transport.
 class VendorMachine : public ::testing::Test
 {
 protected:
@@ -28,33 +54,19 @@ protected:
 
     void TearDown() override
     {
-        setCurrentProtocol(nullptr);
-        appStartupRecord().device = nullptr;
-        appStartupRecord().connection = nullptr;
+        makeCurrent(nullptr, nullptr, nullptr);
         driver.reset();
         serial.ClosePort();
         resetAppStartupRecord();
     }
 
-    // Makes the driver current with the transport on the fake's port; with
-    // connect it is connected and idle, and the fake's record cleared.
+    // Makes the driver current; with connect it is connected and idle, and
+    // the fake's record cleared.
     template <class Driver>
     void useDriver(bool connect = true)
     {
-        record.PositionTimerEnable = false;
-        record.HomeOnStartup = false;
-        record.Settings.insert("EnableDTR", true); // no settling pause after opening
-        auto* made = new Driver;
-        driver.reset(made);
-        GCodeTiming timing;
-        timing.commandPollMs = 20;
-        made->setTiming(timing);
-        made->ApplySettings(&record);
-        serial.setPortSpec(fake.devicePath());
-        made->LoadConnectionSettings(&serial);
-        setCurrentProtocol(made);
-        appStartupRecord().device = &record;
-        appStartupRecord().connection = &serial;
+        driver = driverOnFake<Driver>(record, serial, fake);
+        makeCurrent(driver.get(), &record, &serial);
         if (connect)
             connectDriver();
     }
