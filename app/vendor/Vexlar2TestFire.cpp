@@ -150,7 +150,7 @@ void Vexlar2TestFire::showEvent(QShowEvent* event)
 
 void Vexlar2TestFire::on_pbFireLaser_clicked(bool checked)
 {
-    // Run-time texts, as the controller's own words.
+    // The state texts are not translated.
     pbFireLaser->setText(checked ? QStringLiteral("Laser FIRING") : QStringLiteral("Laser off"));
     if (checked)
         fire(float(sbLaserValue->value()));
