@@ -4,6 +4,7 @@
 
 class AutosaveKeeper;
 class EditWindow;
+class LaserShutdown;
 class ProjectDocument;
 class QString;
 class QWidget;
@@ -53,4 +54,7 @@ public:
     // read them: the window fits its device controls (material height, test
     // fire) to them again.
     virtual void deviceSettingsChanged() {}
+    // The routine that brings the machine to rest on every way out; null
+    // where there is none (a test's context).
+    virtual LaserShutdown* laserShutdown() const { return nullptr; }
 };

@@ -87,6 +87,7 @@ public:
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
+    LaserShutdown* laserShutdown() const override;
     void selectTool(int toolId) override;
     void profilesChanged() override { buildProfilesMenu(); }
     void commandStatesChanged() override { updateEditActions(); }

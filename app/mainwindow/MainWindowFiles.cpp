@@ -71,6 +71,11 @@ AutosaveKeeper* MainWindow::autosave() const
     return filesController ? &filesController->autosave() : nullptr;
 }
 
+LaserShutdown* MainWindow::laserShutdown() const
+{
+    return filesController ? &filesController->laserShutdown() : nullptr;
+}
+
 void MainWindow::scheduleFirstShow()
 {
     QTimer::singleShot(firstShowDelayMs, this, &MainWindow::main_first_shown);
