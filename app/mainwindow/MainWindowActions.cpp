@@ -1,11 +1,12 @@
-// The tool actions' check marks and the tool switch, Exit, and the status
-// bar's handle switches. The commands are rows of the command table (commands/).
+// The tool actions' check marks and the tool switch, Exit, and the red light
+// switch. The commands are rows of the command table (commands/).
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "prefs/Preferences.h"
 
 #include "canvas/EditWindow.h"
+#include "canvas/ToolBarButtons.h"
 #include "canvas/ToolId.h"
 
 #include "base/LaserEvent.h"
@@ -31,8 +32,7 @@ void MainWindow::updateToolActions()
         action->setCheckable(true);
         action->setChecked(id == toolMode);
     }
-    radiusLabel->setEnabled(toolMode == Tool_RoundCorners);
-    radiusEntry->setEnabled(toolMode == Tool_RoundCorners);
+    toolBarButtons->setRadiusEnabled(toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
 }
 
 void MainWindow::selectTool(int toolId)
@@ -45,18 +45,6 @@ void MainWindow::on_actionExit_triggered()
 {
     close();
 }
-
-void MainWindow::storeHandleSwitch(bool Preferences::*field, bool checked)
-{
-    if (Preferences* prefs = globalPreferences())
-        prefs->*field = checked;
-    sendLaserEvent(LE_TransformsChanged);
-}
-
-void MainWindow::ShowMove_Clicked(bool checked) { storeHandleSwitch(&Preferences::ShowMoveHandles, checked); }
-void MainWindow::ShowScale_Clicked(bool checked) { storeHandleSwitch(&Preferences::ShowScaleHandles, checked); }
-void MainWindow::ShowRotate_Clicked(bool checked) { storeHandleSwitch(&Preferences::ShowRotateHandles, checked); }
-void MainWindow::ShowShear_Clicked(bool checked) { storeHandleSwitch(&Preferences::ShowShearHandles, checked); }
 
 void MainWindow::EnableRedLight_StateChanged(int state)
 {

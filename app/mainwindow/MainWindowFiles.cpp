@@ -25,6 +25,7 @@
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
 #include "mainwindow/WindowPreferences.h"
+#include "window/SidePanels.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
@@ -155,7 +156,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
     // The stored layout holds the panels that Toggle Side Panels hid.
-    showSidePanels(true);
+    sidePanelsView->show(true);
     if (Preferences* prefs = globalPreferences())
         storeWindowPlacement(*this, *prefs);
     if (!filesController->closeProject()) {

@@ -4,9 +4,9 @@
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
+#include "canvas/ToolBarButtons.h"
 #include "canvas/ToolId.h"
 #include "move/Core_MachineControl.h"
-#include "widgets/QNumEntry.h"
 
 #include "laser/framework/Protocol.h"
 #include "undo/UndoWindowHooks.h"
@@ -78,8 +78,8 @@ void MainWindow::connectCanvasTools()
     EditWindow* canvas = ui->ewEdit;
     // Like every other tool's action, it shows checked while its tool is current.
     ui->actionGenerate_Tangent_Circle->setCheckable(true);
-    canvas->cornerRadius = [this] { return cornerRadius(); };
-    canvas->showCornerRadiusControls = [this](bool shown) { showCornerRadiusControls(shown); };
+    canvas->cornerRadius = [this] { return toolBarButtons->cornerRadius(); };
+    canvas->showCornerRadiusControls = [this](bool shown) { toolBarButtons->showCornerRadiusControls(shown); };
     canvas->moveLaserHead = [this](Point2& point) { return positionLaserAt(point); };
     connect(canvas, &EditWindow::statusMessage, this, [this](const QString& text) { showStatusMessage(text, true); });
     // Undoing or redoing the tangent-circle marker switches tools: after the
@@ -87,18 +87,6 @@ void MainWindow::connectCanvasTools()
     setUndoToolSelector([this](int toolId) {
         QMetaObject::invokeMethod(this, [this, toolId] { setCurrentTool(toolId); }, Qt::QueuedConnection);
     });
-}
-
-float MainWindow::cornerRadius() const
-{
-    return radiusEntry ? radiusEntry->valueInUnits(QNumEntry::Millimetres, false) : 0.0f;
-}
-
-void MainWindow::showCornerRadiusControls(bool shown)
-{
-    for (QAction* action : {radiusLabelAction, radiusEntryAction})
-        if (action)
-            action->setVisible(shown);
 }
 
 bool MainWindow::positionLaserAt(Point2& point)

@@ -17,6 +17,7 @@
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
+#include "canvas/ToolBarButtons.h"
 
 #include <QDockWidget>
 #include <QFile>
@@ -54,11 +55,14 @@ QList<QAction*> formActions(const MainWindow& window)
 
 // Actions a feature controller connects itself, without a slot of the
 // action's name (the project files: ProjectFilesTest checks that each reaches
-// it once; the device controller's Vexlar tools and Device Management).
+// it once; the device controller's Vexlar tools and Device Management; Toggle
+// Side Panels, Adjust Image, Convert to Cut and Replace Image).
 const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
                                        "actionSave_As", "actionSave_As_Template", "actionImport",
                                        "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
-                                       "actionShow_Installed_Firmware", "actionDevice_Management"};
+                                       "actionShow_Installed_Firmware", "actionDevice_Management",
+                                       "actionToggle_Side_Panels", "actionAdjust_Image", "actionConvert_to_cut",
+                                       "actionReplace_Image", "actionReplace_Image_To_Fit"};
 
 // The window's own slot of the action's name, which the form's binding by name connects.
 bool reachesWindowSlot(const QObject& handler, const QAction* action)
@@ -112,10 +116,10 @@ TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockThe
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     // Export follows the project, which the window opens as it is built.
     EXPECT_EQ(form().actionExport->isEnabled(), currentDocument() != nullptr);
-    EXPECT_FALSE(window->radiusLabel->isEnabled());
-    EXPECT_FALSE(window->radiusEntry->isEnabled());
-    EXPECT_FALSE(window->radiusLabelAction->isVisible());
-    EXPECT_FALSE(window->radiusEntryAction->isVisible());
+    EXPECT_FALSE(window->toolButtons().radiusLabel()->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusEntry()->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusLabelAction()->isVisible());
+    EXPECT_FALSE(window->toolButtons().radiusEntryAction()->isVisible());
     EXPECT_FALSE(form().actionCamera_Calibrate->isVisible());
     EXPECT_FALSE(form().actionView_Style->isEnabled());
 }
