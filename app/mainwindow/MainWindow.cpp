@@ -27,6 +27,7 @@
 #include "editing/ClipboardController.h"
 #include "files/ProjectFiles.h"
 #include "move/Core_MachineControl.h"
+#include "profiles/ProgramCopies.h"
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
@@ -40,6 +41,7 @@
 #include "theme/SettingsFolder.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
 #include "window/TextFontsController.h"
 
@@ -99,7 +101,6 @@ MainWindow* mainWindow()
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
-    toolTimer.start();
     // No driver belongs to a window that is only being built.
     setCurrentProtocol(nullptr);
     setCurrentConnection(nullptr);
@@ -123,7 +124,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     placeToolBars();
     // The tool bars' menu buttons and the round-corners radius box.
     toolBarButtons = new ToolBarButtons(this, *ui, this);
-    connectCanvasTools();
     // The text tool started or ended placing or editing a text: the global
     // text-editing switch follows (text shapes skip their weld meanwhile).
     connect(ui->ewEdit, &EditWindow::textEditingChanged, this, [](bool on) { setTextEditingActive(on); });
@@ -136,6 +136,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
+    currentToolState = new CurrentTool(*this, {*ui, *toolBarButtons, toolWindow(), machineControl}, this);
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
@@ -188,13 +189,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
     toolBarButtons->showCornerRadiusControls(false);
-    toolMode = Tool_Select;
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
-    ui->ewEdit->setToolMode(toolMode);
-    updateToolActions();
+    ui->ewEdit->setToolMode(currentToolState->mode());
+    currentToolState->updateActions();
     layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     preferencesController->loadPreferences(true);
@@ -255,6 +255,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createMachinePolling();
     installCommandReports();
     createContextHelp();
+    programCopies = new ProgramCopies(ui->menuProfiles, ui->actionProfile_Manager, ui->actionNew_Window, this);
     new FunctionKeys(this, *helpController, *jobPanel, ui->actionDevice_Settings);
     updateEditActions();
     if (jobPanel)
@@ -263,12 +264,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateUndoActions();
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
-    connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
-        if (toolId == toolMode)
-            return;
-        toolMode = toolId;
-        updateToolActions();
-    });
+    connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
     refreshTitle();
     // On a small screen the side panels scroll rather than make the window taller than the screen.
     for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})

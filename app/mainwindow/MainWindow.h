@@ -10,7 +10,6 @@
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -22,6 +21,7 @@ class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
 class ContextHelp;
+class CurrentTool;
 class TextEditController;
 class LayerPanel;
 class JobPanel;
@@ -42,6 +42,7 @@ class MultiActionButton;
 class Preferences;
 class ProjectDocument;
 class ProjectFiles;
+class ProgramCopies;
 class ReplaceImage;
 class QAction;
 class QCloseEvent;
@@ -90,16 +91,12 @@ public:
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     void selectTool(int toolId) override;
-    void profilesChanged() override { buildProfilesMenu(); }
+    void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;
-    // Checks the tool action of `toolMode` and no other.
-    void updateToolActions();
     CommandTable& commandTable() const { return *commands; }
 
     // Members other parts of the program use (named as they know them).
-    int toolMode = 1;
-    QElapsedTimer toolTimer;
     bool initializing = true;
     bool pauseTextShown = true;
     QCheckBox* redLightBox = nullptr;
@@ -204,14 +201,9 @@ public:
 public:
     // The job-origin selector's choice (connected by the constructor).
     void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
-    // Where the commands that leave the window go; tests replace them.
-    // A new copy of the program on the settings folder.
-    // hook-default: unset starts the new copy itself
-    std::function<void(const QString& settingsFolder)> startInstance;
 
 public slots:
     void on_actionEnable_Debug_Log_toggled(bool on);
-    void on_actionNew_Window_triggered();
     // --- Clipboard ---
 public:
     // Copy, Cut, Paste, Paste in place and Duplicate (editing/).
@@ -285,14 +277,9 @@ private:
     void setUpEditCommands();
     std::unique_ptr<ClipboardController> clipboardController;
 
-    // --- Profiles and modeless tool windows ---
+    // --- Hotkeys and the tool window (MainWindowModeless.cpp) ---
 public:
     HotkeySet* hotkeys() const { return hotkeySet.get(); }
-    void buildProfilesMenu();
-    // Starts a copy of the program on a profile's settings folder; tests
-    // replace it.
-    // hook-default: unset starts the copy itself
-    std::function<void(const QString& profileId)> launchProfileCopy;
     // Shows a tool window beside the canvas (see ModelessToolWindow); false,
     // with nothing changed, when it was not shown.
     bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
@@ -300,25 +287,6 @@ public:
     // The one tool window beside the canvas, built on first use.
     ModelessToolWindow& toolWindow();
     QDialog* modelessDialog() const;
-    void setCurrentTool(int toolId);
-    // Selects the selection tool when a timed tool ran out (UI timer step).
-    void endTimedOutTool();
-    // Gives the current tool its full time again (a tool change, a head move).
-    void restartToolTimer();
-    // The clock of the tool time-out in milliseconds; tests give their own.
-    // hook-default: unset reads the window's own timer
-    std::function<qint64()> toolClock;
-    qint64 toolStartedAt = 0;
-    // The services the canvas tools ask for (radius box, laser head, status line).
-    void connectCanvasTools();
-    // Sends the head to a workspace point; false, saying why in the status
-    // line, when no machine is connected or it refused the move.
-    bool positionLaserAt(Point2& point);
-    int toolTimeoutMs = 0;
-    static constexpr int positionLaserTimeoutMs = 15000;
-
-public slots:
-    void ProfileSelect_Triggered();
 
     // --- Feature controllers ---
 public:
@@ -393,6 +361,10 @@ public:
     ToolBarButtons& toolButtons() const { return *toolBarButtons; }
     // Replace Image and Replace Image To Fit (editing/).
     ReplaceImage& imageReplacer() const { return *imageReplacement; }
+    // The current drawing tool with its time-out and the canvas tools' services (window/).
+    CurrentTool& currentTool() const { return *currentToolState; }
+    // New Window and the Profiles menu (profiles/).
+    ProgramCopies& copies() const { return *programCopies; }
 
 private:
     std::unique_ptr<ProjectFiles> filesController;
@@ -402,6 +374,8 @@ private:
     StatusBarControls* statusBarView = nullptr; // a child of the window
     ToolBarButtons* toolBarButtons = nullptr;   // a child of the window
     ReplaceImage* imageReplacement = nullptr;   // a child of the window
+    CurrentTool* currentToolState = nullptr;    // a child of the window
+    ProgramCopies* programCopies = nullptr;     // a child of the window
 };
 
 // The main window while one exists (from the start of its construction to

@@ -20,6 +20,7 @@
 #include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
+#include "window/CurrentTool.h"
 #include "window/LaserEventWatcher.h"
 
 #include "base/LaserEvent.h"
@@ -64,6 +65,7 @@ void MainWindow::updateEditActions()
                                                             bar->positionControl(), bar->rotateEdit()})
             box->setEnabled(movable);
     // The radius belongs to the fillet tool alone.
+    const int toolMode = currentToolState->mode();
     toolBarButtons->setRadiusEnabled(document() && toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
 }
 

@@ -87,17 +87,6 @@ void MainWindow::on_actionEnable_Debug_Log_toggled(bool on)
     setDebugLogEnabled(on);
 }
 
-void MainWindow::on_actionNew_Window_triggered()
-{
-    // The new copy passes the single-copy check (it is started with
-    // "--forcenew") and runs on the same settings folder.
-    const QString folder = settingsFolderPath(false);
-    if (startInstance)
-        startInstance(folder);
-    else
-        startNewInstance(folder, false, QString());
-}
-
 // --- Window activation ---
 
 void MainWindow::windowActivated()

@@ -25,6 +25,7 @@
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
 #include "mainwindow/WindowPreferences.h"
+#include "profiles/ProgramCopies.h"
 #include "window/SidePanels.h"
 #include "window/WindowPlacement.h"
 
@@ -83,7 +84,7 @@ void MainWindow::main_first_shown()
 {
     if (debugLogFlag())
         qDebug("Main window showing");
-    buildProfilesMenu();
+    programCopies->buildProfilesMenu();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->openStartupLibrary();
     fixMenuMnemonics();

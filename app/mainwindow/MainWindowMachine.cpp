@@ -25,6 +25,7 @@
 #include "move/MoveLaserWidget.h"
 #include "window/MachinePoller.h"
 #include "shell/InstanceSettings.h"
+#include "window/CurrentTool.h"
 #include "window/UnitControls.h"
 
 #include "AppStartupRecord.h"
@@ -142,7 +143,7 @@ void MainWindow::uiTimerTick()
 {
     if (filesController)
         filesController->commandPort().rebind(); // the preference may have changed
-    endTimedOutTool();
+    currentToolState->endTimedOut();
     machinePanel->poll();
     // Answers the pending command datagrams last.
     if (filesController)

@@ -23,6 +23,7 @@
 #include "move/MoveLaserDock.h"
 #include "selection/SelectionBar.h"
 #include "theme/SettingsFolder.h"
+#include "profiles/ProgramCopies.h"
 #include "window/MenuMnemonics.h"
 #include "window/StatusBarControls.h"
 #include "window/UnitControls.h"
@@ -150,4 +151,9 @@ void MainWindow::execModal(QDialog& dialog)
 void MainWindow::setUnits(int mode)
 {
     unitControls->setUnits(mode);
+}
+
+void MainWindow::profilesChanged()
+{
+    programCopies->buildProfilesMenu();
 }

@@ -31,6 +31,7 @@
 #include "shapes/BitmapShape.h"
 #include "machinehead/ToolModel.h"
 #include "undo/UndoHistory.h"
+#include "profiles/ProgramCopies.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -374,7 +375,7 @@ TEST_F(MainWindowControls, SettingsFolderOpensInTheFileBrowser)
 TEST_F(MainWindowControls, NewWindowStartsACopyOnTheSameSettings)
 {
     QStringList started;
-    window->startInstance = [&](const QString& folder) { started << folder; };
+    window->copies().startInstance = [&](const QString& folder) { started << folder; };
     ASSERT_TRUE(form().actionNew_Window->isEnabled());
     form().actionNew_Window->trigger();
     EXPECT_EQ(started, QStringList{settingsFolderPath(false)});

@@ -34,6 +34,7 @@
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
 #include "window/StatusBarControls.h"
+#include "window/CurrentTool.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -431,7 +432,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
 TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAfterTheLastMove)
 {
     qint64 now = 0;
-    window->toolClock = [&] { return now; };
+    window->currentTool().clock = [&] { return now; };
     prefs->setGridSnap(1.0f);
     prefs->setGridSnapEnabled(true);
     prefs->setObjectSnapEnabled(false);
@@ -441,7 +442,7 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     };
 
     // No machine: nothing moves, and the status line says so.
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     ASSERT_EQ(canvas->toolMode(), Tool_PositionLaser);
     EXPECT_TRUE(form().actionPosition_Laser->isChecked());
     clickAt(100, 50);
@@ -450,7 +451,7 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     select();
     connect();
     workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     fake.clearRecord();
     now = 10000;
     clickAt(100, 50);
@@ -465,22 +466,22 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     // 15 s after the tool was chosen it is still there: the move restarted its time.
     now = 15001;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
     now = 25000;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
     now = 25001;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
     EXPECT_EQ(canvas->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
 
     // Another tool chosen from its action carries no time-out of its own.
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     form().actionRectangle->trigger();
     now += 60000;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Rectangle);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle);
 }
 
 } // namespace
