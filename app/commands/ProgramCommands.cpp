@@ -1,5 +1,5 @@
 // The program's own commands, beside the drawing: the preference profiles,
-// the import of preferences, the help links, the update check and the
+// the import of preferences, the settings folder, the help links, the update check and the
 // statistics window.
 #include "commands/Commands.h"
 
@@ -9,6 +9,7 @@
 #include "files/PreferencesImport.h"
 #include "prefs/PreferenceFiles.h"
 #include "profiles/ProfileManager.h"
+#include "theme/SettingsFolder.h"
 #include "window/WebFileChecks.h"
 
 #include "base/Core_Docs.h"
@@ -16,6 +17,8 @@
 #include "base/LaserEvent.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 
@@ -52,6 +55,12 @@ void importPreferences(AppContext& context)
 void debugStatistics(AppContext& context)
 {
     programStatistics().showWindow(context.dialogParent());
+}
+
+// The settings folder in the desktop's file browser.
+void openSettingsFolder(AppContext&)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settingsFolderPath(false)));
 }
 
 void checkForUpdates(AppContext& context)
@@ -107,6 +116,7 @@ QList<CommandRow> programCommands()
         {"actionImport_Prefs", importPreferences},
         {"actionDebug_Statistics", debugStatistics},
         {"actionCheck_for_Updates", checkForUpdates},
+        {"actionOpen_prefs_folder", openSettingsFolder},
         {"actionOnline_Documentation", openDocumentation<homeKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
         {"actionOnline_Video_Tutorials", openDocumentation<tutorialsKey>, documentationIndexLoaded, nullptr, true,
          noIndexTip},

@@ -25,6 +25,8 @@
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
 #include "mainwindow/WindowPreferences.h"
+#include "profiles/ProgramCopies.h"
+#include "window/SidePanels.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
@@ -87,7 +89,7 @@ void MainWindow::main_first_shown()
 {
     if (debugLogFlag())
         qDebug("Main window showing");
-    buildProfilesMenu();
+    programCopies->buildProfilesMenu();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->openStartupLibrary();
     fixMenuMnemonics();
@@ -160,7 +162,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
     // The stored layout holds the panels that Toggle Side Panels hid.
-    showSidePanels(true);
+    sidePanelsView->show(true);
     if (Preferences* prefs = globalPreferences())
         storeWindowPlacement(*this, *prefs);
     if (!filesController->closeProject()) {
