@@ -24,6 +24,7 @@
 #include "shell/SingleInstance.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
+#include "window/WindowCloseSteps.h"
 #include "mainwindow/WindowPreferences.h"
 #include "window/WindowPlacement.h"
 
@@ -60,6 +61,9 @@ void MainWindow::setUpProjectFiles()
     form.deviceList = ui->cbDeviceList;
     filesController = std::make_unique<ProjectFiles>(*this, form, *machineControl);
     connect(filesController.get(), &ProjectFiles::closingProject, this, [this] { selectTool(Tool_Select); });
+    connect(filesController.get(), &ProjectFiles::replacingProject, machinePanel, &MachinePanel::clearAlignToTargets);
+    connect(filesController.get(), &ProjectFiles::deviceFileDropped, deviceController.get(),
+            &DeviceController::importDroppedDeviceFile);
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) {
         filesController->openByFileType(paths, position);
     };
@@ -150,6 +154,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
+    steps.closeToolWindow();
     appClosing() = true;
     // The beam must not outlive the window: the job the user agreed to lose
     // stops before the save question, which may take any time.
@@ -164,6 +170,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     filesController->acceptClose();
+    steps.storeDockStates();
     event->accept();
 }
 
