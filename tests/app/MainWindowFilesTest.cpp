@@ -243,6 +243,8 @@ TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariable
     const QString drawing = path("drawing.svg");
     writeTestFile(drawing, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" height=\"20mm\" "
                            "viewBox=\"0 0 40 20\"><rect x=\"5\" y=\"5\" width=\"10\" height=\"10\"/></svg>");
+    // Written with the default variable text, which a project carries.
+    const QString project = writeProject("next.qvpj2", 1);
     struct Case {
         const char* name;
         std::function<void()> replace;
@@ -250,7 +252,7 @@ TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariable
     const Case cases[] = {
         {"New", [this] { form().action_New->trigger(); }},
         {"a drawing opened as a project", [&] { window->projectFiles().openFile(drawing, true, false, false); }},
-        {"a dropped project", [this] { window->projectFiles().openByFileType({writeProject("next.qvpj2", 1)}, {}); }},
+        {"a dropped project", [&] { window->projectFiles().openByFileType({project}, {}); }},
     };
     for (const Case& c : cases) {
         form().actionAlign_Output_to_Targets->setChecked(true);
@@ -259,6 +261,7 @@ TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariable
         variables.current = 41;
         variables.increment = 5;
         variables.autoAdvance = true;
+        currentDocument()->modified = false; // the imported drawing would ask to be saved
         c.replace();
         EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked()) << c.name;
         EXPECT_FALSE(form().actionAlign_Output_to_Targets_no_scaling->isChecked()) << c.name;

@@ -10,6 +10,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -206,19 +208,27 @@ TEST_F(TextShapeTest, UprightGlyphsStandOnTheArc)
 }
 
 namespace {
-// The area a painter path encloses, its subpaths' signed areas summed (holes
-// run against their contours), after the toolkit's own flattening.
-double enclosedArea(const QPainterPath& path)
+// The area a painter path (in mm) encloses, its subpaths' signed areas summed
+// (holes run against their contours). The toolkit flattens curves to half a
+// unit, so the path is measured in hundredths of a millimetre.
+constexpr double unitsPerMm = 100.0;
+
+QPainterPath inHundredths(const QPainterPath& path)
+{
+    return QTransform::fromScale(unitsPerMm, unitsPerMm).map(path);
+}
+
+double enclosedArea(const QPainterPath& hundredths)
 {
     double sum = 0.0;
-    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+    for (const QPolygonF& polygon : hundredths.toSubpathPolygons()) {
         for (qsizetype i = 0; i < polygon.size(); ++i) {
             const QPointF& a = polygon[i];
             const QPointF& b = polygon[(i + 1) % polygon.size()];
             sum += a.x() * b.y() - b.x() * a.y();
         }
     }
-    return std::fabs(sum) / 2.0;
+    return std::fabs(sum) / 2.0 / (unitsPerMm * unitsPerMm);
 }
 } // namespace
 
@@ -231,7 +241,7 @@ TEST_F(TextShapeTest, WeldedTextKeepsItsCurvesAndTheAreaOfTheGlyphsUnion)
     auto t = make(QStringLiteral("OO"), 20.0f);
     t->letterSpacing = -30;
     t->weld = true;
-    QPainterPath glyphs = plain->GetPath()->ToPainterPath();
+    QPainterPath glyphs = inHundredths(plain->GetPath()->ToPainterPath());
     ASSERT_EQ(glyphs.toSubpathPolygons().size(), 4);
     glyphs.setFillRule(Qt::WindingFill);
     const double unionArea = enclosedArea(glyphs.simplified());
@@ -241,7 +251,7 @@ TEST_F(TextShapeTest, WeldedTextKeepsItsCurvesAndTheAreaOfTheGlyphsUnion)
     const QList<PathPrim>& prims = welded->prims.items();
     const auto curves = std::count_if(prims.cbegin(), prims.cend(), [](const PathPrim& p) { return p.isBezier(); });
     EXPECT_GT(curves, qsizetype(prims.size() / 2)) << "curves flattened: " << curves << " of " << prims.size();
-    EXPECT_NEAR(enclosedArea(welded->ToPainterPath()), unionArea, unionArea * 0.005);
+    EXPECT_NEAR(enclosedArea(inHundredths(welded->ToPainterPath())), unionArea, unionArea * 0.005);
     EXPECT_EQ(welded->cutSetting, t->cutSetting);
 }
 
