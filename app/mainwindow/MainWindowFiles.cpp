@@ -154,12 +154,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
-    steps.closeToolWindow();
     appClosing() = true;
     // The beam must not outlive the window: the job the user agreed to lose
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
+    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
+    steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
     showSidePanels(true);
     if (Preferences* prefs = globalPreferences())
