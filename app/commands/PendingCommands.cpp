@@ -60,9 +60,7 @@ QList<CommandRow> pendingCommands()
         // Commands of the Setup menu.
         {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
-        {"actionEnd_User_License_Agreement", nullptr, nullptr, nullptr, false},
         {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
-        {"actionCorelDraw_macro_setup_help", nullptr, nullptr, nullptr, false},
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
         {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.

@@ -1,9 +1,10 @@
 // The program's own commands, beside the drawing: the preference profiles,
-// the import of preferences, the settings folder, the help links, the update check and the
-// statistics window.
+// the import of preferences, the settings folder, the help links, the agreement, the update
+// check and the statistics window.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "dialogs/EULAViewer.h"
 #include "dialogs/ProgramStatistics.h"
 #include "messages/MessageBoxes.h"
 #include "files/PreferencesImport.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -97,6 +99,31 @@ void openVendorSupport(AppContext& context)
                     false, context.dialogParent());
 }
 
+// The agreement as accepted at the first start; Reject here changes nothing.
+void showAgreement(AppContext& context)
+{
+    EULAViewer agreement(context.dialogParent());
+    agreement.exec();
+}
+
+// The guide to the drawing program's macro, installed beside the program.
+QString macroGuidePath()
+{
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/Installing the %1 macro for CorelDraw.pdf").arg(QStringLiteral("Corvane"));
+}
+
+void openMacroGuide(AppContext& context)
+{
+    const QString path = macroGuidePath();
+    if (!QFileInfo(path).isFile()) {
+        showWarningMessage(tr("Macro Setup Help"), tr("The guide is not installed:\n%1").arg(path), false, false,
+                           context.dialogParent());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 constexpr char homeKey[] = "Home";
 constexpr char tutorialsKey[] = "Tutorials";
 constexpr char offlineDocsKey[] = "OfflineDocs";
@@ -128,5 +155,7 @@ QList<CommandRow> programCommands()
          true, noIndexTip},
         {"actionContact_Pellion_Support", openVendorSupport<pellionKey, pellionTitle>, documentationIndexLoaded, nullptr,
          true, noIndexTip},
+        {"actionEnd_User_License_Agreement", showAgreement},
+        {"actionCorelDraw_macro_setup_help", openMacroGuide},
     };
 }

@@ -24,6 +24,7 @@
 #include "shell/SingleInstance.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
+#include "window/WindowCloseSteps.h"
 #include "mainwindow/WindowPreferences.h"
 #include "profiles/ProgramCopies.h"
 #include "window/SidePanels.h"
@@ -62,6 +63,9 @@ void MainWindow::setUpProjectFiles()
     form.deviceList = ui->cbDeviceList;
     filesController = std::make_unique<ProjectFiles>(*this, form, *machineControl);
     connect(filesController.get(), &ProjectFiles::closingProject, this, [this] { selectTool(Tool_Select); });
+    connect(filesController.get(), &ProjectFiles::replacingProject, machinePanel, &MachinePanel::clearAlignToTargets);
+    connect(filesController.get(), &ProjectFiles::deviceFileDropped, deviceController.get(),
+            &DeviceController::importDroppedDeviceFile);
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) {
         filesController->openByFileType(paths, position);
     };
@@ -161,6 +165,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The beam must not outlive the window: the job the user agreed to lose
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
+    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
+    steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
     sidePanelsView->show(true);
     if (Preferences* prefs = globalPreferences())
@@ -171,6 +177,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     filesController->acceptClose();
+    steps.storeDockStates();
     event->accept();
 }
 
