@@ -1,5 +1,6 @@
 #include "shapes/EllipseShape.h"
 
+#include <array>
 #include <cmath>
 
 Shape* EllipseShape::Clone(CloneObserver* observer) const
@@ -39,15 +40,41 @@ void EllipseShape::appendOutline(QList<PathVert>& verts, QList<PathPrim>& prims)
         prims.append(PathPrim(PathPrim::Bezier, i, (i + 1) % 4));
 }
 
+namespace {
+
+// The sines and cosines of the sampled angles, a quarter turn in 128 steps,
+// worked out once: the bounds of every ellipse of a large drawing read them.
+constexpr int quarterSteps = 128;
+struct QuarterTurn {
+    std::array<float, quarterSteps + 1> sine{};
+    std::array<float, quarterSteps + 1> cosine{};
+    QuarterTurn()
+    {
+        for (int j = 0; j <= quarterSteps; ++j) {
+            const float theta = float(j) * 0.012271847f;
+            sine[size_t(j)] = std::sin(theta);
+            cosine[size_t(j)] = std::cos(theta);
+        }
+    }
+};
+
+const QuarterTurn& quarterTurn()
+{
+    static const QuarterTurn samples;
+    return samples;
+}
+
+} // namespace
+
 template <typename F>
 void EllipseShape::forEachSample(const XForm& m, F f) const
 {
     const float a = halfSize.x;
     const float b = halfSize.y;
-    for (int j = 0; j <= 128; ++j) {
-        const float theta = float(j) * 0.012271847f;
-        const float s = std::sin(theta);
-        const float c = std::cos(theta);
+    const QuarterTurn& turn = quarterTurn();
+    for (int j = 0; j <= quarterSteps; ++j) {
+        const float s = turn.sine[size_t(j)];
+        const float c = turn.cosine[size_t(j)];
         f(m.map({s * a, c * b}));
         f(m.map({-s * a, c * b}));
         f(m.map({s * a, -c * b}));

@@ -3,6 +3,8 @@
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 
+#include <QSet>
+
 namespace {
 
 void select(Shape* s, bool on)
@@ -65,11 +67,25 @@ void ShapeList::clear()
     shapes.reserve(members.capacity());
 }
 
+// Repeats are found in a set, not by searching the list: a selection of
+// every shape of a large drawing is assigned at once.
 void ShapeList::assign(const QList<Shape*>& list)
 {
     clear();
-    for (Shape* s : list)
-        add(s); // skips null and repeats
+    QSet<const Shape*> seen;
+    seen.reserve(list.size());
+    shapes.reserve(list.size());
+    for (Shape* s : list) {
+        if (!s)
+            continue;
+        const qsizetype before = seen.size();
+        seen.insert(s);
+        if (seen.size() == before)
+            continue; // a repeat
+        shapes.append(s);
+        if (mode == Selection)
+            select(s, true);
+    }
 }
 
 void ShapeList::replace(Shape* oldShape, Shape* newShape)
