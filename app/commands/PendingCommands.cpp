@@ -52,17 +52,12 @@ QList<CommandRow> pendingCommands()
         {"actionQuorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar Setup menu.
         {"actionCalibrate_Your_Vexlar2", nullptr, nullptr, nullptr, false},
-        {"actionFind_Wifi_Device", nullptr, nullptr, nullptr, false},
         // Commands of the Maintenance menu.
         {"actionClean_Your_Vexlar2_Lens", nullptr, nullptr, nullptr, false},
         {"actionClean_Your_Vexlar2_Lens_2", nullptr, nullptr, nullptr, false},
-        // Commands of the Update menu.
-        {"actionScan_for_WIFI_Vexlar_2_devices", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar Pro menu.
         {"actionMaintenance_Guides", nullptr, nullptr, nullptr, false},
         {"actionQuorvel_Labs", nullptr, nullptr, nullptr, false},
-        // Commands of the Setup menu.
-        {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
         // Commands of the Tanvik menu.
         {"actionTanvik_Device_Information", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
