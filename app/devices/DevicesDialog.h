@@ -11,6 +11,7 @@
 class QAction;
 class QListWidgetItem;
 class UserItem;
+struct DiscoveredDevice;
 struct UserDevice;
 
 namespace Ui {
@@ -95,7 +96,7 @@ private:
     void setDeviceButtonsEnabled(bool enabled);
     // Find My Laser: a GRBL CNC router found by its bed width becomes a
     // device with laser and CNC macros at once (true); otherwise false.
-    bool addCncRouter(const UserDevice& found, int statusReportMask, bool perMinute);
+    bool addCncRouter(const UserDevice& record, const DiscoveredDevice& found);
     // The first device that wants per-minute speeds switches the unit mode.
     void switchToPerMinuteUnits(bool perMinute);
     void finishInWizard(const UserDevice& found, int startPage, bool perMinute);

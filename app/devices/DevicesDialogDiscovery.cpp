@@ -66,15 +66,15 @@ void DevicesDialog::on_pbAuto_clicked()
         found = wizard->selectedDevice;
     }
     const UserDevice record = recordFromDiscovery(found, globalPreferences());
-    if (addCncRouter(record, found.statusReportMask, found.perMinuteSpeeds))
+    if (addCncRouter(record, found))
         return;
     finishInWizard(record, galvoKind(record.Name) ? NewDeviceWizard::PageConfigImport : NewDeviceWizard::PageDeviceName,
                    found.perMinuteSpeeds);
 }
 
-bool DevicesDialog::addCncRouter(const UserDevice& record, int statusReportMask, bool perMinute)
+bool DevicesDialog::addCncRouter(const UserDevice& record, const DiscoveredDevice& found)
 {
-    if (record.Name != grblKind || !cncRouterWidth(record.Width) || !record.HomeOnStartup)
+    if (record.Name != grblKind || !cncRouterWidth(record.Width) || !found.homingEnabled)
         return false;
     const int choice = askQuestionThreeWay(
         tr("X-Carve, Shapeoko, other?", "do you have one of these two machines, or something else?"),
@@ -87,12 +87,12 @@ bool DevicesDialog::addCncRouter(const UserDevice& record, int statusReportMask,
     device->DisplayName = choice == 0 ? QStringLiteral("X-Carve") : QStringLiteral("Shapeoko");
     const QByteArray laserMacro =
         QStringLiteral("$10=0\n$32=1\nG10 L2 P1 X-%1 Y-%2").arg(int(device->Width)).arg(int(device->Height)).toLatin1();
-    const QByteArray cncMacro = QStringLiteral("$10=%1\n$32=0\nG10 L2 P1 X0 Y0").arg(statusReportMask).toLatin1();
+    const QByteArray cncMacro = QStringLiteral("$10=%1\n$32=0\nG10 L2 P1 X0 Y0").arg(found.statusReportMask).toLatin1();
     device->Settings.insert(QStringLiteral("Macro0_Label"), QStringLiteral("Use Laser"));
     device->Settings.insert(QStringLiteral("Macro0_Content"), QString::fromLatin1(laserMacro));
     device->Settings.insert(QStringLiteral("Macro1_Label"), QStringLiteral("Use CNC"));
     device->Settings.insert(QStringLiteral("Macro1_Content"), QString::fromLatin1(cncMacro));
-    switchToPerMinuteUnits(perMinute);
+    switchToPerMinuteUnits(found.perMinuteSpeeds);
     addDevice(std::move(device));
     showInfoMessage(tr("Helper Macros Created", "helper macros have been created - window title"),
                     tr("Two helper macros have been created for you in the Console window:\n'Use Laser' will apply "

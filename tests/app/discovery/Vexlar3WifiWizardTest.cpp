@@ -65,6 +65,7 @@ protected:
         open();
         ASSERT_TRUE(waitForPage(Vexlar3WifiWizard::SelectPage));
         child<QListWidget>("lwNetworkList")->setCurrentRow(row);
+        saveScreenshot(*wizard, QStringLiteral("vexlar3-wifi-networks"));
         if (!wizard->button(QWizard::NextButton)->isEnabled())
             return;
         wizard->next();

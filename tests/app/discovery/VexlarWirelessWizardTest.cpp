@@ -18,7 +18,7 @@ protected:
         fake.neighbours = FakeSweepEnvironment::arpText({{"127.0.0.2", "24:0a:c4:11:22:33"}});
     }
 
-    std::unique_ptr<VexlarWirelessWizard> open()
+    std::unique_ptr<VexlarWirelessWizard> open(bool toScanPage = true)
     {
         auto wizard = std::make_unique<VexlarWirelessWizard>(nullptr, fake.environment, [this] {
             if (slowTicks)
@@ -26,7 +26,8 @@ protected:
             return clockMs;
         });
         wizard->show();
-        wizard->next();
+        if (toScanPage)
+            wizard->next();
         return wizard;
     }
 
@@ -60,7 +61,10 @@ TEST_F(VexlarWirelessWizardTest, AFullScanListsTheEsp32HostAndEndsAt256)
 {
     fake.neighbours = FakeSweepEnvironment::arpText(
         {{"127.0.0.2", "24:0a:c4:11:22:33"}, {"127.0.0.3", "aa:bb:cc:11:22:33"}, {"127.0.0.4", "24-A-C4-1-2-3"}});
-    auto wizard = open();
+    auto wizard = open(false);
+    EXPECT_TRUE(fake.log->started.isEmpty()) << "nothing before the scan page";
+    saveScreenshot(*wizard, QStringLiteral("vexlar-wireless-welcome"));
+    wizard->next();
     ASSERT_TRUE(wizard->scanRunning());
     wizard->scanTick();
     EXPECT_EQ(child<QLabel>(*wizard, "lblScanning")->text(), "Scanning subnet of 127.0.0.1");
