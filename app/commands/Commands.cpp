@@ -14,6 +14,7 @@ QList<CommandRow> windowCommands()
     rows += fileCommands();
     rows += programCommands();
     rows += deviceCommands();
+    rows += discoveryCommands();
     rows += testPatternCommands();
     rows += vendorCommands();
     rows += featureCommandStates();

@@ -20,6 +20,7 @@ QList<CommandRow> dialogCommands();
 QList<CommandRow> fileCommands();
 QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
+QList<CommandRow> discoveryCommands();
 QList<CommandRow> testPatternCommands();
 QList<CommandRow> vendorCommands();
 // Commands a feature controller connects itself; the table keeps their

@@ -50,15 +50,9 @@ QList<CommandRow> pendingCommands()
         {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar menu.
         {"actionQuorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
-        // Commands of the Vexlar Setup menu.
-        {"actionFind_Wifi_Device", nullptr, nullptr, nullptr, false},
-        // Commands of the Update menu.
-        {"actionScan_for_WIFI_Vexlar_2_devices", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar Pro menu.
         {"actionMaintenance_Guides", nullptr, nullptr, nullptr, false},
         {"actionQuorvel_Labs", nullptr, nullptr, nullptr, false},
-        // Commands of the Setup menu.
-        {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
         {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},

@@ -7,6 +7,7 @@
 #include "context/AppContext.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DevicesDialog.h"
+#include "discovery/BridgeDiscoveryWizard.h"
 #include "devices/QDeviceComboBox.h"
 #include "dialogs/EditGenericNumberDialog.h"
 #include "job/JobPanel.h"
@@ -175,6 +176,24 @@ void DeviceController::connectForm()
     connect(ui->actionShow_Installed_Firmware, &QAction::triggered, this,
             &DeviceController::on_actionShow_Installed_Firmware_triggered);
     connect(ui->actionDevice_Management, &QAction::triggered, this, &DeviceController::openDeviceManagement);
+    connect(ui->pbRescan, &QAbstractButton::clicked, this, &DeviceController::on_pbRescan_clicked);
+}
+
+void DeviceController::on_pbRescan_clicked()
+{
+    UserDevice* device = context.currentDevice();
+    if (!device)
+        return;
+    QString address;
+    {
+        std::unique_ptr<BridgeDiscoveryWizard> wizard = bridgeWizardFactory()(context.dialogParent());
+        wizard->setSelectMode(true);
+        if (wizard->exec() != QDialog::Accepted || wizard->address.isEmpty())
+            return;
+        address = wizard->address;
+    }
+    device->Info = address;
+    on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
 }
 
 void DeviceController::openDeviceManagement()

@@ -142,6 +142,9 @@ public:
     // Device Management: the devices dialog, modal, on the current layers
     // stored into the current device first.
     void openDeviceManagement();
+    // The bridge's new address: the bridge wizard in select mode, the chosen
+    // address into the current record, the device selected again.
+    void on_pbRescan_clicked();
 
 signals:
     // The driver is about to go: what runs on it (a test fire, idle jobs,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class BridgeDiscoveryWizard;
+class DeviceDiscoveryWizard;
 class QWidget;
 
 // What the device list needs of the new-device wizard: load a copy of a
@@ -58,3 +60,15 @@ DeviceWizardFactory deviceWizardFactoryFor()
         return std::make_unique<DeviceWizardAdapter<Wizard>>(parent);
     };
 }
+
+// The two finding wizards of the device list ("Find My Laser", "Corvane
+// Bridge") and of the rescan of the current device. The program's by default;
+// tests give wizards over their own scans and sweeps.
+using DiscoveryWizardFactory = std::function<std::unique_ptr<DeviceDiscoveryWizard>(QWidget* parent)>;
+using BridgeWizardFactory = std::function<std::unique_ptr<BridgeDiscoveryWizard>(QWidget* parent)>;
+// hook-default: the program's wizard over the system's ports
+void setDiscoveryWizardFactory(DiscoveryWizardFactory factory);
+const DiscoveryWizardFactory& discoveryWizardFactory();
+// hook-default: the program's wizard over the installed sweep environment
+void setBridgeWizardFactory(BridgeWizardFactory factory);
+const BridgeWizardFactory& bridgeWizardFactory();

@@ -64,9 +64,11 @@ DevicesDialog::DevicesDialog(QWidget* parent, DeviceWizardFactory wizards)
     createActions();
     form->pbAuto->setText(tr("Find My Laser"));
     // Their dialogs are not part of the program yet.
-    for (QWidget* unavailable : {form->pbAuto, form->pbBridge, form->pbExport, form->pbImportPrefs})
+    for (QWidget* unavailable : {form->pbExport, form->pbImportPrefs})
         unavailable->setEnabled(false);
-    form->pbAddNew->setEnabled(bool(wizardFactory));
+    // Finding a machine ends in the new-device wizard.
+    for (QWidget* adding : {form->pbAddNew, form->pbAuto, form->pbBridge})
+        adding->setEnabled(bool(wizardFactory));
     loadDevices();
     connect(form->lvDevices->model(), &QAbstractItemModel::rowsMoved, this, &DevicesDialog::on_lvDevices_rowsMoved);
 }

@@ -11,6 +11,7 @@
 class QAction;
 class QListWidgetItem;
 class UserItem;
+struct DiscoveredDevice;
 struct UserDevice;
 
 namespace Ui {
@@ -25,8 +26,10 @@ class DevicesDialog;
 // The commit is refused while the current driver is busy with a job, since
 // it takes the device record away from the driver.
 // Creating, editing and duplicating go through the new-device wizard of the
-// factory given (disabled without one). Discovery, the bridge wizard, export
-// and bundle import are not available yet and stay disabled.
+// factory given (disabled without one), and so do the devices found by "Find
+// My Laser" (USB) and "Corvane Bridge" (the network), whose wizards come from
+// their factories. Export and bundle import are not available yet and stay
+// disabled.
 class DevicesDialog : public QDialog
 {
     Q_OBJECT
@@ -59,6 +62,8 @@ private slots:
     void on_DevicesDialog_accepted();
     void on_lvDevices_doubleClicked(const QModelIndex& index);
     void on_pbImport_clicked();
+    void on_pbAuto_clicked();
+    void on_pbBridge_clicked();
     void on_lvDevices_customContextMenuRequested(const QPoint& position);
 
 protected:
@@ -89,6 +94,12 @@ private:
     void orderBy(const std::function<bool(const UserDevice&, const UserDevice&)>& less);
     void createActions();
     void setDeviceButtonsEnabled(bool enabled);
+    // Find My Laser: a GRBL CNC router found by its bed width becomes a
+    // device with laser and CNC macros at once (true); otherwise false.
+    bool addCncRouter(const UserDevice& record, const DiscoveredDevice& found);
+    // The first device that wants per-minute speeds switches the unit mode.
+    void switchToPerMinuteUnits(bool perMinute);
+    void finishInWizard(const UserDevice& found, int startPage, bool perMinute);
 
     std::unique_ptr<Ui::DevicesDialog> form;
     // hook-given: by the dialog's maker, from the device wizard seam

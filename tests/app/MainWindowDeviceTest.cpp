@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
 
 #include "FakeGcodeController.h"
+#include "FakeSweepEnvironment.h"
+#include "NextModalDialog.h"
 #include "WaitUntil.h"
 
+#include "devices/DeviceWizard.h"
 #include "devices/QDeviceComboBox.h"
+#include "discovery/BridgeDiscoveryWizard.h"
 #include "move/MoveLaserWidget.h"
 #include "widgets/QDynamicComboBox.h"
 
@@ -19,8 +23,10 @@
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHostAddress>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -142,6 +148,54 @@ TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePor
 
     window->devices().selectDevice(nullptr, QString(), true);
     EXPECT_TRUE(form().pbRescan->isHidden());
+}
+
+// The bridge rescan: the bridge wizard on its scan page, the chosen address
+// into the current record, and the device selected again on it.
+TEST_F(MainWindowDevice, RescanGivesTheBridgeDeviceTheChosenAddress)
+{
+    QTcpServer bridge; // a bridge with no laser behind it
+    ASSERT_TRUE(bridge.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    FakeSweepEnvironment sweep;
+    sweep.neighbours = FakeSweepEnvironment::arpText({{"127.0.0.2", "aa:bb:cc:dd:ee:02"}});
+    const quint16 port = bridge.serverPort();
+    setBridgeWizardFactory([&sweep, port](QWidget* parent) {
+        auto wizard = std::make_unique<BridgeDiscoveryWizard>(parent, sweep.environment);
+        wizard->setProbePort(port);
+        return wizard;
+    });
+    struct ProgramWizardBack {
+        ~ProgramWizardBack() { setBridgeWizardFactory({}); }
+    } programWizardBack;
+    UserDevice* relay = addDevice(QStringLiteral("GRBL"), QStringLiteral("Bridge"), ConnectionKind::TCP_Relay);
+    relay->Info = QStringLiteral("127.0.0.9");
+    fillDeviceBox();
+    {
+        const QSignalBlocker quiet(form().cbDeviceList);
+        form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Bridge")));
+    }
+    window->devices().selectDevice(relay, QString(), false);
+    appStartupRecord().device = relay; // the current record, as the program's selection sets it
+    struct CurrentDeviceBack {
+        ~CurrentDeviceBack() { appStartupRecord().device = nullptr; }
+    } currentDeviceBack;
+    ASSERT_FALSE(form().pbRescan->isHidden());
+
+    int startPage = -1;
+    onNextModalDialog<BridgeDiscoveryWizard>([&startPage](BridgeDiscoveryWizard& wizard) {
+        startPage = wizard.currentId();
+        for (int tick = 0; tick < 400 && wizard.foundDevices().empty(); ++tick) {
+            wizard.scanTick();
+            QTest::qWait(10);
+        }
+        wizard.button(QWizard::FinishButton)->click(); // "Select Device"
+    });
+    form().pbRescan->click();
+    EXPECT_EQ(startPage, BridgeDiscoveryWizard::ScanPage);
+    EXPECT_EQ(relay->Info, "127.0.0.2");
+    auto* transport = qobject_cast<Connection_TCP_Relay*>(window->devices().connection());
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->target().host(), "127.0.0.2") << "selected again on the new address";
 }
 
 // A right-click on the Devices button connects the current machine again and

@@ -3,11 +3,15 @@
 #include "app/MainWindowFixture.h"
 
 #include "FakeGcodeController.h"
+#include "FakeSweepEnvironment.h"
+#include "NextModalDialog.h"
 #include "WaitUntil.h"
 #include "messages/MessageBoxDriver.h"
 #include "messages/ModalDialogDriver.h"
 
 #include "dialogs/EditGenericNumberDialog.h"
+#include "discovery/Vexlar3WifiWizard.h"
+#include "discovery/VexlarWirelessWizard.h"
 #include "widgets/FileDialog.h"
 
 #include "AppStartupRecord.h"
@@ -282,4 +286,40 @@ TEST_F(MainWindowVexlarTools, ShowInstalledFirmwareAsksTheControllerForItsVersio
     EXPECT_EQ(commandsAfterAWhile(), QList<QByteArray>{"version"}) << joined(fake.lines());
     EXPECT_EQ(fake.lines(), QList<QByteArray>{"version"}) << "one line end, no empty line after it";
     EXPECT_TRUE(window->consoleDock->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowVexlarTools, TheWifiCommandsOpenTheirWizards)
+{
+    FakeSweepEnvironment sweep; // no ping leaves the test
+    setSweepEnvironment(sweep.environment);
+    struct SystemSweepBack {
+        ~SystemSweepBack() { setSweepEnvironment({}); }
+    } systemSweepBack;
+    connectDriver<Protocol_GRBL>();
+    window->commandTable().refreshStates();
+    EXPECT_FALSE(form().actionConnect_to_WIFI->isEnabled()) << "only the Vexlar Pro's driver keeps network replies";
+    EXPECT_TRUE(form().actionFind_Wifi_Device->isEnabled());
+    EXPECT_TRUE(form().actionScan_for_WIFI_Vexlar_2_devices->isEnabled());
+
+    for (const char* scan : {"actionFind_Wifi_Device", "actionScan_for_WIFI_Vexlar_2_devices"}) {
+        sweep.log->started.clear();
+        onNextModalDialog<VexlarWirelessWizard>([](VexlarWirelessWizard& wizard) {
+            wizard.next();
+            wizard.scanTick();
+            wizard.reject();
+        });
+        runCommand(scan);
+        ASSERT_EQ(sweep.log->started.size(), 10) << scan;
+        EXPECT_EQ(sweep.log->started.first(), "127.0.0.0");
+    }
+
+    connectDriver<Protocol_Vexlar3>();
+    window->commandTable().refreshStates();
+    EXPECT_TRUE(form().actionConnect_to_WIFI->isEnabled());
+    onNextModalDialog<Vexlar3WifiWizard>([this](Vexlar3WifiWizard& wizard) {
+        fake.waitForLine("WIFI-SCAN", 5000);
+        wizard.reject();
+    });
+    runCommand("actionConnect_to_WIFI");
+    EXPECT_EQ(fake.count("WIFI-SCAN"), 1);
 }

@@ -221,6 +221,14 @@ void Protocol_GCode_Base::setPendingText(const QByteArray& text)
 {
     QMutexLocker lock(&sharedMutex);
     pending = text;
+    pendingEcho.clear();
+}
+
+QByteArray Protocol_GCode_Base::takePendingEcho(const QByteArray& sent)
+{
+    QMutexLocker lock(&sharedMutex);
+    QByteArray shown = std::exchange(pendingEcho, QByteArray());
+    return shown.isEmpty() ? sent : shown;
 }
 
 void Protocol_GCode_Base::setJobParts(const QList<QByteArray>& parts)
@@ -257,6 +265,11 @@ bool Protocol_GCode_Base::SendCommand(const QByteArray& text, bool wait)
     if (ExtractRealtimeCommands(rest) && (rest.isEmpty() || rest == "\n"))
         return true;
     return !IsBusy() && SendCommandLine(rest, wait);
+}
+
+bool Protocol_GCode_Base::SendSecretCommand(const QByteArray& text, const QByteArray& echoText)
+{
+    return IsConnected() && !IsBusy() && SendCommandLine(text, false, echoText);
 }
 
 bool Protocol_GCode_Base::Home(float)
@@ -388,7 +401,7 @@ bool Protocol_GCode_Base::waitWithWatchdog(int idleSteps, bool processEvents)
 
 void Protocol_GCode_Base::commandHandedOver(const QByteArray&) {}
 
-bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait)
+bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait, const QByteArray& echoText)
 {
     if (IsBusy() || !IsConnected() || text.isEmpty())
         return false;
@@ -400,6 +413,10 @@ bool Protocol_GCode_Base::SendCommandLine(const QByteArray& text, bool wait)
     if (!done.load() && !waitForPreviousCommand())
         return false;
     setPendingText(text);
+    if (!echoText.isEmpty()) {
+        QMutexLocker lock(&sharedMutex);
+        pendingEcho = echoText;
+    }
     commandHandedOver(text);
     isUserJob.store(false);
     pendingIsJob.store(false);

@@ -103,6 +103,10 @@ public:
     // --- Commands ---
     // A console line: its realtime bytes are queued, the rest is handed over.
     bool SendCommand(const QByteArray& text, bool wait) override;
+    // A console line that carries a secret (a network password): handed over
+    // whole, none of its bytes taken as a realtime command, and the verbose
+    // echo shows echoText, in which the secret is masked, in its place.
+    bool SendSecretCommand(const QByteArray& text, const QByteArray& echoText);
     bool Home(float speed) override;
 
     // --- Capability answers shared by every G-code controller ---
@@ -159,7 +163,8 @@ public:
 
     // --- Command channel to the stream thread ---
     // Hands one command over; with wait, also waits for its acknowledgement.
-    bool SendCommandLine(const QByteArray& text, bool wait);
+    // The verbose echo shows echoText in its place when that is given.
+    bool SendCommandLine(const QByteArray& text, bool wait, const QByteArray& echoText = {});
     // Hands a command over and waits while the thread shows progress.
     bool SendCommandAndWait(const QByteArray& text, int idleSteps);
     // Sends a command and collects the reply lines it produces. False when the
@@ -221,6 +226,9 @@ public:
     // the item has finished.
     QByteArray pendingText() const;
     void setPendingText(const QByteArray& text);
+    // What the verbose echo shows of the pending text: the text itself unless
+    // a secret in it was masked (SendCommandEchoing); taken once.
+    QByteArray takePendingEcho(const QByteArray& sent);
     // The job handed over with the pending flags; the thread takes it.
     void setJobParts(const QList<QByteArray>& parts);
     QList<QByteArray> takeJobParts();
@@ -323,6 +331,7 @@ private:
     ToolState* positionState = nullptr;
     mutable QMutex sharedMutex; // guards the fields below and the axis mapping
     QByteArray pending;
+    QByteArray pendingEcho; // empty: echo the pending text as it is
     QList<QByteArray> jobParts;
     QByteArray firmware;
     ProtocolPositionReport positions;

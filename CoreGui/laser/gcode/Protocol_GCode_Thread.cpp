@@ -504,9 +504,10 @@ void Protocol_GCode_Thread::writeCommand(const QByteArray& text)
         owner->done.store(true);
         return;
     }
-    if (verboseEcho && !text.isEmpty()) {
-        const bool shorten = text.size() >= kLongCommand;
-        echo(MsgEchoSent, shorten ? text.left(kChunk) + "\n...\n" + text.right(kChunk) : text);
+    const QByteArray shown = owner->takePendingEcho(text); // taken even without echo: it is this text's
+    if (verboseEcho && !shown.isEmpty()) {
+        const bool shorten = shown.size() >= kLongCommand;
+        echo(MsgEchoSent, shorten ? shown.left(kChunk) + "\n...\n" + shown.right(kChunk) : shown);
     }
     writeAll(text);
     if (text.size() <= 2 && text.startsWith('\x18')) { // a soft reset has no reply

@@ -60,6 +60,12 @@ Vexlar3Status Protocol_GCode_Thread_Vexlar3::status() const
     return values;
 }
 
+void Protocol_GCode_Thread_Vexlar3::clearNetworkReply()
+{
+    QMutexLocker lock(&statusMutex);
+    values.networkReply.clear();
+}
+
 void Protocol_GCode_Thread_Vexlar3::ParseStatusReport(const QByteArray& line)
 {
     QByteArray text = line;

@@ -27,6 +27,7 @@ public:
     ~Protocol_GCode_Thread_Vexlar3() override;
 
     Vexlar3Status status() const;
+    void clearNetworkReply();
 
 protected:
     void ParseStatusReport(const QByteArray& line) override;

@@ -37,6 +37,17 @@ Vexlar3Status Protocol_Vexlar3::status() const
     return thread ? thread->status() : Vexlar3Status();
 }
 
+QByteArray Protocol_Vexlar3::lastNetworkReply() const
+{
+    return status().networkReply;
+}
+
+void Protocol_Vexlar3::clearNetworkReply()
+{
+    if (auto* thread = dynamic_cast<Protocol_GCode_Thread_Vexlar3*>(streamThread()))
+        thread->clearNetworkReply();
+}
+
 bool Protocol_Vexlar3::IsPaused() { return IsConnected() && streamThread() && status().machineState == "PAUSED"; }
 
 bool Protocol_Vexlar3::FocusZ() { return false; }

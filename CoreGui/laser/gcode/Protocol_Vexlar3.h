@@ -50,6 +50,10 @@ public:
 
     // The latest status-line values; defaults while not connected.
     Vexlar3Status status() const;
+    // The last "NET...:" answer line (empty without a stream thread, or since
+    // the last clear); reading keeps it.
+    QByteArray lastNetworkReply() const;
+    void clearNetworkReply();
 
 protected:
     float airPowerValue(float percent) const override;

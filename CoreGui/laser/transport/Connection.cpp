@@ -4,6 +4,7 @@
 #include "laser/transport/ConnectionType.h"
 
 #include <QDebug>
+#include <QMutex>
 
 std::optional<ConnectionKind> connectionKindFromNumber(int number)
 {
@@ -68,8 +69,34 @@ bool isNetworkConnection(const Connection* connection)
     return connection && isNetworkConnectionKind(connection->GetKind());
 }
 
+namespace {
+QMutex traceMaskMutex;
+QList<QByteArray> traceSecrets; // guarded by traceMaskMutex
+} // namespace
+
 void traceTraffic(const char* prefix, const QByteArray& bytes, bool asText)
 {
-    const QByteArray shown = asText ? bytes : bytes.toHex();
+    QByteArray shown = asText ? bytes : bytes.toHex();
+    {
+        QMutexLocker lock(&traceMaskMutex);
+        for (const QByteArray& secret : std::as_const(traceSecrets))
+            shown.replace(asText ? secret : secret.toHex(), "********");
+    }
     qDebug().noquote() << prefix << QString::fromLatin1(shown);
+}
+
+TrafficTraceMask::TrafficTraceMask(const QByteArray& secret) : secret(secret)
+{
+    if (secret.isEmpty())
+        return;
+    QMutexLocker lock(&traceMaskMutex);
+    traceSecrets.append(secret);
+}
+
+TrafficTraceMask::~TrafficTraceMask()
+{
+    if (secret.isEmpty())
+        return;
+    QMutexLocker lock(&traceMaskMutex);
+    traceSecrets.removeOne(secret);
 }

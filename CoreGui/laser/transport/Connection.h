@@ -96,6 +96,20 @@ bool isNetworkConnection(const Connection* connection);
 // or as hexadecimal digits. Callers check the debug-log flag first.
 void traceTraffic(const char* prefix, const QByteArray& bytes, bool asText);
 
+// While one lives, the traffic trace shows these bytes (a network password in
+// a command line, as text or as hexadecimal) as "********". Any thread.
+class TrafficTraceMask
+{
+public:
+    explicit TrafficTraceMask(const QByteArray& secret);
+    ~TrafficTraceMask();
+    TrafficTraceMask(const TrafficTraceMask&) = delete;
+    TrafficTraceMask& operator=(const TrafficTraceMask&) = delete;
+
+private:
+    QByteArray secret;
+};
+
 // The selected device's transport (global state); null while no device is selected.
 Connection* currentConnection();
 // hook-default: none while no device is selected

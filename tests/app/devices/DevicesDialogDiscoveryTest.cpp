@@ -1,0 +1,244 @@
+// The device list's "Find My Laser" and "Corvane Bridge" with the real
+// finding wizards over scripted scans and a fake sweep, the new-device wizard
+// scripted (it records how the list drives it).
+#include "app/devices/DeviceListFixture.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include "devices/DevicesDialog.h"
+#include "dialogs/NewDeviceWizard.h"
+#include "discovery/BridgeDiscoveryWizard.h"
+#include "discovery/DeviceDiscoveryWizard.h"
+
+#include "EventRecorder.h"
+#include "FakeSweepEnvironment.h"
+#include "NextModalDialog.h"
+#include "Screenshots.h"
+
+#include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTreeWidget>
+
+namespace {
+
+DiscoveredDevice grblBoard(float width, float height, bool homing = true)
+{
+    DiscoveredDevice found;
+    found.kindName = QStringLiteral("GRBL");
+    found.description = QStringLiteral("GRBL board");
+    found.portName = QStringLiteral("/dev/ttyUSB0");
+    found.workWidth = width;
+    found.workHeight = height;
+    found.homingEnabled = homing;
+    found.statusReportMask = 3;
+    found.connectionKind = 0;
+    return found;
+}
+
+} // namespace
+
+class DevicesDialogDiscoveryTest : public DeviceListFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceListFixture::SetUp();
+        events.handled = {LE_SettingsChanged, LE_DeviceProfilesChanged};
+    }
+    void TearDown() override
+    {
+        setDiscoveryWizardFactory({});
+        setBridgeWizardFactory({});
+        dialog.reset();
+        DeviceListFixture::TearDown();
+    }
+
+    // Find My Laser over a scan that finds these, choosing the row.
+    void findMyLaser(const DiscoveredDeviceList& scan, int row = 0)
+    {
+        setDiscoveryWizardFactory([scan](QWidget* parent) {
+            return std::make_unique<DeviceDiscoveryWizard>(parent,
+                                                           [scan](DiscoveredDeviceList& found) { found = scan; });
+        });
+        if (!dialog) {
+            dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+            dialog->show();
+        }
+        onNextModalDialog<DeviceDiscoveryWizard>([row](DeviceDiscoveryWizard& wizard) {
+            wizard.next();
+            auto* tree = wizard.findChild<QTreeWidget*>(QStringLiteral("tvDevices"));
+            tree->setCurrentItem(tree->topLevelItem(row));
+            wizard.accept();
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("pbAuto"))->click();
+    }
+
+    const UserDevice& lastAdded() const { return *dialog->devices().back(); }
+
+    EventRecorder events;
+    std::unique_ptr<DevicesDialog> dialog;
+};
+
+TEST_F(DevicesDialogDiscoveryTest, AShapeokoGetsItsMacrosWithoutTheWizard)
+{
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("Shapeoko"), MessageBoxDriver::close()});
+    findMyLaser({grblBoard(790.0f, 795.5f)});
+    ASSERT_EQ(dialog->devices().size(), 1u);
+    const UserDevice& device = lastAdded();
+    EXPECT_EQ(device.DisplayName, "Shapeoko");
+    EXPECT_EQ(device.Settings.value("Macro0_Label").toString(), "Use Laser");
+    EXPECT_TRUE(device.Settings.value("Macro0_Content").toString().endsWith("X-790 Y-795"));
+    EXPECT_EQ(device.Settings.value("Macro1_Label").toString(), "Use CNC");
+    EXPECT_TRUE(device.Settings.value("Macro1_Content").toString().startsWith("$10=3\n"));
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen().at(0).title, "X-Carve, Shapeoko, other?");
+    EXPECT_EQ(boxes.seen().at(1).title, "Helper Macros Created");
+    EXPECT_EQ(wizard.runs, 0);
+}
+
+TEST_F(DevicesDialogDiscoveryTest, OnlyAGrblWithHomingAndARouterWidthIsAsked)
+{
+    struct Case {
+        DiscoveredDevice found;
+        const char* what;
+    };
+    DiscoveredDevice lpc = grblBoard(790.0f, 790.0f);
+    lpc.kindName = QStringLiteral("GRBL-LPC");
+    const Case cases[] = {{grblBoard(791.0f, 500.0f), "791 mm"},
+                          {grblBoard(790.0f, 500.0f, false), "homing off"},
+                          {lpc, "GRBL-LPC"}};
+    for (const Case& c : cases) {
+        MessageBoxDriver boxes({});
+        const int before = wizard.runs;
+        findMyLaser({c.found});
+        EXPECT_TRUE(boxes.seen().isEmpty()) << c.what;
+        EXPECT_EQ(wizard.runs, before + 1) << c.what;
+        EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageDeviceName) << c.what;
+        EXPECT_FALSE(wizard.applyKindDefaultOrigin.last()) << c.what;
+    }
+}
+
+TEST_F(DevicesDialogDiscoveryTest, TheRecordCarriesWhatTheScanFound)
+{
+    DiscoveredDevice fiber;
+    fiber.kindName = QStringLiteral("JCZFiber");
+    fiber.description = QStringLiteral("JCZFiber (LMC4)");
+    fiber.isGalvo = true;
+    fiber.baudRate = 0;
+    DiscoveredDevice dsp = grblBoard(600.0f, 400.0f);
+    dsp.kindName = QStringLiteral("Ruida");
+    dsp.isDsp = true;
+    dsp.enableDtr = true;
+    DiscoveredDevice gcode = grblBoard(400.0f, 300.0f);
+    gcode.enableDtr = true;
+    gcode.maxPowerValue = 1000;
+
+    findMyLaser({fiber});
+    EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageConfigImport);
+    EXPECT_FALSE(wizard.loaded.last().Settings.contains("BaudRate"));
+
+    findMyLaser({dsp});
+    EXPECT_TRUE(wizard.loaded.last().MirrorY);
+    EXPECT_FALSE(wizard.loaded.last().Settings.contains("EnableDTR"));
+    EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageDeviceName);
+
+    findMyLaser({gcode});
+    const UserDevice& loaded = wizard.loaded.last();
+    EXPECT_TRUE(loaded.Settings.value("EnableDTR").toBool());
+    EXPECT_FALSE(loaded.MirrorY);
+    EXPECT_EQ(loaded.Settings.value("S_Scale").toInt(), 1000);
+    EXPECT_EQ(loaded.Settings.value("BaudRate").toInt(), 115200);
+    EXPECT_EQ(loaded.Name, "GRBL");
+    EXPECT_EQ(loaded.Width, 400.0f);
+    EXPECT_FALSE(loaded.GUID.isEmpty());
+    EXPECT_EQ(dialog->devices().size(), 3u);
+}
+
+TEST_F(DevicesDialogDiscoveryTest, TheFirstPerMinuteDeviceSwitchesTheUnits)
+{
+    // The unit mode is the current machine's.
+    UserDevice current;
+    appStartupRecord().device = &current;
+    struct CurrentDeviceBack {
+        ~CurrentDeviceBack() { appStartupRecord().device = nullptr; }
+    } currentDeviceBack;
+    prefs->setUnits(2);
+    DiscoveredDevice board = grblBoard(400.0f, 300.0f);
+    board.perMinuteSpeeds = true;
+    findMyLaser({board});
+    EXPECT_EQ(prefs->units(), 3);
+    prefs->setUnits(2);
+    findMyLaser({board});
+    EXPECT_EQ(prefs->units(), 2) << "a second device leaves the mode";
+}
+
+TEST_F(DevicesDialogDiscoveryTest, TheWizardListsWhatItFoundAndRefusesUnsupportedRows)
+{
+    DiscoveredDevice unsupported = grblBoard(300.0f, 200.0f);
+    unsupported.supported = false;
+    DeviceDiscoveryWizard wizard(nullptr, [&](DiscoveredDeviceList& found) {
+        found = {grblBoard(400.0f, 300.0f), unsupported};
+    });
+    wizard.show();
+    saveScreenshot(wizard, QStringLiteral("device-discovery-welcome"));
+    wizard.next();
+    auto* tree = wizard.findChild<QTreeWidget*>(QStringLiteral("tvDevices"));
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "GRBL board (400mm x 300mm) at /dev/ttyUSB0 115200 baud");
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "(GCode)");
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), "(Not Supported)");
+    auto* finish = wizard.button(QWizard::FinishButton);
+    EXPECT_EQ(finish->text(), "Add Device");
+    EXPECT_TRUE(finish->isEnabled());
+    saveScreenshot(wizard, QStringLiteral("device-discovery-results"));
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_EQ(wizard.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
+              "The selected device is not currently supported by Corvane.");
+    EXPECT_FALSE(finish->isEnabled());
+    EXPECT_FALSE(wizard.validateCurrentPage());
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_TRUE(wizard.findChild<QLabel*>(QStringLiteral("lblStatus"))->text().isEmpty());
+    EXPECT_TRUE(finish->isEnabled());
+}
+
+TEST_F(DevicesDialogDiscoveryTest, ABridgeFoundOnTheNetworkOpensTheWizardAtTheName)
+{
+    QTcpServer bridge;
+    ASSERT_TRUE(bridge.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    FakeSweepEnvironment fake;
+    fake.neighbours = FakeSweepEnvironment::arpText({{"127.0.0.2", "aa:bb:cc:dd:ee:01"}});
+    const quint16 port = bridge.serverPort();
+    setBridgeWizardFactory([&fake, port](QWidget* parent) {
+        auto wizard = std::make_unique<BridgeDiscoveryWizard>(parent, fake.environment);
+        wizard->setProbePort(port);
+        return wizard;
+    });
+    dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+    dialog->show();
+    ASSERT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("pbBridge"))->isEnabled());
+    onNextModalDialog<BridgeDiscoveryWizard>([](BridgeDiscoveryWizard& wizard) {
+        wizard.next();
+        wizard.next();
+        for (int tick = 0; tick < 400 && wizard.foundDevices().empty(); ++tick) {
+            wizard.scanTick();
+            QTest::qWait(10);
+        }
+        wizard.next(); // "Continue": the bridge has no laser
+        wizard.accept();
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("pbBridge"))->click();
+    ASSERT_EQ(wizard.runs, 1);
+    const UserDevice& loaded = wizard.loaded.last();
+    EXPECT_EQ(loaded.ConnectionKind, 4);
+    EXPECT_EQ(loaded.Info, "127.0.0.2");
+    EXPECT_EQ(loaded.DisplayName, "No Laser Connected");
+    EXPECT_TRUE(loaded.MirrorY);
+    EXPECT_TRUE(loaded.HomeOnStartup);
+    EXPECT_FALSE(loaded.GUID.isEmpty());
+    EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageDeviceName);
+    EXPECT_FALSE(wizard.applyKindDefaultOrigin.last());
+    EXPECT_EQ(dialog->devices().size(), 1u);
+}
