@@ -4,9 +4,12 @@
 
 #include "ui_DeviceSettingsDialog.h"
 
+#include "devicesettings/SimulationSettingsTab.h"
+
 #include "messages/MessageBoxes.h"
 #include "messages/StatusWidget.h"
 #include "prefs/Preferences.h"
+#include "theme/ThemeStyleSheets.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/Core_Docs.h"
@@ -64,6 +67,13 @@ DeviceSettingsDialog::DeviceSettingsDialog(QWidget* parent)
         shown.setMode(prefs->units());
     (shown.isMetric() ? ui->rbMetric : ui->rbImperial)->setChecked(true);
     initControlUnits();
+    simulation = std::make_unique<SimulationSettingsTab>(ui->tpSimulation);
+    QPalette infoPalette = ui->lblSimulationInfoTop->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        infoPalette.setColor(group, QPalette::WindowText, QColor(140, 0, 0));
+    infoPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 127));
+    for (QLabel* label : {ui->lblSimulationInfoTop, ui->lblSimulationInfoBottom})
+        label->setPalette(infoPalette);
     for (QDoubleSpinBox* size : {ui->sbPageWidth, ui->sbPageHeight})
         connect(size, &QDoubleSpinBox::valueChanged, this, &DeviceSettingsDialog::updateFinishRange);
 }
@@ -233,9 +243,15 @@ void DeviceSettingsDialog::showEvent(QShowEvent* event)
     fillWorkArea();
     fillZControl();
     fillGeneralOptions();
+    fillSerialAndJog();
     fillGCodeOptions();
+    fillCommonOptions();
     fillScanOffsets();
     fillFinishPosition();
+    fillGCodeOutput();
+    fillUploadOptions();
+    if (gcodeDevice())
+        fillGCodeTab();
     if (!gcodeDevice() || driver->IsCustomGCode())
         removeTabPage(ui->tpGCode);
     laser1TableOnController = driver->SupportsScanOffsets(0);
@@ -244,16 +260,18 @@ void DeviceSettingsDialog::showEvent(QShowEvent* event)
         ui->pbReadOffsets->hide();
         ui->pbWriteOffsets->hide();
     }
+    simulation->load(device->Settings, driver, false);
     bool flag = false;
     readJsonBool(device->Settings, "Checklist"_L1, flag);
     ui->cbChecklist->setChecked(flag);
-    if (!driver->IsCustomGCode())
-        removeTabPage(ui->tpCustomGCode);
+    // The custom G-code editor is not built yet: its keys keep their values.
+    removeTabPage(ui->tpCustomGCode);
     flag = false;
     readJsonBool(device->Settings, "SaveRotaryConfig"_L1, flag);
     ui->cbSaveRotaryConfig->setChecked(flag);
     UpdateUnits(designUnits().mode);
     ui->twTabs->setCurrentIndex(0);
+    styleSimulationInfo();
     loaded = true;
 }
 
@@ -302,10 +320,35 @@ void DeviceSettingsDialog::on_DeviceSettingsDialog_accepted()
             prefs->setUnits(inchDesignMode);
     }
     commitOptions();
+    commitCommonOptions();
     commitScanOffsets();
-    commitFinishAndOrigin();
+    commitGCodeOutput();
+    commitDspOptions();
     commitGCodeOptions();
+    const bool whiteSkip = driver->SupportsSkipWhite();
+    MotionSimSettings defaults;
+    simulation->saveGantry(device->Settings, whiteSkip && ui->cbWhiteSkip->isChecked(),
+                           whiteSkip ? float(ui->sbWhiteSkip->value() / designUnits().speedFactor)
+                                     : defaults.fastWhiteScanSpeed);
     writeJsonBool(device->Settings, "SaveRotaryConfig"_L1, ui->cbSaveRotaryConfig->isChecked());
+    // The window makes driver and connection anew.
+    if (connectionChanged)
+        sendLaserEvent(LE_DeviceSettingsAccepted);
+}
+
+void DeviceSettingsDialog::on_pbReadSimParams_clicked()
+{
+    simulation->readFromController(driver);
+}
+
+void DeviceSettingsDialog::styleSimulationInfo()
+{
+    // The theme's error colour; the form's dark red without a theme.
+    const QString style = appThemeStyleSheets().styleSheet(QStringLiteral("LabelError"));
+    if (style.isEmpty())
+        return;
+    for (QLabel* label : {ui->lblSimulationInfoTop, ui->lblSimulationInfoBottom})
+        label->setStyleSheet(style);
 }
 
 // --- The large-offset question ---

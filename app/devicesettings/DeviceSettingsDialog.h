@@ -9,8 +9,10 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class Protocol;
+class SimulationSettingsTab;
 class ProtocolDescriptor;
 class QTreeWidgetItem;
 struct UserDevice;
@@ -82,9 +84,27 @@ private slots:
     void on_cmbControlUnits_currentIndexChanged(int index);
     void on_chkLinkUnits_clicked(bool checked);
     void on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event event);
+    // The G-code page (DeviceSettingsGCodePage.cpp).
+    void on_cbAirAssistM7_clicked();
+    void on_cbEnableGCodeClustering_clicked(bool checked);
+    void on_cbEnableLaserFire_stateChanged(int state);
+    // The laser sources (DeviceSettingsDspPage.cpp).
+    void on_grpLaser2_clicked();
+    void on_cbEnableLaser2Offset_toggled(bool checked);
+    void on_cbLaser1IsRF_toggled(bool checked);
+    void on_cbLaser2IsRF_toggled(bool checked);
+    void on_cbLaser1IsFiber_toggled(bool checked);
+    void on_cbLaser2IsFiber_toggled(bool checked);
+    void on_pbReadSimParams_clicked();
+
+public slots:
+    // A custom G-code flavour was chosen: the S maximum, the baud rate and
+    // the flavour's transfer mode and target buffer follow.
+    void on_flavorChanged(int flavor);
 
 private:
     void initControlUnits();
+    void styleSimulationInfo();
     void removeTabPage(QWidget* page);
     bool addressRefused();
 
@@ -97,6 +117,23 @@ private:
     void fillAddress();
     // Where the finish boxes may go: the work area as the size boxes show it, in mm.
     void updateFinishRange();
+
+    // The G-code page and the "GCode" tab (DeviceSettingsGCodePage.cpp).
+    void fillSerialAndJog();
+    void fillGCodeConnection();
+    void fillCommonOptions();
+    void fillGCodeOutput();
+    void fillGCodeTab();
+    void selectBaudRate();
+    void commitCommonOptions();
+    void commitGCodeOutput();
+    void commitGCodeTab();
+    // The DSP page and the laser sources (DeviceSettingsDspPage.cpp).
+    void fillDspPage();
+    void fillLasers();
+    void fillUploadOptions();
+    void commitDspOptions();
+    void commitDspDevice();
 
     // The writing step's sections (DeviceSettingsDialogCommit.cpp).
     void commitWorkArea();
@@ -133,4 +170,7 @@ private:
     QSet<QWidget*> removedPages;
     int savedDesignUnits = 0;
     bool loading = false;
+    // OK changed what the connection is made with (DTR, baud rate).
+    bool connectionChanged = false;
+    std::unique_ptr<SimulationSettingsTab> simulation;
 };

@@ -75,7 +75,7 @@ void DeviceSettingsDialog::commitFinishAndOrigin()
     readJsonFloat(settings, "UserFinishY"_L1, storedY);
     const float finishX = float(ui->sbFinishPosX->value() / designFactor());
     const float finishY = float(ui->sbFinishPosY->value() / designFactor());
-    if (finishX != storedX || finishY != storedY) {
+    if (driver->SupportsUserFinish() && (finishX != storedX || finishY != storedY)) {
         writeJsonFloat(settings, "UserFinishX"_L1, finishX);
         writeJsonFloat(settings, "UserFinishY"_L1, finishY);
     }
@@ -91,8 +91,9 @@ void DeviceSettingsDialog::commitGCodeOptions()
     if (gcodeDevice()) {
         writeJsonBool(device->Settings, "NegativeWorkspace"_L1, ui->cbNegativeWorkspace->isChecked());
         writeJsonBool(device->Settings, "SwapXYOutput"_L1, ui->cbSwapXYOutput->isChecked());
-    } else if (device->usesNetworkConnection()) {
-        device->Info = ui->tbIPAddress->text();
+        commitGCodeTab();
+    } else {
+        commitDspDevice();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui_DeviceSettingsDialog.h"
 
+#include "devicesettings/DeviceSettingKeys.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
@@ -14,20 +15,9 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 using namespace Qt::StringLiterals;
+using namespace deviceSettingKeys;
 
 namespace {
-bool settingBool(const UserDevice& device, QLatin1StringView key, bool fallback)
-{
-    readJsonBool(device.Settings, key, fallback);
-    return fallback;
-}
-
-float settingFloat(const UserDevice& device, QLatin1StringView key, float fallback)
-{
-    readJsonFloat(device.Settings, key, fallback);
-    return fallback;
-}
-
 void setBox(QDoubleSpinBox* box, double value)
 {
     const QSignalBlocker block(box);
@@ -58,8 +48,8 @@ void DeviceSettingsDialog::fillWorkArea()
     ui->sbZFocusOffset->setVisible(zFocus);
     if (zFocus)
         setBox(ui->sbZFocusOffset,
-               settingFloat(*device, "ZFocusOffset"_L1, driver->GetDefaultZFocusOffset()) * designFactor());
-    setBox(ui->sbTabPulseWidth, settingFloat(*device, "TabPulseWidth"_L1, 0.05f));
+               floatOr(*device, "ZFocusOffset"_L1, driver->GetDefaultZFocusOffset()) * designFactor());
+    setBox(ui->sbTabPulseWidth, floatOr(*device, "TabPulseWidth"_L1, 0.05f));
 }
 
 void DeviceSettingsDialog::fillZControl()
@@ -68,15 +58,15 @@ void DeviceSettingsDialog::fillZControl()
         // The boxes keep the form's states, which OK writes.
         ui->grpZControl->hide();
     } else {
-        ui->cbEnableZ->setChecked(settingBool(*device, "EnableZ"_L1, false));
-        ui->cbRelativeZOnly->setChecked(settingBool(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly()));
+        ui->cbEnableZ->setChecked(boolOr(*device, "EnableZ"_L1, false));
+        ui->cbRelativeZOnly->setChecked(boolOr(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly()));
         if (driver->SupportsNegativeZ()) {
-            ui->cbNegativeZ->setChecked(settingBool(*device, "NegativeZ"_L1, false));
+            ui->cbNegativeZ->setChecked(boolOr(*device, "NegativeZ"_L1, false));
         } else {
             ui->cbNegativeZ->hide();
             ui->cbNegativeZ->setChecked(false);
         }
-        ui->cbOptimizeZMoves->setChecked(settingBool(*device, "OptimizeZ"_L1, false));
+        ui->cbOptimizeZMoves->setChecked(boolOr(*device, "OptimizeZ"_L1, false));
         if (!kind || !kind->zOptionsChoice) {
             ui->cbEnableZ->setChecked(kind && kind->defaultEnableZ);
             for (QCheckBox* box : {ui->cbEnableZ, ui->cbRelativeZOnly, ui->cbNegativeZ})
@@ -84,14 +74,14 @@ void DeviceSettingsDialog::fillZControl()
         }
         const bool ruida = ruidaDriver();
         ui->cbUmbrixPolar->setVisible(ruida);
-        ui->cbUmbrixPolar->setChecked(ruida && settingBool(*device, "UmbrixPolar"_L1, false));
-        ui->cbK332N_ZRemap->setChecked(!ruida || settingBool(*device, "KT332NZ_Remap"_L1, true));
+        ui->cbUmbrixPolar->setChecked(ruida && boolOr(*device, "UmbrixPolar"_L1, false));
+        ui->cbK332N_ZRemap->setChecked(!ruida || boolOr(*device, "KT332NZ_Remap"_L1, true));
         ui->cbK332N_ZRemap->setVisible(ruida && driver->ControllerModel() == int(RuidaModel::KT332N));
     }
     const bool uAxis = driver->HasUAxis();
     ui->cbEnableU->setVisible(uAxis);
     if (uAxis)
-        ui->cbEnableU->setChecked(settingBool(*device, "EnableU"_L1, false));
+        ui->cbEnableU->setChecked(boolOr(*device, "EnableU"_L1, false));
 }
 
 void DeviceSettingsDialog::fillGeneralOptions()
@@ -100,7 +90,7 @@ void DeviceSettingsDialog::fillGeneralOptions()
     ui->cbContinuousFrame->setVisible(continuous);
     ui->cbContinuousFrame->setEnabled(continuous);
     if (continuous)
-        ui->cbContinuousFrame->setChecked(settingBool(*device, "ContinuousFrame"_L1, false));
+        ui->cbContinuousFrame->setChecked(boolOr(*device, "ContinuousFrame"_L1, false));
 
     ui->cbOverwriteFileByDefault->hide();
     if (driver->CanUploadFiles()) {
@@ -113,7 +103,7 @@ void DeviceSettingsDialog::fillGeneralOptions()
                 tr("Corvane can't check for existing files in your machine's memory.\nAs a result Corvane can't "
                    "tell if it's overwriting a file."));
         }
-        ui->cbOverwriteFileByDefault->setChecked(settingBool(*device, "overwriteFileByDefault"_L1, false));
+        ui->cbOverwriteFileByDefault->setChecked(boolOr(*device, "overwriteFileByDefault"_L1, false));
     }
 }
 
@@ -122,9 +112,10 @@ void DeviceSettingsDialog::fillGCodeOptions()
     userOriginX = 0.0f;
     userOriginY = 0.0f;
     if (gcodeDevice()) {
-        ui->cbNegativeWorkspace->setChecked(settingBool(*device, "NegativeWorkspace"_L1, false));
-        ui->cbSwapXYOutput->setChecked(settingBool(*device, "SwapXYOutput"_L1, false));
+        ui->cbNegativeWorkspace->setChecked(boolOr(*device, "NegativeWorkspace"_L1, false));
+        ui->cbSwapXYOutput->setChecked(boolOr(*device, "SwapXYOutput"_L1, false));
         ui->swControllerStack->setCurrentWidget(ui->pgGCode);
+        fillGCodeConnection();
         readJsonFloat(device->Settings, "UserOriginX"_L1, userOriginX);
         readJsonFloat(device->Settings, "UserOriginY"_L1, userOriginY);
     } else {
@@ -133,26 +124,28 @@ void DeviceSettingsDialog::fillGCodeOptions()
             box->setChecked(false);
         }
         ui->swControllerStack->setCurrentWidget(ui->pgDSP);
-        fillAddress();
+        fillDspPage();
     }
-    ui->cbMachineCoordinates->setChecked(settingBool(*device, "UseMachineCoordinates"_L1, false));
+    ui->cbMachineCoordinates->setChecked(boolOr(*device, "UseMachineCoordinates"_L1, false));
 }
 
 void DeviceSettingsDialog::fillAddress()
 {
-    constexpr int relayConnection = 4; // the bridge search finds relays only
+    // "Scan" runs the bridge search, which is not built yet: it stays hidden.
+    ui->pbBridgeScan->hide();
     if (device->usesNetworkConnection()) {
         ui->tbIPAddress->setTextChecked(device->Info);
-        ui->pbBridgeScan->setVisible(device->ConnectionKind == relayConnection);
     } else {
         for (QWidget* widget : std::initializer_list<QWidget*>{ui->lblIPAddress, ui->tbIPAddress,
-                                                               ui->addressStatWidget, ui->pbBridgeScan})
+                                                               ui->addressStatWidget, ui->lblNetTimeout,
+                                                               ui->sbNetTimeout})
             widget->hide();
     }
 }
 
 void DeviceSettingsDialog::fillFinishPosition()
 {
-    setBox(ui->sbFinishPosX, settingFloat(*device, "UserFinishX"_L1, 0.0f) * designFactor());
-    setBox(ui->sbFinishPosY, settingFloat(*device, "UserFinishY"_L1, 0.0f) * designFactor());
+    // Shown only where the driver has one (fillGCodeOutput); the range is the size boxes'.
+    setBox(ui->sbFinishPosX, floatOr(*device, "UserFinishX"_L1, 0.0f) * designFactor());
+    setBox(ui->sbFinishPosY, floatOr(*device, "UserFinishY"_L1, 0.0f) * designFactor());
 }

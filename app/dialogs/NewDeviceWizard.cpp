@@ -5,6 +5,7 @@
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
 #include "dialogs/GalvoConfigImporters.h"
+#include "widgets/DigitsToInt.h"
 #include "widgets/FileDialog.h"
 #include "icons/IconBadge.h"
 #include "laser/framework/ProtocolDescriptor.h"
@@ -61,13 +62,6 @@ constexpr int kPresetSizeRole = Qt::UserRole + 1;
 bool isMetricMode(int mode)
 {
     return mode == 0 || mode == 1;
-}
-
-int digitsToInt(const QString& text)
-{
-    QString digits = text;
-    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    return digits.toInt();
 }
 
 QPixmap iconPixmap(const QString& path)

@@ -10,6 +10,17 @@ FakeDspDriver::FakeDspDriver(const QString& deviceName)
         answers.relativeZDefault = false;
         answers.userOrigin = true;
     }
+    if (name == QLatin1StringView("Ruida")) {
+        answers.jobDelays = true;
+        answers.networkTimeout = true;
+        answers.frameBoundsCheck = true;
+        answers.lasers = 2;
+        answers.readsMotion = true;
+    } else if (name == QLatin1StringView("Trocen-AWC")) {
+        answers.networkTimeout = true;
+        answers.lasers = 2;
+        answers.readsMotion = true;
+    }
 }
 
 bool FakeDspDriver::SupportsScanOffsets(int laser)

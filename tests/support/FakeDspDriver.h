@@ -30,6 +30,11 @@ public:
         int model = -1;
         bool scanOffsetTable[2] = {false, false};
         bool readSucceeds = true;
+        bool jobDelays = false;      // start and end delay: Ruida
+        bool networkTimeout = false; // Ruida, Trocen
+        bool frameBoundsCheck = false; // Ruida
+        int lasers = 1;              // Ruida by model, Trocen 2
+        bool readsMotion = false;    // Ruida, Trocen read their motion settings
     };
     Answers answers;
     QList<ScanOffsetEntry> tables[2];
@@ -47,6 +52,13 @@ public:
     bool SupportsUserOrigin() override { return answers.userOrigin; }
     bool IsBusy() override { return answers.busy; }
     int ControllerModel() override { return answers.model; }
+    bool SupportsJobStartDelay() override { return answers.jobDelays; }
+    bool SupportsJobEndDelay() override { return answers.jobDelays; }
+    bool SupportsNetworkTimeout() override { return answers.networkTimeout; }
+    bool SupportsFrameBoundsCheck() override { return answers.frameBoundsCheck; }
+    bool ChecksBoundsInController() override { return true; }
+    int GetLaserCount() override { return answers.lasers; }
+    bool CanReadMotionParams() override { return answers.readsMotion; }
     bool SupportsScanOffsets(int laser) override;
     bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser) override;
     bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser) override;

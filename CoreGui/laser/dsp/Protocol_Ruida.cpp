@@ -139,6 +139,11 @@ bool Protocol_Ruida::SupportsRotary()
     return model != int(RuidaModel::RDLC320);
 }
 
+bool Protocol_Ruida::HasUAxis()
+{
+    return model != int(RuidaModel::RDLC320) && !remapsZToU();
+}
+
 int Protocol_Ruida::GetJogCoordinateMode(float)
 {
     return OriginWork;

@@ -79,6 +79,8 @@ public:
     // --- capabilities ---
     bool SupportsFrameBoundsCheck() override { return true; }
     bool HasZAxis() override { return true; }
+    // Not on the RDLC320, nor on a KT332N whose Z motor is wired to U.
+    bool HasUAxis() override;
     bool SupportsNegativeZ() override { return false; }
     bool SupportsFocus() override { return true; }
     bool SupportsMaterialHeight() override { return true; }

@@ -83,6 +83,7 @@ bool Protocol::SupportsSkipWhite() { return false; }
 bool Protocol::SupportsConsole() { return false; }
 bool Protocol::SendCommand(const QByteArray&, bool) { return false; }
 bool Protocol::IsGCodeDevice() { return SupportsConsole(); }
+bool Protocol::IsGrblBased() { return false; }
 bool Protocol::IsGalvo() { return false; }
 bool Protocol::FinePulseWidth() { return false; }
 bool Protocol::IsExternalFrameTriggered() { return false; }

@@ -162,6 +162,10 @@ public:
     virtual bool SupportsConsole();
     virtual bool SendCommand(const QByteArray& text, bool wait);
     virtual bool IsGCodeDevice();
+    // A controller of the GRBL firmware family, to which the settings fetch,
+    // the workpiece-offset check and the $J jog options apply. Wider than
+    // IsGrblDialect, whose layer options only GRBL itself honours.
+    virtual bool IsGrblBased();
     virtual bool IsGalvo();
     virtual bool FinePulseWidth();
     virtual bool IsExternalFrameTriggered();

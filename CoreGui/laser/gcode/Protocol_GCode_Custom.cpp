@@ -335,6 +335,7 @@ bool Protocol_GCode_Custom::RotaryAxisAllowed(int) { return false; }
 bool Protocol_GCode_Custom::SupportsContinuousFrame() { return false; }
 bool Protocol_GCode_Custom::CanReadMotionParams() { return SupportsSettingsFetch(); }
 bool Protocol_GCode_Custom::IsGrblDialect() { return SupportsSettingsFetch(); }
+bool Protocol_GCode_Custom::IsGrblBased() { return isSettingsFetchDialect(dialectId()); }
 bool Protocol_GCode_Custom::SupportsCutThrough() { return SupportsSettingsFetch(); }
 bool Protocol_GCode_Custom::SupportsContinuousJog() { return continuousJogXY; }
 bool Protocol_GCode_Custom::CanContinuousJogZ() { return continuousJogZ; }

@@ -100,6 +100,7 @@ public:
     bool SupportsContinuousFrame() override;
     bool CanReadMotionParams() override;
     bool IsGrblDialect() override;
+    bool IsGrblBased() override;
     bool SupportsCutThrough() override;
     bool SupportsContinuousJog() override;
     bool CanContinuousJogZ() override;

@@ -51,6 +51,8 @@ public:
     bool SupportsGCodeClustering() override;
     bool SupportsFocus() override;
     bool IsGrblDialect() override;
+    // Also every variant derived from this driver.
+    bool IsGrblBased() override { return true; }
     bool SupportsCutThrough() override;
     bool CanWriteAxisCalibration() override;
     QMap<QString, int> GetStepsSettingIds() override;

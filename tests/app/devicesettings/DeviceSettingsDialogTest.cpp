@@ -1,5 +1,6 @@
 #include "DeviceSettingsFixture.h"
 
+#include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
 
@@ -73,6 +74,46 @@ protected:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, address);
     }
+
+    // Valid addresses are stored on OK; an invalid one is refused with the
+    // message, "Basic Settings" brought to the front and nothing written.
+    void expectTheAddressRule(Protocol* use = nullptr)
+    {
+        const char* valid[] = {"192.168.1.10", "engraver-1", "fe80:0:0:0:0:0:0:1", "192.168.1"};
+        const QString tooLong(254, QLatin1Char('a'));
+        const QString invalid[] = {"fe80::1", "192.168.1.256", "192.168.01.10", "a1.b.c.d", ".host",
+                                   "host.", "a..b", "", tooLong};
+        for (const char* address : valid) {
+            device->Info.clear();
+            open(use);
+            EXPECT_TRUE(shown("addressStatWidget")) << "an empty address is no address";
+            type(QString::fromLatin1(address));
+            EXPECT_FALSE(shown("addressStatWidget")) << address;
+            press(QDialogButtonBox::Ok);
+            EXPECT_EQ(dialog->result(), QDialog::Accepted) << address;
+            EXPECT_EQ(device->Info, QString::fromLatin1(address));
+            dialog.reset();
+        }
+        for (const QString& address : invalid) {
+            device->Info = QStringLiteral("10.0.0.1");
+            device->Width = 600.0f;
+            open(use);
+            child<QDoubleSpinBox>("sbPageWidth")->setValue(500);
+            EXPECT_FALSE(shown("addressStatWidget"));
+            type(address);
+            EXPECT_TRUE(shown("addressStatWidget"));
+            MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+            press(QDialogButtonBox::Ok);
+            ASSERT_EQ(boxes.seen().size(), 1) << address.left(20).toStdString();
+            EXPECT_EQ(boxes.seen().first().title, "Device Settings");
+            EXPECT_EQ(boxes.seen().first().text, "Invalid IP Address/Hostname");
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpBasicSettings"));
+            EXPECT_EQ(device->Info, "10.0.0.1") << "nothing is written";
+            EXPECT_EQ(device->Width, 600.0f);
+            dialog.reset();
+        }
+    }
 };
 
 } // namespace
@@ -82,7 +123,8 @@ TEST_F(DeviceSettingsDialogTest, EachKindOfMachineShowsItsOwnSections)
     const Sections rows[] = {
         {"GRBL", false, -1, true, true, false, true, true, false, false, true, false},
         {"Marlin", false, -1, true, true, false, true, true, false, false, true, false},
-        {"Custom GCode", false, -1, true, false, true, true, true, false, false, false, false},
+        // Its "Custom GCode" tab waits for the custom G-code editor.
+        {"Custom GCode", false, -1, true, false, false, true, true, false, false, false, false},
         {"Tanvik", false, -1, true, true, false, true, true, false, true, true, false},
         {"xTool", false, -1, true, true, false, true, true, false, false, false, false},
         {"Ruida", true, int(RuidaModel::KT332N), false, false, false, true, false, false, false, true, true},
@@ -114,6 +156,63 @@ TEST_F(DeviceSettingsDialogTest, EachKindOfMachineShowsItsOwnSections)
         EXPECT_FALSE(shown("pbReadOffsets"));
         dialog.reset();
     }
+}
+
+// The Ruida driver itself, identified by its controller on 127.0.0.1: the
+// sections follow the model it found, and OK checks the address it is given.
+TEST_F(DeviceSettingsDialogTest, TheRuidaDriverOnItsControllerShowsTheSectionsOfItsModel)
+{
+    struct Model {
+        const char* name;
+        qint32 hardwareId;
+        bool remapKey;
+        int model;
+        bool uAxis;
+        bool remapShown;
+    };
+    const Model models[] = {
+        {"RDC644XG", qint32(0x65000000), true, int(RuidaModel::RDC644XG), true, false},
+        {"KT332N, Z wired to U", qint32(0x77100000), true, int(RuidaModel::KT332N), false, true},
+        {"KT332N", qint32(0x77100000), false, int(RuidaModel::KT332N), true, true},
+        {"RDLC320", qint32(0x32000000), true, int(RuidaModel::RDLC320), false, false},
+    };
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.name);
+        ConnectedRuida run(m.hardwareId);
+        ASSERT_EQ(run.driver.ControllerModel(), m.model);
+        makeDevice(QStringLiteral("Ruida"), udp);
+        device->Info = QStringLiteral("127.0.0.1");
+        device->Settings.insert(QStringLiteral("KT332NZ_Remap"), m.remapKey);
+        run.driver.ApplySettings(device);
+        run.driver.LoadDeviceSettings();
+        open(&run.driver);
+        EXPECT_FALSE(shown("grpUnitAndGrids"));
+        EXPECT_EQ(child<QStackedWidget>("swControllerStack")->currentWidget(), child("pgDSP"));
+        EXPECT_FALSE(hasTab("tpGCode"));
+        EXPECT_FALSE(hasTab("tpCustomGCode"));
+        EXPECT_TRUE(shown("grpZControl"));
+        EXPECT_FALSE(shown("cbNegativeZ"));
+        EXPECT_EQ(shown("cbEnableU"), m.uAxis);
+        EXPECT_EQ(shown("cbK332N_ZRemap"), m.remapShown);
+        EXPECT_FALSE(shown("sbZFocusOffset"));
+        EXPECT_TRUE(shown("cbContinuousFrame"));
+        EXPECT_TRUE(shown("cbOverwriteFileByDefault"));
+        EXPECT_TRUE(child("cbOverwriteFileByDefault")->isEnabled());
+        dialog.reset();
+    }
+
+    ConnectedRuida run;
+    makeDevice(QStringLiteral("Laser Cutter 6040"), udp);
+    device->Info = QStringLiteral("127.0.0.1");
+    run.driver.ApplySettings(device);
+    open(&run.driver);
+    EXPECT_TRUE(shown("cbOverwriteFileByDefault"));
+    EXPECT_FALSE(child("cbOverwriteFileByDefault")->isEnabled()) << "the record's name holds no \"ruida\"";
+    EXPECT_TRUE(child("cbOverwriteFileByDefault")->toolTip().startsWith("Corvane can't check for existing files"));
+    dialog.reset();
+
+    device->Name = QStringLiteral("Ruida");
+    expectTheAddressRule(&run.driver);
 }
 
 TEST_F(DeviceSettingsDialogTest, TheOverwriteOptionIsOnlyForRuidaNamedRecords)
@@ -305,42 +404,9 @@ TEST_F(DeviceSettingsDialogTest, ControlUnitsChangeAtOnceAndSurviveCancel)
 
 TEST_F(DeviceSettingsDialogTest, ADspAddressIsCheckedOnOk)
 {
-    const char* valid[] = {"192.168.1.10", "engraver-1", "fe80:0:0:0:0:0:0:1", "192.168.1"};
-    const QString tooLong(254, QLatin1Char('a'));
-    const QString invalid[] = {"fe80::1", "192.168.1.256", "192.168.01.10", "a1.b.c.d", ".host",
-                               "host.", "a..b", "", tooLong};
     makeDevice(QStringLiteral("Ruida"), udp);
     fakeDriver(QStringLiteral("Ruida"));
-    for (const char* address : valid) {
-        device->Info.clear();
-        open();
-        EXPECT_TRUE(shown("addressStatWidget")) << "an empty address is no address";
-        type(QString::fromLatin1(address));
-        EXPECT_FALSE(shown("addressStatWidget")) << address;
-        press(QDialogButtonBox::Ok);
-        EXPECT_EQ(dialog->result(), QDialog::Accepted) << address;
-        EXPECT_EQ(device->Info, QString::fromLatin1(address));
-        dialog.reset();
-    }
-    for (const QString& address : invalid) {
-        device->Info = QStringLiteral("10.0.0.1");
-        device->Width = 600.0f;
-        open();
-        child<QDoubleSpinBox>("sbPageWidth")->setValue(500);
-        EXPECT_FALSE(shown("addressStatWidget"));
-        type(address);
-        EXPECT_TRUE(shown("addressStatWidget"));
-        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        press(QDialogButtonBox::Ok);
-        ASSERT_EQ(boxes.seen().size(), 1) << address.left(20).toStdString();
-        EXPECT_EQ(boxes.seen().first().title, "Device Settings");
-        EXPECT_EQ(boxes.seen().first().text, "Invalid IP Address/Hostname");
-        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-        EXPECT_EQ(child<QTabWidget>("twTabs")->currentWidget(), child("tpBasicSettings"));
-        EXPECT_EQ(device->Info, "10.0.0.1") << "nothing is written";
-        EXPECT_EQ(device->Width, 600.0f);
-        dialog.reset();
-    }
+    expectTheAddressRule();
 }
 
 TEST_F(DeviceSettingsDialogTest, AGCodeDeviceOnTheNetworkIsNotCheckedForAnAddress)

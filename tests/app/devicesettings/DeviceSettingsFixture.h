@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        if (currentProtocol() == driver.get())
+        if (currentProtocol() == driver.get() || currentProtocol() == borrowed)
             setCurrentProtocol(nullptr);
         driver.reset();
         appStartupRecord().device = nullptr;
@@ -60,6 +60,8 @@ protected:
     {
         driver.reset(createProtocol(kind));
         EXPECT_NE(driver, nullptr) << kind.toStdString();
+        if (driver && device)
+            driver->ApplySettings(device); // the record the driver reads, as the window gives it
         setCurrentProtocol(driver.get());
         return *driver;
     }
@@ -72,11 +74,17 @@ protected:
         return *fake;
     }
 
-    DeviceSettingsDialog& open()
+    // The dialog on the record and the fixture's driver, or on a driver the
+    // test owns (made current for as long as the dialog lives).
+    DeviceSettingsDialog& open(Protocol* use = nullptr)
     {
         dialog = std::make_unique<DeviceSettingsDialog>();
         dialog->device = device;
-        dialog->driver = driver.get();
+        dialog->driver = use ? use : driver.get();
+        if (use) {
+            borrowed = use;
+            setCurrentProtocol(use);
+        }
         dialog->show();
         return *dialog;
     }
@@ -129,5 +137,6 @@ protected:
 
     UserDevice* device = nullptr;
     std::unique_ptr<Protocol> driver;
+    Protocol* borrowed = nullptr; // the last driver open() was given
     std::unique_ptr<DeviceSettingsDialog> dialog;
 };

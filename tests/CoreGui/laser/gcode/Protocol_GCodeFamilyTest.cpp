@@ -165,3 +165,32 @@ TEST(GCodeFamily, CapabilityAnswersDifferByFlavour)
     EXPECT_FLOAT_EQ(grbl->GetJobProgress(), -1.0f);
     EXPECT_FALSE(grbl->Connect()) << "no transport";
 }
+
+// The GRBL family (settings fetch, workpiece-offset check, $J option) is
+// wider than the GRBL dialect of the layer options.
+TEST(GCodeFamily, TheGrblFamilyIsEveryGrblVariantAndTheCustomGrblDialects)
+{
+    const std::pair<const char*, bool> kinds[] = {
+        {"GRBL", true},         {"GRBL-LPC", true},      {"GRBL-M3 (1.1e or earlier)", true},
+        {"Gerbil-STM", true},   {"Tanvik", true},        {"Vexlar 1 A3", true},
+        {"Vexlar 1 A4", true},  {"xTool", false},        {"Marlin", false},
+        {"Smoothieware", false}, {"Vexlar 2 / Core", false}, {"Cubiio 2", false},
+        {"Ruida", false},
+    };
+    for (const auto& [kind, grblBased] : kinds) {
+        std::unique_ptr<Protocol> protocol(createProtocol(QString::fromLatin1(kind)));
+        ASSERT_NE(protocol, nullptr) << kind;
+        EXPECT_EQ(protocol->IsGrblBased(), grblBased) << kind;
+    }
+    const std::pair<const char*, bool> flavours[] = {
+        {"base", false}, {"grbl", true}, {"grbl_m3", true}, {"grblhal", true}, {"fluidnc", true},
+        {"gerbil_stm", false}, {"smoothie", false}, {"marlin", false},
+    };
+    for (const auto& [flavour, grblBased] : flavours) {
+        UserDevice record;
+        record.Settings.insert("GCodeFlavor", QString::fromLatin1(flavour));
+        std::unique_ptr<Protocol> custom(createProtocol(QStringLiteral("Custom GCode")));
+        custom->ApplySettings(&record);
+        EXPECT_EQ(custom->IsGrblBased(), grblBased) << flavour;
+    }
+}
