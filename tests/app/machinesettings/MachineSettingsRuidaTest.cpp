@@ -7,6 +7,7 @@
 #include "laser/dsp/DspValueEncoding.h"
 
 #include <QPair>
+#include <QTreeView>
 
 // The settings editor on a Ruida driver talking to the fake controller over
 // loopback datagrams: the tree it reads, the register writes one edit makes,
