@@ -3,6 +3,8 @@
 #include "shell/ApplicationRestart.h"
 #include "window/ScrollingDock.h"
 #include "window/SurfaceHeights.h"
+#include "window/UnitControls.h"
+#include "devices/SimpleMode.h"
 
 #include "device/CameraZOffset.h"
 #include "ui_MainWindow.h"
