@@ -3,12 +3,15 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/DeformTool.h"
 #include "canvas/LineTool.h"
+#include "canvas/MeasureTool.h"
 #include "canvas/NodeEditTool.h"
+#include "canvas/NodeHighlightTool.h"
 #include "canvas/PanTool.h"
 #include "canvas/PositionLaserTool.h"
 #include "canvas/RoundCornersTool.h"
 #include "canvas/ScissorsTool.h"
 #include "canvas/SelectTool.h"
+#include "canvas/SlotResizerTool.h"
 #include "canvas/ShapeTool.h"
 #include "canvas/StartPointsTool.h"
 #include "canvas/TabsTool.h"
@@ -86,6 +89,12 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<PositionLaserTool>(canvas);
     case Tool_Text:
         return std::make_unique<TextTool>(canvas);
+    case Tool_Measure:
+        return std::make_unique<MeasureTool>(canvas);
+    case Tool_NodeHighlight:
+        return std::make_unique<NodeHighlightTool>(canvas);
+    case Tool_SlotResizer:
+        return std::make_unique<SlotResizerTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -220,6 +229,9 @@ bool EditWindow::hasTool(int toolId)
     case Tool_Scissors:
     case Tool_TangentCircle:
     case Tool_Tabs:
+    case Tool_Measure:
+    case Tool_NodeHighlight:
+    case Tool_SlotResizer:
         return true;
     default:
         return ShapeTool::handles(toolId);

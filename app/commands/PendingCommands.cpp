@@ -19,17 +19,14 @@ QList<CommandRow> pendingCommands()
         // Commands of the Edit menu.
         {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
         {"actionClose_selected_shapes_with_tolerance", nullptr, nullptr, nullptr, false},
-        {"actionOptimize_selected_shapes", nullptr, nullptr, nullptr, false},
         {"actionSelect_Circles", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
-        {"actionMeasure", nullptr, nullptr, "MeasureTool", false},
         {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
         {"actionOffset", nullptr, nullptr, "ModifierOffset", false},
         {"actionBoolean_Tools", nullptr, nullptr, "ModifierBooleanUnion", false},
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
-        {"actionResize_Slots", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
         // Commands of the Arrange menu.
         {"actionGrid_Array", nullptr, nullptr, "GridArray", false},

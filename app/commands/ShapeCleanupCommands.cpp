@@ -1,12 +1,19 @@
 // Commands that rework many shapes at once: Auto-Group (shapes whose bounds
-// overlap become one group) and Delete Overlapping Lines (line segments that
-// lie on others are removed). Each change is one undo step.
+// overlap become one group), Delete Overlapping Lines (line segments that
+// lie on others are removed), Optimize (the selected paths smoothed and
+// refitted in its dialog) and Resize Slots (slots of one material thickness
+// made fit another, in its tool window). Each change is one undo step.
 #include "commands/Commands.h"
 
 #include "arrange/ArrangeSelection.h"
 #include "canvas/EditWindow.h"
 #include "commands/CommandConditions.h"
+#include "canvas/ToolId.h"
 #include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
+#include "canvas/SlotResizerTool.h"
+#include "shapedialogs/OptimizeShapesDialog.h"
+#include "shapedialogs/SlotResizerDialog.h"
 
 #include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
@@ -152,6 +159,51 @@ void deleteOverlappingLines(AppContext& context)
     sendLaserEvent(LE_SelectionChanged);
 }
 
+// The dialog runs modally over the node-highlight tool, so the nodes it
+// removes can be seen; the canvas then gets back the tool it had.
+void optimizeSelectedShapes(AppContext& context)
+{
+    EditWindow* canvas = context.canvas();
+    if (!canvas || !context.document())
+        return;
+    const AutosavePause noAutosave(context.autosave());
+    const int returnTool = canvas->toolMode();
+    context.selectTool(Tool_NodeHighlight);
+    {
+        OptimizeShapesDialog dialog(context.selection().selectedShapes(), context.document(), context.dialogParent());
+        dialog.exec();
+    }
+    // Each run dropped the results of the one before.
+    canvas->forgetShapes();
+    context.selectTool(returnTool);
+}
+
+// The tool window beside the canvas, whose slot tool draws the matches;
+// closing it gives the canvas back its tool, and OK applies once more.
+void resizeSlots(AppContext& context)
+{
+    EditWindow* canvas = context.canvas();
+    if (!canvas || !context.document())
+        return;
+    auto noAutosave = std::make_shared<AutosavePause>(context.autosave());
+    const int returnTool = canvas->toolMode();
+    context.selectTool(Tool_SlotResizer);
+    auto* tool = dynamic_cast<SlotResizerTool*>(canvas->currentTool());
+    auto* dialog = new SlotResizerDialog(context.document(), context.dialogParent());
+    dialog->setShapes(context.selection().selectedShapes());
+    if (tool)
+        tool->setResizer(&dialog->slotResizer(), dialog);
+    const auto closed = [&context, dialog, returnTool, noAutosave](int result) {
+        context.selectTool(returnTool);
+        if (result == QDialog::Accepted)
+            dialog->apply();
+    };
+    if (!context.showToolWindow(dialog, closed)) {
+        delete dialog;
+        context.selectTool(returnTool);
+    }
+}
+
 } // namespace
 
 QList<CommandRow> shapeCleanupCommands()
@@ -159,5 +211,8 @@ QList<CommandRow> shapeCleanupCommands()
     return {
         {"actionAuto_Group", autoGroup},
         {"actionDelete_Overlapping_Lines", deleteOverlappingLines},
+        // The selection bar enables it while something editable is selected.
+        {"actionOptimize_selected_shapes", optimizeSelectedShapes},
+        {"actionResize_Slots", resizeSlots, anySelectedAndToolAllows},
     };
 }

@@ -3,10 +3,13 @@
 // window's one tool switch (AppContext::selectTool).
 #include "commands/Commands.h"
 
+#include "canvas/EditWindow.h"
+#include "canvas/MeasureTool.h"
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
 #include "canvas/SelectionSummary.h"
+#include "shapedialogs/MeasureToolDialog.h"
 
 namespace {
 
@@ -14,6 +17,28 @@ template <int Tool>
 void chooseTool(AppContext& context)
 {
     context.selectTool(Tool);
+}
+
+// The measure tool with its "Measurement" window: closing the window leaves
+// the tool, and leaving the tool closes the window (the window's tool switch).
+void measure(AppContext& context)
+{
+    context.selectTool(Tool_Measure);
+    EditWindow* canvas = context.canvas();
+    auto* tool = canvas ? dynamic_cast<MeasureTool*>(canvas->currentTool()) : nullptr;
+    if (!tool)
+        return;
+    auto* dialog = new MeasureToolDialog(context.dialogParent());
+    tool->setReadout(dialog);
+    const auto closed = [&context](int) {
+        EditWindow* view = context.canvas();
+        if (view && view->toolMode() == Tool_Measure)
+            context.selectTool(Tool_Select);
+    };
+    if (!context.showToolWindow(dialog, closed)) {
+        delete dialog;
+        context.selectTool(Tool_Select);
+    }
 }
 
 } // namespace
@@ -44,6 +69,7 @@ QList<CommandRow> toolCommands()
         {"actionTwo_Point_Rotate_Scale", chooseTool<Tool_TwoPointRotateScale>, movableSelection},
         {"actionWarp_Selection", chooseTool<Tool_Warp>, anySelectedAndToolAllows},
         {"actionDeform_Selection", chooseTool<Tool_Deform>, anySelectedAndToolAllows},
+        {"actionMeasure", measure, projectOpen, "MeasureTool"},
         {"actionGenerate_Tangent_Circle", chooseTool<Tool_TangentCircle>,
          [](const AppContext& c) { return selectionSummary(c).threeCircles && toolAllowsCommands(c); }},
     };

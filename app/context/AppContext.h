@@ -2,10 +2,13 @@
 
 #include "laser/framework/ProtocolMsgCallback.h"
 
+#include <functional>
+
 class AutosaveKeeper;
 class EditWindow;
 class LaserShutdown;
 class ProjectDocument;
+class QDialog;
 class QString;
 class QWidget;
 class ShapeListSelection;
@@ -45,6 +48,11 @@ public:
     // switch: it ends the measure dialog and the timed tools with their tool
     // and checks the tool's action, which the canvas alone cannot.
     virtual void selectTool(int toolId) = 0;
+    // Shows the window's one tool window beside the canvas, which stays
+    // usable while the rest of the window waits; closed runs with the
+    // dialog's result, and the dialog is deleted later. False, showing
+    // nothing, while another tool window is open.
+    virtual bool showToolWindow(QDialog* dialog, std::function<void(int)> closed) = 0;
     // The managed preference profiles changed: the window lists them again.
     virtual void profilesChanged() {}
     // Something the commands' states depend on changed outside the project

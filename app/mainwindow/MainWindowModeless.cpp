@@ -18,6 +18,12 @@ bool MainWindow::showModelessKeeping(QDialog* dialog, const QList<QWidget*>& kee
     return toolWindow().show(dialog, keep, {}, std::move(closedHandler));
 }
 
+// A feature's tool window keeps the canvas usable beside it.
+bool MainWindow::showToolWindow(QDialog* dialog, std::function<void(int)> closed)
+{
+    return showModeless(dialog, ui->ewEdit, std::move(closed));
+}
+
 // The Stop and Pause buttons stay usable whatever the command keeps, and the
 // window-wide Start, Send and Frame actions, whose keys would otherwise still
 // work, are disabled with the rest.
