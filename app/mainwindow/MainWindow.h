@@ -88,6 +88,7 @@ public:
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     void selectTool(int toolId) override;
+    bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     void profilesChanged() override { buildProfilesMenu(); }
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;

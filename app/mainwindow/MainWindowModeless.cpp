@@ -27,6 +27,14 @@ bool MainWindow::showModelessKeeping(QDialog* dialog, const QList<QWidget*>& kee
     return toolWindow().show(dialog, keep, {}, std::move(closedHandler));
 }
 
+bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
+{
+    QList<QWidget*> keep{ui->centralWidget};
+    if (keepLaserDock)
+        keep.append(ui->dwLaser);
+    return showModelessKeeping(dialog, keep, std::move(closed));
+}
+
 // The Stop and Pause buttons stay usable whatever the command keeps, and the
 // window-wide Start, Send and Frame actions, whose keys would otherwise still
 // work, are disabled with the rest.
