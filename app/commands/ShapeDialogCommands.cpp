@@ -6,6 +6,7 @@
 
 #include "arrange/ArraySelection.h"
 #include "canvas/EditWindow.h"
+#include "canvas/SelectionSummary.h"
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "commands/Commands.h"
@@ -315,9 +316,17 @@ bool selectedArray(const AppContext& context)
     return toolAllowsCommands(context) && classifyArraySelection(context.selection().list.shapes).array;
 }
 
-bool projectOpenAndToolAllows(const AppContext& context)
+// Bitmaps have no outline to offset.
+bool offsetable(const AppContext& context)
 {
-    return projectOpen(context) && toolAllowsCommands(context);
+    return anySelectedAndToolAllows(context) && !selectionSummary(context).allBitmaps[0];
+}
+
+// Circles are looked for in the whole drawing, whatever is selected.
+bool drawingHasShapes(const AppContext& context)
+{
+    const ProjectDocument* document = context.document();
+    return document && document->shapes.head;
 }
 
 } // namespace
@@ -328,8 +337,8 @@ QList<CommandRow> shapeDialogCommands()
         {"actionGrid_Array", gridArray, anySelectedAndToolAllows, "GridArray"},
         {"actionCircularArray", circularArray, anySelectedAndToolAllows, "CircularArray"},
         {"actionEdit_Array", editArray, selectedArray},
-        {"actionOffset", offset, anySelectedAndToolAllows, "ModifierOffset"},
-        {"actionSelect_Circles", selectCircles, projectOpenAndToolAllows},
+        {"actionOffset", offset, offsetable, "ModifierOffset"},
+        {"actionSelect_Circles", selectCircles, drawingHasShapes},
     };
 }
 

@@ -94,12 +94,12 @@ TEST_F(GridArrayWindow, PreviewsTheCopiesAndOkRecordsOneGroupedStep)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->children.count, 6);
     EXPECT_EQ(window->selection().list.shapes, QList<Shape*>{group});
+    const DocumentSnapshot grouped = snap();
 
     undoHistory().undo();
     EXPECT_EQ(snap(), before);
     undoHistory().redo();
-    ASSERT_EQ(topShapes().size(), 1);
-    EXPECT_EQ(topShapes().first()->GetType(), ShapeKind::Group);
+    EXPECT_EQ(snap(), grouped);
 
     // OK saved the preferences file with the dialog's values.
     if (const QString missing = debianToolMissing(QStringLiteral("jq")); !missing.isEmpty())
