@@ -7,6 +7,7 @@
 #include "geometry/OutputTolerance.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
+#include "shapes/text/TextShape.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -424,4 +425,18 @@ void PathOffsetter::postSort(GroupShape* group)
     }
     if (debugLogFlag())
         qDebug() << "Offset post-sort took:" << timer.elapsed();
+}
+
+std::unique_ptr<Shape> weldTextOutline(PathShape& outline)
+{
+    PathOffsetter offsetter;
+    offsetter.distance = 0.0f;
+    offsetter.inputShapes = {&outline};
+    offsetter.compute(false, true);
+    return std::unique_ptr<Shape>(offsetter.result);
+}
+
+void installTextWeld()
+{
+    setTextWeldRoutine(weldTextOutline);
 }

@@ -84,3 +84,10 @@ private:
     QElapsedTimer progressTimer;
     qint64 buildNs = 0;
 };
+
+// The union of a text's glyph outlines: the offsetter at distance 0 on the
+// fine flattening, with curves fitted back to the result, so welded text
+// keeps its curves. Null when nothing is left.
+std::unique_ptr<Shape> weldTextOutline(PathShape& outline);
+// Installs weldTextOutline as the text shapes' weld routine.
+void installTextWeld();

@@ -15,6 +15,7 @@
 #include "document/ProjectDriver.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/framework/ProtocolProjectDriver.h"
+#include "shapeops/PathOffsetter.h"
 #include "shapes/TabGenerator.h"
 #include "shapes/text/VariableText.h"
 
@@ -46,6 +47,7 @@ void installProgramSeams()
     setSecretStore(&secrets);
     setKeepAwakeHandler(keepAwake);
     setLayerShapesSource(shapesOnLayer);
+    installTextWeld();
     setProjectFilePathLookup(projectFilePath);
     // Projects carry the machine set-up of whichever driver is selected when they are written or read.
     static ProtocolProjectDriver selectedDriver;

@@ -16,6 +16,7 @@ QList<CommandRow> windowCommands()
     rows += programCommands();
     rows += deviceCommands();
     rows += testPatternCommands();
+    rows += vendorCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     return rows;

@@ -22,6 +22,7 @@ QList<CommandRow> fileCommands();
 QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
 QList<CommandRow> testPatternCommands();
+QList<CommandRow> vendorCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

@@ -47,11 +47,7 @@ QList<CommandRow> pendingCommands()
         // Commands of the Vexlar menu.
         {"actionQuorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar Setup menu.
-        {"actionCalibrate_Your_Vexlar2", nullptr, nullptr, nullptr, false},
         {"actionFind_Wifi_Device", nullptr, nullptr, nullptr, false},
-        // Commands of the Maintenance menu.
-        {"actionClean_Your_Vexlar2_Lens", nullptr, nullptr, nullptr, false},
-        {"actionClean_Your_Vexlar2_Lens_2", nullptr, nullptr, nullptr, false},
         // Commands of the Update menu.
         {"actionScan_for_WIFI_Vexlar_2_devices", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar Pro menu.
@@ -59,12 +55,8 @@ QList<CommandRow> pendingCommands()
         {"actionQuorvel_Labs", nullptr, nullptr, nullptr, false},
         // Commands of the Setup menu.
         {"actionConnect_to_WIFI", nullptr, nullptr, nullptr, false},
-        // Commands of the Tanvik menu.
-        {"actionTanvik_Device_Information", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
-        {"actionEnd_User_License_Agreement", nullptr, nullptr, nullptr, false},
         {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
-        {"actionCorelDraw_macro_setup_help", nullptr, nullptr, nullptr, false},
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
         {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
@@ -76,7 +68,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
         // Commands of no menu (context menus, window-wide keys).
-        {"actionTest_Fire_Vexlar", nullptr, nullptr, nullptr, false},
         {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
         {"actionAlignment_Tools", nullptr, nullptr, nullptr, false},

@@ -1,14 +1,16 @@
 // The program's own commands, beside the drawing: the preference profiles,
-// the import of preferences, the help links, the update check and the
-// statistics window.
+// the import of preferences, the settings folder, the help links, the agreement, the update
+// check and the statistics window.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "dialogs/EULAViewer.h"
 #include "dialogs/ProgramStatistics.h"
 #include "messages/MessageBoxes.h"
 #include "files/PreferencesImport.h"
 #include "prefs/PreferenceFiles.h"
 #include "profiles/ProfileManager.h"
+#include "theme/SettingsFolder.h"
 #include "window/WebFileChecks.h"
 
 #include "base/Core_Docs.h"
@@ -16,6 +18,9 @@
 #include "base/LaserEvent.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -54,6 +59,12 @@ void debugStatistics(AppContext& context)
     programStatistics().showWindow(context.dialogParent());
 }
 
+// The settings folder in the desktop's file browser.
+void openSettingsFolder(AppContext&)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(settingsFolderPath(false)));
+}
+
 void checkForUpdates(AppContext& context)
 {
     WebFileChecks::of(context).checkForUpdates();
@@ -88,6 +99,31 @@ void openVendorSupport(AppContext& context)
                     false, context.dialogParent());
 }
 
+// The agreement as accepted at the first start; Reject here changes nothing.
+void showAgreement(AppContext& context)
+{
+    EULAViewer agreement(context.dialogParent());
+    agreement.exec();
+}
+
+// The guide to the drawing program's macro, installed beside the program.
+QString macroGuidePath()
+{
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/Installing the %1 macro for CorelDraw.pdf").arg(QStringLiteral("Corvane"));
+}
+
+void openMacroGuide(AppContext& context)
+{
+    const QString path = macroGuidePath();
+    if (!QFileInfo(path).isFile()) {
+        showWarningMessage(tr("Macro Setup Help"), tr("The guide is not installed:\n%1").arg(path), false, false,
+                           context.dialogParent());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 constexpr char homeKey[] = "Home";
 constexpr char tutorialsKey[] = "Tutorials";
 constexpr char offlineDocsKey[] = "OfflineDocs";
@@ -107,6 +143,7 @@ QList<CommandRow> programCommands()
         {"actionImport_Prefs", importPreferences},
         {"actionDebug_Statistics", debugStatistics},
         {"actionCheck_for_Updates", checkForUpdates},
+        {"actionOpen_prefs_folder", openSettingsFolder},
         {"actionOnline_Documentation", openDocumentation<homeKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
         {"actionOnline_Video_Tutorials", openDocumentation<tutorialsKey>, documentationIndexLoaded, nullptr, true,
          noIndexTip},
@@ -118,5 +155,7 @@ QList<CommandRow> programCommands()
          true, noIndexTip},
         {"actionContact_Pellion_Support", openVendorSupport<pellionKey, pellionTitle>, documentationIndexLoaded, nullptr,
          true, noIndexTip},
+        {"actionEnd_User_License_Agreement", showAgreement},
+        {"actionCorelDraw_macro_setup_help", openMacroGuide},
     };
 }

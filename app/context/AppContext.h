@@ -6,6 +6,7 @@
 
 class AutosaveKeeper;
 class EditWindow;
+class LaserShutdown;
 class ProjectDocument;
 class QDialog;
 class QString;
@@ -66,4 +67,7 @@ public:
     // read them: the window fits its device controls (material height, test
     // fire) to them again.
     virtual void deviceSettingsChanged() {}
+    // The routine that brings the machine to rest on every way out; null
+    // where there is none (a test's context).
+    virtual LaserShutdown* laserShutdown() const { return nullptr; }
 };

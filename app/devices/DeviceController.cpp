@@ -807,6 +807,25 @@ void DeviceController::refreshDeviceList(const QString& deviceName)
     announceImportedDevice();
 }
 
+void DeviceController::importDroppedDeviceFile(const QString& path)
+{
+    Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return;
+    if (Protocol* driver = currentProtocol(); driver && driver->IsBusy()) {
+        showWarningMessage(tr("Device Profile Not Imported"),
+                           tr("The machine is busy with a job. Stop the job before changing the device list."),
+                           false, false, context.dialogParent());
+        return;
+    }
+    UserDevice* device = prefs->importDeviceProfile(path);
+    if (!device)
+        return;
+    pendingDevice = device;
+    sendLaserEvent(LE_SettingsChanged);
+    sendLaserEvent(LE_DeviceProfilesChanged);
+}
+
 void DeviceController::addUnknownDeviceEntries()
 {
     const Preferences* prefs = globalPreferences();

@@ -70,6 +70,10 @@ public:
     // The device box filled again from the preferences (deviceName chosen when
     // it names a usable record), then its current entry selected.
     void refreshDeviceList(const QString& deviceName);
+    // A device profile file dropped on the window: its devices join the
+    // list and the last becomes current, announced. Refused while the
+    // machine is busy, as the device list's editor refuses it.
+    void importDroppedDeviceFile(const QString& path);
     // A device record added by opening a device file, announced and selected
     // by the next device list refresh.
     UserDevice* pendingDevice = nullptr;

@@ -8,6 +8,7 @@
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QPixmap>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ QIcon kindLogo(const ProtocolDescriptor* kind)
     if (found == logos.end())
         found = logos.insert(kind->name, QIcon(kind->logo));
     return *found;
+}
+// A Base64 PNG of the record; a null icon for anything that does not decode.
+QIcon pictureIcon(const QJsonValue& stored)
+{
+    if (!stored.isString())
+        return {};
+    const QImage image = imageFromBase64Png(stored.toString());
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 } // namespace
 
@@ -43,13 +52,10 @@ int countUsableDevices()
 
 QIcon deviceEntryIcon(const UserDevice& device, const ProtocolDescriptor* kind)
 {
-    QIcon icon;
-    const QJsonValue stored = device.Settings.value(QStringLiteral("DeviceIcon"));
-    if (stored.isString()) {
-        const QImage image = imageFromBase64Png(stored.toString());
-        if (!image.isNull())
-            icon = QIcon(QPixmap::fromImage(image));
-    }
+    // The record's own picture, then the one its vendor profile brings, then the kind's logo.
+    QIcon icon = pictureIcon(device.Settings.value(QStringLiteral("DeviceIcon")));
+    if (icon.isNull())
+        icon = pictureIcon(device.Settings.value(QStringLiteral("VendorInfo")).toObject().value(QStringLiteral("device_png")));
     if (icon.isNull())
         icon = kindLogo(kind);
     if (kind && kind->isExperimental())

@@ -14,6 +14,7 @@ const ProtocolDescriptor* usableDeviceKind(const UserDevice* device);
 int countUsableDevices();
 
 // The record's own picture (settings "DeviceIcon", Base64 PNG) when it
-// decodes, else its kind's logo; with the labs badge over it for an
-// experimental kind.
+// decodes, else the picture of its vendor profile ("device_png" of the
+// settings' "VendorInfo"), else its kind's logo; with the labs badge over it
+// for an experimental kind.
 QIcon deviceEntryIcon(const UserDevice& device, const ProtocolDescriptor* kind);

@@ -54,9 +54,17 @@ void LaserShutdown::switchTestFireOff(Protocol* driver)
 {
     QDeadlineTimer deadline(timeLimits.testFireMs);
     control.stopTestFire();
+    beamStops.removeIf([](const BeamStop& entry) { return entry.owner.isNull(); });
+    for (const BeamStop& entry : std::as_const(beamStops))
+        entry.stop();
     // The off text was handed over; the laser-off below waits for it to go out.
     if (driver && deadline.hasExpired())
         qWarning("Shutdown: the test fire's off command took longer than %d ms", timeLimits.testFireMs);
+}
+
+void LaserShutdown::addBeamStop(QObject* owner, std::function<void()> stop)
+{
+    beamStops.append({owner, std::move(stop)});
 }
 
 void LaserShutdown::stopBusyDriver(Protocol* driver)

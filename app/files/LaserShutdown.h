@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
 
 class AppContext;
@@ -8,7 +11,8 @@ class Protocol;
 
 // The one way the program leaves the machine when it ends, whatever ends it
 // (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
-// In order: the test fire is switched off, a busy driver is stopped (its
+// In order: the test fire is switched off (the hand controls' and any other
+// beam registered with addBeamStop), a busy driver is stopped (its
 // stream ends and the abort goes out), the driver's laser-off text is sent,
 // and only then is the work copied aside and the program told to exit.
 //
@@ -47,6 +51,12 @@ public:
 
     const Limits& limits() const { return timeLimits; }
 
+    // A further beam that the test-fire step switches off (a vendor's test
+    // fire dialog) for as long as the owner lives: stop runs right after the
+    // hand controls' test fire is off and hands its off text over before it
+    // returns.
+    void addBeamStop(QObject* owner, std::function<void()> stop);
+
 private:
     void switchTestFireOff(Protocol* driver);
     void stopBusyDriver(Protocol* driver);
@@ -55,8 +65,15 @@ private:
     bool waitFor(Protocol* driver, int limitMs, const std::function<bool()>& done) const;
     void copyWorkAside();
 
+    // hook-given: by addBeamStop's caller, for its owner's life
+    struct BeamStop {
+        QPointer<QObject> owner;
+        std::function<void()> stop;
+    };
+
     AppContext& context;
     Core_MachineControl& control;
     Limits timeLimits;
+    QList<BeamStop> beamStops;
     bool shutDownStarted = false;
 };

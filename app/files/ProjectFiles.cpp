@@ -26,6 +26,7 @@
 #include "document/ProjectFile.h"
 #include "laser/framework/ProjectHeader.h"
 #include "laser/framework/Protocol.h"
+#include "shapes/text/VariableText.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoSelection.h"
 
@@ -243,7 +244,14 @@ void ProjectFiles::newProject()
         document->MirrorX = prefs->mirrorX();
         document->MirrorY = prefs->mirrorY();
     }
+    leaveProjectState();
     sendLaserEvent(LE_ProjectReplaced);
+}
+
+void ProjectFiles::leaveProjectState()
+{
+    emit replacingProject();
+    variableText().setDefaults();
 }
 
 void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently)
@@ -264,6 +272,7 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
     const bool isTemplate = suffix == u"qvt";
+    leaveProjectState();
     createProject();
     if (!isProjectSuffix(suffix) && !isTemplate) {
         file.close();
@@ -341,6 +350,14 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
         ProjectLoadWarnings::clear();
     }
     ownDocument->ApplyDeviceMirror();
+    // A Ruida controller takes a new rotary state only once it has been reset.
+    const UserDevice* device = context.currentDevice();
+    if (ownDocument->rotaryChanged && device && device->Name == QLatin1String("Ruida"))
+        showWarningMessage(windowTr("Controller Reset Required"),
+                           windowTr("The loaded project changed the state of your rotary.\nSince you are using a "
+                                    "Ruida controller, you will have to reset the controller for this configuration "
+                                    "to take effect."),
+                           false, false, context.dialogParent());
 }
 
 void ProjectFiles::offerToSwitchDevice(const QString& deviceName, bool silently)
@@ -423,8 +440,12 @@ void ProjectFiles::openByFileType(const QStringList& paths, const Point2& positi
             openFile(path, true, true, false);
             return;
         }
-        if (suffix == u"qvdev" || suffix == u"qvzip" || suffix == u"qvvendor")
-            return; // device files and bundles are imported by their own commands
+        if (suffix == u"qvdev") {
+            emit deviceFileDropped(path);
+            return;
+        }
+        if (suffix == u"qvzip" || suffix == u"qvvendor")
+            return; // bundles are imported by their own command
         if (isImportableExtension(suffix) && context.document())
             ::importFile(context, *this, path, position, true, false);
     }

@@ -103,6 +103,12 @@ signals:
     // A project is about to be closed: the canvas's tool was cancelled, the
     // selection tool is to be chosen.
     void closingProject();
+    // Another project is about to become current (new, opened or imported
+    // into): the output alignment to print-and-cut targets ends with the old
+    // one. The variable-text settings are back at their defaults after it.
+    void replacingProject();
+    // A device profile ("qvdev") was dropped or pasted; the rest of the drop is ignored.
+    void deviceFileDropped(const QString& path);
 
 public slots:
     // A later start of the program handed this file over: the window comes
@@ -114,6 +120,7 @@ private:
     void setUpLaserShutdown(Core_MachineControl& machineControl);
     void createProject();
     void discardDocument();
+    void leaveProjectState();
     void readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently);
     void offerToSwitchDevice(const QString& deviceName, bool silently);
     bool copyModifiedProjectAside();

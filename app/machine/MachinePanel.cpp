@@ -353,6 +353,16 @@ void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
     sendLaserEvent(LE_Repaint);
 }
 
+void MachinePanel::clearAlignToTargets()
+{
+    if (form.alignToTargets->isChecked() || form.alignToTargetsNoScaling->isChecked()) {
+        form.alignToTargets->setChecked(false);
+        form.alignToTargetsNoScaling->setChecked(false);
+        emit printAndCutDropped(true);
+    }
+    SetupSpecialModes();
+}
+
 void MachinePanel::showRotaryState(bool on)
 {
     suppressToggleSlots = true;

@@ -98,6 +98,10 @@ public:
     // Reads the special modes from the driver into the boxes, icons and the
     // status bar's mode text.
     void SetupSpecialModes();
+    // Another project replaces the current one: output alignment to
+    // print-and-cut targets goes off (the laser status and the job origin
+    // follow), and the mode text is read again in every case.
+    void clearAlignToTargets();
     // Shows the driver's rotary state in the box without switching the driver.
     void showRotaryState(bool on);
     // Galvo Z keys move the lens, others jog Z (1 up, -1 down).

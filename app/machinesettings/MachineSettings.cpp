@@ -134,27 +134,37 @@ void MachineSettings::clearSettings()
 
 void MachineSettings::on_pbRead_clicked()
 {
-    pbSave->setEnabled(false);
-    pbLoad->setEnabled(false);
-    pbLoadBackup->setEnabled(false);
-    if (!driver)
-        return;
-    clearSettings(); // unwritten edits are dropped
-    driver->GetMachineSettingsList(rows);
-    if (!driver->ReadMachineSettings(values)) {
-        setStatus(tr("Communication with controller failed"));
+    if (!driver) {
+        enableFileButtons(false);
         return;
     }
+    // A read that breaks off leaves the tree and its values as they were.
+    QMap<int, QVariant> read;
+    if (!driver->ReadMachineSettings(read)) {
+        setStatus(tr("Communication with controller failed"));
+        if (values.isEmpty())
+            enableFileButtons(false);
+        return;
+    }
+    clearSettings(); // unwritten edits are dropped
+    driver->GetMachineSettingsList(rows);
+    values = read;
+    enableFileButtons(false);
     if (rows.isEmpty() || values.isEmpty()) {
         setStatus(tr("No controller settings returned"));
         return;
     }
     valuesAsRead = values;
-    pbSave->setEnabled(true);
-    pbLoad->setEnabled(true);
-    pbLoadBackup->setEnabled(true);
+    enableFileButtons(true);
     buildTree();
     setStatus(tr("Controller settings read successfully"));
+}
+
+void MachineSettings::enableFileButtons(bool enabled)
+{
+    pbSave->setEnabled(enabled);
+    pbLoad->setEnabled(enabled);
+    pbLoadBackup->setEnabled(enabled);
 }
 
 void MachineSettings::buildTree()
@@ -310,7 +320,10 @@ bool MachineSettings::writeSettings()
         }
     }
     if (!driver->WriteMachineSettings(writes)) {
-        setStatus(tr("Controller settings failed to write"));
+        // A refused value is named, so the user knows which one to change.
+        const QString reason = driver->MachineSettingsError();
+        setStatus(reason.isEmpty() ? tr("Controller settings failed to write")
+                                   : tr("Controller settings failed to write") + QLatin1Char('\n') + reason);
         return false;
     }
     setStatus(tr("Controller settings written successfully, reconnecting"));

@@ -66,6 +66,7 @@ private:
     void buildForm();
     void clearSettings();
     void buildTree();
+    void enableFileButtons(bool enabled);
     void addValueRow(int index, PropertyItem* group);
     bool writeSettings();
     void reconnect();

@@ -11,6 +11,7 @@
 #include "mainwindow/CutLibraryDock.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
+#include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
 #include "commands/CommandIcons.h"
 #include "commands/HotkeySet.h"
@@ -20,11 +21,13 @@
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "canvas/ToolBarButtons.h"
 #include "canvas/UITool.h"
 #include "editing/TextEditController.h"
 #include "editing/ClipboardController.h"
 #include "files/ProjectFiles.h"
 #include "move/Core_MachineControl.h"
+#include "profiles/ProgramCopies.h"
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
@@ -38,6 +41,8 @@
 #include "theme/SettingsFolder.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/CurrentTool.h"
+#include "window/StatusBarControls.h"
 #include "window/TextFontsController.h"
 
 #include "AppStartupRecord.h"
@@ -96,7 +101,6 @@ MainWindow* mainWindow()
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
-    toolTimer.start();
     // No driver belongs to a window that is only being built.
     setCurrentProtocol(nullptr);
     setCurrentConnection(nullptr);
@@ -118,8 +122,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     applySwitchStyle();
     constructionTrace("UI initialized");
     placeToolBars();
-    createToolButtons();
-    connectCanvasTools();
+    // The tool bars' menu buttons and the round-corners radius box.
+    toolBarButtons = new ToolBarButtons(this, *ui, this);
     // The text tool started or ended placing or editing a text: the global
     // text-editing switch follows (text shapes skip their weld meanwhile).
     connect(ui->ewEdit, &EditWindow::textEditingChanged, this, [](bool on) { setTextEditingActive(on); });
@@ -128,11 +132,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     for (QAction* hidden : {ui->actionDelete_Overlapping_Lines, ui->actionTest_QNumEntry, ui->actionPathTree_Debug})
         hidden->setVisible(false);
     createRedLightBox();
-    createRadiusEntry();
     ui->tbArrangeLong->hide();
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
+    currentToolState = new CurrentTool(*this, {*ui, *toolBarButtons, toolWindow(), machineControl}, this);
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
@@ -181,17 +185,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
             return !tool || tool->isIdle();
         },
         this);
-    createStatusBar();
+    statusBarView = new StatusBarControls(statusBar(), this);
+    machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
-    radiusLabelAction->setVisible(false);
-    radiusEntryAction->setVisible(false);
-    toolMode = Tool_Select;
+    toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     createSounds();
-    ui->ewEdit->setToolMode(toolMode);
-    updateToolActions();
+    ui->ewEdit->setToolMode(currentToolState->mode());
+    currentToolState->updateActions();
     layers->setCurrentLayerIndex(0);
     // main's preferences session has just read the file: apply the record.
     preferencesController->loadPreferences(true);
@@ -252,6 +255,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createMachinePolling();
     installCommandReports();
     createContextHelp();
+    programCopies = new ProgramCopies(ui->menuProfiles, ui->actionProfile_Manager, ui->actionNew_Window, this);
+    new FunctionKeys(this, *helpController, *jobPanel, ui->actionDevice_Settings);
     updateEditActions();
     if (jobPanel)
         jobPanel->updateOutputButtons();
@@ -259,12 +264,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     updateUndoActions();
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
-    connect(ui->ewEdit, &EditWindow::toolChanged, this, [this](int toolId) {
-        if (toolId == toolMode)
-            return;
-        toolMode = toolId;
-        updateToolActions();
-    });
+    connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
     refreshTitle();
     // On a small screen the side panels scroll rather than make the window taller than the screen.
     for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
@@ -282,10 +282,10 @@ void MainWindow::createContextHelp()
     // The short arrange bar's button has a page of its own.
     QList<Target> first = {{QStringLiteral("MovToSelection"), nullptr, f.tbArrangement, f.actionMove_Selection}};
     // The buttons, docks and bars the window made itself.
-    QList<Target> rest = {{QStringLiteral("CreateShape"), nullptr, f.tbTools, shapeToolsButtonAction}};
-    for (QAction* radius : {radiusLabelAction, radiusEntryAction})
+    QList<Target> rest = {{QStringLiteral("CreateShape"), nullptr, f.tbTools, toolBarButtons->shapeToolsAction()}};
+    for (QAction* radius : {toolBarButtons->radiusLabelAction(), toolBarButtons->radiusEntryAction()})
         rest.append({QStringLiteral("RoundCorners"), nullptr, f.tbBoolTools, radius});
-    rest.append({QStringLiteral("ModifierBoolean"), nullptr, f.tbBoolTools, boolToolsButtonAction});
+    rest.append({QStringLiteral("ModifierBoolean"), nullptr, f.tbBoolTools, toolBarButtons->boolToolsAction()});
     const std::pair<const char*, QWidget*> docks[] = {
         {"CutsAndLayers", f.dwCuts},        {"LaserWindow", f.dwLaser},
         {"MoveWindow", moveDock},           {"StatusBar", statusBar()},
@@ -352,25 +352,6 @@ void MainWindow::placeToolBars()
     ui->tbBoolTools->setVisible(true);
 }
 
-void MainWindow::createToolButtons()
-{
-    shapeToolsButton = new MultiActionButton(this);
-    for (QAction* shape : {ui->actionRectangle, ui->actionEllipse, ui->actionTriangle, ui->actionPentagon,
-                           ui->actionPolygon, ui->actionOctagon, ui->actionStar, ui->actionDualStar})
-        shapeToolsButton->addMenuAction(shape);
-    shapeToolsButton->setCurrentAction(ui->actionRectangle);
-    shapeToolsButtonAction = ui->tbTools->insertWidget(ui->actionEditNodes, shapeToolsButton);
-
-    boolToolsButton = new MultiActionButton(this);
-    for (QAction* boolean : {ui->actionUnion, ui->actionSubtract, ui->actionIntersection, ui->actionBoolean_Tools})
-        boolToolsButton->addMenuAction(boolean);
-    boolToolsButton->setCurrentAction(ui->actionBoolean_Tools);
-    boolToolsButtonAction = ui->tbBoolTools->insertWidget(ui->actionWeld_Shapes, boolToolsButton);
-    // Weld stands in front of the button.
-    ui->tbBoolTools->removeAction(ui->actionWeld_Shapes);
-    ui->tbBoolTools->insertAction(boolToolsButtonAction, ui->actionWeld_Shapes);
-}
-
 void MainWindow::addWindowWideActions()
 {
     // Their shortcuts work whichever tool bars are shown.
@@ -389,24 +370,6 @@ void MainWindow::setUpIntervalEntry()
     interval->setRange(0.0004f, 4.0f, 0.004f, 4, QNumEntry::Inches);
     interval->setValue(0.1f);
     interval->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void MainWindow::createRadiusEntry()
-{
-    radiusLabel = new QLabel(tr("Radius:"), this);
-    radiusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    radiusEntry = new QNumEntry(this);
-    radiusEntry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    radiusEntry->setRange(-990.6f, 990.6f, 1.0f, 2, QNumEntry::Millimetres);
-    radiusEntry->setRange(-39.0f, 39.0f, 0.125f, 4, QNumEntry::Inches);
-    radiusEntry->setValue(5.0f);
-    if (!designUnits().isMetric())
-        radiusEntry->setUnits(QNumEntry::Inches);
-    // Only the round-corners tool uses them.
-    radiusLabel->setEnabled(false);
-    radiusEntry->setEnabled(false);
-    radiusLabelAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusLabel);
-    radiusEntryAction = ui->tbBoolTools->insertWidget(ui->actionEditNodes, radiusEntry);
 }
 
 // The docks whose contents exist, tabbed with the layer list, each shown as
@@ -441,7 +404,7 @@ void MainWindow::createDeviceSelection()
     connect(deviceController.get(), &DeviceController::rotaryStateRead, machinePanel, &MachinePanel::showRotaryState);
     connect(deviceController.get(), &DeviceController::cleared, this, [this] {
         machinePanel->applyConsoleDock();
-        applyDeviceToMoveDock(nullptr, nullptr);
+        static_cast<MoveLaserDock*>(moveDock)->applyDevice(nullptr, nullptr);
         layers->applyDevice();
     });
     connect(deviceController.get(), &DeviceController::selected, this, [this] {
@@ -457,23 +420,6 @@ void MainWindow::createDeviceSelection()
 Protocol* MainWindow::protocol() const
 {
     return deviceController ? deviceController->protocol() : nullptr;
-}
-
-// The Move panel's machine controls; a galvo is not jogged by hand, so its
-// Move panel is disabled.
-void MainWindow::applyDeviceToMoveDock(Protocol* driver, const UserDevice* device)
-{
-    const Preferences* prefs = globalPreferences();
-    MoveLaserWidget* panel = static_cast<MoveLaserDock*>(moveDock)->panel();
-    panel->applyDevice(driver, device, prefs && prefs->SimpleMode);
-    if (!driver)
-        return;
-    moveDock->setEnabled(!driver->IsGalvo());
-    if (!driver->IsGalvo()) {
-        panel->refreshFromToolSettings();
-        panel->fillSavedPositions();
-        panel->refreshUnits();
-    }
 }
 
 void MainWindow::fillWindowMenu()
@@ -533,40 +479,6 @@ void MainWindow::createRedLightBox()
     redLightBox->setObjectName(QStringLiteral("redLightBox"));
     ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
     connect(redLightBox, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
-}
-
-QCheckBox* MainWindow::addHandleSwitch(const QString& text, const QString& toolTip, int stretch)
-{
-    auto* box = new QCheckBox(text, this);
-    box->setChecked(true);
-    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
-    box->setToolTip(toolTip);
-    statusBar()->addWidget(box, stretch);
-    return box;
-}
-
-void MainWindow::createStatusBar()
-{
-    moveHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Move") + QStringLiteral("  "),
-                                     tr("Allow drag-movement of selected objects"), 1);
-    sizeHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Size") + QStringLiteral("  "),
-                                     tr("Allow drag-scaling of selected objects"), 2);
-    rotateHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Rotate") + QStringLiteral("  "),
-                                       tr("Allow drag-rotation of selected objects"), 3);
-    shearHandlesBox = addHandleSwitch(QCoreApplication::translate("Status Bar", "Shear") + QStringLiteral("     "),
-                                      tr("Allow drag-shearing of selected objects"), 4);
-    connect(moveHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowMove_Clicked);
-    connect(sizeHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowScale_Clicked);
-    connect(rotateHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowRotate_Clicked);
-    connect(shearHandlesBox, &QCheckBox::clicked, this, &MainWindow::ShowShear_Clicked);
-    statusInfoLabel = new QLabel(this);
-    statusInfoLabel->setMinimumWidth(300);
-    statusMessageLabel = new QLabel(this);
-    statusRightLabel = new QLabel(this);
-    statusBar()->addWidget(statusInfoLabel, 5);
-    statusBar()->addWidget(statusMessageLabel, 6);
-    statusBar()->addWidget(statusRightLabel, 2);
-    machinePanel->setStatusLabels(statusMessageLabel, statusRightLabel);
 }
 
 void MainWindow::createSounds()

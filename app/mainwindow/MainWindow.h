@@ -10,7 +10,6 @@
 #include "undo/UndoSelection.h"
 #include "window/DockVisibility.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -22,6 +21,7 @@ class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
 class ContextHelp;
+class CurrentTool;
 class TextEditController;
 class LayerPanel;
 class JobPanel;
@@ -29,6 +29,8 @@ class SelectionBar;
 
 class DeviceController;
 class TextFontsController;
+class ToolBarButtons;
+class UnitControls;
 class Protocol;
 class SurfaceHeights;
 enum class DockDirection : int;
@@ -40,22 +42,23 @@ class MultiActionButton;
 class Preferences;
 class ProjectDocument;
 class ProjectFiles;
+class ProgramCopies;
+class ReplaceImage;
 class QAction;
 class QCloseEvent;
 class QCheckBox;
 class QDialog;
 class HotkeySet;
 class SettingsPreviewHost;
+class SidePanels;
+class SimpleMode;
+class StatusBarControls;
 class ModelessToolWindow;
-class AdjustImageDialog;
-class BitmapShape;
 class Shape;
 class QDockWidget;
 class QLabel;
 class QMenu;
 class QSoundEffect;
-class QRadioButton;
-class QNumEntry;
 
 namespace Ui {
 class MainWindow;
@@ -87,36 +90,18 @@ public:
     QWidget* dialogParent() const override;
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
+    LaserShutdown* laserShutdown() const override;
     void selectTool(int toolId) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
-    void profilesChanged() override { buildProfilesMenu(); }
+    void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;
-    // Checks the tool action of `toolMode` and no other.
-    void updateToolActions();
     CommandTable& commandTable() const { return *commands; }
 
     // Members other parts of the program use (named as they know them).
-    int toolMode = 1;
-    QElapsedTimer toolTimer;
     bool initializing = true;
     bool pauseTextShown = true;
-    QLabel* statusInfoLabel = nullptr;
-    QLabel* statusMessageLabel = nullptr;
-    QLabel* statusRightLabel = nullptr;
-    QCheckBox* moveHandlesBox = nullptr;
-    QCheckBox* rotateHandlesBox = nullptr;
-    QCheckBox* sizeHandlesBox = nullptr;
-    QCheckBox* shearHandlesBox = nullptr;
     QCheckBox* redLightBox = nullptr;
-    QLabel* radiusLabel = nullptr;
-    QNumEntry* radiusEntry = nullptr;
-    MultiActionButton* shapeToolsButton = nullptr;
-    MultiActionButton* boolToolsButton = nullptr;
-    QAction* boolToolsButtonAction = nullptr;
-    QAction* shapeToolsButtonAction = nullptr;
-    QAction* radiusLabelAction = nullptr;
-    QAction* radiusEntryAction = nullptr;
     // The registered docks; each stays null until the subsystem that fills it
     // exists, and every user tests it.
     QDockWidget* artBrowserDock = nullptr;
@@ -147,11 +132,6 @@ public:
     SelectionBar* selectionBar = nullptr;
 
 public slots:
-    // The status bar switches of the canvas's drag handles.
-    void ShowMove_Clicked(bool checked);
-    void ShowScale_Clicked(bool checked);
-    void ShowRotate_Clicked(bool checked);
-    void ShowShear_Clicked(bool checked);
     void EnableRedLight_StateChanged(int state);
 
     void on_actionExit_triggered();
@@ -203,18 +183,9 @@ public:
     void updateUndoActions();
     // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info) override;
-    void applySimpleMode(bool simple);
-    void applyLaserFireSettings(UserDevice* device);
-    void updateUnitControls();
-    void updateHeightBoxes();
     bool titleShowsModified = false;
 
 public slots:
-    void SetUnits(int mode);
-    void SwitchUnits();
-    void ShowSettingsDialog();
-    void on_actionSettingsMenu_triggered();
-    void on_actionSettingsTool_triggered();
     void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
@@ -228,42 +199,17 @@ public:
     // the mouse (commands/ContextHelp); built with the window.
     const ContextHelp& contextHelp() const { return *helpController; }
 
-    // --- Window controls: units switch, function keys, job origin, side
-    // panels and program commands ---
+    // --- Window controls: job origin and program commands (MainWindowControls.cpp) ---
 public:
-    // Hides the visible side panels (false) or shows those it hid (true).
-    void showSidePanels(bool show);
     // The job-origin selector's choice (connected by the constructor).
     void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
-    // Where the commands that leave the window go; tests replace them.
-    // A new copy of the program on the settings folder.
-    // hook-default: unset starts the new copy itself
-    std::function<void(const QString& settingsFolder)> startInstance;
-    // The image file Replace Image loads; empty when the user cancelled.
-    // hook-default: unset asks with the file dialog
-    std::function<QString(const QString& filter)> chooseImageFile;
-    QRadioButton* unitsMmButton = nullptr;
-    QRadioButton* unitsInButton = nullptr;
-    bool sidePanelsHidden = false;
-    QList<QDockWidget*> hiddenSidePanels;
 
 public slots:
-    void pbUnitsMm_toggled(bool checked);
-    void f1_action_triggered();
-    void f2_action_triggered();
-    void f4_action_triggered();
     void on_actionEnable_Debug_Log_toggled(bool on);
-    void on_actionOpen_prefs_folder_triggered();
-    void on_actionNew_Window_triggered();
-    void on_actionReplace_Image_triggered();
-    void on_actionReplace_Image_To_Fit_triggered();
-    // --- Canvas context menu (MainWindowCanvasMenu.cpp) ---
+    // --- Clipboard ---
 public:
     // Copy, Cut, Paste, Paste in place and Duplicate (editing/).
     ClipboardController& clipboard() const { return *clipboardController; }
-
-public slots:
-    void on_ewEdit_customContextMenuRequested(const QPoint& pos);
 
 protected:
     bool event(QEvent* event) override;
@@ -280,22 +226,16 @@ private:
     // Construction steps, in their order.
     void applySwitchStyle();
     void placeToolBars();
-    void createToolButtons();
     void addWindowWideActions();
     void setUpIntervalEntry();
-    void createRadiusEntry();
     void fillWindowMenu();
     void setUpDebugDrawActions();
     void setUpCanvasShortcuts();
     void createRedLightBox();
-    void createStatusBar();
-    QCheckBox* addHandleSwitch(const QString& text, const QString& toolTip, int stretch);
     void createSounds();
     void removeDockingShortcuts();
     void createDocks();
-    void applyDeviceToMoveDock(Protocol* driver, const UserDevice* device);
 
-    void storeHandleSwitch(bool Preferences::*field, bool checked);
     void refreshTitle();
     // Reactions of the canvas to the application events; false for other codes.
     bool canvasEvent(int code);
@@ -319,9 +259,6 @@ private:
     // Steps of the application events these concerns own; true when consumed.
     bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
-    void swapSimpleModeTools(bool simple);
-    void setHandleSwitchesForSimpleMode(bool simple);
-    void showJobOptionsForSimpleMode(bool simple, bool advanced);
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
     int uiTimerId = 0;
@@ -336,23 +273,15 @@ private:
     std::unique_ptr<ContextHelp> helpController;
     // --- Window controls ---
     void createWindowControls();
-    void replaceImage(bool fit);
     // Paste follows the system clipboard; changed art libraries are read again.
     void windowActivated();
     // --- Clipboard and edit commands ---
     void setUpEditCommands();
-    // The context menu's commands for the selection (the shape clicked on).
-    void fillCanvasMenu(QMenu& menu);
     std::unique_ptr<ClipboardController> clipboardController;
 
-    // --- Profiles and modeless tool windows ---
+    // --- Hotkeys and the tool window (MainWindowModeless.cpp) ---
 public:
     HotkeySet* hotkeys() const { return hotkeySet.get(); }
-    void buildProfilesMenu();
-    // Starts a copy of the program on a profile's settings folder; tests
-    // replace it.
-    // hook-default: unset starts the copy itself
-    std::function<void(const QString& profileId)> launchProfileCopy;
     // Shows a tool window beside the canvas (see ModelessToolWindow); false,
     // with nothing changed, when it was not shown.
     bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
@@ -360,29 +289,6 @@ public:
     // The one tool window beside the canvas, built on first use.
     ModelessToolWindow& toolWindow();
     QDialog* modelessDialog() const;
-    void setCurrentTool(int toolId);
-    // Selects the selection tool when a timed tool ran out (UI timer step).
-    void endTimedOutTool();
-    // Gives the current tool its full time again (a tool change, a head move).
-    void restartToolTimer();
-    // The clock of the tool time-out in milliseconds; tests give their own.
-    // hook-default: unset reads the window's own timer
-    std::function<qint64()> toolClock;
-    qint64 toolStartedAt = 0;
-    // The services the canvas tools ask for (radius box, laser head, status line).
-    void connectCanvasTools();
-    // The corner radius box's value in millimetres, 0 without the box.
-    float cornerRadius() const;
-    // Shows or hides the corner radius label and box of the tool bar.
-    void showCornerRadiusControls(bool shown);
-    // Sends the head to a workspace point; false, saying why in the status
-    // line, when no machine is connected or it refused the move.
-    bool positionLaserAt(Point2& point);
-    int toolTimeoutMs = 0;
-    static constexpr int positionLaserTimeoutMs = 15000;
-
-public slots:
-    void ProfileSelect_Triggered();
 
     // --- Feature controllers ---
 public:
@@ -412,6 +318,10 @@ private:
     void fillStartFromBox() override;
     void setOriginMode(int mode, bool ask) override;
     void applyJobButtons(Protocol* driver, const UserDevice& device) override;
+    void updateUnitControls() override;
+    void applySimpleMode(bool simple) override;
+    void execModal(QDialog& dialog) override;
+    void setUnits(int mode) override;
 
     // --- Command reports (MainWindowDocking.cpp) ---
 public:
@@ -424,10 +334,6 @@ private:
     std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
     ModelessToolWindow* modelessWindow = nullptr;
 
-    // --- Convert to Cut (MainWindowShapeCleanup.cpp) ---
-public slots:
-    void on_actionConvert_to_cut_triggered();
-
     // --- Text editing ---
 public:
     // The Edit Text dialog and the double-clicked texts (editing/).
@@ -436,27 +342,42 @@ public:
 private:
     std::unique_ptr<TextEditController> textEdit;
 
-    // --- Dialog commands, support data, vendor links, web tool downloads and
-    //     menu letters (MainWindowDialogCommands.cpp) ---
+    // --- Menu letters (MainWindowPreferences.cpp) ---
 public:
     // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
     // back when no hotkey takes them any more.
     void fixMenuMnemonics();
-public slots:
-    void on_actionAdjust_Image_triggered();
-    void on_actionToggle_Side_Panels_triggered();
-
-private:
-    // Records the accepted dialog's changes of the image and its layer as one
-    // "Adjust Image" step.
-    void commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog);
 
     // Feature controllers
 public:
     ProjectFiles& projectFiles() const { return *filesController; }
+    // The mm / in switch and the controls whose units follow it (window/).
+    UnitControls& units() const { return *unitControls; }
+    // Simple ("Beginner") mode's tools, options and machine controls (devices/).
+    SimpleMode& simpleMode() const { return *simpleModeView; }
+    // Toggle Side Panels (window/).
+    SidePanels& sidePanels() const { return *sidePanelsView; }
+    // The drag handle switches and the status labels (window/).
+    StatusBarControls& statusBarControls() const { return *statusBarView; }
+    // The tool bars' menu buttons and the round-corners radius box (canvas/).
+    ToolBarButtons& toolButtons() const { return *toolBarButtons; }
+    // Replace Image and Replace Image To Fit (editing/).
+    ReplaceImage& imageReplacer() const { return *imageReplacement; }
+    // The current drawing tool with its time-out and the canvas tools' services (window/).
+    CurrentTool& currentTool() const { return *currentToolState; }
+    // New Window and the Profiles menu (profiles/).
+    ProgramCopies& copies() const { return *programCopies; }
 
 private:
     std::unique_ptr<ProjectFiles> filesController;
+    std::unique_ptr<UnitControls> unitControls;
+    std::unique_ptr<SimpleMode> simpleModeView;
+    SidePanels* sidePanelsView = nullptr; // a child of the window
+    StatusBarControls* statusBarView = nullptr; // a child of the window
+    ToolBarButtons* toolBarButtons = nullptr;   // a child of the window
+    ReplaceImage* imageReplacement = nullptr;   // a child of the window
+    CurrentTool* currentToolState = nullptr;    // a child of the window
+    ProgramCopies* programCopies = nullptr;     // a child of the window
 };
 
 // The main window while one exists (from the start of its construction to

@@ -4,17 +4,23 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "canvas/ToolBarButtons.h"
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "commands/CommandTable.h"
 #include "commands/EditCommands.h"
+#include "editing/CanvasContextMenu.h"
 #include "editing/ClipboardController.h"
+#include "editing/ConvertToCut.h"
+#include "job/JobPanel.h"
 #include "files/ProjectFiles.h"
+#include "layers/AdjustImage.h"
 #include "layers/LayerPanel.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
 #include "widgets/QNumEdit.h"
 #include "widgets/QNumEntry.h"
+#include "window/CurrentTool.h"
 #include "window/LaserEventWatcher.h"
 
 #include "base/LaserEvent.h"
@@ -34,6 +40,9 @@ void MainWindow::setUpEditCommands()
                                      .pasteInPlace = ui->actionPaste_in_place,
                                      .duplicate = ui->actionDuplicate});
     connect(clipboardController.get(), &ClipboardController::contentsChanged, this, &MainWindow::updateEditActions);
+    new ConvertToCut(*this, jobPanel->road(), ui->actionConvert_to_cut, this);
+    new AdjustImage(*this, *layers, ui->actionAdjust_Image, this);
+    new CanvasContextMenu(*this, *commands, *clipboardController, {*ui, shapePropertiesDock, artBrowserDock}, this);
     // Paste follows what the clipboard holds; the selection's own events
     // refresh the command states in refreshCommandStates.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditActions);
@@ -56,8 +65,8 @@ void MainWindow::updateEditActions()
                                                             bar->positionControl(), bar->rotateEdit()})
             box->setEnabled(movable);
     // The radius belongs to the fillet tool alone.
-    radiusLabel->setEnabled(document() && toolMode == Tool_RoundCorners);
-    radiusEntry->setEnabled(toolMode == Tool_RoundCorners);
+    const int toolMode = currentToolState->mode();
+    toolBarButtons->setRadiusEnabled(document() && toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
 }
 
 void MainWindow::refreshCommandStates(QEvent* event)

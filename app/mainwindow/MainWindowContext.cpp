@@ -4,6 +4,7 @@
 
 #include "machine/MachinePanel.h"
 
+#include "window/StatusBarControls.h"
 #include "window/WindowMessageRouter.h"
 
 #include "device/UserDevice.h"
@@ -26,8 +27,8 @@ void MainWindow::showMessage(ProtocolMessageLevel level, const QString& text)
 {
     if (level >= MsgError && machinePanel && machinePanel->messages())
         machinePanel->messages()->currentSender()->message(level, text);
-    else if (statusMessageLabel)
-        statusMessageLabel->setText(text);
+    else if (statusBarView)
+        statusBarView->messageLabel()->setText(text);
 }
 
 QWidget* MainWindow::dialogParent() const

@@ -12,6 +12,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "window/CurrentTool.h"
 #include "prefs/Preferences.h"
 #include "layers/LayerPanel.h"
 
@@ -122,7 +123,7 @@ bool MainWindow::windowEvent(QEvent* event)
         autosave()->start();
         return true;
     case LE_HeadMovedByProgram:
-        restartToolTimer();
+        currentToolState->restartTimer();
         return true;
     case LE_DeviceSound:
         if (transferErrorSound)

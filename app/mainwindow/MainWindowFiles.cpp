@@ -24,7 +24,10 @@
 #include "shell/SingleInstance.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/WebFileChecks.h"
+#include "window/WindowCloseSteps.h"
 #include "mainwindow/WindowPreferences.h"
+#include "profiles/ProgramCopies.h"
+#include "window/SidePanels.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
@@ -60,6 +63,9 @@ void MainWindow::setUpProjectFiles()
     form.deviceList = ui->cbDeviceList;
     filesController = std::make_unique<ProjectFiles>(*this, form, *machineControl);
     connect(filesController.get(), &ProjectFiles::closingProject, this, [this] { selectTool(Tool_Select); });
+    connect(filesController.get(), &ProjectFiles::replacingProject, machinePanel, &MachinePanel::clearAlignToTargets);
+    connect(filesController.get(), &ProjectFiles::deviceFileDropped, deviceController.get(),
+            &DeviceController::importDroppedDeviceFile);
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) {
         filesController->openByFileType(paths, position);
     };
@@ -69,6 +75,11 @@ void MainWindow::setUpProjectFiles()
 AutosaveKeeper* MainWindow::autosave() const
 {
     return filesController ? &filesController->autosave() : nullptr;
+}
+
+LaserShutdown* MainWindow::laserShutdown() const
+{
+    return filesController ? &filesController->laserShutdown() : nullptr;
 }
 
 void MainWindow::scheduleFirstShow()
@@ -82,7 +93,7 @@ void MainWindow::main_first_shown()
 {
     if (debugLogFlag())
         qDebug("Main window showing");
-    buildProfilesMenu();
+    programCopies->buildProfilesMenu();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->openStartupLibrary();
     fixMenuMnemonics();
@@ -154,8 +165,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The beam must not outlive the window: the job the user agreed to lose
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
+    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
+    steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
-    showSidePanels(true);
+    sidePanelsView->show(true);
     if (Preferences* prefs = globalPreferences())
         storeWindowPlacement(*this, *prefs);
     if (!filesController->closeProject()) {
@@ -164,6 +177,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     filesController->acceptClose();
+    steps.storeDockStates();
     event->accept();
 }
 

@@ -1,8 +1,10 @@
 // The main window's side of the machine panel (its construction steps, the
-// user-interface timer and the device state steps), the title and undo
-// texts, units and the settings command.
+// user-interface timer and the device state steps, with the Move panel's laser
+// fire), the title and undo
+// texts and the tool settings.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "devices/SimpleMode.h"
 #include "mainwindow/WindowPreferences.h"
 #include "files/AutosaveKeeper.h"
 #include "files/ProjectFiles.h"
@@ -16,15 +18,15 @@
 #include "layers/LayerPanel.h"
 #include "console/ConsoleWidget.h"
 #include "machine/MachinePanel.h"
-#include "dialogs/SettingsDialog.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
-#include "messages/MessageBoxes.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "window/MachinePoller.h"
 #include "shell/InstanceSettings.h"
+#include "window/CurrentTool.h"
+#include "window/UnitControls.h"
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
@@ -44,10 +46,6 @@
 #include <QTimerEvent>
 
 namespace {
-
-constexpr int firstImperialUnits = 2;
-constexpr int defaultImperialUnits = 3;
-constexpr int defaultMetricUnits = 1;
 
 // The settings dialog changed the single-copy reuse setting.
 constexpr int reuseSettingChanged = 1004;
@@ -145,7 +143,7 @@ void MainWindow::uiTimerTick()
 {
     if (filesController)
         filesController->commandPort().rebind(); // the preference may have changed
-    endTimedOutTool();
+    currentToolState->endTimedOut();
     machinePanel->poll();
     // Answers the pending command datagrams last.
     if (filesController)
@@ -156,14 +154,21 @@ void MainWindow::uiTimerTick()
 
 void MainWindow::applyDeviceState()
 {
-    updateUnitControls();
+    unitControls->update();
     machinePanel->applyConsoleDock();
-    applyLaserFireSettings(appStartupRecord().device);
+    static_cast<MoveLaserDock*>(moveDock)->applyDevice(currentProtocol(), appStartupRecord().device);
     machinePanel->startTriggerTimer();
     if (const Preferences* prefs = globalPreferences())
-        applySimpleMode(prefs->SimpleMode);
+        simpleModeView->apply(prefs->SimpleMode, jobPanel);
     machinePanel->SetupSpecialModes();
     updateWindowTitle(true);
+}
+
+void MainWindow::deviceSettingsChanged()
+{
+    devices().applyMaterialHeightControls(currentProtocol(), appStartupRecord().device);
+    // Test fire and continuous jogging live in the Move panel.
+    static_cast<MoveLaserDock*>(moveDock)->applyDevice(currentProtocol(), appStartupRecord().device);
 }
 
 // --- Status line ---
@@ -212,54 +217,7 @@ void MainWindow::updateUndoActions()
     ui->actionRedo->setEnabled(history.canRedo());
 }
 
-// --- Units ---
-
-void MainWindow::SetUnits(int mode)
-{
-    Preferences* prefs = globalPreferences();
-    int lastMetric = 0;
-    int lastImperial = defaultImperialUnits;
-    const int control = controlUnits().mode;
-    (control >= firstImperialUnits ? lastImperial : lastMetric) = control;
-    bool linked = true;
-    if (UserDevice* device = appStartupRecord().device) {
-        readJsonBool(device->Settings, QLatin1StringView("LinkDesignAndControlUnits"), linked);
-        if (linked) {
-            readJsonInt(device->Settings, QLatin1StringView("LastControlUnits_Metric"), lastMetric);
-            readJsonInt(device->Settings, QLatin1StringView("LastControlUnits_Imperial"), lastImperial);
-        }
-    }
-    const int applied = linked ? (mode < firstImperialUnits ? lastMetric : lastImperial) : mode;
-    designUnits().setMode(applied);
-    if (prefs) {
-        prefs->setUnits(applied);
-        // Without a machine the units preference answers its default mode, so
-        // the switch must change that one or it could never come back.
-        if (!appStartupRecord().device)
-            prefs->setDefaultUnits(applied);
-    }
-    if (linked) {
-        controlUnits().setMode(applied);
-        if (prefs)
-            prefs->setControlUnits(applied);
-        if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
-            dock->panel()->refreshUnits();
-    }
-    updateUnitControls();
-    sendLaserEvent(LE_ControlUnitsChanged);
-    sendLaserEvent(LE_Repaint);
-    if (linked)
-        sendLaserEvent(LE_ToolSettingsChanged);
-}
-
-void MainWindow::SwitchUnits()
-{
-    Preferences* prefs = globalPreferences();
-    if (!prefs)
-        return;
-    prefs->setSupportHeight(static_cast<float>(ui->sbSupportHeight->value()) / controlUnits().distanceFactor);
-    SetUnits(prefs->units() < firstImperialUnits ? defaultImperialUnits : defaultMetricUnits);
-}
+// --- Tool settings ---
 
 void MainWindow::onToolSettingsChanged(void* sender)
 {
@@ -268,84 +226,13 @@ void MainWindow::onToolSettingsChanged(void* sender)
         toolModel().settings().storeToDevice(*device);
 }
 
-// --- Settings dialog ---
-
-void MainWindow::ShowSettingsDialog()
-{
-    Preferences* prefs = globalPreferences();
-    if (!prefs)
-        return;
-    const double supportHeight = ui->sbSupportHeight->value();
-    const float oldFactor = controlUnits().distanceFactor;
-    const bool simple = prefs->SimpleMode;
-    const bool defaultCapture = prefs->UseDefaultCameraCapture;
-    const bool paletteLabels = prefs->ShowPaletteLabels;
-    const bool highDpi = prefs->highDpiActive;
-    const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
-    {
-        const bool wasModal = machinePanel->inModalDialog;
-        machinePanel->inModalDialog = true;
-        SettingsDialog dialog;
-        dialog.setStyleSheet(styleSheet());
-        dialog.exec();
-        machinePanel->inModalDialog = wasModal;
-    }
-    designUnits().setMode(prefs->units());
-    const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
-    const bool fontChanged = newFontSize != fontSize;
-    if (fontChanged)
-        preferencesController->applyDisplayFontSize(newFontSize);
-    sendLaserEvent(LE_ViewSettingsChanged);
-    sendLaserEvent(LE_SettingsChanged);
-    // A changed autosave interval takes effect now.
-    autosave()->stop();
-    autosave()->start();
-    if (prefs->SimpleMode != simple) {
-        ui->tbArrangeLong->setVisible(!prefs->SimpleMode);
-        ui->tbArrangement->setVisible(prefs->SimpleMode);
-        applySimpleMode(prefs->SimpleMode);
-    }
-    if (prefs->UseDefaultCameraCapture != defaultCapture)
-        showInfoMessage(tr("Camera system change"),
-                        tr("The camera system change will not take effect until you restart %1")
-                            .arg(QStringLiteral("Corvane")),
-                        false, false, this);
-    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
-        if (layers)
-            layers->refreshPaletteIcons(prefs->ShowPaletteLabels);
-        sendLaserEvent(LE_LayerListChanged);
-    }
-    preferencesController->setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
-    {
-        const bool wasInitializing = initializing;
-        initializing = true;
-        const float newFactor = controlUnits().distanceFactor;
-        ui->sbSupportHeight->setValue(supportHeight / oldFactor * newFactor);
-        const ProjectDocument* project = currentDocument();
-        ui->sbMaterialHeight->setValue(project ? project->MaterialHeight * newFactor : 0.0);
-        initializing = wasInitializing;
-    }
-    ui->pbStart->setFocusPolicy(prefs->NoStartKeyboardFocus ? Qt::NoFocus : Qt::StrongFocus);
-    SetUnits(prefs->units());
-}
-
-void MainWindow::on_actionSettingsMenu_triggered()
-{
-    ShowSettingsDialog();
-}
-
-void MainWindow::on_actionSettingsTool_triggered()
-{
-    ShowSettingsDialog();
-}
-
 // --- Application events of these concerns ---
 
 bool MainWindow::deviceStateEvent(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
     case LE_SettingsChanged:
-        updateUnitControls();
+        unitControls->update();
         updateWindowTitle(true);
         return true;
     case reuseSettingChanged:
@@ -378,7 +265,7 @@ bool MainWindow::deviceStateEvent(QEvent* event)
         onToolSettingsChanged(laserEventArg(event));
         return true;
     case LE_ControlUnitsChanged:
-        updateUnitControls();
+        unitControls->update();
         if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
             dock->panel()->refreshUnits();
         if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))

@@ -3,6 +3,7 @@
 // follow a reloaded record or a new language.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "devices/SimpleMode.h"
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
@@ -17,10 +18,17 @@
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
+#include "canvas/ToolBarButtons.h"
 #include "canvas/UITool.h"
 #include "move/MoveLaserDock.h"
 #include "selection/SelectionBar.h"
 #include "theme/SettingsFolder.h"
+#include "profiles/ProgramCopies.h"
+#include "window/MenuMnemonics.h"
+#include "window/StatusBarControls.h"
+#include "window/UnitControls.h"
+
+#include <QDialog>
 
 WindowPreferencesHost::Docks MainWindow::docks() const
 {
@@ -30,12 +38,13 @@ WindowPreferencesHost::Docks MainWindow::docks() const
 
 WindowPreferencesHost::HandleSwitches MainWindow::handleSwitches() const
 {
-    return {moveHandlesBox, rotateHandlesBox, sizeHandlesBox, shearHandlesBox};
+    return {statusBarView->moveHandles(), statusBarView->rotateHandles(), statusBarView->sizeHandles(),
+            statusBarView->shearHandles()};
 }
 
 QList<MultiActionButton*> MainWindow::toolMenuButtons() const
 {
-    return {shapeToolsButton, boolToolsButton};
+    return toolBarButtons->menuButtons();
 }
 
 void MainWindow::refreshRecentMenus()
@@ -114,4 +123,37 @@ void MainWindow::retranslateNumericEdits()
 {
     if (selectionBar)
         selectionBar->retranslate();
+}
+
+void MainWindow::updateUnitControls()
+{
+    unitControls->update();
+}
+
+void MainWindow::applySimpleMode(bool simple)
+{
+    simpleModeView->apply(simple, jobPanel);
+}
+
+void MainWindow::fixMenuMnemonics()
+{
+    fixMenuMnemonicConflicts(this, hotkeySet ? hotkeySet->sequenceMap.keys() : QList<QKeySequence>());
+}
+
+void MainWindow::execModal(QDialog& dialog)
+{
+    const bool wasModal = machinePanel->inModalDialog;
+    machinePanel->inModalDialog = true;
+    dialog.exec();
+    machinePanel->inModalDialog = wasModal;
+}
+
+void MainWindow::setUnits(int mode)
+{
+    unitControls->setUnits(mode);
+}
+
+void MainWindow::profilesChanged()
+{
+    programCopies->buildProfilesMenu();
 }

@@ -8,6 +8,8 @@
 #include "files/PreferencesImport.h"
 #include "canvas/UITool.h"
 #include "dialogs/HelpDialog.h"
+#include "dialogs/SettingsDialog.h"
+#include "files/AutosaveKeeper.h"
 #include "context/AppContext.h"
 #include "messages/MessageBoxes.h"
 #include "move/MoveLaserDock.h"
@@ -109,6 +111,8 @@ void WindowPreferences::connectActions()
             &WindowPreferences::on_actionLoad_Prefs_Backup_triggered);
     connect(ui.actionHelp_and_Notes, &QAction::triggered, this,
             &WindowPreferences::on_actionHelp_and_Notes_triggered);
+    connect(ui.actionSettingsMenu, &QAction::triggered, this, &WindowPreferences::on_actionSettingsMenu_triggered);
+    connect(ui.actionSettingsTool, &QAction::triggered, this, &WindowPreferences::on_actionSettingsTool_triggered);
 }
 
 // --- Preferences applied to the window ---
@@ -626,4 +630,71 @@ void WindowPreferences::on_actionHelp_and_Notes_triggered()
     if (notesDueOnFirstShow())
         help.showPage(HelpDialog::UsagePage);
     help.exec();
+}
+
+// --- The settings dialog ---
+
+void WindowPreferences::showSettingsDialog()
+{
+    Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return;
+    const double supportHeight = ui.sbSupportHeight->value();
+    const float oldFactor = controlUnits().distanceFactor;
+    const bool simple = prefs->SimpleMode;
+    const bool defaultCapture = prefs->UseDefaultCameraCapture;
+    const bool paletteLabels = prefs->ShowPaletteLabels;
+    const bool highDpi = prefs->highDpiActive;
+    const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
+    {
+        SettingsDialog dialog;
+        dialog.setStyleSheet(host.hostWindow().styleSheet());
+        host.execModal(dialog);
+    }
+    designUnits().setMode(prefs->units());
+    const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
+    const bool fontChanged = newFontSize != fontSize;
+    if (fontChanged)
+        applyDisplayFontSize(newFontSize);
+    sendLaserEvent(LE_ViewSettingsChanged);
+    sendLaserEvent(LE_SettingsChanged);
+    // A changed autosave interval takes effect now.
+    context.autosave()->stop();
+    context.autosave()->start();
+    if (prefs->SimpleMode != simple) {
+        ui.tbArrangeLong->setVisible(!prefs->SimpleMode);
+        ui.tbArrangement->setVisible(prefs->SimpleMode);
+        host.applySimpleMode(prefs->SimpleMode);
+    }
+    if (prefs->UseDefaultCameraCapture != defaultCapture)
+        showInfoMessage(windowTr("Camera system change"),
+                        windowTr("The camera system change will not take effect until you restart %1")
+                            .arg(QStringLiteral("Corvane")),
+                        false, false, &host.hostWindow());
+    if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
+        host.refreshPaletteIcons(prefs->ShowPaletteLabels);
+        sendLaserEvent(LE_LayerListChanged);
+    }
+    setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
+    {
+        const bool wasInitializing = host.isInitializing();
+        host.setInitializing(true);
+        const float newFactor = controlUnits().distanceFactor;
+        ui.sbSupportHeight->setValue(supportHeight / oldFactor * newFactor);
+        const ProjectDocument* project = context.document();
+        ui.sbMaterialHeight->setValue(project ? project->MaterialHeight * newFactor : 0.0);
+        host.setInitializing(wasInitializing);
+    }
+    ui.pbStart->setFocusPolicy(prefs->NoStartKeyboardFocus ? Qt::NoFocus : Qt::StrongFocus);
+    host.setUnits(prefs->units());
+}
+
+void WindowPreferences::on_actionSettingsMenu_triggered()
+{
+    showSettingsDialog();
+}
+
+void WindowPreferences::on_actionSettingsTool_triggered()
+{
+    showSettingsDialog();
 }

@@ -28,7 +28,7 @@ class MainWindow;
 // back; the display font and tool icon sizes; the default layout; the docking
 // options of the Docking tool bar; the Language menu and the retranslation of
 // the window; and the small commands beside them (open-shape selection, the
-// device box refresh, the preferences export). The window builds it once its
+// device box refresh, the preferences export) and the settings dialog. The window builds it once its
 // docks exist and forwards to it the language and preference events.
 class WindowPreferences : public QObject, public WindowRestoreTarget
 {
@@ -67,6 +67,9 @@ public:
     QString currentLocaleName;
 
     QList<Shape*> selectOpenShapes(bool fillLayersOnly);
+    // The settings dialog; the window then follows what it changed (font and
+    // icon sizes, units, simple mode, palette labels, autosave interval).
+    void showSettingsDialog();
 
     QCheckBox* dockMoveAsGroupButton = nullptr;
     QCheckBox* dockLockInnerButton = nullptr;
@@ -86,6 +89,8 @@ public slots:
     void on_actionLoad_Prefs_Backup_triggered();
     // The help dialog, on the usage notes page while they are due.
     void on_actionHelp_and_Notes_triggered();
+    void on_actionSettingsMenu_triggered();
+    void on_actionSettingsTool_triggered();
     void slotLanguageChanged(const QString& code);
 
 protected:

@@ -8,6 +8,7 @@ class MultiActionButton;
 class OriginWidget;
 class Protocol;
 class QCheckBox;
+class QDialog;
 class QDockWidget;
 class QMainWindow;
 struct UserDevice;
@@ -74,6 +75,10 @@ public:
 
     // Fills the device box again and selects the named device if it is there.
     virtual void refreshDeviceList(const QString& deviceName) = 0;
+    // Runs the dialog while the machine poll knows a modal dialog is open.
+    virtual void execModal(QDialog& dialog) = 0;
+    // Design and, where the machine links them, control units (window/UnitControls).
+    virtual void setUnits(int mode) = 0;
 
 protected:
     ~WindowPreferencesHost() = default;

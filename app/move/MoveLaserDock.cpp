@@ -3,6 +3,10 @@
 #include "move/MoveLaserWidget.h"
 #include "ui_MoveLaserWidget.h"
 
+#include "prefs/Preferences.h"
+
+#include "laser/framework/Protocol.h"
+
 MoveLaserDock::MoveLaserDock(Core_MachineControl* control, QWidget* parent)
     : QDockWidget(parent), widget(new MoveLaserWidget(control, this))
 {
@@ -18,4 +22,18 @@ void MoveLaserDock::retranslate()
 {
     setWindowTitle(tr("Move"));
     widget->form()->retranslateUi(widget);
+}
+
+void MoveLaserDock::applyDevice(Protocol* driver, const UserDevice* device)
+{
+    const Preferences* prefs = globalPreferences();
+    widget->applyDevice(driver, device, prefs && prefs->SimpleMode);
+    if (!driver)
+        return;
+    setEnabled(!driver->IsGalvo());
+    if (!driver->IsGalvo()) {
+        widget->refreshFromToolSettings();
+        widget->fillSavedPositions();
+        widget->refreshUnits();
+    }
 }

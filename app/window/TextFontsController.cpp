@@ -17,6 +17,8 @@
 #include "undo/UndoWindowHooks.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QToolBar>
 
@@ -60,6 +62,7 @@ void TextFontsController::preferencesLoaded()
 
 void TextFontsController::loadShxFonts()
 {
+    refreshFontDatabase();
     FontRegistry& registry = FontRegistry::instance();
     registry.clearShxFonts();
     folderMissing = false;
@@ -109,4 +112,17 @@ void TextFontsController::rememberTextFont(const TextFont& font)
 void TextFontsController::recent_font_timer()
 {
     FontStandardItemModel::instance()->addRecentFont(pendingFont);
+}
+
+void refreshFontDatabase()
+{
+    QFile file(QStringLiteral(":/res/fonts/GarbageFont.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return;
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
 }

@@ -37,8 +37,10 @@ public:
     QTextOptions& panel() const { return *options; }
     // After the preferences are loaded: the SHX fonts, then the default font.
     void preferencesLoaded();
-    // Fills the registry's SHX side from "SHXPath" and announces a font
-    // database change (the shared font list rebuilds).
+    // Reads the system's outline fonts anew (refreshFontDatabase), fills the
+    // registry's SHX side from "SHXPath" and announces a font database change
+    // (the shared font list rebuilds). The desktop announces no font change,
+    // so fonts installed while the program runs appear here.
     void loadShxFonts();
     // The folder named by "SHXPath" was missing at the last load.
     bool shxFolderMissing() const { return folderMissing; }
@@ -58,3 +60,8 @@ private:
     TextFont pendingFont;
     bool folderMissing = false;
 };
+
+// Makes the toolkit read the system's font database anew: the compiled-in
+// refresh font (":/res/fonts/GarbageFont.ttf") is added to the application
+// fonts and removed again at once; nothing else changes.
+void refreshFontDatabase();

@@ -17,6 +17,8 @@
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
+#include "canvas/ToolBarButtons.h"
+#include "window/CurrentTool.h"
 
 #include <QDockWidget>
 #include <QFile>
@@ -54,11 +56,14 @@ QList<QAction*> formActions(const MainWindow& window)
 
 // Actions a feature controller connects itself, without a slot of the
 // action's name (the project files: ProjectFilesTest checks that each reaches
-// it once; the device controller's Vexlar tools and Device Management).
+// it once; the device controller's Vexlar tools and Device Management; Toggle
+// Side Panels, Adjust Image, Convert to Cut, Replace Image and New Window).
 const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
                                        "actionSave_As", "actionSave_As_Template", "actionImport",
                                        "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
-                                       "actionShow_Installed_Firmware", "actionDevice_Management"};
+                                       "actionShow_Installed_Firmware", "actionDevice_Management",
+                                       "actionToggle_Side_Panels", "actionAdjust_Image", "actionConvert_to_cut",
+                                       "actionReplace_Image", "actionReplace_Image_To_Fit", "actionNew_Window"};
 
 // The window's own slot of the action's name, which the form's binding by name connects.
 bool reachesWindowSlot(const QObject& handler, const QAction* action)
@@ -112,10 +117,10 @@ TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockThe
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     // Export follows the project, which the window opens as it is built.
     EXPECT_EQ(form().actionExport->isEnabled(), currentDocument() != nullptr);
-    EXPECT_FALSE(window->radiusLabel->isEnabled());
-    EXPECT_FALSE(window->radiusEntry->isEnabled());
-    EXPECT_FALSE(window->radiusLabelAction->isVisible());
-    EXPECT_FALSE(window->radiusEntryAction->isVisible());
+    EXPECT_FALSE(window->toolButtons().radiusLabel()->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusEntry()->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusLabelAction()->isVisible());
+    EXPECT_FALSE(window->toolButtons().radiusEntryAction()->isVisible());
     EXPECT_FALSE(form().actionCamera_Calibrate->isVisible());
     EXPECT_FALSE(form().actionView_Style->isEnabled());
 }
@@ -169,7 +174,7 @@ TEST_F(MainWindowActions, ToolActionsChooseTheCanvasTool)
     for (const auto& [action, id] : tools) {
         action->trigger();
         EXPECT_EQ(form().ewEdit->toolMode(), id);
-        EXPECT_EQ(window->toolMode, id);
+        EXPECT_EQ(window->currentTool().mode(), id);
         for (QAction* other : {form().actionSelect, form().actionRectangle, form().actionDualStar,
                                form().actionPan_Drag_View})
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();

@@ -4,6 +4,7 @@
 #include "canvas/EditWindow.h"
 
 #include "shapes/path/PathShape.h"
+#include "window/CurrentTool.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ TEST_F(MainWindowCanvasTools, ToolCommandsChooseTheirToolsAndShowChecked)
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         action->trigger();
         EXPECT_EQ(canvas()->toolMode(), id);
-        EXPECT_EQ(window->toolMode, id);
+        EXPECT_EQ(window->currentTool().mode(), id);
         for (const auto& [other, otherId] : tools)
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
         EXPECT_FALSE(form().actionSelect->isChecked());
         QTest::keyClick(canvas(), Qt::Key_Escape);
         EXPECT_EQ(canvas()->toolMode(), 1);
-        EXPECT_EQ(window->toolMode, 1);
+        EXPECT_EQ(window->currentTool().mode(), 1);
         EXPECT_TRUE(form().actionSelect->isChecked());
         EXPECT_FALSE(action->isChecked());
     }

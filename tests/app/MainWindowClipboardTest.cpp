@@ -13,6 +13,7 @@
 #include "document/ShapesBlock.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/TextShape.h"
+#include "window/StatusBarControls.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -271,7 +272,7 @@ TEST_F(MainWindowClipboard, OtherProgramsDataBecomesOneStepOfItsKind)
         if (c.step.isEmpty()) {
             EXPECT_EQ(undoSteps(), before) << c.label;
             EXPECT_EQ(shapes().size(), count) << c.label;
-            EXPECT_FALSE(window->statusMessageLabel->text().isEmpty()) << c.label;
+            EXPECT_FALSE(window->statusBarControls().messageLabel()->text().isEmpty()) << c.label;
             continue;
         }
         ASSERT_EQ(undoSteps(), before + 1) << c.label;
@@ -368,7 +369,7 @@ TEST_F(MainWindowClipboard, UnreadableArtIsRefusedOnTheStatusLineAndChangesNothi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        window->statusMessageLabel->clear();
+        window->statusBarControls().messageLabel()->clear();
         const DocumentSnapshot before = snapshot();
         const int steps = undoSteps();
         QMimeData data;
@@ -378,7 +379,7 @@ TEST_F(MainWindowClipboard, UnreadableArtIsRefusedOnTheStatusLineAndChangesNothi
         window->clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
         EXPECT_EQ(undoSteps(), steps);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_FALSE(window->statusMessageLabel->text().isEmpty());
+        EXPECT_FALSE(window->statusBarControls().messageLabel()->text().isEmpty());
     }
     setCriticalMessageHandler({});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();

@@ -8,6 +8,7 @@
 
 #include "shapes/ArrayShape.h"
 #include "shapes/BitmapShape.h"
+#include "canvas/ToolBarButtons.h"
 
 namespace {
 
@@ -159,8 +160,8 @@ TEST_F(CommandStates, DrawingToolsFollowTheProjectAndTheRadiusTheFilletTool)
     window->updateEditActions();
     EXPECT_TRUE(form().actionRectangle->isEnabled());
     EXPECT_TRUE(form().actionImport->isEnabled());
-    EXPECT_FALSE(window->radiusEntry->isEnabled());
-    EXPECT_FALSE(window->radiusLabel->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusEntry()->isEnabled());
+    EXPECT_FALSE(window->toolButtons().radiusLabel()->isEnabled());
 }
 
 // The table connects a row's action explicitly; were the window's by-name

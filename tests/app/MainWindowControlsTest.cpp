@@ -5,6 +5,10 @@
 #include "app/MainWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/window/ScriptedWindowDriver.h"
+#include "editing/ReplaceImage.h"
+#include "window/SidePanels.h"
+#include "window/StatusBarControls.h"
+#include "window/UnitControls.h"
 
 #include "canvas/EditWindow.h"
 #include "machine/MachinePanel.h"
@@ -27,6 +31,7 @@
 #include "shapes/BitmapShape.h"
 #include "machinehead/ToolModel.h"
 #include "undo/UndoHistory.h"
+#include "profiles/ProgramCopies.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -91,22 +96,22 @@ protected:
 TEST_F(MainWindowControls, UnitsSwitchTogglesDesignAndControlUnits)
 {
     selectNewDevice();
-    ASSERT_TRUE(window->unitsMmButton->isChecked());
+    ASSERT_TRUE(window->units().mmButton()->isChecked());
     ASSERT_LT(designUnits().mode, 2);
-    window->unitsInButton->click();
+    window->units().inButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
     EXPECT_GE(controlUnits().mode, 2) << "design and control units are linked";
     EXPECT_GE(prefs->units(), 2);
-    EXPECT_TRUE(window->unitsInButton->isChecked());
-    EXPECT_FALSE(window->unitsMmButton->isChecked());
+    EXPECT_TRUE(window->units().inButton()->isChecked());
+    EXPECT_FALSE(window->units().mmButton()->isChecked());
 
-    window->unitsMmButton->click();
+    window->units().mmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
     EXPECT_LT(prefs->units(), 2);
     // The buttons follow a change made elsewhere without switching again.
     prefs->setUnits(3);
-    window->updateUnitControls();
-    EXPECT_TRUE(window->unitsInButton->isChecked());
+    window->units().update();
+    EXPECT_TRUE(window->units().inButton()->isChecked());
     QTest::qWait(50);
     EXPECT_LT(designUnits().mode, 2);
 }
@@ -122,7 +127,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
     EXPECT_FALSE(driver.cylinderOn);
     EXPECT_EQ(driver.splitMode, 0);
     EXPECT_EQ(reported(), QStringList{"Rotary setting update successful"});
-    EXPECT_TRUE(window->statusRightLabel->text().contains("Rotary"));
+    EXPECT_TRUE(window->statusBarControls().rightLabel()->text().contains("Rotary"));
     const float height = workspaceExtents().workAreaSize.y;
     EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(0, 10)).y, height - 10.0f)
         << "mirrored rotary output flips the job origin";
@@ -159,11 +164,11 @@ TEST_F(MainWindowControls, CylinderCorrectionEndsRotaryAndPrintAndCut)
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
     EXPECT_FALSE(form().actionAlign_Output_to_Targets_no_scaling->isChecked());
     EXPECT_EQ(road.jobOriginMarkerXform.map(Point2(10, 10)).x, 10.0f) << "the origin no longer follows the targets";
-    EXPECT_EQ(window->statusRightLabel->text(), "Enabled Mode(s): Cylinder Correction");
+    EXPECT_EQ(window->statusBarControls().rightLabel()->text(), "Enabled Mode(s): Cylinder Correction");
 
     form().cbCylCorEnabled->setChecked(false);
     EXPECT_FALSE(driver.cylinderOn);
-    EXPECT_TRUE(window->statusRightLabel->text().isEmpty());
+    EXPECT_TRUE(window->statusBarControls().rightLabel()->text().isEmpty());
 }
 
 TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
@@ -205,13 +210,13 @@ TEST_F(MainWindowControls, UnitsSwitchComesBackToMillimetresWithoutAMachine)
 {
     ASSERT_EQ(appStartupRecord().device, nullptr);
     ASSERT_LT(designUnits().mode, 2);
-    window->unitsInButton->click();
+    window->units().inButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
-    EXPECT_TRUE(window->unitsInButton->isChecked());
-    window->unitsMmButton->click();
+    EXPECT_TRUE(window->units().inButton()->isChecked());
+    window->units().mmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
     EXPECT_LT(prefs->units(), 2);
-    EXPECT_TRUE(window->unitsMmButton->isChecked());
+    EXPECT_TRUE(window->units().mmButton()->isChecked());
 }
 
 TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
@@ -282,19 +287,19 @@ TEST_F(MainWindowControls, SidePanelsHideAndComeBack)
     QDockWidget* panels[] = {form().dwCuts, form().dwLaser};
     for (QDockWidget* panel : panels)
         ASSERT_TRUE(panel->isVisible());
-    window->showSidePanels(false);
-    EXPECT_TRUE(window->sidePanelsHidden);
+    window->sidePanels().show(false);
+    EXPECT_TRUE(window->sidePanels().hidden());
     for (QDockWidget* panel : panels)
         EXPECT_FALSE(panel->isVisible());
-    window->showSidePanels(true);
-    EXPECT_FALSE(window->sidePanelsHidden);
+    window->sidePanels().show(true);
+    EXPECT_FALSE(window->sidePanels().hidden());
     for (QDockWidget* panel : panels)
         EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(window->hiddenSidePanels.isEmpty());
+    EXPECT_TRUE(window->sidePanels().hiddenPanels().isEmpty());
     // Panels the user closed stay closed.
     form().dwLaser->hide();
-    window->showSidePanels(false);
-    window->showSidePanels(true);
+    window->sidePanels().show(false);
+    window->sidePanels().show(true);
     EXPECT_FALSE(form().dwLaser->isVisible());
 }
 
@@ -370,7 +375,7 @@ TEST_F(MainWindowControls, SettingsFolderOpensInTheFileBrowser)
 TEST_F(MainWindowControls, NewWindowStartsACopyOnTheSameSettings)
 {
     QStringList started;
-    window->startInstance = [&](const QString& folder) { started << folder; };
+    window->copies().startInstance = [&](const QString& folder) { started << folder; };
     ASSERT_TRUE(form().actionNew_Window->isEnabled());
     form().actionNew_Window->trigger();
     EXPECT_EQ(started, QStringList{settingsFolderPath(false)});
@@ -382,7 +387,7 @@ TEST_F(MainWindowControls, ReplaceImageKeepsTheShapeOrFitsTheNewImage)
     const Rect2 before = bitmap->Bounds();
     const QString wide = writeImage("wide.png", 200, 50);
     QString chosen = wide;
-    window->chooseImageFile = [&](const QString& filter) {
+    window->imageReplacer().chooseImageFile = [&](const QString& filter) {
         EXPECT_TRUE(filter.startsWith("Image files ("));
         return chosen;
     };

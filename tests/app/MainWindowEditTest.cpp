@@ -202,7 +202,7 @@ protected:
             ran = true;
             menu->close();
         });
-        window->on_ewEdit_customContextMenuRequested(pixel);
+        emit canvas->customContextMenuRequested(pixel);
         EXPECT_TRUE(ran);
     }
     static QStringList names(const QMenu& menu)

@@ -21,10 +21,13 @@
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
 #include "laser/framework/Protocol_Dummy.h"
+#include "shapes/text/VariableText.h"
 #include "undo/UndoHistory.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -231,6 +234,107 @@ TEST_F(MainWindowFiles, UpperCaseProjectOpensByDropAndByFileOpen)
     EXPECT_TRUE(requests[0].filters.join(' ').contains("*.QVPJ2"));
     EXPECT_EQ(currentDocument()->ShapeCount(), 3);
     EXPECT_EQ(currentDocument()->fileName, project);
+}
+
+// A project that replaces the current one starts without the old one's
+// alignment to print-and-cut targets and with the default variable text.
+TEST_F(MainWindowFiles, AnotherProjectEndsTheTargetAlignmentAndResetsTheVariableText)
+{
+    const QString drawing = path("drawing.svg");
+    writeTestFile(drawing, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40mm\" height=\"20mm\" "
+                           "viewBox=\"0 0 40 20\"><rect x=\"5\" y=\"5\" width=\"10\" height=\"10\"/></svg>");
+    // Written with the default variable text, which a project carries.
+    const QString project = writeProject("next.qvpj2", 1);
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"New", [this] { form().action_New->trigger(); }},
+        {"a drawing opened as a project", [&] { window->projectFiles().openFile(drawing, true, false, false); }},
+        {"a dropped project", [&] { window->projectFiles().openByFileType({project}, {}); }},
+    };
+    for (const Case& c : cases) {
+        form().actionAlign_Output_to_Targets->setChecked(true);
+        VariableText& variables = variableText();
+        variables.fileName = path("rows.csv");
+        variables.current = 41;
+        variables.increment = 5;
+        variables.autoAdvance = true;
+        currentDocument()->modified = false; // the imported drawing would ask to be saved
+        c.replace();
+        EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked()) << c.name;
+        EXPECT_FALSE(form().actionAlign_Output_to_Targets_no_scaling->isChecked()) << c.name;
+        EXPECT_TRUE(variables.fileName.isEmpty()) << c.name;
+        EXPECT_EQ(variables.current, 0) << c.name;
+        EXPECT_EQ(variables.increment, 1) << c.name;
+        EXPECT_FALSE(variables.autoAdvance) << c.name;
+    }
+    EXPECT_EQ(currentDocument()->ShapeCount(), 1) << "the dropped project is open";
+}
+
+// A dropped device profile joins the device list, becomes the current device
+// and is announced; the files dropped with it are left alone. While the
+// machine is busy the drop is refused.
+TEST_F(MainWindowFiles, ADroppedDeviceProfileBecomesTheCurrentDevice)
+{
+    const QString profile = path("shop.qvdev");
+    const QJsonObject device{{"Name", "No Machine"}, {"Type", "None"}, {"DisplayName", "Dropped Design"},
+                             {"GUID", "Dropped001"}, {"Width", 300}, {"Height", 200}};
+    writeTestFile(profile, QJsonDocument(QJsonObject{{"DeviceList", QJsonArray{device}}}).toJson());
+    const QString drawing = writeProject("after.qvpj2", 2);
+    const qsizetype before = prefs->DeviceList.size();
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        window->projectFiles().openByFileType({profile, drawing}, {});
+        ASSERT_EQ(prefs->DeviceList.size(), before + 1);
+        ASSERT_NE(currentDevice(), nullptr);
+        EXPECT_EQ(currentDevice()->DisplayName, QStringLiteral("Dropped Design"));
+        EXPECT_EQ(form().cbDeviceList->currentText(), QStringLiteral("Dropped Design"));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Imported"));
+    }
+    EXPECT_EQ(currentDocument()->ShapeCount(), 0) << "the project dropped after the profile is not opened";
+    EXPECT_TRUE(currentDocument()->fileName.isEmpty());
+
+    // A busy driver keeps its device: switching now would end the job.
+    struct BusyDriver : Protocol_Dummy {
+        bool IsBusy() override { return true; }
+    } busy;
+    setCurrentProtocol(&busy);
+    const UserDevice* current = currentDevice();
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    window->projectFiles().openByFileType({profile}, {});
+    EXPECT_EQ(prefs->DeviceList.size(), before + 1);
+    EXPECT_EQ(currentDevice(), current);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Device Profile Not Imported"));
+    setCurrentProtocol(nullptr);
+}
+
+// The window's close ends an open tool window first (its close handling runs
+// while the project is still there) and keeps in the machine's record which
+// docks it showed.
+TEST_F(MainWindowFiles, ClosingTheWindowEndsTheToolWindowAndKeepsTheMachinesDocks)
+{
+    UserDevice machine;
+    machine.Name = QStringLiteral("No Machine");
+    appStartupRecord().device = &machine;
+    window->moveDock->hide();
+    window->cutLibraryDock->show();
+    QList<int> results;
+    bool projectThere = false;
+    auto* tool = new QDialog(window.get());
+    ASSERT_TRUE(window->showModeless(tool, window->centralWidget(), [&](int result) {
+        results.append(result);
+        projectThere = currentDocument() != nullptr;
+    }));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(results, QList<int>{QDialog::Rejected});
+    EXPECT_TRUE(projectThere);
+    EXPECT_EQ(machine.Settings.value("DockState_Move"), QJsonValue(false));
+    EXPECT_EQ(machine.Settings.value("DockState_CutLibrary"), QJsonValue(true));
+    appStartupRecord().device = nullptr;
 }
 
 TEST_F(MainWindowFiles, NewerVersionAsksAndABrokenProjectSaysItCouldNotBeRead)

@@ -2,6 +2,8 @@
 // with a GRBL driver on the fake controller selected the way the device switch
 // selects it.
 #include "app/MainWindowFixture.h"
+#include "devices/SimpleMode.h"
+#include "window/UnitControls.h"
 
 #include "FakeGcodeController.h"
 #include "MessageCapture.h"
@@ -31,6 +33,8 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
+#include "window/StatusBarControls.h"
+#include "window/CurrentTool.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -156,7 +160,7 @@ TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
     driver->messageCallback()->message(MsgInfo, QStringLiteral("last"));
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("last"); }));
     EXPECT_TRUE(window->machinePanel->console()->isVisible());
-    EXPECT_EQ(window->statusMessageLabel->text(), "Job time 0:42");
+    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "Job time 0:42");
 
     const QStringList lines = consoleLines();
     const auto position = [&](const QString& line) { return lines.indexOf(line); };
@@ -184,7 +188,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ending);
         ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
-        window->statusMessageLabel->clear();
+        window->statusBarControls().messageLabel()->clear();
         fake.clearRecord(); // the line awaited below must come from this job
         ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
         ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", 10000));
@@ -193,9 +197,9 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
         } else {
             fake.unplug();
         }
-        EXPECT_TRUE(tickUntil([&] { return window->statusMessageLabel->text().startsWith(c.status); }))
-            << window->statusMessageLabel->text().toStdString();
-        EXPECT_FALSE(window->statusMessageLabel->text().contains("completed"));
+        EXPECT_TRUE(tickUntil([&] { return window->statusBarControls().messageLabel()->text().startsWith(c.status); }))
+            << window->statusBarControls().messageLabel()->text().toStdString();
+        EXPECT_FALSE(window->statusBarControls().messageLabel()->text().contains("completed"));
         if (QByteArray(c.ending) == "unplug") {
             ASSERT_TRUE(fake.replug());
         }
@@ -214,11 +218,11 @@ TEST_F(MainWindowMachineTest, AJobHandedOverAsTheLinkDropsNeverRunsAfterTheLinkR
     for (int i = 0; i < 400; ++i)
         job += "G1 X7 Y3 S100\n";
     ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
-    window->statusMessageLabel->clear();
+    window->statusBarControls().messageLabel()->clear();
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
     fake.unplug();
-    EXPECT_TRUE(tickUntil([&] { return window->statusMessageLabel->text().startsWith("Connection lost after 0:"); }))
-        << window->statusMessageLabel->text().toStdString();
+    EXPECT_TRUE(tickUntil([&] { return window->statusBarControls().messageLabel()->text().startsWith("Connection lost after 0:"); }))
+        << window->statusBarControls().messageLabel()->text().toStdString();
     fake.clearRecord();
     ASSERT_TRUE(fake.replug());
     ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
@@ -317,14 +321,14 @@ TEST_F(MainWindowMachineTest, SwitchUnitsOnALinkedDeviceTakesItsLastImperialMode
     select();
     designUnits().setMode(0);
     controlUnits().setMode(0);
-    window->SwitchUnits();
+    window->units().switchUnits();
     EXPECT_EQ(designUnits().mode, 2);
     EXPECT_EQ(controlUnits().mode, 2);
     EXPECT_EQ(form().lblSupportHeight->text(), "Support (in)");
 
     // Unlinked, only the design units follow.
     writeJsonBool(record.Settings, QLatin1StringView("LinkDesignAndControlUnits"), false);
-    window->SetUnits(1);
+    window->units().setUnits(1);
     EXPECT_EQ(designUnits().mode, 1);
     EXPECT_EQ(controlUnits().mode, 2);
 }
@@ -335,7 +339,7 @@ TEST_F(MainWindowMachineTest, SimpleModeSwapsItsToolsOnceEachWay)
     connect();
     const auto count = [](QWidget* holder, QAction* action) { return holder->actions().count(action); };
     for (int i = 0; i < 2; ++i)
-        window->applySimpleMode(true);
+        window->simpleMode().apply(true, window->jobPanel);
     EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 1);
     for (QWidget* holder : std::initializer_list<QWidget*>{form().tbArrangement, form().tbArrangeLong,
                                                            form().menuAlignArrange})
@@ -347,7 +351,7 @@ TEST_F(MainWindowMachineTest, SimpleModeSwapsItsToolsOnceEachWay)
     EXPECT_TRUE(saveScreenshot(*form().dwLaser, QStringLiteral("laser-dock-simple-mode")));
 
     for (int i = 0; i < 2; ++i)
-        window->applySimpleMode(false);
+        window->simpleMode().apply(false, window->jobPanel);
     EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 0);
     EXPECT_EQ(count(form().tbArrangement, form().actionAlignment_Tools), 0);
     EXPECT_TRUE(form().actionUnion->isVisible());
@@ -428,7 +432,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
 TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAfterTheLastMove)
 {
     qint64 now = 0;
-    window->toolClock = [&] { return now; };
+    window->currentTool().clock = [&] { return now; };
     prefs->setGridSnap(1.0f);
     prefs->setGridSnapEnabled(true);
     prefs->setObjectSnapEnabled(false);
@@ -438,16 +442,16 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     };
 
     // No machine: nothing moves, and the status line says so.
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     ASSERT_EQ(canvas->toolMode(), Tool_PositionLaser);
     EXPECT_TRUE(form().actionPosition_Laser->isChecked());
     clickAt(100, 50);
-    EXPECT_EQ(window->statusMessageLabel->text(), "No machine is connected: the laser head was not moved.");
+    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "No machine is connected: the laser head was not moved.");
 
     select();
     connect();
     workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     fake.clearRecord();
     now = 10000;
     clickAt(100, 50);
@@ -457,27 +461,27 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     }, 3000)) << fake.lines().join(" | ").toStdString();
     for (const QByteArray& line : fake.lines())
         EXPECT_TRUE(line.isEmpty() || line.startsWith("$J=")) << "only the move went out: " << line.constData();
-    EXPECT_EQ(window->statusMessageLabel->text(), "Laser moved to 100.00, 50.00");
+    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "Laser moved to 100.00, 50.00");
 
     // 15 s after the tool was chosen it is still there: the move restarted its time.
     now = 15001;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
     now = 25000;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_PositionLaser);
+    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
     now = 25001;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
     EXPECT_EQ(canvas->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
 
     // Another tool chosen from its action carries no time-out of its own.
-    window->setCurrentTool(Tool_PositionLaser);
+    window->currentTool().select(Tool_PositionLaser);
     form().actionRectangle->trigger();
     now += 60000;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Rectangle);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle);
 }
 
 } // namespace

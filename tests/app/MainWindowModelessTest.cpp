@@ -3,6 +3,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "undo/UndoHistory.h"
+#include "window/CurrentTool.h"
 
 #include <QDialog>
 #include <QMenuBar>
@@ -65,38 +66,38 @@ TEST_F(MainWindowModeless, ClosingEnablesOnlyWhatWasDisabled)
 TEST_F(MainWindowModeless, TimedToolReturnsToSelection)
 {
     qint64 now = 0;
-    window->toolClock = [&] { return now; };
-    window->setCurrentTool(Tool_Rectangle);
-    ASSERT_EQ(window->toolMode, Tool_Rectangle);
-    EXPECT_EQ(window->toolTimeoutMs, 0);
+    window->currentTool().clock = [&] { return now; };
+    window->currentTool().select(Tool_Rectangle);
+    ASSERT_EQ(window->currentTool().mode(), Tool_Rectangle);
+    EXPECT_EQ(window->currentTool().timeoutMs, 0);
     now = 60000;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Rectangle) << "an untimed tool stays";
+    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle) << "an untimed tool stays";
 
     // The position-laser tool's time-out, on a tool the canvas has.
-    window->toolTimeoutMs = MainWindow::positionLaserTimeoutMs;
-    now = MainWindow::positionLaserTimeoutMs;
+    window->currentTool().timeoutMs = CurrentTool::positionLaserTimeoutMs;
+    now = CurrentTool::positionLaserTimeoutMs;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Rectangle);
-    now = MainWindow::positionLaserTimeoutMs + 1;
+    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle);
+    now = CurrentTool::positionLaserTimeoutMs + 1;
     window->uiTimerTick();
-    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
-    EXPECT_EQ(window->toolTimeoutMs, 0);
+    EXPECT_EQ(window->currentTool().timeoutMs, 0);
 }
 
 // The tangent-circle tool's marker: undoing it returns to the selection tool,
 // once the history has let go of the entry (the switch takes the marker away).
 TEST_F(MainWindowModeless, UndoingTheTangentCircleMarkerReturnsToTheSelectionTool)
 {
-    window->setCurrentTool(Tool_TangentCircle);
+    window->currentTool().select(Tool_TangentCircle);
     ASSERT_EQ(window->canvas()->toolMode(), Tool_TangentCircle);
     EXPECT_TRUE(form().actionGenerate_Tangent_Circle->isChecked());
     ASSERT_EQ(undoHistory().undoText(), "Generate Tangent Circles");
     ASSERT_TRUE(window->canvas()->undo());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->toolMode, Tool_Select);
+    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
     EXPECT_FALSE(undoHistory().canRedo()) << "the marker went with the tool";

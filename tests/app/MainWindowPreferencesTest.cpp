@@ -10,6 +10,7 @@
 #include "widgets/QNumEntry.h"
 
 #include "base/LaserEvent.h"
+#include "canvas/ToolBarButtons.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ TEST_F(MainWindowPreferences, FontAndIconPreferencesReachTheWindow)
     EXPECT_TRUE(window->styleSheet().contains("QCheckBox::indicator")) << "the window's own style stays";
     EXPECT_EQ(form().tbMain->iconSize(), QSize(64, 64));
     EXPECT_EQ(form().tbGalvoZ->iconSize(), QSize(64, 64));
-    EXPECT_EQ(window->shapeToolsButton->iconSize(), QSize(64, 64));
+    EXPECT_EQ(window->toolButtons().shapeToolsButton()->iconSize(), QSize(64, 64));
     auto* jog = window->moveDock->findChild<QPushButton*>("pbJogXPos");
     ASSERT_NE(jog, nullptr);
     EXPECT_EQ(jog->iconSize(), QSize(40, 40));

@@ -1,4 +1,5 @@
 #include "app/ShapeWindowFixture.h"
+#include "window/UnitControls.h"
 
 #include "move/OriginWidget.h"
 #include "move/QXYControl.h"
@@ -91,7 +92,7 @@ TEST_F(SelectionControls, LengthBoxesFollowTheUnitsInUse)
     RectShape* a = addRect(0, 0, 25.4f, 10);
     select({a});
     globalPreferences()->setDefaultUnits(2);
-    window->updateUnitControls();
+    window->units().update();
     window->selectionBar->updateControls();
     EXPECT_EQ(window->selectionBar->sizeControl()->yPostfix()->text(), QStringLiteral("in"));
     EXPECT_NEAR(window->selectionBar->sizeControl()->xEntry()->currentValue(), 1.0f, 1e-4f);

@@ -15,6 +15,7 @@
 #include "shapes/text/TextShape.h"
 #include "undo/UndoChangeDrawOrder.h"
 #include "undo/UndoHistory.h"
+#include "window/StatusBarControls.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -304,10 +305,10 @@ public:
 TEST_F(MainWindowCanvas, StatusSwitchesStoreTheHandlePreferencesAndTheRedLightReachesTheDriver)
 {
     const std::pair<QCheckBox*, bool Preferences::*> switches[] = {
-        {window->moveHandlesBox, &Preferences::ShowMoveHandles},
-        {window->sizeHandlesBox, &Preferences::ShowScaleHandles},
-        {window->rotateHandlesBox, &Preferences::ShowRotateHandles},
-        {window->shearHandlesBox, &Preferences::ShowShearHandles}};
+        {window->statusBarControls().moveHandles(), &Preferences::ShowMoveHandles},
+        {window->statusBarControls().sizeHandles(), &Preferences::ShowScaleHandles},
+        {window->statusBarControls().rotateHandles(), &Preferences::ShowRotateHandles},
+        {window->statusBarControls().shearHandles(), &Preferences::ShowShearHandles}};
     for (const auto& [box, field] : switches) {
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isChecked());

@@ -23,6 +23,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
+#include "profiles/ProgramCopies.h"
 
 #include <QJsonDocument>
 #include <QMenu>
@@ -208,9 +209,9 @@ TEST_F(MainWindowUtilities, ProfilesMenuStartsACopyOnTheChosenProfile)
     QString error;
     ASSERT_TRUE(saveProfiles(profiles, error)) << error.toStdString();
     QStringList launched;
-    window->launchProfileCopy = [&](const QString& id) { launched.append(id); };
+    window->copies().launchProfileCopy = [&](const QString& id) { launched.append(id); };
 
-    window->buildProfilesMenu();
+    window->copies().buildProfilesMenu();
 
     const QList<QAction*> entries = form().menuProfiles->actions();
     ASSERT_EQ(entries.size(), 4); // manager, separator, Default, Workshop

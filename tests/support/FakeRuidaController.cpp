@@ -36,6 +36,55 @@ constexpr int kWriteLength = 14;
 // A serial command of unknown length is complete when the line stays quiet this long.
 constexpr int kSerialQuietMs = 20;
 
+// The settings of a controller as shipped, in the registers' raw units
+// (thousandths of mm, mm/s and mm/s², millionths of µm steps).
+QMap<quint16, qint32> factorySettings()
+{
+    QMap<quint16, qint32> registers = {
+        {0x0004, 0x23},     {0x0005, 200000},   {0x000B, 800},      {0x000C, 30000},    {0x000E, 100000},
+        {0x0010, 0x1},      {0x0011, 20000},    {0x0012, 10},       {0x0013, 80},       {0x0017, 20000},
+        {0x0018, 10},       {0x0019, 80},       {0x001A, 2000},     {0x001B, 100},      {0x001C, 2000},
+        {0x001D, 100},      {0x0200, 2 << 14},  {0x0201, 15000},    {0x0202, 3000000},  {0x0203, 0},
+        {0x0209, 1000000},  {0x020A, 3000000},  {0x020E, 5000},     {0x0215, 0},        {0x0216, 0},
+        {0x021A, 100},      {0x021B, 100},      {0x021C, 100},      {0x021F, 10000000}, {0x0221, 80000},
+        {0x0224, 15000},    {0x0225, 10000000}, {0x0226, 0x0},      {0x022D, 0},        {0x0231, 100000},
+        {0x0232, 20000},    {0x0233, 100000},   {0x0234, 15000},    {0x0235, 8000000},  {0x0237, 100},
+        {0x0238, 0},        {0x023D, 0x0},      {0x0240, 20000},    {0x0241, 10000},    {0x0242, 20000},
+        {0x0243, 10000},    {0x0264, 10},       {0x0265, 50},       {0x030F, 0x0},      {0x0351, 0},
+        {0x0352, 0},        {0x002B, 0},        {0x003B, 0},
+        // Life-time counters.
+        {0x0401, 0},        {0x0402, 0},        {0x0403, 0},        {0x0408, 0},        {0x0411, 0},
+        {0x0423, 0},        {0x0433, 0},
+        // Scanning-offset tables of laser 1 and laser 2: signature, no entries.
+        {0x0544, 0x77885500}, {0x0800, 0x77885500},
+    };
+    // Axis control (homing on for X and Y), step length, speeds, travel, accelerations.
+    const qint32 control[] = {0x8000, 0x8000, 0x0, 0x0};
+    const qint32 maxSpeed[] = {500000, 400000, 50000, 50000};
+    const qint32 travel[] = {600000, 400000, 100000, 100000};
+    for (int axis = 0; axis < 4; ++axis) {
+        const quint16 c = quint16(0x0020 + 0x10 * axis);
+        registers[c] = control[axis];
+        registers[c + 1] = 6329114;
+        registers[c + 2] = 0;
+        registers[c + 3] = maxSpeed[axis];
+        registers[c + 4] = 15000;
+        registers[c + 5] = 5000000;
+        registers[c + 6] = travel[axis];
+        registers[c + 7] = 15000;
+        registers[c + 8] = 1000000;
+        registers[c + 9] = 5000000;
+        registers[c + 0xA] = 0;
+    }
+    for (int i = 0; i < 16; ++i) {
+        for (const int base : {0x0544, 0x0800}) {
+            registers[quint16(base + 1 + i)] = 0;
+            registers[quint16(base + 17 + i)] = 0;
+        }
+    }
+    return registers;
+}
+
 } // namespace
 
 // The part that lives in the controller's thread.
@@ -256,8 +305,10 @@ private:
         if (quint8(command[1]) != kRead)
             return;
         owner.reads.append(reg);
-        if (away)
+        if (away || owner.registerReadsLeft == 0)
             return;
+        if (owner.registerReadsLeft > 0)
+            --owner.registerReadsLeft;
         QByteArray reply;
         reply.append(char(kRegisterCommand)).append(char(kWrite));
         appendBigEndian16(reply, reg);
@@ -440,8 +491,10 @@ private:
 
 FakeRuidaController::FakeRuidaController(quint8 magicByte) : magic(magicByte)
 {
-    registers = {{kHardwareId, qint32(0x65000000)}, {kTravelX, 600000}, {kTravelY, 400000},
-                 {kLaserEnable, 1}, {kStatus, 0}, {kFreeMemory, 16 * 1024 * 1024}};
+    registers = factorySettings();
+    registers.insert(kHardwareId, qint32(0x65000000));
+    registers.insert(kStatus, 0);
+    registers.insert(kFreeMemory, 16 * 1024 * 1024);
     core = std::make_unique<FakeRuidaControllerCore>(*this);
     core->moveToThread(&thread);
     thread.start();
@@ -578,6 +631,12 @@ bool FakeRuidaController::waitForCommands(int count, int timeoutMs) const
         QThread::msleep(2);
     }
     return true;
+}
+
+void FakeRuidaController::answerRegisterReads(int count)
+{
+    QMutexLocker lock(&mutex);
+    registerReadsLeft = count;
 }
 
 void FakeRuidaController::loseLinkInJobAfter(int count)

@@ -28,6 +28,11 @@ class FakeRuidaControllerCore;
 // answered with the 9-byte reply DA 01 hi lo and the 5 x 7-bit value; text
 // registers with DA 01 hi lo, the text and a 0x00. Writes (DA 01) set the map.
 //
+// Its registers start as a controller leaves the factory: every register of
+// the settings tables of all models (speeds, accelerations, axis set-up, laser
+// tubes, rotary), the life-time counters and the scanning-offset tables of
+// both lasers (empty, with their signature), besides the identification.
+//
 // It keeps a file store (the count in 0x0405, run times in 0x0710 + n, names
 // by E8 01, the 8445S's records by E5 0A and lookups by E5 0B; E8 03 runs a
 // file, E8 00 deletes one, after which the controller is away for a while, or
@@ -99,6 +104,9 @@ public:
     // Acknowledges with this byte as it stands in place of the scrambled 0xCC.
     void setWrongAck(std::optional<quint8> byte);
     void setSender(Sender sender);
+    // Answers `count` more register reads, then none (a link lost in the
+    // middle of a read; the requests are still acknowledged); -1 answers all.
+    void answerRegisterReads(int count);
     // After `count` packets of a job (a name packet included) the controller
     // answers nothing more: a link lost in the middle of a transfer.
     void loseLinkInJobAfter(int count);
@@ -142,6 +150,7 @@ private:
     QList<quint16> reads;
     int checksumFailures = 0;
     int jobPacketsLeft = -1; // answered before the link is lost; -1 for ever
+    int registerReadsLeft = -1;
     enum class Receiving { Nothing, Run, Store };
     Receiving receiving = Receiving::Nothing;
     QByteArray incoming;

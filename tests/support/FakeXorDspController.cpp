@@ -40,6 +40,54 @@ int packed14(const QByteArray& bytes, qsizetype at)
     return (quint8(bytes[at]) & 0x7F) << 7 | (quint8(bytes[at + 1]) & 0x7F);
 }
 
+// The setting registers of a TopWisdom controller as shipped (thousandths of
+// mm, mm/s, mm/s² and mm/s³; hundred-millionths of µm steps).
+QMap<quint16, qint32> topwisdomFactorySettings()
+{
+    QMap<quint16, qint32> registers = {
+        {0x0001, 0x00},      {0x000A, 50000},  {0x000B, 1000000000}, {0x000C, 50000}, {0x0010, 0x00},
+        {0x0011, 20},        {0x0012, 10},     {0x0013, 80},         {0x0016, 0x01},  {0x0017, 5000},
+        {0x0200, 0},         {0x0206, 20},     {0x0209, 200000},     {0x020A, 3000000}, {0x0211, 1000000},
+        {0x0212, 100},       {0x0213, 100000}, {0x0214, 0},          {0x0217, 5000000},
+    };
+    const qint32 maxSpeed[] = {500000, 400000, 50000, 50000, 50000};
+    for (int axis = 0; axis < 5; ++axis) {
+        const quint16 c = quint16(0x0020 + 0x10 * axis);
+        registers[c] = 0x2000; // limits on
+        registers[c + 1] = 632911392;
+        registers[c + 3] = maxSpeed[axis];
+        registers[c + 4] = 15000;
+        registers[c + 5] = 3000000;
+        registers[c + 6] = axis == 0 ? 600000 : axis == 1 ? 400000 : 100000;
+        registers[c + 8] = 50000000;
+        registers[quint16(0x0424 + 0x10 * axis)] = 0;
+    }
+    return registers;
+}
+
+// The setting registers of a Trocen controller as shipped.
+QMap<quint16, qint32> trocenFactorySettings()
+{
+    QMap<quint16, qint32> registers = {
+        {0x0005, 200000}, {0x000C, 30000},   {0x0070, 10000},   {0x0071, 10000},   {0x0101, 50000},
+        {0x0103, 10000},  {0x0104, 10000},   {0x0201, 15000},   {0x0202, 3000000}, {0x0209, 1000000},
+        {0x020A, 4000000}, {0x0211, 50000000}, {0x0212, 10},    {0x0214, 80000000}, {0x0225, 6000000},
+        {0x057A, 100000}, {0x057B, 20000},
+    };
+    const qint32 maxSpeed[] = {500000, 400000, 50000, 50000};
+    const qint32 accel[] = {5000000, 4000000, 1000000, 1000000};
+    for (int axis = 0; axis < 4; ++axis) {
+        const quint16 c = quint16(0x0020 + 0x10 * axis);
+        registers[c] = 0x2000 | 0x0200; // rising pulse edge, homing positive
+        registers[c + 1] = 6329114;
+        registers[c + 3] = maxSpeed[axis];
+        registers[c + 4] = 15000;
+        registers[c + 5] = accel[axis];
+        registers[c + 6] = axis == 0 ? 600000 : axis == 1 ? 400000 : 100000;
+    }
+    return registers;
+}
+
 } // namespace
 
 // The USB face: each bulk write is stream bytes; replies queue for bulk reads.
@@ -164,9 +212,12 @@ private:
 FakeXorDspController::FakeXorDspController(Personality personality)
     : kind(personality), key(personality == Personality::Trocen ? kTrocenKey : kTopwisdomKey)
 {
-    registers = {{kWidth, 600000}, {kHeight, 400000}, {kStatus, 0},      {kJobStatus, 0}, {kOriginMode, 0},
-                 {kFirmware, 0},   {kFileCount, 0},   {kHeadX, 0},       {kHeadY, 0},     {kHeadZ, 0},
-                 {kHeadU, 0},      {kUserOriginX, 0}, {kUserOriginY, 0}};
+    registers = personality == Personality::Trocen ? trocenFactorySettings() : topwisdomFactorySettings();
+    const QMap<quint16, qint32> state = {
+        {kWidth, 600000}, {kHeight, 400000}, {kStatus, 0},      {kJobStatus, 0}, {kOriginMode, 0},
+        {kFirmware, 0},   {kFileCount, 0},   {kHeadX, 0},       {kHeadY, 0},     {kHeadZ, 0},
+        {kHeadU, 0},      {kUserOriginX, 0}, {kUserOriginY, 0}};
+    registers.insert(state);
     usb = std::make_shared<FakeXorDspStream>(*this);
     core = std::make_unique<FakeXorDspControllerCore>(*this);
     core->moveToThread(&thread);
@@ -276,7 +327,7 @@ int FakeXorDspController::commandLength(const QByteArray& bytes, qsizetype at) c
     const quint8 second = quint8(bytes[at + 1]);
     if (kind == Personality::Topwisdom) {
         switch (opcode) {
-        case 0xD4: return complete(4);
+        case 0xD4: return complete(second == kRecordMarker ? 14 : 4); // a write carries its value twice
         case 0xE1: return complete(second == 0x00 ? 6 : second == 0x04 ? 2 : 4);
         case 0x85: return complete(11);
         case 0xC5: return complete(7);
@@ -287,7 +338,7 @@ int FakeXorDspController::commandLength(const QByteArray& bytes, qsizetype at) c
         }
     }
     switch (opcode) {
-    case 0xD7: return complete(4);
+    case 0xD7: return complete(second == kRecordMarker ? 9 : 4);
     case 0xD8: return complete(second == 0x72 ? 12 : 2);
     case 0xE7:
         if (second == 0x02) {
@@ -311,7 +362,9 @@ void FakeXorDspController::appendRecord(QByteArray& reply, quint8 opcode, quint1
 void FakeXorDspController::handleTopwisdom(const QByteArray& command, Answers& answers, bool stream)
 {
     const quint8 opcode = quint8(command[0]);
-    if (opcode == 0xD4) {
+    if (opcode == 0xD4 && quint8(command[1]) == kRecordMarker) {
+        registers[bigEndian16(command, 2)] = decodePacked32(command, 4);
+    } else if (opcode == 0xD4) {
         appendRecord(answers.reply, 0xD4, bigEndian16(command, 2));
     } else if (opcode == 0x85) {
         registers[kHeadX] = decodePacked32(command, 1);
@@ -351,7 +404,9 @@ void FakeXorDspController::handleTrocen(const QByteArray& command, Answers& answ
 {
     const quint8 opcode = quint8(command[0]);
     const quint8 second = quint8(command[1]);
-    if (opcode == 0xD7) {
+    if (opcode == 0xD7 && second == kRecordMarker) {
+        registers[bigEndian16(command, 2)] = decodePacked32(command, 4);
+    } else if (opcode == 0xD7) {
         appendRecord(answers.reply, 0xD7, bigEndian16(command, 2));
     } else if (opcode == 0xD8) {
         if (second == 0x72) {

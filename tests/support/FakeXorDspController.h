@@ -30,7 +30,10 @@ class FakeXorDspControllerCore;
 // Commands (Trocen packets start 00 01, or on datagrams a job packet's
 // sequence number):
 // - register reads (TopWisdom D4 00 hi lo, Trocen D7 00 hi lo) are answered
-//   by records (D4/D7 01 hi lo and five 7-bit groups) of the register map;
+//   by records (D4/D7 01 hi lo and five 7-bit groups) of the register map,
+//   which starts with the family's whole settings table as shipped; writes
+//   (TopWisdom D4 01 hi lo and the value twice, Trocen D7 01 hi lo and the
+//   value) set it;
 //   the head position sits in 0x0421 and 0x0431, the user origin in 0x0422
 //   and 0x0432, the stored file count in 0x0405;
 // - moves (TopWisdom 85, answered on streams by its own 11 bytes; Trocen D8 72)

@@ -61,6 +61,22 @@ QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, q
     return found;
 }
 
+QList<QPair<quint16, qint32>> registerRecordList(const QByteArray& reply, int offset, quint8 opcode)
+{
+    QList<QPair<quint16, qint32>> records;
+    qsizetype at = qMax(offset, 0);
+    while (reply.size() - at >= kRecordHeader) {
+        if (quint8(reply[at]) == opcode && quint8(reply[at + 1]) == kRecordMarker && reply.size() - at >= kRecordLength) {
+            records.append({quint16((quint8(reply[at + 2]) << 8) | quint8(reply[at + 3])),
+                            decodePacked32(reply, at + kRecordHeader)});
+            at += kRecordLength;
+        } else {
+            at += kRecordHeader;
+        }
+    }
+    return records;
+}
+
 bool isDspDatagramLink(const Connection& transport)
 {
     return transport.GetKind() == ConnectionKind::UDP;

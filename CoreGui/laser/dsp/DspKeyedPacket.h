@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 
 #include <functional>
 
@@ -27,6 +28,10 @@ bool dspAcknowledgementHolds(const QByteArray& reply, const QByteArray& maskedPa
 // may come in any order and with other groups between them.
 QMap<quint16, qint32> walkRegisterRecords(const QByteArray& reply, int offset, quint8 opcode,
                                           const QList<quint16>& wanted);
+
+// Every register record from `offset` on, in reply order, stepping four bytes
+// past anything that does not start one (an acknowledgement header).
+QList<QPair<quint16, qint32>> registerRecordList(const QByteArray& reply, int offset, quint8 opcode);
 
 // The registers both families keep, in µm: the work area, the head
 // position (U is published as the A axis) and the user origin.

@@ -1,9 +1,13 @@
 #include "laser/dsp/Protocol_DSP.h"
 
 #include "base/ProgressReporter.h"
+#include "laser/dsp/DspKeyedPacket.h"
+#include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/Connection.h"
 #include "machinehead/ToolModel.h"
 #include "machinehead/ToolState.h"
+
+#include <QCoreApplication>
 
 Protocol_DSP::Protocol_DSP() = default;
 Protocol_DSP::~Protocol_DSP() = default;
@@ -45,4 +49,28 @@ void Protocol_DSP::closeProgress()
     if (fillOnClose)
         progress->report(progressMaximum);
     progress.reset();
+}
+
+bool Protocol_DSP::readSettingBatch(QByteArray request, quint8 opcode, const QList<quint16>& registers, int offset,
+                                    const std::function<bool(QByteArray& packet, QByteArray& reply)>& exchange,
+                                    DspRegisterPairs& pairs)
+{
+    constexpr int kSteps = 3;
+    pairs.clear();
+    openProgress(kSteps, QCoreApplication::translate("RuidaProtocol", "Reading controller settings..."));
+    for (const quint16 reg : registers) {
+        request.append(char(opcode)).append('\0');
+        appendBigEndian16(request, reg);
+    }
+    progress->report(1);
+    progress->report(2);
+    QByteArray reply;
+    if (!exchange(request, reply)) {
+        closeProgress();
+        return false;
+    }
+    pairs = registerRecordList(reply, offset, opcode);
+    progress->report(2);
+    closeProgress();
+    return true;
 }

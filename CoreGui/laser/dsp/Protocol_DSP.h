@@ -1,8 +1,10 @@
 #pragma once
 
+#include "laser/dsp/DspSettingTable.h"
 #include "laser/framework/DiscoveryAnswers.h"
 #include "laser/framework/Protocol.h"
 
+#include <functional>
 #include <memory>
 
 class ProgressReporter;
@@ -32,6 +34,7 @@ public:
     bool IsReady() override { return ready; }
     bool CanSend() override;
     float GetJobProgress() override { return transferProgress; }
+    QString MachineSettingsError() override { return settingsError; }
 
     float bedWidth() const override { return reportedTravelX; }
     float bedHeight() const override { return reportedTravelY; }
@@ -52,6 +55,14 @@ protected:
     // The TopWisdom and Trocen progress: no cancel; closing it fills it first.
     void openProgress(int maximum, const QString& label);
 
+    // The keyed families' batch read of their settings: a read of every register appended to
+    // `request` (which holds the packet header), sent by `exchange` (which masks it and gathers
+    // the reply), and the register records of the reply from `offset` on, in order; under the
+    // settings progress of three steps, closed on both exits.
+    bool readSettingBatch(QByteArray request, quint8 opcode, const QList<quint16>& registers, int offset,
+                          const std::function<bool(QByteArray& packet, QByteArray& reply)>& exchange,
+                          DspRegisterPairs& pairs);
+
     std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
     int progressMaximum = 0;
     bool fillOnClose = false;
@@ -60,5 +71,6 @@ protected:
     float reportedTravelX = 0.0f; // mm, read from the controller while connecting
     float reportedTravelY = 0.0f;
     bool ready = false;           // controller found and identified
+    QString settingsError;        // why the last settings write was refused
     float transferProgress = -1.0f; // fraction of the running transfer; -1 while none runs
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/dsp/DspSettingTable.h"
 #include "laser/dsp/RuidaCodec.h"
 #include "laser/dsp/RuidaModels.h"
 #include "laser/dsp/Protocol_DSP.h"
@@ -201,6 +202,38 @@ public:
     bool GetUserOrigin(float xy[2]) override;
     bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& jobSettings, float speed, float powerPercent,
                         bool laserStaysOn, bool wait) override;
+    // --- controller settings (Protocol_Ruida_Settings.cpp); each takes the lock ---
+    // The rows of the model found at connection.
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // Reads every register of the model's table; the map changes only when all answered.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // Writes the changed registers (a bit-field register once, merged into its
+    // value as read), then the two closing writes. A value the register cannot
+    // hold refuses the whole write before anything is sent.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+
+    // The time estimate's limits from the settings table.
+    bool ReadMotionParams(MotionSimSettings& params) override;
+
+    // --- counters, rotary and scanning offsets (Protocol_Ruida_Registers.cpp) ---
+    // Connects again, then appends the life-time counters and the firmware version.
+    bool GetJobStatistics(QString& text) override;
+    bool LoadRotarySettings(bool* enabled, int* axis, float* stepsPerRotation, float* diameter) override;
+    // Only on the model's rotary axis; values the registers cannot hold send nothing.
+    bool SaveRotarySettings(bool enabled, int axis, float stepsPerRotation, float diameter) override;
+    bool GetRotaryEnabled(bool* enabled) override;
+    bool SetRotaryEnabled(bool enabled) override;
+    // The table of laser 0 (first) or 1 (second) is valid: signed, at most 16
+    // entries (the Korun also takes an unsigned header); never while a job runs.
+    bool SupportsScanOffsets(int laser) override;
+    bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser) override;
+    // Writes the first 16 entries and a signed header of their number.
+    bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser) override;
+    // Seconds as "h:mm:ss".
+    static QString formatHms(qint64 seconds);
+    // The counters' name for formatDuration.
+    static QString formatDurationMs(qint64 ms) { return formatDuration(ms); }
+
     // --- controller files (Protocol_Ruida_Files.cpp); files by 0-based index ---
     bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
     bool FilesByIndex() override { return true; }
@@ -232,6 +265,14 @@ private:
     static constexpr int kSettleMs = 150;
     static constexpr int kReplyLength = 9;
     static constexpr quint16 kHardwareIdRegister = 0x057E;
+    // --- controller settings ---
+    bool ReadSettingRegisters(const QList<quint16>& registers, DspRegisterPairs& pairs);
+    bool WriteSettingRegisters(const DspRegisterPairs& pairs);
+    bool writeEndRegisters();
+    // The models that want both closing registers read before they are written.
+    bool readEndRegistersFirst();
+    bool scanOffsetHeader(int laser, int& count);
+
     // --- job encoding (Protocol_Ruida_Job*.cpp) ---
     void readLaserFrequencies();
     void WritePreamble(const JobSettings& job, RuidaJobStream& out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/dsp/DspSettingTable.h"
 #include "laser/dsp/Protocol_DSP.h"
 #include "laser/dsp/XorDspJobWalk.h"
 
@@ -96,6 +97,13 @@ public:
                    bool machineFileForm = false) override;
     int transferJob(QByteArray job, bool upload, const QString& proposedName = {});
 
+    // --- controller settings (Protocol_Topwisdom_Settings.cpp): one batch request, one batch packet ---
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // The map changes only when the read succeeded.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // A value the register cannot hold refuses the whole write before anything is sent.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+
     // --- controller files ---
     bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
     bool RunFile(int index) override;
@@ -110,6 +118,8 @@ public:
     bool findFileIndex(const QByteArray& name, int& index);
 
 protected:
+    bool ReadSettingRegisters(const QList<quint16>& registers, DspRegisterPairs& pairs);
+    bool WriteSettingRegisters(const DspRegisterPairs& pairs);
     static constexpr int kSettleMs = 150;
 
     void WriteJobHeader(CutBuilder& cuts, const JobSettings& job, const XorDspJobOrigin& origin, QByteArray& out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/dsp/DspSettingTable.h"
 #include "laser/dsp/Protocol_DSP.h"
 #include "laser/dsp/XorDspJobWalk.h"
 
@@ -113,6 +114,15 @@ public:
                    bool machineFileForm = false) override;
     int transferJob(QByteArray job, bool machineFileForm, bool upload, const QString& proposedName = {});
 
+    // --- controller settings (Protocol_Trocen_Settings.cpp): one batch request, one batch packet ---
+    void GetMachineSettingsList(QList<MachineSettingRow>& rows) override;
+    // The map changes only when the read succeeded.
+    bool ReadMachineSettings(QMap<int, QVariant>& values) override;
+    // A value the register cannot hold refuses the whole write before anything is sent.
+    bool WriteMachineSettings(const QMap<int, QVariant>& changed) override;
+    // The time estimate's limits from the settings table.
+    bool ReadMotionParams(MotionSimSettings& params) override;
+
     // --- controller files ---
     bool ListFiles(QList<ControllerFileEntry>& files, bool withInfo) override;
     bool RunFile(int index) override;
@@ -125,6 +135,8 @@ public:
     QMap<QString, int> GetStepsSettingIds() override;
 
 protected:
+    bool ReadSettingRegisters(const QList<quint16>& registers, DspRegisterPairs& pairs);
+    bool WriteSettingRegisters(const DspRegisterPairs& pairs);
     static constexpr int kSettleMs = 150;
     static constexpr int kRecordLength = 9; // D7 01 hi lo and five 7-bit groups
     // Datagram replies begin with it; stream replies carry none.

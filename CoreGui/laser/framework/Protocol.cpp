@@ -38,6 +38,7 @@ bool Protocol::HasMachineSettings() { return false; }
 void Protocol::GetMachineSettingsList(QList<MachineSettingRow>&) {}
 bool Protocol::ReadMachineSettings(QMap<int, QVariant>&) { return false; }
 bool Protocol::WriteMachineSettings(const QMap<int, QVariant>&) { return false; }
+QString Protocol::MachineSettingsError() { return {}; }
 bool Protocol::CanReadMotionParams() { return false; }
 bool Protocol::ReadMotionParams(MotionSimSettings&) { return false; }
 bool Protocol::SupportsDTR() { return false; }

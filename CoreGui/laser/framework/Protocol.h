@@ -114,6 +114,8 @@ public:
     virtual void GetMachineSettingsList(QList<MachineSettingRow>& rows);
     virtual bool ReadMachineSettings(QMap<int, QVariant>& values);
     virtual bool WriteMachineSettings(const QMap<int, QVariant>& changed);
+    // Why the last WriteMachineSettings refused to write, naming the setting; empty when it did not refuse.
+    virtual QString MachineSettingsError();
     virtual bool CanReadMotionParams();
     // Fills maximum speeds and accelerations from the controller's own settings.
     virtual bool ReadMotionParams(MotionSimSettings& params);

@@ -4,7 +4,9 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 #include "shapes/ShapePropertyInfo.h"
+#include "shapes/GroupShape.h"
 #include "shapes/text/TextOutline.h"
+#include "base/SeamRegistry.h"
 #include "device/UserDevice.h"
 #include "shapes/text/VariableText.h"
 #include "shapes/text/VariableTextEval.h"
@@ -40,6 +42,34 @@ QPainterPath glyphsOf(const TextFont& font, const QString& str)
     QPainterPath path;
     path.addText(0, 0, font.font, str);
     return path;
+}
+
+// A weld result as one path: a group's first member takes the geometry of the
+// others (each removed and deleted); any other shape but a path gives null.
+std::unique_ptr<PathShape> singlePath(std::unique_ptr<Shape> result)
+{
+    if (!result)
+        return nullptr;
+    if (result->GetType() == ShapeKind::Path)
+        return std::unique_ptr<PathShape>(static_cast<PathShape*>(result.release()));
+    if (result->GetType() != ShapeKind::Group)
+        return nullptr;
+    auto* group = static_cast<GroupShape*>(result.get());
+    std::unique_ptr<PathShape> first;
+    while (MinNode* node = group->children.head) {
+        auto* child = static_cast<Shape*>(node);
+        group->RemoveChild(child, false);
+        std::unique_ptr<Shape> member(child);
+        if (child->GetType() != ShapeKind::Path)
+            continue;
+        if (!first)
+            first.reset(static_cast<PathShape*>(member.release()));
+        else
+            first->AppendPath(*static_cast<PathShape*>(child));
+    }
+    if (first)
+        first->invalidate();
+    return first;
 }
 } // namespace
 
@@ -715,12 +745,12 @@ void TextShape::weldOutline()
         return; // too slow for every step of a drag or every keystroke
     if (!weld || (font.flags & (TextFont::Shx | TextFont::SingleLine)) || std::fabs(outline->SignedArea()) <= 0.01f)
         return;
-    // Overlapping glyphs are united through the painter path's union of
-    // its non-zero-winding area.
-    QPainterPath unwelded = outline->ToPainterPath();
-    unwelded.setFillRule(Qt::WindingFill);
-    auto welded = std::make_unique<PathShape>();
-    appendOutline(*welded, unwelded.simplified(), {1.0f, 1.0f}, XForm(), false);
+    const TextWeldRoutine& unite = textWeldRoutine();
+    if (!unite)
+        return;
+    std::unique_ptr<PathShape> welded = singlePath(unite(*outline));
+    if (!welded)
+        return;
     outline->updateBounds();
     welded->updateBounds();
     if (!acceptWeld(outline->bounds, welded->bounds))
@@ -741,4 +771,24 @@ double textPrefixWidth(const TextFont& font, const QString& str, int n)
 bool acceptWeld(const Rect2& unwelded, const Rect2& welded)
 {
     return !(0.75f * unwelded.w > welded.w) && !(0.75f * unwelded.h > welded.h);
+}
+
+namespace {
+TextWeldRoutine& installedWeldRoutine()
+{
+    static TextWeldRoutine routine;
+    return routine;
+}
+} // namespace
+
+const SeamRegistration textWeldSeam("setTextWeldRoutine", [] { return bool(installedWeldRoutine()); });
+
+void setTextWeldRoutine(TextWeldRoutine routine)
+{
+    installedWeldRoutine() = std::move(routine);
+}
+
+const TextWeldRoutine& textWeldRoutine()
+{
+    return installedWeldRoutine();
 }

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPainterPath;
@@ -156,6 +157,15 @@ double textPrefixWidth(const TextFont& font, const QString& str, int n);
 // Whether a weld result keeps at least 75 % of the unwelded outline's size
 // in both directions.
 bool acceptWeld(const Rect2& unwelded, const Rect2& welded);
+
+// How a text unites its overlapping glyph outlines. The union runs on the
+// polygon offset engine of shapeops/, above the shapes, so the program
+// installs it at start-up (installTextWeld, PathOffsetter.h). The routine
+// borrows the outline and returns a new path or group, or null; it keeps
+// curves. With none installed a text keeps its glyphs unwelded.
+using TextWeldRoutine = std::function<std::unique_ptr<Shape>(PathShape& outline)>;
+void setTextWeldRoutine(TextWeldRoutine routine);
+const TextWeldRoutine& textWeldRoutine();
 
 // Set by the canvas tools while the user drags shapes or nodes; text shapes
 // skip their (slow) weld while it is set. Off before the global state exists

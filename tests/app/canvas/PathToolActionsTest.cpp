@@ -4,6 +4,7 @@
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "document/ProjectDocument.h"
+#include "window/CurrentTool.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST_F(PathToolActions, ActionsChooseTheirToolsAndShowChecked)
         form().pbHome->setFocus();
         action->trigger();
         EXPECT_EQ(form().ewEdit->toolMode(), id);
-        EXPECT_EQ(window->toolMode, id);
+        EXPECT_EQ(window->currentTool().mode(), id);
         for (const auto& [other, otherId] : tools)
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
         if (id == Tool_DrawLines || id == Tool_EditNodes) {

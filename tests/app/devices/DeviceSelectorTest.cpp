@@ -1,10 +1,15 @@
 #include "app/devices/DeviceListFixture.h"
 
+#include "devices/DeviceDisplay.h"
 #include "devices/InitialDeviceDialog.h"
 #include "devices/QDeviceComboBox.h"
 
+#include "laser/framework/ProtocolDescriptor.h"
+
+#include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -20,7 +25,76 @@ QList<int> itemData(const QComboBox& box)
         data << box.itemData(i).toInt();
     return data;
 }
+// A picture of one colour as a record stores it: Base64 PNG text.
+QString base64Picture(const QColor& colour)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+QColor centreColour(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(32, 32).toImage();
+    return image.isNull() ? QColor() : image.pixelColor(16, 16);
+}
 } // namespace
+
+TEST_F(DeviceSelector, EveryKindShowsItsOwnLogo)
+{
+    QSet<QString> paths;
+    QSet<size_t> pictures;
+    for (const ProtocolDescriptor* kind = firstProtocolDescriptor(); kind; kind = kind->nextDescriptor()) {
+        if (kind->logo.isEmpty())
+            continue; // a kind another test registered
+        const QImage logo = QImage(kind->logo).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(logo.isNull()) << kind->name.toStdString() << " " << kind->logo.toStdString();
+        EXPECT_GE(std::min(logo.width(), logo.height()), 128) << kind->name.toStdString();
+        paths.insert(kind->logo);
+        pictures.insert(qHashBits(logo.constBits(), size_t(logo.sizeInBytes())));
+    }
+    EXPECT_GT(paths.size(), 15);
+    // Kinds share a logo only by naming the same one (the GRBL family, the Vexlar machines).
+    EXPECT_EQ(pictures.size(), size_t(paths.size()));
+    EXPECT_FALSE(QImage(QStringLiteral(":/res/icons/labs_outlined_128.png")).isNull()) << "the experimental badge";
+}
+
+// The record's own picture comes first, then its vendor profile's, then the kind's logo;
+// a picture that does not decode falls through to the next.
+TEST_F(DeviceSelector, ARecordShowsItsOwnThenItsVendorsPictureBeforeTheKindsLogo)
+{
+    const ProtocolDescriptor* grbl = findProtocolDescriptor(QStringLiteral("GRBL"));
+    ASSERT_NE(grbl, nullptr);
+    const QColor logoCentre = centreColour(QIcon(grbl->logo));
+    struct Case {
+        const char* name;
+        QJsonValue own;
+        QJsonValue vendorPicture;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"own picture", base64Picture(Qt::red), base64Picture(Qt::green), QColor(Qt::red)},
+        {"vendor picture", QJsonValue(), base64Picture(Qt::green), QColor(Qt::green)},
+        {"own picture that is no PNG", QStringLiteral("bm90IGEgcGljdHVyZQ=="), base64Picture(Qt::green),
+         QColor(Qt::green)},
+        {"vendor picture that is no PNG", QJsonValue(), QStringLiteral("bm90IGEgcGljdHVyZQ=="), logoCentre},
+        {"neither", QJsonValue(), QJsonValue(), logoCentre},
+    };
+    for (const Case& c : cases) {
+        UserDevice device;
+        device.Name = QStringLiteral("GRBL");
+        if (!c.own.isUndefined() && !c.own.isNull())
+            device.Settings.insert(QStringLiteral("DeviceIcon"), c.own);
+        if (!c.vendorPicture.isUndefined() && !c.vendorPicture.isNull())
+            device.Settings.insert(QStringLiteral("VendorInfo"),
+                                   QJsonObject{{QStringLiteral("device_png"), c.vendorPicture}});
+        EXPECT_EQ(centreColour(deviceEntryIcon(device, grbl)), c.shown) << c.name;
+    }
+}
 
 TEST_F(DeviceSelector, UnknownKindsAreHiddenAndEntriesLeadBackToTheirRecord)
 {

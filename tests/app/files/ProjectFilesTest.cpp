@@ -1,10 +1,14 @@
 #include "FilesFixture.h"
 
+#include "CoreGui/document/ProjectFileFixtures.h"
+#include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "app/context/FakeAppContext.h"
 #include "cutsettings/LayerTables.h"
 #include "files/AutosaveKeeper.h"
 #include "files/ProjectFiles.h"
+#include "document/ProjectDriver.h"
+#include "laser/framework/ProtocolProjectDriver.h"
 #include "move/Core_MachineControl.h"
 
 #include <QAction>
@@ -117,4 +121,37 @@ TEST_F(ProjectFilesTest, ASavedProjectShowsInTheRecentMenu)
     ASSERT_FALSE(recent.isEmpty());
     EXPECT_TRUE(recent.first()->isVisible());
     EXPECT_TRUE(recent.first()->text().endsWith(path("plan.qvpj2"))) << recent.first()->text().toStdString();
+}
+
+// A project that switches a Ruida's rotary on tells the user to reset the
+// controller: it takes the new state only after a reset.
+TEST_F(ProjectFilesTest, AProjectThatSwitchesARuidaRotaryAsksForAControllerReset)
+{
+    ConnectedRuida ruida(0x65000000);
+    ruida.record.Name = QStringLiteral("Ruida");
+    ruida.record.Settings.insert("SaveRotaryConfig", true);
+    appStartupRecord().device = &ruida.record;
+    context.device = &ruida.record;
+    setCurrentProtocol(&ruida.driver);
+    ProtocolProjectDriver projectDriver;
+    setCurrentProjectDriver(&projectDriver);
+
+    ruida.fake.setRegister(0x0226, 0x1); // the project is saved with the rotary on
+    const QString project = path("rotary.qvpj2");
+    writeTestFile(project, projectfix::save(*currentDocument(), 1));
+    ASSERT_TRUE(QFile::exists(project));
+    ruida.fake.setRegister(0x0226, 0x0);
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        files->openFile(project, true, false, false);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Controller Reset Required");
+        EXPECT_TRUE(boxes.seen()[0].text.startsWith("The loaded project changed the state of your rotary."));
+    }
+    EXPECT_EQ(ruida.fake.registerValue(0x0226) & 1, 1) << "the project's rotary state went to the controller";
+
+    setCurrentProjectDriver(nullptr);
+    setCurrentProtocol(nullptr);
+    context.device = nullptr;
+    appStartupRecord().device = nullptr;
 }

@@ -1,8 +1,10 @@
 #include "FontFixture.h"
 
 #include "fonts/FontSortFilterModel.h"
+#include "window/TextFontsController.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QSignalSpy>
 
 namespace {
@@ -182,4 +184,27 @@ TEST_F(FontListModel, PreferencesTellHiddenFontsByExactFamilyAndKind)
     EXPECT_FALSE(prefs->isFontHidden(named(QStringLiteral("Sans"), TextFont::Shx)));
     EXPECT_TRUE(prefs->isFontHidden(named(QStringLiteral("Zeta"), TextFont::Shx)));
     EXPECT_FALSE(prefs->isFontHidden(named(QStringLiteral("Alpha"))));
+}
+
+// The refresh makes the toolkit read its font database anew, which rebuilds
+// the font list, and leaves the database as it was: the refresh font it
+// adds for that is a font the toolkit reads, and it is gone again at once.
+TEST_F(FontListModel, TheFontRefreshRebuildsTheListAndLeavesNoFontBehind)
+{
+    const QString refreshFamily = QStringLiteral("Corvane Font Refresh");
+    QFile file(QStringLiteral(":/res/fonts/GarbageFont.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+    ASSERT_GE(id, 0) << "the toolkit reads the refresh font";
+    EXPECT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{refreshFamily});
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(id));
+
+    const QStringList before = QFontDatabase::families();
+    ASSERT_FALSE(before.contains(refreshFamily));
+    QSignalSpy changed(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+    QSignalSpy modified(&model, &FontStandardItemModel::fontModelModified);
+    refreshFontDatabase();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_GE(modified.count(), 1) << "the font list rebuilt";
+    EXPECT_EQ(QFontDatabase::families(), before);
 }

@@ -31,12 +31,20 @@ QStringList iconSources()
     return files;
 }
 
-// Drawings that keep colours of their own: the logo, and the check box
-// switches of the style sheets, green for on and red for off.
+// A picture shown as it is drawn, at its SVG's size, never as an icon: its
+// name keeps the resource's own ending ("x.png.svg", "x.jpg.svg").
+bool isPicture(const QString& file)
+{
+    return file.endsWith(QLatin1String(".png.svg")) || file.endsWith(QLatin1String(".jpg.svg"));
+}
+
+// Drawings that keep colours of their own: the logo, the check box
+// switches of the style sheets, green for on and red for off, and the pictures.
 bool keepsItsColours(const QString& file)
 {
     const QString name = QFileInfo(file).fileName();
-    return name == QLatin1String("corvane-square-256.svg") || name.startsWith(QLatin1String("switch-"));
+    return name == QLatin1String("corvane-square-256.svg") || name.startsWith(QLatin1String("switch-")) ||
+           isPicture(file);
 }
 
 // The colours the artwork is drawn in, one per role (the default Normal colours).
@@ -67,11 +75,12 @@ QStringList paintsOf(const QXmlStreamAttributes& attributes)
     return paints;
 }
 
-// The resource a source is compiled in as ("sources/icons/x.svg" is ":/res/icons/x.png").
+// The resource a source is compiled in as ("sources/icons/x.svg" is ":/res/icons/x.png",
+// "sources/vexlar/x.jpg.svg" is ":/res/vexlar/x.jpg").
 QString renderedResource(const QString& file)
 {
     QString relative = QDir(sourcesFolder()).relativeFilePath(file);
-    relative.replace(QRegularExpression(QStringLiteral("\\.svg$")), QStringLiteral(".png"));
+    relative.replace(QRegularExpression(QStringLiteral("\\.svg$")), isPicture(file) ? QString() : QStringLiteral(".png"));
     return QStringLiteral(":/res/") + relative;
 }
 
@@ -144,7 +153,8 @@ TEST(IconSources, EachIsRenderedIntoTheResourcesAtItsSize)
         const QImage image(resource);
         ASSERT_FALSE(image.isNull());
         const int side = resource.endsWith(QLatin1String("-256.png")) ? 256 : 128;
-        const QSize size = resource.startsWith(QLatin1String(":/res/graphics/")) ? drawnSize(path) : QSize(side, side);
+        const bool drawnAtItsSize = resource.startsWith(QLatin1String(":/res/graphics/")) || isPicture(path);
+        const QSize size = drawnAtItsSize ? drawnSize(path) : QSize(side, side);
         EXPECT_EQ(image.size(), size);
         if (QFileInfo(path).fileName() == QLatin1String("blank.svg")) {
             EXPECT_EQ(opaquePixels(image), 0); // the menus' spacer

@@ -3,6 +3,7 @@
 #include "JobWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/messages/ModalDialogDriver.h"
+#include "devices/SimpleMode.h"
 
 #include "canvas/PreviewDialog.h"
 
@@ -199,7 +200,7 @@ protected:
         appStartupRecord().device = &record;
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
         // The output buttons follow the machine, as when it is selected.
-        window->applySimpleMode(false);
+        window->simpleMode().apply(false, window->jobPanel);
     }
     void TearDown() override
     {

@@ -52,6 +52,8 @@ public:
     void reloadHotkeys() override { calls.append("reloadHotkeys"); }
     void fixMenuMnemonics() override { calls.append("fixMenuMnemonics"); }
     void refreshDeviceList(const QString&) override { calls.append("refreshDeviceList"); }
+    void execModal(QDialog&) override { calls.append("execModal"); }
+    void setUnits(int) override { calls.append("setUnits"); }
 
     QMainWindow& window;
     mutable QCheckBox handles[4];

@@ -2,6 +2,7 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "move/Core_MachineControl.h"
 #include "laser/gcode/Protocol_Marlin.h"
+#include "base/UserQuestions.h"
 
 #include <QApplication>
 #include <QThread>
@@ -222,4 +223,36 @@ TEST_F(MachineControl, ABeamFiringWhenTheLinkDroppedIsSwitchedOffWhenItReturns)
     ASSERT_TRUE(servedUntil([&] { return !control.laserFiring(); }));
     ASSERT_TRUE(fake.replug());
     EXPECT_TRUE(servedUntil([&] { return fake.count("M5") > 0; })) << "the controller still fires";
+}
+
+// The Move panel's finish-position button takes the head's position only
+// from an idle controller: while a job streams it neither asks nor stores.
+TEST_F(MachineControl, TheFinishPositionButtonWaitsForTheJobToEnd)
+{
+    connectGrbl();
+    QStringList asked;
+    setWarningMessageHandler([&](const QString& title, const QString&, bool, bool) {
+        asked << title;
+        return true;
+    });
+    QByteArray job;
+    for (int i = 0; i < 150; ++i)
+        job += "G1 X" + QByteArray::number(i) + " Y5 S100\n";
+    fake.setReceiveBuffer(128, 10);
+    ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
+    ASSERT_TRUE(fake.waitForLine("G1 X5 Y5 S100", 10000));
+    ASSERT_TRUE(driver->IsBusy());
+    control.SetFinishPos_clicked();
+    EXPECT_FALSE(record.Settings.contains("UserFinishX"));
+    EXPECT_TRUE(asked.isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }, 20000));
+    fake.setStatusReport("<Idle|MPos:150.000,5.000,0.000|FS:0,0>");
+    ASSERT_TRUE(driver->QueryPosition());
+    control.SetFinishPos_clicked();
+    EXPECT_TRUE(asked.isEmpty()) << "inside the bed: no question";
+    EXPECT_EQ(record.Settings.value("UserFinishX").toDouble(), 150.0);
+    EXPECT_EQ(record.Settings.value("UserFinishY").toDouble(), 5.0);
+    EXPECT_TRUE(record.Settings.value("EnableUserFinish").toBool());
+    setWarningMessageHandler({});
 }

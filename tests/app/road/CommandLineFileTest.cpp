@@ -17,6 +17,7 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "shapes/ShapeList.h"
+#include "window/StatusBarControls.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -90,7 +91,7 @@ TEST(CommandLineFileChild, TheFileOpensFittedToTheBed)
         << "shapes: " << (currentDocument() ? currentDocument()->ShapeCount() : -1) << "; arguments: "
         << QCoreApplication::arguments().join(' ').toStdString() << "; modal: "
         << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle().toStdString() : "")
-        << "; status: " << session->window().statusMessageLabel->text().toStdString()
+        << "; status: " << session->window().statusBarControls().messageLabel()->text().toStdString()
         << "; project: " << (currentDocument() ? currentDocument()->fileName.toStdString() : "");
     QTest::qWait(100);
 

@@ -43,6 +43,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/SerialPortList.h"
+#include "window/StatusBarControls.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -256,8 +257,8 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         form().actionPreview->trigger();
         walk(steps);
         const bool ended = QTest::qWaitFor(
-            [&] { return window().statusMessageLabel->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString();
+            [&] { return window().statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
+        ASSERT_TRUE(ended) << "status line: " << window().statusBarControls().messageLabel()->text().toStdString();
         ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
     }));
 
@@ -284,8 +285,8 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     }));
 
     ASSERT_TRUE(stage("the status line", [&] {
-        EXPECT_TRUE(window().statusMessageLabel->text().startsWith(streamEnd))
-            << window().statusMessageLabel->text().toStdString();
+        EXPECT_TRUE(window().statusBarControls().messageLabel()->text().startsWith(streamEnd))
+            << window().statusBarControls().messageLabel()->text().toStdString();
     }));
 
     ASSERT_TRUE(stage("save the G-code", [&] {

@@ -35,6 +35,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/SerialPortList.h"
+#include "window/StatusBarControls.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -177,12 +178,12 @@ protected:
 
     void pressStartAndWaitForTheEnd(ModalDialogDriver& steps)
     {
-        window().statusMessageLabel->clear();
+        window().statusBarControls().messageLabel()->clear();
         click(form().pbStart);
         walk(steps);
         const bool ended = QTest::qWaitFor(
-            [&] { return window().statusMessageLabel->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusMessageLabel->text().toStdString() << "; "
+            [&] { return window().statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
+        ASSERT_TRUE(ended) << "status line: " << window().statusBarControls().messageLabel()->text().toStdString() << "; "
                            << firmware.lineCount().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 10000));
     }

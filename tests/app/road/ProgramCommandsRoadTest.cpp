@@ -1,6 +1,6 @@
 // The program's own commands in its window, clicked through the menus as a
-// user clicks them: the preference profiles, Import Prefs and the statistics
-// window.
+// user clicks them: the preference profiles, Import Prefs, the statistics
+// window, the agreement and the macro guide.
 #include "app/MainWindowFixture.h"
 #include "app/road/RoadSteps.h"
 
@@ -8,6 +8,9 @@
 #include "ScopedVariable.h"
 #include "TestFiles.h"
 
+#include "app/messages/MessageBoxDriver.h"
+#include "NextModalDialog.h"
+#include "dialogs/EULAViewer.h"
 #include "dialogs/ProgramStatistics.h"
 #include "prefs/PreferenceFiles.h"
 #include "prefs/PrefsBackupHandler.h"
@@ -17,7 +20,9 @@
 
 #include "AppStartupRecord.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +32,21 @@
 #include <QToolButton>
 
 using namespace road;
+
+namespace {
+// Takes the local files the desktop would hand to their viewer.
+class FileOpenRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    FileOpenRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~FileOpenRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void take(const QUrl& url) { opened.append(url); }
+};
+} // namespace
 
 class ProgramCommandsRoad : public MainWindowFixture
 {
@@ -158,3 +178,37 @@ TEST_F(ProgramCommandsRoad, DebugStatisticsOpensTheStatisticsWindow)
     statisticsWindow->close();
     store.RemoveMetric(metric);
 }
+
+// Help > End User License Agreement shows the agreement; closing it changes
+// nothing. The macro guide opens in the desktop's viewer when it is installed
+// beside the program, else a warning names the file looked for.
+TEST_F(ProgramCommandsRoad, TheHelpMenuShowsTheAgreementAndTheMacroGuide)
+{
+    const QString accepted = prefs->LastAcceptedEULA;
+    bool shown = false;
+    onNextModalDialog<EULAViewer>([&](EULAViewer& viewer) {
+        shown = viewer.parentWidget() == window.get() && !viewer.agreementText().isEmpty();
+        viewer.reject();
+    });
+    clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionEnd_User_License_Agreement);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prefs->LastAcceptedEULA, accepted);
+
+    const QString guide = QCoreApplication::applicationDirPath() + "/Installing the Corvane macro for CorelDraw.pdf";
+    ASSERT_FALSE(QFileInfo::exists(guide));
+    FileOpenRecorder viewer;
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionCorelDraw_macro_setup_help);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Macro Setup Help"));
+        EXPECT_TRUE(boxes.seen()[0].text.contains(guide));
+    }
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    writeTestFile(guide, "%PDF-1.4\n");
+    clickMenus(*window->menuBar(), {form().menuHelp}, *form().actionCorelDraw_macro_setup_help);
+    QFile::remove(guide);
+    EXPECT_EQ(viewer.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
+}
+
+#include "ProgramCommandsRoadTest.moc"

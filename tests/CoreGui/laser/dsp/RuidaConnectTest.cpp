@@ -8,6 +8,8 @@
 
 #include <QJsonObject>
 
+#include "device/MotionSimSettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,7 @@ TEST(RuidaConnect, TheDiscoveryProbeRecordsTheControllerOnItsPort)
     ASSERT_TRUE(fake.openPty(pair.peerPath()));
     fake.setRegister(FakeRuidaController::kTravelX, 1300000);
     fake.setRegister(FakeRuidaController::kTravelY, 900000);
+    fake.setRegister(0x021A, 50); // acceleration factor, percent
     DiscoveredDeviceList found;
     ControllerProbeContext context(found);
     context.timeScale = 0.1;
@@ -232,4 +235,10 @@ TEST(RuidaConnect, TheDiscoveryProbeRecordsTheControllerOnItsPort)
     EXPECT_TRUE(found[0].isDsp);
     EXPECT_FLOAT_EQ(found[0].workWidth, 1300.0f);
     EXPECT_FLOAT_EQ(found[0].workHeight, 900.0f);
+    // The time estimate's limits, from the controller's settings.
+    EXPECT_FLOAT_EQ(found[0].motionLimits.maxSpeed.x, 500.0f);
+    EXPECT_FLOAT_EQ(found[0].motionLimits.maxSpeed.y, 400.0f);
+    EXPECT_FLOAT_EQ(found[0].motionLimits.rapidSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(found[0].motionLimits.maxAccel.x, 1500.0f);
+    EXPECT_FLOAT_EQ(found[0].motionLimits.scanAccel.y, 5000.0f * 0.925f);
 }

@@ -10,6 +10,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,54 @@ TEST_F(TextShapeTest, UprightGlyphsStandOnTheArc)
     const float cosine = (stroke.x * radial.x + stroke.y * radial.y) / (std::hypot(stroke.x, stroke.y) * std::hypot(radial.x, radial.y));
     EXPECT_GT(std::fabs(cosine), 0.97f);
     EXPECT_GT(std::fabs(nearest.x), 1.0f); // placed away from the top
+}
+
+namespace {
+// The area a painter path (in mm) encloses, its subpaths' signed areas summed
+// (holes run against their contours). The toolkit flattens curves to half a
+// unit, so the path is measured in hundredths of a millimetre.
+constexpr double unitsPerMm = 100.0;
+
+QPainterPath inHundredths(const QPainterPath& path)
+{
+    return QTransform::fromScale(unitsPerMm, unitsPerMm).map(path);
+}
+
+double enclosedArea(const QPainterPath& hundredths)
+{
+    double sum = 0.0;
+    for (const QPolygonF& polygon : hundredths.toSubpathPolygons()) {
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            sum += a.x() * b.y() - b.x() * a.y();
+        }
+    }
+    return std::fabs(sum) / 2.0 / (unitsPerMm * unitsPerMm);
+}
+} // namespace
+
+TEST_F(TextShapeTest, WeldedTextKeepsItsCurvesAndTheAreaOfTheGlyphsUnion)
+{
+    // Two rings of "O" pulled into each other: the weld makes one contour
+    // around both, with the two counters as holes.
+    auto plain = make(QStringLiteral("OO"), 20.0f);
+    plain->letterSpacing = -30;
+    auto t = make(QStringLiteral("OO"), 20.0f);
+    t->letterSpacing = -30;
+    t->weld = true;
+    QPainterPath glyphs = inHundredths(plain->GetPath()->ToPainterPath());
+    ASSERT_EQ(glyphs.toSubpathPolygons().size(), 4);
+    glyphs.setFillRule(Qt::WindingFill);
+    const double unionArea = enclosedArea(glyphs.simplified());
+
+    PathShape* welded = t->GetPath();
+    EXPECT_EQ(welded->ToPainterPath().toSubpathPolygons().size(), 3);
+    const QList<PathPrim>& prims = welded->prims.items();
+    const auto curves = std::count_if(prims.cbegin(), prims.cend(), [](const PathPrim& p) { return p.isBezier(); });
+    EXPECT_GT(curves, qsizetype(prims.size() / 2)) << "curves flattened: " << curves << " of " << prims.size();
+    EXPECT_NEAR(enclosedArea(inHundredths(welded->ToPainterPath())), unionArea, unionArea * 0.005);
+    EXPECT_EQ(welded->cutSetting, t->cutSetting);
 }
 
 TEST_F(TextShapeTest, WeldUnitesOverlapsAndIsRejectedWhenItShrinks)

@@ -1,42 +1,23 @@
-// Commands that open a dialog of their own and fold its result into the
-// project (Adjust Image), the side panels switch, and the menu titles'
-// keyboard letters that give way to the user's Alt hotkeys.
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/WindowPreferences.h"
-#include "files/AutosaveKeeper.h"
-#include "files/ProjectFiles.h"
-#include "ui_MainWindow.h"
+#include "layers/AdjustImage.h"
 
-#include "prefs/Preferences.h"
-#include "canvas/EditWindow.h"
-#include "layers/LayerPanel.h"
+#include "context/AppContext.h"
 #include "dialogs/AdjustImageDialog.h"
-#include "widgets/NumericEntryDialog.h"
-#include "dialogs/UndoHistoryDialog.h"
+#include "files/AutosaveKeeper.h"
+#include "layers/LayerPanel.h"
 #include "messages/MessageBoxes.h"
-#include "theme/BuildVersion.h"
-#include "shell/SupportData.h"
-#include "web/WebAddress.h"
-#include "window/MenuMnemonics.h"
-#include "commands/HotkeySet.h"
 
-#include "AppStartupRecord.h"
-#include "base/Core_Docs.h"
-#include "device/UserDevice.h"
 #include "cutsettings/CutSetting.h"
-#include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
+#include "undo/UndoSelection.h"
 #include "undo/UndoChangeShapeProperties.h"
 #include "undo/UndoGroup.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoReplaceCutSetting.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QRegularExpression>
-#include <QUrl>
+#include <QAction>
+#include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -97,39 +78,45 @@ std::optional<CutSetting> adjustedLayer(const CutSetting& layer, const AdjustIma
 
 } // namespace
 
-// ---- Dialog commands -------------------------------------------------------
-
-void MainWindow::on_actionAdjust_Image_triggered()
+AdjustImage::AdjustImage(AppContext& context, LayerPanel& layers, QAction* action, QObject* parent)
+    : QObject(parent), context(context), layers(layers)
 {
-    if (selection().list.shapes.isEmpty() || selection().list.shapes.first()->GetType() != ShapeKind::Bitmap)
-        return;
-    auto* image = static_cast<BitmapShape*>(selection().list.shapes.first());
-    CutSetting* layer = image->cutSetting;
-    if (layer && layer->passThrough) {
-        showInfoMessage(tr("Pass-through enabled"),
-                        tr("The settings layer for this image has Pass-Through mode enabled.\nPlease disable "
-                           "Pass-Through on the layer before adjusting the image."),
-                        false, false, this);
-        return;
-    }
-    autosave()->stop();
-    AdjustImageDialog dialog(this);
-    dialog.setBitmap(image);
-    if (dialog.exec() == QDialog::Accepted)
-        commitImageAdjustments(image, dialog);
-    autosave()->start();
+    connect(action, &QAction::triggered, this, &AdjustImage::run);
 }
 
-void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDialog& dialog)
+void AdjustImage::run()
+{
+    if (context.selection().list.shapes.isEmpty() || context.selection().list.shapes.first()->GetType() != ShapeKind::Bitmap)
+        return;
+    auto* image = static_cast<BitmapShape*>(context.selection().list.shapes.first());
+    CutSetting* layer = image->cutSetting;
+    if (layer && layer->passThrough) {
+        showInfoMessage(QCoreApplication::translate("MainWindow", "Pass-through enabled"),
+                        QCoreApplication::translate("MainWindow",
+                                                    "The settings layer for this image has Pass-Through mode "
+                                                    "enabled.\nPlease disable Pass-Through on the layer before "
+                                                    "adjusting the image."),
+                        false, false, context.dialogParent());
+        return;
+    }
+    context.autosave()->stop();
+    AdjustImageDialog dialog(context.dialogParent());
+    dialog.setBitmap(image);
+    if (dialog.exec() == QDialog::Accepted)
+        commit(image, dialog);
+    context.autosave()->start();
+}
+
+void AdjustImage::commit(BitmapShape* image, const AdjustImageDialog& dialog)
 {
     // Built as a group of its own rather than through beginGroup/endGroup,
     // which would unwrap a single change: the step keeps the command's name.
     auto* step = new UndoGroup;
-    step->setName(tr("Adjust Image"));
+    step->setName(QCoreApplication::translate("MainWindow", "Adjust Image"));
     if (CutSetting* layer = image->cutSetting) {
         if (const std::optional<CutSetting> changed = adjustedLayer(*layer, dialog)) {
             step->addNewest(new UndoReplaceCutSetting(layer, *changed, false));
-            layers->redrawQuickCutSettings();
+            layers.redrawQuickCutSettings();
         }
     }
     for (const ImageAdjustment& adjustment : imageAdjustments) {
@@ -138,17 +125,7 @@ void MainWindow::commitImageAdjustments(BitmapShape* image, const AdjustImageDia
             step->addNewest(new UndoChangeShapeProperties(image, adjustment.row, adjustment.valueType, value, true));
     }
     if (step->newestChild())
-        undoHistory().push(step);
+        context.undo().push(step);
     else
         delete step;
-}
-
-void MainWindow::on_actionToggle_Side_Panels_triggered()
-{
-    showSidePanels(sidePanelsHidden);
-}
-
-void MainWindow::fixMenuMnemonics()
-{
-    fixMenuMnemonicConflicts(this, hotkeySet ? hotkeySet->sequenceMap.keys() : QList<QKeySequence>());
 }

@@ -1,51 +1,54 @@
-// Convert to Cut: the selection becomes the paths the laser would follow, one
-// undo step. It builds the job through the job panel's road; the other
-// shape clean-ups are rows of commands/ShapeCleanupCommands.cpp.
-#include "mainwindow/MainWindow.h"
-#include "ui_MainWindow.h"
-
-#include "commands/CommandConditions.h"
+#include "editing/ConvertToCut.h"
 
 #include "canvas/EditWindow.h"
-#include "job/JobPanel.h"
+#include "commands/CommandConditions.h"
+#include "context/AppContext.h"
 #include "job/JobRoad.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerRecord.h"
 #include "cutsettings/LayerTables.h"
-#include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "undo/UndoSelection.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoDeleteListOfShapes.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoImportShape.h"
 
-#include <memory>
+#include <QAction>
+#include <QCoreApplication>
 
-void MainWindow::on_actionConvert_to_cut_triggered()
+ConvertToCut::ConvertToCut(AppContext& context, JobRoad& road, QAction* action, QObject* parent)
+    : QObject(parent), context(context), road(road)
 {
-    ProjectDocument* document = editableDocument(*this);
+    connect(action, &QAction::triggered, this, &ConvertToCut::run);
+}
+
+void ConvertToCut::run()
+{
+    ProjectDocument* document = editableDocument(context);
     if (!document)
         return;
-    const QList<Shape*> shapes = unlockedScope(selection().selectedShapes(), *document);
+    const QList<Shape*> shapes = unlockedScope(context.selection().selectedShapes(), *document);
     if (shapes.isEmpty())
         return;
     // The paths depend on the machine's driver and settings.
-    if (!currentProtocol() || !currentDevice()) {
-        showStatusMessage(tr("Choose a machine first: the cut paths depend on it"), false);
+    if (!currentProtocol() || !context.currentDevice()) {
+        context.showStatusMessage(
+            QCoreApplication::translate("MainWindow", "Choose a machine first: the cut paths depend on it"), false);
         return;
     }
     Rect2 bounds(shapes.first()->Bounds());
     for (Shape* shape : shapes)
         bounds.unite(shape->Bounds());
     CutBuilder cuts;
-    if (!jobPanel->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
-                                     QString(), nullptr) ||
+    if (!road.processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts, QString(),
+                         nullptr) ||
         cuts.output.isEmpty())
         return;
     // The plan's paths are in document coordinates on the plan's layer
@@ -60,12 +63,14 @@ void MainWindow::on_actionConvert_to_cut_triggered()
         copy->cutSetting = setting && setting->layer ? layerSettingAt(setting->layer->index, false) : nullptr;
         result->AddChild(copy, false);
     }
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
+    const QString name = QCoreApplication::translate("MainWindow", "Convert to Cut");
     history.beginGroup();
-    history.setGroupName(tr("Convert to Cut"));
-    history.push(new UndoImportShape(document, result, tr("Convert to Cut"), false, nullptr));
+    history.setGroupName(name);
+    history.push(new UndoImportShape(document, result, name, false, nullptr));
     history.push(new UndoDeleteListOfShapes(document, shapes));
     history.push(new UndoChangeSelection({result}));
     history.endGroup();
-    ui->ewEdit->forgetShapes();
+    if (EditWindow* canvas = context.canvas())
+        canvas->forgetShapes();
 }

@@ -1,0 +1,67 @@
+#include "window/StatusBarControls.h"
+
+#include "prefs/Preferences.h"
+
+#include "base/LaserEvent.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+
+// The texts keep the window's translation context, in which the
+// translations have them.
+QString statusBarTr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString handleName(const char* text, const char* padding)
+{
+    return QCoreApplication::translate("Status Bar", text) + QLatin1String(padding);
+}
+
+void storeHandleSwitch(bool Preferences::*field, bool checked)
+{
+    if (Preferences* prefs = globalPreferences())
+        prefs->*field = checked;
+    sendLaserEvent(LE_TransformsChanged);
+}
+
+} // namespace
+
+StatusBarControls::StatusBarControls(QStatusBar* bar, QObject* parent) : QObject(parent)
+{
+    move = addHandleSwitch(bar, handleName("Move", "  "), statusBarTr("Allow drag-movement of selected objects"), 1);
+    size = addHandleSwitch(bar, handleName("Size", "  "), statusBarTr("Allow drag-scaling of selected objects"), 2);
+    rotate =
+        addHandleSwitch(bar, handleName("Rotate", "  "), statusBarTr("Allow drag-rotation of selected objects"), 3);
+    shear =
+        addHandleSwitch(bar, handleName("Shear", "     "), statusBarTr("Allow drag-shearing of selected objects"), 4);
+    const std::pair<QCheckBox*, bool Preferences::*> fields[] = {{move, &Preferences::ShowMoveHandles},
+                                                                 {size, &Preferences::ShowScaleHandles},
+                                                                 {rotate, &Preferences::ShowRotateHandles},
+                                                                 {shear, &Preferences::ShowShearHandles}};
+    for (const auto& [box, field] : fields)
+        connect(box, &QCheckBox::clicked, this, [field](bool checked) { storeHandleSwitch(field, checked); });
+    info = new QLabel(bar);
+    info->setMinimumWidth(300);
+    message = new QLabel(bar);
+    right = new QLabel(bar);
+    bar->addWidget(info, 5);
+    bar->addWidget(message, 6);
+    bar->addWidget(right, 2);
+}
+
+QCheckBox* StatusBarControls::addHandleSwitch(QStatusBar* bar, const QString& text, const QString& toolTip,
+                                              int stretch)
+{
+    auto* box = new QCheckBox(text, bar);
+    box->setChecked(true);
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
+    box->setToolTip(toolTip);
+    bar->addWidget(box, stretch);
+    return box;
+}

@@ -1,0 +1,169 @@
+#include "window/UnitControls.h"
+
+#include "context/AppContext.h"
+#include "move/MoveLaserWidget.h"
+#include "move/QXYControl.h"
+#include "prefs/Preferences.h"
+#include "widgets/QNumEntry.h"
+#include "widgets/UnitSpinBoxes.h"
+
+#include "base/DisplayUnits.h"
+#include "base/JsonValueHelpers.h"
+#include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+#include "laser/framework/Protocol.h"
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr float unitControlsDefaultMaxSpeed = 15000.0f;
+constexpr int unitModeFirstImperial = 2;
+constexpr int unitModeDefaultImperial = 3;
+constexpr int unitModeDefaultMetric = 1;
+// The switch waits this long, so the radio buttons finish their toggle first.
+constexpr int switchUnitsDelayMs = 10;
+
+// The texts keep the window's translation context, in which the
+// translations have them.
+QString unitControlsTr(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+UnitControls::UnitControls(AppContext& context, const Widgets& widgets, bool& initializing, QObject* parent)
+    : QObject(parent), context(context), widgets(widgets), initializing(initializing)
+{
+    createSwitch();
+}
+
+void UnitControls::createSwitch()
+{
+    auto* units = new QWidget(widgets.numericEdits);
+    units->setObjectName(QStringLiteral("UnitsContainer"));
+    auto* layout = new QVBoxLayout(units);
+    layout->setSpacing(2);
+    unitsMm = new QRadioButton(unitControlsTr("mm"), units);
+    unitsMm->setObjectName(QStringLiteral("unitsMmButton"));
+    unitsMm->setCheckable(true);
+    unitsMm->setChecked(true);
+    unitsIn = new QRadioButton(unitControlsTr("in"), units);
+    unitsIn->setObjectName(QStringLiteral("unitsInButton"));
+    unitsIn->setCheckable(true);
+    layout->addWidget(unitsMm);
+    layout->addWidget(unitsIn);
+    widgets.numericEdits->addWidget(units);
+    connect(unitsMm, &QRadioButton::toggled, this,
+            [this] { QTimer::singleShot(switchUnitsDelayMs, this, &UnitControls::switchUnits); });
+}
+
+void UnitControls::update()
+{
+    const bool raisedInitializing = !initializing;
+    initializing = true;
+    const DisplayUnits& control = controlUnits();
+    Preferences* prefs = globalPreferences();
+    const bool inches = prefs && prefs->defaultUnits() >= unitModeFirstImperial;
+    if (prefs) {
+        // The switch shows the units preference that switchUnits toggles.
+        const bool inchesShown = prefs->units() >= unitModeFirstImperial;
+        const QSignalBlocker blockMm(unitsMm);
+        const QSignalBlocker blockIn(unitsIn);
+        unitsMm->setChecked(!inchesShown);
+        unitsIn->setChecked(inchesShown);
+    }
+    Protocol* driver = currentProtocol();
+    float maxSpeed = unitControlsDefaultMaxSpeed;
+    if (const UserDevice* device = context.currentDevice(); driver && driver->IsGalvo() && device)
+        readJsonFloat(device->Settings, QLatin1StringView("MaxSpeed"), maxSpeed);
+    setupSpeedSpinBox(control, widgets.speed, 0.02, maxSpeed, 5, 2);
+    // Modes 4 and 5 keep the scan interval in millimetres.
+    const bool intervalMm = control.mode < unitModeFirstImperial || control.mode >= 4;
+    widgets.interval->setUnits(intervalMm ? QNumEntry::Millimetres : QNumEntry::Inches);
+    widgets.intervalLabel->setText(control.mode >= 4 ? unitControlsTr("Interval (mm)")
+                                                     : unitControlsTr("Interval (%1)").arg(control.unitAbbrev));
+    setupDistanceSpinBox(control, widgets.supportHeight, 0, 50, 0.1, 1);
+    setupDistanceSpinBox(control, widgets.materialHeight, 0, 300, 0.1, 1);
+    widgets.radius->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
+    for (QXYControl* lengths : std::as_const(widgets.lengths))
+        lengths->setUnits(inches);
+    widgets.speedLabel->setText(unitControlsTr("Speed (%1)").arg(control.speedUnit));
+    widgets.supportLabel->setText(unitControlsTr("Support (%1)").arg(control.unitAbbrev));
+    widgets.materialLabel->setText(unitControlsTr("Material (%1)").arg(control.unitAbbrev));
+    updateHeightBoxes();
+    if (raisedInitializing)
+        initializing = false;
+    widgets.movePanel->refreshUnits();
+}
+
+void UnitControls::updateHeightBoxes()
+{
+    const float factor = controlUnits().distanceFactor;
+    Preferences* prefs = globalPreferences();
+    const double support = prefs ? prefs->supportHeight() * factor : 0.0;
+    const ProjectDocument* project = context.document();
+    const double material = project ? project->MaterialHeight * factor : 0.0;
+    const std::pair<QDoubleSpinBox*, double> boxes[] = {{widgets.supportHeight, support},
+                                                        {widgets.materialHeight, material}};
+    for (const auto& [box, value] : boxes)
+        if (std::abs(box->value() - value) > 1e-4)
+            box->setValue(value);
+}
+
+void UnitControls::setUnits(int mode)
+{
+    Preferences* prefs = globalPreferences();
+    int lastMetric = 0;
+    int lastImperial = unitModeDefaultImperial;
+    const int control = controlUnits().mode;
+    (control >= unitModeFirstImperial ? lastImperial : lastMetric) = control;
+    bool linked = true;
+    UserDevice* device = context.currentDevice();
+    if (device) {
+        readJsonBool(device->Settings, QLatin1StringView("LinkDesignAndControlUnits"), linked);
+        if (linked) {
+            readJsonInt(device->Settings, QLatin1StringView("LastControlUnits_Metric"), lastMetric);
+            readJsonInt(device->Settings, QLatin1StringView("LastControlUnits_Imperial"), lastImperial);
+        }
+    }
+    const int applied = linked ? (mode < unitModeFirstImperial ? lastMetric : lastImperial) : mode;
+    designUnits().setMode(applied);
+    if (prefs) {
+        prefs->setUnits(applied);
+        // Without a machine the units preference answers its default mode, so
+        // the switch must change that one or it could never come back.
+        if (!device)
+            prefs->setDefaultUnits(applied);
+    }
+    if (linked) {
+        controlUnits().setMode(applied);
+        if (prefs)
+            prefs->setControlUnits(applied);
+        widgets.movePanel->refreshUnits();
+    }
+    update();
+    sendLaserEvent(LE_ControlUnitsChanged);
+    sendLaserEvent(LE_Repaint);
+    if (linked)
+        sendLaserEvent(LE_ToolSettingsChanged);
+}
+
+void UnitControls::switchUnits()
+{
+    Preferences* prefs = globalPreferences();
+    if (!prefs)
+        return;
+    prefs->setSupportHeight(static_cast<float>(widgets.supportHeight->value()) / controlUnits().distanceFactor);
+    setUnits(prefs->units() < unitModeFirstImperial ? unitModeDefaultImperial : unitModeDefaultMetric);
+}

@@ -1,0 +1,144 @@
+// The Vexlar test fire's beam on the program's ways out: the shutdown routine
+// switches it off with the hand controls' test fire, and a real copy of the
+// program ended by a signal while the dialog fires gets "fire off" to the
+// controller before it ends.
+#include "app/MainWindowFixture.h"
+#include "app/context/FakeAppContext.h"
+#include "app/vendor/VexlarMachineFixture.h"
+
+#include "ChildTestEnvironment.h"
+#include "NextModalDialog.h"
+
+#include "files/LaserShutdown.h"
+#include "move/Core_MachineControl.h"
+#include "vendor/Vexlar2TestFire.h"
+
+#include "laser/gcode/Protocol_Vexlar2.h"
+#include "laser/transport/Connection.h"
+
+#include <QDoubleSpinBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const char* const testFirePortVariable = "CORVANE_VEXLAR_FIRE_PORT";
+
+// What the controller got from the test fire's first line on.
+QList<QByteArray> fromTheFire(const QList<QByteArray>& lines, const QByteArray& fired)
+{
+    QList<QByteArray> rest = lines.mid(lines.indexOf(fired));
+    rest.removeAll(QByteArray());
+    return rest;
+}
+
+using VexlarTestFireWayOut = VendorMachine;
+
+} // namespace
+
+TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
+{
+    useDriver<Protocol_Vexlar2>();
+    FakeAppContext context;
+    Core_MachineControl control;
+    LaserShutdown shutdown(context, control);
+    {
+        Vexlar2TestFire dialog;
+        dialog.protocol = driver.get();
+        dialog.device = &record;
+        shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
+        dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
+        dialog.findChild<QPushButton*>("pbFireLaser")->click();
+        ASSERT_TRUE(fake.waitForLine("fire 20", 3000));
+        shutdown.bringMachineToRest();
+        // The off texts went with the wait flag: the controller has them now.
+        EXPECT_EQ(fromTheFire(fake.lines(), "fire 20"), (QList<QByteArray>{"fire 20", "fire off", "fire 0"}));
+        EXPECT_EQ(dialog.findChild<QPushButton*>("pbFireLaser")->text(), "Laser off");
+    }
+    // The dialog is gone: its stop is not run again.
+    fake.clearRecord();
+    shutdown.bringMachineToRest();
+    EXPECT_EQ(commands(), QList<QByteArray>{"fire 0"});
+}
+
+// --- A copy of the program, firing when the signal comes ---
+
+namespace {
+
+class VexlarTestFireChild : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(testFirePortVariable))
+            GTEST_SKIP() << "runs only as the child of the way-out test";
+        MainWindowFixture::SetUp();
+        vexlar = new UserDevice;
+        vexlar->Name = QStringLiteral("Vexlar 2 / Core");
+        vexlar->DisplayName = QStringLiteral("Shop Vexlar");
+        vexlar->ConnectionKind = static_cast<int>(ConnectionKind::Serial);
+        vexlar->HomeOnStartup = false;
+        vexlar->PositionTimerEnable = true; // as the program polls
+        vexlar->Settings.insert(QStringLiteral("EnableDTR"), true);
+        vexlar->Settings.insert(QStringLiteral("CommPort"), qEnvironmentVariable(testFirePortVariable));
+        prefs->DeviceList.append(vexlar);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    UserDevice* vexlar = nullptr;
+};
+
+} // namespace
+
+TEST_F(VexlarTestFireChild, FiresUntilTheSignal)
+{
+    appStartupRecord().device = vexlar;
+    window->devices().selectDevice(vexlar, qEnvironmentVariable(testFirePortVariable), true);
+    Protocol* driver = window->protocol();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+    onNextModalDialog<Vexlar2TestFire>([](Vexlar2TestFire& dialog) {
+        dialog.findChild<QDoubleSpinBox*>("sbLaserValue")->setValue(20.0);
+        dialog.findChild<QPushButton*>("pbFireLaser")->click();
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+    });
+    // Returns once the signal's shutdown ended the event loops.
+    runCommand("actionTest_Fire_Vexlar");
+}
+
+TEST(VexlarTestFireProcess, ASignalWhileFiringGetsFireOffOutBeforeTheProgramEnds)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        FakeGcodeController fake;
+        ASSERT_TRUE(fake.start());
+        QProcess child;
+        QProcessEnvironment variables;
+        variables.insert(testFirePortVariable, fake.devicePath());
+        QByteArray output = startChildCase(child, QStringLiteral("VexlarTestFireChild.FiresUntilTheSignal"), variables);
+        ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
+        ASSERT_TRUE(fake.waitForLine("fire 20", 10000)) << joinedLines(fake.lines());
+        ASSERT_EQ(::kill(pid_t(child.processId()), signal), 0);
+        ASSERT_TRUE(child.waitForFinished(60000));
+        output += child.readAllStandardOutput();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains("[  FAILED  ]")) << output.toStdString();
+
+        // Read at once: a line handed over with the wait flag was answered before the program went on.
+        QList<QByteArray> after = fromTheFire(fake.lines(), "fire 20");
+        after.removeAll(QByteArray("?"));
+        ASSERT_GE(after.size(), 2) << joinedLines(fake.lines());
+        EXPECT_EQ(after.at(1), "fire off") << "the dialog's beam first: " << joinedLines(after);
+    }
+}
