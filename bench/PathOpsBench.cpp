@@ -1,4 +1,10 @@
 #include "BenchApplication.h"
+#include "app/context/FakeAppContext.h"
+#include "shapedialogs/GridArrayDialog.h"
+#include "shapedialogs/OffsetDialog.h"
+#include "widgets/QNumEntry.h"
+
+#include "document/ProjectDocument.h"
 #include "shapeops/ShapeBoolean.h"
 #include "shapeops/ShapeJoiner.h"
 #include "shapes/path/LineFit.h"
@@ -6,6 +12,8 @@
 #include "shapes/path/ReduceLineSegments.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -161,5 +169,63 @@ void BM_BooleanOfTwoOutlines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BooleanOfTwoOutlines)->Unit(benchmark::kMillisecond);
+
+// The grid array dialog's preview rebuilt as the user changes a count: a
+// 40 x 40 grid of a 200-corner outline, the copies put into the document and
+// taken out again. Time per rebuild.
+void BM_GridArrayPreviewRebuild(benchmark::State& state)
+{
+    ensureWidgetApplication();
+    ProjectDocument document;
+    FakeAppContext context;
+    context.project = &document;
+    PathShape* source = polylinePath(wavyOutline(200, 5.0f, 0.0f), true);
+    document.AddShape(source, true);
+    context.shapes.setSelection({source});
+    {
+        GridArrayDialog dialog(context, nullptr, false, nullptr);
+        dialog.show();
+        auto* columns = dialog.findChild<QSpinBox*>(QStringLiteral("sbCols"));
+        dialog.findChild<QSpinBox*>(QStringLiteral("sbRows"))->setValue(40);
+        int n = 0;
+        for (auto _ : state) {
+            columns->setValue(n++ % 2 ? 40 : 39); // every change rebuilds
+            benchmark::DoNotOptimize(dialog.plainCopies().size());
+        }
+        dialog.hide();
+    }
+    context.shapes.setSelection({});
+}
+BENCHMARK(BM_GridArrayPreviewRebuild)->Unit(benchmark::kMillisecond);
+
+// The offset dialog's preview of 500 outlines rebuilt as the distance
+// changes. Time per rebuild.
+void BM_OffsetPreview500Shapes(benchmark::State& state)
+{
+    ensureWidgetApplication();
+    ProjectDocument document;
+    FakeAppContext context;
+    context.project = &document;
+    QList<Shape*> shapes;
+    for (int i = 0; i < 500; ++i) {
+        PathShape* shape = polylinePath(wavyOutline(64, 4.0f, float(i)), true);
+        shape->Translate({float(i % 25) * 12.0f, float(i / 25) * 12.0f});
+        document.AddShape(shape, true);
+        shapes.append(shape);
+    }
+    context.shapes.setSelection(shapes);
+    {
+        OffsetDialog dialog(context, nullptr);
+        auto* distance = dialog.findChild<QNumEntry*>(QStringLiteral("sbDistance"));
+        int n = 0;
+        for (auto _ : state) {
+            distance->setValueInUnits(n++ % 2 ? 1.0f : 1.5f, QNumEntry::Millimetres);
+            dialog.Preview();
+            benchmark::DoNotOptimize(dialog.previewShapes().size());
+        }
+    }
+    context.shapes.setSelection({});
+}
+BENCHMARK(BM_OffsetPreview500Shapes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@ QList<CommandRow> windowCommands()
     rows += clipboardCommands();
     rows += arrangeCommands();
     rows += shapeCleanupCommands();
+    rows += shapeDialogCommands();
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();

@@ -14,6 +14,7 @@ QList<CommandRow> selectCommands();
 QList<CommandRow> clipboardCommands();
 QList<CommandRow> arrangeCommands();
 QList<CommandRow> shapeCleanupCommands();
+QList<CommandRow> shapeDialogCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();

@@ -19,18 +19,14 @@ QList<CommandRow> pendingCommands()
         // Commands of the Edit menu.
         {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
         {"actionClose_selected_shapes_with_tolerance", nullptr, nullptr, nullptr, false},
-        {"actionSelect_Circles", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
-        {"actionOffset", nullptr, nullptr, "ModifierOffset", false},
         {"actionBoolean_Tools", nullptr, nullptr, "ModifierBooleanUnion", false},
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
         // Commands of the Arrange menu.
-        {"actionGrid_Array", nullptr, nullptr, "GridArray", false},
-        {"actionCircularArray", nullptr, nullptr, "CircularArray", false},
         {"actionCopy_Along_Path", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
@@ -63,7 +59,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
         // Commands of no menu (context menus, window-wide keys).
-        {"actionEdit_Array", nullptr, nullptr, nullptr, false},
         {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
         {"actionAlignment_Tools", nullptr, nullptr, nullptr, false},

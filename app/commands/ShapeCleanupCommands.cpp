@@ -198,7 +198,7 @@ void resizeSlots(AppContext& context)
         if (result == QDialog::Accepted)
             dialog->apply();
     };
-    if (!context.showToolWindow(dialog, closed)) {
+    if (!context.showToolWindow(dialog, false, closed)) {
         delete dialog;
         context.selectTool(returnTool);
     }

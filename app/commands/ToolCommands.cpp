@@ -35,7 +35,7 @@ void measure(AppContext& context)
         if (view && view->toolMode() == Tool_Measure)
             context.selectTool(Tool_Select);
     };
-    if (!context.showToolWindow(dialog, closed)) {
+    if (!context.showToolWindow(dialog, false, closed)) {
         delete dialog;
         context.selectTool(Tool_Select);
     }

@@ -48,11 +48,16 @@ public:
     // switch: it ends the measure dialog and the timed tools with their tool
     // and checks the tool's action, which the canvas alone cannot.
     virtual void selectTool(int toolId) = 0;
-    // Shows the window's one tool window beside the canvas, which stays
-    // usable while the rest of the window waits; closed runs with the
-    // dialog's result, and the dialog is deleted later. False, showing
-    // nothing, while another tool window is open.
-    virtual bool showToolWindow(QDialog* dialog, std::function<void(int)> closed) = 0;
+    // Shows a tool dialog beside the canvas, which stays usable (and the
+    // laser dock with keepLaserDock) while the rest of the window waits;
+    // closed runs with the dialog's result, after which the dialog is
+    // deleted later. False, with nothing changed, while another tool dialog
+    // is open or in a context without one.
+    virtual bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int result)> closed)
+    {
+        (void)dialog, (void)keepLaserDock, (void)closed;
+        return false;
+    }
     // The managed preference profiles changed: the window lists them again.
     virtual void profilesChanged() {}
     // Something the commands' states depend on changed outside the project

@@ -310,6 +310,7 @@ MainWindow::~MainWindow()
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
     textEdit.reset(); // with an open Edit Text dialog
+    delete modelessDialog(); // an open tool dialog takes its preview out of the project
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);

@@ -92,7 +92,7 @@ public:
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
     void selectTool(int toolId) override;
-    bool showToolWindow(QDialog* dialog, std::function<void(int)> closed) override;
+    bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;

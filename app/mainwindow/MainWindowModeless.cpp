@@ -19,9 +19,12 @@ bool MainWindow::showModelessKeeping(QDialog* dialog, const QList<QWidget*>& kee
 }
 
 // A feature's tool window keeps the canvas usable beside it.
-bool MainWindow::showToolWindow(QDialog* dialog, std::function<void(int)> closed)
+bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
 {
-    return showModeless(dialog, ui->ewEdit, std::move(closed));
+    QList<QWidget*> keep{ui->centralWidget};
+    if (keepLaserDock)
+        keep.append(ui->dwLaser);
+    return showModelessKeeping(dialog, keep, std::move(closed));
 }
 
 // The Stop and Pause buttons stay usable whatever the command keeps, and the

@@ -28,8 +28,6 @@ public:
     UserDevice* currentDevice() const override { return device; }
     AutosaveKeeper* autosave() const override { return keeper; }
     void selectTool(int toolId) override { selectedTool = toolId; }
-    // The fake has no window to show a tool window beside.
-    bool showToolWindow(QDialog*, std::function<void(int)>) override { return false; }
 
     QStringList messageTexts() const
     {
