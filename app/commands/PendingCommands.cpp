@@ -26,7 +26,6 @@ QList<CommandRow> pendingCommands()
         {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
         {"actionOffset", nullptr, nullptr, "ModifierOffset", false},
-        {"actionBoolean_Tools", nullptr, nullptr, "ModifierBooleanUnion", false},
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionResize_Slots", nullptr, nullptr, nullptr, false},
@@ -77,7 +76,6 @@ QList<CommandRow> pendingCommands()
         {"actionEdit_Array", nullptr, nullptr, nullptr, false},
         {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
-        {"actionAlignment_Tools", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},
     };
