@@ -1,6 +1,7 @@
 // The Align Tools Helper over the real main window: an alignment applied on
 // a rest or a press, taken back on Cancel without touching the user's steps.
 #include "app/ShapeWindowFixture.h"
+#include "app/shapedialogs/PointerRest.h"
 #include "Screenshots.h"
 
 #include "shapedialogs/AlignToolsHelper.h"
@@ -49,16 +50,6 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    // The pointer rests on the button for ms, then leaves.
-    static void rest(QWidget* target, int ms)
-    {
-        const QPointF at(5, 5);
-        QEnterEvent enter(at, target->mapToGlobal(at), target->mapToGlobal(at));
-        QApplication::sendEvent(target, &enter);
-        QTest::qWait(ms);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(target, &leave);
-    }
     int steps() const { return int(undoHistory().undoList().count); }
 
     RectShape* a = nullptr;
@@ -70,11 +61,11 @@ TEST_F(AlignAssistant, HoveringTopThenBottomThenCancelLeavesNoStep)
     undoHistory().clear();
     const DocumentSnapshot before = snap();
     runHelper([&](AlignToolsHelper& dialog) {
-        rest(button(dialog, "pbAlignTop"), 100);
+        restPointerOn(button(dialog, "pbAlignTop"), 100);
         EXPECT_EQ(snap(), before) << "a pass under 200 ms";
-        rest(button(dialog, "pbAlignTop"), 250);
+        restPointerOn(button(dialog, "pbAlignTop"), 250);
         EXPECT_TRUE(boundsAre(a, {0, 30, 10, 10}, 1e-3f));
-        rest(button(dialog, "pbAlignBottom"), 250);
+        restPointerOn(button(dialog, "pbAlignBottom"), 250);
         EXPECT_TRUE(boundsAre(a, {0, 20, 10, 10}, 1e-3f));
         EXPECT_EQ(steps(), 1);
         dialog.reject();

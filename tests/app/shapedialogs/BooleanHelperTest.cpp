@@ -1,6 +1,7 @@
 // The Boolean Assistant over the real main window: previews applied on a
 // rest or a click, one undo step kept on OK, nothing left on Cancel.
 #include "app/ShapeWindowFixture.h"
+#include "app/shapedialogs/PointerRest.h"
 #include "Screenshots.h"
 
 #include "shapedialogs/BooleanHelper.h"
@@ -71,16 +72,6 @@ protected:
         runCommand("actionBoolean_Tools");
         EXPECT_TRUE(ran);
     }
-    // The pointer comes to the button, stays for ms and leaves.
-    static void rest(QWidget* button, int ms)
-    {
-        const QPointF at(5, 5);
-        QEnterEvent enter(at, button->mapToGlobal(at), button->mapToGlobal(at));
-        QApplication::sendEvent(button, &enter);
-        QTest::qWait(ms);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(button, &leave);
-    }
     // The one shape that replaced A and B, or null.
     Shape* result() const
     {
@@ -98,10 +89,10 @@ TEST_F(BooleanAssistant, RestingAppliesAQuickPassChangesNothing)
 {
     const DocumentSnapshot before = snap();
     runAssistant([&](BooleanHelper&, BooleanButtons& ui) {
-        rest(ui.pbUnion, 100);
+        restPointerOn(ui.pbUnion, 100);
         EXPECT_EQ(snap(), before) << "a pass under 200 ms";
         EXPECT_FALSE(ui.pbUnion->isChecked());
-        rest(ui.pbUnion, 250);
+        restPointerOn(ui.pbUnion, 250);
         ASSERT_NE(result(), nullptr);
         EXPECT_FALSE(inputsPresent());
         EXPECT_TRUE(boundsAre(result(), {0, 0, 30, 30}, 0.05f));
@@ -220,7 +211,7 @@ TEST_F(BooleanAssistant, LargeShapesIgnoreRestingButWorkOnClick)
     select({left, right});
     const DocumentSnapshot before = snap();
     runAssistant([&](BooleanHelper& dialog, BooleanButtons& ui) {
-        rest(ui.pbUnion, 300);
+        restPointerOn(ui.pbUnion, 300);
         EXPECT_EQ(snap(), before);
         QTest::mouseClick(ui.pbUnion, Qt::LeftButton);
         EXPECT_FALSE(doc().ContainsShape(left));
