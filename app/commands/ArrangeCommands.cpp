@@ -1,7 +1,7 @@
 // The arrange commands: draw order, align, distribute, move together, same
 // size, flips, quarter turns, group and ungroup, mirror across a line,
-// reverse, break apart, the array edits and Flatten Array, docking, and the
-// tool bar menus that gather them. Each works on the selection and records one undo entry.
+// reverse, break apart, the array edits and Flatten Array, docking, the Align
+// Tools Helper, and the tool bar menus that gather them. Each works on the selection and records one undo entry.
 #include "commands/Commands.h"
 
 #include "arrange/ArrangeAlgorithms.h"
@@ -10,8 +10,10 @@
 #include "canvas/SelectionSummary.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
 
 #include "prefs/Preferences.h"
+#include "shapedialogs/AlignToolsHelper.h"
 
 #include "base/RenderPreferences.h"
 #include "document/ProjectDocument.h"
@@ -157,6 +159,29 @@ void alignHorizontalCentres(AppContext& c)
     alignVertical(selected(c), AlignEdge::Centre, QStringLiteral("horizontal centers"));
 }
 void alignCentres(AppContext& c) { alignCenters(selected(c)); }
+
+void runAlignment(AppContext& c, AlignToolsHelper::Alignment alignment)
+{
+    using A = AlignToolsHelper::Alignment;
+    switch (alignment) {
+    case A::Left: alignLeft(c); break;
+    case A::Right: alignRight(c); break;
+    case A::Top: alignTop(c); break;
+    case A::Bottom: alignBottom(c); break;
+    case A::Centres: alignCentres(c); break;
+    case A::VerticalCentres: alignVerticalCentres(c); break;
+    case A::HorizontalCentres: alignHorizontalCentres(c); break;
+    case A::None: break;
+    }
+}
+
+void alignmentTools(AppContext& c)
+{
+    const AutosavePause noAutosave(c.autosave());
+    AlignToolsHelper dialog(
+        c.undo(), [&c](AlignToolsHelper::Alignment alignment) { runAlignment(c, alignment); }, c.dialogParent());
+    dialog.exec();
+}
 
 template <DistributeMode Mode, ArrangeAxis Axis>
 void distribute(AppContext& c)
@@ -435,6 +460,7 @@ QList<CommandRow> arrangeCommands()
         {"actionAlign_Horizontal_Centers", alignHorizontalCentres, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionAlign_Vertical_Centers", alignVerticalCentres, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionAlign_Vertically", alignVerticallyMenu, severalSelectedAndToolAllows, "AlignObjects"},
+        {"actionAlignment_Tools", alignmentTools, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionAlign_Horizontally", alignHorizontallyMenu, severalSelectedAndToolAllows, "AlignObjects"},
         {"actionMove_H_Together", together<ArrangeAxis::X>, severalMovableSelected},
         {"actionMove_V_Together", together<ArrangeAxis::Y>, severalMovableSelected},

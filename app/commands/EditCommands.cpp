@@ -1,7 +1,7 @@
-// The edit commands: undo and redo, Delete, the boolean operations, weld,
-// lock and unlock, conversion to paths, automatic joining, duplicate removal,
-// cutting with a shape, text on a path, the image crop commands and the
-// rubber band outline. Each change is one undo step.
+// The edit commands: undo and redo, Delete, the boolean operations and the
+// Boolean Assistant, weld, lock and unlock, conversion to paths, automatic
+// joining, duplicate removal, cutting with a shape, text on a path, the image
+// crop commands and the rubber band outline. Each change is one undo step.
 #include "commands/EditCommands.h"
 
 #include "canvas/EditWindow.h"
@@ -10,9 +10,11 @@
 #include "commands/CommandConditions.h"
 #include "commands/Commands.h"
 #include "context/AppContext.h"
+#include "files/AutosaveKeeper.h"
 #include "job/JobFrame.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
+#include "shapedialogs/BooleanHelper.h"
 
 #include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
@@ -239,6 +241,14 @@ template <BooleanOp Op>
 void booleanCommand(AppContext& context)
 {
     booleanOperation(context, int(Op));
+}
+
+void booleanTools(AppContext& context)
+{
+    const AutosavePause noAutosave(context.autosave());
+    BooleanHelper dialog(context, [&context](int mode) { return booleanOperation(context, mode); },
+                         context.dialogParent());
+    dialog.exec();
 }
 
 void unlockSelection(AppContext& context)
@@ -510,6 +520,7 @@ QList<CommandRow> editCommands()
         {"actionIntersection", booleanCommand<BooleanOp::Intersection>, twoClosedAndToolAllows,
          "ModifierBooleanIntersection"},
         {"actionUnion", booleanCommand<BooleanOp::Union>, twoClosedAndToolAllows, "ModifierBooleanUnion"},
+        {"actionBoolean_Tools", booleanTools, twoClosedAndToolAllows, "ModifierBooleanUnion"},
         {"actionWeld_Shapes", weldShapes,
          [](C c) {
              const SelectionSummary& s = selectionSummary(c);

@@ -22,7 +22,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Tools menu.
         {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
-        {"actionBoolean_Tools", nullptr, nullptr, "ModifierBooleanUnion", false},
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
@@ -61,7 +60,6 @@ QList<CommandRow> pendingCommands()
         // Commands of no menu (context menus, window-wide keys).
         {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
-        {"actionAlignment_Tools", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},
     };
