@@ -52,6 +52,7 @@ private:
     void apply(Alignment alignment);
 
     std::unique_ptr<Ui::AlignToolsHelper> ui;
+    // hook-given: by the command that opens the dialog (the window's align commands)
     AlignCommand align;
     PreviewStep preview;
     Alignment current = Alignment::None;

@@ -63,6 +63,7 @@ private:
 
     std::unique_ptr<Ui::BooleanHelper> ui;
     AppContext& context;
+    // hook-given: by the command that opens the dialog (the window's boolean)
     BooleanCommand boolean;
     PreviewStep preview;
     bool hoverAllowed = false;
