@@ -1,6 +1,5 @@
 #include "devices/DeviceWizard.h"
 
-#include "discovery/BridgeDiscoveryWizard.h"
 #include "discovery/DeviceDiscoveryWizard.h"
 
 #include "base/SeamRegistry.h"
@@ -31,20 +30,9 @@ DiscoveryWizardFactory programDiscoveryWizard()
     return [](QWidget* parent) { return std::make_unique<DeviceDiscoveryWizard>(parent); };
 }
 
-BridgeWizardFactory programBridgeWizard()
-{
-    return [](QWidget* parent) { return std::make_unique<BridgeDiscoveryWizard>(parent); };
-}
-
 DiscoveryWizardFactory& installedDiscoveryFactory()
 {
     static DiscoveryWizardFactory factory = programDiscoveryWizard();
-    return factory;
-}
-
-BridgeWizardFactory& installedBridgeFactory()
-{
-    static BridgeWizardFactory factory = programBridgeWizard();
     return factory;
 }
 } // namespace
@@ -58,14 +46,4 @@ void setDiscoveryWizardFactory(DiscoveryWizardFactory factory)
 const DiscoveryWizardFactory& discoveryWizardFactory()
 {
     return installedDiscoveryFactory();
-}
-
-void setBridgeWizardFactory(BridgeWizardFactory factory)
-{
-    installedBridgeFactory() = factory ? std::move(factory) : programBridgeWizard();
-}
-
-const BridgeWizardFactory& bridgeWizardFactory()
-{
-    return installedBridgeFactory();
 }

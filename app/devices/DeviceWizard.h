@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class BridgeDiscoveryWizard;
 class DeviceDiscoveryWizard;
 class QWidget;
 
@@ -61,14 +60,10 @@ DeviceWizardFactory deviceWizardFactoryFor()
     };
 }
 
-// The two finding wizards of the device list ("Find My Laser", "Corvane
-// Bridge") and of the rescan of the current device. The program's by default;
-// tests give wizards over their own scans and sweeps.
+// The finding wizard of the device list ("Find My Laser"). The program's by
+// default; tests give wizards over their own scans. The bridge wizard's
+// factory is discovery/BridgeDiscoveryWizard.h's.
 using DiscoveryWizardFactory = std::function<std::unique_ptr<DeviceDiscoveryWizard>(QWidget* parent)>;
-using BridgeWizardFactory = std::function<std::unique_ptr<BridgeDiscoveryWizard>(QWidget* parent)>;
 // hook-default: the program's wizard over the system's ports
 void setDiscoveryWizardFactory(DiscoveryWizardFactory factory);
 const DiscoveryWizardFactory& discoveryWizardFactory();
-// hook-default: the program's wizard over the installed sweep environment
-void setBridgeWizardFactory(BridgeWizardFactory factory);
-const BridgeWizardFactory& bridgeWizardFactory();

@@ -5,6 +5,7 @@
 #include "ui_DeviceSettingsDialog.h"
 
 #include "devicesettings/SimulationSettingsTab.h"
+#include "discovery/BridgeDiscoveryWizard.h"
 
 #include "messages/MessageBoxes.h"
 #include "messages/StatusWidget.h"
@@ -219,6 +220,16 @@ void DeviceSettingsDialog::on_chkLinkUnits_clicked(bool checked)
 void DeviceSettingsDialog::on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event)
 {
     ui->addressStatWidget->setVisible(!valid);
+}
+
+// The bridge wizard only chooses here: the chosen address goes into the field
+// (checked as typed); a cancel leaves the field as it was.
+void DeviceSettingsDialog::on_pbBridgeScan_clicked()
+{
+    const std::unique_ptr<BridgeDiscoveryWizard> wizard = bridgeWizardFactory()(this);
+    wizard->setSelectMode(true);
+    if (wizard->exec() == QDialog::Accepted && !wizard->address.isEmpty())
+        ui->tbIPAddress->setTextChecked(wizard->address);
 }
 
 void DeviceSettingsDialog::on_DeviceSettingsDialog_finished(int result)

@@ -84,6 +84,7 @@ private slots:
     void on_cmbControlUnits_currentIndexChanged(int index);
     void on_chkLinkUnits_clicked(bool checked);
     void on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event event);
+    void on_pbBridgeScan_clicked();
     // The G-code page (DeviceSettingsGCodePage.cpp).
     void on_cbAirAssistM7_clicked();
     void on_cbEnableGCodeClustering_clicked(bool checked);

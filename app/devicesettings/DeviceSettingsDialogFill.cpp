@@ -13,6 +13,7 @@
 #include "laser/dsp/RuidaModels.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
+#include "laser/transport/Connection.h"
 
 using namespace Qt::StringLiterals;
 using namespace deviceSettingKeys;
@@ -131,8 +132,8 @@ void DeviceSettingsDialog::fillGCodeOptions()
 
 void DeviceSettingsDialog::fillAddress()
 {
-    // "Scan" runs the bridge search, which is not built yet: it stays hidden.
-    ui->pbBridgeScan->hide();
+    // "Scan" finds bridges: only a bridge (relay) connection has one to find.
+    ui->pbBridgeScan->setVisible(device->ConnectionKind == connectionKindNumber(ConnectionKind::TCP_Relay));
     if (device->usesNetworkConnection()) {
         ui->tbIPAddress->setTextChecked(device->Info);
     } else {

@@ -403,3 +403,29 @@ void BridgeDiscoveryWizard::on_pbLaunchConfig_clicked()
 {
     openWebAddress(QStringLiteral("http://") + QString::fromLatin1(kConfigurationAddress));
 }
+
+// --- The factory ---
+
+namespace {
+BridgeWizardFactory programBridgeWizard()
+{
+    return [](QWidget* parent) { return std::make_unique<BridgeDiscoveryWizard>(parent); };
+}
+
+BridgeWizardFactory& installedBridgeFactory()
+{
+    static BridgeWizardFactory factory = programBridgeWizard();
+    return factory;
+}
+} // namespace
+
+// An empty factory puts the program's wizard back.
+void setBridgeWizardFactory(BridgeWizardFactory factory)
+{
+    installedBridgeFactory() = factory ? std::move(factory) : programBridgeWizard();
+}
+
+const BridgeWizardFactory& bridgeWizardFactory()
+{
+    return installedBridgeFactory();
+}

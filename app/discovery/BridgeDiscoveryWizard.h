@@ -119,3 +119,11 @@ private:
     QProgressBar* pbProgress = nullptr;
     QTreeWidget* tvDevices = nullptr;
 };
+
+// Makes the bridge wizard for everyone who runs it (the device list, the
+// rescan of the current device, the device settings' "Scan"). The program's
+// by default; tests give wizards over their own sweeps.
+using BridgeWizardFactory = std::function<std::unique_ptr<BridgeDiscoveryWizard>(QWidget* parent)>;
+// hook-default: the program's wizard over the installed sweep environment
+void setBridgeWizardFactory(BridgeWizardFactory factory);
+const BridgeWizardFactory& bridgeWizardFactory();

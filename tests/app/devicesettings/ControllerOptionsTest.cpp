@@ -1,8 +1,11 @@
 #include "DeviceSettingsFixture.h"
 
 #include "EventRecorder.h"
+#include "FakeSweepEnvironment.h"
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
+
+#include "discovery/BridgeDiscoveryWizard.h"
 
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
@@ -13,12 +16,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -326,7 +331,7 @@ TEST_F(ControllerOptionsTest, EachDspControllerShowsItsOwnOptions)
                              "cbAutoIncrementUploads", "cbDisableStart", "tbIPAddress"})
         EXPECT_TRUE(shown(name)) << name;
     EXPECT_FALSE(shown("cbAlternateMachineID"));
-    EXPECT_FALSE(shown("pbBridgeScan")) << "the bridge search is not built yet";
+    EXPECT_FALSE(shown("pbBridgeScan")) << "a datagram link has no bridge to find";
 
     openFake(QStringLiteral("Trocen-AWC"));
     EXPECT_FALSE(shown("sbStartDelay"));
@@ -341,6 +346,61 @@ TEST_F(ControllerOptionsTest, EachDspControllerShowsItsOwnOptions)
     EXPECT_FALSE(shown("sbNetTimeout"));
     accept();
     EXPECT_EQ(device->Info, "192.168.1.10") << "a serial device's Info is not the address field's";
+}
+
+// "Scan" is for the bridge connection alone: it runs the bridge wizard on its
+// scan page (over a sweep of loopback only) and puts the chosen bridge's
+// address into the field; a cancel leaves the field as it was.
+TEST_F(ControllerOptionsTest, ScanPutsTheChosenBridgesAddressIntoTheField)
+{
+    for (const int kind : {udpLink, tcpLink, 5}) {
+        openFake(QStringLiteral("Ruida"), kind);
+        EXPECT_FALSE(shown("pbBridgeScan")) << kind;
+    }
+    constexpr int relayLink = 4;
+
+    QTcpServer bridge; // a bridge with no laser behind it
+    ASSERT_TRUE(bridge.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    FakeSweepEnvironment sweep;
+    sweep.neighbours = FakeSweepEnvironment::arpText({{"127.0.0.2", "aa:bb:cc:dd:ee:02"}});
+    const quint16 port = bridge.serverPort();
+    setBridgeWizardFactory([&sweep, port](QWidget* parent) {
+        auto wizard = std::make_unique<BridgeDiscoveryWizard>(parent, sweep.environment);
+        wizard->setProbePort(port);
+        return wizard;
+    });
+    struct ProgramWizardBack {
+        ~ProgramWizardBack() { setBridgeWizardFactory({}); }
+    } programWizardBack;
+    openFake(QStringLiteral("Ruida"), relayLink);
+    ASSERT_TRUE(shown("pbBridgeScan"));
+
+    int startPage = -1;
+    QWidget* wizardParent = nullptr;
+    onNextModalDialog<BridgeDiscoveryWizard>([&](BridgeDiscoveryWizard& wizard) {
+        startPage = wizard.currentId();
+        wizardParent = wizard.parentWidget();
+        wizard.reject();
+    });
+    clickOn("pbBridgeScan");
+    EXPECT_EQ(startPage, BridgeDiscoveryWizard::ScanPage);
+    EXPECT_EQ(wizardParent, dialog.get());
+    EXPECT_EQ(child<QLineEdit>("tbIPAddress")->text(), "192.168.1.10") << "cancelled";
+
+    QString finishText;
+    onNextModalDialog<BridgeDiscoveryWizard>([&finishText](BridgeDiscoveryWizard& wizard) {
+        for (int tick = 0; tick < 400 && wizard.foundDevices().empty(); ++tick) {
+            wizard.scanTick();
+            QTest::qWait(10);
+        }
+        finishText = wizard.buttonText(QWizard::FinishButton);
+        wizard.button(QWizard::FinishButton)->click();
+    });
+    clickOn("pbBridgeScan");
+    EXPECT_EQ(finishText, "Select Device");
+    EXPECT_EQ(child<QLineEdit>("tbIPAddress")->text(), "127.0.0.2");
+    accept();
+    EXPECT_EQ(device->Info, "127.0.0.2");
 }
 
 TEST_F(ControllerOptionsTest, OkStoresTheDspOptions)

@@ -1,5 +1,6 @@
 #include "DeviceSettingsFixture.h"
 
+#include "CoreGui/laser/dsp/RuidaFixture.h"
 #include "DebianTool.h"
 #include "app/messages/MessageBoxDriver.h"
 
@@ -258,6 +259,46 @@ TEST_F(ScanOffsetsTest, ReadAndWriteGoToTheControllersTables)
     EXPECT_EQ(fake.calls, (QStringList{"Write(0,17)", "Write(1,2)"}));
     press(QDialogButtonBox::Cancel);
     EXPECT_TRUE(device->ReverseIntervals.isEmpty()) << "Cancel keeps the read tables out of the record";
+}
+
+// The real driver against the controller on loopback: "Read" shows the
+// controller's table, and "Write" stores the table as edited in its registers.
+TEST_F(ScanOffsetsTest, TheRuidaDriverReadsAndWritesTheControllersRegisters)
+{
+    constexpr qint32 kModel6445g = 0x72100000; // a model whose empty tables carry the signature
+    constexpr quint16 laser1 = 0x0544, laser2 = 0x0800;
+    constexpr qint32 signature = 0x77885500;
+    ConnectedRuida ruida(kModel6445g);
+    ruida.fake.setRegister(laser1, signature | 2);
+    ruida.fake.setRegister(laser1 + 1, 100000); // µm/s
+    ruida.fake.setRegister(laser1 + 2, 300000);
+    ruida.fake.setRegister(laser1 + 17, qint32(0xFE0C00FA)); // line shift -0.5 mm, start +0.25 mm
+    ruida.fake.setRegister(laser1 + 18, qint32(0x0064FFEC)); // +0.1 mm, -0.02 mm
+    makeDevice(QStringLiteral("Ruida"), 2);
+    device->Info = QStringLiteral("127.0.0.1");
+    ruida.driver.ApplySettings(device);
+    open(&ruida.driver);
+    ASSERT_TRUE(shown("pbReadOffsets"));
+    ASSERT_TRUE(shown("pbWriteOffsets"));
+
+    clickOn("pbReadOffsets");
+    EXPECT_EQ(dialog->currentOffsets(), (ScanOffsetTable{{100.0f, -0.5f, 0.25f}, {300.0f, 0.1f, -0.02f}}));
+    EXPECT_EQ(column(0), (QStringList{"100.0", "300.0"}));
+    EXPECT_EQ(column(1), (QStringList{"-0.500", "0.100"}));
+    EXPECT_TRUE(child<QCheckBox>("cbEnableReverseInterval")->isChecked());
+
+    add(200.0, 0.05, -0.01);
+    ruida.fake.setRegister(laser1, signature); // emptied meanwhile: only the write fills it again
+    clickOn("pbWriteOffsets");
+    EXPECT_EQ(ruida.fake.registerValue(laser1), signature | 3);
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 1), 100000);
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 2), 200000);
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 3), 300000);
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 17), qint32(0xFE0C00FA));
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 18), qint32(0x0032FFF6));
+    EXPECT_EQ(ruida.fake.registerValue(laser1 + 19), qint32(0x0064FFEC));
+    EXPECT_EQ(ruida.fake.registerValue(laser2), signature) << "laser 2's empty table is written empty";
+    dialog.reset();
 }
 
 TEST_F(ScanOffsetsTest, TheLargeOffsetQuestionComesOnlyForInchUnits)
