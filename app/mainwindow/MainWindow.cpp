@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindow.h"
+#include "window/WindowTitle.h"
 #include "messages/DialogParent.h"
 #include "shell/ApplicationRestart.h"
 #include "window/ScrollingDock.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
     ui->setupUi(this);
+    title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
     // The form's size is the designer's; the first show decides the window's.

@@ -51,6 +51,10 @@ class QDialog;
 class HotkeySet;
 class SettingsPreviewHost;
 class SidePanels;
+class ActivationChecks;
+class DebugLogSwitch;
+class JobOriginControl;
+class WindowTitle;
 class SimpleMode;
 class StatusBarControls;
 class ModelessToolWindow;
@@ -183,7 +187,6 @@ public:
     void updateUndoActions();
     // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info) override;
-    bool titleShowsModified = false;
 
 public slots:
     void onToolSettingsChanged(void* sender);
@@ -199,13 +202,6 @@ public:
     // the mouse (commands/ContextHelp); built with the window.
     const ContextHelp& contextHelp() const { return *helpController; }
 
-    // --- Window controls: job origin and program commands (MainWindowControls.cpp) ---
-public:
-    // The job-origin selector's choice (connected by the constructor).
-    void on_JobOriginChanged(ALIGN_H h, ALIGN_V v);
-
-public slots:
-    void on_actionEnable_Debug_Log_toggled(bool on);
     // --- Clipboard ---
 public:
     // Copy, Cut, Paste, Paste in place and Duplicate (editing/).
@@ -273,8 +269,6 @@ private:
     std::unique_ptr<ContextHelp> helpController;
     // --- Window controls ---
     void createWindowControls();
-    // Paste follows the system clipboard; changed art libraries are read again.
-    void windowActivated();
     // --- Clipboard and edit commands ---
     void setUpEditCommands();
     std::unique_ptr<ClipboardController> clipboardController;
@@ -378,6 +372,10 @@ private:
     ReplaceImage* imageReplacement = nullptr;   // a child of the window
     CurrentTool* currentToolState = nullptr;    // a child of the window
     ProgramCopies* programCopies = nullptr;     // a child of the window
+    DebugLogSwitch* debugLogSwitch = nullptr;   // a child of the window
+    ActivationChecks* activationChecks = nullptr; // a child of the window
+    JobOriginControl* jobOrigin = nullptr;      // a child of the window
+    std::unique_ptr<WindowTitle> title;
 };
 
 // The main window while one exists (from the start of its construction to

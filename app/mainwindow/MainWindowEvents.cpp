@@ -1,5 +1,6 @@
 // The application events the main window answers.
 #include "mainwindow/MainWindow.h"
+#include "window/ActivationChecks.h"
 #include "devices/DeviceController.h"
 #include "mainwindow/WindowPreferences.h"
 #include "files/AutosaveKeeper.h"
@@ -43,8 +44,8 @@ bool MainWindow::event(QEvent* event)
         return true;
     if (ui && layers && layers->handleEvent(event))
         return true;
-    if (event->type() == QEvent::WindowActivate && ui)
-        windowActivated();
+    if (event->type() == QEvent::WindowActivate && ui && activationChecks)
+        activationChecks->windowActivated();
     if (ui && preferencesController && preferencesController->preferencesEvent(event))
         return true;
     switch (code) {

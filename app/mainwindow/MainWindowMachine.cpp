@@ -27,12 +27,12 @@
 #include "shell/InstanceSettings.h"
 #include "window/CurrentTool.h"
 #include "window/UnitControls.h"
+#include "window/WindowTitle.h"
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
-#include "base/PreferenceProfile.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
@@ -40,7 +40,6 @@
 #include "undo/UndoHistory.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTimerEvent>
@@ -182,28 +181,7 @@ void MainWindow::showStatusMessage(const QString& text, bool info)
 
 void MainWindow::updateWindowTitle(bool force)
 {
-    const ProjectDocument* project = currentDocument();
-    const bool modified = project && project->modified;
-    if (!force && modified == titleShowsModified)
-        return;
-    QString title;
-    if (project) {
-        title = QFileInfo(project->fileName).completeBaseName();
-        if (title.isEmpty())
-            title = tr("<untitled>");
-        titleShowsModified = modified;
-        if (modified)
-            title += QStringLiteral(" *");
-    } else if (!force) {
-        return;
-    }
-    if (const UserDevice* device = appStartupRecord().device)
-        title += QStringLiteral(" - ") + device->DisplayName;
-    if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
-        title += QStringLiteral(" - ") + profile.name;
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
-        title += QStringLiteral(" (%1)").arg(tr("Beginner Mode"));
-    setWindowTitle(title);
+    title->update(force);
 }
 
 void MainWindow::updateUndoActions()

@@ -1,0 +1,54 @@
+#include "window/WindowTitle.h"
+
+#include "context/AppContext.h"
+#include "prefs/Preferences.h"
+
+#include "AppStartupRecord.h"
+#include "base/PreferenceProfile.h"
+#include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+// The texts keep the window's translation context.
+QString windowTitleText(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+} // namespace
+
+WindowTitle::WindowTitle(AppContext& context, QWidget& window)
+    : context(context), window(window)
+{
+}
+
+void WindowTitle::update(bool force)
+{
+    const ProjectDocument* project = context.document();
+    const bool modified = project && project->modified;
+    if (!force && modified == titleShowsModified)
+        return;
+    QString title;
+    if (project) {
+        title = QFileInfo(project->fileName).completeBaseName();
+        if (title.isEmpty())
+            title = windowTitleText("<untitled>");
+        titleShowsModified = modified;
+        if (modified)
+            title += QStringLiteral(" *");
+    } else if (!force) {
+        return;
+    }
+    if (const UserDevice* device = appStartupRecord().device)
+        title += QStringLiteral(" - ") + device->DisplayName;
+    if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
+        title += QStringLiteral(" - ") + profile.name;
+    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
+        title += QStringLiteral(" (%1)").arg(windowTitleText("Beginner Mode"));
+    window.setWindowTitle(title);
+}

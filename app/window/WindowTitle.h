@@ -1,0 +1,23 @@
+#pragma once
+
+class AppContext;
+class QWidget;
+
+// The main window's title: the project's name ("<untitled>" while it has
+// none) with " *" while it is modified, then the machine, a profile other
+// than the core one and "(Beginner Mode)". GUI thread only.
+class WindowTitle
+{
+public:
+    WindowTitle(AppContext& context, QWidget& window);
+
+    // Sets the title; unless `force`, only when the project's modified state
+    // differs from what the title shows (and never without a project).
+    void update(bool force);
+    bool showsModified() const { return titleShowsModified; }
+
+private:
+    AppContext& context;
+    QWidget& window;
+    bool titleShowsModified = false;
+};
