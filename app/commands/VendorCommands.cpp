@@ -6,6 +6,7 @@
 
 #include "context/AppContext.h"
 #include "files/LaserShutdown.h"
+#include "messages/MessageBoxes.h"
 #include "vendor/GCodeSender.h"
 #include "vendor/TanvikDeviceInfo.h"
 #include "vendor/Vexlar2TestFire.h"
@@ -18,6 +19,8 @@
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL_Tanvik.h"
 #include "laser/gcode/Protocol_Vexlar2Family.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +39,9 @@ float recordCalibrationOffset(const UserDevice* device)
 
 // Runs the wizard on the device record with its offset read from the
 // controller first; an accepted offset goes back to the controller's focus
-// file (the Vexlar 2's on its card, the Pro's in its system folder).
+// file (the Vexlar 2's on its card, the Pro's in its system folder). A file
+// the controller refuses (a burn still running, a lost link) is said so: the
+// record keeps the value, and the machine would otherwise focus on the old one.
 template <class Wizard>
 void runCalibration(Wizard& wizard, Protocol_Vexlar2Family& driver, UserDevice* device, bool systemFile)
 {
@@ -49,10 +54,14 @@ void runCalibration(Wizard& wizard, Protocol_Vexlar2Family& driver, UserDevice* 
     if (wizard.exec() != QDialog::Accepted)
         return;
     const float accepted = recordCalibrationOffset(device);
-    if (systemFile)
-        driver.writeFocusDataSystem(accepted);
-    else
-        driver.writeFocusDataSd(accepted);
+    const bool written = systemFile ? driver.writeFocusDataSystem(accepted) : driver.writeFocusDataSd(accepted);
+    if (!written)
+        showWarningMessage(QCoreApplication::translate("VendorCommands", "Calibration"),
+                           QCoreApplication::translate("VendorCommands",
+                                                       "The calibration value could not be written to the machine. "
+                                                       "It is kept in the device settings: run the calibration "
+                                                       "again once the machine is idle."),
+                           false, false, wizard.parentWidget());
 }
 
 void calibrateVexlar(AppContext& context)

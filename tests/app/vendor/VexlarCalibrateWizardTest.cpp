@@ -2,6 +2,7 @@
 // of page 4 on the real Vexlar 2 driver over a pty pair, the offset pages, and
 // the window's command that reads and writes the controller's focus file.
 #include "app/vendor/VendorWindowFixture.h"
+#include "app/messages/MessageBoxDriver.h"
 
 #include "EventRecorder.h"
 #include "NextModalDialog.h"
@@ -348,6 +349,25 @@ TEST_F(VexlarCalibrationCommand, ACancelledWizardKeepsTheRecordsValueAndWritesNo
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
     EXPECT_EQ(fake.payloadCount(), payloadsBefore);
     EXPECT_TRUE(events.codes().contains(LE_SavePreferences));
+}
+
+TEST_F(VexlarCalibrationCommand, AFocusFileTheMachineCannotTakeIsSaidSoAndTheRecordKeepsTheValue)
+{
+    connectDriver<Protocol_Vexlar2>();
+    answerWizard<Vexlar2CalibrateWizard>(
+        [this](Vexlar2CalibrateWizard& wizard) {
+            wizard.findChild<QDoubleSpinBox*>("sbCalibrateVertical")->setValue(2.0);
+            wizard.findChild<QDoubleSpinBox*>("sbCalibrateHorizontal")->setValue(3.0);
+            fake.unplug(); // the link goes before the file is written
+        },
+        true);
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("OK"))});
+    runCommand("actionCalibrate_Your_Vexlar2");
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Calibration"));
+    EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("could not be written")));
+    EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
+    EXPECT_EQ(record.Settings.value("CalibrationZOffset").toDouble(), 2.5);
 }
 
 TEST_F(VexlarCalibrationCommand, AnAcceptedVexlarProOffsetGoesToTheSystemFocusFile)
