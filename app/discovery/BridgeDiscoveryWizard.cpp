@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -62,6 +63,7 @@ BridgeDiscoveryWizard::BridgeDiscoveryWizard(QWidget* parent, SweepEnvironment e
     resize(792, 396);
     setWizardStyle(QWizard::ModernStyle);
     buildPages();
+    setPixmap(BackgroundPixmap, QPixmap(QString::fromLatin1(kBackgroundPixmap)));
     setButtonText(NextButton, tr("Next", "go to the next page"));
     QMetaObject::connectSlotsByName(this);
 }

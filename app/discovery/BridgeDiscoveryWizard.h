@@ -46,6 +46,8 @@ public:
     static constexpr quint16 kBridgePort = 5005;
     // The bridge's own address on its Wi-Fi access point, where its set-up page is.
     static constexpr const char* kConfigurationAddress = "192.168.4.1";
+    // The faint picture beside the pages (shown by the styles that draw one).
+    static constexpr const char* kBackgroundPixmap = ":/res/icons/logo-blur.png";
 
     // A monotonic clock in milliseconds; the system's when empty.
     using Clock = SweepClock;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimerEvent>
@@ -54,6 +55,7 @@ VexlarWirelessWizard::VexlarWirelessWizard(QWidget* parent, SweepEnvironment env
     resize(666, 522);
     setWizardStyle(QWizard::ModernStyle);
     buildPages();
+    setPixmap(BackgroundPixmap, QPixmap(QString::fromLatin1(kBackgroundPixmap)));
     base = lastInterfaceAddress(environment);
     QMetaObject::connectSlotsByName(this);
 }

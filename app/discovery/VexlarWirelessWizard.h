@@ -23,6 +23,8 @@ public:
     static constexpr int kMaxRunning = 50;
     static constexpr int kPingWaitSeconds = 4;
     static constexpr int kScanPage = 1;
+    // The Vexlar guides' page background (shown by the styles that draw one).
+    static constexpr const char* kBackgroundPixmap = ":/res/vexlar/quorvel_bulb_blur.png";
 
     // A monotonic clock in milliseconds; the system's when empty.
     using Clock = SweepClock;

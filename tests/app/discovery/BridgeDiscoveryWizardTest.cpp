@@ -11,6 +11,7 @@
 #include "app/discovery/RelayBridgePeer.h"
 
 #include <QHostAddress>
+#include <QImage>
 #include <QProgressBar>
 #include <QTcpServer>
 #include <QTreeWidget>
@@ -294,4 +295,16 @@ TEST_F(BridgeDiscoveryWizardTest, TheSetUpPageOpensTheBridgesOwnAddress)
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("http://" + address)});
     EXPECT_TRUE(child<QLabel>(wizard, "label_7")->text().contains(address));
     EXPECT_TRUE(fake.log->started.isEmpty()) << "no sweep before the scan page";
+}
+
+TEST_F(BridgeDiscoveryWizardTest, ItsBackgroundPictureIsCompiledIn)
+{
+    BridgeDiscoveryWizard wizard(nullptr, fake.environment);
+    const QPixmap background = wizard.pixmap(QWizard::BackgroundPixmap);
+    ASSERT_FALSE(background.isNull()) << BridgeDiscoveryWizard::kBackgroundPixmap;
+    EXPECT_EQ(background.size(), QImage(QString::fromLatin1(BridgeDiscoveryWizard::kBackgroundPixmap)).size());
+    // The style that draws the background, for reviewing it beside the pages.
+    wizard.setWizardStyle(QWizard::MacStyle);
+    wizard.show();
+    EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("bridge-discovery-background")));
 }

@@ -7,6 +7,7 @@
 #include "app/discovery/DiscoveryBrowserRecorder.h"
 
 #include <QListWidget>
+#include <QImage>
 #include <QProgressBar>
 
 class VexlarWirelessWizardTest : public ::testing::Test
@@ -152,4 +153,15 @@ TEST_F(VexlarWirelessWizardTest, WithoutAnAddressOfItsOwnNothingIsPinged)
     EXPECT_TRUE(fake.log->started.isEmpty());
     EXPECT_EQ(rows(*wizard), QStringList{"(none found)"});
     EXPECT_FALSE(child<QPushButton>(*wizard, "pbUpdate")->isEnabled());
+}
+
+TEST_F(VexlarWirelessWizardTest, ItsBackgroundPictureIsCompiledIn)
+{
+    auto wizard = open(false);
+    const QPixmap background = wizard->pixmap(QWizard::BackgroundPixmap);
+    ASSERT_FALSE(background.isNull()) << VexlarWirelessWizard::kBackgroundPixmap;
+    EXPECT_EQ(background.size(), QImage(QString::fromLatin1(VexlarWirelessWizard::kBackgroundPixmap)).size());
+    // The style that draws the background, for reviewing it beside the pages.
+    wizard->setWizardStyle(QWizard::MacStyle);
+    EXPECT_TRUE(saveScreenshot(*wizard, QStringLiteral("vexlar-wireless-background")));
 }
