@@ -1,6 +1,7 @@
 // "Close Paths" over the real main window: nearly closed paths closed live as
 // one "Close Shapes" step, kept on OK and taken back on every other way out.
 #include "app/ShapeWindowFixture.h"
+#include "app/shapedialogs/ModalCommand.h"
 #include "Screenshots.h"
 
 #include "shapedialogs/CloseShapesWidget.h"
@@ -58,17 +59,8 @@ protected:
     // shown; the script ends it, else it is cancelled.
     void runDialog(const std::function<void(CloseShapesWidget&)>& script)
     {
-        bool ran = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            auto* dialog = qobject_cast<CloseShapesWidget*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            script(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        runCommand("actionClose_selected_shapes_with_tolerance");
-        EXPECT_TRUE(ran);
+        runModalCommand<CloseShapesWidget>(
+            window.get(), [this] { runCommand("actionClose_selected_shapes_with_tolerance"); }, script);
     }
     static QString text(const CloseShapesWidget& dialog, const char* name)
     {
