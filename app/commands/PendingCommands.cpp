@@ -18,7 +18,6 @@ QList<CommandRow> pendingCommands()
         {"actionExport_Vendor_Bundle", nullptr, nullptr, nullptr, false},
         // Commands of the Edit menu.
         {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
-        {"actionClose_selected_shapes_with_tolerance", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},

@@ -1,17 +1,20 @@
 // Commands that rework many shapes at once: Auto-Group (shapes whose bounds
 // overlap become one group), Delete Overlapping Lines (line segments that
-// lie on others are removed), Optimize (the selected paths smoothed and
+// lie on others are removed), Close Paths (nearly closed paths closed within
+// a tolerance, in its dialog), Optimize (the selected paths smoothed and
 // refitted in its dialog) and Resize Slots (slots of one material thickness
 // made fit another, in its tool window). Each change is one undo step.
 #include "commands/Commands.h"
 
 #include "arrange/ArrangeSelection.h"
 #include "canvas/EditWindow.h"
+#include "canvas/SelectionSummary.h"
 #include "commands/CommandConditions.h"
 #include "canvas/ToolId.h"
 #include "context/AppContext.h"
 #include "files/AutosaveKeeper.h"
 #include "canvas/SlotResizerTool.h"
+#include "shapedialogs/CloseShapesWidget.h"
 #include "shapedialogs/OptimizeShapesDialog.h"
 #include "shapedialogs/SlotResizerDialog.h"
 
@@ -159,6 +162,18 @@ void deleteOverlappingLines(AppContext& context)
     sendLaserEvent(LE_SelectionChanged);
 }
 
+// The dialog applies its closing to the drawing itself and keeps or takes
+// back its one step; the command only pauses autosave around it.
+void closeShapesWithTolerance(AppContext& context)
+{
+    if (!context.document())
+        return;
+    const AutosavePause noAutosave(context.autosave());
+    CloseShapesWidget dialog(context.selection().selectedShapes(), context.document(), context.undo(),
+                             context.dialogParent());
+    dialog.exec();
+}
+
 // The dialog runs modally over the node-highlight tool, so the nodes it
 // removes can be seen; the canvas then gets back the tool it had.
 void optimizeSelectedShapes(AppContext& context)
@@ -211,6 +226,8 @@ QList<CommandRow> shapeCleanupCommands()
     return {
         {"actionAuto_Group", autoGroup},
         {"actionDelete_Overlapping_Lines", deleteOverlappingLines},
+        {"actionClose_selected_shapes_with_tolerance", closeShapesWithTolerance,
+         [](const AppContext& c) { return selectionSummary(c).anyOpenPath && toolAllowsCommands(c); }},
         // The selection bar enables it while something editable is selected.
         {"actionOptimize_selected_shapes", optimizeSelectedShapes},
         {"actionResize_Slots", resizeSlots, anySelectedAndToolAllows},

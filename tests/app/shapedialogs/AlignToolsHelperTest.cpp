@@ -1,6 +1,7 @@
 // The Align Tools Helper over the real main window: an alignment applied on
 // a rest or a press, taken back on Cancel without touching the user's steps.
 #include "app/ShapeWindowFixture.h"
+#include "app/shapedialogs/ModalCommand.h"
 #include "app/shapedialogs/PointerRest.h"
 #include "Screenshots.h"
 
@@ -32,17 +33,7 @@ protected:
     // shown; the script ends it, else it is cancelled.
     void runHelper(const std::function<void(AlignToolsHelper&)>& script)
     {
-        bool ran = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            auto* dialog = qobject_cast<AlignToolsHelper*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            script(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        runCommand("actionAlignment_Tools");
-        EXPECT_TRUE(ran);
+        runModalCommand<AlignToolsHelper>(window.get(), [this] { runCommand("actionAlignment_Tools"); }, script);
     }
     static HoverPushButton* button(const AlignToolsHelper& dialog, const char* name)
     {

@@ -1,6 +1,7 @@
 // The Boolean Assistant over the real main window: previews applied on a
 // rest or a click, one undo step kept on OK, nothing left on Cancel.
 #include "app/ShapeWindowFixture.h"
+#include "app/shapedialogs/ModalCommand.h"
 #include "app/shapedialogs/PointerRest.h"
 #include "Screenshots.h"
 
@@ -59,18 +60,11 @@ protected:
     // while it is shown; the script ends it (accept, reject or a key).
     void runAssistant(const std::function<void(BooleanHelper&, BooleanButtons&)>& script)
     {
-        bool ran = false;
-        QTimer::singleShot(0, window.get(), [&] {
-            auto* dialog = qobject_cast<BooleanHelper*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            BooleanButtons buttons(*dialog);
-            script(*dialog, buttons);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        runCommand("actionBoolean_Tools");
-        EXPECT_TRUE(ran);
+        runModalCommand<BooleanHelper>(window.get(), [this] { runCommand("actionBoolean_Tools"); },
+                                       [&](BooleanHelper& dialog) {
+                                           BooleanButtons buttons(dialog);
+                                           script(dialog, buttons);
+                                       });
     }
     // The one shape that replaced A and B, or null.
     Shape* result() const
