@@ -2,6 +2,8 @@
 
 #include "app/ShapeWindowFixture.h"
 
+#include "AppStartupRecord.h"
+
 #include "base/LaserEvent.h"
 #include "base/UserQuestions.h"
 #include "canvas/EditWindow.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The real main window with a shape tool dialog opened by its command: the
 // dialog beside the canvas, its controls by object name, the warnings it
@@ -21,6 +24,12 @@ protected:
     void SetUp() override
     {
         ShapeWindowFixture::SetUp();
+        // The preferences these dialogs save go to a folder of this test alone:
+        // tests running beside it save theirs too, and a test reading the file
+        // back would read another's values.
+        ASSERT_TRUE(settings.isValid());
+        sharedSettingsFolder = appStartupRecord().settingsFolderCache;
+        appStartupRecord().settingsFolderCache = settings.path();
         setWarningMessageHandler([this](const QString& title, const QString&, bool, bool) {
             warnings.append(title);
             warnedWithDialogOpen.append(window->modelessDialog() != nullptr);
@@ -31,6 +40,7 @@ protected:
     {
         setWarningMessageHandler({});
         ShapeWindowFixture::TearDown();
+        appStartupRecord().settingsFolderCache = sharedSettingsFolder;
     }
 
     template <class Dialog>
@@ -86,5 +96,7 @@ protected:
 
     QStringList warnings;
     QList<bool> warnedWithDialogOpen;
+    QTemporaryDir settings;
+    QString sharedSettingsFolder;
     bool answerYes = true;
 };
