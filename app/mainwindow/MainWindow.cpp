@@ -35,6 +35,7 @@
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
+#include "machine/MachineSounds.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
 #include "selection/SelectionBar.h"
@@ -63,7 +64,6 @@
 #include <QCheckBox>
 #include <QStatusBar>
 #include <QShortcut>
-#include <QSoundEffect>
 
 namespace {
 
@@ -196,7 +196,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
-    createSounds();
+    machineSounds = std::make_unique<MachineSounds>();
     ui->ewEdit->setToolMode(currentToolState->mode());
     currentToolState->updateActions();
     layers->setCurrentLayerIndex(0);
@@ -328,10 +328,7 @@ MainWindow::~MainWindow()
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
     filesController.reset(); // with the project it owns
-    delete jobCompletedSound;
-    jobCompletedSound = nullptr;
-    delete transferErrorSound;
-    transferErrorSound = nullptr;
+    machineSounds.reset();
     if (registeredWindow() == this) {
         registeredWindow() = nullptr;
         setDefaultDialogParent(nullptr);
@@ -483,14 +480,6 @@ void MainWindow::createRedLightBox()
     redLightBox->setObjectName(QStringLiteral("redLightBox"));
     ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
     connect(redLightBox, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
-}
-
-void MainWindow::createSounds()
-{
-    jobCompletedSound = new QSoundEffect;
-    jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
-    transferErrorSound = new QSoundEffect;
-    transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
 }
 
 void MainWindow::removeDockingShortcuts()

@@ -17,6 +17,7 @@
 
 class Core_MachineControl;
 class MachinePanel;
+class MachineSounds;
 class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
@@ -62,7 +63,6 @@ class Shape;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QSoundEffect;
 
 namespace Ui {
 class MainWindow;
@@ -126,8 +126,8 @@ public:
     // The driver messages, polls, status line, special modes and machine controls.
     MachinePanel* machinePanel = nullptr;
 
-    QSoundEffect* jobCompletedSound = nullptr;
-    QSoundEffect* transferErrorSound = nullptr;
+    // The job completed and transfer error sounds (machine/).
+    MachineSounds& sounds() const { return *machineSounds; }
     // Feature controllers; each is built by the constructor and null before.
     LayerPanel* layerPanel() const { return layers.get(); }
     // The job commands, framing, print and cut and nesting (job/).
@@ -218,6 +218,7 @@ private:
     ShapeListSelection shapeSelection;
     // Feature controllers.
     std::unique_ptr<LayerPanel> layers;
+    std::unique_ptr<MachineSounds> machineSounds;
 
     // Construction steps, in their order.
     void applySwitchStyle();
@@ -228,7 +229,6 @@ private:
     void setUpDebugDrawActions();
     void setUpCanvasShortcuts();
     void createRedLightBox();
-    void createSounds();
     void removeDockingShortcuts();
     void createDocks();
 

@@ -12,6 +12,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "machine/MachineSounds.h"
 #include "canvas/UITool.h"
 #include "window/CurrentTool.h"
 #include "prefs/Preferences.h"
@@ -28,7 +29,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QSoundEffect>
 
 #include <cmath>
 
@@ -89,9 +89,8 @@ bool MainWindow::windowEvent(QEvent* event)
     case LE_Reserved1021:
         return true;
     case LE_JobFinished:
-        if (UserDevice* device = currentDevice();
-            device && device->Settings.value(QStringLiteral("PlayCompletionSound")).toBool() && jobCompletedSound)
-            jobCompletedSound->play();
+        if (machineSounds)
+            machineSounds->jobFinished(currentDevice());
         return true;
     case LE_MaterialHeightChanged: {
         // The box's own change handler ignores this update.
@@ -127,8 +126,8 @@ bool MainWindow::windowEvent(QEvent* event)
         currentToolState->restartTimer();
         return true;
     case LE_DeviceSound:
-        if (transferErrorSound)
-            transferErrorSound->play();
+        if (machineSounds)
+            machineSounds->transferFailed();
         return true;
     case LE_FeederOptionsChanged: {
         Protocol* driver = protocol();
