@@ -17,7 +17,7 @@
 #include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
 #include "commands/CommandIcons.h"
-#include "commands/HotkeySet.h"
+#include "commands/WindowHotkeys.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
 #include "commands/ContextHelp.h"
@@ -42,7 +42,6 @@
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
-#include "theme/SettingsFolder.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/CurrentTool.h"
@@ -117,6 +116,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
+    hotkeyBindings = std::make_unique<WindowHotkeys>(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
@@ -254,8 +254,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
-    hotkeySet = std::make_unique<HotkeySet>();
-    hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
+    hotkeyBindings->registerActions();
     createMachinePolling();
     installCommandReports();
     createContextHelp();

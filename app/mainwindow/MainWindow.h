@@ -52,6 +52,7 @@ class QDialog;
 class HotkeySet;
 class SettingsPreviewHost;
 class SidePanels;
+class WindowHotkeys;
 class ActivationChecks;
 class DebugLogSwitch;
 class JobOriginControl;
@@ -275,7 +276,7 @@ private:
 
     // --- Hotkeys and the tool window (MainWindowModeless.cpp) ---
 public:
-    HotkeySet* hotkeys() const { return hotkeySet.get(); }
+    HotkeySet* hotkeys() const;
     // Shows a tool window beside the canvas (see ModelessToolWindow); false,
     // with nothing changed, when it was not shown.
     bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
@@ -323,7 +324,7 @@ public:
     void installCommandReports();
 
 private:
-    std::unique_ptr<HotkeySet> hotkeySet;
+    std::unique_ptr<WindowHotkeys> hotkeyBindings;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
     ModelessToolWindow* modelessWindow = nullptr;
