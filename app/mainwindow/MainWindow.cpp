@@ -46,6 +46,7 @@
 #include "window/SettingsPreviewHost.h"
 #include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
+#include "window/CanvasToolWindow.h"
 #include "window/TextFontsController.h"
 
 #include "AppStartupRecord.h"
@@ -116,6 +117,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
+    toolWindows = new CanvasToolWindow(this, {ui->centralWidget,
+                                              ui->dwLaser,
+                                              {ui->pbStop, ui->pbPause},
+                                              {ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionFrame_Laser,
+                                               ui->actionRubber_Band_Frame_Laser}});
     hotkeyBindings = std::make_unique<WindowHotkeys>(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);

@@ -62,6 +62,7 @@ class StatusBarControls;
 class ModelessToolWindow;
 class Shape;
 class QDockWidget;
+class CanvasToolWindow;
 class QLabel;
 class QMenu;
 
@@ -274,15 +275,11 @@ private:
     void setUpEditCommands();
     std::unique_ptr<ClipboardController> clipboardController;
 
-    // --- Hotkeys and the tool window (MainWindowModeless.cpp) ---
+    // --- Hotkeys and the tool window ---
 public:
     HotkeySet* hotkeys() const;
-    // Shows a tool window beside the canvas (see ModelessToolWindow); false,
-    // with nothing changed, when it was not shown.
-    bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
-    bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
-    // The one tool window beside the canvas, built on first use.
-    ModelessToolWindow& toolWindow();
+    // The one tool window beside the canvas (window/CanvasToolWindow).
+    ModelessToolWindow& toolWindow() const;
     QDialog* modelessDialog() const;
 
     // --- Feature controllers ---
@@ -327,7 +324,7 @@ private:
     std::unique_ptr<WindowHotkeys> hotkeyBindings;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
-    ModelessToolWindow* modelessWindow = nullptr;
+    CanvasToolWindow* toolWindows = nullptr; // a child of the window
 
     // --- Text editing ---
 public:
