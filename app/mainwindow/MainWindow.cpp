@@ -14,12 +14,14 @@
 #include "mainwindow/CutLibraryDock.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
 #include "commands/CommandIcons.h"
 #include "commands/WindowHotkeys.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
+#include "commands/UndoActionTexts.h"
 #include "commands/ContextHelp.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
@@ -33,9 +35,9 @@
 #include "profiles/ProgramCopies.h"
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
+#include "machine/MachineSounds.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
-#include "machine/MachineSounds.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
 #include "selection/SelectionBar.h"
@@ -44,9 +46,9 @@
 #include "undo/UndoWindowHooks.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
-#include "window/CanvasToolWindow.h"
 #include "window/TextFontsController.h"
 
 #include "AppStartupRecord.h"
@@ -117,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
+    undoTexts = std::make_unique<UndoActionTexts>(*this, *ui->actionUndo, *ui->actionRedo);
     toolWindows = new CanvasToolWindow(this, {ui->centralWidget,
                                               ui->dwLaser,
                                               {ui->pbStop, ui->pbPause},
@@ -198,6 +201,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     statusBarView = new StatusBarControls(statusBar(), this);
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
+    deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
+        *deviceController, *machinePanel, *static_cast<MoveLaserDock*>(moveDock), *unitControls, *simpleModeView,
+        *title, *ui->lsLaserStatus, cutLibraryWidgetOf(*this)});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
@@ -240,6 +246,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
          .inspectProjectShapes = ui->actionInspect_Project_Shapes,
          .optimizationSettings = ui->pbOptimizationSettings},
         pauseTextShown, this);
+    deviceSteps->setJobPanel(jobPanel);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
     filesController->setCommandStart([this] { return jobPanel->confirmStart(); });
@@ -270,7 +277,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     if (jobPanel)
         jobPanel->updateOutputButtons();
     selectionBar->updateControls();
-    updateUndoActions();
+    undoTexts->update();
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
@@ -415,7 +422,7 @@ void MainWindow::createDeviceSelection()
     });
     connect(deviceController.get(), &DeviceController::selected, this, [this] {
         layers->applyDevice();
-        applyDeviceState();
+        deviceSteps->apply();
     });
     connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
         if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))

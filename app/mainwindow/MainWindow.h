@@ -24,11 +24,13 @@ class CommandTable;
 class ContextHelp;
 class CurrentTool;
 class TextEditController;
+class UndoActionTexts;
 class LayerPanel;
 class JobPanel;
 class SelectionBar;
 
 class DeviceController;
+class DeviceSwitchSteps;
 class TextFontsController;
 class ToolBarButtons;
 class UnitControls;
@@ -50,9 +52,9 @@ class QCloseEvent;
 class QCheckBox;
 class QDialog;
 class HotkeySet;
+class WindowHotkeys;
 class SettingsPreviewHost;
 class SidePanels;
-class WindowHotkeys;
 class ActivationChecks;
 class DebugLogSwitch;
 class JobOriginControl;
@@ -60,9 +62,9 @@ class WindowTitle;
 class SimpleMode;
 class StatusBarControls;
 class ModelessToolWindow;
+class CanvasToolWindow;
 class Shape;
 class QDockWidget;
-class CanvasToolWindow;
 class QLabel;
 class QMenu;
 
@@ -147,6 +149,8 @@ public:
     // The device and port boxes, the device switch, the Start From box and
     // the Vexlar tools.
     DeviceController& devices() const { return *deviceController; }
+    // The window state that follows the selected device (devices/).
+    DeviceSwitchSteps& deviceSwitchSteps() const { return *deviceSteps; }
     TextFontsController& textFontsController() const { return *textFonts; }
     // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
@@ -181,17 +185,9 @@ public:
     // One tick of the 250 ms user-interface timer (the machine poll and the
     // driver messages).
     void uiTimerTick();
-    // The window state that follows the selected device, in the device
-    // switch's order (units, console, laser fire, trigger timer, simple mode,
-    // special modes, title).
-    void applyDeviceState();
     void updateWindowTitle(bool force);
-    void updateUndoActions();
     // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info) override;
-
-public slots:
-    void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
 public:
@@ -221,6 +217,7 @@ private:
     // Feature controllers.
     std::unique_ptr<LayerPanel> layers;
     std::unique_ptr<MachineSounds> machineSounds;
+    std::unique_ptr<UndoActionTexts> undoTexts;
 
     // Construction steps, in their order.
     void applySwitchStyle();
@@ -249,13 +246,12 @@ private:
     void dropEvent(QDropEvent* event) override;
     // Feature controllers
     std::unique_ptr<DeviceController> deviceController;
+    std::unique_ptr<DeviceSwitchSteps> deviceSteps;
     // Builds the project files controller over the form (MainWindowFiles.cpp).
     void setUpProjectFiles();
     // --- Driver messages, status line, timers and device-dependent state ---
     void createMachinePanel();
     void createMachinePolling();
-    // Steps of the application events these concerns own; true when consumed.
-    bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;

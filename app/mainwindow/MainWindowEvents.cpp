@@ -2,17 +2,20 @@
 #include "mainwindow/MainWindow.h"
 #include "window/ActivationChecks.h"
 #include "devices/DeviceController.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "mainwindow/WindowPreferences.h"
 #include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
 
+#include "commands/UndoActionTexts.h"
+
 #include "job/JobPanel.h"
 
 #include "machine/MachinePanel.h"
+#include "machine/MachineSounds.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
-#include "machine/MachineSounds.h"
 #include "canvas/UITool.h"
 #include "window/CurrentTool.h"
 #include "prefs/Preferences.h"
@@ -38,9 +41,11 @@ bool MainWindow::event(QEvent* event)
     bool handled = true;
     // Handled only once the window is complete (its constructor applies the same state at its end).
     const bool complete = ui && machinePanel && machinePanel->poller();
-    if (complete)
+    if (complete) {
         refreshCommandStates(event);
-    if (complete && deviceStateEvent(event))
+        undoTexts->follow(*event);
+    }
+    if (complete && deviceSteps->handleEvent(*event))
         return true;
     if (ui && layers && layers->handleEvent(event))
         return true;
