@@ -2,6 +2,7 @@
 // the user-interface timer), the device record's changes and the title.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
