@@ -168,31 +168,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     selectionBar = new SelectionBar(
-        *this,
-        {.toolBar = ui->tbNumericEdits,
-         .lockAspect = ui->actionLock_Aspect,
-         .optimizeSelected = ui->actionOptimize_selected_shapes,
-         .moveSelection = ui->actionMove_Selection,
-         .moveToLaserPosition = ui->actionMove_to_Laser_Position,
-         .moveToPageCenter = ui->actionMove_to_Page_Center,
-         .moveToUpperLeft = ui->actionMove_to_Upper_Left,
-         .moveToUpperRight = ui->actionMove_to_Upper_Right,
-         .moveToLowerLeft = ui->actionMove_to_Lower_Left,
-         .moveToLowerRight = ui->actionMove_to_Lower_Right,
-         .moveToLeft = ui->actionMove_to_Left,
-         .moveToRight = ui->actionMove_to_Right,
-         .moveToTop = ui->actionMove_to_Top,
-         .moveToBottom = ui->actionMove_to_Bottom,
-         .laserToCenter = ui->actionMove_Laser_to_Selection_Center,
-         .laserToUpperLeft = ui->actionMove_Laser_to_Upper_Left_of_Selection,
-         .laserToUpperRight = ui->actionMove_Laser_to_Upper_Right_of_Selection,
-         .laserToLowerLeft = ui->actionMove_Laser_to_Lower_Left_of_Selection,
-         .laserToLowerRight = ui->actionMove_Laser_to_Lower_Right_of_Selection,
-         .laserToLeft = ui->actionMove_Laser_to_Left_of_Selection,
-         .laserToRight = ui->actionMove_Laser_to_Right_of_Selection,
-         .laserToTop = ui->actionMove_Laser_to_Top_of_Selection,
-         .laserToBottom = ui->actionMove_Laser_to_Bottom_of_Selection},
-        machineControl,
+        *this, SelectionBar::Widgets::of(*ui), machineControl,
         [this] {
             const UITool* tool = ui->ewEdit->currentTool();
             return !tool || tool->isIdle();
@@ -218,34 +194,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setUpProjectFiles();
     setAcceptDrops(true);
     deviceController->start();
-    jobPanel = new JobPanel(
-        *this,
-        {.road = {ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort, ui->sbSupportHeight,
-                  ui->sbMaterialHeight, ui->lsLaserStatus, ui->actionAlign_Output_to_Targets,
-                  ui->actionAlign_Output_to_Targets_no_scaling},
-         .start = ui->pbStart,
-         .send = ui->pbSendFile,
-         .saveFile = ui->pbSaveToUFile,
-         .runFile = ui->pbRunFile,
-         .frame = ui->pbFrame,
-         .outlineFrame = ui->pbOFrame,
-         .pause = ui->pbPause,
-         .stop = ui->pbStop,
-         .saveCutFile = ui->actionSave_cut_file,
-         .preview = ui->actionPreview,
-         .startLaser = ui->actionStartLaser,
-         .sendToLaser = ui->actionSend_to_Laser,
-         .frameLaser = ui->actionFrame_Laser,
-         .outlineFrameLaser = ui->actionRubber_Band_Frame_Laser,
-         .pauseLaser = ui->actionPause_Laser,
-         .stopLaser = ui->actionStop_Laser,
-         .firstTarget = ui->actionSet_First_Target_Position,
-         .secondTarget = ui->actionSet_Second_Target_Position,
-         .resetPrintCut = ui->actionReset_Print_Cut,
-         .nestSelected = ui->actionNest_Selected,
-         .inspectProjectShapes = ui->actionInspect_Project_Shapes,
-         .optimizationSettings = ui->pbOptimizationSettings},
-        pauseTextShown, this);
+    jobPanel = new JobPanel(*this, JobPanel::Widgets::of(*ui), pauseTextShown, this);
     deviceSteps->setJobPanel(jobPanel);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.

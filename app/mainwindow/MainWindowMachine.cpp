@@ -25,34 +25,7 @@
 
 void MainWindow::createMachinePanel()
 {
-    MachinePanel::Widgets widgets;
-    widgets.laserStatus = ui->lsLaserStatus;
-    widgets.start = ui->pbStart;
-    widgets.pause = ui->pbPause;
-    widgets.focus = ui->pbFocus;
-    widgets.showLaserPosition = ui->pbShowLaserPos;
-    widgets.rotary = ui->cbRotaryEnabled;
-    widgets.cylinderCorrection = ui->cbCylCorEnabled;
-    widgets.cutSelected = ui->cbCutSelected;
-    widgets.alignToTargets = ui->actionAlign_Output_to_Targets;
-    widgets.alignToTargetsNoScaling = ui->actionAlign_Output_to_Targets_no_scaling;
-    widgets.rotarySetup = ui->actionRotary_Setup;
-    widgets.cylinderProject = ui->actionCylinderProject;
-    widgets.splitMarking = ui->actionSplit_Marking;
-    widgets.printAndCut = ui->actionPrint_and_Cut;
-    widgets.jogZUp = ui->actionJog_Laser_Z_Up;
-    widgets.jogZDown = ui->actionJog_Laser_Z_Down;
-    widgets.machineSettings = ui->actionMachine_Settings;
-    widgets.home = ui->pbHome;
-    widgets.homeAlternate = ui->pbHomeAlternate;
-    widgets.goToUserOrigin = ui->pbGotoUserOrigin;
-    widgets.homeLaser = ui->actionHome_Laser;
-    widgets.goToUserOriginAction = ui->actionGo_to_User_Origin;
-    widgets.jogLeft = ui->actionJog_Laser_Left;
-    widgets.jogRight = ui->actionJog_Laser_Right;
-    widgets.jogForward = ui->actionJog_Laser_Foward;
-    widgets.jogBack = ui->actionJog_Laser_Back;
-    widgets.controllerInfo = ui->actionGet_Controller_Info;
+    MachinePanel::Widgets widgets = MachinePanel::Widgets::of(*ui);
     if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
         widgets.movePanel = dock->panel();
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
