@@ -465,15 +465,21 @@ void CutOrderImprover::flip(int from, int to)
 }
 
 // After the cuts at [from, to] changed places: the counts up to any
-// position outside stay as they were.
+// position outside stay as they were. The running counts stay in locals: a
+// move across the tour renumbers thousands of places, and each count read
+// back from the array it was just written to would wait for that write.
 void CutOrderImprover::renumber(int from, int to)
 {
     rewritten += to - from + 1;
+    int rigid = rigidBefore[size_t(from)];
+    int related = relatedBefore[size_t(from)];
     for (int k = from; k <= to; ++k) {
         const size_t c = size_t(tour[size_t(k)]);
         position[c] = k;
-        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + isRigid[c];
-        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + isRelated[c];
+        rigid += isRigid[c];
+        related += isRelated[c];
+        rigidBefore[size_t(k + 1)] = rigid;
+        relatedBefore[size_t(k + 1)] = related;
     }
 }
 
