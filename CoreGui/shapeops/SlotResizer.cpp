@@ -90,7 +90,9 @@ void SlotResizer::findSlots()
     for (Shape* shape : shapes) {
         PathShape* path = shape->GetPath();
         const PathTreeNode* node = path ? tree.nodeOf(path) : nullptr;
-        if (!node || !node->closed || node->area == 0.0f)
+        // An outline that returns to its start through an end vertex of its
+        // own (closed by position only, as drawn or imported) has an inside too.
+        if (!node || !(node->closed || path->IsClosedLoop()) || node->area == 0.0f)
             continue;
         const bool negativeArea = node->area < 0.0f;
         float sign = negativeArea ? -1.0f : 1.0f;
@@ -242,6 +244,29 @@ void resizeDrawnRectangle(PathShape& clone, const XForm& world, int axis, float 
     });
 }
 
+// For the first vertex of a chain closed by position only, its last vertex,
+// and the other way round; -1 for any other vertex. The two must move together
+// or the outline opens.
+int positionTwin(const PathShape& path, int vertex)
+{
+    const qsizetype c = path.prims.size();
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < c; ++i) {
+        if (i + 1 < c && path.prims[i + 1].p0 == path.prims[i].p1)
+            continue;
+        const int start = path.prims[first].p0;
+        const int end = path.prims[i].p1;
+        if (start != end && path.verts.at(start).samePosition(path.verts.at(end))) {
+            if (vertex == start)
+                return end;
+            if (vertex == end)
+                return start;
+        }
+        first = i + 1;
+    }
+    return -1;
+}
+
 void resizeU(PathShape& clone, const XForm& world, const SlotMatch& match, float newSize)
 {
     std::array<Point2, 4> p;
@@ -267,12 +292,19 @@ void resizeU(PathShape& clone, const XForm& world, const SlotMatch& match, float
     const PathPrim mid = clone.prims.at(match.index);
     const PathPrim next = clone.prims.at((match.index + 1) % c);
     const std::array<int, 4> vertex{prev.p0, mid.p0, mid.p1, next.p1};
+    std::array<int, 4> twin;
+    for (size_t i = 0; i < 4; ++i)
+        twin[i] = positionTwin(clone, vertex[i]);
     const XForm back = world.inverted();
     clone.editGeometry(false, [&](PathGeometry& g) {
         for (size_t i = 0; i < 4; ++i) {
             const Point2 local = back.map(p[i]);
-            g.verts[vertex[i]].vx = local.x;
-            g.verts[vertex[i]].vy = local.y;
+            for (int moved : {vertex[i], twin[i]}) {
+                if (moved < 0)
+                    continue;
+                g.verts[moved].vx = local.x;
+                g.verts[moved].vy = local.y;
+            }
         }
     });
 }

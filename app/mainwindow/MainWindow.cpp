@@ -34,6 +34,7 @@
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -388,6 +389,12 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
+    shapePropertiesDock = new ShapePropertiesWidget(*this, this);
+    shapePropertiesDock->setObjectName(QStringLiteral("shapePropertiesDock"));
+    addDockWidget(Qt::RightDockWidgetArea, shapePropertiesDock);
+    tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
+    dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
+    shapePropertiesDock->hide();
     ui->dwCuts->raise();
 }
 

@@ -23,6 +23,7 @@
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "window/MachinePoller.h"
 #include "shell/InstanceSettings.h"
 #include "window/CurrentTool.h"
@@ -248,6 +249,8 @@ bool MainWindow::deviceStateEvent(QEvent* event)
             dock->panel()->refreshUnits();
         if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
             library->updateUnits();
+        if (auto* properties = qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock))
+            properties->rebuildRows();
         return true;
     default:
         return false;

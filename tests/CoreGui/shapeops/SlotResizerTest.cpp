@@ -150,6 +150,46 @@ TEST(SlotFinder, OpenShapesAndUnsupportedKindsGiveNothing)
     EXPECT_TRUE(g.model.matches.isEmpty());
 }
 
+TEST(SlotFinder, AnOutlineClosedByPositionOnlyIsFoundLikeAClosedOne)
+{
+    const QList<Point2> points = {{0, 0}, {20, 0}, {20, 20}, {11.5f, 20}, {11.5f, 15}, {8.5f, 15}, {8.5f, 20}, {0, 20}};
+    const struct {
+        const char* what;
+        QList<Point2> points;
+        bool closed;
+        int matches;
+    } cases[] = {
+        {"closed", points, true, 1},
+        {"its last vertex repeats the first", points + QList<Point2>{points.first()}, false, 1},
+        {"open along its last edge", points, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto outline = pathfix::polyline(c.points, c.closed);
+        Finder f({outline.get()}, SlotMode::SlotWidth, 3);
+        ASSERT_EQ(f.model.matches.size(), c.matches);
+        if (c.matches) {
+            EXPECT_EQ(f.model.matches.first().index, 4);
+        }
+    }
+}
+
+TEST(SlotResizer, AWidenedNotchAtTheStartOfAnOutlineClosedByPositionKeepsItClosed)
+{
+    // The outline starts on the notch's edge corner, which its last vertex repeats.
+    auto outline = pathfix::polyline(
+        {{11.5f, 20}, {11.5f, 15}, {8.5f, 15}, {8.5f, 20}, {0, 20}, {0, 0}, {20, 0}, {20, 20}, {11.5f, 20}}, false);
+    Finder f({outline.get()}, SlotMode::SlotWidth, 3, 4);
+    ASSERT_EQ(f.model.matches.size(), 1);
+    Resized r(f.model);
+    r.inputs = {outline.get()};
+    ASSERT_TRUE(r.changed);
+    auto* resized = static_cast<PathShape*>(r.output[0]);
+    EXPECT_NEAR(vertex(resized, 0).x - vertex(resized, 3).x, 4.0f, 0.001f);
+    EXPECT_EQ(vertex(resized, 8), vertex(resized, 0)) << "the repeated vertex moved with the first";
+    EXPECT_TRUE(resized->IsClosedLoop());
+}
+
 TEST(SlotResizer, NotchWidthAndDepthTakeTheNewSize)
 {
     auto notch = slotfix::squareWithU(3, 5);
