@@ -57,7 +57,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
         // Commands of no menu (context menus, window-wide keys).
-        {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},

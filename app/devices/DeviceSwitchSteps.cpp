@@ -9,6 +9,7 @@
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "prefs/Preferences.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "shell/InstanceSettings.h"
 #include "window/UnitControls.h"
 #include "window/WindowTitle.h"
@@ -91,6 +92,8 @@ bool DeviceSwitchSteps::handleEvent(QEvent& event)
         parts.moveDock.panel()->refreshUnits();
         if (parts.library)
             parts.library->updateUnits();
+        if (parts.properties)
+            parts.properties->rebuildRows();
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@ class JobPanel;
 class LaserStatus;
 class MachinePanel;
 class MoveLaserDock;
+class ShapePropertiesWidget;
 class SimpleMode;
 class UnitControls;
 class WindowTitle;
@@ -28,6 +29,7 @@ public:
         WindowTitle& title;
         LaserStatus& laserStatus;
         CutLibraryWidget* library = nullptr; // null without the Material Library dock
+        ShapePropertiesWidget* properties = nullptr; // its length rows follow the control units
     };
     explicit DeviceSwitchSteps(const Parts& parts);
 

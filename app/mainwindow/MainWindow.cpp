@@ -37,6 +37,7 @@
 #include "machine/MachinePanel.h"
 #include "machine/MachineSounds.h"
 #include "move/MoveLaserDock.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -179,7 +180,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createWindowControls();
     deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
         *deviceController, *machinePanel, *static_cast<MoveLaserDock*>(moveDock), *unitControls, *simpleModeView,
-        *title, *ui->lsLaserStatus, cutLibraryWidgetOf(*this)});
+        *title, *ui->lsLaserStatus, cutLibraryWidgetOf(*this), qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock)});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
@@ -346,6 +347,12 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
+    shapePropertiesDock = new ShapePropertiesWidget(*this, this);
+    shapePropertiesDock->setObjectName(QStringLiteral("shapePropertiesDock"));
+    addDockWidget(Qt::RightDockWidgetArea, shapePropertiesDock);
+    tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
+    dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
+    shapePropertiesDock->hide();
     ui->dwCuts->raise();
 }
 

@@ -29,6 +29,7 @@
 #include "laser/framework/Protocol.h"
 #include "undo/UndoHistory.h"
 
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -66,9 +67,10 @@ bool MainWindow::event(QEvent* event)
         // An application event without steps here is not taken.
         return dynamic_cast<const LaserEvent*>(event) ? false : result;
     }
-    // The cut library follows the same events.
-    if (cutLibraryDock)
-        QCoreApplication::sendEvent(cutLibraryDock, event);
+    // The cut library and the shape properties follow the same events.
+    for (QDockWidget* dock : {cutLibraryDock, shapePropertiesDock})
+        if (dock)
+            QCoreApplication::sendEvent(dock, event);
     return true;
 }
 
