@@ -10,12 +10,14 @@
 #include "discovery/DeviceDiscoveryWizard.h"
 
 #include "EventRecorder.h"
+#include "FakeGcodeController.h"
 #include "FakeSweepEnvironment.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "laser/gcode/DeviceDiscoverySources.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -36,6 +38,26 @@ DiscoveredDevice grblBoard(float width, float height, bool homing = true)
     found.connectionKind = 0;
     return found;
 }
+
+// The computer as the scan sees it: one USB serial adapter (an Arduino Uno's
+// ids) whose port is the given pty, no FTDI and no raw USB devices.
+class OnePortSources : public DeviceDiscoverySources
+{
+public:
+    explicit OnePortSources(const QString& location)
+    {
+        port.name = QStringLiteral("ttyACM0");
+        port.systemLocation = location;
+        port.vendorId = 0x2341;
+        port.productId = 0x0043;
+    }
+    QStringList ftdiDevices() override { return {}; }
+    QList<SerialPortDescription> serialPorts() override { return {port}; }
+    std::optional<QList<UsbDeviceEntry>> usbDevices() override { return QList<UsbDeviceEntry>(); }
+    std::optional<QString> usbProductString(const UsbDeviceEntry&) override { return std::nullopt; }
+
+    SerialPortDescription port;
+};
 
 } // namespace
 
@@ -154,6 +176,55 @@ TEST_F(DevicesDialogDiscoveryTest, TheRecordCarriesWhatTheScanFound)
     EXPECT_EQ(loaded.Width, 400.0f);
     EXPECT_FALSE(loaded.GUID.isEmpty());
     EXPECT_EQ(dialog->devices().size(), 3u);
+}
+
+// The program's own scan and serial probe, against a GRBL laser board on the
+// far end of a pty: the row it lists and the device the list then creates.
+TEST_F(DevicesDialogDiscoveryTest, FindMyLaserIdentifiesABoardOverItsSerialPort)
+{
+    FakeGcodeController board;
+    board.setGreetingInterval(200); // greets after the reset that opening the port causes
+    board.setReply("$i", {"[VER:1.1h.20190825:]", "[OPT:VZL,15,128]", "ok"});
+    board.setGrblSetting(130, "400.000");
+    board.setGrblSetting(131, "415.000");
+    board.setGrblSetting(30, "1000");
+    board.setGrblSetting(22, "0");
+    board.setGrblSetting(110, "6000.000");
+    ASSERT_TRUE(board.start());
+    OnePortSources sources(board.devicePath());
+    setDiscoveryWizardFactory([&sources](QWidget* parent) {
+        return std::make_unique<DeviceDiscoveryWizard>(parent, DeviceDiscoveryWizard::programScan(sources));
+    });
+    dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+    dialog->show();
+    QStringList rows;
+    onNextModalDialog<DeviceDiscoveryWizard>([&rows](DeviceDiscoveryWizard& wizard) {
+        wizard.next(); // the scan runs as the results page opens
+        auto* tree = wizard.findChild<QTreeWidget*>(QStringLiteral("tvDevices"));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            rows << tree->topLevelItem(i)->text(0) + " " + tree->topLevelItem(i)->text(1);
+        wizard.button(QWizard::FinishButton)->click();
+    });
+    dialog->findChild<QPushButton*>(QStringLiteral("pbAuto"))->click();
+
+    ASSERT_EQ(rows.size(), 1) << rows.join(" | ").toStdString();
+    EXPECT_EQ(rows.first(), "GRBL (400mm x 415mm) at " + board.devicePath() + " 115200 baud (GCode)");
+    EXPECT_EQ(board.count("$$"), 1);
+    ASSERT_EQ(wizard.runs, 1);
+    EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageDeviceName);
+    const UserDevice& loaded = wizard.loaded.last();
+    EXPECT_EQ(loaded.Name, "GRBL");
+    EXPECT_EQ(loaded.DisplayName, "GRBL");
+    EXPECT_EQ(loaded.Width, 400.0f);
+    EXPECT_EQ(loaded.Height, 415.0f);
+    EXPECT_FALSE(loaded.HomeOnStartup) << "$22=0: the board has no homing";
+    EXPECT_EQ(loaded.Settings.value("S_Scale").toInt(), 1000);
+    EXPECT_EQ(loaded.Settings.value("BaudRate").toInt(), 115200);
+    EXPECT_FALSE(loaded.Settings.contains("EnableDTR")) << "the board answered without DTR";
+    EXPECT_FALSE(loaded.MirrorY);
+    ASSERT_EQ(dialog->devices().size(), 1u);
+    EXPECT_EQ(lastAdded().Name, "GRBL");
+    EXPECT_EQ(lastAdded().Width, 400.0f);
 }
 
 TEST_F(DevicesDialogDiscoveryTest, TheFirstPerMinuteDeviceSwitchesTheUnits)
