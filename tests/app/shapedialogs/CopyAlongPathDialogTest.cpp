@@ -156,6 +156,8 @@ TEST_F(CopyAlongPath, CountsSpacingsAndScalesPlaceTheCopiesAlongThePath)
         {"1 copy", 90, false, 0, [](CopyControls& c) { typeInto(c.sbCopies, "1"); }, -1, 0, {}},
         {"spacing 25", 90, false, 0, [](CopyControls& c) { typeInto(c.sbSpacing, "25"); }, -1, 4, {25, 50, 75}},
         {"spacing 0", 90, false, 0, [](CopyControls& c) { typeInto(c.sbSpacing, "0"); }, -1, 1, {}},
+        // The last step ends on the path's end, where the walker leaves the path.
+        {"spacing 30", 90, false, 0, [](CopyControls& c) { typeInto(c.sbSpacing, "30"); }, -1, 4, {30, 60, 90}},
         {"source near the end", 90, false, 88, [](CopyControls&) {}, 88.0 / 3, 0,
          {88 - 88.0f / 3, 88 - 2 * 88.0f / 3, 0}},
         {"scaled to 200 %",
