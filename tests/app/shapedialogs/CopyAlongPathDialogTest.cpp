@@ -133,6 +133,15 @@ protected:
                                              });
     }
     int steps() const { return int(undoHistory().undoList().count); }
+    // Takes a case's shapes out of the drawing before the next case.
+    void discard(const QList<Shape*>& shapes)
+    {
+        select({});
+        for (Shape* shape : shapes) {
+            doc().RemoveShape(shape, true);
+            delete shape;
+        }
+    }
 
     QList<Shape*> original;
 };
@@ -202,11 +211,7 @@ TEST_F(CopyAlongPath, CountsSpacingsAndScalesPlaceTheCopiesAlongThePath)
         });
         EXPECT_EQ(line->verts.items(), lineBefore) << "the path itself never turns round";
         EXPECT_TRUE(copies().isEmpty());
-        select({});
-        doc().RemoveShape(source, true);
-        doc().RemoveShape(line, true);
-        delete source;
-        delete line;
+        discard({source, line});
     }
 }
 
@@ -258,11 +263,7 @@ TEST_F(CopyAlongPath, AClosedLoopIsCoveredAllRoundWithNothingOnTheSource)
             }
             dialog.reject();
         });
-        select({});
-        doc().RemoveShape(source, true);
-        doc().RemoveShape(path, true);
-        delete source;
-        delete path;
+        discard({source, path});
     }
 }
 
