@@ -24,8 +24,6 @@ QList<CommandRow> pendingCommands()
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
-        // Commands of the Arrange menu.
-        {"actionCopy_Along_Path", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
         {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
