@@ -443,3 +443,28 @@ TEST_F(MaterialTestDialog, Screenshot)
     child<QLineEdit>(*dialog, "leTitle")->setText("Birch plywood 3 mm");
     EXPECT_TRUE(saveScreenshot(*dialog, "MaterialTest"));
 }
+
+TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
+{
+    connectGrbl();
+    window->commandTable().refreshStates();
+    QAction* action = form().actionMaterial_Test;
+    ASSERT_TRUE(action->isEnabled());
+    QString title;
+    ModalDialogDriver steps({ModalDialogDriver::on<MaterialTest>("the material test", [&](MaterialTest& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    })});
+    action->trigger();
+    EXPECT_TRUE(steps.finished()) << steps.pending().toStdString();
+    EXPECT_EQ(title, "Material Test Generator");
+
+    FinePulseGalvo galvo;
+    setCurrentProtocol(&galvo);
+    window->commandTable().refreshStates();
+    EXPECT_FALSE(action->isEnabled()) << "the galvo editor and live framing are not built";
+    EXPECT_EQ(action->toolTip(), "The material test is not available for galvo devices yet.");
+    action->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    setCurrentProtocol(driver.get());
+}

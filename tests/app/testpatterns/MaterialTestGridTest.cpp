@@ -1,12 +1,12 @@
 // The material test grid on its own: the values each cell burns at, the
 // labels and texts, the order of the cells and where everything goes.
+#include "FakeDspDriver.h"
 #include "GlobalStateFixture.h"
 
 #include "testpatterns/MaterialTestGrid.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
-#include "laser/framework/Protocol.h"
 #include "shapes/GroupShape.h"
 #include "shapes/RectShape.h"
 #include "shapes/text/TextShape.h"
@@ -16,9 +16,10 @@
 namespace {
 
 // A driver that answers the machine questions as set and records which it was asked.
-class GalvoAnswers : public Protocol
+class GalvoAnswers : public FakeDspDriver
 {
 public:
+    GalvoAnswers() : FakeDspDriver(QStringLiteral("Galvo answers")) {}
     bool galvo = true;
     bool finePulse = false;
     QStringList asked;
@@ -27,18 +28,6 @@ public:
     bool FinePulseWidth() override { return note("FinePulseWidth"), finePulse; }
     bool SupportsFrequency(float) override { return note("SupportsFrequency"), true; }
     bool SupportsPulseWidth() override { return note("SupportsPulseWidth"), true; }
-
-    void LoadConnectionSettings(Connection*) override {}
-    bool Connect() override { return false; }
-    QString GetDeviceName() override { return QStringLiteral("Galvo answers"); }
-    bool GetPosition(float*, float*, float*, float*) override { return false; }
-    bool JogXY(float, float, float, float, int) override { return false; }
-    bool JogZ(float, float, float, int) override { return false; }
-    QString GetFileTypeName() override { return {}; }
-    QStringList GetJobFileExtensions() override { return {}; }
-    bool Home(float) override { return false; }
-    int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
-    bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }
 
 private:
     void note(const char* question) { asked.append(QLatin1String(question)); }
