@@ -377,6 +377,42 @@ TEST(MaterialTestPresetNames, ClashesInTheSameSecondGetNamesOfTheirOwn)
     }
 }
 
+TEST_F(MaterialTestDialog, TheChooserOffersItsActionWhileANameIsTicked)
+{
+    struct Case {
+        const char* name;
+        QStringList ticked;
+        const char* button; // pressed after opening; null: none
+        bool enabled;
+        QStringList result;
+    };
+    const QStringList names{"Ash", "Beech", "Cherry"};
+    const Case cases[] = {
+        {"nothing ticked", {}, nullptr, false, {}},
+        {"one ticked", {"Beech"}, nullptr, true, {"Beech"}},
+        {"Select All", {}, "pbAll", true, names},
+        {"Select None", {"Ash", "Cherry"}, "pbNone", false, {}},
+        {"Invert Selection", {"Ash", "Cherry"}, "pbInvert", true, {"Beech"}},
+    };
+    for (const Case& c : cases) {
+        PresetExportChooserDialog chooser("Export Material Test Presets", names, true, c.ticked, nullptr);
+        chooser.show();
+        if (c.button)
+            QTest::mouseClick(chooser.findChild<QPushButton*>(c.button), Qt::LeftButton);
+        QPushButton* action = nullptr;
+        for (QAbstractButton* button : chooser.findChild<QDialogButtonBox*>("buttonBox")->buttons())
+            if (button->text() == "Export")
+                action = static_cast<QPushButton*>(button);
+        ASSERT_NE(action, nullptr) << c.name;
+        EXPECT_EQ(action->isEnabled(), c.enabled) << c.name;
+        if (!c.enabled)
+            continue;
+        QTest::mouseClick(action, Qt::LeftButton);
+        EXPECT_EQ(chooser.result(), QDialog::Accepted) << c.name;
+        EXPECT_EQ(chooser.checked(), c.result) << c.name;
+    }
+}
+
 TEST_F(MaterialTestDialog, ExportWritesExactlyTheTickedPresets)
 {
     FakeDspDriver ruida(QStringLiteral("Ruida"));

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -300,9 +301,14 @@ TEST_F(MaterialTestJob, EachCellBurnsAtItsSpeedAndPowerAndTheProjectStaysAsItWas
     MaterialTest dialog(road(), driver.get(), &record, {&material, &text, &border}, window.get(), path("presets.qvmt"));
     dialog.show();
     setUpGrid(dialog);
+    // The title is drawn, never sent: a title that reads like commands stays outlines.
+    const QString title = QStringLiteral("Oak $H M3 S1000 ; G0 X0");
+    QTest::keyClicks(dialog.findChild<QLineEdit*>("leTitle"), title);
     fake.clearRecord();
     QTest::mouseClick(dialog.findChild<QPushButton*>("pbStart"), Qt::LeftButton);
     const QList<QByteArray> streamed = streamedJob();
+    for (const QByteArray& line : streamed)
+        EXPECT_FALSE(line.contains("$H") || line.contains("Oak") || line.contains("S1000 ;")) << line.constData();
 
     const QStringList canon = canonOf(streamed);
     ASSERT_FALSE(canon.isEmpty());
