@@ -77,7 +77,8 @@ public:
     // distances in inch modes; one when the table has none and the range is
     // below 10), in the system locale.
     static QString labelText(const MaterialTestInput& input, const MaterialTestAxis& axis, double value);
-    // The settings that neither axis varies, two a line on a galvo, else one then the rest.
+    // The settings that neither axis varies, with a line break after the first (on a galvo
+    // the second) and two blanks between the others.
     static QString settingsText(const MaterialTestInput& input);
 
 private:
