@@ -30,7 +30,6 @@ QList<CommandRow> pendingCommands()
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
-        {"actionMaterial_Test", nullptr, nullptr, nullptr, false},
         {"actionCenter_Finder", nullptr, nullptr, nullptr, false},
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Print and Cut menu.
