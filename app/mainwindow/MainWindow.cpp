@@ -34,6 +34,7 @@
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "move/MoveLaserDock.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -388,6 +389,10 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
+    variableTextDock = new VariableTextWidget(*this, this);
+    addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
+    tabifyDockWidget(ui->dwCuts, variableTextDock);
+    dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
     ui->dwCuts->raise();
 }
 
