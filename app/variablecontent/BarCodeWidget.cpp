@@ -66,7 +66,6 @@ bool BarCodeWidget::isChanged() const
 
 void BarCodeWidget::showEvent(QShowEvent* event)
 {
-    resize(width(), sizeHint().height());
     updating = true;
     ui->cmbBarcodeType->setCurrentIndex(ui->cmbBarcodeType->findData(current.symbol.barCodeType));
     setContent(QString::fromUtf8(current.content), Source::Content);
@@ -89,6 +88,8 @@ void BarCodeWidget::showEvent(QShowEvent* event)
     showSections();
     enableControlChars();
     updating = false;
+    // Sized once the option rows of the symbology are in.
+    resize(width(), sizeHint().height());
     QDialog::showEvent(event);
 }
 
@@ -404,14 +405,17 @@ void BarCodeWidget::addOptionRow(int n, const BarCodeOption& option)
         valueLabels[size_t(n - 1)] = valueLabel;
         connect(slider, &QSlider::valueChanged, this, [this, n](int v) { setOptionValue(n, v); });
         for (QWidget* widget : {static_cast<QWidget*>(name), static_cast<QWidget*>(slider),
-                                static_cast<QWidget*>(valueLabel)})
+                                static_cast<QWidget*>(valueLabel)}) {
             row->addWidget(widget, 1);
+            widget->show();
+        }
     } else if (option.kind == BarCodeOption::OnOff && option.values.size() > 1) {
         auto* box = new QCheckBox(option.label);
         box->setObjectName(QStringLiteral("cbOpt%1").arg(n));
         box->setChecked(optionValue(n) == option.values.at(1));
         connect(box, &QCheckBox::clicked, this, [this, n](bool checked) { setOptionChecked(n, checked); });
         row->addWidget(box, 1);
+        box->show();
     }
 }
 

@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,15 @@ TEST_F(BarCodeEditor, SymbologyDecidesPagesEditorAndInputModes)
     auto* controlChars = control<QCheckBox>(editor, "cbProcessControlChars");
     EXPECT_TRUE(tabs->isTabEnabled(BarCodeWidget::WifiPage));
     EXPECT_TRUE(multiLine->isVisible());
+    // QR Code's error correction is a slider that names its levels.
+    auto* level = control<QSlider>(editor, "slOpt1");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->isVisible());
+    level->setValue(3);
+    EXPECT_EQ(editor->settings().option1, 3);
+    EXPECT_EQ(editor->barCodeShape()->symbol.option1, 3) << "live";
+    const QList<QLabel*> labels = editor->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == u"High"; }));
 
     chooseType(editor, "2 of 5");
     EXPECT_FALSE(tabs->isTabEnabled(BarCodeWidget::WifiPage));
