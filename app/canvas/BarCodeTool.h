@@ -30,6 +30,7 @@ public:
     void cancel() override { dragging = false; }
     bool isBusy() const override { return dragging; }
 
+    // hook-given: by Create Bar Code, which opens the editor on the new barcode
     std::function<void(BarCodeShape*)> created;
 
 private:

@@ -166,6 +166,8 @@ TEST_F(VariableTextDock, AMalformedOrMissingFileIsReportedAndTheRowsStay)
         EXPECT_EQ(variableText().field(1, 0), QStringLiteral("Ann"));
     }
 
+    dock->retranslate(); // a language change keeps the file shown
+    EXPECT_EQ(control<QLabel>("lblFilename")->text(), QStringLiteral("absent.csv")) << "the path chosen last";
     click("pbClear");
     EXPECT_TRUE(control<QLabel>("lblFilename")->text().isEmpty());
     EXPECT_TRUE(variableText().rows.isEmpty());
