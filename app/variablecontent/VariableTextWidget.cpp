@@ -4,6 +4,7 @@
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
 #include "window/LaserEventWatcher.h"
+#include "window/ScrollingDock.h"
 
 #include "base/CriticalMessage.h"
 #include "base/LaserEvent.h"
@@ -39,6 +40,8 @@ VariableTextWidget::VariableTextWidget(AppContext& context, QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("variableTextDock"));
+    // On a small screen it scrolls rather than make the window taller than the screen.
+    scrollDockContents(*this);
     updating = false;
     // A new project brings its own sequence; a job announces the step it took.
     if (QObject* events = laserEventTarget()) {

@@ -80,9 +80,13 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_NE(window->consoleDock, nullptr);
     EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
     EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->variableTextDock,
-                              window->shapePropertiesDock, window->camerasDock, window->artBrowserDock})
+    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->shapePropertiesDock,
+                              window->camerasDock, window->artBrowserDock})
         EXPECT_EQ(dock, nullptr);
+    // The Variable Text dock is tabbed with the layer list as well.
+    ASSERT_NE(window->variableTextDock, nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->variableTextDock));
+    EXPECT_TRUE(form().menuWindow->actions().contains(window->variableTextDock->toggleViewAction()));
     // The material library is tabbed with the layer list too.
     ASSERT_NE(qobject_cast<CutLibraryWidget*>(window->cutLibraryDock), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->cutLibraryDock));
