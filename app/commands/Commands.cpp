@@ -9,6 +9,7 @@ QList<CommandRow> windowCommands()
     rows += arrangeCommands();
     rows += shapeCleanupCommands();
     rows += shapeDialogCommands();
+    rows += barCodeCommands();
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();

@@ -15,6 +15,7 @@ QList<CommandRow> clipboardCommands();
 QList<CommandRow> arrangeCommands();
 QList<CommandRow> shapeCleanupCommands();
 QList<CommandRow> shapeDialogCommands();
+QList<CommandRow> barCodeCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
