@@ -12,6 +12,7 @@ QList<CommandRow> windowCommands()
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();
+    rows += imageCommands();
     rows += fileCommands();
     rows += programCommands();
     rows += deviceCommands();

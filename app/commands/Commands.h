@@ -18,6 +18,7 @@ QList<CommandRow> shapeDialogCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
+QList<CommandRow> imageCommands();
 QList<CommandRow> fileCommands();
 QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
