@@ -30,6 +30,8 @@ ConvertToBitmapDialog::ConvertToBitmapDialog(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowFlags((windowFlags() | Qt::Window) & ~Qt::WindowContextHelpButtonHint);
+    ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 ConvertToBitmapDialog::~ConvertToBitmapDialog() = default;
@@ -139,7 +141,9 @@ void ConvertToBitmapDialog::updatePreview()
 {
     if (!item || pixmap.isNull())
         return;
-    const QSize area(int(ui->graphicsView->width() * PreviewShare), int(ui->graphicsView->height() * PreviewShare));
+    // The view's drawing area (inside its frame): the preview always fits, without scroll bars.
+    const QSize view = ui->graphicsView->viewport()->size();
+    const QSize area(int(view.width() * PreviewShare), int(view.height() * PreviewShare));
     item->setPixmap(pixmap.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     scene->setSceneRect(item->boundingRect());
 }

@@ -1,5 +1,6 @@
 #include "app/ShapesWindowFixture.h"
 #include "app/shapedialogs/ModalCommand.h"
+#include "RecordingDocs.h"
 #include "Screenshots.h"
 
 #include "canvas/EditWindow.h"
@@ -8,7 +9,6 @@
 #include "imaging/TraceImage.h"
 #include "prefs/Preferences.h"
 
-#include "base/Core_Docs.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/GroupShape.h"
 
@@ -259,22 +259,12 @@ TEST_F(TraceImage, FadeAndShowPointsOnlyRedrawWhileOptimizeZeroTracesWithoutCurv
 
 TEST_F(TraceImage, F1OpensTheTracePageAndTheDialogStays)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    Core_Docs docs(QStringLiteral("https://docs.test/"), QString(), folder.filePath(QStringLiteral("docs.json")));
-    QStringList opened;
-    docs.setUrlOpener([&](const QUrl& url) {
-        opened.append(url.toString());
-        return true;
-    });
-    Core_Docs* previous = Core_Docs::installed();
-    Core_Docs::install(&docs);
+    RecordingDocs docs(QJsonObject{{QStringLiteral("Trace"), QStringLiteral("https://docs.test/Trace")}});
     trace([&](TraceImageDialog& dialog) {
         QTest::keyClick(&dialog, Qt::Key_F1);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(opened, QStringList{docs.pageUrl(QStringLiteral("Trace")).toString()});
+        EXPECT_EQ(docs.opened, QStringList{QStringLiteral("https://docs.test/Trace")});
     });
-    Core_Docs::install(previous);
 }
 
 TEST_F(TraceImage, OkGivesOneStepThatReplacesTheImageByItsPathsOverItsPlace)
