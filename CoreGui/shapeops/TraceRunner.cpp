@@ -48,10 +48,13 @@ void TraceRunner::startNext()
     const bool giveImage = !std::exchange(imageGiven, true);
     running = true;
     const quint64 thisJob = ++job;
-    worker = QThread::create([this, giveImage] {
+    // The worker gets its own reference to the image, so a new image given
+    // meanwhile waits for the next trace.
+    const QImage source = giveImage ? image : QImage();
+    worker = QThread::create([this, giveImage, source] {
         try {
             if (giveImage)
-                tracer.setImage(image);
+                tracer.setImage(source);
             succeeded = tracer.traceGeometry(curves);
             if (!succeeded)
                 qDebug() << "Trace failed";

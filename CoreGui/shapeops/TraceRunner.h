@@ -38,7 +38,8 @@ public:
     explicit TraceRunner(QObject* parent = nullptr);
     ~TraceRunner() override;
 
-    // The image every trace reads and the layer its paths take.
+    // The image every trace reads and the layer its paths take; a trace
+    // running meanwhile keeps the previous image.
     void setImage(const QImage& image, CutSetting* layer);
     // Traces with the settings once the running trace, if any, has ended.
     void request(const Settings& settings);

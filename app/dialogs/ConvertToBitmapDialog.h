@@ -74,5 +74,6 @@ private:
     QPixmap pixmap;
     QGraphicsScene* scene = nullptr;
     QGraphicsPixmapItem* item = nullptr;
+    // hook-default: renderShapesToImage
     Renderer renderer;
 };

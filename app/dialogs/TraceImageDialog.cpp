@@ -77,7 +77,7 @@ void TraceImageDialog::DoTrace()
 {
     if (!source)
         return;
-    if (firstTrace) {
+    if (!previewImage) {
         runner->setImage(source->sourceImage, layerSettingAt(currentLayerIndex(), false));
         // The copy covers the pixel rectangle the traced paths use.
         previewImage.reset(source->Clone());
