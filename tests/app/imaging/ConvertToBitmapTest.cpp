@@ -1,5 +1,6 @@
 #include "app/ShapesWindowFixture.h"
 #include "app/shapedialogs/ModalCommand.h"
+#include "RadioButtonClick.h"
 #include "Screenshots.h"
 
 #include "dialogs/ConvertToBitmapDialog.h"
@@ -42,11 +43,6 @@ protected:
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
-    }
-    // The left end holds a radio button's indicator, whatever width the layout gives it.
-    static void click(QAbstractButton* button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
     }
     static QList<QAbstractButton*> buttons(ConvertToBitmapDialog& dialog)
     {
@@ -161,7 +157,7 @@ TEST_F(ConvertToBitmap, CancelLeavesTheProjectAlone)
     const DocumentSnapshot before = snapshot();
     const int steps = undoSteps();
     convert([&](ConvertToBitmapDialog& dialog) {
-        click(control<QRadioButton>(dialog, "rbRender_FillAll"));
+        clickRadioIndicator(control<QRadioButton>(dialog, "rbRender_FillAll"));
         ASSERT_TRUE(control<QRadioButton>(dialog, "rbRender_FillAll")->isChecked());
         QTest::mouseClick(control<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel),
                           Qt::LeftButton);
@@ -181,7 +177,7 @@ TEST_F(ConvertToBitmap, OkReplacesTheShapesByTheirRenderingAsOneStep)
     const int steps = undoSteps();
     constexpr int Dpi = 100;
     convert([&](ConvertToBitmapDialog& dialog) {
-        click(control<QRadioButton>(dialog, "rbRender_FillAll"));
+        clickRadioIndicator(control<QRadioButton>(dialog, "rbRender_FillAll"));
         ASSERT_TRUE(control<QRadioButton>(dialog, "rbRender_FillAll")->isChecked());
         typeDpi(dialog, QString::number(Dpi));
         ASSERT_EQ(control<QSlider>(dialog, "sliderDPI")->value(), Dpi);
