@@ -13,6 +13,7 @@ QList<CommandRow> windowCommands()
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();
+    rows += imageCommands();
     rows += fileCommands();
     rows += programCommands();
     rows += deviceCommands();

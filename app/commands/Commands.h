@@ -19,6 +19,7 @@ QList<CommandRow> barCodeCommands();
 QList<CommandRow> toolCommands();
 QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
+QList<CommandRow> imageCommands();
 QList<CommandRow> fileCommands();
 QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();

@@ -16,11 +16,8 @@ QList<CommandRow> pendingCommands()
         {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
         {"actionExport_Bundle", nullptr, nullptr, nullptr, false},
         {"actionExport_Vendor_Bundle", nullptr, nullptr, nullptr, false},
-        // Commands of the Edit menu.
-        {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
-        {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
