@@ -65,7 +65,7 @@ QString presetsFolderPath()
 
 QString imagePresetsFilePath()
 {
-    return presetsFolderPath() + QStringLiteral("/image_presets.qvimg");
+    return settingsFolder() + QStringLiteral("/presets/image_presets.qvimg");
 }
 
 QString documentsFolderPath()

@@ -148,7 +148,7 @@ TEST(ImagePresets, FilesReadBackAsWrittenAndBadOnesSayWhy)
         QString error;
     } rows[] = {
         {"array", "[]", ImagePresets::ReadStatus::NotAnObject, QString()},
-        {"number", "12", ImagePresets::ReadStatus::NotAnObject, QString()},
+        {"array of presets", "[{\"Gamma\": 1}]", ImagePresets::ReadStatus::NotAnObject, QString()},
         {"empty object", "{}", ImagePresets::ReadStatus::Empty, QString()},
         {"empty file", "", ImagePresets::ReadStatus::NoValue, emptyError.errorString()},
     };
