@@ -8,6 +8,7 @@
 #include "widgets/BitmapInteractionWidget.h"
 #include "widgets/FileDialog.h"
 #include "Screenshots.h"
+#include "ScopedFileSizeLimit.h"
 
 #include "AppStartupRecord.h"
 #include "cutsettings/CutLibraryEntry.h"
@@ -537,13 +538,23 @@ TEST_F(MainWindowAdjustImage, SavingProposesACopyOfABuiltInAndRefusesItsName)
 
 TEST_F(MainWindowAdjustImage, AFailedWriteIsReportedAndTheNewPresetStaysListed)
 {
-    // A folder where the file should be: nothing can be written there.
-    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("presets/image_presets.qvimg"))));
+    writeUserPresets(R"({"Old": {"Gamma": 1.2}})");
+    const QString file = temp.filePath(QStringLiteral("presets/image_presets.qvimg"));
+    const QByteArray onDisk = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     adjust(
         [&](AdjustImageDialog& dialog) {
-            QTest::mouseClick(child<QToolButton>(dialog, "pbSavePreset"), Qt::LeftButton);
-            EXPECT_EQ(presetNames(dialog, false), QStringList{QStringLiteral("Mine")});
+            {
+                // The disk fills up: the new file is cut short and the old one stays.
+                ScopedFileSizeLimit disk(rlim_t(onDisk.size()) + 1);
+                ASSERT_TRUE(disk.isActive());
+                QTest::mouseClick(child<QToolButton>(dialog, "pbSavePreset"), Qt::LeftButton);
+            }
+            EXPECT_EQ(presetNames(dialog, false), (QStringList{QStringLiteral("Mine"), QStringLiteral("Old")}));
+            EXPECT_EQ(child<QComboBox>(dialog, "cmbPreset")->currentText(), QStringLiteral("Mine"));
         },
         {onSaveDialog([](QDialog& save) {
             QTest::keyClicks(child<QLineEdit>(save, "txtName"), QStringLiteral("Mine"));
@@ -552,6 +563,9 @@ TEST_F(MainWindowAdjustImage, AFailedWriteIsReportedAndTheNewPresetStaysListed)
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().title, QStringLiteral("Error saving presets"));
     EXPECT_TRUE(boxes.seen().first().text.contains(QStringLiteral("image_presets.qvimg")));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), onDisk) << "the old file is kept whole";
 }
 
 TEST_F(MainWindowAdjustImage, DeletingAsksFirstAndNoKeepsThePreset)
