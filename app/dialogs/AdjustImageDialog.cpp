@@ -491,12 +491,18 @@ void AdjustImageDialog::updatePreview(bool source, bool processed, bool refit)
         f.bmMapOriginal->update();
     }
     if (processed) {
-        // The job builder's own renderer, at the interval the job would use.
-        ImageScanner scanner;
-        const CutSetting* s = setting ? setting->Effective() : nullptr;
+        // The job builder's own renderer with the settings the job would use:
+        // a linked layer burns with its library entry's (the job gives the
+        // shape a copy of them in the same way).
         QImage target;
-        if (s && scanner.GenerateTargetImage(bitmap, s->ConstParams().interval))
-            target = scanner.images.value(bitmap).image;
+        if (const CutSetting* s = setting ? setting->Effective() : nullptr) {
+            CutSetting burned(*s);
+            bitmap->cutSetting = s == setting ? setting : &burned;
+            ImageScanner scanner;
+            if (scanner.GenerateTargetImage(bitmap, s->ConstParams().interval))
+                target = scanner.images.value(bitmap).image;
+            bitmap->cutSetting = setting;
+        }
         if (target.width() > 0 && target.height() > 0) {
             f.lblOutputSize->setText(QStringLiteral("%1 x %2").arg(target.width()).arg(target.height()));
         } else {

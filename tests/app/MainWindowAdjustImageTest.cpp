@@ -354,7 +354,20 @@ TEST_F(MainWindowAdjustImage, PanningOrZoomingOneViewMovesTheOther)
 TEST_F(MainWindowAdjustImage, ALinkedLayerShowsItsEntryAndUnlinkFreesIt)
 {
     linkLayer();
+    entry.settings.negative = true;
+    image->SetPropertyFloat(BitmapShape::BrightnessRow, 50.0f); // mostly light: a negative burns far more
+    const auto meanGrey = [](const QImage& picture) {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        double sum = 0.0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                sum += grey.constScanLine(y)[x];
+        return sum / double(grey.width() * grey.height());
+    };
     adjust([&](AdjustImageDialog& dialog) {
+        // The preview burns with the entry's settings, as the job does.
+        EXPECT_NEAR(processedView(dialog).width(), image->width / 0.2f, 1.0) << "the entry's interval";
+        const double linkedMean = meanGrey(processedView(dialog));
         auto* group = child<QGroupBox>(dialog, "groupBox");
         auto* label = child<QLabel>(dialog, "lblLinkPath");
         auto* unlink = child<QPushButton>(dialog, "pbUnlink");
@@ -365,6 +378,9 @@ TEST_F(MainWindowAdjustImage, ALinkedLayerShowsItsEntryAndUnlinkFreesIt)
         QTest::mouseClick(unlink, Qt::LeftButton);
         EXPECT_TRUE(group->isEnabled());
         EXPECT_FALSE(label->isVisible() || unlink->isVisible());
+        typeInto(child<QDoubleSpinBox>(dialog, "sbImgInterval"), QStringLiteral("0.1"));
+        EXPECT_NEAR(linkedMean + meanGrey(processedView(dialog)), 255.0, 25.0)
+            << "unlinked, the layer's own positive settings burn";
         dialog.accept();
         EXPECT_TRUE(dialog.LinkPath.isEmpty());
     });
