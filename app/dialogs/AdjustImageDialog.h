@@ -46,7 +46,7 @@ public:
     // image modes and finer ranges. Not owned.
     Protocol* driver = nullptr;
     // The time an imported preset's name takes when its name is taken.
-    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); }; // hook-default: the local time
 
     // The stored values, in the form's units (percent for contrast,
     // brightness and enhance amount).
