@@ -58,9 +58,21 @@ inline bool readJsonValue(const QJsonObject& object, QLatin1StringView key, floa
 {
     return readJsonFloat(object, key, value);
 }
+inline bool readJsonValue(const QJsonObject& object, QLatin1StringView key, double& value)
+{
+    return readJsonDouble(object, key, value);
+}
 inline bool readJsonValue(const QJsonObject& object, QLatin1StringView key, QString& value)
 {
     return readJsonString(object, key, value);
+}
+// The stored value when readJsonValue takes it, else the fallback. The type is
+// the fallback's, so pass 0.0f for a float key and QString() for text.
+template <typename T>
+T readJsonOr(const QJsonObject& object, QLatin1StringView key, T fallback)
+{
+    readJsonValue(object, key, fallback);
+    return fallback;
 }
 inline void writeJsonValue(QJsonObject& object, QLatin1StringView key, int value) { writeJsonInt(object, key, value); }
 inline void writeJsonValue(QJsonObject& object, QLatin1StringView key, bool value) { writeJsonBool(object, key, value); }

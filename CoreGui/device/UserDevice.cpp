@@ -14,14 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 const QString JCZFiber = QStringLiteral("JCZFiber");
 
-// A value of another JSON type, or a number with no finite float, counts as
-// missing: the fallback stays.
-float floatOr(const QJsonObject& o, QLatin1StringView key, float fallback)
-{
-    readJsonFloat(o, key, fallback);
-    return fallback;
-}
-
 // Cleared, then filled from an object.
 void readCodeMap(const QJsonObject& o, QLatin1StringView key, QVariantMap& map)
 {
@@ -211,12 +203,12 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
         UserCoords = positions;
     }
     // A second template read into the same record resets these to the defaults.
-    Width = floatOr(o, "Width"_L1, 300.0f);
-    Height = floatOr(o, "Height"_L1, 200.0f);
-    ProcessOffsetX = floatOr(o, "ProcessOffsetX"_L1, 0.0f);
-    ProcessOffsetY = floatOr(o, "ProcessOffsetY"_L1, 0.0f);
-    Laser2OffsetX = floatOr(o, "Laser2OffsetX"_L1, 0.0f);
-    Laser2OffsetY = floatOr(o, "Laser2OffsetY"_L1, 0.0f);
+    Width = readJsonOr(o, "Width"_L1, 300.0f);
+    Height = readJsonOr(o, "Height"_L1, 200.0f);
+    ProcessOffsetX = readJsonOr(o, "ProcessOffsetX"_L1, 0.0f);
+    ProcessOffsetY = readJsonOr(o, "ProcessOffsetY"_L1, 0.0f);
+    Laser2OffsetX = readJsonOr(o, "Laser2OffsetX"_L1, 0.0f);
+    Laser2OffsetY = readJsonOr(o, "Laser2OffsetY"_L1, 0.0f);
 
     readCodeMap(o, "CustomErrorCodes"_L1, CustomErrorCodes);
     readCodeMap(o, "CustomAlarmCodes"_L1, CustomAlarmCodes);

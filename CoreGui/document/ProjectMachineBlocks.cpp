@@ -7,11 +7,14 @@
 #include "document/ProjectDriver.h"
 #include "base/ProjectLoadWarnings.h"
 #include "device/UserDevice.h"
+#include "base/JsonValueHelpers.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,12 +24,6 @@ bool deviceBool(const UserDevice& device, const char* key, bool fallback)
     if (v.isBool())
         return v.toBool();
     return v.isDouble() ? v.toDouble() != 0.0 : fallback;
-}
-
-float deviceFloat(const UserDevice& device, const char* key, float fallback)
-{
-    const QJsonValue v = device.Settings.value(QLatin1String(key));
-    return v.isDouble() ? float(v.toDouble()) : fallback;
 }
 
 void warnNotApplied(const char* block)
@@ -134,7 +131,7 @@ void writeMachineBlocks(QXmlStreamWriter& writer)
     driver->LoadRotarySettings(&gantry.Enabled, &gantry.Axis, &gantry.StepsPerRotation, &gantry.Diameter);
     gantry.MirrorOutput = deviceBool(*device, "mirrorRotaryOutput", gantry.MirrorOutput);
     gantry.IsChuck = deviceBool(*device, "rotaryIsChuck", gantry.IsChuck);
-    gantry.ObjectDiameter = deviceFloat(*device, "rotaryObjDiameter", gantry.ObjectDiameter);
+    gantry.ObjectDiameter = readJsonOr(device->Settings, "rotaryObjDiameter"_L1, gantry.ObjectDiameter);
     if (!(gantry == GantryRotaryConfig{}))
         writeBlock(writer, "GantryRotaryConfig", [&] { writeGantryRotaryConfig(gantry, writer); });
 }

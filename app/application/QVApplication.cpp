@@ -2,10 +2,14 @@
 #include "files/ProjectFiles.h"
 
 #include "mainwindow/MainWindow.h"
+#include "widgets/ReusableWidgetTypes.h"
 
 #include <QFileOpenEvent>
 
-QVApplication::QVApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QVApplication::QVApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    registerReusableWidgetTypes();
+}
 
 bool QVApplication::event(QEvent* event)
 {

@@ -53,13 +53,6 @@ namespace {
 // The Start From box's item data are the job's origin modes (JobSettings::OriginMode).
 const auto CommPortKey = "CommPort"_L1;
 
-bool deviceBool(const UserDevice& device, QLatin1StringView key, bool fallback)
-{
-    bool value = fallback;
-    readJsonBool(device.Settings, key, value);
-    return value;
-}
-
 void showWidgets(std::initializer_list<QWidget*> widgets, bool visible)
 {
     for (QWidget* widget : widgets)
@@ -299,7 +292,7 @@ void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
     for (const auto& [units, mode] : modes)
         if (units->mode != mode)
             units->setMode(mode);
-    if (deviceBool(device, "LinkDesignAndControlUnits"_L1, true)) {
+    if (readJsonOr(device.Settings, "LinkDesignAndControlUnits"_L1, true)) {
         if (defaultUnits().mode != controlUnits().mode)
             defaultUnits().setMode(controlUnits().mode);
         prefs->setDefaultUnits(controlUnits().mode);
@@ -310,8 +303,8 @@ void DeviceController::applyMaterialHeightControls(Protocol* driver, const UserD
 {
     if (!driver || !device)
         return;
-    const bool relativeZOnly = deviceBool(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly());
-    const bool zInUse = deviceBool(*device, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
+    const bool relativeZOnly = readJsonOr(device->Settings, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly());
+    const bool zInUse = readJsonOr(device->Settings, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
     showWidgets({ui->lblMaterialHeight, ui->sbMaterialHeight}, driver->SupportsMaterialHeight() && zInUse);
 }
 
@@ -356,7 +349,7 @@ void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
     ui->cbCylCorEnabled->setVisible(prefs && prefs->ShowCylinderCorrectionOnMain && !simple &&
                                     driver->SupportsCylinderCorrection());
     ui->actionFeeder_Setup->setVisible(driver->SupportsFeeder());
-    ui->lsLaserStatus->setAutoFeed(driver->SupportsFeeder() && deviceBool(device, "Feeder_Enable"_L1, false));
+    ui->lsLaserStatus->setAutoFeed(driver->SupportsFeeder() && readJsonOr(device.Settings, "Feeder_Enable"_L1, false));
     ui->pbFocus->setCheckable(false);
     const bool tanvikFocus = name == "Tanvik"_L1 && driver->SupportsFocus();
     ui->pbFocus->setVisible(tanvikFocus);
@@ -386,7 +379,7 @@ void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
         readJsonInt(device.Settings, "RedLightPortBit"_L1, redLightBit);
         widgets.redLight->setVisible(redLightBit >= 0);
         const QSignalBlocker block(widgets.redLight);
-        widgets.redLight->setChecked(deviceBool(device, "RedLightAlways"_L1, false));
+        widgets.redLight->setChecked(readJsonOr(device.Settings, "RedLightAlways"_L1, false));
         if (driver->HasFocusLight()) {
             // The button then switches the focus light on and off.
             ui->pbFocus->setCheckable(true);
@@ -427,7 +420,7 @@ void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& devic
     ui->pbSendFile->setEnabled(stores && saves);
     ui->cbAskForSentName->setVisible(stores);
     const bool queueing = driver->GetDeviceName() == "Vexlar Pro"_L1;
-    ui->pbStart->setVisible(!(stores && (deviceBool(device, "DisableStart"_L1, false) || queueing)));
+    ui->pbStart->setVisible(!(stores && (readJsonOr(device.Settings, "DisableStart"_L1, false) || queueing)));
     if (queueing) {
         ui->pbSendFile->setText(tr("Queue"));
         ui->pbRunFile->setText(tr("Queue GCode"));
@@ -450,7 +443,7 @@ void DeviceController::syncRotaryState(bool connected)
 {
     Protocol* driver = protocol();
     UserDevice* device = context.currentDevice();
-    const bool mirror = device && deviceBool(*device, "mirrorRotaryOutput"_L1, false);
+    const bool mirror = device && readJsonOr(device->Settings, "mirrorRotaryOutput"_L1, false);
     bool on = false;
     if (driver && driver->SupportsRotary()) {
         driver->GetRotaryEnabled(&on);
@@ -1041,7 +1034,7 @@ void DeviceController::applyMachineControls(bool simple, bool advanced, QDockWid
     const UserDevice* device = appStartupRecord().device;
     const bool startAllowed =
         !(storeFiles && device &&
-          (deviceBool(*device, "DisableStart"_L1, false) || driver->GetDeviceName() == "Vexlar Pro"_L1));
+          (readJsonOr(device->Settings, "DisableStart"_L1, false) || driver->GetDeviceName() == "Vexlar Pro"_L1));
     ui->pbStart->setVisible(comms && startAllowed);
     ui->pbHome->setVisible(advanced && comms);
     ui->pbHomeAlternate->setVisible(!advanced && !galvo);

@@ -49,8 +49,8 @@ void DeviceSettingsDialog::fillWorkArea()
     ui->sbZFocusOffset->setVisible(zFocus);
     if (zFocus)
         setBox(ui->sbZFocusOffset,
-               floatOr(*device, "ZFocusOffset"_L1, driver->GetDefaultZFocusOffset()) * designFactor());
-    setBox(ui->sbTabPulseWidth, floatOr(*device, "TabPulseWidth"_L1, 0.05f));
+               readJsonOr(device->Settings, "ZFocusOffset"_L1, driver->GetDefaultZFocusOffset()) * designFactor());
+    setBox(ui->sbTabPulseWidth, readJsonOr(device->Settings, "TabPulseWidth"_L1, 0.05f));
 }
 
 void DeviceSettingsDialog::fillZControl()
@@ -59,15 +59,15 @@ void DeviceSettingsDialog::fillZControl()
         // The boxes keep the form's states, which OK writes.
         ui->grpZControl->hide();
     } else {
-        ui->cbEnableZ->setChecked(boolOr(*device, "EnableZ"_L1, false));
-        ui->cbRelativeZOnly->setChecked(boolOr(*device, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly()));
+        ui->cbEnableZ->setChecked(readJsonOr(device->Settings, "EnableZ"_L1, false));
+        ui->cbRelativeZOnly->setChecked(readJsonOr(device->Settings, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly()));
         if (driver->SupportsNegativeZ()) {
-            ui->cbNegativeZ->setChecked(boolOr(*device, "NegativeZ"_L1, false));
+            ui->cbNegativeZ->setChecked(readJsonOr(device->Settings, "NegativeZ"_L1, false));
         } else {
             ui->cbNegativeZ->hide();
             ui->cbNegativeZ->setChecked(false);
         }
-        ui->cbOptimizeZMoves->setChecked(boolOr(*device, "OptimizeZ"_L1, false));
+        ui->cbOptimizeZMoves->setChecked(readJsonOr(device->Settings, "OptimizeZ"_L1, false));
         if (!kind || !kind->zOptionsChoice) {
             ui->cbEnableZ->setChecked(kind && kind->defaultEnableZ);
             for (QCheckBox* box : {ui->cbEnableZ, ui->cbRelativeZOnly, ui->cbNegativeZ})
@@ -75,14 +75,14 @@ void DeviceSettingsDialog::fillZControl()
         }
         const bool ruida = ruidaDriver();
         ui->cbUmbrixPolar->setVisible(ruida);
-        ui->cbUmbrixPolar->setChecked(ruida && boolOr(*device, "UmbrixPolar"_L1, false));
-        ui->cbK332N_ZRemap->setChecked(!ruida || boolOr(*device, "KT332NZ_Remap"_L1, true));
+        ui->cbUmbrixPolar->setChecked(ruida && readJsonOr(device->Settings, "UmbrixPolar"_L1, false));
+        ui->cbK332N_ZRemap->setChecked(!ruida || readJsonOr(device->Settings, "KT332NZ_Remap"_L1, true));
         ui->cbK332N_ZRemap->setVisible(ruida && driver->ControllerModel() == int(RuidaModel::KT332N));
     }
     const bool uAxis = driver->HasUAxis();
     ui->cbEnableU->setVisible(uAxis);
     if (uAxis)
-        ui->cbEnableU->setChecked(boolOr(*device, "EnableU"_L1, false));
+        ui->cbEnableU->setChecked(readJsonOr(device->Settings, "EnableU"_L1, false));
 }
 
 void DeviceSettingsDialog::fillGeneralOptions()
@@ -91,7 +91,7 @@ void DeviceSettingsDialog::fillGeneralOptions()
     ui->cbContinuousFrame->setVisible(continuous);
     ui->cbContinuousFrame->setEnabled(continuous);
     if (continuous)
-        ui->cbContinuousFrame->setChecked(boolOr(*device, "ContinuousFrame"_L1, false));
+        ui->cbContinuousFrame->setChecked(readJsonOr(device->Settings, "ContinuousFrame"_L1, false));
 
     ui->cbOverwriteFileByDefault->hide();
     if (driver->CanUploadFiles()) {
@@ -104,7 +104,7 @@ void DeviceSettingsDialog::fillGeneralOptions()
                 tr("Corvane can't check for existing files in your machine's memory.\nAs a result Corvane can't "
                    "tell if it's overwriting a file."));
         }
-        ui->cbOverwriteFileByDefault->setChecked(boolOr(*device, "overwriteFileByDefault"_L1, false));
+        ui->cbOverwriteFileByDefault->setChecked(readJsonOr(device->Settings, "overwriteFileByDefault"_L1, false));
     }
 }
 
@@ -113,8 +113,8 @@ void DeviceSettingsDialog::fillGCodeOptions()
     userOriginX = 0.0f;
     userOriginY = 0.0f;
     if (gcodeDevice()) {
-        ui->cbNegativeWorkspace->setChecked(boolOr(*device, "NegativeWorkspace"_L1, false));
-        ui->cbSwapXYOutput->setChecked(boolOr(*device, "SwapXYOutput"_L1, false));
+        ui->cbNegativeWorkspace->setChecked(readJsonOr(device->Settings, "NegativeWorkspace"_L1, false));
+        ui->cbSwapXYOutput->setChecked(readJsonOr(device->Settings, "SwapXYOutput"_L1, false));
         ui->swControllerStack->setCurrentWidget(ui->pgGCode);
         fillGCodeConnection();
         readJsonFloat(device->Settings, "UserOriginX"_L1, userOriginX);
@@ -127,7 +127,7 @@ void DeviceSettingsDialog::fillGCodeOptions()
         ui->swControllerStack->setCurrentWidget(ui->pgDSP);
         fillDspPage();
     }
-    ui->cbMachineCoordinates->setChecked(boolOr(*device, "UseMachineCoordinates"_L1, false));
+    ui->cbMachineCoordinates->setChecked(readJsonOr(device->Settings, "UseMachineCoordinates"_L1, false));
 }
 
 void DeviceSettingsDialog::fillAddress()
@@ -147,6 +147,6 @@ void DeviceSettingsDialog::fillAddress()
 void DeviceSettingsDialog::fillFinishPosition()
 {
     // Shown only where the driver has one (fillGCodeOutput); the range is the size boxes'.
-    setBox(ui->sbFinishPosX, floatOr(*device, "UserFinishX"_L1, 0.0f) * designFactor());
-    setBox(ui->sbFinishPosY, floatOr(*device, "UserFinishY"_L1, 0.0f) * designFactor());
+    setBox(ui->sbFinishPosX, readJsonOr(device->Settings, "UserFinishX"_L1, 0.0f) * designFactor());
+    setBox(ui->sbFinishPosY, readJsonOr(device->Settings, "UserFinishY"_L1, 0.0f) * designFactor());
 }

@@ -27,11 +27,11 @@ void DeviceSettingsDialog::fillDspPage()
     const bool startDelay = driver->SupportsJobStartDelay();
     showAll({ui->lblStartDelay, ui->sbStartDelay, ui->lblStartDelayUnits}, startDelay);
     if (startDelay)
-        ui->sbStartDelay->setValue(floatOr(*device, "JobStartDelay"_L1, 0.0f));
+        ui->sbStartDelay->setValue(readJsonOr(device->Settings, "JobStartDelay"_L1, 0.0f));
     const bool endDelay = driver->SupportsJobEndDelay();
     showAll({ui->lblEndDelay, ui->sbEndDelay, ui->lblEndDelayUnits}, endDelay);
     if (endDelay)
-        ui->sbEndDelay->setValue(floatOr(*device, "JobEndDelay"_L1, 0.0f));
+        ui->sbEndDelay->setValue(readJsonOr(device->Settings, "JobEndDelay"_L1, 0.0f));
     fillLasers();
     const bool signature = topWisdom(driver);
     ui->cbAlternateMachineID->setVisible(signature);
@@ -41,7 +41,7 @@ void DeviceSettingsDialog::fillDspPage()
     const bool boundsCheck = driver->SupportsFrameBoundsCheck();
     ui->cbFrameBoundsCheck->setVisible(boundsCheck);
     if (boundsCheck)
-        ui->cbFrameBoundsCheck->setChecked(boolOr(*device, "FrameBoundsCheck"_L1, false));
+        ui->cbFrameBoundsCheck->setChecked(readJsonOr(device->Settings, "FrameBoundsCheck"_L1, false));
     const bool timeout = driver->SupportsNetworkTimeout();
     showAll({ui->lblNetTimeout, ui->sbNetTimeout}, timeout);
     if (timeout) {
@@ -54,25 +54,25 @@ void DeviceSettingsDialog::fillDspPage()
 
 void DeviceSettingsDialog::fillLasers()
 {
-    ui->cbLaser1IsRF->setChecked(boolOr(*device, "Laser1IsRFTube"_L1, false));
-    ui->cbLaser2IsRF->setChecked(boolOr(*device, "Laser2IsRFTube"_L1, false));
+    ui->cbLaser1IsRF->setChecked(readJsonOr(device->Settings, "Laser1IsRFTube"_L1, false));
+    ui->cbLaser2IsRF->setChecked(readJsonOr(device->Settings, "Laser2IsRFTube"_L1, false));
     // After the RF boxes: a laser stored as both ends up a fibre source.
-    ui->cbLaser1IsFiber->setChecked(boolOr(*device, "Laser1IsFiber"_L1, false));
-    ui->cbLaser2IsFiber->setChecked(boolOr(*device, "Laser2IsFiber"_L1, false));
+    ui->cbLaser1IsFiber->setChecked(readJsonOr(device->Settings, "Laser1IsFiber"_L1, false));
+    ui->cbLaser2IsFiber->setChecked(readJsonOr(device->Settings, "Laser2IsFiber"_L1, false));
 
     const bool twoLasers = driver->GetLaserCount() > 1;
     ui->grpLaser2->setEnabled(twoLasers);
-    ui->grpLaser2->setChecked(boolOr(*device, "Laser2Enabled"_L1, false));
+    ui->grpLaser2->setChecked(readJsonOr(device->Settings, "Laser2Enabled"_L1, false));
     on_grpLaser2_clicked();
-    ui->leLaser1Name->setText(textOr(*device, "Laser1Name"_L1));
-    ui->leLaser2Name->setText(textOr(*device, "Laser2Name"_L1));
-    ui->cbOnlyOneLaserAtOnce->setChecked(boolOr(*device, "Laser2_OnlyOneAtOnce"_L1, false));
+    ui->leLaser1Name->setText(readJsonOr(device->Settings, "Laser1Name"_L1, QString()));
+    ui->leLaser2Name->setText(readJsonOr(device->Settings, "Laser2Name"_L1, QString()));
+    ui->cbOnlyOneLaserAtOnce->setChecked(readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false));
 
-    const bool offset = boolOr(*device, "Laser2OffsetEnabled"_L1, false);
+    const bool offset = readJsonOr(device->Settings, "Laser2OffsetEnabled"_L1, false);
     ui->cbEnableLaser2Offset->setChecked(offset);
     on_cbEnableLaser2Offset_toggled(offset && twoLasers);
-    ui->sbLaser2OffsetX->setValue(floatOr(*device, "Laser2OffsetX"_L1, 0.0f));
-    ui->sbLaser2OffsetY->setValue(floatOr(*device, "Laser2OffsetY"_L1, 0.0f));
+    ui->sbLaser2OffsetX->setValue(readJsonOr(device->Settings, "Laser2OffsetX"_L1, 0.0f));
+    ui->sbLaser2OffsetY->setValue(readJsonOr(device->Settings, "Laser2OffsetY"_L1, 0.0f));
 }
 
 void DeviceSettingsDialog::fillUploadOptions()
@@ -83,8 +83,8 @@ void DeviceSettingsDialog::fillUploadOptions()
         box->setEnabled(upload);
     }
     if (upload) {
-        ui->cbAutoIncrementUploads->setChecked(boolOr(*device, "AutoIncrementFilename"_L1, false));
-        ui->cbDisableStart->setChecked(boolOr(*device, "DisableStart"_L1, false));
+        ui->cbAutoIncrementUploads->setChecked(readJsonOr(device->Settings, "AutoIncrementFilename"_L1, false));
+        ui->cbDisableStart->setChecked(readJsonOr(device->Settings, "DisableStart"_L1, false));
     }
 }
 

@@ -38,11 +38,11 @@ void DeviceSettingsDialog::fillSerialAndJog()
     const bool dtr = driver->SupportsDTR();
     ui->cbEnableDTR->setVisible(dtr);
     if (dtr)
-        ui->cbEnableDTR->setChecked(boolOr(*device, "EnableDTR"_L1, false));
+        ui->cbEnableDTR->setChecked(readJsonOr(device->Settings, "EnableDTR"_L1, false));
     const bool jog = gcodeDevice() && jogCommandDriver(driver);
     ui->cbEnableNewGrblJog->setVisible(jog);
     if (jog)
-        ui->cbEnableNewGrblJog->setChecked(boolOr(*device, "EnableGrblJCommand"_L1, false));
+        ui->cbEnableNewGrblJog->setChecked(readJsonOr(device->Settings, "EnableGrblJCommand"_L1, false));
 }
 
 void DeviceSettingsDialog::fillGCodeConnection()
@@ -50,7 +50,7 @@ void DeviceSettingsDialog::fillGCodeConnection()
     ui->cbPositionQuery->setChecked(device->PositionTimerEnable);
     if (device->usesNetworkConnection()) {
         showAll({ui->lblBaudRate, ui->cbBaudRate}, false);
-        ui->sbNetworkPort->setValue(intOr(*device, "NetworkPort"_L1, 23));
+        ui->sbNetworkPort->setValue(readJsonOr(device->Settings, "NetworkPort"_L1, 23));
     } else {
         showAll({ui->lblNetworkPort, ui->sbNetworkPort}, false);
     }
@@ -58,8 +58,8 @@ void DeviceSettingsDialog::fillGCodeConnection()
     const bool grbl = driver->IsGrblBased();
     showAll({ui->cbFetchSettingsOnConnect, ui->cbCheckG54}, grbl);
     if (grbl) {
-        ui->cbFetchSettingsOnConnect->setChecked(boolOr(*device, "AllowSettingsFetch"_L1, true));
-        ui->cbCheckG54->setChecked(boolOr(*device, "ShowG54Warning"_L1, true));
+        ui->cbFetchSettingsOnConnect->setChecked(readJsonOr(device->Settings, "AllowSettingsFetch"_L1, true));
+        ui->cbCheckG54->setChecked(readJsonOr(device->Settings, "ShowG54Warning"_L1, true));
     }
 }
 
@@ -74,11 +74,11 @@ void DeviceSettingsDialog::fillCommonOptions()
     const bool g0 = driver->SupportsG0Overscan();
     ui->cbUseG0ForOverscan->setVisible(g0);
     if (g0)
-        ui->cbUseG0ForOverscan->setChecked(boolOr(*device, "UseG0ForOverscan"_L1, false));
-    ui->cbForceSParamOutput->setChecked(boolOr(*device, "ForceSValueOutput"_L1, false));
+        ui->cbUseG0ForOverscan->setChecked(readJsonOr(device->Settings, "UseG0ForOverscan"_L1, false));
+    ui->cbForceSParamOutput->setChecked(readJsonOr(device->Settings, "ForceSValueOutput"_L1, false));
 
     if (driver->SupportsGCodeClustering()) {
-        bool clustering = boolOr(*device, "SmoothieClustering"_L1, false);
+        bool clustering = readJsonOr(device->Settings, "SmoothieClustering"_L1, false);
         readJsonBool(device->Settings, "GCodeClustering"_L1, clustering);
         ui->cbEnableGCodeClustering->setChecked(clustering);
     } else {
@@ -89,12 +89,12 @@ void DeviceSettingsDialog::fillCommonOptions()
         ui->cbFastPause->hide();
         ui->cbFastPause->setChecked(false);
     } else {
-        ui->cbFastPause->setChecked(boolOr(*device, "FastPausing"_L1, true));
+        ui->cbFastPause->setChecked(readJsonOr(device->Settings, "FastPausing"_L1, true));
     }
     if (driver->ChecksBoundsInController())
         ui->cbEnableBoundsWarning->hide();
     else
-        ui->cbEnableBoundsWarning->setChecked(boolOr(*device, "EnableBoundsCheck"_L1, true));
+        ui->cbEnableBoundsWarning->setChecked(readJsonOr(device->Settings, "EnableBoundsCheck"_L1, true));
 
     const bool sScale = driver->IsCustomGCode() || driver->SupportsSScale();
     showAll({ui->lnSeparator, ui->lblSRange, ui->sbSValueMax}, sScale);
@@ -107,7 +107,7 @@ void DeviceSettingsDialog::fillCommonOptions()
 
     const bool air = driver->SupportsAirAssist();
     showAll({ui->grpAirAssist, ui->lblAirAssist}, air);
-    (air && boolOr(*device, "AirAssistM7"_L1, false) ? ui->cbAirAssistM7 : ui->cbAirAssistM8)->setChecked(true);
+    (air && readJsonOr(device->Settings, "AirAssistM7"_L1, false) ? ui->cbAirAssistM7 : ui->cbAirAssistM8)->setChecked(true);
 }
 
 void DeviceSettingsDialog::selectBaudRate()
@@ -125,14 +125,14 @@ void DeviceSettingsDialog::fillGCodeOutput()
 {
     const bool finish = driver->SupportsUserFinish();
     if (finish)
-        ui->cbUseFinishPosition->setChecked(boolOr(*device, "EnableUserFinish"_L1, true));
+        ui->cbUseFinishPosition->setChecked(readJsonOr(device->Settings, "EnableUserFinish"_L1, true));
     showAll({ui->cbUseFinishPosition, ui->lblFinishPosX, ui->lblFinishPosY, ui->sbFinishPosX, ui->sbFinishPosY},
             finish);
 
     const bool whiteSkip = driver->SupportsSkipWhite();
     showAll({ui->cbWhiteSkip, ui->lblSkipSpeed, ui->sbWhiteSkip}, whiteSkip);
     if (whiteSkip) {
-        ui->cbWhiteSkip->setChecked(boolOr(*device, "SkipWhiteFlag"_L1, false));
+        ui->cbWhiteSkip->setChecked(readJsonOr(device->Settings, "SkipWhiteFlag"_L1, false));
         float speed = 0.0f;
         readJsonFloat(device->Settings, "SkipWhiteSpeed"_L1, speed);
         const QSignalBlocker block(ui->sbWhiteSkip);
@@ -142,9 +142,9 @@ void DeviceSettingsDialog::fillGCodeOutput()
     const bool fire = driver->SupportsLaserFire();
     showAll({ui->cbEnableLaserFire, ui->cbLaserOnWhenFraming, ui->sbFirePower}, fire);
     if (fire) {
-        ui->cbEnableLaserFire->setChecked(boolOr(*device, "LaserFire_Enable"_L1, false));
+        ui->cbEnableLaserFire->setChecked(readJsonOr(device->Settings, "LaserFire_Enable"_L1, false));
         on_cbEnableLaserFire_stateChanged(ui->cbEnableLaserFire->checkState());
-        ui->cbLaserOnWhenFraming->setChecked(boolOr(*device, "LaserFrame_Enable"_L1, false));
+        ui->cbLaserOnWhenFraming->setChecked(readJsonOr(device->Settings, "LaserFrame_Enable"_L1, false));
         float power = 0.0f;
         readJsonFloat(device->Settings, "LaserFire_Power"_L1, power);
         ui->sbFirePower->setValue(power);
@@ -153,14 +153,14 @@ void DeviceSettingsDialog::fillGCodeOutput()
     const bool toolIndex = driver->SupportsToolIndex();
     showAll({ui->lblToolIndex, ui->sbToolIndex}, toolIndex);
     if (toolIndex)
-        ui->sbToolIndex->setValue(intOr(*device, "MarlinToolIndex"_L1, 0));
+        ui->sbToolIndex->setValue(readJsonOr(device->Settings, "MarlinToolIndex"_L1, 0));
 
     const bool m3 = driver->SupportsM3LaserMode();
     showAll({ui->grpMarlinLaserControl, ui->lblMarlinLaserControl}, m3);
     if (m3)
-        (boolOr(*device, "MarlinUseM3"_L1, false) ? ui->rbM3M5 : ui->rbM106M107)->setChecked(true);
+        (readJsonOr(device->Settings, "MarlinUseM3"_L1, false) ? ui->rbM3M5 : ui->rbM106M107)->setChecked(true);
     if (driver->SupportsInlinePower()) {
-        if (boolOr(*device, "MarlinUseInlinePower"_L1, false))
+        if (readJsonOr(device->Settings, "MarlinUseInlinePower"_L1, false))
             ui->rbInlinePower->setChecked(true); // the group's buttons exclude each other
     } else {
         ui->rbInlinePower->hide();
@@ -185,8 +185,8 @@ void DeviceSettingsDialog::fillGCodeTab()
         transferMode = custom->communicationProfile().TransferMode;
         targetBuffer = custom->communicationProfile().TargetBufferSize;
     }
-    ui->cbTransferMode->setCurrentIndex(intOr(*device, "TransferMode"_L1, transferMode) != 0 ? 1 : 0);
-    ui->sbTargetBuffer->setValue(intOr(*device, "TargetBufferSize"_L1, targetBuffer));
+    ui->cbTransferMode->setCurrentIndex(readJsonOr(device->Settings, "TransferMode"_L1, transferMode) != 0 ? 1 : 0);
+    ui->sbTargetBuffer->setValue(readJsonOr(device->Settings, "TargetBufferSize"_L1, targetBuffer));
 }
 
 void DeviceSettingsDialog::on_flavorChanged(int flavor)
@@ -250,7 +250,7 @@ void DeviceSettingsDialog::commitCommonOptions()
     if (driver->SupportsDTR()) {
         // Against what the driver uses now: the stored key, else off.
         const bool dtr = ui->cbEnableDTR->isChecked();
-        if (dtr != boolOr(*device, "EnableDTR"_L1, false))
+        if (dtr != readJsonOr(device->Settings, "EnableDTR"_L1, false))
             connectionChanged = true;
         writeJsonBool(settings, "EnableDTR"_L1, dtr);
     }
@@ -289,7 +289,7 @@ void DeviceSettingsDialog::commitGCodeOutput()
     if (driver->SupportsUserFinish()) {
         // Written only when changed, so a device without the key keeps none.
         const bool finish = ui->cbUseFinishPosition->isChecked();
-        if (finish != boolOr(*device, "EnableUserFinish"_L1, true))
+        if (finish != readJsonOr(device->Settings, "EnableUserFinish"_L1, true))
             writeJsonBool(settings, "EnableUserFinish"_L1, finish);
     }
     commitFinishAndOrigin();

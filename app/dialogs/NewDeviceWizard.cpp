@@ -16,6 +16,7 @@
 #include "laser/transport/ConnectionType.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/UnitSpinBoxes.h"
+#include "base/JsonValueHelpers.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kCustomGCode = QStringLiteral("Custom GCode");
@@ -526,22 +529,18 @@ void NewDeviceWizard::enterFlavorPage()
     if (ui->cmbDwellUnits->count() == 0)
         ui->cmbDwellUnits->addItems({tr("seconds"), tr("milliseconds")});
 
-    const auto boolOr = [&settings](const char* key, bool fallback) {
-        const QJsonValue value = settings.value(QString::fromLatin1(key));
-        return value.isBool() ? value.toBool() : fallback;
-    };
     const auto numberOr = [&settings](const char* key, int fallback) {
         const QJsonValue value = settings.value(QString::fromLatin1(key));
         return value.isDouble() ? value.toInt() : fallback;
     };
-    ui->cmbDwellUnits->setCurrentIndex(boolOr("DwellIsMilliseconds", profile.DwellIsMilliseconds) ? 1 : 0);
+    ui->cmbDwellUnits->setCurrentIndex(readJsonOr(settings, "DwellIsMilliseconds"_L1, profile.DwellIsMilliseconds) ? 1 : 0);
     ui->sbSValueMax->setValue(numberOr("S_Scale", profile.S_Scale));
-    ui->cbVarLaserPower->setChecked(boolOr("VariableLaserPower", customGCodeDialectVariablePower(flavor)));
-    ui->cbToolStateAuto->setChecked(boolOr("ToolStateIsAutomatic", true));
-    ui->cbHardwareFlow->setChecked(boolOr("UseHardwareFlow", profile.UseHardwareFlow));
-    ui->cbEnableDTR->setChecked(boolOr("EnableDTR", profile.EnableDTR));
+    ui->cbVarLaserPower->setChecked(readJsonOr(settings, "VariableLaserPower"_L1, customGCodeDialectVariablePower(flavor)));
+    ui->cbToolStateAuto->setChecked(readJsonOr(settings, "ToolStateIsAutomatic"_L1, true));
+    ui->cbHardwareFlow->setChecked(readJsonOr(settings, "UseHardwareFlow"_L1, profile.UseHardwareFlow));
+    ui->cbEnableDTR->setChecked(readJsonOr(settings, "EnableDTR"_L1, profile.EnableDTR));
     ui->cbEnableDTR->setEnabled(!isNetwork);
-    ui->cbTextBased->setChecked(boolOr("IsTextBased", profile.IsTextBased));
+    ui->cbTextBased->setChecked(readJsonOr(settings, "IsTextBased"_L1, profile.IsTextBased));
     const int baudRate = numberOr("BaudRate", profile.BaudRate);
     for (int row = 0; row < ui->cbBaudRate->count(); ++row) {
         if (digitsToInt(ui->cbBaudRate->itemText(row)) == baudRate) {
@@ -554,7 +553,7 @@ void NewDeviceWizard::enterFlavorPage()
     ui->sbTargetBuffer->setValue(numberOr("TargetBufferSize", profile.TargetBufferSize));
     ui->sbNetworkPort->setValue(numberOr("NetworkPort", kDefaultNetworkPort));
     ui->sbNetworkPort->setEnabled(isNetwork);
-    ui->grpComms->setChecked(boolOr("AllowComms", profile.AllowComms));
+    ui->grpComms->setChecked(readJsonOr(settings, "AllowComms"_L1, profile.AllowComms));
 }
 
 void NewDeviceWizard::commitFlavorPage()

@@ -9,6 +9,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
+#include <QSpacerItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWizardPage>
@@ -32,6 +34,7 @@ DeviceDiscoveryWizard::DeviceDiscoveryWizard(QWidget* parent, Scan scan) : QWiza
     resize(792, 396);
     setWizardStyle(QWizard::ModernStyle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setPixmap(BackgroundPixmap, QPixmap(QStringLiteral(":/res/icons/logo-blur.png")));
     buildPages();
     setButtonText(NextButton, tr("Next", "go to the next page"));
     QMetaObject::connectSlotsByName(this);
@@ -66,7 +69,9 @@ void DeviceDiscoveryWizard::buildPages()
     lblStatus = new QLabel;
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     grid->addWidget(tvDevices, 1, 1);
+    grid->addItem(new QSpacerItem(87, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
     grid->addWidget(lblStatus, 2, 1);
+    grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 4, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 7);

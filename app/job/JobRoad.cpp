@@ -29,6 +29,7 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableText.h"
 #include "undo/UndoSelection.h"
+#include "base/JsonValueHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr float edgeTolerance = 0.0002f;
@@ -47,16 +50,6 @@ constexpr float unbounded = 1e10f;
 QString tr(const char* text)
 {
     return QCoreApplication::translate("MainWindow", text);
-}
-
-bool deviceBool(const UserDevice& device, const char* key, bool fallback)
-{
-    return device.Settings.value(QLatin1String(key)).toBool(fallback);
-}
-
-double deviceNumber(const UserDevice& device, const char* key, double fallback)
-{
-    return device.Settings.value(QLatin1String(key)).toDouble(fallback);
 }
 
 QString boundsText(const Rect2& r)
@@ -166,7 +159,7 @@ bool JobRoad::confirmStart()
 bool JobRoad::checkStart()
 {
     UserDevice* device = currentDevice();
-    if (device && deviceBool(*device, "Checklist", false) && !device->Checklist.isEmpty() &&
+    if (device && readJsonOr(device->Settings, "Checklist"_L1, false) && !device->Checklist.isEmpty() &&
         !showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent()))
         return false;
     Protocol* driver = currentProtocol();
@@ -282,9 +275,9 @@ bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
 
 std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, int mode)
 {
-    const bool enableZ = deviceBool(device, "EnableZ", false);
+    const bool enableZ = readJsonOr(device.Settings, "EnableZ"_L1, false);
     const bool relativeMoves = driver.DefaultRelativeZOnly();
-    const bool relativeZOnly = deviceBool(device, "RelativeZOnly", relativeMoves);
+    const bool relativeZOnly = readJsonOr(device.Settings, "RelativeZOnly"_L1, relativeMoves);
     float z = 0.0f;
     if (enableZ && !relativeMoves && (relativeZOnly || mode != JobSettings::AbsoluteCoords)) {
         float x = 0.0f, y = 0.0f, queried = 0.0f;
@@ -304,7 +297,7 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
         if (driver.SupportsMaterialHeight())
             z += float(ui.materialHeight->value()) / unit;
     }
-    z += float(deviceNumber(device, "CalibrationZOffset", 0.0));
+    z += readJsonOr(device.Settings, "CalibrationZOffset"_L1, 0.0f);
     // This controller starts the head at the material thickness: near zero it
     // runs into the material.
     if (ruidaIsGweikeCloud(&driver) && z < 0.1f &&
@@ -345,7 +338,7 @@ void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     }
     if (type == Preview)
         cuts.setOption(CutPlan::NoReverseInterval, true);
-    if (!driver.HasInstantPause() && deviceBool(device, "FastPausing", true))
+    if (!driver.HasInstantPause() && readJsonOr(device.Settings, "FastPausing"_L1, true))
         cuts.pauseSegmentTime = 0.1f;
 }
 
@@ -415,23 +408,23 @@ void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zSta
     if (driver && device && driver->SupportsRotary() && device->Settings.value(QLatin1String("rotaryMode")).isBool()) {
         rotary = device->Settings.value(QLatin1String("rotaryMode")).toBool();
         axis = device->Settings.value(QLatin1String("rotaryAxis")).toInt(axis);
-        steps = float(deviceNumber(*device, "rotarySteps", steps));
-        diameter = float(deviceNumber(*device, "rotaryDiameter", diameter));
+        steps = readJsonOr(device->Settings, "rotarySteps"_L1, steps);
+        diameter = readJsonOr(device->Settings, "rotaryDiameter"_L1, diameter);
     }
     bool split = false;
     if (driver && driver->SupportsSplitMarking())
         driver->GetSplitMarkMode(&split);
     if (driver && device && driver->SupportsFeeder()) {
-        job.feederEnabled = deviceBool(*device, "Feeder_Enable", false);
-        job.feedFirst = deviceBool(*device, "Feeder_FeedFirst", false);
-        job.feedPause = deviceBool(*device, "Feeder_FeedPause", false);
-        job.feedDelay = float(deviceNumber(*device, "Feeder_FeedDelay", 0.0));
+        job.feederEnabled = readJsonOr(device->Settings, "Feeder_Enable"_L1, false);
+        job.feedFirst = readJsonOr(device->Settings, "Feeder_FeedFirst"_L1, false);
+        job.feedPause = readJsonOr(device->Settings, "Feeder_FeedPause"_L1, false);
+        job.feedDelay = readJsonOr(device->Settings, "Feeder_FeedDelay"_L1, 0.0f);
         job.feedRepeatCount = device->Settings.value(QLatin1String("Feeder_RepeatCount")).toInt(0);
         const int distanceType = device->Settings.value(QLatin1String("Feeder_DistanceType")).toInt(0);
         float length = distanceType == 0   ? bounds.h
                        : distanceType == 1 ? workspaceExtents().activeSize.y
-                                           : float(deviceNumber(*device, "Feeder_ManualDistance", 0.0));
-        length += float(deviceNumber(*device, "Feeder_DistanceAdjust", 0.0));
+                                           : readJsonOr(device->Settings, "Feeder_ManualDistance"_L1, 0.0f);
+        length += readJsonOr(device->Settings, "Feeder_DistanceAdjust"_L1, 0.0f);
         job.feedDistance = std::max(length, 0.0f);
         if (length <= 0.0f) {
             job.feederEnabled = false;
@@ -488,7 +481,7 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, int type, in
         return false;
     const bool checked = type == BuildOnly || type == Run ||
                          (type == Save && (mode == JobSettings::UserOrigin || mode == JobSettings::AbsoluteCoords));
-    if (checked && !driver->ChecksBoundsInController() && deviceBool(*device, "EnableBoundsCheck", true) &&
+    if (checked && !driver->ChecksBoundsInController() && readJsonOr(device->Settings, "EnableBoundsCheck"_L1, true) &&
         !checkBounds(cuts, *driver, mode, filtered))
         return false;
     if (type == BuildOnly)
@@ -541,7 +534,7 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
         busy = true;
         result = driver->SendJob(data, false, false);
     } else if (type == Send && document) {
-        if (deviceBool(*device, "AutoIncrementFilename", false))
+        if (readJsonOr(device->Settings, "AutoIncrementFilename"_L1, false))
             document->sendName = incrementTrailingNumber(document->sendName);
         const bool runAfter =
             driver->GetDeviceName() == QLatin1String("Vexlar Pro") || modifiers == Qt::ShiftModifier;

@@ -17,6 +17,7 @@
 #include "undo/UndoEditMaterialHeight.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoReplaceCutSetting.h"
+#include "base/JsonValueHelpers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -31,6 +32,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr double minimalChange = 0.0001;
@@ -42,11 +45,6 @@ enum StackPage : int { SettingsPage = 0, LinkedPage = 1 };
 QString tr(const char* text)
 {
     return QCoreApplication::translate("MainWindow", text);
-}
-
-bool deviceFlag(const UserDevice* device, const char* key)
-{
-    return device && device->Settings.value(QLatin1String(key)).toBool(false);
 }
 
 void setIfDiffers(QDoubleSpinBox* box, double value)
@@ -171,7 +169,7 @@ void QuickCutSettings::redraw(Protocol* driver, const UserDevice* device)
     }
     setMinPowerVisible(minVisible, minEnabled);
     if (driver && driver->GetLaserCount() > 1 && (driver->GetLaserOutputMask() & 3) == 3) {
-        if (deviceFlag(device, "Laser2_OnlyOneAtOnce") || setting != lastShownLayer) {
+        if ((device && readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false)) || setting != lastShownLayer) {
             if (p.enableLaser1 != p.enableLaser2) {
                 w.rbLaser1->setChecked(p.enableLaser1);
                 w.rbLaser2->setChecked(p.enableLaser2);
@@ -319,7 +317,7 @@ void QuickCutSettings::laserEnabledChanged(int state, const UserDevice* device)
     if (first || second)
         push(new UndoChangeCutSetting(setting, first ? CutField_EnableLaser1 : CutField_EnableLaser2, on,
                                       subLayerIndex));
-    if ((first || second) && on && deviceFlag(device, "Laser2_OnlyOneAtOnce")) {
+    if ((first || second) && on && device && readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false)) {
         const SubLayer p = shownSubLayer(*setting);
         if (first && p.enableLaser2)
             push(new UndoChangeCutSetting(setting, CutField_EnableLaser2, false, subLayerIndex));

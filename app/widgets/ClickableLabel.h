@@ -8,7 +8,7 @@ class ClickableLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit ClickableLabel(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit ClickableLabel(QWidget* parent = nullptr);
     ~ClickableLabel() override;
 
 signals:

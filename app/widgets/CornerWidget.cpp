@@ -1,58 +1,67 @@
 #include "widgets/CornerWidget.h"
+#include "ui_CornerWidget.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
-
-CornerWidget::CornerWidget(QWidget* parent)
-    : QWidget(parent)
-    , group(new QGroupBox(this))
+CornerWidget::CornerWidget(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::CornerWidget>())
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(group);
-    auto* grid = new QGridLayout(group);
-    const char* names[2][2] = {{"rbUpperLeft", "rbUpperRight"}, {"rbBottomLeft", "rbBottomRight"}};
-    for (int v = 0; v < 2; ++v)
-        for (int h = 0; h < 2; ++h) {
-            auto* radio = new QRadioButton(group);
-            radio->setObjectName(QLatin1StringView(names[v][h]));
-            grid->addWidget(radio, v * 2, h * 2, Qt::AlignCenter);
-            buttons[v][h] = radio;
-            connect(radio, &QRadioButton::clicked, this, [this, h, v] {
-                cornerH = h * 2;
-                cornerV = v * 2;
-            });
-        }
-    // The empty middle row and column draw the corners apart.
-    grid->setRowMinimumHeight(1, 16);
-    grid->setColumnMinimumWidth(1, 16);
-    setCorner(0, 2);
+    ui->setupUi(this);
+    ui->rb_BL->setChecked(true);
 }
 
-void CornerWidget::setCorner(int horizontal, int vertical)
+CornerWidget::~CornerWidget() = default;
+
+void CornerWidget::on_rb_UR_clicked()
 {
-    const auto valid = [](int position) { return position == 0 || position == 2; };
-    if (!valid(horizontal) || !valid(vertical))
-        return;
-    cornerH = horizontal;
-    cornerV = vertical;
-    buttons[vertical / 2][horizontal / 2]->setChecked(true);
+    store(2, 0);
 }
 
-void CornerWidget::getCorner(int& horizontal, int& vertical) const
+void CornerWidget::on_rb_UL_clicked()
 {
-    horizontal = cornerH;
-    vertical = cornerV;
+    store(0, 0);
+}
+
+void CornerWidget::on_rb_BR_clicked()
+{
+    store(2, 2);
+}
+
+void CornerWidget::on_rb_BL_clicked()
+{
+    store(0, 2);
+}
+
+void CornerWidget::store(int newHorizontal, int newVertical)
+{
+    horizontal = newHorizontal;
+    vertical = newVertical;
+}
+
+void CornerWidget::setCorner(int newHorizontal, int newVertical)
+{
+    store(newHorizontal, newVertical);
+    if (QRadioButton* corner = button(horizontal, vertical))
+        corner->setChecked(true);
+}
+
+void CornerWidget::getCorner(int& outHorizontal, int& outVertical) const
+{
+    outHorizontal = horizontal;
+    outVertical = vertical;
 }
 
 void CornerWidget::setTitle(const QString& title)
 {
-    group->setTitle(title);
+    ui->grpCorner->setTitle(title);
 }
 
-QRadioButton* CornerWidget::button(int horizontal, int vertical) const
+QRadioButton* CornerWidget::button(int h, int v) const
 {
-    return buttons[vertical / 2][horizontal / 2];
+    if (h == 0 && v == 0)
+        return ui->rb_UL;
+    if (h == 2 && v == 0)
+        return ui->rb_UR;
+    if (h == 0 && v == 2)
+        return ui->rb_BL;
+    if (h == 2 && v == 2)
+        return ui->rb_BR;
+    return nullptr;
 }

@@ -7,7 +7,7 @@ class ElidedLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit ElidedLabel(QWidget* parent = nullptr);
     ~ElidedLabel() override;
 
     void setElideMode(Qt::TextElideMode mode);

@@ -1,10 +1,26 @@
 #include "widgets/FlowLayout.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap(spacing) {}
+namespace {
+// The style's gap between two push buttons, for a parent that gives none.
+int buttonSpacing(const QLayoutItem* item, Qt::Orientation orientation)
+{
+    const QStyle* style = item->widget() ? item->widget()->style() : QApplication::style();
+    return style->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, orientation);
+}
+} // namespace
+
+FlowLayout::FlowLayout(int margin, int horizontalSpacing, int verticalSpacing)
+    : hSpace(horizontalSpacing)
+    , vSpace(verticalSpacing)
+{
+    if (margin >= 0)
+        setContentsMargins(margin, margin, margin, margin);
+}
 
 FlowLayout::~FlowLayout()
 {
@@ -31,7 +47,7 @@ QLayoutItem* FlowLayout::takeAt(int index)
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    return doLayout(QRect(0, 0, width, 0), true);
 }
 
 QSize FlowLayout::minimumSize() const
@@ -46,26 +62,55 @@ QSize FlowLayout::minimumSize() const
 void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    doLayout(rect, false);
 }
 
-int FlowLayout::arrange(const QRect& rect, bool apply) const
+int FlowLayout::horizontalSpacing() const
+{
+    return hSpace >= 0 ? hSpace : smartSpacing(QStyle::PM_LayoutHorizontalSpacing);
+}
+
+int FlowLayout::verticalSpacing() const
+{
+    return vSpace >= 0 ? vSpace : smartSpacing(QStyle::PM_LayoutVerticalSpacing);
+}
+
+int FlowLayout::smartSpacing(QStyle::PixelMetric metric) const
+{
+    QObject* owner = parent();
+    if (!owner)
+        return -1;
+    if (owner->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(owner);
+        return widget->style()->pixelMetric(metric, nullptr, widget);
+    }
+    return static_cast<QLayout*>(owner)->spacing();
+}
+
+int FlowLayout::doLayout(const QRect& rect, bool testOnly) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int x = area.x();
     int y = area.y();
-    int rowHeight = 0;
+    int lineHeight = 0;
     for (QLayoutItem* item : items) {
+        int spaceX = horizontalSpacing();
+        if (spaceX == -1)
+            spaceX = buttonSpacing(item, Qt::Horizontal);
+        int spaceY = verticalSpacing();
+        if (spaceY == -1)
+            spaceY = buttonSpacing(item, Qt::Vertical);
         const QSize hint = item->sizeHint();
-        if (x + hint.width() > area.right() + 1 && rowHeight > 0) {
+        // An item that does not fit starts a new row, unless the row is empty.
+        if (x + hint.width() > area.right() + 1 && lineHeight > 0) {
             x = area.x();
-            y += rowHeight + gap;
-            rowHeight = 0;
+            y += lineHeight + spaceY;
+            lineHeight = 0;
         }
-        if (apply)
+        if (!testOnly)
             item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + gap;
-        rowHeight = std::max(rowHeight, hint.height());
+        x += hint.width() + spaceX;
+        lineHeight = std::max(lineHeight, hint.height());
     }
-    return y + rowHeight - rect.y() + contentsMargins().bottom();
+    return y + lineHeight - rect.y() + contentsMargins().bottom();
 }

@@ -2,13 +2,17 @@
 
 #include <QLayout>
 #include <QList>
+#include <QStyle>
 
 // A layout that places its items left to right and wraps them into new rows
-// when the width runs out.
+// when the width runs out. A negative spacing is taken from the style of the
+// widget the layout is on, or from the layout it sits in.
 class FlowLayout : public QLayout
 {
+    Q_OBJECT
 public:
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 6);
+    // A negative margin leaves the margins to the style.
+    Q_INVOKABLE explicit FlowLayout(int margin = -1, int horizontalSpacing = -1, int verticalSpacing = -1);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
@@ -24,9 +28,16 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
 
+    // The spacings in use: the set value, else the parent's (-1 without one).
+    int horizontalSpacing() const;
+    int verticalSpacing() const;
+
 private:
-    int arrange(const QRect& rect, bool apply) const;
+    // Places the items in the rectangle (or only measures); the height used.
+    int doLayout(const QRect& rect, bool testOnly) const;
+    int smartSpacing(QStyle::PixelMetric metric) const;
 
     QList<QLayoutItem*> items;
-    int gap;
+    int hSpace;
+    int vSpace;
 };

@@ -10,7 +10,7 @@ class HoverPushButton : public QPushButton
 public:
     static constexpr int hoverDelayMs = 200;
 
-    explicit HoverPushButton(QWidget* parent = nullptr);
+    Q_INVOKABLE explicit HoverPushButton(QWidget* parent = nullptr);
     ~HoverPushButton() override;
 
     bool hoverTimerRunning() const { return hoverTimerId != 0; }

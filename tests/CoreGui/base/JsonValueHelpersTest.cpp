@@ -43,6 +43,23 @@ TEST(JsonValueHelpers, ReadersTakeOnlyTheExpectedType)
     EXPECT_FALSE(readJsonString(o, "z"_L1, s));
 }
 
+// The fallback's type picks the reader: a float key keeps float rounding and
+// refuses what no float holds, an int key truncates, text stays text.
+TEST(JsonValueHelpers, ReadOrFallsBackUnlessTheTypeMatches)
+{
+    const QJsonObject o = parse(R"({"f": 2.7, "t": true, "s": "x", "big": 1e300})");
+    EXPECT_EQ(readJsonOr(o, "f"_L1, 0.0f), 2.7f);
+    EXPECT_EQ(readJsonOr(o, "f"_L1, 0.0), 2.7);
+    EXPECT_EQ(readJsonOr(o, "f"_L1, 9), 2);
+    EXPECT_EQ(readJsonOr(o, "big"_L1, 5.0f), 5.0f);
+    EXPECT_EQ(readJsonOr(o, "big"_L1, 5.0), 1e300);
+    EXPECT_TRUE(readJsonOr(o, "t"_L1, false));
+    EXPECT_TRUE(readJsonOr(o, "f"_L1, true)); // a number is not a bool: the fallback
+    EXPECT_FALSE(readJsonOr(o, "f"_L1, false));
+    EXPECT_EQ(readJsonOr(o, "s"_L1, QString()), u"x"_s);
+    EXPECT_EQ(readJsonOr(o, "t"_L1, u"keep"_s), u"keep"_s);
+}
+
 TEST(JsonValueHelpers, WrittenValuesReadBack)
 {
     QJsonObject o;

@@ -1,6 +1,7 @@
 #include "DeviceSettingsFixture.h"
 
 #include "CoreGui/laser/dsp/RuidaFixture.h"
+#include "RadioButtonClick.h"
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
 
@@ -310,7 +311,7 @@ TEST_F(DeviceSettingsDialogTest, TheOriginCornerSetsTheMirrorFlags)
         device->MirrorX = !c.mirrorX;
         device->MirrorY = !c.mirrorY;
         open();
-        QTest::mouseClick(child<CornerWidget>("cwOrigin")->button(c.horizontal, c.vertical), Qt::LeftButton);
+        clickRadioIndicator(child<CornerWidget>("cwOrigin")->button(c.horizontal, c.vertical));
         press(QDialogButtonBox::Ok);
         const UserDevice back = roundTrip();
         EXPECT_EQ(back.MirrorX, c.mirrorX) << c.horizontal << c.vertical;

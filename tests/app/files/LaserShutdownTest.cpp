@@ -220,6 +220,9 @@ TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
     if (state == "fire") {
         window->machineControl->toggleLaserFire();
         ASSERT_TRUE(toolModel().state().isToolOn());
+        // Firing, not streaming: the fire lines are answered before the way out,
+        // else a loaded machine closes on a busy driver and stops it instead.
+        ASSERT_TRUE(waitUntil([&] { return !driver->IsBusy(); }, 10000));
     } else {
         ASSERT_EQ(driver->SendJob(jobText(3000), 0, false), TransferOk);
         ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }, 10000));

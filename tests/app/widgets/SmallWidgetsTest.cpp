@@ -1,4 +1,6 @@
 #include "widgets/ClickableLabel.h"
+#include "widgets/CornerWidget.h"
+#include "widgets/EasyFloatWidget.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/HoverPushButton.h"
@@ -6,15 +8,25 @@
 #include "widgets/QDragTreeWidget.h"
 #include "widgets/QDynamicComboBox.h"
 #include "widgets/QExpandingFrame.h"
+#include "widgets/ReusableWidgetTypes.h"
+
+#include "RadioButtonClick.h"
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QParallelAnimationGroup>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,7 +261,8 @@ TEST(HoverPushButton, RestingTriggersOncePerEntry)
 TEST(FlowLayout, TakeAtOutOfRangeGivesNullAndKeepsTheItems)
 {
     QWidget host;
-    auto* flow = new FlowLayout(&host);
+    auto* flow = new FlowLayout;
+    host.setLayout(flow);
     flow->addWidget(new QLabel(QStringLiteral("one")));
     flow->addWidget(new QLabel(QStringLiteral("two")));
     EXPECT_EQ(flow->takeAt(2), nullptr);
@@ -290,4 +303,143 @@ TEST(ElidedLabel, ShortensToItsWidthAndKeepsRoomForOneCharacter)
     EXPECT_LT(label.elidedText().size(), label.text().size());
     const QFontMetrics metrics(label.font());
     EXPECT_EQ(label.minimumWidth(), metrics.horizontalAdvance(QStringLiteral("A...")) + 1);
+}
+
+namespace {
+// A fixed 100 x 30 block, so where the flow places it is known.
+QWidget* fixedBlock()
+{
+    auto* w = new QWidget;
+    w->setFixedSize(100, 30);
+    return w;
+}
+} // namespace
+
+TEST(FlowLayout, WrapsWhatDoesNotFitToTheStartOfTheNextRow)
+{
+    QWidget host;
+    auto* flow = new FlowLayout(0, 10, 10);
+    host.setLayout(flow);
+    QWidget* blocks[] = {fixedBlock(), fixedBlock(), fixedBlock()};
+    for (QWidget* b : blocks)
+        flow->addWidget(b);
+    flow->setGeometry(QRect(0, 0, 250, 200));
+    EXPECT_EQ(blocks[0]->geometry(), QRect(0, 0, 100, 30));
+    EXPECT_EQ(blocks[1]->geometry(), QRect(110, 0, 100, 30));
+    EXPECT_EQ(blocks[2]->geometry(), QRect(0, 40, 100, 30));
+    EXPECT_EQ(flow->heightForWidth(250), 30 + 10 + 30);
+    EXPECT_EQ(flow->heightForWidth(400), 30) << "all in one row";
+    EXPECT_EQ(flow->itemAt(-1), nullptr);
+    EXPECT_EQ(flow->itemAt(flow->count()), nullptr);
+    EXPECT_EQ(flow->minimumSize(), QSize(100, 30));
+}
+
+TEST(FlowLayout, ANegativeSpacingComesFromTheWidgetsStyle)
+{
+    QWidget host;
+    auto* flow = new FlowLayout(0);
+    EXPECT_EQ(flow->horizontalSpacing(), -1) << "no parent yet";
+    host.setLayout(flow);
+    QWidget* blocks[] = {fixedBlock(), fixedBlock()};
+    for (QWidget* b : blocks)
+        flow->addWidget(b);
+    int expected = host.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &host);
+    if (expected < 0)
+        expected = blocks[0]->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
+    flow->setGeometry(QRect(0, 0, 400, 100));
+    EXPECT_EQ(blocks[1]->x(), 100 + expected);
+
+    // Inside another layout, that layout's spacing.
+    QWidget outerHost;
+    auto* outer = new QVBoxLayout(&outerHost);
+    outer->setSpacing(17);
+    auto* nested = new FlowLayout(0);
+    outer->addLayout(nested);
+    EXPECT_EQ(nested->horizontalSpacing(), 17);
+    EXPECT_EQ(nested->verticalSpacing(), 17);
+}
+
+TEST(CornerWidget, AnswersTheCornerSetOrClicked)
+{
+    CornerWidget corner;
+    corner.show();
+    int h = -1;
+    int v = -1;
+    corner.getCorner(h, v);
+    EXPECT_EQ(std::pair(h, v), std::pair(0, 2)) << "a new chooser is at the lower left";
+    EXPECT_TRUE(corner.findChild<QRadioButton*>(QStringLiteral("rb_BL"))->isChecked());
+
+    corner.setCorner(2, 0);
+    EXPECT_TRUE(corner.findChild<QRadioButton*>(QStringLiteral("rb_UR"))->isChecked());
+    corner.getCorner(h, v);
+    EXPECT_EQ(std::pair(h, v), std::pair(2, 0));
+
+    corner.setCorner(1, 1); // no corner: stored, the buttons stay
+    corner.getCorner(h, v);
+    EXPECT_EQ(std::pair(h, v), std::pair(1, 1));
+    EXPECT_TRUE(corner.findChild<QRadioButton*>(QStringLiteral("rb_UR"))->isChecked());
+
+    const struct {
+        const char* button;
+        int horizontal;
+        int vertical;
+    } clicks[] = {{"rb_UL", 0, 0}, {"rb_BR", 2, 2}, {"rb_UR", 2, 0}, {"rb_BL", 0, 2}};
+    for (const auto& c : clicks) {
+        clickRadioIndicator(corner.findChild<QRadioButton*>(QLatin1StringView(c.button)));
+        corner.getCorner(h, v);
+        EXPECT_EQ(std::pair(h, v), std::pair(c.horizontal, c.vertical)) << c.button;
+    }
+
+    auto* group = corner.findChild<QGroupBox*>(QStringLiteral("grpCorner"));
+    EXPECT_EQ(group->title(), "Corner");
+    corner.setTitle(QStringLiteral("Origin"));
+    EXPECT_EQ(group->title(), "Origin");
+    saveScreenshot(corner, QStringLiteral("corner-widget"));
+}
+
+TEST(EasyFloatWidget, APresetFromTheMenuSetsTheBoxAndSignalsOnce)
+{
+    EasyFloatWidget widget;
+    widget.show();
+    EXPECT_EQ(widget.label()->text(), "Number");
+    EXPECT_LT(widget.label()->geometry().bottom(), widget.spinBox()->geometry().top()) << "the label above the box";
+    QStringList offered;
+    for (QAction* action : widget.presetMenu()->actions())
+        offered.append(action->text());
+    EXPECT_EQ(offered, (QStringList{"0.1", "1", "10", "100"}));
+    EXPECT_EQ(widget.menuButton()->menu(), widget.presetMenu());
+
+    QSignalSpy changed(&widget, &EasyFloatWidget::valueChanged);
+    widget.presetMenu()->actions().at(2)->trigger();
+    EXPECT_EQ(widget.spinBox()->value(), 10.0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toFloat(), 10.0f);
+    widget.presetMenu()->actions().at(3)->trigger();
+    EXPECT_EQ(widget.spinBox()->value(), 100.0) << "the largest preset fits the box's range";
+
+    EasyFloatWidget large(QStringLiteral("Power"), {1234567.0f}, Qt::Horizontal);
+    EXPECT_EQ(large.presetMenu()->actions().at(0)->text(), "1.23457e+06");
+    large.show();
+    EXPECT_LT(large.label()->geometry().right(), large.spinBox()->geometry().left()) << "the label left of the box";
+    large.resize(400, 80);
+    QCoreApplication::processEvents();
+    const int side = large.spinBox()->height();
+    EXPECT_EQ(large.menuButton()->size(), QSize(side, side)) << "a square as tall as the box";
+}
+
+TEST(ReusableWidgets, EachIsMadeByItsTypeNameWithItsDefaults)
+{
+    registerReusableWidgetTypes();
+    for (const char* type : {"HoverPushButton*", "EasyFloatWidget*", "ElidedLabel*", "FlowLayout*", "ClickableLabel*"}) {
+        SCOPED_TRACE(type);
+        const QMetaType metaType = QMetaType::fromName(type);
+        ASSERT_TRUE(metaType.isValid());
+        ASSERT_NE(metaType.metaObject(), nullptr);
+        std::unique_ptr<QObject> made(metaType.metaObject()->newInstance());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(QByteArray(made->metaObject()->className()) + '*', QByteArray(type));
+    }
+    QMetaType editorType = QMetaType::fromName("EasyFloatWidget*");
+    std::unique_ptr<QObject> made(editorType.metaObject()->newInstance());
+    EXPECT_EQ(static_cast<EasyFloatWidget*>(made.get())->presetMenu()->actions().size(), 4);
 }

@@ -1,0 +1,118 @@
+// The USB finding wizard's result page over a scripted scan: what each found
+// machine's row reads, and which record an accepted wizard hands back.
+#include "discovery/DeviceDiscoveryWizard.h"
+
+#include "Screenshots.h"
+
+#include "laser/transport/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+DiscoveredDevice found(const char* name, float width, float height, ConnectionKind kind)
+{
+    DiscoveredDevice device;
+    device.description = QString::fromLatin1(name);
+    device.workWidth = width;
+    device.workHeight = height;
+    device.connectionKind = connectionKindNumber(kind);
+    return device;
+}
+
+QTreeWidget* resultsOf(DeviceDiscoveryWizard& wizard)
+{
+    return wizard.findChild<QTreeWidget*>(QStringLiteral("tvDevices"));
+}
+
+} // namespace
+
+TEST(DeviceDiscoveryWizardPage, EachFoundMachineReadsAsItsNameSizePortAndType)
+{
+    DiscoveredDevice grbl = found("Shop GRBL", 400.0f, 300.0f, ConnectionKind::Serial);
+    grbl.portName = QStringLiteral("/dev/pts/7");
+    DiscoveredDevice galvo = found("Fiber card", 110.0f, 110.0f, ConnectionKind::LibUSB);
+    galvo.baudRate = 0;
+    galvo.isGalvo = true;
+    DiscoveredDevice dsp = found("Ruida", 600.0f, 400.0f, ConnectionKind::CDM);
+    dsp.baudRate = 0;
+    dsp.isDsp = true;
+    DiscoveredDevice odd = found("Odd board", 200.0f, 100.0f, ConnectionKind::Serial);
+    odd.baudRate = 0;
+    odd.supported = false;
+    DiscoveredDevice cut = found("Narrow", 299.9f, 199.99f, ConnectionKind::Serial);
+    cut.baudRate = 0;
+
+    const struct {
+        DiscoveredDevice device;
+        const char* info;
+        const char* type;
+        const char* connection;
+    } rows[] = {
+        {grbl, "Shop GRBL (400mm x 300mm) at /dev/pts/7 115200 baud", "(GCode)", "Serial/USB"},
+        {galvo, "Fiber card (110mm x 110mm)", "(Galvo)", "USB"},
+        {dsp, "Ruida (600mm x 400mm)", "(DSP)", "Packet/USB"},
+        {odd, "Odd board (200mm x 100mm)", "(Not Supported)", "Serial/USB"},
+        {cut, "Narrow (299mm x 199mm)", "(GCode)", "Serial/USB"}, // cut, not rounded
+    };
+    DeviceDiscoveryWizard wizard(nullptr, [&](DiscoveredDeviceList& list) {
+        for (const auto& row : rows)
+            list.append(row.device);
+    });
+    wizard.show();
+    wizard.next();
+    QTreeWidget* tree = resultsOf(wizard);
+    ASSERT_EQ(tree->topLevelItemCount(), int(std::size(rows)));
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        SCOPED_TRACE(rows[i].info);
+        EXPECT_EQ(tree->topLevelItem(i)->text(0), QString::fromLatin1(rows[i].info));
+        EXPECT_EQ(tree->topLevelItem(i)->text(1), QString::fromLatin1(rows[i].type));
+        EXPECT_EQ(tree->topLevelItem(i)->text(2), QString::fromLatin1(rows[i].connection));
+    }
+    const QTreeWidgetItem* header = tree->headerItem();
+    EXPECT_EQ(header->text(0), "Device info");
+    EXPECT_EQ(header->text(1), "Type");
+    EXPECT_EQ(header->text(2), "Connection");
+    EXPECT_EQ(tree->columnWidth(0), 300);
+    EXPECT_EQ(tree->columnWidth(1), 60);
+    EXPECT_GE(tree->columnWidth(2), 90) << "the last column stretches to the rest";
+    EXPECT_FALSE(wizard.pixmap(QWizard::BackgroundPixmap).isNull());
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)) << "the first row is chosen after the scan";
+    saveScreenshot(wizard, QStringLiteral("device-discovery-result-kinds"));
+}
+
+TEST(DeviceDiscoveryWizardPage, NothingFoundLeavesAddDeviceDisabled)
+{
+    DeviceDiscoveryWizard wizard(nullptr, [](DiscoveredDeviceList&) {});
+    wizard.show();
+    wizard.next();
+    EXPECT_EQ(resultsOf(wizard)->topLevelItemCount(), 0);
+    QAbstractButton* finish = wizard.button(QWizard::FinishButton);
+    EXPECT_EQ(finish->text(), "Add Device");
+    EXPECT_FALSE(finish->isEnabled());
+    EXPECT_FALSE(wizard.validateCurrentPage());
+}
+
+TEST(DeviceDiscoveryWizardPage, AddDeviceHandsBackTheChosenRowsRecord)
+{
+    DiscoveredDevice first = found("First", 400.0f, 300.0f, ConnectionKind::Serial);
+    DiscoveredDevice second = found("Second", 500.0f, 250.0f, ConnectionKind::TCP);
+    second.portName = QStringLiteral("127.0.0.1");
+    second.maxPowerValue = 1000;
+    DeviceDiscoveryWizard wizard(nullptr, [&](DiscoveredDeviceList& list) { list = {first, second}; });
+    wizard.show();
+    wizard.next();
+    QTreeWidget* tree = resultsOf(wizard);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(1)).center());
+    ASSERT_EQ(tree->currentItem(), tree->topLevelItem(1));
+    QTest::mouseClick(wizard.button(QWizard::FinishButton), Qt::LeftButton);
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(wizard.selectedDevice.description, "Second");
+    EXPECT_EQ(wizard.selectedDevice.portName, "127.0.0.1");
+    EXPECT_EQ(wizard.selectedDevice.maxPowerValue, 1000);
+}
