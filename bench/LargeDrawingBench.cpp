@@ -13,7 +13,11 @@
 // peak resident memory of the stage, so that growth reads directly; growth
 // in proportion to the drawing (times 16 from scale 1 to 16) is the goal.
 // Run one benchmark per process for clean peaks, e.g.
-//   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1$'
+//   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
+// With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
+// digest that file holds for its stage and scale, and digests it lacks are
+// added: run a build before a change to write the file and one after it to
+// check that the change kept every program byte for byte.
 #include "BenchApplication.h"
 #include "ScatterDrawing.h"
 #include "ScatterJob.h"
@@ -29,6 +33,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -83,6 +88,31 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Checks the digest against the CORVANE_BENCH_DIGESTS file ("key digest"
+// lines), adding it when the file has none for the key; the error, empty
+// when they match or no file is named.
+QString checkDigest(const QString& key, const QByteArray& digest)
+{
+    const QString path = qEnvironmentVariable("CORVANE_BENCH_DIGESTS");
+    if (path.isEmpty())
+        return {};
+    QByteArray lines;
+    if (QFile file(path); file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1 cannot be read").arg(path);
+        lines = file.readAll();
+    }
+    for (const QByteArray& line : lines.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2 && fields[0] == key.toUtf8())
+            return fields[1] == digest ? QString() : QStringLiteral("the program differs from the one recorded in %1").arg(path);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines + key.toUtf8() + ' ' + digest + '\n') < 0 || !file.commit())
+        return QStringLiteral("%1 cannot be written").arg(path);
+    return {};
 }
 
 void BM_ScatterSvgTranslator(benchmark::State& state)
@@ -229,12 +259,15 @@ void BM_ScatterJobBuild(benchmark::State& state)
     static const char* const names[] = {"job build, optimise off", "job build, optimise on",
                                         "job build, best start point"};
     const double travel = scatter::rapidTravel(program);
+    const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex();
     state.counters["rapid_mm"] = travel;
     report(state, names[int(optimise)], scale, clock);
     std::printf("  rapid travel %.0f mm; program %lld bytes, SHA-256 %s\n", travel,
-                static_cast<long long>(program.size()),
-                QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().constData());
+                static_cast<long long>(program.size()), digest.constData());
     undoHistory().undo();
+    if (const QString error = checkDigest(QStringLiteral("job/%1/%2").arg(scale).arg(int(optimise)), digest);
+        !error.isEmpty())
+        state.SkipWithError(qPrintable(error));
 }
 
 void scaleArguments(benchmark::internal::Benchmark* b)

@@ -131,7 +131,7 @@ public:
 private:
     Point2 p0(int k) const { return verts->at((*prims)[wrap(k)].p0).pos(); }
     Point2 p1(int k) const { return verts->at((*prims)[wrap(k)].p1).pos(); }
-    int wrap(int k) const { return ((k % n) + n) % n; }
+    int wrap(int k) const { return k >= 0 && k < n ? k : ((k % n) + n) % n; } // no division in the common case
     Signs leavingSigns(int k) const;
     Signs arrivingSigns(int k) const;
     bool evaluate(Candidate& c, float best, Choice& out);
@@ -481,6 +481,36 @@ void ScoreTour::grow(float& r, Rect2& bandRect) const
     }
 }
 
+namespace {
+
+// A clump's paths lie all over memory in a large drawing, and each is read
+// through a chain of pointers (the path, its lists, their items): asking for
+// every candidate's next link at once waits for the memory once a link, not
+// once a link and candidate. The tree node and its children are read too.
+void prefetchPaths(const QList<Candidate*>& clump)
+{
+    for (const Candidate* c : clump) {
+        __builtin_prefetch(c->path);
+        __builtin_prefetch(c->node);
+    }
+    for (const Candidate* c : clump) {
+        if (c->path) {
+            __builtin_prefetch(&c->path->prims.items());
+            __builtin_prefetch(&c->path->verts.items());
+        }
+        if (c->node)
+            __builtin_prefetch(c->node->children.constData());
+    }
+    for (const Candidate* c : clump) {
+        if (c->path) {
+            __builtin_prefetch(c->path->prims.items().constData());
+            __builtin_prefetch(c->path->verts.items().constData());
+        }
+    }
+}
+
+} // namespace
+
 // The clump's candidates in item order (a stable order for ties); with
 // entry points indexed, one entry per path.
 bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out)
@@ -511,6 +541,7 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     searchNs += t.nsecsElapsed();
     t.restart();
     std::sort(out.begin(), out.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
+    prefetchPaths(out);
     lookupNs += t.nsecsElapsed();
     return !out.isEmpty();
 }

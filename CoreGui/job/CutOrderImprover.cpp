@@ -46,7 +46,6 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
 {
     Cut cut;
     cut.path = path;
-    cut.stretch = stretch;
     const QList<PathPrim>& prims = path->prims.items();
     const QList<PathVert>& verts = path->verts.items();
     if (!prims.isEmpty()) {
@@ -74,9 +73,10 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
     // A reversible cut, or one that ends where it starts, fits a stretch of
     // the tour cut backwards.
     cut.passesBackwards = cut.freedom != CutFreedom::Fixed || cut.first == cut.last;
-    settle(cut);
     const int number = int(cuts.size());
     cuts.append(cut);
+    ends.push_back({Point2(), Point2(), stretch, cut.freedom});
+    settle(number);
     tour.push_back(number);
     position.push_back(number);
     return number;
@@ -90,32 +90,16 @@ void CutOrderImprover::keepOrder(int a, int b)
     cuts[b].related.append(a);
 }
 
-double CutOrderImprover::distance(const Point2& a, const Point2& b) const
+void CutOrderImprover::settle(int cut)
 {
-    const double dx = double(b.x - a.x) * weightX;
-    const double dy = double(b.y - a.y) * weightY;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-void CutOrderImprover::settle(Cut& c)
-{
+    const Cut& c = cuts[cut];
+    Ends& e = ends[size_t(cut)];
     if (c.freedom == CutFreedom::Rotatable) {
-        c.in = c.out = c.entries[c.entry];
+        e.in = e.out = c.entries[c.entry];
         return;
     }
-    c.in = c.reversed ? c.last : c.first;
-    c.out = c.reversed ? c.first : c.last;
-}
-
-Point2 CutOrderImprover::exitBefore(int at) const
-{
-    return at == 0 ? start : exitOf(tour[size_t(at - 1)]);
-}
-
-// The travel from the cut at this position to the next (none after the last).
-double CutOrderImprover::legAfter(int at) const
-{
-    return at < lastPosition() ? distance(exitOf(tour[size_t(at)]), entryOf(tour[size_t(at + 1)])) : 0.0;
+    e.in = c.reversed ? c.last : c.first;
+    e.out = c.reversed ? c.first : c.last;
 }
 
 double CutOrderImprover::travel() const
@@ -163,6 +147,8 @@ double CutOrderImprover::siteDistance(const Sites& a, const Sites& b) const
 void CutOrderImprover::findNeighbours()
 {
     const int n = int(cuts.size());
+    neighbours.clear();
+    neighbourStart.assign(1, 0);
     QHash<const Shape*, int> cutOf;
     QList<Shape*> shapes;
     Rect2 whole = cuts[0].path->Bounds();
@@ -187,8 +173,15 @@ void CutOrderImprover::findNeighbours()
     const int perAxis = index.cellsPerAxis();
     std::vector<std::vector<int>> cutsIn(size_t(perAxis) * size_t(perAxis));
     std::vector<int> lastCell(size_t(n), -1);
+    // A loop's entries in a cell follow one another: its cut is looked up once for them.
+    const PathShape* lastPath = nullptr;
+    int lastCut = -1;
     index.visitCells([&](int at, const SpatialEntry& e) {
-        const int c = cutOf.value(e.path, -1);
+        if (e.path != lastPath) {
+            lastPath = e.path;
+            lastCut = cutOf.value(e.path, -1);
+        }
+        const int c = lastCut;
         if (c >= 0 && lastCell[size_t(c)] != at) {
             lastCell[size_t(c)] = at;
             cutsIn[size_t(at)].push_back(c);
@@ -239,9 +232,9 @@ void CutOrderImprover::findNeighbours()
             ranked.emplace_back(siteDistance(sites[size_t(c)], sites[size_t(other)]), other);
         const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
         std::partial_sort(ranked.begin(), keep, ranked.end());
-        cuts[c].neighbours.clear();
         for (auto it = ranked.begin(); it != keep; ++it)
-            cuts[c].neighbours.append(it->second);
+            neighbours.push_back(it->second);
+        neighbourStart.push_back(int(neighbours.size()));
     }
 }
 
@@ -259,7 +252,8 @@ void CutOrderImprover::queue(int at)
 // Enters the loop at this position where the travel in and out is shortest.
 bool CutOrderImprover::reEnter(int at)
 {
-    Cut& cut = cuts[tour[size_t(at)]];
+    const int number = tour[size_t(at)];
+    Cut& cut = cuts[number];
     const Point2 before = exitBefore(at);
     const bool hasNext = at < lastPosition();
     const Point2 next = hasNext ? entryOf(tour[size_t(at + 1)]) : Point2();
@@ -276,7 +270,7 @@ bool CutOrderImprover::reEnter(int at)
     if (best == cut.entry)
         return false;
     cut.entry = best;
-    settle(cut);
+    settle(number);
     queue(at - 1);
     queue(at + 1);
     return true;
@@ -294,25 +288,32 @@ double CutOrderImprover::twoOptGain(int i, int j) const
     return now - then;
 }
 
-// Taking cuts [i, i + length) out and putting them behind position j. A
-// single loop is entered at its best vertex for its new place (entry); one
-// that cannot gain more than atLeast gives up early.
-double CutOrderImprover::orOptGain(int i, int length, int j, bool reversed, int& entry, double atLeast) const
+// The travel saved by taking cuts [i, i + length) out of the tour.
+double CutOrderImprover::removalGain(int i, int length) const
+{
+    const int end = i + length - 1;
+    const Point2 before = exitBefore(i);
+    const bool followed = end < lastPosition();
+    return distance(before, entryOf(tour[size_t(i)])) + legAfter(end)
+        - (followed ? distance(before, entryOf(tour[size_t(end + 1)])) : 0.0);
+}
+
+// Taking cuts [i, i + length) out (saving `removed`, their removalGain) and
+// putting them behind position j. A single loop is entered at its best
+// vertex for its new place (entry); one that cannot gain more than atLeast
+// gives up early.
+double CutOrderImprover::orOptGain(int i, int length, double removed, int j, bool reversed, int& entry,
+                                   double atLeast) const
 {
     const int end = i + length - 1;
     const int first = tour[size_t(i)];
     const int last = tour[size_t(end)];
-    const Point2 before = exitBefore(i);
-    const bool followed = end < lastPosition();
-    const double removed = distance(before, entryOf(first)) + legAfter(end)
-        - (followed ? distance(before, entryOf(tour[size_t(end + 1)])) : 0.0);
-
     const Point2 a = j < 0 ? start : exitOf(tour[size_t(j)]);
     const bool hasB = j < lastPosition();
     const Point2 b = hasB ? entryOf(tour[size_t(j + 1)]) : Point2();
     double added = 0.0;
     entry = -1;
-    if (length == 1 && cuts[first].freedom == CutFreedom::Rotatable) {
+    if (length == 1 && ends[size_t(first)].freedom == CutFreedom::Rotatable) {
         const Cut& cut = cuts[first];
         // The box of its entries bounds the travel from below.
         const double least = distance(Point2(), gapBetween(Rect2(a), cut.entryBounds))
@@ -354,15 +355,15 @@ bool CutOrderImprover::relatedWithin(int from, int to, int low, int high) const
 
 bool CutOrderImprover::twoOptKeepsOrder(int i, int j) const
 {
-    return cuts[tour[size_t(i)]].stretch == cuts[tour[size_t(j)]].stretch
+    return ends[size_t(tour[size_t(i)])].stretch == ends[size_t(tour[size_t(j)])].stretch
         && rigidBefore[size_t(j + 1)] == rigidBefore[size_t(i)] && !relatedWithin(i, j, i, j);
 }
 
 bool CutOrderImprover::orOptKeepsOrder(const Move& m) const
 {
     const int end = m.i + m.length - 1;
-    const int stretch = cuts[tour[size_t(m.i)]].stretch;
-    if (cuts[tour[size_t(end)]].stretch != stretch)
+    const int stretch = ends[size_t(tour[size_t(m.i)])].stretch;
+    if (ends[size_t(tour[size_t(end)])].stretch != stretch)
         return false;
     if (m.reversed && m.length > 1 && !twoOptKeepsOrder(m.i, end))
         return false;
@@ -371,29 +372,29 @@ bool CutOrderImprover::orOptKeepsOrder(const Move& m) const
     // The cuts passed over: behind the moved ones, or before them.
     const int low = m.j > end ? end + 1 : m.j + 1;
     const int high = m.j > end ? m.j : m.i - 1;
-    return cuts[tour[size_t(m.j > end ? high : low)]].stretch == stretch && !relatedWithin(m.i, end, low, high);
+    return ends[size_t(tour[size_t(m.j > end ? high : low)])].stretch == stretch && !relatedWithin(m.i, end, low, high);
 }
 
 void CutOrderImprover::considerTwoOpt(int i, int j, Move& best) const
 {
     if (i < 0 || j > lastPosition() || i > j)
         return;
-    if (i == j && cuts[tour[size_t(i)]].freedom != CutFreedom::Reversible)
+    if (i == j && ends[size_t(tour[size_t(i)])].freedom != CutFreedom::Reversible)
         return;
     const double gain = twoOptGain(i, j);
     if (gain > best.gain && twoOptKeepsOrder(i, j))
         best = Move{i, j, 0, false, -1, gain};
 }
 
-void CutOrderImprover::considerOrOpt(int i, int length, int j, bool reversed, Move& best) const
+void CutOrderImprover::considerOrOpt(int i, int length, double removed, int j, bool reversed, Move& best) const
 {
     const int end = i + length - 1;
     if (i < 0 || end > lastPosition() || j < -1 || j > lastPosition() || (j >= i - 1 && j <= end))
         return;
-    if (reversed && length == 1 && cuts[tour[size_t(i)]].freedom != CutFreedom::Reversible)
+    if (reversed && length == 1 && ends[size_t(tour[size_t(i)])].freedom != CutFreedom::Reversible)
         return; // the same as unreversed, or not allowed
     int entry = -1;
-    const double gain = orOptGain(i, length, j, reversed, entry, best.gain);
+    const double gain = orOptGain(i, length, removed, j, reversed, entry, best.gain);
     if (gain <= best.gain)
         return;
     const Move m{i, j, length, reversed, entry, gain};
@@ -402,24 +403,26 @@ void CutOrderImprover::considerOrOpt(int i, int length, int j, bool reversed, Mo
 }
 
 // Places for the cuts [i, i + length): at the front, or next to a neighbour
-// of either end cut, either way round.
+// of either end cut, either way round. What taking them out saves is the
+// same for every place, so it is worked out once.
 void CutOrderImprover::considerOrOptAround(int i, int length, Move& best) const
 {
     if (i < 0 || i + length - 1 > lastPosition())
         return;
+    const double removed = removalGain(i, length);
     for (bool reversed : {false, true})
-        considerOrOpt(i, length, -1, reversed, best);
-    for (int d : cuts[tour[size_t(i)]].neighbours) {
+        considerOrOpt(i, length, removed, -1, reversed, best);
+    for (int d : neighboursOf(tour[size_t(i)])) {
         const int q = position[size_t(d)];
-        considerOrOpt(i, length, q, false, best);    // d, first ... last
-        considerOrOpt(i, length, q - 1, true, best); // last ... first, d
+        considerOrOpt(i, length, removed, q, false, best);    // d, first ... last
+        considerOrOpt(i, length, removed, q - 1, true, best); // last ... first, d
     }
     if (length == 1)
         return; // its end cut is its first
-    for (int d : cuts[tour[size_t(i + length - 1)]].neighbours) {
+    for (int d : neighboursOf(tour[size_t(i + length - 1)])) {
         const int q = position[size_t(d)];
-        considerOrOpt(i, length, q - 1, false, best); // first ... last, d
-        considerOrOpt(i, length, q, true, best);      // d, last ... first
+        considerOrOpt(i, length, removed, q - 1, false, best); // first ... last, d
+        considerOrOpt(i, length, removed, q, true, best);      // d, last ... first
     }
 }
 
@@ -431,7 +434,7 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
     const int p = position[size_t(cut)];
     considerTwoOpt(p, p, best);
     considerTwoOpt(0, p, best);
-    for (int d : cuts[cut].neighbours) {
+    for (int d : neighboursOf(cut)) {
         const int q = position[size_t(d)];
         if (q > p) {
             considerTwoOpt(p + 1, q, best); // cut, d ... p + 1
@@ -452,24 +455,31 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
 void CutOrderImprover::flip(int from, int to)
 {
     for (int k = from; k <= to; ++k) {
-        Cut& c = cuts[tour[size_t(k)]];
+        const int number = tour[size_t(k)];
+        Cut& c = cuts[number];
         if (c.freedom == CutFreedom::Reversible) {
             c.reversed = !c.reversed;
-            settle(c);
+            settle(number);
         }
     }
 }
 
 // After the cuts at [from, to] changed places: the counts up to any
-// position outside stay as they were.
+// position outside stay as they were. The running counts stay in locals: a
+// move across the tour renumbers thousands of places, and each count read
+// back from the array it was just written to would wait for that write.
 void CutOrderImprover::renumber(int from, int to)
 {
     rewritten += to - from + 1;
+    int rigid = rigidBefore[size_t(from)];
+    int related = relatedBefore[size_t(from)];
     for (int k = from; k <= to; ++k) {
         const size_t c = size_t(tour[size_t(k)]);
         position[c] = k;
-        rigidBefore[size_t(k + 1)] = rigidBefore[size_t(k)] + isRigid[c];
-        relatedBefore[size_t(k + 1)] = relatedBefore[size_t(k)] + isRelated[c];
+        rigid += isRigid[c];
+        related += isRelated[c];
+        rigidBefore[size_t(k + 1)] = rigid;
+        relatedBefore[size_t(k + 1)] = related;
     }
 }
 
@@ -496,9 +506,9 @@ void CutOrderImprover::applyOrOpt(const Move& m)
         flip(first, first + m.length - 1);
     }
     if (m.entry >= 0) {
-        Cut& moved = cuts[tour[size_t(first)]];
-        moved.entry = m.entry;
-        settle(moved);
+        const int number = tour[size_t(first)];
+        cuts[number].entry = m.entry;
+        settle(number);
     }
     renumber(forward ? m.i : m.j + 1, forward ? m.j : end);
     // Where the cuts were and where they are now.
@@ -515,11 +525,11 @@ void CutOrderImprover::improve()
     std::vector<int> given;
     given.reserve(tour.size());
     for (int c : tour)
-        given.push_back(cuts[c].stretch);
+        given.push_back(ends[size_t(c)].stretch);
     for (size_t k = 0, run = 0; k < tour.size(); ++k) {
         if (k > 0 && given[k] != given[k - 1])
             ++run;
-        cuts[tour[k]].stretch = int(run);
+        ends[size_t(tour[k])].stretch = int(run);
     }
     isRigid.clear();
     isRelated.clear();
@@ -539,7 +549,7 @@ void CutOrderImprover::improve()
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;
-        bool changed = cuts[c].freedom == CutFreedom::Rotatable && reEnter(position[size_t(c)]);
+        bool changed = ends[size_t(c)].freedom == CutFreedom::Rotatable && reEnter(position[size_t(c)]);
         const Move m = bestMoveFor(c);
         if (m.gain > minimumGain) {
             m.length == 0 ? applyTwoOpt(m.i, m.j) : applyOrOpt(m);

@@ -6,7 +6,9 @@
 #include <QList>
 
 #include <array>
+#include <cmath>
 #include <deque>
+#include <span>
 #include <vector>
 
 class PathShape;
@@ -61,7 +63,6 @@ private:
     struct Cut {
         PathShape* path = nullptr;
         CutFreedom freedom = CutFreedom::Fixed;
-        int stretch = 0;
         Point2 first; // the path's start and end as it stands
         Point2 last;
         QList<int> entryPrims;  // Rotatable: allowed starts, the present one first
@@ -70,10 +71,16 @@ private:
         int entry = 0;          // Rotatable: index into entries
         bool reversed = false;  // Reversible: cut from its end
         bool passesBackwards = false; // fits a stretch of the tour cut backwards
-        Point2 in;  // where the tour enters and leaves it now
-        Point2 out;
         QList<int> related;     // cuts whose order against this one stands
-        QList<int> neighbours;  // nearest cuts, nearest first
+    };
+    // What every move looks at, per cut, side by side: a move reads these of
+    // a dozen cuts scattered over the tour, where a whole Cut is several
+    // cache lines.
+    struct Ends {
+        Point2 in; // where the tour enters and leaves the cut now
+        Point2 out;
+        int stretch = 0; // its run along the tour between barriers (once improve started)
+        CutFreedom freedom = CutFreedom::Fixed;
     };
     // A change of the tour: Or-opt moves cuts [i, i + length) behind position
     // j (-1: to the front), reversed or not, entering a single Rotatable cut
@@ -87,12 +94,29 @@ private:
         double gain = 0.0;
     };
 
-    double distance(const Point2& a, const Point2& b) const;
-    static void settle(Cut& c);
-    Point2 entryOf(int cut) const { return cuts[cut].in; }
-    Point2 exitOf(int cut) const { return cuts[cut].out; }
-    Point2 exitBefore(int position) const;
-    double legAfter(int position) const;
+    // Defined here, so that the move scoring inlines it: an out-of-line
+    // member of a position-independent build is called every time.
+    double distance(const Point2& a, const Point2& b) const
+    {
+        const double dx = double(b.x - a.x) * weightX;
+        const double dy = double(b.y - a.y) * weightY;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    void settle(int cut);
+    Point2 entryOf(int cut) const { return ends[size_t(cut)].in; }
+    Point2 exitOf(int cut) const { return ends[size_t(cut)].out; }
+    // The cut's nearest cuts, nearest first.
+    std::span<const int> neighboursOf(int cut) const
+    {
+        return {neighbours.data() + neighbourStart[size_t(cut)],
+                size_t(neighbourStart[size_t(cut) + 1] - neighbourStart[size_t(cut)])};
+    }
+    Point2 exitBefore(int at) const { return at == 0 ? start : exitOf(tour[size_t(at - 1)]); }
+    // The travel from the cut at this position to the next (none after the last).
+    double legAfter(int at) const
+    {
+        return at < lastPosition() ? distance(exitOf(tour[size_t(at)]), entryOf(tour[size_t(at + 1)])) : 0.0;
+    }
     int lastPosition() const { return int(tour.size()) - 1; }
 
     void findNeighbours();
@@ -107,10 +131,11 @@ private:
     bool reEnter(int position);
     Move bestMoveFor(int cut) const;
     void considerTwoOpt(int i, int j, Move& best) const;
-    void considerOrOpt(int i, int length, int j, bool reversed, Move& best) const;
+    void considerOrOpt(int i, int length, double removed, int j, bool reversed, Move& best) const;
     void considerOrOptAround(int i, int length, Move& best) const;
     double twoOptGain(int i, int j) const;
-    double orOptGain(int i, int length, int j, bool reversed, int& entry, double atLeast) const;
+    double removalGain(int i, int length) const;
+    double orOptGain(int i, int length, double removed, int j, bool reversed, int& entry, double atLeast) const;
     bool twoOptKeepsOrder(int i, int j) const;
     bool orOptKeepsOrder(const Move& m) const;
     bool relatedWithin(int from, int to, int low, int high) const;
@@ -122,6 +147,9 @@ private:
     float weightX;
     float weightY;
     QList<Cut> cuts;
+    std::vector<Ends> ends;         // of each cut
+    std::vector<int> neighbours;     // each cut's nearest cuts, cut after cut
+    std::vector<int> neighbourStart; // where each cut's list begins in neighbours, and the end
     std::vector<int> tour;     // cut numbers in cutting order
     std::vector<int> position; // of each cut in tour
     // How many cuts before each position do not fit a stretch cut backwards,

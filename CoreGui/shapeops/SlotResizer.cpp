@@ -16,15 +16,40 @@ Point2 perp(const Point2& v)
     return {v.y, -v.x};
 }
 
+// The chains closed by position only: their first vertex mapped to their
+// last, which repeats it, and the other way round. The two count as one
+// point, and move together or the outline opens.
+QHash<int, int> positionTwins(const PathShape& path)
+{
+    QHash<int, int> twins;
+    const qsizetype c = path.prims.size();
+    qsizetype first = 0;
+    for (qsizetype i = 0; i < c; ++i) {
+        if (i + 1 < c && path.prims[i + 1].p0 == path.prims[i].p1)
+            continue;
+        const int start = path.prims[first].p0;
+        const int end = path.prims[i].p1;
+        if (start != end && path.verts.at(start).samePosition(path.verts.at(end))) {
+            twins.insert(start, end);
+            twins.insert(end, start);
+        }
+        first = i + 1;
+    }
+    return twins;
+}
+
 // The four points of the U around primitive j, in world coordinates, when its
-// neighbours chain onto it by vertex index and are straight lines.
-bool uPoints(const PathShape& path, const XForm& world, int j, std::array<Point2, 4>& p)
+// neighbours chain onto it by vertex index (or through a position twin) and
+// are straight lines.
+bool uPoints(const PathShape& path, const QHash<int, int>& twins, const XForm& world, int j,
+             std::array<Point2, 4>& p)
 {
     const qsizetype c = path.prims.size();
     const PathPrim& prev = path.prims.at((j + c - 1) % c);
     const PathPrim& mid = path.prims.at(j);
     const PathPrim& next = path.prims.at((j + 1) % c);
-    if (prev.p1 != mid.p0 || mid.p1 != next.p0 || prev.isBezier() || next.isBezier())
+    const auto chained = [&](int end, int start) { return end == start || twins.value(end, -1) == start; };
+    if (!chained(prev.p1, mid.p0) || !chained(mid.p1, next.p0) || prev.isBezier() || next.isBezier())
         return false;
     p = {world.map(path.verts.at(prev.p0).pos()), world.map(path.verts.at(mid.p0).pos()), world.map(path.verts.at(mid.p1).pos()),
          world.map(path.verts.at(next.p1).pos())};
@@ -90,7 +115,9 @@ void SlotResizer::findSlots()
     for (Shape* shape : shapes) {
         PathShape* path = shape->GetPath();
         const PathTreeNode* node = path ? tree.nodeOf(path) : nullptr;
-        if (!node || !node->closed || node->area == 0.0f)
+        // An outline that returns to its start through an end vertex of its
+        // own (closed by position only, as drawn or imported) has an inside too.
+        if (!node || !(node->closed || path->IsClosedLoop()) || node->area == 0.0f)
             continue;
         const bool negativeArea = node->area < 0.0f;
         float sign = negativeArea ? -1.0f : 1.0f;
@@ -108,9 +135,10 @@ void SlotResizer::findUShapes(Shape* shape, float sign, bool negativeArea)
     const PathShape& path = *shape->GetPath();
     const XForm world = shape->GetWorldTransform();
     const int c = int(path.prims.size());
+    const QHash<int, int> twins = positionTwins(path);
     for (int j = 0; j < c; ++j) {
         std::array<Point2, 4> p;
-        if (!uPoints(path, world, j, p))
+        if (!uPoints(path, twins, world, j, p))
             continue;
         // A notch turns against the outline's direction, a tab with it.
         if (!(shoelace(p) * sign < 0.0f))
@@ -244,8 +272,9 @@ void resizeDrawnRectangle(PathShape& clone, const XForm& world, int axis, float 
 
 void resizeU(PathShape& clone, const XForm& world, const SlotMatch& match, float newSize)
 {
+    const QHash<int, int> twins = positionTwins(clone);
     std::array<Point2, 4> p;
-    if (!uPoints(clone, world, match.index, p))
+    if (!uPoints(clone, twins, world, match.index, p))
         return;
     if (match.sidesMatched) {
         p[1] = p[0] + (p[1] - p[0]).normalized() * newSize;
@@ -267,12 +296,19 @@ void resizeU(PathShape& clone, const XForm& world, const SlotMatch& match, float
     const PathPrim mid = clone.prims.at(match.index);
     const PathPrim next = clone.prims.at((match.index + 1) % c);
     const std::array<int, 4> vertex{prev.p0, mid.p0, mid.p1, next.p1};
+    std::array<int, 4> twin;
+    for (size_t i = 0; i < 4; ++i)
+        twin[i] = twins.value(vertex[i], -1);
     const XForm back = world.inverted();
     clone.editGeometry(false, [&](PathGeometry& g) {
         for (size_t i = 0; i < 4; ++i) {
             const Point2 local = back.map(p[i]);
-            g.verts[vertex[i]].vx = local.x;
-            g.verts[vertex[i]].vy = local.y;
+            for (int moved : {vertex[i], twin[i]}) {
+                if (moved < 0)
+                    continue;
+                g.verts[moved].vx = local.x;
+                g.verts[moved].vy = local.y;
+            }
         }
     });
 }

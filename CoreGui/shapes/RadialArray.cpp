@@ -15,13 +15,6 @@ Point2 boundsCentre(Shape* s)
     return {b.x + b.w * 0.5f, b.y + b.h * 0.5f};
 }
 
-// A text on a path or a cropped image follows its copied path instead of turning itself.
-bool followsItsPath(const Shape* s)
-{
-    const ShapeKind k = s->GetType();
-    return (k == ShapeKind::Text || k == ShapeKind::Bitmap) && (s->stateFlags & Shape::HasAttachment);
-}
-
 } // namespace
 
 RadialArray::~RadialArray()

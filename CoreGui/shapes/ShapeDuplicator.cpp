@@ -37,6 +37,12 @@ void completeSources(QList<Shape*>& sources, Shape* s)
 
 } // namespace
 
+bool followsItsPath(const Shape* shape)
+{
+    const ShapeKind k = shape->GetType();
+    return (k == ShapeKind::Text || k == ShapeKind::Bitmap) && (shape->stateFlags & Shape::HasAttachment);
+}
+
 void ShapeDuplicator::duplicate(QList<Shape*>& sources, int serialStep)
 {
     // Indexed: appended paths are visited too (they have none of their own).

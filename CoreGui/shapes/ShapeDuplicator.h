@@ -7,6 +7,10 @@ class CloneObserver;
 class Shape;
 class ShapeLinkTarget;
 
+// A text laid on a path or an image cropped by an outline: its copy follows
+// the copy of its path instead of turning or scaling itself.
+bool followsItsPath(const Shape* shape);
+
 // Copies a list of shapes so that links between shapes that belong together
 // survive: a text laid on a path and an image cropped by an outline are copied
 // with their path, and each copy is pointed at the copy of the path, never at

@@ -1,7 +1,7 @@
 // The arrange commands: draw order, align, distribute, move together, same
 // size, flips, quarter turns, group and ungroup, mirror across a line,
 // reverse, break apart, the array edits and Flatten Array, docking, the Align
-// Tools Helper, and the tool bar menus that gather them. Each works on the selection and records one undo entry.
+// Tools Helper, Copy Along Path, and the tool bar menus that gather them. Each works on the selection and records one undo entry.
 #include "commands/Commands.h"
 
 #include "arrange/ArrangeAlgorithms.h"
@@ -14,6 +14,7 @@
 
 #include "prefs/Preferences.h"
 #include "shapedialogs/AlignToolsHelper.h"
+#include "shapedialogs/CopyAlongPathDialog.h"
 
 #include "base/RenderPreferences.h"
 #include "document/ProjectDocument.h"
@@ -400,6 +401,30 @@ void flattenArray(AppContext& context)
     history.endGroup();
 }
 
+// Copies of the first selected shape along the outline of the last, shown
+// by the dialog as they change; the accepted copies become one step.
+void copyAlongPath(AppContext& context)
+{
+    ProjectDocument* document = editableDocument(context);
+    const QList<Shape*> shapes = context.selection().list.shapes;
+    if (!document || shapes.isEmpty() || !shapes.last()->GetPath())
+        return; // a group has no outline to copy along
+    Shape* source = shapes.first();
+    const AutosavePause noAutosave(context.autosave());
+    CopyAlongPathDialog dialog(document, source, shapes.last(), context.dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<Shape*> copies = dialog.takeCopies();
+    if (copies.isEmpty())
+        return;
+    UndoHistory& history = context.undo();
+    history.push(new UndoImportShape(
+        document, copies, QCoreApplication::translate("MainWindow", "Copy along path", "undo name for 'Copy along path'"),
+        false, nullptr));
+    if (dialog.selectsResults())
+        history.appendToLast(new UndoChangeSelection(QList<Shape*>{source} + copies));
+}
+
 // The selection's members join or leave its virtual array, or the array is
 // duplicated; each only for the selection it applies to.
 enum class ArrayEdit : int { Add, Remove, Duplicate };
@@ -485,6 +510,8 @@ QList<CommandRow> arrangeCommands()
              return s.noGroupOrBitmap && s.editableCount > 0 && toolAllowsCommands(c);
          }},
         {"actionFlatten_Array", flattenArray},
+        {"actionCopy_Along_Path", copyAlongPath,
+         [](C c) { return selectionSummary(c).lastHasOutline && toolAllowsCommands(c); }},
         {"actionAdd_To_Array", editArray<ArrayEdit::Add>},
         {"actionRemove_From_Array", editArray<ArrayEdit::Remove>},
         {"actionDuplicate_Array", editArray<ArrayEdit::Duplicate>},

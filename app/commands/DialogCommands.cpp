@@ -7,6 +7,7 @@
 #include "canvas/SelectionSummary.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "dialogs/HelpData.h"
 #include "dialogs/HelpDialog.h"
 #include "dialogs/UndoHistoryDialog.h"
 #include "messages/MessageBoxes.h"
@@ -75,6 +76,13 @@ void cameraCalibrationNotice(AppContext& context)
 
 void supportData(AppContext& context)
 {
+    // Ctrl+Shift: the viewer for support staff, on the data the clipboard holds.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    if (held.testFlag(Qt::ControlModifier) && held.testFlag(Qt::ShiftModifier)) {
+        HelpData viewer(context.dialogParent());
+        viewer.exec();
+        return;
+    }
     Preferences* prefs = globalPreferences();
     const QJsonObject preferences = prefs ? prefs->toJson() : QJsonObject();
     QGuiApplication::clipboard()->setText(buildSupportData(appVersionText(), preferences));

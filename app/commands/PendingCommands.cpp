@@ -24,15 +24,12 @@ QList<CommandRow> pendingCommands()
         {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
-        // Commands of the Arrange menu.
-        {"actionCopy_Along_Path", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
         {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
-        {"actionMaterial_Test", nullptr, nullptr, nullptr, false},
         {"actionCenter_Finder", nullptr, nullptr, nullptr, false},
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Print and Cut menu.
@@ -57,7 +54,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
         // Commands of no menu (context menus, window-wide keys).
-        {"actionShow_Properties", nullptr, nullptr, nullptr, false},
         {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},

@@ -1,7 +1,7 @@
 // The shape tools that run beside the canvas (grid and circular arrays,
 // offset, circle selection): their commands open the dialogs, and their close
 // handlers turn an accepted result into one undo step or leave the drawing
-// as it was.
+// as it was. Show Properties brings up the shape properties dock.
 #include "commands/ShapeDialogCommands.h"
 
 #include "arrange/ArraySelection.h"
@@ -16,6 +16,7 @@
 #include "shapedialogs/GridArrayDialog.h"
 #include "shapedialogs/OffsetDialog.h"
 #include "shapedialogs/RadialArrayDialog.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 
 #include "prefs/Preferences.h"
 
@@ -331,6 +332,20 @@ bool drawingHasShapes(const AppContext& context)
 
 } // namespace
 
+namespace {
+
+// The window's one dock, shown and put in front of the docks tabbed with it.
+void showProperties(AppContext& context)
+{
+    QWidget* window = context.dialogParent();
+    if (auto* dock = window ? window->findChild<ShapePropertiesWidget*>() : nullptr) {
+        dock->show();
+        dock->raise();
+    }
+}
+
+} // namespace
+
 QList<CommandRow> shapeDialogCommands()
 {
     return {
@@ -339,6 +354,7 @@ QList<CommandRow> shapeDialogCommands()
         {"actionEdit_Array", editArray, selectedArray},
         {"actionOffset", offset, offsetable, "ModifierOffset"},
         {"actionSelect_Circles", selectCircles, drawingHasShapes},
+        {"actionShow_Properties", showProperties},
     };
 }
 

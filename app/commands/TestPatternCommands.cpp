@@ -1,6 +1,8 @@
-// The test pattern commands of the Laser Tools menu: the focus test and the
-// interval test, each run modally over the window's job road. Both need a
-// selected device; without one they do nothing.
+// The test pattern commands of the Laser Tools menu: the focus, interval and
+// material tests, each run modally over the window's job road. The focus and
+// interval tests need a selected device; without one they do nothing. The
+// material test runs on gantry machines (or without a device); on a galvo
+// device it waits for the galvo cut settings editor and live framing.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
@@ -8,6 +10,7 @@
 #include "job/JobPanel.h"
 #include "testpatterns/FocusTest.h"
 #include "testpatterns/IntervalTest.h"
+#include "testpatterns/MaterialTest.h"
 
 #include "laser/framework/Protocol.h"
 
@@ -42,6 +45,22 @@ void intervalTest(AppContext& context)
     dialog.exec();
 }
 
+bool notGalvo(const AppContext&)
+{
+    Protocol* driver = currentProtocol();
+    return !driver || !driver->IsGalvo();
+}
+
+void materialTest(AppContext& context)
+{
+    if (!notGalvo(context))
+        return;
+    const AutosavePause noAutosave(context.autosave()); // the material height is an undo step
+    MaterialTest dialog(windowRoad(context), currentProtocol(), context.currentDevice(), materialTestSettings(),
+                        context.dialogParent());
+    dialog.exec();
+}
+
 } // namespace
 
 QList<CommandRow> testPatternCommands()
@@ -49,5 +68,7 @@ QList<CommandRow> testPatternCommands()
     return {
         {"actionFocus_Test", focusTest},
         {"actionInterval_Test", intervalTest},
+        {"actionMaterial_Test", materialTest, notGalvo, nullptr, true,
+         QT_TRANSLATE_NOOP("MainWindow", "The material test is not available for galvo devices yet.")},
     };
 }

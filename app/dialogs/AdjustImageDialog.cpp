@@ -1024,7 +1024,7 @@ void AdjustImageDialog::on_pbExport_clicked()
         return;
     rememberPresetFolder(files.first());
     QVariantMap chosen;
-    for (const QString& name : chooser.chosenNames()) {
+    for (const QString& name : chooser.checked()) {
         if (userPresets.contains(name))
             chosen.insert(name, userPresets.value(name));
     }
@@ -1061,7 +1061,7 @@ void AdjustImageDialog::on_pbImport_clicked()
         PresetExportChooserDialog chooser(tr("Import Image Presets"), chosen, false, chosen, this);
         if (chooser.exec() != QDialog::Accepted)
             return;
-        chosen = chooser.chosenNames();
+        chosen = chooser.checked();
     }
     if (chosen.isEmpty())
         return;

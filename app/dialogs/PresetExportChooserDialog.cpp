@@ -1,85 +1,72 @@
 #include "dialogs/PresetExportChooserDialog.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
-#include <QListWidget>
+#include "ui_PresetExportChooserDialog.h"
+
 #include <QPushButton>
 
 PresetExportChooserDialog::PresetExportChooserDialog(const QString& title, const QStringList& names, bool exporting,
                                                      const QStringList& checkedAtStart, QWidget* parent)
-    : QDialog(parent), list(new QListWidget(this))
+    : QDialog(parent), form(new Ui::PresetExportChooserDialog), names(names)
 {
-    setObjectName(QStringLiteral("PresetExportChooserDialog"));
-    resize(340, 494);
-    setWindowTitle(title.isEmpty() ? tr("Export Selection") : title);
-    list->setObjectName(QStringLiteral("listSelect"));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    action = buttons->addButton(exporting ? tr("Export") : tr("Import"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(list, 0, 0, 4, 1);
-    const struct {
-        const char* name;
-        QString text;
-    } choices[] = {{"pbAll", tr("Select All")}, {"pbNone", tr("Select None")}, {"pbInvert", tr("Invert Selection")}};
-    int row = 0;
-    for (const auto& choice : choices) {
-        auto* button = new QPushButton(choice.text, this);
-        button->setObjectName(QString::fromLatin1(choice.name));
-        grid->addWidget(button, row++, 1);
-    }
-    grid->setRowStretch(3, 1);
-    grid->addWidget(buttons, 4, 0, 1, 2);
-    QMetaObject::connectSlotsByName(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->setupUi(this);
+    setWindowTitle(title);
+    action = form->buttonBox->addButton(exporting ? tr("Export") : tr("Import"), QDialogButtonBox::AcceptRole);
+    form->buttonBox->addButton(QDialogButtonBox::Cancel);
     for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name);
+        auto* item = new QListWidgetItem(name, form->listSelect);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(checkedAtStart.contains(name) ? Qt::Checked : Qt::Unchecked);
-        list->addItem(item);
+        item->setCheckState(checkedAtStart.contains(name, Qt::CaseSensitive) ? Qt::Checked : Qt::Unchecked);
     }
     on_listSelect_itemChanged(nullptr);
 }
 
-void PresetExportChooserDialog::setAllChecked(bool flip, bool checked)
+PresetExportChooserDialog::~PresetExportChooserDialog()
 {
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* item = list->item(i);
-        const bool on = flip ? item->checkState() != Qt::Checked : checked;
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    delete form;
+}
+
+QStringList PresetExportChooserDialog::tickedNames() const
+{
+    QStringList ticked;
+    for (int i = 0; i < form->listSelect->count(); ++i)
+        if (form->listSelect->item(i)->checkState() == Qt::Checked)
+            ticked.append(form->listSelect->item(i)->text());
+    return ticked;
+}
+
+void PresetExportChooserDialog::setAll(bool flip, Qt::CheckState state)
+{
+    for (int i = 0; i < form->listSelect->count(); ++i) {
+        QListWidgetItem* item = form->listSelect->item(i);
+        if (flip)
+            state = item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+        item->setCheckState(state);
     }
 }
 
 void PresetExportChooserDialog::on_pbAll_clicked()
 {
-    setAllChecked(false, true);
+    setAll(false, Qt::Checked);
 }
 
 void PresetExportChooserDialog::on_pbNone_clicked()
 {
-    setAllChecked(false, false);
+    setAll(false, Qt::Unchecked);
 }
 
 void PresetExportChooserDialog::on_pbInvert_clicked()
 {
-    setAllChecked(true, false);
+    setAll(true, Qt::Unchecked);
 }
 
 void PresetExportChooserDialog::on_PresetExportChooserDialog_accepted()
 {
-    chosen.clear();
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->checkState() == Qt::Checked)
-            chosen.append(list->item(i)->text());
-    }
+    chosen = tickedNames();
 }
 
 void PresetExportChooserDialog::on_listSelect_itemChanged(QListWidgetItem*)
 {
-    bool any = false;
-    for (int i = 0; i < list->count(); ++i)
-        any = any || list->item(i)->checkState() == Qt::Checked;
-    action->setEnabled(any);
+    // Items made while filling the list change it too: the button may not exist yet.
+    if (action)
+        action->setEnabled(!tickedNames().isEmpty());
 }

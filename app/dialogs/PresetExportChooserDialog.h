@@ -3,22 +3,26 @@
 #include <QDialog>
 #include <QStringList>
 
-class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// Chooses which presets an export writes or an import takes: a checkable list
-// whose action button ("Export" or "Import") is enabled while anything is
-// checked.
+namespace Ui {
+class PresetExportChooserDialog;
+}
+
+// The choice of presets to export or import: a list of names to tick, with
+// Select All, Select None and Invert Selection. The action button ("Export"
+// or "Import") is enabled while at least one name is ticked; checked()
+// answers the ticked names in list order once the dialog was accepted.
 class PresetExportChooserDialog : public QDialog
 {
     Q_OBJECT
 public:
     PresetExportChooserDialog(const QString& title, const QStringList& names, bool exporting,
-                              const QStringList& checkedAtStart, QWidget* parent = nullptr);
+                              const QStringList& checkedAtStart, QWidget* parent);
+    ~PresetExportChooserDialog() override;
 
-    // After the action button: the checked names in list order.
-    QStringList chosenNames() const { return chosen; }
+    QStringList checked() const { return chosen; }
 
 private slots:
     void on_pbAll_clicked();
@@ -28,9 +32,11 @@ private slots:
     void on_listSelect_itemChanged(QListWidgetItem* item);
 
 private:
-    void setAllChecked(bool flip, bool checked);
+    QStringList tickedNames() const;
+    void setAll(bool flip, Qt::CheckState state);
 
-    QListWidget* list;
-    QPushButton* action;
+    Ui::PresetExportChooserDialog* form;
+    QPushButton* action = nullptr;
+    QStringList names;
     QStringList chosen;
 };

@@ -23,8 +23,13 @@ DeviceDiscoveryWizard::Scan DeviceDiscoveryWizard::systemScan()
 {
     return [](DiscoveredDeviceList& found) {
         SystemDiscoverySources sources;
-        runDeviceDiscoveryScan(found, sources, programDiscoveryProbes());
+        programScan(sources)(found);
     };
+}
+
+DeviceDiscoveryWizard::Scan DeviceDiscoveryWizard::programScan(DeviceDiscoverySources& sources)
+{
+    return [&sources](DiscoveredDeviceList& found) { runDeviceDiscoveryScan(found, sources, programDiscoveryProbes()); };
 }
 
 DeviceDiscoveryWizard::DeviceDiscoveryWizard(QWidget* parent, Scan scan) : QWizard(parent), scan(std::move(scan))

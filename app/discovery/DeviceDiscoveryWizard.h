@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DeviceDiscoverySources;
 class QLabel;
 class QTreeWidget;
 
@@ -21,6 +22,9 @@ public:
     // ports with every probe.
     using Scan = std::function<void(DiscoveredDeviceList& found)>;
     static Scan systemScan();
+    // Every probe of the program over the given lists of ports and devices
+    // (systemScan: the computer's); the lists must outlive the scan.
+    static Scan programScan(DeviceDiscoverySources& sources);
 
     explicit DeviceDiscoveryWizard(QWidget* parent = nullptr, Scan scan = systemScan());
     ~DeviceDiscoveryWizard() override;

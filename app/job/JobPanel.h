@@ -51,6 +51,37 @@ public:
         QAction* inspectProjectShapes = nullptr;
         // The project's optimisation settings dialog; null: not connected.
         QPushButton* optimizationSettings = nullptr;
+
+        // The widgets of a form that names them as the main window's does.
+        template <typename Form>
+        static Widgets of(Form& f)
+        {
+            return {.road = {f.cbCutOrigin, f.cbCutSelected, f.cbSelectionOrigin, f.cbSerialPort, f.sbSupportHeight,
+                             f.sbMaterialHeight, f.lsLaserStatus, f.actionAlign_Output_to_Targets,
+                             f.actionAlign_Output_to_Targets_no_scaling},
+                    .start = f.pbStart,
+                    .send = f.pbSendFile,
+                    .saveFile = f.pbSaveToUFile,
+                    .runFile = f.pbRunFile,
+                    .frame = f.pbFrame,
+                    .outlineFrame = f.pbOFrame,
+                    .pause = f.pbPause,
+                    .stop = f.pbStop,
+                    .saveCutFile = f.actionSave_cut_file,
+                    .preview = f.actionPreview,
+                    .startLaser = f.actionStartLaser,
+                    .sendToLaser = f.actionSend_to_Laser,
+                    .frameLaser = f.actionFrame_Laser,
+                    .outlineFrameLaser = f.actionRubber_Band_Frame_Laser,
+                    .pauseLaser = f.actionPause_Laser,
+                    .stopLaser = f.actionStop_Laser,
+                    .firstTarget = f.actionSet_First_Target_Position,
+                    .secondTarget = f.actionSet_Second_Target_Position,
+                    .resetPrintCut = f.actionReset_Print_Cut,
+                    .nestSelected = f.actionNest_Selected,
+                    .inspectProjectShapes = f.actionInspect_Project_Shapes,
+                    .optimizationSettings = f.pbOptimizationSettings};
+        }
     };
 
     // pauseTextShown is the window's flag (the machine pollers share it):

@@ -64,6 +64,40 @@ public:
         QAction* jogForward = nullptr;
         QAction* jogBack = nullptr;
         QAction* controllerInfo = nullptr;
+
+        // The widgets of a form that names them as the main window's does
+        // (the Move panel is the Move dock's, not the form's).
+        template <typename Form>
+        static Widgets of(Form& f)
+        {
+            return {.laserStatus = f.lsLaserStatus,
+                    .start = f.pbStart,
+                    .pause = f.pbPause,
+                    .focus = f.pbFocus,
+                    .showLaserPosition = f.pbShowLaserPos,
+                    .rotary = f.cbRotaryEnabled,
+                    .cylinderCorrection = f.cbCylCorEnabled,
+                    .cutSelected = f.cbCutSelected,
+                    .alignToTargets = f.actionAlign_Output_to_Targets,
+                    .alignToTargetsNoScaling = f.actionAlign_Output_to_Targets_no_scaling,
+                    .rotarySetup = f.actionRotary_Setup,
+                    .cylinderProject = f.actionCylinderProject,
+                    .splitMarking = f.actionSplit_Marking,
+                    .printAndCut = f.actionPrint_and_Cut,
+                    .jogZUp = f.actionJog_Laser_Z_Up,
+                    .jogZDown = f.actionJog_Laser_Z_Down,
+                    .machineSettings = f.actionMachine_Settings,
+                    .home = f.pbHome,
+                    .homeAlternate = f.pbHomeAlternate,
+                    .goToUserOrigin = f.pbGotoUserOrigin,
+                    .homeLaser = f.actionHome_Laser,
+                    .goToUserOriginAction = f.actionGo_to_User_Origin,
+                    .jogLeft = f.actionJog_Laser_Left,
+                    .jogRight = f.actionJog_Laser_Right,
+                    .jogForward = f.actionJog_Laser_Foward,
+                    .jogBack = f.actionJog_Laser_Back,
+                    .controllerInfo = f.actionGet_Controller_Info};
+        }
     };
 
     // pauseTextShown: the window's flag, true while the pause button reads

@@ -14,12 +14,14 @@
 #include "mainwindow/CutLibraryDock.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
 #include "commands/CommandIcons.h"
-#include "commands/HotkeySet.h"
+#include "commands/WindowHotkeys.h"
 #include "commands/CommandTable.h"
 #include "commands/Commands.h"
+#include "commands/UndoActionTexts.h"
 #include "commands/ContextHelp.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
@@ -33,7 +35,9 @@
 #include "profiles/ProgramCopies.h"
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
+#include "machine/MachineSounds.h"
 #include "move/MoveLaserDock.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -41,9 +45,9 @@
 #include "widgets/MultiActionButton.h"
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
-#include "theme/SettingsFolder.h"
 #include "web/Core_WebToolsLoader.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
 #include "window/TextFontsController.h"
@@ -63,7 +67,6 @@
 #include <QCheckBox>
 #include <QStatusBar>
 #include <QShortcut>
-#include <QSoundEffect>
 
 namespace {
 
@@ -117,6 +120,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
+    undoTexts = std::make_unique<UndoActionTexts>(*this, *ui->actionUndo, *ui->actionRedo);
+    toolWindows = new CanvasToolWindow(this, {ui->centralWidget,
+                                              ui->dwLaser,
+                                              {ui->pbStop, ui->pbPause},
+                                              {ui->actionStartLaser, ui->actionSend_to_Laser, ui->actionFrame_Laser,
+                                               ui->actionRubber_Band_Frame_Laser}});
+    hotkeyBindings = std::make_unique<WindowHotkeys>(*this);
     // The form's size is the designer's; the first show decides the window's.
     setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
@@ -159,31 +169,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     selectionBar = new SelectionBar(
-        *this,
-        {.toolBar = ui->tbNumericEdits,
-         .lockAspect = ui->actionLock_Aspect,
-         .optimizeSelected = ui->actionOptimize_selected_shapes,
-         .moveSelection = ui->actionMove_Selection,
-         .moveToLaserPosition = ui->actionMove_to_Laser_Position,
-         .moveToPageCenter = ui->actionMove_to_Page_Center,
-         .moveToUpperLeft = ui->actionMove_to_Upper_Left,
-         .moveToUpperRight = ui->actionMove_to_Upper_Right,
-         .moveToLowerLeft = ui->actionMove_to_Lower_Left,
-         .moveToLowerRight = ui->actionMove_to_Lower_Right,
-         .moveToLeft = ui->actionMove_to_Left,
-         .moveToRight = ui->actionMove_to_Right,
-         .moveToTop = ui->actionMove_to_Top,
-         .moveToBottom = ui->actionMove_to_Bottom,
-         .laserToCenter = ui->actionMove_Laser_to_Selection_Center,
-         .laserToUpperLeft = ui->actionMove_Laser_to_Upper_Left_of_Selection,
-         .laserToUpperRight = ui->actionMove_Laser_to_Upper_Right_of_Selection,
-         .laserToLowerLeft = ui->actionMove_Laser_to_Lower_Left_of_Selection,
-         .laserToLowerRight = ui->actionMove_Laser_to_Lower_Right_of_Selection,
-         .laserToLeft = ui->actionMove_Laser_to_Left_of_Selection,
-         .laserToRight = ui->actionMove_Laser_to_Right_of_Selection,
-         .laserToTop = ui->actionMove_Laser_to_Top_of_Selection,
-         .laserToBottom = ui->actionMove_Laser_to_Bottom_of_Selection},
-        machineControl,
+        *this, SelectionBar::Widgets::of(*ui), machineControl,
         [this] {
             const UITool* tool = ui->ewEdit->currentTool();
             return !tool || tool->isIdle();
@@ -192,11 +178,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     statusBarView = new StatusBarControls(statusBar(), this);
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
+    deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
+        *deviceController, *machinePanel, *static_cast<MoveLaserDock*>(moveDock), *unitControls, *simpleModeView,
+        *title, *ui->lsLaserStatus, cutLibraryWidgetOf(*this), qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock)});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
-    createSounds();
+    machineSounds = std::make_unique<MachineSounds>();
     ui->ewEdit->setToolMode(currentToolState->mode());
     currentToolState->updateActions();
     layers->setCurrentLayerIndex(0);
@@ -206,34 +195,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setUpProjectFiles();
     setAcceptDrops(true);
     deviceController->start();
-    jobPanel = new JobPanel(
-        *this,
-        {.road = {ui->cbCutOrigin, ui->cbCutSelected, ui->cbSelectionOrigin, ui->cbSerialPort, ui->sbSupportHeight,
-                  ui->sbMaterialHeight, ui->lsLaserStatus, ui->actionAlign_Output_to_Targets,
-                  ui->actionAlign_Output_to_Targets_no_scaling},
-         .start = ui->pbStart,
-         .send = ui->pbSendFile,
-         .saveFile = ui->pbSaveToUFile,
-         .runFile = ui->pbRunFile,
-         .frame = ui->pbFrame,
-         .outlineFrame = ui->pbOFrame,
-         .pause = ui->pbPause,
-         .stop = ui->pbStop,
-         .saveCutFile = ui->actionSave_cut_file,
-         .preview = ui->actionPreview,
-         .startLaser = ui->actionStartLaser,
-         .sendToLaser = ui->actionSend_to_Laser,
-         .frameLaser = ui->actionFrame_Laser,
-         .outlineFrameLaser = ui->actionRubber_Band_Frame_Laser,
-         .pauseLaser = ui->actionPause_Laser,
-         .stopLaser = ui->actionStop_Laser,
-         .firstTarget = ui->actionSet_First_Target_Position,
-         .secondTarget = ui->actionSet_Second_Target_Position,
-         .resetPrintCut = ui->actionReset_Print_Cut,
-         .nestSelected = ui->actionNest_Selected,
-         .inspectProjectShapes = ui->actionInspect_Project_Shapes,
-         .optimizationSettings = ui->pbOptimizationSettings},
-        pauseTextShown, this);
+    jobPanel = new JobPanel(*this, JobPanel::Widgets::of(*ui), pauseTextShown, this);
+    deviceSteps->setJobPanel(jobPanel);
     setUpEditCommands();
     // A run asked for through the command port takes the Start button's road.
     filesController->setCommandStart([this] { return jobPanel->confirmStart(); });
@@ -254,8 +217,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
-    hotkeySet = std::make_unique<HotkeySet>();
-    hotkeySet->registerActions(this, settingsFolder() + QStringLiteral("/hotkeys.json"));
+    hotkeyBindings->registerActions();
     createMachinePolling();
     installCommandReports();
     createContextHelp();
@@ -265,7 +227,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     if (jobPanel)
         jobPanel->updateOutputButtons();
     selectionBar->updateControls();
-    updateUndoActions();
+    undoTexts->update();
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
@@ -328,10 +290,7 @@ MainWindow::~MainWindow()
     if (undoSelection() == &selection())
         setUndoSelection(nullptr);
     filesController.reset(); // with the project it owns
-    delete jobCompletedSound;
-    jobCompletedSound = nullptr;
-    delete transferErrorSound;
-    transferErrorSound = nullptr;
+    machineSounds.reset();
     if (registeredWindow() == this) {
         registeredWindow() = nullptr;
         setDefaultDialogParent(nullptr);
@@ -388,6 +347,12 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
     move->panel()->initControls();
+    shapePropertiesDock = new ShapePropertiesWidget(*this, this);
+    shapePropertiesDock->setObjectName(QStringLiteral("shapePropertiesDock"));
+    addDockWidget(Qt::RightDockWidgetArea, shapePropertiesDock);
+    tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
+    dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
+    shapePropertiesDock->hide();
     ui->dwCuts->raise();
 }
 
@@ -413,7 +378,7 @@ void MainWindow::createDeviceSelection()
     });
     connect(deviceController.get(), &DeviceController::selected, this, [this] {
         layers->applyDevice();
-        applyDeviceState();
+        deviceSteps->apply();
     });
     connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
         if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
@@ -483,14 +448,6 @@ void MainWindow::createRedLightBox()
     redLightBox->setObjectName(QStringLiteral("redLightBox"));
     ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
     connect(redLightBox, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
-}
-
-void MainWindow::createSounds()
-{
-    jobCompletedSound = new QSoundEffect;
-    jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
-    transferErrorSound = new QSoundEffect;
-    transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
 }
 
 void MainWindow::removeDockingShortcuts()

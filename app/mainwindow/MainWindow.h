@@ -17,17 +17,20 @@
 
 class Core_MachineControl;
 class MachinePanel;
+class MachineSounds;
 class AutosaveKeeper;
 class ClipboardController;
 class CommandTable;
 class ContextHelp;
 class CurrentTool;
 class TextEditController;
+class UndoActionTexts;
 class LayerPanel;
 class JobPanel;
 class SelectionBar;
 
 class DeviceController;
+class DeviceSwitchSteps;
 class TextFontsController;
 class ToolBarButtons;
 class UnitControls;
@@ -49,6 +52,7 @@ class QCloseEvent;
 class QCheckBox;
 class QDialog;
 class HotkeySet;
+class WindowHotkeys;
 class SettingsPreviewHost;
 class SidePanels;
 class ActivationChecks;
@@ -58,11 +62,11 @@ class WindowTitle;
 class SimpleMode;
 class StatusBarControls;
 class ModelessToolWindow;
+class CanvasToolWindow;
 class Shape;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QSoundEffect;
 
 namespace Ui {
 class MainWindow;
@@ -126,8 +130,8 @@ public:
     // The driver messages, polls, status line, special modes and machine controls.
     MachinePanel* machinePanel = nullptr;
 
-    QSoundEffect* jobCompletedSound = nullptr;
-    QSoundEffect* transferErrorSound = nullptr;
+    // The job completed and transfer error sounds (machine/).
+    MachineSounds& sounds() const { return *machineSounds; }
     // Feature controllers; each is built by the constructor and null before.
     LayerPanel* layerPanel() const { return layers.get(); }
     // The job commands, framing, print and cut and nesting (job/).
@@ -145,6 +149,8 @@ public:
     // The device and port boxes, the device switch, the Start From box and
     // the Vexlar tools.
     DeviceController& devices() const { return *deviceController; }
+    // The window state that follows the selected device (devices/).
+    DeviceSwitchSteps& deviceSwitchSteps() const { return *deviceSteps; }
     TextFontsController& textFontsController() const { return *textFonts; }
     // Driver of the current device; null while none is selected.
     Protocol* protocol() const;
@@ -179,17 +185,9 @@ public:
     // One tick of the 250 ms user-interface timer (the machine poll and the
     // driver messages).
     void uiTimerTick();
-    // The window state that follows the selected device, in the device
-    // switch's order (units, console, laser fire, trigger timer, simple mode,
-    // special modes, title).
-    void applyDeviceState();
     void updateWindowTitle(bool force);
-    void updateUndoActions();
     // The machine panel's status line (highlighted text).
     void showStatusMessage(const QString& text, bool info) override;
-
-public slots:
-    void onToolSettingsChanged(void* sender);
 
     // --- Selection controls, command states, arrange commands and context help ---
 public:
@@ -218,6 +216,8 @@ private:
     ShapeListSelection shapeSelection;
     // Feature controllers.
     std::unique_ptr<LayerPanel> layers;
+    std::unique_ptr<MachineSounds> machineSounds;
+    std::unique_ptr<UndoActionTexts> undoTexts;
 
     // Construction steps, in their order.
     void applySwitchStyle();
@@ -228,7 +228,6 @@ private:
     void setUpDebugDrawActions();
     void setUpCanvasShortcuts();
     void createRedLightBox();
-    void createSounds();
     void removeDockingShortcuts();
     void createDocks();
 
@@ -247,13 +246,12 @@ private:
     void dropEvent(QDropEvent* event) override;
     // Feature controllers
     std::unique_ptr<DeviceController> deviceController;
+    std::unique_ptr<DeviceSwitchSteps> deviceSteps;
     // Builds the project files controller over the form (MainWindowFiles.cpp).
     void setUpProjectFiles();
     // --- Driver messages, status line, timers and device-dependent state ---
     void createMachinePanel();
     void createMachinePolling();
-    // Steps of the application events these concerns own; true when consumed.
-    bool deviceStateEvent(QEvent* event);
     void timerEvent(QTimerEvent* event) override;
     std::unique_ptr<SurfaceHeights> surfaceHeights; // what the camera code reads of the bed
     bool placementRestored = false;
@@ -273,15 +271,11 @@ private:
     void setUpEditCommands();
     std::unique_ptr<ClipboardController> clipboardController;
 
-    // --- Hotkeys and the tool window (MainWindowModeless.cpp) ---
+    // --- Hotkeys and the tool window ---
 public:
-    HotkeySet* hotkeys() const { return hotkeySet.get(); }
-    // Shows a tool window beside the canvas (see ModelessToolWindow); false,
-    // with nothing changed, when it was not shown.
-    bool showModeless(QDialog* dialog, QWidget* keep, std::function<void(int)> closedHandler);
-    bool showModelessKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closedHandler);
-    // The one tool window beside the canvas, built on first use.
-    ModelessToolWindow& toolWindow();
+    HotkeySet* hotkeys() const;
+    // The one tool window beside the canvas (window/CanvasToolWindow).
+    ModelessToolWindow& toolWindow() const;
     QDialog* modelessDialog() const;
 
     // --- Feature controllers ---
@@ -323,10 +317,10 @@ public:
     void installCommandReports();
 
 private:
-    std::unique_ptr<HotkeySet> hotkeySet;
+    std::unique_ptr<WindowHotkeys> hotkeyBindings;
     std::unique_ptr<SettingsPreviewHost> settingsPreview;
     std::unique_ptr<TextFontsController> textFonts; // after settingsPreview: uses it to the end
-    ModelessToolWindow* modelessWindow = nullptr;
+    CanvasToolWindow* toolWindows = nullptr; // a child of the window
 
     // --- Text editing ---
 public:

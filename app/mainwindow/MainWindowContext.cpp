@@ -4,6 +4,7 @@
 
 #include "machine/MachinePanel.h"
 
+#include "window/CanvasToolWindow.h"
 #include "window/StatusBarControls.h"
 #include "window/WindowMessageRouter.h"
 
@@ -44,4 +45,20 @@ UserDevice* MainWindow::currentDevice() const
 QList<Shape*> MainWindow::selectedShapes() const
 {
     return selection().list.shapes;
+}
+
+// A feature's tool window keeps the canvas usable beside it.
+bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
+{
+    return toolWindows->showBesideCanvas(dialog, keepLaserDock, std::move(closed));
+}
+
+ModelessToolWindow& MainWindow::toolWindow() const
+{
+    return *toolWindows;
+}
+
+QDialog* MainWindow::modelessDialog() const
+{
+    return toolWindows->dialog();
 }

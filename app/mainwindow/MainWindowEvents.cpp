@@ -2,13 +2,17 @@
 #include "mainwindow/MainWindow.h"
 #include "window/ActivationChecks.h"
 #include "devices/DeviceController.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "mainwindow/WindowPreferences.h"
 #include "files/AutosaveKeeper.h"
 #include "ui_MainWindow.h"
 
+#include "commands/UndoActionTexts.h"
+
 #include "job/JobPanel.h"
 
 #include "machine/MachinePanel.h"
+#include "machine/MachineSounds.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -25,10 +29,10 @@
 #include "laser/framework/Protocol.h"
 #include "undo/UndoHistory.h"
 
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QSoundEffect>
 
 #include <cmath>
 
@@ -38,9 +42,11 @@ bool MainWindow::event(QEvent* event)
     bool handled = true;
     // Handled only once the window is complete (its constructor applies the same state at its end).
     const bool complete = ui && machinePanel && machinePanel->poller();
-    if (complete)
+    if (complete) {
         refreshCommandStates(event);
-    if (complete && deviceStateEvent(event))
+        undoTexts->follow(*event);
+    }
+    if (complete && deviceSteps->handleEvent(*event))
         return true;
     if (ui && layers && layers->handleEvent(event))
         return true;
@@ -61,9 +67,10 @@ bool MainWindow::event(QEvent* event)
         // An application event without steps here is not taken.
         return dynamic_cast<const LaserEvent*>(event) ? false : result;
     }
-    // The cut library follows the same events.
-    if (cutLibraryDock)
-        QCoreApplication::sendEvent(cutLibraryDock, event);
+    // The cut library and the shape properties follow the same events.
+    for (QDockWidget* dock : {cutLibraryDock, shapePropertiesDock})
+        if (dock)
+            QCoreApplication::sendEvent(dock, event);
     return true;
 }
 
@@ -89,9 +96,8 @@ bool MainWindow::windowEvent(QEvent* event)
     case LE_Reserved1021:
         return true;
     case LE_JobFinished:
-        if (UserDevice* device = currentDevice();
-            device && device->Settings.value(QStringLiteral("PlayCompletionSound")).toBool() && jobCompletedSound)
-            jobCompletedSound->play();
+        if (machineSounds)
+            machineSounds->jobFinished(currentDevice());
         return true;
     case LE_MaterialHeightChanged: {
         // The box's own change handler ignores this update.
@@ -127,8 +133,8 @@ bool MainWindow::windowEvent(QEvent* event)
         currentToolState->restartTimer();
         return true;
     case LE_DeviceSound:
-        if (transferErrorSound)
-            transferErrorSound->play();
+        if (machineSounds)
+            machineSounds->transferFailed();
         return true;
     case LE_FeederOptionsChanged: {
         Protocol* driver = protocol();

@@ -1,21 +1,13 @@
-// The main window's side of the machine panel (its construction steps, the
-// user-interface timer and the device state steps, with the Move panel's laser
-// fire), the title and undo
-// texts and the tool settings.
+// The main window's side of the machine panel (its construction steps and
+// the user-interface timer), the device record's changes and the title.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
-#include "devices/SimpleMode.h"
-#include "mainwindow/WindowPreferences.h"
-#include "files/AutosaveKeeper.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
 #include "shell/CommandPort.h"
 
-#include "cutlibrary/CutLibraryWidget.h"
-#include "mainwindow/CutLibraryDock.h"
-#include "prefs/Preferences.h"
-#include "layers/LayerPanel.h"
 #include "console/ConsoleWidget.h"
 #include "machine/MachinePanel.h"
 #include "job/JobPanel.h"
@@ -24,65 +16,16 @@
 #include "move/MoveLaserDock.h"
 #include "move/MoveLaserWidget.h"
 #include "window/MachinePoller.h"
-#include "shell/InstanceSettings.h"
 #include "window/CurrentTool.h"
-#include "window/UnitControls.h"
 #include "window/WindowTitle.h"
 
-#include "AppStartupRecord.h"
-#include "base/DisplayUnits.h"
-#include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
-#include "device/UserDevice.h"
-#include "document/ProjectDocument.h"
-#include "laser/framework/Protocol.h"
-#include "machinehead/ToolModel.h"
-#include "undo/UndoHistory.h"
-
-#include <QApplication>
-#include <QStatusBar>
-#include <QTimer>
 #include <QTimerEvent>
-
-namespace {
-
-// The settings dialog changed the single-copy reuse setting.
-constexpr int reuseSettingChanged = 1004;
-
-} // namespace
 
 // --- Construction ---
 
 void MainWindow::createMachinePanel()
 {
-    MachinePanel::Widgets widgets;
-    widgets.laserStatus = ui->lsLaserStatus;
-    widgets.start = ui->pbStart;
-    widgets.pause = ui->pbPause;
-    widgets.focus = ui->pbFocus;
-    widgets.showLaserPosition = ui->pbShowLaserPos;
-    widgets.rotary = ui->cbRotaryEnabled;
-    widgets.cylinderCorrection = ui->cbCylCorEnabled;
-    widgets.cutSelected = ui->cbCutSelected;
-    widgets.alignToTargets = ui->actionAlign_Output_to_Targets;
-    widgets.alignToTargetsNoScaling = ui->actionAlign_Output_to_Targets_no_scaling;
-    widgets.rotarySetup = ui->actionRotary_Setup;
-    widgets.cylinderProject = ui->actionCylinderProject;
-    widgets.splitMarking = ui->actionSplit_Marking;
-    widgets.printAndCut = ui->actionPrint_and_Cut;
-    widgets.jogZUp = ui->actionJog_Laser_Z_Up;
-    widgets.jogZDown = ui->actionJog_Laser_Z_Down;
-    widgets.machineSettings = ui->actionMachine_Settings;
-    widgets.home = ui->pbHome;
-    widgets.homeAlternate = ui->pbHomeAlternate;
-    widgets.goToUserOrigin = ui->pbGotoUserOrigin;
-    widgets.homeLaser = ui->actionHome_Laser;
-    widgets.goToUserOriginAction = ui->actionGo_to_User_Origin;
-    widgets.jogLeft = ui->actionJog_Laser_Left;
-    widgets.jogRight = ui->actionJog_Laser_Right;
-    widgets.jogForward = ui->actionJog_Laser_Foward;
-    widgets.jogBack = ui->actionJog_Laser_Back;
-    widgets.controllerInfo = ui->actionGet_Controller_Info;
+    MachinePanel::Widgets widgets = MachinePanel::Widgets::of(*ui);
     if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
         widgets.movePanel = dock->panel();
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
@@ -151,23 +94,9 @@ void MainWindow::uiTimerTick()
 
 // --- Device switch steps ---
 
-void MainWindow::applyDeviceState()
-{
-    unitControls->update();
-    machinePanel->applyConsoleDock();
-    static_cast<MoveLaserDock*>(moveDock)->applyDevice(currentProtocol(), appStartupRecord().device);
-    machinePanel->startTriggerTimer();
-    if (const Preferences* prefs = globalPreferences())
-        simpleModeView->apply(prefs->SimpleMode, jobPanel);
-    machinePanel->SetupSpecialModes();
-    updateWindowTitle(true);
-}
-
 void MainWindow::deviceSettingsChanged()
 {
-    devices().applyMaterialHeightControls(currentProtocol(), appStartupRecord().device);
-    // Test fire and continuous jogging live in the Move panel.
-    static_cast<MoveLaserDock*>(moveDock)->applyDevice(currentProtocol(), appStartupRecord().device);
+    deviceSteps->deviceSettingsChanged();
 }
 
 // --- Status line ---
@@ -177,79 +106,9 @@ void MainWindow::showStatusMessage(const QString& text, bool info)
     machinePanel->showStatusMessage(text, info);
 }
 
-// --- Title and undo texts ---
+// --- Title ---
 
 void MainWindow::updateWindowTitle(bool force)
 {
     title->update(force);
-}
-
-void MainWindow::updateUndoActions()
-{
-    const UndoHistory& history = undoHistory();
-    //: undo <action name>
-    ui->actionUndo->setText(history.canUndo() ? tr("Undo %1").arg(history.undoText()) : tr("Undo"));
-    ui->actionUndo->setEnabled(history.canUndo());
-    //: redo <action name>
-    ui->actionRedo->setText(history.canRedo() ? tr("Redo %1").arg(history.redoText()) : tr("Redo"));
-    ui->actionRedo->setEnabled(history.canRedo());
-}
-
-// --- Tool settings ---
-
-void MainWindow::onToolSettingsChanged(void* sender)
-{
-    toolModel().notifyWidgets(sender);
-    if (UserDevice* device = appStartupRecord().device)
-        toolModel().settings().storeToDevice(*device);
-}
-
-// --- Application events of these concerns ---
-
-bool MainWindow::deviceStateEvent(QEvent* event)
-{
-    switch (static_cast<int>(event->type())) {
-    case LE_SettingsChanged:
-        unitControls->update();
-        updateWindowTitle(true);
-        return true;
-    case reuseSettingChanged:
-        if (InstanceSettings* instance = instanceSettings())
-            instance->store();
-        return true;
-    case LE_UndoHistoryChanged:
-        updateUndoActions();
-        updateWindowTitle(false);
-        return true;
-    case LE_UndoPerformed:
-        updateUndoActions();
-        return false; // the canvas ends its tool too
-    case LE_ShapesAddedRemoved:
-    case LE_ShapesChanged:
-        updateWindowTitle(false);
-        if (jobPanel)
-            jobPanel->updateOutputButtons();
-        return false; // the canvas and the lists react too
-    case LE_FeederOptionsChanged: {
-        Protocol* driver = currentProtocol();
-        const UserDevice* device = appStartupRecord().device;
-        bool feeder = false;
-        if (driver && device && driver->SupportsFeeder())
-            readJsonBool(device->Settings, QLatin1StringView("Feeder_Enable"), feeder);
-        ui->lsLaserStatus->setAutoFeed(feeder);
-        return true;
-    }
-    case LE_ToolSettingsChanged:
-        onToolSettingsChanged(laserEventArg(event));
-        return true;
-    case LE_ControlUnitsChanged:
-        unitControls->update();
-        if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
-            dock->panel()->refreshUnits();
-        if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
-            library->updateUnits();
-        return true;
-    default:
-        return false;
-    }
 }

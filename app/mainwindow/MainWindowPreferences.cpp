@@ -7,7 +7,7 @@
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
-#include "commands/HotkeySet.h"
+#include "commands/WindowHotkeys.h"
 #include "console/ConsoleWidget.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "files/RecentMenus.h"
@@ -22,9 +22,7 @@
 #include "canvas/UITool.h"
 #include "move/MoveLaserDock.h"
 #include "selection/SelectionBar.h"
-#include "theme/SettingsFolder.h"
 #include "profiles/ProgramCopies.h"
-#include "window/MenuMnemonics.h"
 #include "window/StatusBarControls.h"
 #include "window/UnitControls.h"
 
@@ -77,10 +75,14 @@ void MainWindow::retranslateFeatures()
         console->retranslate();
 }
 
+HotkeySet* MainWindow::hotkeys() const
+{
+    return &hotkeyBindings->bindings();
+}
+
 void MainWindow::reloadHotkeys()
 {
-    if (hotkeySet)
-        hotkeySet->loadFromFile(settingsFolder() + QStringLiteral("/hotkeys.json"));
+    hotkeyBindings->reload();
 }
 
 void MainWindow::refreshDeviceList(const QString& deviceName)
@@ -137,7 +139,7 @@ void MainWindow::applySimpleMode(bool simple)
 
 void MainWindow::fixMenuMnemonics()
 {
-    fixMenuMnemonicConflicts(this, hotkeySet ? hotkeySet->sequenceMap.keys() : QList<QKeySequence>());
+    hotkeyBindings->fixMenuMnemonics();
 }
 
 void MainWindow::execModal(QDialog& dialog)

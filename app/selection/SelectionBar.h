@@ -52,6 +52,35 @@ public:
         QAction* laserToRight = nullptr;
         QAction* laserToTop = nullptr;
         QAction* laserToBottom = nullptr;
+
+        // The widgets of a form that names them as the main window's does.
+        template <typename Form>
+        static Widgets of(Form& f)
+        {
+            return {.toolBar = f.tbNumericEdits,
+                    .lockAspect = f.actionLock_Aspect,
+                    .optimizeSelected = f.actionOptimize_selected_shapes,
+                    .moveSelection = f.actionMove_Selection,
+                    .moveToLaserPosition = f.actionMove_to_Laser_Position,
+                    .moveToPageCenter = f.actionMove_to_Page_Center,
+                    .moveToUpperLeft = f.actionMove_to_Upper_Left,
+                    .moveToUpperRight = f.actionMove_to_Upper_Right,
+                    .moveToLowerLeft = f.actionMove_to_Lower_Left,
+                    .moveToLowerRight = f.actionMove_to_Lower_Right,
+                    .moveToLeft = f.actionMove_to_Left,
+                    .moveToRight = f.actionMove_to_Right,
+                    .moveToTop = f.actionMove_to_Top,
+                    .moveToBottom = f.actionMove_to_Bottom,
+                    .laserToCenter = f.actionMove_Laser_to_Selection_Center,
+                    .laserToUpperLeft = f.actionMove_Laser_to_Upper_Left_of_Selection,
+                    .laserToUpperRight = f.actionMove_Laser_to_Upper_Right_of_Selection,
+                    .laserToLowerLeft = f.actionMove_Laser_to_Lower_Left_of_Selection,
+                    .laserToLowerRight = f.actionMove_Laser_to_Lower_Right_of_Selection,
+                    .laserToLeft = f.actionMove_Laser_to_Left_of_Selection,
+                    .laserToRight = f.actionMove_Laser_to_Right_of_Selection,
+                    .laserToTop = f.actionMove_Laser_to_Top_of_Selection,
+                    .laserToBottom = f.actionMove_Laser_to_Bottom_of_Selection};
+        }
     };
 
     // machineControl reads and moves the head (may be null: no laser moves).

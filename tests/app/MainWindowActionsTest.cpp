@@ -14,6 +14,7 @@
 
 #include "canvas/EditWindow.h"
 #include "machine/MachinePanel.h"
+#include "machine/MachineSounds.h"
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
@@ -306,15 +307,14 @@ TEST_F(MainWindowActions, EveryNamedResourceLoads)
         }
     }
 
-    for (QSoundEffect* sound : {window->jobCompletedSound, window->transferErrorSound}) {
-        ASSERT_NE(sound, nullptr);
+    for (QSoundEffect* sound : {&window->sounds().jobCompleted(), &window->sounds().transferError()}) {
         QFile wav(QLatin1Char(':') + sound->source().path());
         ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << sound->source().toString().toStdString();
         const QByteArray header = wav.read(12);
         EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << sound->source().toString().toStdString();
     }
-    EXPECT_EQ(window->jobCompletedSound->source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
-    EXPECT_EQ(window->transferErrorSound->source(), QUrl("qrc:/res/audio/TransferError.wav"));
+    EXPECT_EQ(window->sounds().jobCompleted().source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
+    EXPECT_EQ(window->sounds().transferError().source(), QUrl("qrc:/res/audio/TransferError.wav"));
 }
 
 } // namespace

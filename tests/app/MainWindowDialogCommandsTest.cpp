@@ -4,12 +4,16 @@
 #include "commands/HotkeySet.h"
 #include "prefs/Preferences.h"
 #include "dialogs/AdjustImageDialog.h"
+#include "dialogs/HelpData.h"
 #include "messages/MessageBoxDriver.h"
 #include "messages/ModalDialogDriver.h"
 #include "shell/SupportData.h"
 #include "files/ProjectFiles.h"
 #include "web/Core_WebToolsLoader.h"
+#include "theme/BuildVersion.h"
 #include "window/MenuMnemonics.h"
+
+#include "NextModalDialog.h"
 
 #include "canvas/EditWindow.h"
 #include "cutsettings/CutSetting.h"
@@ -30,6 +34,7 @@
 #include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +212,24 @@ TEST_F(MainWindowDialogCommands, SupportDataOnTheClipboardHoldsNoCameraLoginOrLi
     EXPECT_EQ(jq.readAllStandardOutput(), QByteArray("[\"build\",\"prefs\",\"system\"]\n[]\n"));
     EXPECT_FALSE(json.contains("731905"));
     EXPECT_TRUE(json.contains("rtsp://10.0.0.5/x")) << "the address stays, without its login";
+}
+
+TEST_F(MainWindowDialogCommands, SupportDataWithCtrlAndShiftHeldOpensTheViewerOnTheClipboard)
+{
+    const QString pasted = buildSupportData(QStringLiteral("0.0.1"), QJsonObject{{"Units", 1}});
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyPress(window.get(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    int rows = -1;
+    onNextModalDialog<HelpData>([&](HelpData& viewer) {
+        rows = viewer.findChild<QTreeView*>(QStringLiteral("treeView"))->model()->rowCount();
+        viewer.reject();
+    });
+    form().actionGenerate_Support_Data->trigger();
+    QTest::keyRelease(window.get(), Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(rows, 3) << "the pasted data's build, prefs and system";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), pasted) << "the viewer copies nothing of its own";
 }
 
 TEST_F(MainWindowDialogCommands, SupportEmailOpensOnlyAnAddress)

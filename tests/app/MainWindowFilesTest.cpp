@@ -325,7 +325,7 @@ TEST_F(MainWindowFiles, ClosingTheWindowEndsTheToolWindowAndKeepsTheMachinesDock
     QList<int> results;
     bool projectThere = false;
     auto* tool = new QDialog(window.get());
-    ASSERT_TRUE(window->showModeless(tool, window->centralWidget(), [&](int result) {
+    ASSERT_TRUE(window->showToolWindow(tool, false, [&](int result) {
         results.append(result);
         projectThere = currentDocument() != nullptr;
     }));

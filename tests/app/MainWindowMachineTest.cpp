@@ -2,6 +2,7 @@
 // with a GRBL driver on the fake controller selected the way the device switch
 // selects it.
 #include "app/MainWindowFixture.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "devices/SimpleMode.h"
 #include "window/UnitControls.h"
 
@@ -95,7 +96,7 @@ protected:
         driver->LoadConnectionSettings(&serial);
         appStartupRecord().device = &record;
         setCurrentProtocol(driver.get());
-        window->applyDeviceState();
+        window->deviceSwitchSteps().apply();
     }
     void connect()
     {

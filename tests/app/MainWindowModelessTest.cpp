@@ -23,7 +23,7 @@ TEST_F(MainWindowModeless, ToolWindowKeepsCanvasStopAndPauseUsable)
     form().actionStartLaser->setEnabled(true);
     QPointer<QDialog> dialog = new QDialog(window.get());
     QList<int> results;
-    ASSERT_TRUE(window->showModeless(dialog, window->centralWidget(), [&](int result) { results.append(result); }));
+    ASSERT_TRUE(window->showToolWindow(dialog, false, [&](int result) { results.append(result); }));
 
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(window->menuBar()->isEnabled());
@@ -38,7 +38,7 @@ TEST_F(MainWindowModeless, ToolWindowKeepsCanvasStopAndPauseUsable)
 
     // A second tool window is refused and changes nothing.
     QPointer<QDialog> second = new QDialog(window.get());
-    EXPECT_FALSE(window->showModeless(second, window->centralWidget(), [&](int) { results.append(-1); }));
+    EXPECT_FALSE(window->showToolWindow(second, false, [&](int) { results.append(-1); }));
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(window->modelessDialog(), dialog.data());
 
@@ -57,7 +57,7 @@ TEST_F(MainWindowModeless, ClosingEnablesOnlyWhatWasDisabled)
 {
     form().pbStart->setEnabled(false); // no machine: Start is off for its own reason
     auto* dialog = new QDialog(window.get());
-    ASSERT_TRUE(window->showModeless(dialog, window->centralWidget(), {}));
+    ASSERT_TRUE(window->showToolWindow(dialog, false, {}));
     dialog->reject();
     EXPECT_FALSE(form().pbStart->isEnabled());
     EXPECT_TRUE(form().dwLaser->isEnabled());

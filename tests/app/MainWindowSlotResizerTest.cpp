@@ -76,6 +76,17 @@ protected:
         std::sort(sides.begin(), sides.end());
         return sides;
     }
+    // The selection is the resized plate: the sides of its three 3 mm
+    // notches measure 4 mm, the 5 mm notch is left as it was.
+    void expectPlateResizedTo4()
+    {
+        ASSERT_EQ(window->selection().list.shapes.size(), 1);
+        const QList<float> sides = notchSides(window->selection().list.shapes.first());
+        ASSERT_EQ(sides.size(), 8);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(sides[i], 4.0f, 1e-3f);
+        EXPECT_NEAR(sides[6], 5.0f, 1e-3f);
+    }
 };
 
 TEST_F(MainWindowSlotResizer, OkResizesTheMatchedSlotsAsOneStep)
@@ -101,12 +112,7 @@ TEST_F(MainWindowSlotResizer, OkResizesTheMatchedSlotsAsOneStep)
     EXPECT_EQ(window->modelessDialog(), nullptr);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_EQ(undoHistory().undoText(), "Resize Slots");
-    ASSERT_EQ(window->selection().list.shapes.size(), 1);
-    const QList<float> sides = notchSides(window->selection().list.shapes.first());
-    ASSERT_EQ(sides.size(), 8);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(sides[i], 4.0f, 1e-3f);
-    EXPECT_NEAR(sides[6], 5.0f, 1e-3f);
+    expectPlateResizedTo4();
     expectUndoRestores(before);
 }
 
@@ -154,10 +160,15 @@ TEST_F(MainWindowSlotResizer, UnsupportedItemsAreListedAndAnOpenOutlineIsKept)
     EXPECT_EQ(dialog->findChild<QLabel*>("lblStatus")->text(),
               "Your selection contains the following unsupported items:\n- Grouped shapes\n"
               "- Shapes that are not paths or rectangles\n- Shapes that are not closed\n");
-    // The open outline stays among the shapes worked on.
+    // The open outline stays among the shapes worked on, and its notches,
+    // closed by position, are resized.
     EXPECT_EQ(dialog->shapes(), QList<Shape*>{open});
     EXPECT_EQ(dialog->slotResizer().shapes, QList<Shape*>{open});
-    dialog->reject();
+    setSizes(dialog, 3.0, 4.0);
+    EXPECT_EQ(dialog->slotResizer().matches.size(), 3);
+    dialog->accept();
+    EXPECT_EQ(undoHistory().undoText(), "Resize Slots");
+    expectPlateResizedTo4();
 }
 
 TEST_F(MainWindowSlotResizer, ReopeningShowsTheLastValuesAndInchesLimitTheBoxes)

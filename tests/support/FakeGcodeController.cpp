@@ -407,6 +407,14 @@ QList<QByteArray> FakeGcodeController::answerFor(const QByteArray& line)
     const auto scripted = replies.constFind(line);
     if (scripted != replies.constEnd())
         return *scripted;
+    // GRBL upper-cases a line before it parses it: "$i" is "$I".
+    if (firmware == Firmware::Grbl) {
+        const QByteArray upper = line.toUpper();
+        for (auto reply = replies.cbegin(); reply != replies.cend(); ++reply) {
+            if (reply.key().toUpper() == upper)
+                return reply.value();
+        }
+    }
     if (const std::optional<QList<QByteArray>> answer = fileCommand(line))
         return *answer;
     if (firmware == Firmware::Grbl && line == "$$")

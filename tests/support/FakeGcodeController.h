@@ -25,7 +25,8 @@
 // out of the line stream wherever they arrive), answers "?" with a status
 // report and a soft reset with the welcome line. Marlin: "start" before the
 // first answer, "M114" answered with a position line; no realtime bytes.
-// Every other line gets "ok" unless the test scripts another answer; an empty
+// GRBL reads a line upper-cased, so a scripted answer matches the line in any
+// case. Every other line gets "ok" unless the test scripts another answer; an empty
 // scripted answer means the controller stays silent.
 //
 // xTool: no welcome line and no realtime bytes; "M100" answers the model name

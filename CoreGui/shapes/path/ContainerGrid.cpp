@@ -13,9 +13,10 @@ constexpr float cellsPerEntry = 4.0f; // at most this many cells per box in the 
 
 void ContainerGrid::build(std::vector<Entry> list)
 {
-    entries.clear();
-    cells.clear();
+    filed.clear();
+    starts.clear();
     wide.clear();
+    std::vector<Entry> entries;
     for (Entry& e : list) {
         if (std::isfinite(e.box.x) && std::isfinite(e.box.y) && std::isfinite(e.box.w) && std::isfinite(e.box.h))
             entries.push_back(e);
@@ -40,26 +41,39 @@ void ContainerGrid::build(std::vector<Entry> list)
     rows = std::clamp(int(std::ceil(area.h / side)), 1, maxSide);
     cellWidth = std::max(area.w / float(columns), 1e-6f);
     cellHeight = std::max(area.h / float(rows), 1e-6f);
-    cells.assign(size_t(columns) * size_t(rows), {});
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const Rect2& b = entries[size_t(i)].box;
+    std::stable_sort(entries.begin(), entries.end(), before);
+    // Counted, then filed in key order: each cell comes out sorted.
+    starts.assign(size_t(columns) * size_t(rows) + 1, 0);
+    std::vector<char> isWide(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Rect2& b = entries[i].box;
         const int c0 = column(b.x);
         const int c1 = column(b.x + b.w);
         const int r0 = row(b.y);
         const int r1 = row(b.y + b.h);
         if ((long long)(c1 - c0 + 1) * (r1 - r0 + 1) > maxCellsPerBox) {
-            wide.push_back(i);
+            isWide[i] = 1;
+            wide.push_back(entries[i]);
             continue;
         }
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c)
-                cells[size_t(c + columns * r)].push_back(i);
+                ++starts[size_t(c + columns * r) + 1];
         }
     }
-    const auto order = [this](int a, int b) { return before(a, b); };
-    for (std::vector<int>& cell : cells)
-        std::sort(cell.begin(), cell.end(), order);
-    std::sort(wide.begin(), wide.end(), order);
+    for (size_t k = 1; k < starts.size(); ++k)
+        starts[k] += starts[k - 1];
+    filed.resize(size_t(starts.back()));
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (isWide[i])
+            continue;
+        const Rect2& b = entries[i].box;
+        for (int r = row(b.y); r <= row(b.y + b.h); ++r) {
+            for (int c = column(b.x); c <= column(b.x + b.w); ++c)
+                filed[size_t(next[size_t(c + columns * r)]++)] = entries[i];
+        }
+    }
 }
 
 int ContainerGrid::column(float x) const
@@ -74,15 +88,7 @@ int ContainerGrid::row(float y) const
     return r < 0.0f ? 0 : r > float(rows - 1) ? rows - 1 : int(r);
 }
 
-bool ContainerGrid::before(int a, int b) const
+const ContainerGrid::Entry* ContainerGrid::firstAbove(const Entry* from, const Entry* to, float key)
 {
-    const Entry& x = entries[size_t(a)];
-    const Entry& y = entries[size_t(b)];
-    return x.key < y.key || (x.key == y.key && x.order < y.order);
-}
-
-std::vector<int>::const_iterator ContainerGrid::firstAbove(const std::vector<int>& list, float key) const
-{
-    return std::upper_bound(list.begin(), list.end(), key,
-                            [this](float k, int i) { return k < entries[size_t(i)].key; });
+    return std::upper_bound(from, to, key, [](float k, const Entry& e) { return k < e.key; });
 }

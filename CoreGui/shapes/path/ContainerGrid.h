@@ -10,7 +10,8 @@
 // box); a box that contains another contains that box's corner, so a query
 // looks at the one cell of that corner plus the few boxes too large to file.
 // Each cell is sorted by key, so the search stops at the first box the
-// caller accepts.
+// caller accepts. The cells lie one after another in one array and hold
+// copies of their entries: a query reads its cell in one run of memory.
 class ContainerGrid
 {
 public:
@@ -23,19 +24,25 @@ public:
 
     void build(std::vector<Entry> entries);
 
+    // The number of the cell that a query for `box` reads (0 when empty):
+    // queries taken in the order of these numbers read neighbouring memory.
+    int cellOf(const Rect2& box) const { return starts.empty() ? 0 : cellAt(box.x, box.y); }
+
     // Calls accept(id) for the entries whose box contains `box` and whose key
     // is above `keyAbove`, in ascending (key, order), until it returns true;
     // returns that id, or -1.
     template <typename Accept> int findFirst(const Rect2& box, float keyAbove, Accept accept) const
     {
-        if (entries.empty())
+        if (starts.empty())
             return -1;
-        const std::vector<int>& cell = cells[size_t(cellOf(box.x, box.y))];
-        auto a = firstAbove(cell, keyAbove);
-        auto b = firstAbove(wide, keyAbove);
-        while (a != cell.end() || b != wide.end()) {
-            const bool fromCell = b == wide.end() || (a != cell.end() && before(*a, *b));
-            const Entry& e = entries[size_t(fromCell ? *a++ : *b++)];
+        const int c = cellAt(box.x, box.y);
+        const Entry* a = firstAbove(filed.data() + starts[size_t(c)], filed.data() + starts[size_t(c) + 1], keyAbove);
+        const Entry* const aEnd = filed.data() + starts[size_t(c) + 1];
+        const Entry* b = firstAbove(wide.data(), wide.data() + wide.size(), keyAbove);
+        const Entry* const bEnd = wide.data() + wide.size();
+        while (a != aEnd || b != bEnd) {
+            const bool fromCell = b == bEnd || (a != aEnd && before(*a, *b));
+            const Entry& e = fromCell ? *a++ : *b++;
             if (e.box.contains(box) && accept(e.id))
                 return e.id;
         }
@@ -45,13 +52,16 @@ public:
 private:
     int column(float x) const;
     int row(float y) const;
-    int cellOf(float x, float y) const { return column(x) + columns * row(y); }
-    bool before(int a, int b) const;
-    std::vector<int>::const_iterator firstAbove(const std::vector<int>& list, float key) const;
+    int cellAt(float x, float y) const { return column(x) + columns * row(y); }
+    static bool before(const Entry& x, const Entry& y)
+    {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    }
+    static const Entry* firstAbove(const Entry* from, const Entry* to, float key);
 
-    std::vector<Entry> entries;
-    std::vector<std::vector<int>> cells; // entry numbers, column + columns * row
-    std::vector<int> wide;               // boxes over too many cells, in no cell
+    std::vector<Entry> filed; // the cells' entries, cell after cell
+    std::vector<int> starts;  // where each cell begins in filed, and the end; none without entries
+    std::vector<Entry> wide;  // boxes over too many cells, in no cell
     float originX = 0.0f;
     float originY = 0.0f;
     float cellWidth = 1.0f;

@@ -250,27 +250,47 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         std::vector<NodeRules> rules(size_t(nodes.size()));
         for (const PathTreeNode* node : std::as_const(sorted))
             rules[size_t(node->index)] = rulesOf(*node);
-        qint64 lastProgress = -1000;
+        // Paths whose queries read the same cell follow one another, so the
+        // outlines they test stay in the cache; the children are linked in
+        // the order of area all the same.
+        std::vector<int> queries(size_t(sorted.size()));
+        std::vector<int> cellOf(size_t(sorted.size()));
         for (int m = 0; m < sorted.size(); ++m) {
+            queries[size_t(m)] = m;
+            cellOf[size_t(m)] = grid.cellOf(sorted[m]->path->Bounds());
+        }
+        std::stable_sort(queries.begin(), queries.end(),
+                         [&](int a, int b) { return cellOf[size_t(a)] < cellOf[size_t(b)]; });
+        std::vector<int> parentOf(size_t(sorted.size()), -1);
+        qint64 lastProgress = -1000;
+        bool cancelled = false;
+        for (size_t q = 0; q < queries.size(); ++q) {
+            const int m = queries[q];
             PathTreeNode* o = sorted[m];
             if (progress && timer.elapsed() - lastProgress > 250) {
                 lastProgress = timer.elapsed();
-                progress->report(from + int(double(m) / sorted.size() * (to - from)));
-                if (progress->cancelled())
-                    return;
+                progress->report(from + int(double(q) / double(queries.size()) * (to - from)));
+                if (progress->cancelled()) {
+                    cancelled = true;
+                    break;
+                }
             }
             // The smallest accepted container; among equal areas the first in the input.
             const NodeRules& inner = rules[size_t(o->index)];
-            const int found = grid.findFirst(o->path->Bounds(), std::fabs(o->area), [&](int id) {
+            parentOf[size_t(m)] = grid.findFirst(o->path->Bounds(), std::fabs(o->area), [&](int id) {
                 const PathTreeNode* l = nodes[id];
                 return l != o
                     && acceptsContainer(*l, rules[size_t(id)], *o, inner, perLayer, skipFlagged, allowSameSetting);
             });
-            if (found >= 0) {
-                o->parent = nodes[found];
-                o->parent->children.append(o);
+        }
+        for (int m = 0; m < sorted.size(); ++m) {
+            if (parentOf[size_t(m)] >= 0) {
+                sorted[m]->parent = nodes[parentOf[size_t(m)]];
+                sorted[m]->parent->children.append(sorted[m]);
             }
         }
+        if (cancelled)
+            return;
         markDepths();
         built = true;
         builtPerLayer = perLayer;

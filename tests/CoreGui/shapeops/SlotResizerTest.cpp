@@ -150,6 +150,65 @@ TEST(SlotFinder, OpenShapesAndUnsupportedKindsGiveNothing)
     EXPECT_TRUE(g.model.matches.isEmpty());
 }
 
+TEST(SlotFinder, AnOutlineClosedByPositionOnlyIsFoundLikeAClosedOne)
+{
+    const QList<Point2> points = {{0, 0}, {20, 0}, {20, 20}, {11.5f, 20}, {11.5f, 15}, {8.5f, 15}, {8.5f, 20}, {0, 20}};
+    // The same outline starting at the notch's inner corner: its bottom is the last primitive.
+    const QList<Point2> fromNotch = points.mid(5) + points.mid(0, 5);
+    const auto repeatFirst = [](const QList<Point2>& list) { return list + QList<Point2>{list.first()}; };
+    const struct {
+        const char* what;
+        QList<Point2> points;
+        bool closed;
+        int match; // the notch's bottom primitive; -1: none
+    } cases[] = {
+        {"closed", points, true, 4},
+        {"its last vertex repeats the first", repeatFirst(points), false, 4},
+        {"open along its last edge", points, false, -1},
+        {"closed, starting in the notch", fromNotch, true, 7},
+        {"starting in the notch, its last vertex repeating the first", repeatFirst(fromNotch), false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto outline = pathfix::polyline(c.points, c.closed);
+        Finder f({outline.get()}, SlotMode::SlotWidth, 3);
+        ASSERT_EQ(f.model.matches.size(), c.match < 0 ? 0 : 1);
+        if (c.match >= 0) {
+            EXPECT_EQ(f.model.matches.first().index, c.match);
+        }
+    }
+}
+
+TEST(SlotResizer, AWidenedNotchAtTheStartOfAnOutlineClosedByPositionKeepsItClosed)
+{
+    // Outlines whose last vertex repeats the first, which is a corner of the
+    // notch: on its edge (a side's outer end) or inside it (the bottom's end).
+    const struct {
+        const char* what;
+        QList<Point2> points;
+        int left;  // a vertex on the notch's left side
+        int right; // one on its right side
+    } cases[] = {
+        {"starting at its edge",
+         {{11.5f, 20}, {11.5f, 15}, {8.5f, 15}, {8.5f, 20}, {0, 20}, {0, 0}, {20, 0}, {20, 20}, {11.5f, 20}}, 3, 0},
+        {"starting inside it",
+         {{8.5f, 15}, {8.5f, 20}, {0, 20}, {0, 0}, {20, 0}, {20, 20}, {11.5f, 20}, {11.5f, 15}, {8.5f, 15}}, 1, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto outline = pathfix::polyline(c.points, false);
+        Finder f({outline.get()}, SlotMode::SlotWidth, 3, 4);
+        ASSERT_EQ(f.model.matches.size(), 1);
+        Resized r(f.model);
+        r.inputs = {outline.get()};
+        ASSERT_TRUE(r.changed);
+        auto* resized = static_cast<PathShape*>(r.output[0]);
+        EXPECT_NEAR(vertex(resized, c.right).x - vertex(resized, c.left).x, 4.0f, 0.001f);
+        EXPECT_EQ(vertex(resized, 8), vertex(resized, 0)) << "the repeated vertex moved with the first";
+        EXPECT_TRUE(resized->IsClosedLoop());
+    }
+}
+
 TEST(SlotResizer, NotchWidthAndDepthTakeTheNewSize)
 {
     auto notch = slotfix::squareWithU(3, 5);

@@ -10,14 +10,17 @@
 #include "discovery/DeviceDiscoveryWizard.h"
 
 #include "EventRecorder.h"
+#include "FakeGcodeController.h"
 #include "FakeSweepEnvironment.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "laser/gcode/DeviceDiscoverySources.h"
 
 #include <QHostAddress>
+#include <QSerialPort>
 #include <QTcpServer>
 #include <QTreeWidget>
 
@@ -36,6 +39,26 @@ DiscoveredDevice grblBoard(float width, float height, bool homing = true)
     found.connectionKind = 0;
     return found;
 }
+
+// The computer as the scan sees it: one USB serial adapter (an Arduino Uno's
+// ids) whose port is the given pty, no FTDI and no raw USB devices.
+class OnePortSources : public DeviceDiscoverySources
+{
+public:
+    explicit OnePortSources(const QString& location)
+    {
+        port.name = QStringLiteral("ttyACM0");
+        port.systemLocation = location;
+        port.vendorId = 0x2341;
+        port.productId = 0x0043;
+    }
+    QStringList ftdiDevices() override { return {}; }
+    QList<SerialPortDescription> serialPorts() override { return {port}; }
+    std::optional<QList<UsbDeviceEntry>> usbDevices() override { return QList<UsbDeviceEntry>(); }
+    std::optional<QString> usbProductString(const UsbDeviceEntry&) override { return std::nullopt; }
+
+    SerialPortDescription port;
+};
 
 } // namespace
 
@@ -154,6 +177,89 @@ TEST_F(DevicesDialogDiscoveryTest, TheRecordCarriesWhatTheScanFound)
     EXPECT_EQ(loaded.Width, 400.0f);
     EXPECT_FALSE(loaded.GUID.isEmpty());
     EXPECT_EQ(dialog->devices().size(), 3u);
+}
+
+// The program's own scan and serial probe, against GRBL boards on the far
+// end of a pty: the row each lists and the device the list then creates.
+TEST_F(DevicesDialogDiscoveryTest, FindMyLaserIdentifiesABoardOverItsSerialPort)
+{
+    struct Board {
+        const char* name;
+        quint16 vendor, product; // the USB adapter's ids, which choose the probe
+        std::function<void(FakeGcodeController&)> setUp;
+        float width, height;
+        bool homing;
+        int sScale;
+        double maxSpeedX; // mm/s
+        bool dtr;         // found only once the probe raised DTR
+    };
+    const Board boards[] = {
+        {"laser board behind an Uno's ids", 0x2341, 0x0043,
+         [](FakeGcodeController& board) {
+             board.setGreetingInterval(200); // greets after the reset that opening the port causes
+             board.setReply("$i", {"[VER:1.1h.20190825:]", "[OPT:VZL,15,128]", "ok"});
+             board.setGrblSetting(130, "400.000");
+             board.setGrblSetting(131, "415.000");
+             board.setGrblSetting(30, "1000");
+             board.setGrblSetting(22, "0");
+             board.setGrblSetting(110, "6000.000");
+         },
+         400, 415, false, 1000, 100, false},
+        // Fresh from the factory: it restores its defaults and greets once,
+        // before the port opens, so the probe's first try without DTR hears
+        // no greeting.
+        {"stock board on a CH340", 0x1A86, 0x7523, [](FakeGcodeController& board) { board.useStockGrbl(); }, 200,
+         200, false, 1000, 500.0 / 60, true},
+    };
+    for (const Board& b : boards) {
+        SCOPED_TRACE(b.name);
+        FakeGcodeController board;
+        b.setUp(board);
+        ASSERT_TRUE(board.start());
+        OnePortSources sources(board.devicePath());
+        sources.port.vendorId = b.vendor;
+        sources.port.productId = b.product;
+        setDiscoveryWizardFactory([&sources](QWidget* parent) {
+            return std::make_unique<DeviceDiscoveryWizard>(parent, DeviceDiscoveryWizard::programScan(sources));
+        });
+        dialog = std::make_unique<DevicesDialog>(nullptr, scriptedWizards());
+        dialog->show();
+        QStringList rows;
+        onNextModalDialog<DeviceDiscoveryWizard>([&rows](DeviceDiscoveryWizard& wizard) {
+            wizard.next(); // the scan runs as the results page opens
+            auto* tree = wizard.findChild<QTreeWidget*>(QStringLiteral("tvDevices"));
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                rows << tree->topLevelItem(i)->text(0) + " " + tree->topLevelItem(i)->text(1);
+            wizard.button(QWizard::FinishButton)->click();
+        });
+        const int runsBefore = wizard.runs;
+        dialog->findChild<QPushButton*>(QStringLiteral("pbAuto"))->click();
+
+        ASSERT_EQ(rows.size(), 1) << rows.join(" | ").toStdString();
+        EXPECT_EQ(rows.first(), QStringLiteral("GRBL (%1mm x %2mm) at %3 115200 baud (GCode)")
+                                    .arg(b.width)
+                                    .arg(b.height)
+                                    .arg(board.devicePath()));
+        ASSERT_EQ(wizard.runs, runsBefore + 1);
+        EXPECT_EQ(wizard.startPages.last(), NewDeviceWizard::PageDeviceName);
+        const UserDevice& loaded = wizard.loaded.last();
+        EXPECT_EQ(loaded.Name, "GRBL");
+        EXPECT_EQ(loaded.DisplayName, "GRBL");
+        EXPECT_EQ(loaded.Width, b.width);
+        EXPECT_EQ(loaded.Height, b.height);
+        EXPECT_EQ(loaded.HomeOnStartup, b.homing);
+        EXPECT_EQ(loaded.Settings.value("S_Scale").toInt(), b.sScale);
+        EXPECT_EQ(loaded.Settings.value("BaudRate").toInt(), 115200);
+        EXPECT_EQ(loaded.Settings.value("EnableDTR").toBool(), b.dtr);
+        EXPECT_FALSE(loaded.MirrorY);
+        EXPECT_NEAR(loaded.Settings.value("Sim_MaxSpeedX").toDouble(), b.maxSpeedX, 1e-3) << "$110 is in mm/min";
+        ASSERT_EQ(dialog->devices().size(), 1u);
+        EXPECT_EQ(lastAdded().Name, "GRBL");
+        // The scan let go of the port, so the new device can open it.
+        QSerialPort port(board.devicePath());
+        EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+        dialog.reset();
+    }
 }
 
 TEST_F(DevicesDialogDiscoveryTest, TheFirstPerMinuteDeviceSwitchesTheUnits)

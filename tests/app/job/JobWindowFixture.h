@@ -10,6 +10,7 @@
 #include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "devices/DeviceSwitchSteps.h"
 #include "document/ProjectDocument.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
@@ -81,7 +82,7 @@ protected:
         appStartupRecord().device = &record;
         toolModel().settings().loadFromDevice(record);
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-        window->applyDeviceState(); // the job buttons follow the driver, as after a device switch
+        window->deviceSwitchSteps().apply(); // the job buttons follow the driver, as after a device switch
         fake.clearRecord();
     }
 

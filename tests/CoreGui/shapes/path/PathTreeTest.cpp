@@ -115,7 +115,9 @@ TEST(PathTree, FlaggedPathsAndRemoval)
 
 // Letters of outline, hole and island in a frame, among scattered squares, in
 // shuffled order: every square's parent is the smallest square that encloses
-// it (found here by comparing every pair), and the depths alternate.
+// it (found here by comparing every pair), the depths alternate, and each
+// list of children runs from the smallest to the largest, equal ones (the
+// frame's 36 outlines) in the order of the input.
 TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
 {
     struct Box {
@@ -175,6 +177,11 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
         if (boxes[i].size == 3.1f) {
             EXPECT_EQ(node->depth, 3) << "an island lies in its hole, in its outline, in the frame";
         }
+        const auto before = [](const PathTreeNode* a, const PathTreeNode* b) {
+            return std::fabs(a->area) < std::fabs(b->area)
+                || (std::fabs(a->area) == std::fabs(b->area) && a->index < b->index);
+        };
+        EXPECT_TRUE(std::is_sorted(node->children.begin(), node->children.end(), before)) << i;
     }
     EXPECT_GE(nested, 3 * 36);
 }

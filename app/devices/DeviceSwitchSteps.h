@@ -1,0 +1,54 @@
+#pragma once
+
+class CutLibraryWidget;
+class DeviceController;
+class JobPanel;
+class LaserStatus;
+class MachinePanel;
+class MoveLaserDock;
+class ShapePropertiesWidget;
+class SimpleMode;
+class UnitControls;
+class WindowTitle;
+class QEvent;
+
+// The window state that follows the selected device, and the application
+// events that change it: the device switch's steps of the other features, a
+// changed device record, the settings, the shapes and history in the title
+// and the job buttons, the feeder on the status line, the tool settings kept
+// in the device record and the control units.
+class DeviceSwitchSteps
+{
+public:
+    struct Parts {
+        DeviceController& devices;
+        MachinePanel& machine;
+        MoveLaserDock& moveDock;
+        UnitControls& units;
+        SimpleMode& simpleMode;
+        WindowTitle& title;
+        LaserStatus& laserStatus;
+        CutLibraryWidget* library = nullptr; // null without the Material Library dock
+        ShapePropertiesWidget* properties = nullptr; // its length rows follow the control units
+    };
+    explicit DeviceSwitchSteps(const Parts& parts);
+
+    // The job panel once it exists: simple mode folds its options, the shapes
+    // refresh its output buttons.
+    void setJobPanel(JobPanel* panel) { jobPanel = panel; }
+
+    // The steps of a device switch, in this order: units, console, Move panel
+    // (laser fire), trigger timer, simple mode, special modes, title.
+    void apply();
+    // The device's record changed (Device Settings accepted): the material
+    // height controls and the Move panel (test fire, continuous jogging).
+    void deviceSettingsChanged();
+    // The steps of these events; true when the event is consumed.
+    bool handleEvent(QEvent& event);
+
+private:
+    void onToolSettingsChanged(void* sender);
+
+    Parts parts;
+    JobPanel* jobPanel = nullptr;
+};
