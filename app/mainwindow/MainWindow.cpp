@@ -17,6 +17,7 @@
 #include "devices/DeviceSwitchSteps.h"
 #include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
+#include "mainwindow/WindowPreferencesAdapter.h"
 #include "commands/CommandIcons.h"
 #include "commands/WindowHotkeys.h"
 #include "commands/CommandTable.h"
@@ -157,8 +158,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createCutLibraryDock(*this, ui->dwCuts);
     fillWindowMenu();
-    WindowPreferencesHost& preferencesHost = *this;
-    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
+    preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
+    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
