@@ -7,6 +7,7 @@
 
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMsgCallback.h"
+#include "laser/gcode/GCodeUserLines.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,6 +21,29 @@ QStringList ConsoleWidget::emptyHooks() const
 {
     return hookGaps("ConsoleWidget", {{"commandEcho", bool(commandEcho)}});
 }
+
+namespace {
+
+// A pasted entry may hold several lines: each goes as its own command, so the
+// driver waits for each one's answer before the next (one command of two
+// lines would take the second "ok" for the next command's). The first refused
+// line stops the rest. An entry with nothing to send still sends the lone
+// line end.
+void sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
+{
+    bool sent = false;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (!driver.SendCommand(line + '\n', false))
+            return;
+        sent = true;
+    }
+    if (!sent)
+        driver.SendCommand(QByteArrayLiteral("\n"), false);
+}
+
+} // namespace
 
 ConsoleWidget::ConsoleWidget(QWidget* parent) : QDockWidget(parent)
 {
@@ -209,8 +233,7 @@ void ConsoleWidget::sendEntryLine()
     Protocol* driver = currentProtocol();
     if (!driver)
         return; // kept in the entry until a machine is there to take it
-    // Latin-1 as the controllers read it; other characters become '?'.
-    driver->SendCommand(text.toLatin1() + '\n', false);
+    sendConsoleLines(*driver, gcodeUserLines(text));
     leConsoleEntry->clear();
 }
 

@@ -1,5 +1,7 @@
 #include "laser/gcode/GCodeCommentText.h"
 
+#include "laser/gcode/GCodeUserLines.h"
+
 #include <QList>
 
 namespace {
@@ -9,7 +11,7 @@ constexpr char32_t Removed = U'_';
 bool breaksLine(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Control || category == QChar::Separator_Line
+    return isUserTextControlCharacter(c) || category == QChar::Separator_Line
         || category == QChar::Separator_Paragraph;
 }
 

@@ -123,6 +123,31 @@ TEST_F(ConsoleWidgetTest, EnteredCommandsAreEchoedAndSentAsLatin1Lines)
     EXPECT_EQ(console.entry()->history().first(), QString()) << "an empty line is recorded";
 }
 
+// A pasted entry goes to the driver one command per line, so that the driver
+// waits for each answer in turn; what would act on the controller unseen
+// (a control character, a line of nothing but one) never goes.
+TEST_F(ConsoleWidgetTest, PastedEntriesAreSentOneCommandPerNonEmptyLine)
+{
+    struct Case {
+        QString entry;
+        QList<QByteArray> commands;
+    } cases[] = {
+        {"G0 X1\r\nG0 Y1", {"G0 X1\n", "G0 Y1\n"}},
+        {"G0 X10\n\n$32=0\r", {"G0 X10\n", "$32=0\n"}},
+        {QString::fromUtf8("G0\x18 X1\u0085"), {"G0 X1\n"}},
+        {"\r\n\x18", {"\n"}},
+        {"?", {"?\n"}},
+    };
+    ScriptedWindowDriver driver;
+    setCurrentProtocol(&driver);
+    for (const Case& c : cases) {
+        driver.commands.clear();
+        type(c.entry);
+        EXPECT_EQ(driver.commands, c.commands) << c.entry.toStdString();
+    }
+    setCurrentProtocol(nullptr);
+}
+
 TEST_F(ConsoleWidgetTest, VerboseSwitchIsReported)
 {
     QList<bool> reported;
