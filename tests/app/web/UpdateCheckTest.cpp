@@ -291,8 +291,10 @@ TEST_F(UpdateOfferFixture, OfferWithChangeLogFromTheReleaseFilesServer)
         ASSERT_FALSE(changeLog(*dialog)->isHidden()) << automatic;
         EXPECT_TRUE(changeLog(*dialog)->toPlainText().contains("Faster engraving"))
             << "shown as Markdown: " << changeLog(*dialog)->toPlainText().toStdString();
-        if (!automatic)
+        if (!automatic) {
+            QCoreApplication::processEvents(); // the button box lays out its new buttons
             saveScreenshot(*dialog, "update-offer");
+        }
         dialog->reject();
     }
     EXPECT_EQ(files.requestCount("/releases/99.0.0/CHANGELOG"), 2);
