@@ -38,6 +38,7 @@
 #include "machine/MachineSounds.h"
 #include "move/MoveLaserDock.h"
 #include "shapedialogs/ShapePropertiesWidget.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -353,6 +354,10 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
     dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
     shapePropertiesDock->hide();
+    variableTextDock = new VariableTextWidget(*this, this);
+    addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
+    tabifyDockWidget(ui->dwCuts, variableTextDock);
+    dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
     ui->dwCuts->raise();
 }
 

@@ -21,6 +21,7 @@
 #include "canvas/ToolBarButtons.h"
 #include "canvas/UITool.h"
 #include "move/MoveLaserDock.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "selection/SelectionBar.h"
 #include "profiles/ProgramCopies.h"
 #include "window/StatusBarControls.h"
@@ -69,6 +70,8 @@ void MainWindow::retranslateFeatures()
     }
     if (moveDock)
         static_cast<MoveLaserDock*>(moveDock)->retranslate();
+    if (variableTextDock)
+        static_cast<VariableTextWidget*>(variableTextDock)->retranslate();
     if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
         library->retranslate();
     if (ConsoleWidget* console = machinePanel ? machinePanel->console() : nullptr)
