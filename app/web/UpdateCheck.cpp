@@ -3,11 +3,13 @@
 #include "base/Core_Docs.h"
 #include "web/CheckForUpdatesDialog.h"
 #include "web/Core_WebToolsLoader.h"
+#include "web/WebHosts.h"
 
-#include <QTimer>
-
-UpdateCheck::UpdateCheck(QWidget* mainWindow, const QString& versionFileUrl)
-    : QObject(mainWindow), m_mainWindow(mainWindow), m_versionFileUrl(versionFileUrl)
+UpdateCheck::UpdateCheck(QWidget* mainWindow, const QString& versionFileUrl, const QString& releaseHost,
+                         const QString& releaseFiles)
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_versionFileUrl(versionFileUrl),
+      m_releaseHost(releaseHost.isEmpty() ? releaseHostBase() : releaseHost),
+      m_releaseFiles(releaseFilesBase(releaseFiles))
 {
 }
 
@@ -22,15 +24,15 @@ void UpdateCheck::showUpdateCheckDialog(bool automatic)
         }
         return;
     }
-    m_dialog = new CheckForUpdatesDialog(m_versionFileUrl, m_mainWindow);
+    m_dialog = new CheckForUpdatesDialog(m_versionFileUrl, m_releaseHost, m_releaseFiles, m_mainWindow);
     m_dialog->setAutomatic(automatic);
+    m_dialog->setSkippedVersion(m_skippedVersion);
     connect(m_dialog, &QDialog::finished, this, &UpdateCheck::update_dialog_closed);
-    if (automatic) {
-        m_dialog->StartDownload();
-    } else {
-        m_dialog->show();
-        QTimer::singleShot(manualStartDelayMs, m_dialog, &CheckForUpdatesDialog::StartDownload);
-    }
+    connect(m_dialog, &CheckForUpdatesDialog::versionSkipped, this, [this](const QString& version) {
+        m_skippedVersion = version;
+        emit versionSkipped(version);
+    });
+    m_dialog->start();
 }
 
 void UpdateCheck::checkForUpdatesCommand()

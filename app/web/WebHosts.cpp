@@ -29,6 +29,11 @@ QString releaseFilesBase(const QString& configured)
     return baseAddress(configured, QStringLiteral(CORVANE_RELEASE_FILES));
 }
 
+QString releaseHostBase()
+{
+    return baseAddress(QString(), QStringLiteral(CORVANE_RELEASE_HOST));
+}
+
 QString currentVersionFileUrl(const QString& configuredReleaseFiles)
 {
     return releaseFilesBase(configuredReleaseFiles) +

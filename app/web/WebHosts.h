@@ -3,7 +3,8 @@
 #include <QString>
 
 // The maker's web sites this build talks to (https; build settings
-// CORVANE_DOCS_SITE, CORVANE_DOCS_RESOURCES and CORVANE_RELEASE_FILES).
+// CORVANE_DOCS_SITE, CORVANE_DOCS_RESOURCES, CORVANE_RELEASE_FILES and
+// CORVANE_RELEASE_HOST).
 // Tests never use them: they hand loopback addresses to the services.
 
 // The documentation site's root, ending with "/".
@@ -14,6 +15,9 @@ QString documentationResourcesBase(const QString& configured = QString());
 // The release files server (web tools list, current-version file), without a
 // closing "/": the configured one ("ReleaseFilesServer") unless it is empty.
 QString releaseFilesBase(const QString& configured = QString());
+// The host of the installers, without a closing "/": the only place an
+// update offer may send the browser to.
+QString releaseHostBase();
 // The current-version file of this build's release channel:
 // "<release files>/<product>/cv_private/<channel>.json".
 QString currentVersionFileUrl(const QString& configuredReleaseFiles = QString());

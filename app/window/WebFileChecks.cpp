@@ -17,6 +17,10 @@ WebFileChecks::WebFileChecks(AppContext& context, QWidget& window)
     : QObject(&window), context(context), check(new UpdateCheck(&window, QString()))
 {
     setObjectName(QStringLiteral("WebFileChecks"));
+    connect(check, &UpdateCheck::versionSkipped, this, [](const QString& version) {
+        if (Preferences* prefs = globalPreferences())
+            prefs->UpdateSkipVersion = version;
+    });
     // Queued: the documentation service stores and reads the index first.
     if (Core_Docs* docs = Core_Docs::installed())
         connect(docs->downloader(), &Core_Downloader::complete, this, [this] { this->context.commandStatesChanged(); },
@@ -67,5 +71,8 @@ void WebFileChecks::startAutomaticCheck()
 void WebFileChecks::useConfiguredVersionFile()
 {
     const Preferences* prefs = globalPreferences();
-    check->setVersionFileUrl(currentVersionFileUrl(prefs ? prefs->ReleaseFilesServer : QString()));
+    const QString releaseFiles = prefs ? prefs->ReleaseFilesServer : QString();
+    check->setVersionFileUrl(currentVersionFileUrl(releaseFiles));
+    check->setReleaseFiles(releaseFilesBase(releaseFiles));
+    check->setSkippedVersion(prefs ? prefs->UpdateSkipVersion : QString());
 }

@@ -22,6 +22,8 @@
 #include "base/Core_Docs.h"
 
 #include <QDate>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDir>
 #include <QMenuBar>
 #include <QUrl>
@@ -134,4 +136,27 @@ TEST_F(WebFilesRoad, TheSameVersionStaysQuietAndTheOffSwitchChecksNothing)
     QTest::qWait(WebFileChecks::updateCheckDelayMs + 500);
     EXPECT_EQ(site.requestCount(versionPath), 1) << "the preference keeps the check off";
     EXPECT_EQ(prefs->LastUpdateCheck, 0);
+}
+
+TEST_F(WebFilesRoad, SkipThisVersionIsKeptAndTheNextStartStaysQuiet)
+{
+    site.setBody(versionPath, R"({"version": "99.0.0"})");
+    startServices();
+    window->runStartupChecks();
+    CheckForUpdatesDialog* update = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            update = WebFileChecks::of(*window).updateCheck().dialog();
+            return update && update->isVisible();
+        },
+        20000));
+    QTest::mouseClick(update->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Abort), Qt::LeftButton);
+    EXPECT_EQ(prefs->UpdateSkipVersion, QStringLiteral("99.0.0"));
+
+    prefs->LastUpdateCheck = 0;
+    window->runStartupChecks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.requestCount(versionPath) == 2; }, 20000));
+    QTest::qWait(200);
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<CheckForUpdatesDialog*>(shown) && shown->isVisible()) << "the skipped version";
 }
