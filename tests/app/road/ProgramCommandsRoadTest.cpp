@@ -19,6 +19,7 @@
 #include "shell/ApplicationRestart.h"
 
 #include "AppStartupRecord.h"
+#include "document/ProjectDocument.h"
 
 #include <QDesktopServices>
 #include <QDialog>
