@@ -1,8 +1,12 @@
 // The image adjustments on a 4000 x 3000 photograph: what a change of the
 // tone or sharpening settings costs before the canvas and the job see it.
 // Also the warp and deform tools' resampling of such a photograph, and the
-// tracing of a 2000 x 2000 line drawing into paths.
+// tracing of a 2000 x 2000 line drawing into paths, and the Adjust Image
+// dialog's engraving preview rebuilt on a slider step.
 #include "BenchApplication.h"
+#include "cutsettings/CutSetting.h"
+#include "dialogs/AdjustImageDialog.h"
+#include "image/DitherMode.h"
 #include "shapeops/BitmapTracer.h"
 #include "shapeops/DeformMap.h"
 #include "shapeops/WarpMap.h"
@@ -10,6 +14,7 @@
 #include "shapes/path/PathShape.h"
 
 #include <QPainter>
+#include <QSlider>
 
 #include <memory>
 
@@ -155,8 +160,31 @@ void BM_TraceLineDrawing(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2000 * 2000);
 }
 
+// One step of the dialog's contrast slider on the photograph (400 x 300 mm)
+// at 0.1 mm: the image adjusted again and its engraving rendered by the job's
+// scanner, a 4000 x 3000 Stucki target. The time is per step.
+void BM_AdjustImagePreviewStep(benchmark::State& state)
+{
+    ensureWidgetApplication();
+    auto shape = photoShape();
+    CutSetting layer;
+    layer.ditherMode = Dither_Stucki;
+    layer.Params().interval = 0.1f;
+    layer.dpi = 254.0f;
+    shape->cutSetting = &layer;
+    AdjustImageDialog dialog;
+    dialog.setBitmap(shape.get());
+    auto* contrast = dialog.findChild<QSlider*>(QStringLiteral("hsContrast"));
+    int step = 0;
+    for (auto _ : state)
+        contrast->setValue(++step % 2 ? 10 : 11);
+    dialog.reject();
+    state.SetItemsProcessed(state.iterations() * 4000 * 3000);
+}
+
 } // namespace
 
+BENCHMARK(BM_AdjustImagePreviewStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneCurveGrey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneAndSharpenGrey)->Arg(3)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToneAndSharpenGreyAlpha)->Unit(benchmark::kMillisecond);

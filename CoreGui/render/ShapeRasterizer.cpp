@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,12 @@ void ShapeRasterizer::setRenderArea(const Rect2& area)
     tolSq = tol * tol;
     pixelWidth = float(std::ceil(double(area.w) * dpi / 25.4));
     pixelHeight = float(std::ceil(double(area.h) * dpi / 25.4));
+    // A straight line along an axis still covers one row or column of pixels;
+    // an area without extent either way has nothing to draw.
+    if (pixelWidth > 0.0f || pixelHeight > 0.0f) {
+        pixelWidth = std::max(pixelWidth, 1.0f);
+        pixelHeight = std::max(pixelHeight, 1.0f);
+    }
     double s = std::min(double(pixelWidth) / area.w, double(pixelHeight) / area.h);
     if (!std::isfinite(s) || s <= 0.0)
         s = dpi / 25.4;

@@ -25,7 +25,8 @@ public:
     // Sizes the image for an area in millimetres at dpi: pixels, the view
     // transform (document y up, pixel y down; the device mirrors applied),
     // its inverse, the area actually covered and the squared display
-    // tolerance in pixels.
+    // tolerance in pixels. A side of 0 counts as one pixel when the other
+    // has extent.
     void setRenderArea(const Rect2& area);
 
     // The Bezier step of each form: the start point and the interior points of

@@ -222,6 +222,15 @@ bool BitmapTracer::buildBitmap()
 bool BitmapTracer::trace()
 {
     clearResults();
+    QList<PathGeometry> curves;
+    const bool traced = traceGeometry(curves);
+    results = makePaths(std::move(curves), cutSetting);
+    return traced;
+}
+
+bool BitmapTracer::traceGeometry(QList<PathGeometry>& curves)
+{
+    curves.clear();
     if (processedForTransparency != traceTransparency)
         prepareImage();
     if (processed.isNull() || processed.width() == 0 || processed.height() == 0)
@@ -249,7 +258,7 @@ bool BitmapTracer::trace()
             qDebug() << "Error tracing bitmap";
             return false;
         }
-        convertPaths(state->plist);
+        curves = convertPaths(state->plist);
     } catch (const std::exception&) {
         qDebug() << "DoTrace threw exception";
         return false;
@@ -257,8 +266,23 @@ bool BitmapTracer::trace()
     return true;
 }
 
-void BitmapTracer::convertPaths(const potrace_path_s* paths)
+QList<PathShape*> BitmapTracer::makePaths(QList<PathGeometry> curves, CutSetting* layer)
 {
+    QList<PathShape*> paths;
+    paths.reserve(curves.size());
+    for (PathGeometry& g : curves) {
+        auto* path = new PathShape;
+        path->cutSetting = layer;
+        path->setGeometry(std::move(g), true);
+        path->invalidate();
+        paths.append(path);
+    }
+    return paths;
+}
+
+QList<PathGeometry> BitmapTracer::convertPaths(const potrace_path_s* paths)
+{
+    QList<PathGeometry> curves;
     int discarded = 0;
     for (const potrace_path_t* p = paths; p; p = p->next) {
         PathGeometry g = curveGeometry(p->curve);
@@ -266,12 +290,9 @@ void BitmapTracer::convertPaths(const potrace_path_s* paths)
             ++discarded;
             continue;
         }
-        auto* path = new PathShape;
-        path->cutSetting = cutSetting;
-        path->setGeometry(std::move(g), true);
-        path->invalidate();
-        results.append(path);
+        curves.append(std::move(g));
     }
     if (discarded > 0)
         qDebug() << "Discarded" << discarded << "shapes";
+    return curves;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shapes/path/PathGeometry.h"
+
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -19,7 +21,8 @@ struct potrace_path_s;
 // pixel corners on whole numbers). The trace dialog, the multi-trace command
 // and the batch export drive it; they set the fields below, call setImage
 // and trace, and take the paths with takeResults. Runs on the caller's
-// thread.
+// thread; traceGeometry touches nothing but the tracer, so a tracer of its
+// own may run it on a worker thread.
 class BitmapTracer
 {
 public:
@@ -34,6 +37,10 @@ public:
     // the image is empty, the mask cannot be made or potrace fails. A mask
     // with nothing to trace gives true and no paths.
     bool trace();
+    // The same trace as geometry only (no shapes made), for a worker thread.
+    bool traceGeometry(QList<PathGeometry>& curves);
+    // Closed path shapes of traced curves, each on the layer given.
+    static QList<PathShape*> makePaths(QList<PathGeometry> curves, CutSetting* layer);
     // The traced paths, now owned by the caller; results is left empty so
     // that the next trace or the destructor does not delete them.
     QList<PathShape*> takeResults();
@@ -67,8 +74,8 @@ private:
     void prepareImage();
     bool buildBitmap();
     void clearResults();
-    // Appends a path for every curve of potrace's list that has segments.
-    void convertPaths(const potrace_path_s* paths);
+    // The geometry of every curve of potrace's list that has segments.
+    static QList<PathGeometry> convertPaths(const potrace_path_s* paths);
 
     struct ParamsDeleter {
         void operator()(potrace_param_s* p) const;

@@ -152,6 +152,13 @@ void BarCodeShape::setVariableMode(int mode)
     invalidate();
 }
 
+void BarCodeShape::setVariableOffset(int offset)
+{
+    variableOffset = offset;
+    invalidateOwner();
+    invalidate();
+}
+
 QString BarCodeShape::replaceControlNames(const QString& text)
 {
     const auto& names = controlCharNames();

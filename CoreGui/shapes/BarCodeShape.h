@@ -53,6 +53,8 @@ public:
     // Takes the type's default options where it offers them, 0 otherwise.
     void SetBarCodeType(int type);
     void setVariableMode(int mode);
+    // The serial or merge row offset of this barcode; rebuilds on the next draw.
+    void setVariableOffset(int offset);
 
     // The bytes to encode now: the template evaluated by the mode, control
     // character names replaced when asked (not in GS1 mode).

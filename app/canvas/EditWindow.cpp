@@ -1,4 +1,5 @@
 #include "canvas/EditWindow.h"
+#include "canvas/BarCodeTool.h"
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/DeformTool.h"
@@ -95,6 +96,8 @@ std::unique_ptr<UITool> makeTool(EditWindow& canvas, int id)
         return std::make_unique<NodeHighlightTool>(canvas);
     case Tool_SlotResizer:
         return std::make_unique<SlotResizerTool>(canvas);
+    case Tool_BarCode:
+        return std::make_unique<BarCodeTool>(canvas);
     default:
         if (ShapeTool::handles(id))
             return std::make_unique<ShapeTool>(canvas, id);
@@ -232,6 +235,7 @@ bool EditWindow::hasTool(int toolId)
     case Tool_Measure:
     case Tool_NodeHighlight:
     case Tool_SlotResizer:
+    case Tool_BarCode:
         return true;
     default:
         return ShapeTool::handles(toolId);

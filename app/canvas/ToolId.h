@@ -30,4 +30,5 @@ enum ToolId : int {
     Tool_Measure = 28,
     Tool_SlotResizer = 29,
     Tool_PathTreeDebug = 30,
+    Tool_BarCode = 31,
 };

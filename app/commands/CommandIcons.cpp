@@ -173,6 +173,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"moveDock", "move-panel", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
+    {"variableTextDock", "variable-text", nullptr},
 };
 
 } // namespace

@@ -9,9 +9,11 @@ QList<CommandRow> windowCommands()
     rows += arrangeCommands();
     rows += shapeCleanupCommands();
     rows += shapeDialogCommands();
+    rows += barCodeCommands();
     rows += toolCommands();
     rows += viewCommands();
     rows += dialogCommands();
+    rows += imageCommands();
     rows += fileCommands();
     rows += programCommands();
     rows += deviceCommands();

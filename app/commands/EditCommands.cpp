@@ -35,7 +35,6 @@
 #include "undo/UndoApplyPathToText.h"
 #include "undo/UndoChangeSelection.h"
 #include "undo/UndoChangeShapeLocks.h"
-#include "undo/UndoChangeShapeProperties.h"
 #include "undo/UndoClosePath.h"
 #include "undo/UndoConvertToPath.h"
 #include "undo/UndoDeleteListOfShapes.h"
@@ -46,6 +45,7 @@
 #include "undo/UndoImportShape.h"
 #include "undo/UndoRemoveBackupPath.h"
 #include "undo/UndoSelection.h"
+#include "undo/UndoUnlockShapes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -57,34 +57,12 @@ namespace {
 
 using C = const AppContext&;
 
-
-// The locked flag's row in the shape properties.
-constexpr int LockedPropertyRow = 2;
 // The rubber band outline fits arcs within this multiple of the output tolerance.
 constexpr float RubberBandArcTolerance = 1.5f;
 
 bool isLocked(const Shape* shape)
 {
     return shape->stateFlags & Shape::Locked;
-}
-
-// Unlocks the shapes into the group: every group gets the step (its children
-// follow), any other shape only when it is locked.
-void addUnlockSteps(const QList<Shape*>& shapes, UndoGroup& steps)
-{
-    for (Shape* shape : shapes) {
-        if (shape->GetType() == ShapeKind::Group) {
-            steps.addNewest(new UndoChangeShapeProperties(shape, LockedPropertyRow,
-                                                          UndoChangeShapeProperties::FlagValue, 0.0, true));
-            QList<Shape*> children;
-            for (MinNode* node = static_cast<GroupShape*>(shape)->children.head; node; node = node->next)
-                children.append(static_cast<Shape*>(node));
-            addUnlockSteps(children, steps);
-        } else if (isLocked(shape)) {
-            steps.addNewest(new UndoChangeShapeProperties(shape, LockedPropertyRow,
-                                                          UndoChangeShapeProperties::FlagValue, 0.0, true));
-        }
-    }
 }
 
 // The virtual array whose result a boolean operation selects: that of the

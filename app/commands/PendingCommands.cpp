@@ -15,12 +15,8 @@ QList<CommandRow> pendingCommands()
         {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
         {"actionExport_Bundle", nullptr, nullptr, nullptr, false},
         {"actionExport_Vendor_Bundle", nullptr, nullptr, nullptr, false},
-        // Commands of the Edit menu.
-        {"actionConvert_to_Bitmap", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
-        {"actionCreate_BarCode", nullptr, nullptr, nullptr, false},
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
-        {"actionTrace_Image", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
         {"actionShape_Maker", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
@@ -53,7 +49,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
         // Commands of no menu (context menus, window-wide keys).
-        {"actionEdit_BarCode", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
         {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},
     };

@@ -15,6 +15,7 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
+#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -587,8 +588,10 @@ void JobRoad::logJob(const QString& sentFile) const
 void JobRoad::advanceVariableText() const
 {
     ProjectDocument* document = currentDocument();
-    if (document && document->HasActiveVariableShapes() && variableText().autoAdvance)
+    if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
         variableText().advance();
+        sendLaserEvent(LE_ShapesAddedRemoved); // the sequence moved: the dock shows it
+    }
 }
 
 void JobRoad::resetOriginMarker(bool mirrored)

@@ -7,6 +7,7 @@
 #include "messages/MessageBoxes.h"
 
 #include "cutsettings/CutSetting.h"
+#include "laser/framework/Protocol.h"
 #include "shapes/BitmapShape.h"
 #include "undo/UndoSelection.h"
 #include "undo/UndoChangeShapeProperties.h"
@@ -101,6 +102,7 @@ void AdjustImage::run()
     }
     context.autosave()->stop();
     AdjustImageDialog dialog(context.dialogParent());
+    dialog.driver = currentProtocol();
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)
         commit(image, dialog);

@@ -17,6 +17,7 @@
 #include "devices/DeviceSwitchSteps.h"
 #include "devices/FunctionKeys.h"
 #include "mainwindow/WindowPreferences.h"
+#include "mainwindow/WindowPreferencesAdapter.h"
 #include "commands/CommandIcons.h"
 #include "commands/WindowHotkeys.h"
 #include "commands/CommandTable.h"
@@ -38,6 +39,7 @@
 #include "machine/MachineSounds.h"
 #include "move/MoveLaserDock.h"
 #include "shapedialogs/ShapePropertiesWidget.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "move/MoveLaserWidget.h"
 #include "layers/LayerPanel.h"
 #include "job/JobPanel.h"
@@ -156,8 +158,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createDeviceSelection();
     createCutLibraryDock(*this, ui->dwCuts);
     fillWindowMenu();
-    WindowPreferencesHost& preferencesHost = *this;
-    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, preferencesHost);
+    preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
+    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
@@ -353,6 +355,10 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
     dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
     shapePropertiesDock->hide();
+    variableTextDock = new VariableTextWidget(*this, this);
+    addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
+    tabifyDockWidget(ui->dwCuts, variableTextDock);
+    dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
     ui->dwCuts->raise();
 }
 

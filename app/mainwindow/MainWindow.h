@@ -1,7 +1,6 @@
 #pragma once
 
 #include "context/AppContext.h"
-#include "mainwindow/WindowPreferencesHost.h"
 #include "move/OriginWidget.h"
 
 #include "geometry/XForm.h"
@@ -39,6 +38,7 @@ class SurfaceHeights;
 enum class DockDirection : int;
 struct UserDevice;
 class WindowPreferences;
+class WindowPreferencesAdapter;
 struct Point2;
 class EditWindow;
 class MultiActionButton;
@@ -79,7 +79,7 @@ class MainWindow;
 // Its parts are spread over MainWindow*.cpp by concern: construction and
 // destruction here, the action slots (MainWindowActions.cpp), the event
 // routing (MainWindowEvents.cpp); the features are its controllers.
-class MainWindow : public QMainWindow, public AppContext, private WindowPreferencesHost
+class MainWindow : public QMainWindow, public AppContext
 {
     Q_OBJECT
 public:
@@ -285,31 +285,11 @@ public:
     WindowPreferences& windowPreferences() const { return *preferencesController; }
 
 private:
+    // What the preferences controller asks of the window; it reaches the
+    // controllers the window holds.
+    friend class WindowPreferencesAdapter;
+    std::unique_ptr<WindowPreferencesAdapter> preferencesHost; // outlives preferencesController
     std::unique_ptr<WindowPreferences> preferencesController;
-    // What the preferences controller asks of the window (MainWindowPreferences.cpp).
-    QMainWindow& hostWindow() override { return *this; }
-    Docks docks() const override;
-    HandleSwitches handleSwitches() const override;
-    OriginWidget* anchorSelector() const override;
-    void retranslateNumericEdits() override;
-    QList<MultiActionButton*> toolMenuButtons() const override;
-    bool isInitializing() const override { return initializing; }
-    void setInitializing(bool value) override { initializing = value; }
-    void refreshRecentMenus() override;
-    void refreshPaletteIcons(bool labels) override;
-    void retranslateFeatures() override;
-    void reloadHotkeys() override;
-    // The device box and the Start From box belong to the device controller.
-    void refreshDeviceList(const QString& deviceName) override;
-    void updateCutListIconSize() override;
-    void applyConsoleDock() override;
-    void fillStartFromBox() override;
-    void setOriginMode(int mode, bool ask) override;
-    void applyJobButtons(Protocol* driver, const UserDevice& device) override;
-    void updateUnitControls() override;
-    void applySimpleMode(bool simple) override;
-    void execModal(QDialog& dialog) override;
-    void setUnits(int mode) override;
 
     // --- Command reports (MainWindowDocking.cpp) ---
 public:
@@ -330,7 +310,7 @@ public:
 private:
     std::unique_ptr<TextEditController> textEdit;
 
-    // --- Menu letters (MainWindowPreferences.cpp) ---
+    // --- Menu letters ---
 public:
     // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
     // back when no hotkey takes them any more.

@@ -2,7 +2,9 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "commands/WindowHotkeys.h"
 #include "machine/MachinePanel.h"
+#include "profiles/ProgramCopies.h"
 
 #include "window/CanvasToolWindow.h"
 #include "window/StatusBarControls.h"
@@ -61,4 +63,19 @@ ModelessToolWindow& MainWindow::toolWindow() const
 QDialog* MainWindow::modelessDialog() const
 {
     return toolWindows->dialog();
+}
+
+HotkeySet* MainWindow::hotkeys() const
+{
+    return &hotkeyBindings->bindings();
+}
+
+void MainWindow::fixMenuMnemonics()
+{
+    hotkeyBindings->fixMenuMnemonics();
+}
+
+void MainWindow::profilesChanged()
+{
+    programCopies->buildProfilesMenu();
 }

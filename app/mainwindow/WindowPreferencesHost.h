@@ -15,8 +15,8 @@ struct UserDevice;
 
 // What the preferences controller asks of the window for the parts that other
 // features still own: their controls follow a reloaded record or a new
-// language through these. The window implements them, most with its members
-// of the same names. GUI thread only.
+// language through these. WindowPreferencesAdapter answers them for the
+// window. GUI thread only.
 class WindowPreferencesHost
 {
 public:

@@ -56,6 +56,18 @@ QString settingsFolder()
     return cache;
 }
 
+QString presetsFolderPath()
+{
+    const QString folder = settingsFolder() + QStringLiteral("/presets");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString imagePresetsFilePath()
+{
+    return settingsFolder() + QStringLiteral("/presets/image_presets.qvimg");
+}
+
 QString documentsFolderPath()
 {
     return replaceUntitled(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));

@@ -21,6 +21,11 @@ QString settingsFolder();
 // The folder forced by "--prefsdir" or QV_SETTINGSFOLDER, as given; empty
 // when neither is.
 QString settingsFolderOverride(const QStringList& arguments = QCoreApplication::arguments());
+// The "presets" folder in the settings folder; created when missing.
+QString presetsFolderPath();
+// The user's image presets ("image_presets.qvimg" in the presets folder);
+// reading it creates nothing, a writer makes the folder (presetsFolderPath).
+QString imagePresetsFilePath();
 // The user's writable documents folder (debug log, job log, autosaves).
 QString documentsFolderPath();
 // The folder of "env.json" (".Corvane" in the home folder); created when missing.

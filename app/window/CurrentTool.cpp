@@ -77,7 +77,7 @@ void CurrentTool::updateActions()
         {Tool_Scissors, f.actionScissors},       {Tool_Tabs, f.actionAddTabs},
         {Tool_Measure, f.actionMeasure},         {Tool_TwoPointRotateScale, f.actionTwo_Point_Rotate_Scale},
         {Tool_Warp, f.actionWarp_Selection},     {Tool_Deform, f.actionDeform_Selection},
-        {Tool_TangentCircle, f.actionGenerate_Tangent_Circle}};
+        {Tool_TangentCircle, f.actionGenerate_Tangent_Circle}, {Tool_BarCode, f.actionCreate_BarCode}};
     for (const auto& [id, action] : tools) {
         // The form leaves some tool commands plain; every tool shows when it is current.
         action->setCheckable(true);

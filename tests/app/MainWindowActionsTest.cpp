@@ -148,8 +148,8 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
 
     // The refreshers cannot enable a pending command; a built one follows them
     // and its row: an action turned off from outside stays off through a refresh.
-    setCommandEnabled(form().actionConvert_to_Bitmap, true);
-    EXPECT_FALSE(form().actionConvert_to_Bitmap->isEnabled());
+    setCommandEnabled(form().actionMulti_Trace, true);
+    EXPECT_FALSE(form().actionMulti_Trace->isEnabled());
     setCommandEnabled(form().actionZoom_In, false);
     EXPECT_FALSE(form().actionZoom_In->isEnabled());
     window->updateEditActions();

@@ -72,7 +72,7 @@ protected:
     }
 };
 
-// A step for the Adjust Image dialog, which has no meta-object of its own.
+// A step for the Adjust Image dialog.
 ModalDialogDriver::Step onAdjustImage(std::function<void(AdjustImageDialog&)> act)
 {
     return {QStringLiteral("Adjust Image"),

@@ -81,14 +81,17 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_NE(window->consoleDock, nullptr);
     EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
     EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock :
-         {window->macroDock, window->laserFilesDock, window->variableTextDock, window->camerasDock, window->artBrowserDock})
+    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->camerasDock, window->artBrowserDock})
         EXPECT_EQ(dock, nullptr);
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(window->shapePropertiesDock), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->shapePropertiesDock));
     EXPECT_FALSE(window->shapePropertiesDock->isVisible());
     EXPECT_TRUE(form().menuWindow->actions().contains(window->shapePropertiesDock->toggleViewAction()));
+    // The Variable Text dock is tabbed with the layer list as well.
+    ASSERT_NE(window->variableTextDock, nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->variableTextDock));
+    EXPECT_TRUE(form().menuWindow->actions().contains(window->variableTextDock->toggleViewAction()));
     // The material library is tabbed with the layer list too.
     ASSERT_NE(qobject_cast<CutLibraryWidget*>(window->cutLibraryDock), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->cutLibraryDock));

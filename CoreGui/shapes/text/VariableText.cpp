@@ -116,13 +116,16 @@ int VariableText::loadCsv()
     QList<QStringList> parsed;
     parsed.reserve(records.size());
     recordCount = 0;
+    errorRecord = -1;
     qsizetype lastCount = -1;
     for (const QString& record : records) {
         QStringList fields;
         splitCsvFields(record, fields);
         if (!record.isEmpty()) {
-            if (lastCount >= 0 && fields.size() != lastCount)
+            if (lastCount >= 0 && fields.size() != lastCount) {
+                errorRecord = int(parsed.size());
                 return FieldCountMismatch;
+            }
             lastCount = fields.size();
             ++recordCount;
         }

@@ -39,6 +39,7 @@ public:
     QString fileName;
     QList<QStringList> rows;
     int recordCount = 0; // records that passed the field-count test in the last load
+    int errorRecord = -1; // the record (from 0) whose field count failed the last load; -1: none
     int current = 0;
     int start = 0;
     int end = 999;

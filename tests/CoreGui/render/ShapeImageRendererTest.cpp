@@ -2,6 +2,7 @@
 
 #include "shapes/BarCodeShape.h"
 #include "shapes/BitmapShape.h"
+#include "shapes/path/PathShape.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
@@ -63,6 +64,26 @@ TEST_F(ShapeImageRendererTest, SizesResolutionAndFailure)
     EXPECT_TRUE(renderShapesToImage(r, {}).isNull());
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Unable to create bitmap buffer")));
     EXPECT_EQ(shapesToBitmapShape(r, {}, 0), nullptr);
+}
+
+TEST_F(ShapeImageRendererTest, AStraightLineAlongAnAxisRendersIntoOneRowOrColumn)
+{
+    const struct {
+        Point2 from, to;
+        QSize size;
+    } rows[] = {
+        {{0, 5}, {10, 5}, QSize(100, 1)},
+        {{3, 0}, {3, 20}, QSize(1, 200)},
+    };
+    for (const auto& row : rows) {
+        PathShape line;
+        line.addLine(row.from, row.to);
+        ShapeImageRenderer r;
+        const QImage image = renderShapesToImage(r, {&line});
+        ASSERT_EQ(image.size(), row.size);
+        const Point2 middle((row.from.x + row.to.x) / 2.0f, (row.from.y + row.to.y) / 2.0f);
+        EXPECT_GT(at(image, r, middle).alpha(), 0) << row.size.width() << " x " << row.size.height();
+    }
 }
 
 TEST_F(ShapeImageRendererTest, LayersFillScansStrokeCutsAndReportShapesWithoutOne)

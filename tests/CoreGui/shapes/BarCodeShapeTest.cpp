@@ -3,12 +3,12 @@
 #include "shapes/BarCodeSvg.h"
 #include "shapes/BarCodeTypeInfo.h"
 #include "cutsettings/CutSetting.h"
+#include "BarCodePicture.h"
 #include "GlobalStateFixture.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableTextEval.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,28 +20,6 @@
 #include <cmath>
 
 namespace {
-// Draws the outline black on white, y up, with a quiet zone around it, and
-// writes it as a PNG the decoders read.
-QString renderToPng(PathShape& outline, const QString& path, float pixelsPerMm = 8.0f)
-{
-    outline.updateBounds();
-    const Rect2 b = outline.bounds;
-    const int margin = 40;
-    QImage image(int(b.w * pixelsPerMm) + 2 * margin, int(b.h * pixelsPerMm) + 2 * margin, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(margin, image.height() - margin);
-    painter.scale(pixelsPerMm, -pixelsPerMm);
-    painter.translate(-b.x, -b.y);
-    QPainterPath shape = outline.ToPainterPath();
-    shape.setFillRule(Qt::WindingFill);
-    painter.fillPath(outline.transform.toQTransform().map(shape), Qt::black);
-    painter.end();
-    image.save(path);
-    return path;
-}
-
 QString runTool(const QString& tool, const QStringList& args)
 {
     QProcess p;
@@ -93,7 +71,7 @@ TEST_F(BarCodeShapeTest, OutlinesDecodeWithZbar)
         ASSERT_TRUE(outline);
         EXPECT_TRUE(s->lastError.isEmpty()) << qPrintable(s->lastError);
         EXPECT_NEAR(outline->bounds.w, s->halfWidth * 2, 1e-3);
-        const QString file = renderToPng(*outline, png("code.png"));
+        const QString file = renderOutlineToPng(*outline, png("code.png"));
         EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", file}), QString::fromUtf8(c.decoded)) << c.type;
     }
 }
@@ -103,7 +81,7 @@ TEST_F(BarCodeShapeTest, DataMatrixDecodesWithDmtxread)
     ASSERT_FALSE(QStandardPaths::findExecutable("dmtxread").isEmpty()) << "dmtx-utils is not installed";
     BarCodeShape* s = make(71, "DM 12345", 20.0f);
     EXPECT_EQ(s->symbol.option3, 100);
-    const QString file = renderToPng(*s->GetPath(), png("dm.png"));
+    const QString file = renderOutlineToPng(*s->GetPath(), png("dm.png"));
     EXPECT_EQ(runTool("dmtxread", {file}), QLatin1String("DM 12345"));
     EXPECT_NEAR(s->halfHeight, s->halfWidth, 1e-4); // forced square
 }
@@ -113,7 +91,7 @@ TEST_F(BarCodeShapeTest, ArucoOutlineIsDetectedWithItsId)
     BarCodeShape* s = make(262, "123", 30.0f);
     PathShape* outline = s->GetPath();
     ASSERT_TRUE(s->lastError.isEmpty()) << qPrintable(s->lastError);
-    const QString file = renderToPng(*outline, png("marker.png"));
+    const QString file = renderOutlineToPng(*outline, png("marker.png"));
     QImage image(file);
     image = image.convertToFormat(QImage::Format_Grayscale8);
     cv::Mat mat(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));

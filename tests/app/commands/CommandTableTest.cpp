@@ -127,7 +127,7 @@ TEST_F(CommandTableTest, TheOneSetterGoesThroughTheTableThatConnectedTheAction)
     setCommandEnabled(action("actionUnlisted"), true);
     EXPECT_TRUE(action("actionUnlisted")->isEnabled());
     QAction unbuilt;
-    unbuilt.setObjectName(QStringLiteral("actionConvert_to_Bitmap"));
+    unbuilt.setObjectName(QStringLiteral("actionMulti_Trace"));
     setCommandEnabled(&unbuilt, true);
     EXPECT_FALSE(unbuilt.isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "dialogs/AdjustImageDialog.h"
 
 #include "shapes/BitmapShape.h"
+#include "cutsettings/CutLibraryEntry.h"
 #include "cutsettings/CutLibraryLink.h"
 #include "cutsettings/CutSetting.h"
 #include "GlobalStateFixture.h"
@@ -12,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +33,12 @@ protected:
         bitmap.cutSetting = layer;
         bitmap.SetPropertyFloat(BitmapShape::ContrastRow, 10.0f);
         bitmap.SetPropertyFloat(BitmapShape::GammaRow, 1.5f);
-        librarySetting.Params().type = layer->ConstParams().type;
+        appStartupRecord().settingsFolderCache = settings.path();
+        entry.material = QStringLiteral("Wood");
+        entry.description = QStringLiteral("Birch");
+        entry.settings.Params().type = layer->ConstParams().type;
         setCutLibraryLookup([this](const QString& path) {
-            const auto* entry = reinterpret_cast<const CutLibraryEntry*>(&librarySetting); // an address only
-            return path == QStringLiteral("Wood/Birch") ? CutLibraryLinkTarget{entry, &librarySetting}
+            return path == QStringLiteral("Wood/Birch") ? CutLibraryLinkTarget{&entry, &entry.settings}
                                                         : CutLibraryLinkTarget{};
         });
     }
@@ -54,7 +58,8 @@ protected:
     }
 
     CutSetting* layer = nullptr;
-    CutSetting librarySetting;
+    CutLibraryEntry entry;
+    QTemporaryDir settings;
     BitmapShape bitmap;
 };
 

@@ -171,12 +171,12 @@ TEST_F(HelpDataTest, LaunchStartsACopyOnTheCarriedPreferences)
         QJsonObject data;
         QStringList warnings;
     } cases[] = {
-        {"this version", QJsonObject{{"build", QJsonObject{{"version", appVersionText()}}}, {"prefs", carriedPrefs}}},
+        {"this version", QJsonObject{{"build", QJsonObject{{"version", appVersionText()}}}, {"prefs", carriedPrefs}}, {}},
         {"another version",
          QJsonObject{{"build", QJsonObject{{"version", "0.0.1"}}}, {"prefs", carriedPrefs}},
          {"Support data is from v0.0.1 which does not match the version of this install.\nThis may not work as "
           "intended!"}},
-        {"no build", QJsonObject{{"prefs", carriedPrefs}}},
+        {"no build", QJsonObject{{"prefs", carriedPrefs}}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,23 +3,20 @@
 #include "app/ShapeWindowFixture.h"
 #include "app/shapedialogs/ModalCommand.h"
 #include "app/shapedialogs/PointerRest.h"
+#include "RecordingDocs.h"
 #include "Screenshots.h"
 
 #include "shapedialogs/BooleanHelper.h"
 
 #include "prefs/Preferences.h"
 
-#include "base/Core_Docs.h"
 #include "undo/UndoChangeSelection.h"
 #include "widgets/HoverPushButton.h"
 #include "shapes/path/PathShape.h"
 
 #include <QApplication>
 #include <QEnterEvent>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -232,24 +229,8 @@ TEST_F(BooleanAssistant, NoResultChecksNothingAndPushesNothing)
 
 TEST_F(BooleanAssistant, StoresItsPlaceShiftIgnoresItAndF1OpensItsPage)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString index = folder.filePath(QStringLiteral("docs.json"));
-    QFile file(index);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("ModifierBooleanAssist"),
-                                          QStringLiteral("https://docs.test/ModifierBooleanAssist")}})
-                   .toJson());
-    file.close();
-    Core_Docs docs(QStringLiteral("https://docs.test/"), QString(), index);
-    docs.loadIndex();
-    QStringList opened;
-    docs.setUrlOpener([&](const QUrl& url) {
-        opened.append(url.toString());
-        return true;
-    });
-    Core_Docs* previous = Core_Docs::installed();
-    Core_Docs::install(&docs);
+    RecordingDocs docs(QJsonObject{{QStringLiteral("ModifierBooleanAssist"),
+                                    QStringLiteral("https://docs.test/ModifierBooleanAssist")}});
     Preferences& prefs = *globalPreferences();
     QPoint stored;
     runAssistant([&](BooleanHelper& dialog, BooleanButtons&) {
@@ -258,10 +239,9 @@ TEST_F(BooleanAssistant, StoresItsPlaceShiftIgnoresItAndF1OpensItsPage)
         QTest::keyClick(&dialog, Qt::Key_F1);
         dialog.reject();
     });
-    Core_Docs::install(previous);
     EXPECT_EQ(QPoint(int(prefs.BoolHelpPosX), int(prefs.BoolHelpPosY)), stored);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), QStringLiteral("https://docs.test/ModifierBooleanAssist"));
+    ASSERT_EQ(docs.opened.size(), 1);
+    EXPECT_EQ(docs.opened.first(), QStringLiteral("https://docs.test/ModifierBooleanAssist"));
 
     runAssistant([&](BooleanHelper& dialog, BooleanButtons&) {
         EXPECT_EQ(dialog.pos(), stored) << "the stored place is restored";

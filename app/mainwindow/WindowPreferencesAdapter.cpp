@@ -1,0 +1,185 @@
+#include "mainwindow/WindowPreferencesAdapter.h"
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/CutLibraryDock.h"
+
+#include "canvas/ToolBarButtons.h"
+#include "commands/WindowHotkeys.h"
+#include "console/ConsoleWidget.h"
+#include "cutlibrary/CutLibraryWidget.h"
+#include "devices/DeviceController.h"
+#include "devices/SimpleMode.h"
+#include "files/ProjectFiles.h"
+#include "files/RecentMenus.h"
+#include "layers/LayerPanel.h"
+#include "machine/MachinePanel.h"
+#include "move/MoveLaserDock.h"
+#include "variablecontent/VariableTextWidget.h"
+#include "selection/SelectionBar.h"
+#include "window/StatusBarControls.h"
+#include "window/UnitControls.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+
+QMainWindow& WindowPreferencesAdapter::hostWindow()
+{
+    return window;
+}
+
+WindowPreferencesHost::Docks WindowPreferencesAdapter::docks() const
+{
+    const MainWindow& w = window;
+    return {w.artBrowserDock, w.camerasDock,    w.consoleDock,      w.macroDock,          w.cutLibraryDock,
+            w.moveDock,       w.laserFilesDock, w.variableTextDock, w.shapePropertiesDock};
+}
+
+WindowPreferencesHost::HandleSwitches WindowPreferencesAdapter::handleSwitches() const
+{
+    const StatusBarControls& bar = window.statusBarControls();
+    return {bar.moveHandles(), bar.rotateHandles(), bar.sizeHandles(), bar.shearHandles()};
+}
+
+OriginWidget* WindowPreferencesAdapter::anchorSelector() const
+{
+    return window.selectionBar->editOriginWidget();
+}
+
+QList<MultiActionButton*> WindowPreferencesAdapter::toolMenuButtons() const
+{
+    return window.toolButtons().menuButtons();
+}
+
+bool WindowPreferencesAdapter::isInitializing() const
+{
+    return window.initializing;
+}
+
+Protocol* WindowPreferencesAdapter::protocol() const
+{
+    return window.protocol();
+}
+
+void WindowPreferencesAdapter::setInitializing(bool initializing)
+{
+    window.initializing = initializing;
+}
+
+void WindowPreferencesAdapter::updateWindowTitle(bool force)
+{
+    window.updateWindowTitle(force);
+}
+
+void WindowPreferencesAdapter::updateUnitControls()
+{
+    window.units().update();
+}
+
+void WindowPreferencesAdapter::fillStartFromBox()
+{
+    window.devices().fillStartFromBox();
+}
+
+void WindowPreferencesAdapter::applySimpleMode(bool simple)
+{
+    window.simpleMode().apply(simple, window.jobPanel);
+}
+
+void WindowPreferencesAdapter::setOriginMode(int mode, bool ask)
+{
+    window.devices().setOriginMode(mode, ask);
+}
+
+void WindowPreferencesAdapter::applyConsoleDock()
+{
+    window.machinePanel->applyConsoleDock();
+}
+
+void WindowPreferencesAdapter::updateCutListIconSize()
+{
+    if (LayerPanel* layers = window.layerPanel())
+        layers->updateCutListIconSize();
+}
+
+// The first preferences pass runs before the project files exist.
+void WindowPreferencesAdapter::refreshRecentMenus()
+{
+    if (window.filesController)
+        window.filesController->recentMenus().refresh();
+}
+
+void WindowPreferencesAdapter::refreshPaletteIcons(bool labels)
+{
+    if (LayerPanel* layers = window.layerPanel())
+        layers->refreshPaletteIcons(labels);
+}
+
+void WindowPreferencesAdapter::removeDockingShortcuts()
+{
+    window.removeDockingShortcuts();
+}
+
+void WindowPreferencesAdapter::retranslateNumericEdits()
+{
+    if (window.selectionBar)
+        window.selectionBar->retranslate();
+}
+
+// The texts keep the window's translation context.
+void WindowPreferencesAdapter::retranslateFeatures()
+{
+    if (LayerPanel* layers = window.layerPanel())
+        layers->retranslate();
+    fillStartFromBox();
+    if (window.filesController) {
+        const RecentMenus& recent = window.filesController->recentMenus();
+        recent.projectsMenu()->setTitle(
+            QCoreApplication::translate("MainWindow", "&Recent Projects", "recent project files menu item name"));
+        recent.templatesMenu()->setTitle(
+            QCoreApplication::translate("MainWindow", "Recent &Templates", "recent template files menu item name"));
+    }
+    if (window.moveDock)
+        static_cast<MoveLaserDock*>(window.moveDock)->retranslate();
+    if (window.variableTextDock)
+        static_cast<VariableTextWidget*>(window.variableTextDock)->retranslate();
+    if (CutLibraryWidget* library = cutLibraryWidgetOf(window))
+        library->retranslate();
+    if (ConsoleWidget* console = window.machinePanel ? window.machinePanel->console() : nullptr)
+        console->retranslate();
+}
+
+void WindowPreferencesAdapter::applyJobButtons(Protocol* driver, const UserDevice& device)
+{
+    window.devices().applyJobButtons(driver, device);
+}
+
+void WindowPreferencesAdapter::reloadHotkeys()
+{
+    window.hotkeyBindings->reload();
+}
+
+void WindowPreferencesAdapter::fixMenuMnemonics()
+{
+    window.fixMenuMnemonics();
+}
+
+void WindowPreferencesAdapter::refreshDeviceList(const QString& deviceName)
+{
+    window.devices().refreshDeviceList(deviceName);
+}
+
+// The galvo triggers of the machine poll wait while the dialog is open.
+void WindowPreferencesAdapter::execModal(QDialog& dialog)
+{
+    MachinePanel& machine = *window.machinePanel;
+    const bool wasModal = machine.inModalDialog;
+    machine.inModalDialog = true;
+    dialog.exec();
+    machine.inModalDialog = wasModal;
+}
+
+void WindowPreferencesAdapter::setUnits(int mode)
+{
+    window.units().setUnits(mode);
+}
