@@ -1,11 +1,12 @@
 // The File menu's commands that write what the window shows: Export and the
-// saving of the processed image of a bitmap. (Save Background Capture waits
+// saving of the processed image of a bitmap; and Show Notes, the project's notes. (Save Background Capture waits
 // for the cameras that make a capture: saveBackgroundCapture does its work.)
 #include "commands/Commands.h"
 
 #include "canvas/SelectionSummary.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "dialogs/NotesDialog.h"
 #include "files/SaveCommands.h"
 #include "messages/MessageBoxes.h"
 
@@ -43,6 +44,12 @@ void saveProcessedBitmap(AppContext& context)
     saveBitmapFile(context.dialogParent(), processed, QString());
 }
 
+void showNotes(AppContext& context)
+{
+    NotesDialog notes(context.dialogParent());
+    notes.exec();
+}
+
 } // namespace
 
 QList<CommandRow> fileCommands()
@@ -50,5 +57,6 @@ QList<CommandRow> fileCommands()
     return {
         {"actionExport", exportShapes, projectOpen},
         {"actionSave_Processed_Bitmap", saveProcessedBitmap, oneBitmapSelected},
+        {"action_ShowNotes", showNotes},
     };
 }

@@ -17,6 +17,10 @@ const QSet<QString> excludedNames = {QStringLiteral("actionView_Style"), QString
 // only duplicate them.
 const QLatin1StringView skippedToolBar("tbArrangement");
 const QLatin1StringView menuBarName("menuBar");
+// The view-style submenu's entries, whose texts carry an indent.
+const QSet<QString> viewStyleNames = {QStringLiteral("actionView_Filled_Coarse"), QStringLiteral("actionView_Filled_Smooth"),
+                                      QStringLiteral("actionView_Wireframe_Coarse"),
+                                      QStringLiteral("actionView_Wireframe_Smooth")};
 
 bool isMenu(const QWidget* widget)
 {
@@ -41,9 +45,7 @@ QString categoryName(const QWidget* widget)
 
 void HotkeySet::registerActions(QWidget* window, const QString& userFile)
 {
-    registeredActions.clear();
-    actionsByName.clear();
-    sequenceMap.clear();
+    clear();
     collectActions(window);
     defaultShortcuts.clear();
     for (auto it = sequenceMap.cbegin(); it != sequenceMap.cend(); ++it)
@@ -54,20 +56,55 @@ void HotkeySet::registerActions(QWidget* window, const QString& userFile)
 
 void HotkeySet::collectActions(QWidget* widget)
 {
-    const QString category = categoryName(widget);
-    if (category == skippedToolBar && widget->metaObject() == &QToolBar::staticMetaObject)
+    if (widget->metaObject() == &QToolBar::staticMetaObject && widget->objectName() == skippedToolBar)
         return;
+    const QString name = categoryName(widget);
+    auto category = categories.find(name);
+    if (category == categories.end())
+        category = categories.insert(name, HotkeyCategory{name, name.isEmpty() ? nullptr : widget, {}});
     for (QAction* action : widget->actions()) {
-        const QString name = action->objectName();
-        if (name.isEmpty() || excludedNames.contains(name) || actionsByName.contains(name))
+        const QString actionName = action->objectName();
+        if (actionName.isEmpty() || excludedNames.contains(actionName) || category->actions.contains(actionName))
             continue;
-        registeredActions.append(action);
-        actionsByName.insert(name, action);
+        const bool registered = registeredActions.contains(action);
+        if (name.isEmpty() && registered)
+            continue;
+        category->actions.insert(actionName, action);
+        if (!registered)
+            registeredActions.append(action);
+        actionsByName.insert(actionName, action);
         if (!action->shortcut().isEmpty())
             sequenceMap.insert(action->shortcut(), action);
     }
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         collectActions(child);
+}
+
+void HotkeySet::clear()
+{
+    categories.clear();
+    registeredActions.clear();
+    actionsByName.clear();
+    sequenceMap.clear();
+}
+
+QString HotkeySet::displayText(const QAction* action)
+{
+    QString text = action->text().remove(u'&');
+    const QString name = action->objectName();
+    if (viewStyleNames.contains(name) && name.startsWith(u"actionView_"))
+        text.remove(QStringLiteral("-  "));
+    return text;
+}
+
+QList<QAction*> HotkeySet::findActions(const QString& search) const
+{
+    QList<QAction*> found;
+    for (QAction* action : registeredActions)
+        if (action->text().contains(search, Qt::CaseInsensitive) ||
+            action->objectName().contains(search, Qt::CaseInsensitive))
+            found.append(action);
+    return found;
 }
 
 bool HotkeySet::loadFromFile(const QString& path)

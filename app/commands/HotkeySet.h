@@ -10,6 +10,15 @@
 class QAction;
 class QWidget;
 
+// The actions the hotkey editor lists under one menu or tool bar: name is
+// the object name of the top-level menu or of the bar, empty for the actions
+// found under neither.
+struct HotkeyCategory {
+    QString name;
+    QWidget* widget = nullptr; // the menu or bar whose visit made the record; none for ""
+    QMap<QString, QAction*> actions; // by object name
+};
+
 // The hotkey registry: the program's actions whose shortcuts the user can
 // change, with the shortcut each had by default. The actions belong to the
 // main window. The user's changes are a JSON object of action object names
@@ -21,8 +30,13 @@ public:
     // except the "tbArrangement" bar and the excluded names), takes their
     // current shortcuts as the defaults and applies the user's file.
     void registerActions(QWidget* window, const QString& userFile);
-    // Registers the actions of a widget and of its child widgets.
+    // Registers the actions of a widget and of its child widgets, and lists
+    // them under the widget's category. An action of a menu and of a bar is
+    // listed under both but registered once; one found under neither is
+    // listed under "" unless an earlier visit registered it.
     void collectActions(QWidget* widget);
+    // Forgets the categories and every registered action; the defaults stay.
+    void clear();
     // Applies the members of a hotkeys file to the registered actions; every
     // other action keeps its shortcut. False, with nothing changed, when the
     // file does not open or is no JSON object.
@@ -39,6 +53,13 @@ public:
         return sequence.isEmpty() ? nullptr : sequenceMap.value(sequence);
     }
 
+    // The text the editor lists the action under: without "&", and the view
+    // styles without their submenu's "-  " indent.
+    static QString displayText(const QAction* action);
+    // The registered actions whose text or else object name contains the
+    // search, either case, in registration order.
+    QList<QAction*> findActions(const QString& search) const;
+
     // Changes an action's shortcut and keeps the sequence map in step; an empty
     // sequence removes the shortcut. Nothing happens without an action.
     void setShortcut(QAction* action, const QKeySequence& sequence);
@@ -46,6 +67,7 @@ public:
     // no default.
     void applyShortcuts();
 
+    QMap<QString, HotkeyCategory> categories; // by category name
     QList<QAction*> registeredActions;
     QMap<QString, QAction*> actionsByName;
     QMap<QKeySequence, QAction*> sequenceMap;       // one action per sequence

@@ -3,6 +3,7 @@
 #include "device/UserDevice.h"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -12,12 +13,19 @@ ChecklistEditDialog::ChecklistEditDialog(QWidget* parent)
     , box(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("ChecklistEditDialog"));
-    setWindowTitle(tr("Edit Job Checklist"));
-    resize(480, 320);
+    setWindowTitle(tr("Job Checklist"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(400, 300);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Tasks to confirm before every job starts:"), this));
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("groupBox"));
+    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(new QLabel(tr("Enter reminders to yourself below (water, air, etc.)"), group));
+    box->setParent(group);
     box->setObjectName(QStringLiteral("teChecklist"));
-    layout->addWidget(box);
+    groupLayout->addWidget(box);
+    layout->addWidget(group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     layout->addWidget(buttons);

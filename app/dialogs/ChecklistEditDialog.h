@@ -6,7 +6,7 @@
 class QPlainTextEdit;
 struct UserDevice;
 
-// "Edit Job Checklist": the text shown for confirmation before a job starts.
+// "Job Checklist": the text shown for confirmation before a job starts.
 // The caller gives the record, runs the dialog and, when it was accepted and
 // isChanged(), stores resultText() itself.
 class ChecklistEditDialog : public QDialog

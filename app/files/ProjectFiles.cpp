@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "dialogs/NotesDialog.h"
 #include "files/AutosaveKeeper.h"
 #include "files/SaveCommands.h"
 #include "files/VersionStrings.h"
@@ -256,7 +257,6 @@ void ProjectFiles::leaveProjectState()
 
 void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, bool switchDeviceSilently)
 {
-    Q_UNUSED(showNotes); // the project notes dialog is not built yet
     if (!closeProject())
         return;
     ProjectLoadWarnings::clear();
@@ -301,6 +301,10 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     sendLaserEvent(LE_LayerListChanged);
     sendLaserEvent(LE_ProjectReplaced);
     sendLaserEvent(LE_Repaint);
+    if (showNotes && ownDocument->ShowOnLoad == 1) {
+        NotesDialog notes(context.dialogParent());
+        notes.exec();
+    }
 }
 
 void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool remember, bool switchDeviceSilently)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 #include <QWidget>
 
 TEST(HotkeySet, ApplyShortcutsRestoresDefaultsAndKeepsSequenceMap)
@@ -61,4 +63,49 @@ TEST(HotkeySet, LooksActionsUpByNameAndByExactShortcut)
     };
     for (const ShortcutCase& c : shortcuts)
         EXPECT_EQ(set.actionByShortcut(c.sequence), c.expected) << c.sequence.toString().toStdString();
+}
+
+// Which category lists an action depends on where the visit meets it: every
+// menu and bar lists its own, "" only those no earlier visit registered.
+TEST(HotkeySet, ListsActionsUnderEveryMenuAndBarButUnderNoCategoryOnlyOnce)
+{
+    QWidget window;
+    auto* top = new QMenu(&window);
+    top->setObjectName("menuTop");
+    auto* sub = new QMenu(top);
+    sub->setObjectName("menuSub");
+    auto* bar = new QToolBar(&window);
+    bar->setObjectName("tbBar");
+    auto* arrangement = new QToolBar(&window);
+    arrangement->setObjectName("tbArrangement");
+    auto* plain = new QWidget(&window);
+    const auto action = [&](const char* name) {
+        auto* made = new QAction(QString::fromLatin1(name), &window);
+        made->setObjectName(name);
+        return made;
+    };
+    QAction* loose = action("actionLoose");
+    QAction* both = action("actionBoth");
+    QAction* late = action("actionLate");
+    QAction* inSub = action("actionSub");
+    QAction* arranged = action("actionArranged");
+    QAction* excluded = action("actionView_Style");
+    window.addAction(loose);
+    top->addActions({both, late, excluded});
+    sub->addAction(inSub);
+    bar->addActions({both, loose});
+    arrangement->addAction(arranged);
+    plain->addAction(late);
+
+    HotkeySet set;
+    set.collectActions(&window);
+    const auto listed = [&](const QString& category) { return set.categories.value(category).actions.values(); };
+    EXPECT_EQ(set.categories.keys(), (QStringList{"", "menuTop", "tbBar"}));
+    EXPECT_EQ(listed(""), (QList<QAction*>{loose}));
+    EXPECT_EQ(listed("menuTop"), (QList<QAction*>{both, late, inSub}));
+    EXPECT_EQ(listed("tbBar"), (QList<QAction*>{both, loose}));
+    EXPECT_EQ(set.categories.value("menuTop").widget, top);
+    EXPECT_EQ(set.registeredActions, (QList<QAction*>{loose, both, late, inSub}));
+    EXPECT_EQ(set.actionByName("actionArranged"), nullptr);
+    EXPECT_EQ(set.actionByName("actionView_Style"), nullptr);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Ui {
+class NotesDialog;
+}
+
+// "Project Notes": the open project's notes and whether they show when the
+// project is opened. OK writes both into the project at once and marks it
+// modified (even when nothing changed); Cancel leaves the project alone.
+class NotesDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit NotesDialog(QWidget* parent = nullptr);
+    ~NotesDialog() override;
+
+private slots:
+    void on_buttonBox_accepted();
+
+private:
+    Ui::NotesDialog* form;
+};
