@@ -10,28 +10,10 @@
 #include "job/TrailingNumber.h"
 
 #include "Rs274Interpreter.h"
+#include "app/job/ScriptedFileChoice.h"
 
-class MachineFileSave : public JobWindowFixture
+class MachineFileSave : public JobWindowFixture, protected ScriptedFileChoice
 {
-protected:
-    void SetUp() override
-    {
-        JobWindowFixture::SetUp();
-        setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
-            requests.append(request);
-            if (answer.isEmpty())
-                return std::nullopt;
-            return FileDialogAnswer{{answer}, 0};
-        });
-    }
-    void TearDown() override
-    {
-        setFileDialogRunner({});
-        JobWindowFixture::TearDown();
-    }
-
-    QString answer;
-    QList<FileDialogRequest> requests;
 };
 
 TEST_F(MachineFileSave, SaveCutFileWritesGCodeTheInterpreterReads)

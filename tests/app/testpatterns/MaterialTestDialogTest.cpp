@@ -3,6 +3,7 @@
 // exported and imported, the user file being outside input).
 #include "app/files/FilesFixture.h"
 #include "app/job/JobWindowFixture.h"
+#include "app/job/ScriptedFileChoice.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "app/messages/ModalDialogDriver.h"
 
@@ -77,7 +78,7 @@ QStringList listTexts(const QComboBox* list)
 
 } // namespace
 
-class MaterialTestDialog : public JobWindowFixture
+class MaterialTestDialog : public JobWindowFixture, protected ScriptedFileChoice
 {
 protected:
     void SetUp() override
@@ -86,16 +87,9 @@ protected:
         material.Params().speed = 100.0f;
         border.Params().type = CutType_Cut;
         units = controlUnits();
-        setFileDialogRunner([this](const FileDialogRequest& request) -> std::optional<FileDialogAnswer> {
-            requests.append(request);
-            if (answer.isEmpty())
-                return std::nullopt;
-            return FileDialogAnswer{{answer}, 0};
-        });
     }
     void TearDown() override
     {
-        setFileDialogRunner({});
         controlUnits() = units;
         JobWindowFixture::TearDown();
     }
@@ -145,8 +139,6 @@ protected:
     CutSetting text;
     CutSetting border;
     DisplayUnits units;
-    QString answer;
-    QList<FileDialogRequest> requests;
 };
 
 TEST_F(MaterialTestDialog, ChoosingTheOtherAxisParameterMovesTheOtherAxis)
