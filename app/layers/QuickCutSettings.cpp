@@ -47,6 +47,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("MainWindow", text);
 }
 
+// The device drives its two lasers one at a time.
+bool onlyOneLaserAtOnce(const UserDevice* device)
+{
+    return device && readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false);
+}
+
 void setIfDiffers(QDoubleSpinBox* box, double value)
 {
     if (std::abs(box->value() - value) > minimalChange)
@@ -169,7 +175,7 @@ void QuickCutSettings::redraw(Protocol* driver, const UserDevice* device)
     }
     setMinPowerVisible(minVisible, minEnabled);
     if (driver && driver->GetLaserCount() > 1 && (driver->GetLaserOutputMask() & 3) == 3) {
-        if ((device && readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false)) || setting != lastShownLayer) {
+        if (onlyOneLaserAtOnce(device) || setting != lastShownLayer) {
             if (p.enableLaser1 != p.enableLaser2) {
                 w.rbLaser1->setChecked(p.enableLaser1);
                 w.rbLaser2->setChecked(p.enableLaser2);
@@ -317,7 +323,7 @@ void QuickCutSettings::laserEnabledChanged(int state, const UserDevice* device)
     if (first || second)
         push(new UndoChangeCutSetting(setting, first ? CutField_EnableLaser1 : CutField_EnableLaser2, on,
                                       subLayerIndex));
-    if ((first || second) && on && device && readJsonOr(device->Settings, "Laser2_OnlyOneAtOnce"_L1, false)) {
+    if ((first || second) && on && onlyOneLaserAtOnce(device)) {
         const SubLayer p = shownSubLayer(*setting);
         if (first && p.enableLaser2)
             push(new UndoChangeCutSetting(setting, CutField_EnableLaser2, false, subLayerIndex));
