@@ -181,6 +181,17 @@ void ProjectFiles::setCommandStart(std::function<bool()> start)
     commandStart = std::move(start);
 }
 
+bool ProjectFiles::followEvent(int code)
+{
+    if (code != LE_TabsChanged && code != LE_MaterialHeightChanged)
+        return false;
+    if (ProjectDocument* document = currentDocument())
+        document->modified = true;
+    if (code == LE_TabsChanged)
+        keeper->start();
+    return true;
+}
+
 QStringList ProjectFiles::emptyHooks() const
 {
     return hookGaps("ProjectFiles", {{"commandStart", bool(commandStart)}});

@@ -270,7 +270,12 @@ bool LayerPanel::handleEvent(QEvent* event)
     case LE_ProjectReplaced:
         updateCutList();
         selectFirstUsedCutSetting();
+        // Float noise in the stored height leaves the box as it is.
+        quickCuts->showMaterialHeight(currentDocument() ? 0.00001 : 0.0);
         return false;
+    case LE_MaterialHeightChanged:
+        quickCuts->showMaterialHeight(0.0);
+        return false; // the project and the title follow too
     default:
         return false;
     }

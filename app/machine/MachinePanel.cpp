@@ -275,6 +275,14 @@ void MachinePanel::clearHighlightedMessage()
 
 // --- Special modes ---
 
+bool MachinePanel::followEvent(int code)
+{
+    if (code != LE_ProjectReplaced)
+        return false;
+    SetupSpecialModes();
+    return true;
+}
+
 void MachinePanel::SetupSpecialModes()
 {
     bool rotary = false, split = false, cylinder = false;

@@ -232,14 +232,12 @@ private:
     void createDocks();
 
     void refreshTitle();
-    // Reactions of the canvas to the application events; false for other codes.
-    bool canvasEvent(int code);
+    // Hands an application event to the parts that follow it; false when
+    // none has steps for the code.
+    bool routeEvent(int code);
 
     // Device selection, port list, Start From box, event routing and window slots.
     void createDeviceSelection();
-    void checkViewStyleActions();
-    // The steps of the application events; false for a code that is not listed.
-    bool windowEvent(QEvent* event);
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -258,7 +256,7 @@ private:
     int uiTimerId = 0;
     // --- Selection controls, command states, arrange commands and context help ---
     // The command states' share of the application events; never consumes one.
-    void refreshCommandStates(QEvent* event);
+    void refreshCommandStates(int code);
     // Feature controllers
     std::unique_ptr<CommandTable> commands;
     // The last construction step: context help over the window's own

@@ -69,22 +69,13 @@ void MainWindow::updateEditActions()
     toolBarButtons->setRadiusEnabled(document() && toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
 }
 
-void MainWindow::refreshCommandStates(QEvent* event)
+void MainWindow::refreshCommandStates(int code)
 {
-    switch (static_cast<int>(event->type())) {
+    switch (code) {
     case LE_ProjectReplaced:
-        updateEditActions();
-        break;
-    case LE_ShapesAddedRemoved:
-    case LE_ShapesChanged:
-        if (selectionBar)
-            selectionBar->updateControls();
-        break;
     case LE_SelectionChanged:
     case LE_ShapePropertiesChanged:
         updateEditActions();
-        if (selectionBar)
-            selectionBar->updateControls();
         break;
     default:
         break;

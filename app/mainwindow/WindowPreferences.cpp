@@ -457,6 +457,20 @@ bool WindowPreferences::preferencesEvent(QEvent* event)
     }
 }
 
+bool WindowPreferences::followEvent(int code)
+{
+    if (code != LE_ViewSettingsChanged)
+        return false;
+    const Preferences* prefs = globalPreferences();
+    const bool smooth = prefs && prefs->Antialiasing;
+    const bool filled = prefs && prefs->FilledView;
+    ui.actionView_Wireframe_Coarse->setChecked(!smooth && !filled);
+    ui.actionView_Wireframe_Smooth->setChecked(smooth && !filled);
+    ui.actionView_Filled_Coarse->setChecked(!smooth && filled);
+    ui.actionView_Filled_Smooth->setChecked(smooth && filled);
+    return true;
+}
+
 // --- Language ---
 
 void WindowPreferences::initLanguageMenu()
