@@ -13,13 +13,9 @@
 #include "editing/ClipboardController.h"
 #include "editing/ConvertToCut.h"
 #include "job/JobPanel.h"
-#include "files/ProjectFiles.h"
 #include "layers/AdjustImage.h"
 #include "layers/LayerPanel.h"
-#include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
-#include "widgets/QNumEdit.h"
-#include "widgets/QNumEntry.h"
 #include "window/CurrentTool.h"
 #include "window/LaserEventWatcher.h"
 
@@ -27,7 +23,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 
 void MainWindow::setUpEditCommands()
 {

@@ -2,11 +2,11 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "commands/WindowHotkeys.h"
 #include "machine/MachinePanel.h"
 #include "profiles/ProgramCopies.h"
 
 #include "window/CanvasToolWindow.h"
+#include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
 #include "window/WindowMessageRouter.h"
 
@@ -44,38 +44,19 @@ UserDevice* MainWindow::currentDevice() const
     return ::currentDevice();
 }
 
-QList<Shape*> MainWindow::selectedShapes() const
-{
-    return selection().list.shapes;
-}
-
 // A feature's tool window keeps the canvas usable beside it.
 bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
 {
     return toolWindows->showBesideCanvas(dialog, keepLaserDock, std::move(closed));
 }
 
-ModelessToolWindow& MainWindow::toolWindow() const
-{
-    return *toolWindows;
-}
-
-QDialog* MainWindow::modelessDialog() const
-{
-    return toolWindows->dialog();
-}
-
-HotkeySet* MainWindow::hotkeys() const
-{
-    return &hotkeyBindings->bindings();
-}
-
-void MainWindow::fixMenuMnemonics()
-{
-    hotkeyBindings->fixMenuMnemonics();
-}
-
 void MainWindow::profilesChanged()
 {
     programCopies->buildProfilesMenu();
+}
+
+void MainWindow::selectTool(int toolId)
+{
+    // Through the one tool switch, so a timed tool's time-out ends with it.
+    currentToolState->select(toolId);
 }

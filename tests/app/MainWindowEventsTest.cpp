@@ -73,7 +73,7 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     auto* dock = new QDockWidget(window.get());
     EventCounter counter;
     dock->installEventFilter(&counter);
-    window->cutLibraryDock = dock;
+    windowParts(*window).cutLibraryDock() = dock;
 
     form().cbDeviceList->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().cbDeviceList->hasFocus(); }));
@@ -97,7 +97,7 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     EXPECT_FALSE(prefs->FilledView);
     EXPECT_TRUE(form().actionView_Wireframe_Smooth->isChecked());
     EXPECT_FALSE(form().actionView_Filled_Coarse->isChecked());
-    window->cutLibraryDock = nullptr;
+    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
@@ -107,7 +107,7 @@ TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits
     EXPECT_TRUE(sendLaserEvent(LE_MaterialHeightChanged));
     EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 12.5);
     EXPECT_TRUE(currentDocument()->modified);
-    EXPECT_FALSE(window->initializing);
+    EXPECT_FALSE(windowParts(*window).initializing());
 }
 
 TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAndTitle)
@@ -115,7 +115,7 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     auto* dock = new QDockWidget(window.get());
     EventCounter counter;
     dock->installEventFilter(&counter);
-    window->cutLibraryDock = dock;
+    windowParts(*window).cutLibraryDock() = dock;
     // A project replaced behind the window's back: a shape, a height and a file name.
     ProjectDocument* document = currentDocument();
     addShapes(1);
@@ -127,11 +127,11 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     EXPECT_TRUE(sendLaserEvent(LE_ProjectReplaced));
     EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 4.5);
     EXPECT_FALSE(document->modified) << "showing the height changes nothing";
-    EXPECT_FALSE(window->initializing);
+    EXPECT_FALSE(windowParts(*window).initializing());
     EXPECT_TRUE(form().pbStart->isEnabled());
     EXPECT_TRUE(window->windowTitle().startsWith("replaced")) << window->windowTitle().toStdString();
     EXPECT_TRUE(counter.codes.contains(LE_ProjectReplaced)) << "the cut library follows";
-    window->cutLibraryDock = nullptr;
+    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
@@ -143,7 +143,7 @@ TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
     mixed->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg")), QUrl::fromLocalFile(file.fileName())});
     EXPECT_TRUE(dragEnters(mixed)) << "the window opens the local file";
 
-    window->openDroppedFiles = [&](const QStringList& files, const Point2&) { opened << files; };
+    windowParts(*window).openDroppedFiles() = [&](const QStringList& files, const Point2&) { opened << files; };
     auto* remote = new QMimeData;
     remote->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg"))});
     EXPECT_FALSE(dragEnters(remote));
@@ -157,9 +157,9 @@ TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
     auto* item = new QMimeData;
     item->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("row"));
     EXPECT_FALSE(dragEnters(item));
-    window->artLibraryList = &other; // the drag has no source: still refused
+    windowParts(*window).artLibraryList() = &other; // the drag has no source: still refused
     EXPECT_FALSE(dragEnters(item));
-    window->artLibraryList = nullptr;
+    windowParts(*window).artLibraryList() = nullptr;
     delete mixed;
     delete remote;
     delete item;
