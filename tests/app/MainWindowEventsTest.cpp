@@ -100,6 +100,39 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     windowParts(*window).cutLibraryDock() = nullptr;
 }
 
+// Each code some controller of the window has steps for is taken and reaches
+// the docks that follow the window's events, once; a controller that stopped
+// answering for its code would leave the docks behind.
+TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
+{
+    auto* dock = new QDockWidget(window.get());
+    EventCounter counter;
+    dock->installEventFilter(&counter);
+    windowParts(*window).cutLibraryDock() = dock;
+    const struct {
+        int code;
+        const char* owner;
+    } routed[] = {
+        {LE_SelectedLayerChanged, "the docks alone"},  {LE_Reserved1021, "the docks alone"},
+        {LE_ViewSettingsChanged, "canvas"},            {LE_CanvasKeyState, "canvas"},
+        {LE_TransformsChanged, "canvas"},              {LE_SelectionChanged, "canvas"},
+        {LE_ShapePropertiesChanged, "canvas"},         {LE_UndoPerformed, "canvas"},
+        {LE_CanvasFocus, "canvas"},                    {LE_WorkspaceSizeChanged, "canvas"},
+        {LE_ToolFinished, "current tool"},             {LE_HeadMovedByProgram, "current tool"},
+        {LE_TabsChanged, "project files and title"},   {LE_MaterialHeightChanged, "project files and title"},
+        {LE_ProjectReplaced, "canvas, title, panels"}, {LE_JobFinished, "sounds"},
+        {LE_DeviceSound, "sounds"},                    {LE_DeviceWizardDone, "devices"},
+        {LE_DeviceSettingsAccepted, "devices"},        {LE_DeviceProfilesChanged, "devices"},
+    };
+    for (const auto& c : routed) {
+        counter.codes.clear();
+        EXPECT_TRUE(sendLaserEvent(c.code)) << c.code << " (" << c.owner << ")";
+        // Its steps may send events of their own (a repaint) that reach the docks too.
+        EXPECT_EQ(counter.codes.count(c.code), 1) << c.code << " (" << c.owner << ")";
+    }
+    windowParts(*window).cutLibraryDock() = nullptr;
+}
+
 TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
 {
     currentDocument()->MaterialHeight = 12.5f;
