@@ -10,6 +10,7 @@
 
 #include "console/ConsoleWidget.h"
 #include "machine/MachinePanel.h"
+#include "macros/MacroDock.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "move/LaserStatus.h"
@@ -34,6 +35,14 @@ void MainWindow::createMachinePanel()
     addDockWidget(Qt::RightDockWidgetArea, console);
     console->hide();
     console->setContentsEnabled(false);
+    // The macros follow the console: shown while the driver takes text commands.
+    auto* macros = new MacroDock(this);
+    macroDock = macros;
+    addDockWidget(Qt::RightDockWidgetArea, macros);
+    macros->hide();
+    macros->setEnabled(false);
+    dockVisibility.add(QStringLiteral("DockState_Macros"), macros);
+    machinePanel->setMacroDock(macros);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
             [this] { devices().selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
     connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });
