@@ -17,8 +17,11 @@ MacroWidget::MacroWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MacroWidget"));
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* contents = new QWidget(scroll);
     auto* column = new QVBoxLayout(contents);
     gridLayout = new QGridLayout;
@@ -35,6 +38,9 @@ MacroWidget::MacroWidget(QWidget* parent) : QWidget(parent)
     bottom->addWidget(pbManage);
     outer->addLayout(bottom);
     connect(pbManage, &QPushButton::clicked, this, &MacroWidget::onManageClicked);
+    // At its smallest the dock shows one row of buttons, as small as the
+    // docks it is tabbed with, so that short screens still fit the window.
+    scroll->setMinimumHeight(pbManage->sizeHint().height());
     refreshMacros();
 }
 

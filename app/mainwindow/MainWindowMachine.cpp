@@ -36,9 +36,12 @@ void MainWindow::createMachinePanel()
     console->hide();
     console->setContentsEnabled(false);
     // The macros follow the console: shown while the driver takes text commands.
+    // Tabbed with the layer list, as the default layout has it, so that it
+    // takes no height of its own.
     auto* macros = new MacroDock(this);
     macroDock = macros;
     addDockWidget(Qt::RightDockWidgetArea, macros);
+    tabifyDockWidget(ui->dwCuts, macros);
     macros->hide();
     macros->setEnabled(false);
     dockVisibility.add(QStringLiteral("DockState_Macros"), macros);

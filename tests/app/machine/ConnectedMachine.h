@@ -9,6 +9,8 @@
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,6 +60,17 @@ protected:
         appStartupRecord().device = &record;
         toolModel().settings().loadFromDevice(record);
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
+        fake.clearRecord();
+    }
+
+    // connectGrbl, then the status poll off: every realtime byte the fake
+    // records from now on came from the case.
+    void connectGrblWithoutPolling()
+    {
+        connectGrbl();
+        record.PositionTimerEnable = false;
+        driver->ApplySettings(&record);
+        QTest::qWait(300);
         fake.clearRecord();
     }
 

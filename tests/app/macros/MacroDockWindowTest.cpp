@@ -1,6 +1,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "DebianTool.h"
+#include "Screenshots.h"
 #include "WaitUntil.h"
 
 #include "console/ConsoleWidget.h"
@@ -151,9 +152,13 @@ TEST_F(MacroDockWindow, ManagedMacrosReachThePreferencesFile)
     edit->contentEdit()->setPlainText(QStringLiteral("M8"));
     edit->buttons()->button(QDialogButtonBox::Ok)->click();
     manage->list()->setCurrentRow(0);
+    EXPECT_TRUE(saveScreenshot(*manage, "MacroManageDialog"));
     manage->findChild<QPushButton*>(QStringLiteral("pbDelete"))->click();
     manage->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(labels(), (QStringList{"Park", "Air \u00e9"}));
+    dock()->raise(); // its tab in front of the layer list's
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saveScreenshot(*dock(), "MacroDock"));
 
     sendLaserEvent(LE_SavePreferences);
     const QString missing = debianToolMissing(QStringLiteral("jq"));

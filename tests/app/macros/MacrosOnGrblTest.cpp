@@ -32,13 +32,8 @@ protected:
     void SetUp() override
     {
         ConnectedMachine::SetUp();
-        connectGrbl();
-        // No status poll: every realtime byte the fake records came from a macro.
-        record.PositionTimerEnable = false;
-        driver->ApplySettings(&record);
+        connectGrblWithoutPolling();
         driver->setMsgCallback(&messages);
-        QTest::qWait(300);
-        fake.clearRecord();
     }
     void TearDown() override
     {
