@@ -234,7 +234,8 @@ TEST_F(MacroDialogs, OnlyAnAcceptedManageDialogChangesTheDevice)
     EXPECT_EQ(record.Macros, numberedMacros(3));
     EXPECT_EQ(widget.macroButtons().size(), 3);
 
-    // A row dragged from the top to the bottom (the list's internal move), then OK.
+    // A row dragged from the top to the bottom, then OK: the drop's internal
+    // move made on the list's own model (no drag is driven with the mouse here).
     manage = clickManage(widget);
     ASSERT_NE(manage, nullptr);
     EXPECT_EQ(manage->list()->dragDropMode(), QAbstractItemView::InternalMove);
