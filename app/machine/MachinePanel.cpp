@@ -4,6 +4,7 @@
 #include "console/ConsoleWidget.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
+#include "macros/MacroDock.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserWidget.h"
 #include "machinesettings/MachineSettings.h"
@@ -243,8 +244,15 @@ void MachinePanel::applyConsoleDock()
     const bool console = driver && driver->SupportsConsole();
     consoleWidget->setContentsEnabled(console);
     consoleWidget->setVisible(console);
-    if (console)
-        setProtocolVerbose(consoleWidget->isVerbose());
+    if (macroDock) {
+        macroDock->setEnabled(console);
+        macroDock->setVisible(console);
+    }
+    if (!console)
+        return;
+    setProtocolVerbose(consoleWidget->isVerbose());
+    if (macroDock)
+        macroDock->refreshMacros();
 }
 
 void MachinePanel::startTriggerTimer()

@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 
 #include "console/ConsoleWidget.h"
+#include "macros/MacroDock.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
 #include "machine/MachinePanel.h"
@@ -34,6 +35,17 @@ void MainWindow::createMachinePanel()
     addDockWidget(Qt::RightDockWidgetArea, console);
     console->hide();
     console->setContentsEnabled(false);
+    // The macros follow the console: shown while the driver takes text commands.
+    // Tabbed with the layer list, as the default layout has it, so that it
+    // takes no height of its own.
+    auto* macros = new MacroDock(this);
+    macroDock = macros;
+    addDockWidget(Qt::RightDockWidgetArea, macros);
+    tabifyDockWidget(ui->dwCuts, macros);
+    macros->hide();
+    macros->setEnabled(false);
+    dockVisibility.add(QStringLiteral("DockState_Macros"), macros);
+    machinePanel->setMacroDock(macros);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
             [this] { deviceController->selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
     connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });

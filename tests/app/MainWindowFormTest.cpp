@@ -76,12 +76,15 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     // A tab behind another is laid out off the window, not hidden.
     EXPECT_TRUE(windowParts(*window).moveDock()->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
     EXPECT_FALSE(form().dwCuts->visibleRegion().isEmpty());
-    // The console dock waits, hidden, for a driver with a console; the other
-    // registered docks wait for their contents.
-    ASSERT_NE(windowParts(*window).consoleDock(), nullptr);
-    EXPECT_EQ(window->dockWidgetArea(windowParts(*window).consoleDock()), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(windowParts(*window).consoleDock()->isVisible());
-    for (QDockWidget* dock : {windowParts(*window).macroDock(), windowParts(*window).laserFilesDock(), windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
+    // The console and macro docks wait, hidden, for a driver with a console;
+    // the other registered docks wait for their contents.
+    for (QDockWidget* dock : {windowParts(*window).consoleDock(), windowParts(*window).macroDock()}) {
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_FALSE(dock->isVisible());
+        EXPECT_TRUE(form().menuWindow->actions().contains(dock->toggleViewAction()));
+    }
+    for (QDockWidget* dock : {windowParts(*window).laserFilesDock(), windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
         EXPECT_EQ(dock, nullptr);
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(windowParts(*window).shapePropertiesDock()), nullptr);
