@@ -115,6 +115,11 @@ void CustomGCodeConfig::setDevice(UserDevice* record, Protocol* protocol)
     loadFromDevice();
 }
 
+QWidget* CustomGCodeConfig::optionControl(const QString& key) const
+{
+    return settingsPage ? settingsPage->controlOf(key) : nullptr;
+}
+
 void CustomGCodeConfig::loadFromDevice()
 {
     auto* custom = qobject_cast<Protocol_GCode_Custom*>(driver);

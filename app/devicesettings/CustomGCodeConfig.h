@@ -52,6 +52,9 @@ public:
     // changed and leaves it alone otherwise. Nothing for another driver.
     void saveSettings(bool& flavourChanged);
 
+    // The widget of one of the driver's options; null when the page shows none.
+    QWidget* optionControl(const QString& key) const;
+
     // Tests shorten the wait before a changed block is checked.
     void setCheckDelay(std::chrono::milliseconds delay) { checkDelay = delay; }
 

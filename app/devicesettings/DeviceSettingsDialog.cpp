@@ -280,6 +280,7 @@ void DeviceSettingsDialog::showEvent(QShowEvent* event)
     if (driver->IsCustomGCode()) {
         ui->customCustomConfig->setDevice(device, driver);
         ui->customCustomConfig->adjustSize();
+        linkCustomTabOptions();
     } else {
         removeTabPage(ui->tpCustomGCode);
     }

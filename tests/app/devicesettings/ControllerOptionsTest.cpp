@@ -292,6 +292,44 @@ TEST_F(ControllerOptionsTest, TheCustomTabsFlavourReachesTheDialogAndTheRecord)
     }
 }
 
+// "Fetch Settings on Connect" and "Check for workpiece offsets on Connect"
+// have twins on the custom tab: a click on either box is what OK stores.
+TEST_F(ControllerOptionsTest, TheCustomTabsTwinsOfTheGrblOptionsMoveTogether)
+{
+    struct Case {
+        const char* basic;
+        const char* twin; // the custom tab's box text
+        const char* key;
+        bool clickTwin;
+    };
+    const Case cases[] = {
+        {"cbFetchSettingsOnConnect", "Fetch configuration on connect", "AllowSettingsFetch", false},
+        {"cbCheckG54", "Check for workpiece offsets on connect", "ShowG54Warning", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        openReal(QStringLiteral("Custom GCode"), serialLink, "grbl");
+        QCheckBox* twin = nullptr;
+        for (QCheckBox* box : child("customCustomConfig")->findChildren<QCheckBox*>())
+            if (box->text() == QLatin1StringView(c.twin))
+                twin = box;
+        ASSERT_NE(twin, nullptr);
+        auto* basic = child<QCheckBox>(c.basic);
+        ASSERT_TRUE(basic->isChecked());
+        ASSERT_TRUE(twin->isChecked());
+        if (c.clickTwin) {
+            showTabOf("customCustomConfig");
+            twin->click();
+        } else {
+            clickOn(c.basic);
+        }
+        EXPECT_FALSE(basic->isChecked());
+        EXPECT_FALSE(twin->isChecked());
+        accept();
+        EXPECT_EQ(stored(c.key), QJsonValue(false));
+    }
+}
+
 TEST_F(ControllerOptionsTest, OnlyAChangedDtrOrBaudRateRebuildsTheConnection)
 {
     struct Case {
