@@ -410,12 +410,16 @@ void CustomGCodeConfig::saveSettings(bool& flavourChanged)
     device->CustomErrorCodes = errorTable->codes();
     device->CustomAlarmCodes = alarmTable->codes();
 
-    const QString id = customGCodeDialectId(GCodeDialect(form->cmbFlavor->currentData().toInt()));
-    QString stored;
-    readJsonString(device->Settings, "GCodeFlavor"_L1, stored);
-    if (id != stored)
-        flavourChanged = true;
-    writeJsonString(device->Settings, "GCodeFlavor"_L1, id);
+    // A dialect the list does not offer (an imported "mach" device) shows no
+    // entry and stays as it is.
+    if (form->cmbFlavor->currentIndex() >= 0) {
+        const QString id = customGCodeDialectId(GCodeDialect(form->cmbFlavor->currentData().toInt()));
+        QString stored;
+        readJsonString(device->Settings, "GCodeFlavor"_L1, stored);
+        if (id != stored)
+            flavourChanged = true;
+        writeJsonString(device->Settings, "GCodeFlavor"_L1, id);
+    }
 
     writeJsonBool(device->Settings, "OutputPrintProgress"_L1, custom->SupportsProgressOutput());
     writeJsonFloat(device->Settings, "PrintProgressPeriod"_L1, custom->GetProgressInterval());

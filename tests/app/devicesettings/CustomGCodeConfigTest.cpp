@@ -354,6 +354,15 @@ TEST_F(CustomGCodeConfigTest, SavingANewFlavourWritesItsIdAndRaisesTheFlag)
     bool untouched = false;
     page->saveSettings(untouched);
     EXPECT_FALSE(untouched);
+
+    // A dialect the list does not offer is kept, not replaced by another.
+    page.reset();
+    open("mach");
+    ASSERT_EQ(driver->dialectId(), GCodeDialect::Mach);
+    EXPECT_EQ(child<QComboBox>("cmbFlavor")->currentIndex(), -1);
+    page->saveSettings(untouched);
+    EXPECT_FALSE(untouched);
+    EXPECT_EQ(device->Settings.value("GCodeFlavor").toString(), "mach");
 }
 
 TEST_F(CustomGCodeConfigTest, OptionsOfTheMillingEditionGetNoWidget)
