@@ -4,6 +4,7 @@
 
 #include "ui_DeviceSettingsDialog.h"
 
+#include "devicesettings/CustomGCodeConfig.h"
 #include "devicesettings/SimulationSettingsTab.h"
 #include "discovery/BridgeDiscoveryWizard.h"
 
@@ -77,6 +78,7 @@ DeviceSettingsDialog::DeviceSettingsDialog(QWidget* parent)
         label->setPalette(infoPalette);
     for (QDoubleSpinBox* size : {ui->sbPageWidth, ui->sbPageHeight})
         connect(size, &QDoubleSpinBox::valueChanged, this, &DeviceSettingsDialog::updateFinishRange);
+    connect(ui->customCustomConfig, &CustomGCodeConfig::flavorChanged, this, &DeviceSettingsDialog::on_flavorChanged);
 }
 
 DeviceSettingsDialog::~DeviceSettingsDialog()
@@ -275,8 +277,13 @@ void DeviceSettingsDialog::showEvent(QShowEvent* event)
     bool flag = false;
     readJsonBool(device->Settings, "Checklist"_L1, flag);
     ui->cbChecklist->setChecked(flag);
-    // The custom G-code editor is not built yet: its keys keep their values.
-    removeTabPage(ui->tpCustomGCode);
+    if (driver->IsCustomGCode()) {
+        ui->customCustomConfig->setDevice(device, driver);
+        ui->customCustomConfig->adjustSize();
+        linkCustomTabOptions();
+    } else {
+        removeTabPage(ui->tpCustomGCode);
+    }
     flag = false;
     readJsonBool(device->Settings, "SaveRotaryConfig"_L1, flag);
     ui->cbSaveRotaryConfig->setChecked(flag);
@@ -342,6 +349,9 @@ void DeviceSettingsDialog::on_DeviceSettingsDialog_accepted()
                            whiteSkip ? float(ui->sbWhiteSkip->value() / designUnits().speedFactor)
                                      : defaults.fastWhiteScanSpeed);
     writeJsonBool(device->Settings, "SaveRotaryConfig"_L1, ui->cbSaveRotaryConfig->isChecked());
+    // A new flavour also needs a new driver and connection.
+    if (driver->IsCustomGCode())
+        ui->customCustomConfig->saveSettings(connectionChanged);
     // The window makes driver and connection anew.
     if (connectionChanged)
         sendLaserEvent(LE_DeviceSettingsAccepted);

@@ -129,6 +129,7 @@ private:
     void commitCommonOptions();
     void commitGCodeOutput();
     void commitGCodeTab();
+    void linkCustomTabOptions();
     // The DSP page and the laser sources (DeviceSettingsDspPage.cpp).
     void fillDspPage();
     void fillLasers();

@@ -5,6 +5,7 @@
 
 #include "ui_DeviceSettingsDialog.h"
 
+#include "devicesettings/CustomGCodeConfig.h"
 #include "devicesettings/DeviceSettingKeys.h"
 
 #include "messages/MessageBoxes.h"
@@ -19,6 +20,10 @@
 #include "laser/gcode/CustomGCodeScript.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
+
+#include <QCheckBox>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace deviceSettingKeys;
@@ -60,6 +65,27 @@ void DeviceSettingsDialog::fillGCodeConnection()
     if (grbl) {
         ui->cbFetchSettingsOnConnect->setChecked(readJsonOr(device->Settings, "AllowSettingsFetch"_L1, true));
         ui->cbCheckG54->setChecked(readJsonOr(device->Settings, "ShowG54Warning"_L1, true));
+    }
+}
+
+// The custom tab has its own boxes for the settings fetch and the offsets
+// check: one key each, so the two boxes of a key move together and OK writes
+// what both show.
+void DeviceSettingsDialog::linkCustomTabOptions()
+{
+    if (!driver->IsGrblBased())
+        return; // the boxes here are hidden and not written
+    const std::pair<QCheckBox*, QLatin1StringView> pairs[] = {
+        {ui->cbFetchSettingsOnConnect, "AllowSettingsFetch"_L1},
+        {ui->cbCheckG54, "ShowG54Warning"_L1},
+    };
+    for (const auto& [box, key] : pairs) {
+        auto* twin = qobject_cast<QCheckBox*>(ui->customCustomConfig->optionControl(key));
+        if (!twin)
+            continue;
+        twin->setChecked(box->isChecked()); // this box shows the driver's default for a missing key
+        connect(box, &QCheckBox::toggled, twin, &QCheckBox::setChecked);
+        connect(twin, &QCheckBox::toggled, box, &QCheckBox::setChecked);
     }
 }
 

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The controller options of "Device Settings": the G-code page per real
 // driver, the DSP page and the laser sources on the DSP fake, the "GCode"
 // tab, and what OK stores of them.
@@ -224,7 +226,7 @@ TEST_F(ControllerOptionsTest, ACustomDeviceKeepsItsStreamingAndWritesItsScriptsE
     device->Settings.insert(QStringLiteral("Laser2Enabled"), true);
     open();
     EXPECT_FALSE(hasTab("tpGCode"));
-    EXPECT_FALSE(hasTab("tpCustomGCode")) << "its editor is not built yet";
+    EXPECT_TRUE(hasTab("tpCustomGCode"));
     accept();
     EXPECT_EQ(stored("TransferMode").toInt(), 1);
     EXPECT_EQ(stored("TargetBufferSize").toInt(), 300);
@@ -249,6 +251,83 @@ TEST_F(ControllerOptionsTest, AFlavourChangeTakesItsStreamingProfile)
     ASSERT_GT(grbl.TargetBufferSize, 64) << "the GRBL profile names its buffer";
     EXPECT_EQ(child<QComboBox>("cbTransferMode")->currentIndex(), grbl.TransferMode != 0 ? 1 : 0);
     EXPECT_EQ(child<QSpinBox>("sbTargetBuffer")->value(), grbl.TargetBufferSize);
+}
+
+// The custom tab's flavour list drives the streaming options at once, and
+// OK with another flavour stores it and has the window make the driver anew.
+TEST_F(ControllerOptionsTest, TheCustomTabsFlavourReachesTheDialogAndTheRecord)
+{
+    struct Case {
+        const char* what;
+        bool pick;
+        int events;
+        const char* flavourAfter;
+    };
+    const Case cases[] = {
+        {"Marlin picked", true, 1, "marlin"},
+        {"nothing touched", false, 0, "grbl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openReal(QStringLiteral("Custom GCode"), serialLink, "grbl");
+        showTabOf("customCustomConfig");
+        auto* flavours = child<QComboBox>("cmbFlavor");
+        ASSERT_EQ(flavours->count(), 13);
+        EXPECT_EQ(flavours->currentText(), "GRBL");
+        child<QComboBox>("cbTransferMode")->setCurrentIndex(1);
+        child<QSpinBox>("sbTargetBuffer")->setValue(3000);
+        CustomGCodeScript script;
+        CustomGCodeProfiles profiles(&script);
+        profiles.ensureLoaded();
+        const CustomGCodeCommProfile marlin = profiles.profileFor(GCodeDialect::Marlin);
+        if (c.pick) {
+            flavours->setCurrentIndex(flavours->findData(int(GCodeDialect::Marlin)));
+            EXPECT_EQ(child<QComboBox>("cbTransferMode")->currentIndex(), marlin.TransferMode != 0 ? 1 : 0);
+            EXPECT_EQ(child<QSpinBox>("sbTargetBuffer")->value(), std::clamp(marlin.TargetBufferSize, 64, 4096));
+        }
+        EventRecorder recorder;
+        accept();
+        EXPECT_EQ(recorder.codes().count(LE_DeviceSettingsAccepted), c.events);
+        EXPECT_EQ(stored("GCodeFlavor").toString(), QString::fromLatin1(c.flavourAfter));
+    }
+}
+
+// "Fetch Settings on Connect" and "Check for workpiece offsets on Connect"
+// have twins on the custom tab: a click on either box is what OK stores.
+TEST_F(ControllerOptionsTest, TheCustomTabsTwinsOfTheGrblOptionsMoveTogether)
+{
+    struct Case {
+        const char* basic;
+        const char* twin; // the custom tab's box text
+        const char* key;
+        bool clickTwin;
+    };
+    const Case cases[] = {
+        {"cbFetchSettingsOnConnect", "Fetch configuration on connect", "AllowSettingsFetch", false},
+        {"cbCheckG54", "Check for workpiece offsets on connect", "ShowG54Warning", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        openReal(QStringLiteral("Custom GCode"), serialLink, "grbl");
+        QCheckBox* twin = nullptr;
+        for (QCheckBox* box : child("customCustomConfig")->findChildren<QCheckBox*>())
+            if (box->text() == QLatin1StringView(c.twin))
+                twin = box;
+        ASSERT_NE(twin, nullptr);
+        auto* basic = child<QCheckBox>(c.basic);
+        ASSERT_TRUE(basic->isChecked());
+        ASSERT_TRUE(twin->isChecked());
+        if (c.clickTwin) {
+            showTabOf("customCustomConfig");
+            twin->click();
+        } else {
+            clickOn(c.basic);
+        }
+        EXPECT_FALSE(basic->isChecked());
+        EXPECT_FALSE(twin->isChecked());
+        accept();
+        EXPECT_EQ(stored(c.key), QJsonValue(false));
+    }
 }
 
 TEST_F(ControllerOptionsTest, OnlyAChangedDtrOrBaudRateRebuildsTheConnection)

@@ -124,8 +124,7 @@ TEST_F(DeviceSettingsDialogTest, EachKindOfMachineShowsItsOwnSections)
     const Sections rows[] = {
         {"GRBL", false, -1, true, true, false, true, true, false, false, true, false},
         {"Marlin", false, -1, true, true, false, true, true, false, false, true, false},
-        // Its "Custom GCode" tab waits for the custom G-code editor.
-        {"Custom GCode", false, -1, true, false, false, true, true, false, false, false, false},
+        {"Custom GCode", false, -1, true, false, true, true, true, false, false, false, false},
         {"Tanvik", false, -1, true, true, false, true, true, false, true, true, false},
         {"xTool", false, -1, true, true, false, true, true, false, false, false, false},
         {"Ruida", true, int(RuidaModel::KT332N), false, false, false, true, false, false, false, true, true},

@@ -226,6 +226,9 @@ TEST(Protocol, BaseAnswersForUnsupportedOperations)
     EXPECT_EQ(driver.GetJobRemainingTime(), -1.0f);
     EXPECT_EQ(driver.UploadFile("job", QStringLiteral("a.rd"), false), TransferFailed);
     EXPECT_EQ(driver.GetSScale(), 1.0f);
+    // Print progress: off, no interval, in percent.
+    EXPECT_FALSE(driver.SupportsProgressOutput());
+    EXPECT_EQ(driver.GetProgressInterval(), 0.0f);
     EXPECT_EQ(driver.GetProgressMode(), 1);
     EXPECT_EQ(driver.GetLaserOutputMask(), 1);
     EXPECT_TRUE(driver.CanJogAny());

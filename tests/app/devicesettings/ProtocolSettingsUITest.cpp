@@ -1,4 +1,4 @@
-#include "devices/ProtocolSettingsUI.h"
+#include "devicesettings/ProtocolSettingsUI.h"
 
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol_Dummy.h"

@@ -1,4 +1,4 @@
-#include "devices/ProtocolSettingsUI.h"
+#include "devicesettings/ProtocolSettingsUI.h"
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"

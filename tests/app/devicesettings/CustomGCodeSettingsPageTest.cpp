@@ -1,6 +1,6 @@
 // The custom G-code driver's settings page as the devices panel builds it:
 // the items of every edition and of this program, on real widgets.
-#include "devices/ProtocolSettingsUI.h"
+#include "devicesettings/ProtocolSettingsUI.h"
 
 #include "device/UserDevice.h"
 #include "laser/gcode/Protocol_GCode_Custom.h"
