@@ -241,8 +241,8 @@ TEST_F(MainWindowAdjustImage, SlidersAndNumberBoxesChangeTheImageLive)
         auto* box = child<QSpinBox>(dialog, "sbContrast");
         typeInto(box, QStringLiteral("90"));
         EXPECT_EQ(slider->value(), 20) << "not before the pause";
-        QTest::qWait(300);
-        EXPECT_EQ(slider->value(), 70);
+        // The box's pause timer runs before the slider follows; a loaded machine may take longer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() == 70; }, 5000));
         EXPECT_EQ(box->value(), 70);
         EXPECT_FLOAT_EQ(image->contrast, 0.7f);
     });
@@ -272,8 +272,7 @@ TEST_F(MainWindowAdjustImage, GammaAndEnhanceAmountScales)
         EXPECT_EQ(amountBox->value(), 250);
         EXPECT_EQ(amount->value(), 25);
         typeInto(amountBox, QStringLiteral("255"));
-        QTest::qWait(300);
-        EXPECT_EQ(amount->value(), 26);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return amount->value() == 26; }, 5000));
         EXPECT_FLOAT_EQ(image->enhanceAmount, 2.6f);
     });
 }
@@ -391,7 +390,7 @@ TEST_F(MainWindowAdjustImage, CancelGivesBackTheDrawingOkIsOneStepAndResetPutsTh
 {
     const DocumentSnapshot before = snapshot();
     const int steps = undoSteps();
-    const auto changeMany = [](AdjustImageDialog& dialog) {
+    const auto changeMany = [this](AdjustImageDialog& dialog) {
         child<QComboBox>(dialog, "cbImgMode")->setCurrentIndex(Dither_Halftone);
         typeInto(child<QDoubleSpinBox>(dialog, "sbHalftoneCells"), QStringLiteral("80"));
         QTest::mouseClick(child<QCheckBox>(dialog, "cbNegative"), Qt::LeftButton);
@@ -400,7 +399,8 @@ TEST_F(MainWindowAdjustImage, CancelGivesBackTheDrawingOkIsOneStepAndResetPutsTh
         brightness->setFocus();
         QTest::keyClick(brightness, Qt::Key_PageDown);
         typeInto(child<QSpinBox>(dialog, "sbEnhanceRadius"), QStringLiteral("5"));
-        QTest::qWait(300);
+        // The last box typed: its pause timer ends after the others'.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return image->enhanceRadius == 5; }, 5000));
     };
     adjust([&](AdjustImageDialog& dialog) {
         changeMany(dialog);
