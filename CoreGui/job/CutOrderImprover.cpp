@@ -483,6 +483,30 @@ void CutOrderImprover::renumber(int from, int to)
     }
 }
 
+// As renumber after cuts [from, to] moved by `length` places (ahead when
+// forward) past cuts that count in neither running count: the counts of the
+// cuts passed over move along with them as they stand, and the moved cuts
+// add nothing to them. Most moves are of such cuts, and copying the counts
+// costs far less than counting them again.
+void CutOrderImprover::shiftNumbers(int from, int to, int length, bool forward)
+{
+    rewritten += to - from + 1;
+    for (int k = from; k <= to; ++k)
+        position[size_t(tour[size_t(k)])] = k;
+    for (std::vector<int>* counts : {&rigidBefore, &relatedBefore}) {
+        const auto at = counts->begin();
+        if (forward) {
+            // The passed cuts were at [from + length, to], now at [from, to - length].
+            std::copy(at + from + length + 1, at + to + 2, at + from + 1);
+            std::fill(at + to - length + 2, at + to + 1, (*counts)[size_t(to + 1)]);
+        } else {
+            // The passed cuts were at [from, to - length], now at [from + length, to].
+            std::copy_backward(at + from + 1, at + to - length + 2, at + to + 2);
+            std::fill(at + from + 1, at + from + length + 1, (*counts)[size_t(from)]);
+        }
+    }
+}
+
 void CutOrderImprover::applyTwoOpt(int i, int j)
 {
     std::reverse(tour.begin() + i, tour.begin() + j + 1);
@@ -496,6 +520,8 @@ void CutOrderImprover::applyOrOpt(const Move& m)
 {
     const int end = m.i + m.length - 1;
     const bool forward = m.j > end;
+    const bool uncounted = rigidBefore[size_t(end + 1)] == rigidBefore[size_t(m.i)]
+        && relatedBefore[size_t(end + 1)] == relatedBefore[size_t(m.i)];
     if (forward)
         std::rotate(tour.begin() + m.i, tour.begin() + end + 1, tour.begin() + m.j + 1);
     else
@@ -510,7 +536,12 @@ void CutOrderImprover::applyOrOpt(const Move& m)
         cuts[number].entry = m.entry;
         settle(number);
     }
-    renumber(forward ? m.i : m.j + 1, forward ? m.j : end);
+    const int from = forward ? m.i : m.j + 1;
+    const int to = forward ? m.j : end;
+    if (uncounted)
+        shiftNumbers(from, to, m.length, forward);
+    else
+        renumber(from, to);
     // Where the cuts were and where they are now.
     const int gap = forward ? m.i : m.i + m.length;
     for (int at : {gap - 1, gap, first - 1, first, first + m.length - 1, first + m.length})
