@@ -484,26 +484,32 @@ void CutOrderImprover::renumber(int from, int to)
 }
 
 // As renumber after cuts [from, to] moved by `length` places (ahead when
-// forward) past cuts that count in neither running count: the counts of the
-// cuts passed over move along with them as they stand, and the moved cuts
-// add nothing to them. Most moves are of such cuts, and copying the counts
-// costs far less than counting them again.
+// forward): the counts of the cuts passed over move along with them, less
+// (or plus) what the moved cuts add, and only the moved cuts are counted
+// again. A long move then costs a copy of the counts, not a recount with a
+// running total that waits on itself at every place.
 void CutOrderImprover::shiftNumbers(int from, int to, int length, bool forward)
 {
     rewritten += to - from + 1;
     for (int k = from; k <= to; ++k)
         position[size_t(tour[size_t(k)])] = k;
-    for (std::vector<int>* counts : {&rigidBefore, &relatedBefore}) {
-        const auto at = counts->begin();
+    const int moved = forward ? to - length + 1 : from; // where the moved cuts are now
+    for (auto [counts, counted] : {std::pair{&rigidBefore, &isRigid}, std::pair{&relatedBefore, &isRelated}}) {
+        std::vector<int>& c = *counts;
+        int added = 0;
+        for (int k = moved; k < moved + length; ++k)
+            added += (*counted)[size_t(tour[size_t(k)])];
         if (forward) {
             // The passed cuts were at [from + length, to], now at [from, to - length].
-            std::copy(at + from + length + 1, at + to + 2, at + from + 1);
-            std::fill(at + to - length + 2, at + to + 1, (*counts)[size_t(to + 1)]);
+            for (int k = from + 1; k <= to - length + 1; ++k)
+                c[size_t(k)] = c[size_t(k + length)] - added;
         } else {
             // The passed cuts were at [from, to - length], now at [from + length, to].
-            std::copy_backward(at + from + 1, at + to - length + 2, at + to + 2);
-            std::fill(at + from + 1, at + from + length + 1, (*counts)[size_t(from)]);
+            for (int k = to + 1; k >= from + length + 1; --k)
+                c[size_t(k)] = c[size_t(k - length)] + added;
         }
+        for (int k = moved; k < moved + length; ++k)
+            c[size_t(k + 1)] = c[size_t(k)] + (*counted)[size_t(tour[size_t(k)])];
     }
 }
 
@@ -520,8 +526,6 @@ void CutOrderImprover::applyOrOpt(const Move& m)
 {
     const int end = m.i + m.length - 1;
     const bool forward = m.j > end;
-    const bool uncounted = rigidBefore[size_t(end + 1)] == rigidBefore[size_t(m.i)]
-        && relatedBefore[size_t(end + 1)] == relatedBefore[size_t(m.i)];
     if (forward)
         std::rotate(tour.begin() + m.i, tour.begin() + end + 1, tour.begin() + m.j + 1);
     else
@@ -538,10 +542,7 @@ void CutOrderImprover::applyOrOpt(const Move& m)
     }
     const int from = forward ? m.i : m.j + 1;
     const int to = forward ? m.j : end;
-    if (uncounted)
-        shiftNumbers(from, to, m.length, forward);
-    else
-        renumber(from, to);
+    shiftNumbers(from, to, m.length, forward);
     // Where the cuts were and where they are now.
     const int gap = forward ? m.i : m.i + m.length;
     for (int at : {gap - 1, gap, first - 1, first, first + m.length - 1, first + m.length})
