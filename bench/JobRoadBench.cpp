@@ -3,6 +3,7 @@
 // machine file through the main window, as "Save cut file" does once the
 // file is chosen. Google Benchmark reports milliseconds per job.
 #include "BenchApplication.h"
+#include "app/MainWindowTestAccess.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "job/JobOutput.h"
@@ -69,7 +70,7 @@ void BM_JobRoad(benchmark::State& state)
             for (int column = 0; column < Columns; ++column)
                 currentDocument()->AddShape(square(10.0f + column * Pitch, 10.0f + row * Pitch, layerSettings()[0]),
                                             true);
-        JobRoad& road = window.jobPanel->road();
+        JobRoad& road = MainWindowTestAccess(window).jobPanel()->road();
         const QList<Shape*> shapes = road.output().collect();
         Rect2 bounds;
         road.output().bounds(bounds, true, false);

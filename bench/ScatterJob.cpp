@@ -2,6 +2,7 @@
 
 #include "BenchApplication.h"
 #include "ScatterDrawing.h"
+#include "app/MainWindowTestAccess.h"
 #include "files/ProjectFiles.h"
 #include "job/JobOutput.h"
 #include "job/JobPanel.h"
@@ -58,7 +59,7 @@ bool ScatterJob::import(const QString& path)
 
 QList<Shape*> ScatterJob::jobShapes(Rect2& bounds)
 {
-    const JobOutput output = window->jobPanel->road().output();
+    const JobOutput output = MainWindowTestAccess(*window).jobPanel()->road().output();
     bounds = Rect2();
     output.bounds(bounds, true, false);
     return output.collect();
@@ -66,13 +67,13 @@ QList<Shape*> ScatterJob::jobShapes(Rect2& bounds)
 
 bool ScatterJob::build(const QList<Shape*>& shapes, const Rect2& bounds, CutBuilder& cuts)
 {
-    return window->jobPanel->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
+    return MainWindowTestAccess(*window).jobPanel()->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
                                         QString(), nullptr);
 }
 
 bool ScatterJob::generate(CutBuilder& cuts, const Rect2& bounds, QByteArray& program)
 {
-    JobRoad& road = window->jobPanel->road();
+    JobRoad& road = MainWindowTestAccess(*window).jobPanel()->road();
     JobSettings job;
     road.fillJobSettings(job, road.jobOrigin(bounds, JobSettings::AbsoluteCoords), 0.0f, bounds);
     return driver.GenerateCuts(cuts, job, program, true);

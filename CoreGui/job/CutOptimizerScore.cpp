@@ -34,8 +34,9 @@ constexpr float cornerCosine = 0.9f;
 // nesting) the tour stands as scored.
 constexpr qsizetype relationsPerCut = 64;
 // The spatial index's grid: at least 64 x 64 cells, finer as the entries pass
-// about 20 a cell.
+// about 20 a cell or the paths about one a cell.
 constexpr double entriesPerCell = 20.0;
+constexpr double pathsPerCell = 1.0;
 constexpr int minCellsPerAxis = 64;
 constexpr int maxCellsPerAxis = 1024;
 // A clump's square holds about this many paths: in a dense drawing it
@@ -681,13 +682,17 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
         };
     }
     // A clump is whole cells, so a dense drawing gets finer cells: about as
-    // many entries per cell as a drawing of a few thousand paths has.
+    // many paths per cell as a drawing of a few thousand paths has. Coarser
+    // cells would make a clump of a small radius hold several times the
+    // paths it is sized for, each scored at every pick.
     qsizetype entries = 0;
     for (const Shape* s : indexed) {
         const int mode = index.modeOf ? index.modeOf(s) : endsMode;
         entries += mode == SpatialAllVertices ? static_cast<const PathShape*>(s)->verts.size() : 2;
     }
-    index.reset(std::clamp(int(std::sqrt(double(entries) / entriesPerCell)), minCellsPerAxis, maxCellsPerAxis));
+    const double cells = std::max(std::sqrt(double(entries) / entriesPerCell),
+                                  std::sqrt(double(indexed.size()) / pathsPerCell));
+    index.reset(std::clamp(int(cells), minCellsPerAxis, maxCellsPerAxis));
     index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices : endsMode,
                 has(CutOptimizer::OptimalEntryPoint));
 }

@@ -483,6 +483,36 @@ void CutOrderImprover::renumber(int from, int to)
     }
 }
 
+// As renumber after cuts [from, to] moved by `length` places (ahead when
+// forward): the counts of the cuts passed over move along with them, less
+// (or plus) what the moved cuts add, and only the moved cuts are counted
+// again. A long move then costs a copy of the counts, not a recount with a
+// running total that waits on itself at every place.
+void CutOrderImprover::shiftNumbers(int from, int to, int length, bool forward)
+{
+    rewritten += to - from + 1;
+    for (int k = from; k <= to; ++k)
+        position[size_t(tour[size_t(k)])] = k;
+    const int moved = forward ? to - length + 1 : from; // where the moved cuts are now
+    for (auto [counts, counted] : {std::pair{&rigidBefore, &isRigid}, std::pair{&relatedBefore, &isRelated}}) {
+        std::vector<int>& c = *counts;
+        int added = 0;
+        for (int k = moved; k < moved + length; ++k)
+            added += (*counted)[size_t(tour[size_t(k)])];
+        if (forward) {
+            // The passed cuts were at [from + length, to], now at [from, to - length].
+            for (int k = from + 1; k <= to - length + 1; ++k)
+                c[size_t(k)] = c[size_t(k + length)] - added;
+        } else {
+            // The passed cuts were at [from, to - length], now at [from + length, to].
+            for (int k = to + 1; k >= from + length + 1; --k)
+                c[size_t(k)] = c[size_t(k - length)] + added;
+        }
+        for (int k = moved; k < moved + length; ++k)
+            c[size_t(k + 1)] = c[size_t(k)] + (*counted)[size_t(tour[size_t(k)])];
+    }
+}
+
 void CutOrderImprover::applyTwoOpt(int i, int j)
 {
     std::reverse(tour.begin() + i, tour.begin() + j + 1);
@@ -510,7 +540,9 @@ void CutOrderImprover::applyOrOpt(const Move& m)
         cuts[number].entry = m.entry;
         settle(number);
     }
-    renumber(forward ? m.i : m.j + 1, forward ? m.j : end);
+    const int from = forward ? m.i : m.j + 1;
+    const int to = forward ? m.j : end;
+    shiftNumbers(from, to, m.length, forward);
     // Where the cuts were and where they are now.
     const int gap = forward ? m.i : m.i + m.length;
     for (int at : {gap - 1, gap, first - 1, first, first + m.length - 1, first + m.length})

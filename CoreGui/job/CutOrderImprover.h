@@ -143,6 +143,7 @@ private:
     void applyOrOpt(const Move& m);
     void flip(int from, int to);
     void renumber(int from, int to);
+    void shiftNumbers(int from, int to, int length, bool forward);
 
     float weightX;
     float weightY;

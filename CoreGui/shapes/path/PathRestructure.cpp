@@ -2,12 +2,12 @@
 
 #include "geometry/CubicBezier.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 PathVert mapVertex(const XForm& m, const PathVert& v)
 {
@@ -28,13 +28,25 @@ struct VertKey {
         const float f[6] = {v.vx, v.vy, v.c0x, v.c0y, v.c1x, v.c1y};
         std::memcpy(bits, f, sizeof bits);
     }
-    bool operator==(const VertKey& o) const { return sm == o.sm && std::memcmp(bits, o.bits, sizeof bits) == 0; }
+    // Word by word: the compiler unrolls these, where memcmp is a call.
+    bool operator==(const VertKey& o) const
+    {
+        for (int i = 0; i < 6; ++i) {
+            if (bits[i] != o.bits[i])
+                return false;
+        }
+        return sm == o.sm;
+    }
+    // Any strict order that keeps equal keys together.
+    bool operator<(const VertKey& o) const
+    {
+        for (int i = 0; i < 6; ++i) {
+            if (bits[i] != o.bits[i])
+                return bits[i] < o.bits[i];
+        }
+        return sm < o.sm;
+    }
 };
-
-size_t qHash(const VertKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.bits[0], k.bits[1], k.bits[2], k.bits[3], k.bits[4], k.bits[5], k.sm);
-}
 
 void shiftIndices(QList<PathPrim>& prims, int from, int delta)
 {
@@ -187,19 +199,28 @@ void compactVertices(PathGeometry& g, QList<int>* companion)
     prims.reserve(n);
     if (withCompanion)
         comp.reserve(n);
-    QHash<VertKey, int> index;
-    index.reserve(g.verts.size());
+    // Equal vertices (bit for bit) as classes, found by sorting: a path has
+    // a few dozen vertices, which sort faster than a hash table is filled.
+    std::vector<std::pair<VertKey, int>> keys;
+    keys.reserve(size_t(g.verts.size()));
+    for (qsizetype v = 0; v < g.verts.size(); ++v)
+        keys.emplace_back(VertKey(g.verts[v]), int(v));
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> vertexClass(keys.size());
+    int classes = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && !(keys[k].first == keys[k - 1].first))
+            ++classes;
+        vertexClass[size_t(keys[k].second)] = classes;
+    }
+    // The new index of each class: where its first vertex taken went.
+    std::vector<int> placed(size_t(classes + 1), -1);
     qint32 startV = -1;
     const auto take = [&](int old) {
-        const PathVert& v = g.verts[old];
-        auto it = index.constFind(VertKey(v));
-        int ni;
-        if (it == index.cend()) {
+        int& ni = placed[size_t(vertexClass[size_t(old)])];
+        if (ni < 0) {
             ni = int(verts.size());
-            verts.append(v);
-            index.insert(VertKey(v), ni);
-        } else {
-            ni = it.value();
+            verts.append(g.verts[old]);
         }
         if (old == g.startV)
             startV = ni;

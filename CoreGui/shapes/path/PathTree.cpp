@@ -16,6 +16,10 @@
 
 namespace {
 
+// Containment tests of one outline answered by counting over all its
+// segments before its bands are filed (both give the same answer).
+constexpr int testsBeforeBands = 2;
+
 bool hasTreePath(const Shape* shape)
 {
     return shape->GetType() == ShapeKind::Path || shape->GetType() == ShapeKind::Bitmap;
@@ -208,7 +212,7 @@ bool PathTree::acceptsContainer(const PathTreeNode& l, NodeRules& lr, const Path
     if (!allowSameSetting && lr.setting == orr.setting && !lr.nests)
         return false;
     if (o.simple && l.simple) {
-        if (!lr.bands) {
+        if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
             lr.bands = std::make_unique<PolygonBands>();
             lr.bands->build(*l.path);
         }

@@ -105,8 +105,11 @@ private:
         int slot = -1;
         bool scanOutput = false;
         bool nests = false; // its setting is among nestingSettings
-        // Its outline's point test, made when it is first tested as a container.
+        // Its outline's point test, made once it has been tested as a
+        // container a few times: most outlines are tested once or twice, and
+        // a count over their segments costs less than filing them.
         std::unique_ptr<PolygonBands> bands;
+        int containerTests = 0;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
     bool acceptsContainer(const PathTreeNode& candidate, NodeRules& candidateRules, const PathTreeNode& inner,
