@@ -6,12 +6,7 @@
 
 #include "cutsettings/CutLibrary.h"
 
-#include <QCoreApplication>
 #include <QMainWindow>
-
-namespace {
-
-} // namespace
 
 CutLibraryWidget* createCutLibraryDock(QMainWindow& window, QDockWidget* layerDock, DockVisibility& visibility,
                                        CutLibraryWidget::WindowLinks links)
