@@ -48,6 +48,8 @@
 #include "widgets/QNumEntry.h"
 #include "undo/UndoWindowHooks.h"
 #include "web/Core_WebToolsLoader.h"
+#include "web/WebTool.h"
+#include "files/FileFilters.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
@@ -219,6 +221,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
+    if (Core_WebToolsLoader* webTools = Core_WebToolsLoader::installed())
+        webTools->setWindowFactory([this](const WebToolInfo& tool, QWidget* parent) { return createWebTool(tool, parent); },
+                                   this);
     hotkeyBindings->registerActions();
     createMachinePolling();
     installCommandReports();
@@ -467,4 +472,11 @@ void MainWindow::removeDockingShortcuts()
 void MainWindow::refreshTitle()
 {
     updateWindowTitle(true);
+}
+
+WebToolWindow* MainWindow::createWebTool(const WebToolInfo& tool, QWidget* parent)
+{
+    auto* window = new WebTool(tool, importFileFilter(), parent);
+    window->setDownloadHandler([this](const QString& path) { return filesController->importWebToolDownload(path); });
+    return window;
 }

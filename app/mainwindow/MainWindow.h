@@ -67,6 +67,8 @@ class Shape;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class WebToolWindow;
+struct WebToolInfo;
 
 namespace Ui {
 class MainWindow;
@@ -319,6 +321,8 @@ public:
     // Feature controllers
 public:
     ProjectFiles& projectFiles() const { return *filesController; }
+    // The web tools' window factory: imports a tool's download at the view centre.
+    WebToolWindow* createWebTool(const WebToolInfo& tool, QWidget* parent);
     // The mm / in switch and the controls whose units follow it (window/).
     UnitControls& units() const { return *unitControls; }
     // Simple ("Beginner") mode's tools, options and machine controls (devices/).

@@ -280,7 +280,7 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.05);
 }
 
-TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenThemYet)
+TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndNeedsTheWindowsFactory)
 {
     QTemporaryDir settings;
     ASSERT_TRUE(settings.isValid());
@@ -316,7 +316,7 @@ TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenT
         }
     }
     EXPECT_EQ(layout, QStringList({"Design>", " Box Maker", " Puzzle", "Converter"}));
-    // The browser window the tools open in is not part of the program yet.
+    // Installed after the window was built: no window factory, so no tool can be chosen.
     for (QAction* tool : tools)
         EXPECT_FALSE(tool->isEnabled()) << tool->text().toStdString();
     window.reset(); // the loader outlives the window, as in the program
