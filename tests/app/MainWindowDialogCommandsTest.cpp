@@ -269,12 +269,7 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
 
     ASSERT_TRUE(window->projectFiles().importWebToolDownload(drawing));
     ASSERT_FALSE(shapes().isEmpty());
-    Rect2 bounds = shapes().first()->Bounds();
-    for (Shape* shape : shapes()) {
-        const Rect2& b = shape->Bounds();
-        bounds = Rect2::fromCoords(std::min(bounds.x, b.x), std::min(bounds.y, b.y),
-                                   std::max(bounds.x + bounds.w, b.x + b.w), std::max(bounds.y + bounds.h, b.y + b.h));
-    }
+    const Rect2 bounds = drawingBounds();
     const QPointF centre = window->canvas()->viewCentre();
     EXPECT_NEAR(bounds.x + bounds.w / 2.0f, centre.x(), 0.05);
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.05);

@@ -1,5 +1,6 @@
 // The Web Tools menu on the real loader and main window: the notice, the
 // tool in the browser, and the small window that imports its download.
+#include "BrowserRecorder.h"
 #include "ShapesWindowFixture.h"
 #include "Screenshots.h"
 #include "TestPaths.h"
@@ -26,17 +27,6 @@
 #include <QUrl>
 
 namespace {
-
-// Takes the addresses the program hands to the desktop's browser.
-class BrowserRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
 
 class MainWindowWebTools : public ShapesWindowFixture
 {
@@ -160,12 +150,7 @@ TEST_F(MainWindowWebTools, AnImportedSvgLandsAtTheViewCentreInOneStepAndClosesTh
     EXPECT_TRUE(requests.first().filters.first().contains("*.svg")) << requests.first().filters.first().toStdString();
     ASSERT_FALSE(shapes().isEmpty());
     EXPECT_EQ(undoSteps(), stepsBefore + 1);
-    Rect2 bounds = shapes().first()->Bounds();
-    for (Shape* shape : shapes()) {
-        const Rect2& b = shape->Bounds();
-        bounds = Rect2::fromCoords(std::min(bounds.x, b.x), std::min(bounds.y, b.y),
-                                   std::max(bounds.x + bounds.w, b.x + b.w), std::max(bounds.y + bounds.h, b.y + b.h));
-    }
+    const Rect2 bounds = drawingBounds();
     const QPointF centre = window->canvas()->viewCentre();
     EXPECT_NEAR(bounds.x + bounds.w / 2.0f, centre.x(), 0.05);
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.05);
@@ -247,4 +232,3 @@ TEST_F(MainWindowWebTools, TheWindowComesBackWhereItWasAfterARestart)
     EXPECT_EQ(tool->geometry(), placed);
 }
 
-#include "MainWindowWebToolsTest.moc"
