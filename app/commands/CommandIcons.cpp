@@ -171,6 +171,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"dwLaser", "cnc-machine-128", nullptr},
     {"ConsoleWidget", "console", nullptr},
     {"moveDock", "move-panel", nullptr},
+    {"laserFilesDock", "controller-files", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
     {"variableTextDock", "variable-text", nullptr},

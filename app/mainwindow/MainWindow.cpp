@@ -49,6 +49,7 @@
 #include "undo/UndoWindowHooks.h"
 #include "web/Core_WebToolsLoader.h"
 #include "web/WebTool.h"
+#include "machine/LaserFilesWidget.h"
 #include "files/FileFilters.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/CanvasToolWindow.h"
@@ -360,6 +361,11 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
     dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
     shapePropertiesDock->hide();
+    laserFilesDock = new LaserFilesWidget(this);
+    addDockWidget(Qt::RightDockWidgetArea, laserFilesDock);
+    tabifyDockWidget(ui->dwCuts, laserFilesDock);
+    dockVisibility.add(QStringLiteral("DockState_LaserFiles"), laserFilesDock);
+    laserFilesDock->hide();
     variableTextDock = new VariableTextWidget(*this, this);
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);

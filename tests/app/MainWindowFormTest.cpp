@@ -4,6 +4,7 @@
 #include "VirtualDisplay.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/QDeviceComboBox.h"
+#include "machine/LaserFilesWidget.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/OriginWidget.h"
@@ -81,8 +82,12 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_NE(window->consoleDock, nullptr);
     EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
     EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->camerasDock, window->artBrowserDock})
+    for (QDockWidget* dock : {window->macroDock, window->camerasDock, window->artBrowserDock})
         EXPECT_EQ(dock, nullptr);
+    // The controller's file list waits, hidden behind the layer list, for a driver that stores files.
+    ASSERT_NE(qobject_cast<LaserFilesWidget*>(window->laserFilesDock), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->laserFilesDock));
+    EXPECT_FALSE(window->laserFilesDock->isVisible());
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(window->shapePropertiesDock), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->shapePropertiesDock));
