@@ -9,6 +9,8 @@
 #include "console/ConsoleWidget.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
+#include "move/LaserStatus.h"
+#include "move/MoveLaserWidget.h"
 #include "machinesettings/MachineSettings.h"
 #include "prefs/Preferences.h"
 #include "theme/ThemeStyleSheets.h"
@@ -246,8 +248,25 @@ void MachinePanel::startPolling()
         case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
         }
     });
-    // The window shows what the poll finds (poller().showStatus).
     machinePoller = new MachinePoller({form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
+    // The poll's findings go to the laser status line and choose the Move panel's page.
+    machinePoller->showStatus = [this](const MachinePoller::Status& status) {
+        LaserStatus* line = form.laserStatus;
+        if (status.state)
+            line->setState(static_cast<int>(*status.state));
+        if (!status.driverReport)
+            return;
+        line->setStatusText(status.text);
+        if (form.movePanel) {
+            if (status.userJobStreaming)
+                form.movePanel->showAdjustPage();
+            else
+                form.movePanel->showMovePage();
+        }
+        if (status.progress >= 0.0f)
+            line->setProgress(status.progress);
+        line->setTimes(status.elapsed, status.remaining);
+    };
     triggerPoller = new GalvoTriggerPoller(context, {form.pause, statusMessageLabel, form.cutSelected}, pauseTextShown,
                                            inModalDialog, this);
     connect(triggerPoller, &GalvoTriggerPoller::startRequested, this, &MachinePanel::startJobRequested);
@@ -339,6 +358,14 @@ void MachinePanel::clearHighlightedMessage()
 }
 
 // --- Special modes ---
+
+bool MachinePanel::followEvent(int code)
+{
+    if (code != LE_ProjectReplaced)
+        return false;
+    SetupSpecialModes();
+    return true;
+}
 
 void MachinePanel::SetupSpecialModes()
 {

@@ -7,6 +7,7 @@
 #include "profiles/ProgramCopies.h"
 
 #include "window/CanvasToolWindow.h"
+#include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
 #include "window/WindowMessageRouter.h"
 
@@ -44,11 +45,6 @@ UserDevice* MainWindow::currentDevice() const
     return ::currentDevice();
 }
 
-QList<Shape*> MainWindow::selectedShapes() const
-{
-    return selection().list.shapes;
-}
-
 // A feature's tool window keeps the canvas usable beside it.
 bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
 {
@@ -60,14 +56,15 @@ bool MainWindow::showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& k
     return toolWindows->showBesideCanvas(dialog, keep, std::move(closed));
 }
 
-ModelessToolWindow& MainWindow::toolWindow() const
+void MainWindow::profilesChanged()
 {
-    return *toolWindows;
+    programCopies->buildProfilesMenu();
 }
 
-QDialog* MainWindow::modelessDialog() const
+void MainWindow::selectTool(int toolId)
 {
-    return toolWindows->dialog();
+    // Through the one tool switch, so a timed tool's time-out ends with it.
+    currentToolState->select(toolId);
 }
 
 HotkeySet* MainWindow::hotkeys() const
@@ -78,9 +75,4 @@ HotkeySet* MainWindow::hotkeys() const
 void MainWindow::fixMenuMnemonics()
 {
     hotkeyBindings->fixMenuMnemonics();
-}
-
-void MainWindow::profilesChanged()
-{
-    programCopies->buildProfilesMenu();
 }

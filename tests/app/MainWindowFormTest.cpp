@@ -71,36 +71,36 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     EXPECT_LT(form().dwCuts->geometry().bottom(), form().dwLaser->geometry().top()) << "layers above the laser";
     EXPECT_GT(form().dwCuts->x(), form().ewEdit->geometry().right());
     // The Move panel is tabbed with the layer list, which stays in front.
-    ASSERT_NE(qobject_cast<MoveLaserDock*>(window->moveDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->moveDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->moveDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<MoveLaserDock*>(windowParts(*window).moveDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).moveDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).moveDock()->toggleViewAction()));
     // A tab behind another is laid out off the window, not hidden.
-    EXPECT_TRUE(window->moveDock->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
+    EXPECT_TRUE(windowParts(*window).moveDock()->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
     EXPECT_FALSE(form().dwCuts->visibleRegion().isEmpty());
     // The console dock waits, hidden, for a driver with a console; the other
     // registered docks wait for their contents.
-    ASSERT_NE(window->consoleDock, nullptr);
-    EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock : {window->macroDock, window->camerasDock, window->artBrowserDock})
+    ASSERT_NE(windowParts(*window).consoleDock(), nullptr);
+    EXPECT_EQ(window->dockWidgetArea(windowParts(*window).consoleDock()), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(windowParts(*window).consoleDock()->isVisible());
+    for (QDockWidget* dock : {windowParts(*window).macroDock(), windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
         EXPECT_EQ(dock, nullptr);
     // The controller's file list waits, hidden behind the layer list, for a driver that stores files.
-    ASSERT_NE(qobject_cast<LaserFilesWidget*>(window->laserFilesDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->laserFilesDock));
-    EXPECT_FALSE(window->laserFilesDock->isVisible());
+    ASSERT_NE(qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).laserFilesDock()));
+    EXPECT_FALSE(windowParts(*window).laserFilesDock()->isVisible());
     // The shape properties wait, hidden, behind the layer list until asked for.
-    ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(window->shapePropertiesDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->shapePropertiesDock));
-    EXPECT_FALSE(window->shapePropertiesDock->isVisible());
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->shapePropertiesDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(windowParts(*window).shapePropertiesDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).shapePropertiesDock()));
+    EXPECT_FALSE(windowParts(*window).shapePropertiesDock()->isVisible());
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).shapePropertiesDock()->toggleViewAction()));
     // The Variable Text dock is tabbed with the layer list as well.
-    ASSERT_NE(window->variableTextDock, nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->variableTextDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->variableTextDock->toggleViewAction()));
+    ASSERT_NE(windowParts(*window).variableTextDock(), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).variableTextDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).variableTextDock()->toggleViewAction()));
     // The material library is tabbed with the layer list too.
-    ASSERT_NE(qobject_cast<CutLibraryWidget*>(window->cutLibraryDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->cutLibraryDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->cutLibraryDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<CutLibraryWidget*>(windowParts(*window).cutLibraryDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).cutLibraryDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).cutLibraryDock()->toggleViewAction()));
 }
 
 TEST_F(MainWindowLayout, LaserDockHoldsTheStatusLineAndOriginPicker)

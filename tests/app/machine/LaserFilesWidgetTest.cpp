@@ -55,7 +55,7 @@ protected:
         setCurrentProtocol(nullptr);
         MainWindowFixture::TearDown();
     }
-    LaserFilesWidget* dock() const { return qobject_cast<LaserFilesWidget*>(window->laserFilesDock); }
+    LaserFilesWidget* dock() const { return qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()); }
     QPushButton* button(const char* name) const { return dock()->findChild<QPushButton*>(QLatin1String(name)); }
     void click(const char* name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -81,7 +81,7 @@ protected:
     void useDriver(Protocol* driver)
     {
         setCurrentProtocol(driver);
-        window->deviceSwitchSteps().apply();
+        windowParts(*window).deviceSwitchSteps().apply();
     }
 };
 

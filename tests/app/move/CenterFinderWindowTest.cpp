@@ -36,7 +36,7 @@ protected:
     {
         window->selectTool(Tool_Rectangle);
         form().actionCenter_Finder->trigger();
-        return qobject_cast<CenterFinderDialog*>(window->modelessDialog());
+        return qobject_cast<CenterFinderDialog*>(windowParts(*window).modelessDialog());
     }
     // The controller reports the head at the point; the driver has read it.
     static QPushButton* button(QWidget* dialog, const char* name)
@@ -126,7 +126,7 @@ TEST_F(CenterFinderWindow, ThreeRimPointsGiveTheCentreAndTheJogStaysOnTheBed)
         EXPECT_EQ(dialog->page(), 0);
         dialog->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(window->modelessDialog(), nullptr);
+        EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
         EXPECT_EQ(window->canvas()->toolMode(), Tool_Rectangle) << "closing brings the tool back";
     }
 }
@@ -161,8 +161,8 @@ TEST_F(CenterFinderWindow, OkWithTheBoxTickedAddsTheGuideCircleOnT1InOneStep)
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(form().menuBar->isEnabled()) << "the rest of the window waits";
     EXPECT_TRUE(window->canvas()->isEnabled());
-    EXPECT_TRUE(window->moveDock->isEnabled()) << "the user jogs the head beside the finder";
-    EXPECT_TRUE(window->moveDock->isVisible());
+    EXPECT_TRUE(windowParts(*window).moveDock()->isEnabled()) << "the user jogs the head beside the finder";
+    EXPECT_TRUE(windowParts(*window).moveDock()->isVisible());
     EXPECT_TRUE(takeThree(dialog, {{{110, 100}, {100, 110}, {90, 100}}}).isEmpty());
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("CenterFinderResult")));
     const int before = int(undoHistory().undoList().count);
@@ -181,6 +181,6 @@ TEST_F(CenterFinderWindow, OkWithTheBoxTickedAddsTheGuideCircleOnT1InOneStep)
     ASSERT_TRUE(circle->cutSetting && circle->cutSetting->layer);
     EXPECT_EQ(circle->cutSetting->layer->index, 30) << "the tool layer T1";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     EXPECT_TRUE(form().menuBar->isEnabled()) << "closing gives the window back";
 }

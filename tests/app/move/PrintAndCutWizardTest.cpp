@@ -40,7 +40,7 @@ protected:
     {
         window->selectTool(Tool_Rectangle);
         form().actionPnCWizard->trigger();
-        return qobject_cast<PnCDialog*>(window->modelessDialog());
+        return qobject_cast<PnCDialog*>(windowParts(*window).modelessDialog());
     }
     void click(QWidget* dialog, const char* name)
     {
@@ -52,7 +52,7 @@ protected:
     // The status line after a tick of the window's poll.
     QString statusLine()
     {
-        window->uiTimerTick();
+        windowParts(*window).uiTimerTick();
         return form().lsLaserStatus->statusLabel()->text();
     }
 };
@@ -79,7 +79,7 @@ TEST_F(PrintAndCutWizard, TwoTargetsAlignTheJobOntoThePrintedSheet)
     EXPECT_EQ(dialog->page(), 0);
     EXPECT_FALSE(form().menuBar->isEnabled()) << "the menus wait";
     EXPECT_TRUE(window->canvas()->isEnabled());
-    EXPECT_TRUE(window->moveDock->isEnabled() && window->moveDock->isVisible());
+    EXPECT_TRUE(windowParts(*window).moveDock()->isEnabled() && windowParts(*window).moveDock()->isVisible());
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("PrintAndCut-first")));
 
@@ -98,9 +98,9 @@ TEST_F(PrintAndCutWizard, TwoTargetsAlignTheJobOntoThePrintedSheet)
 
     click(dialog, "pbAlignOutput");
     EXPECT_TRUE(form().actionAlign_Output_to_Targets->isChecked());
-    EXPECT_TRUE(window->jobPanel->road().printAndCut.bothValid());
+    EXPECT_TRUE(windowParts(*window).jobPanel()->road().printAndCut.bothValid());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(window->modelessDialog(), nullptr) << "Scaled closes the wizard";
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr) << "Scaled closes the wizard";
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Rectangle) << "closing brings the tool back";
     EXPECT_TRUE(form().menuBar->isEnabled());
     EXPECT_TRUE(statusLine().contains("(Print & Cut)")) << statusLine().toStdString();
