@@ -172,6 +172,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"ConsoleWidget", "console", nullptr},
     {"Macros", "macros", nullptr},
     {"moveDock", "move-panel", nullptr},
+    {"laserFilesDock", "controller-files", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
     {"variableTextDock", "variable-text", nullptr},

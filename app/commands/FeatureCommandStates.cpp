@@ -32,6 +32,10 @@ QList<CommandRow> featureCommandStates()
         {"actionReplace_Image_To_Fit", nullptr, bitmapsSelected},
         {"actionSet_First_Target_Position", nullptr, oneSelectedAndToolAllows},
         {"actionSet_Second_Target_Position", nullptr, oneSelectedAndToolAllows},
+        // The machine panel's; the device state enables it for a connected machine.
+        {"actionCenter_Finder", nullptr, nullptr},
+        {"actionPnCWizard", nullptr, nullptr},
+        {"actionPrint_and_Cut", nullptr, nullptr, "PrintCut"},
         // Moving the selection on the page.
         {"actionMove_Selection", nullptr, movableSelection, "MoveToSelection"},
         {"actionMove_to_Upper_Left", nullptr, movableSelection, "MoveToSelection"},

@@ -23,10 +23,7 @@ QList<CommandRow> pendingCommands()
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
-        {"actionCenter_Finder", nullptr, nullptr, nullptr, false},
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
-        // Commands of the Print and Cut menu.
-        {"actionPnCWizard", nullptr, nullptr, nullptr, false},
         // Commands of the Calibrate Galvo Lens menu.
         {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
         // Commands of the Vexlar menu.
@@ -42,7 +39,6 @@ QList<CommandRow> pendingCommands()
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
         // Commands of the Modifiers tool bar.
         // Commands of the Modes tool bar.
-        {"actionPrint_and_Cut", nullptr, nullptr, "PrintCut", false},
         {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},

@@ -2,6 +2,8 @@
 
 #include "laser/framework/ProtocolMsgCallback.h"
 
+#include <QList>
+
 #include <functional>
 
 class AutosaveKeeper;
@@ -57,6 +59,14 @@ public:
     virtual bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int result)> closed)
     {
         (void)dialog, (void)keepLaserDock, (void)closed;
+        return false;
+    }
+    // showToolWindow keeping these widgets (and their ancestors) usable too:
+    // the Move dock's panel, for a tool the user jogs the head beside.
+    virtual bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep,
+                                       std::function<void(int result)> closed)
+    {
+        (void)dialog, (void)keep, (void)closed;
         return false;
     }
     // The managed preference profiles changed: the window lists them again.

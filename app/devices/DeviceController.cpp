@@ -416,8 +416,9 @@ void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& devic
     ui->pbSaveToUFile->setVisible(saves);
     ui->pbRunFile->setVisible(saves);
     ui->actionSave_cut_file->setVisible(saves);
-    ui->pbSendFile->setVisible(stores);
-    ui->pbSendFile->setEnabled(stores && saves);
+    // Without controller storage, Send goes to the companion receiver.
+    ui->pbSendFile->setVisible(stores || saves);
+    ui->pbSendFile->setEnabled(saves);
     ui->cbAskForSentName->setVisible(stores);
     const bool queueing = driver->GetDeviceName() == "Vexlar Pro"_L1;
     ui->pbStart->setVisible(!(stores && (readJsonOr(device.Settings, "DisableStart"_L1, false) || queueing)));
@@ -1011,9 +1012,14 @@ void DeviceController::applyMachineControls(bool simple, bool advanced, QDockWid
     setButtonEnabled(ui->pbRunFile, saveFile && comms);
     ui->pbSaveToUFile->setVisible(saveFile);
     setButtonEnabled(ui->pbSaveToUFile, saveFile);
-    ui->pbSendFile->setVisible(storeFiles);
-    setButtonEnabled(ui->pbSendFile, storeFiles);
+    ui->pbSendFile->setVisible(storeFiles || saveFile);
+    setButtonEnabled(ui->pbSendFile, storeFiles || saveFile);
     ui->cbAskForSentName->setVisible(storeFiles);
+    // The controller's file list exists only for a driver that stores files.
+    if (widgets.laserFiles) {
+        widgets.laserFiles->setEnabled(storeFiles);
+        widgets.laserFiles->setVisible(storeFiles);
+    }
 
     const bool machine = driver && !galvo && comms;
     if (!machine && moveDock) {

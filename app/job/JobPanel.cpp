@@ -8,6 +8,7 @@
 #include "job/ClickModifiers.h"
 #include "job/JobFrame.h"
 #include "job/MachineFile.h"
+#include "job/WendrixSendWizard.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
@@ -163,6 +164,18 @@ void JobPanel::sendJob()
     // Taken now: the build before the transfer can take seconds.
     const Qt::KeyboardModifiers held = buttonClicks->clickInProgress() ? buttonClicks->take()
                                                                        : QGuiApplication::queryKeyboardModifiers();
+    // A driver that saves machine files but cannot store them sends them to
+    // the companion receiver on another computer.
+    Protocol* driver = currentProtocol();
+    UserDevice* device = context.currentDevice();
+    if (driver && device && !driver->CanUploadFiles() && driver->CanSaveJobFile()) {
+        WendrixSendWizard wizard(
+            *device, [this](const QString& path) { return jobRoad->runJob(JobRoad::Save, nullptr, path); },
+            context.dialogParent());
+        wizard.exec();
+        sendLaserEvent(LE_SettingsChanged); // a confirmed link is kept in the device record
+        return;
+    }
     jobRoad->runJob(JobRoad::Send, nullptr, QString(), held);
 }
 
@@ -261,6 +274,16 @@ void JobPanel::repaintCanvas()
         canvas->update();
 }
 
+// Why a second target that was read is not usable.
+static QString secondTargetFault(const PrintAndCutTargets& record)
+{
+    if (record.shape2 == record.shape1)
+        return windowText("You need to select a different target for the second position");
+    if (record.actual2 == record.actual1)
+        return windowText("You must move the laser to the location of the second target");
+    return windowText("Insufficient separation between targets");
+}
+
 void JobPanel::setPrintAndCutTarget(int index)
 {
     QAction* action = index == 0 ? ui.firstTarget : ui.secondTarget;
@@ -287,6 +310,9 @@ void JobPanel::setPrintAndCutTarget(int index)
     if (!read)
         showCriticalMessage(windowText("Communication failed"),
                             windowText("Unable to query the current position of the laser"), false, false,
+                            context.dialogParent());
+    else if (index == 1 && !record.valid2)
+        showCriticalMessage(windowText("Target Set Failed"), secondTargetFault(record), false, false,
                             context.dialogParent());
     jobRoad->applyPrintAndCutAlignment();
 }

@@ -6,6 +6,7 @@
 
 #include "ui_OperationsExport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 OperationsExport::OperationsExport(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::OperationsExport>())
@@ -33,4 +34,17 @@ void OperationsExport::_onFilenameChanged()
     }
     if (const UserDevice* device = currentDevice())
         readJsonString(device->Settings, QLatin1StringView("LastExportExt"), suffix);
+}
+
+bool OperationsExport::exportToFolder(const std::function<bool(const QString& path)>& writeJob,
+                                      const QString& defaultExtension)
+{
+    _onFilenameChanged();
+    QString name = QFileInfo(base).fileName();
+    if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
+        name = QStringLiteral("job");
+    const QString extension = suffix.isEmpty() ? defaultExtension : suffix;
+    if (workingFolder.isEmpty() || !QDir().mkpath(workingFolder) || !writeJob)
+        return false;
+    return writeJob(QDir(workingFolder).filePath(extension.isEmpty() ? name : name + QLatin1Char('.') + extension));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -25,6 +26,12 @@ public:
     QString folder() const { return workingFolder; }
     QString baseName() const { return base; }
     QString extension() const { return suffix; }
+
+    // Writes the job into the working folder (made when missing) through
+    // writeJob, as the typed name's last path component (so "../x" stays in
+    // the folder; "job" when there is none) with its extension, else
+    // defaultExtension. False when the folder or the file could not be made.
+    bool exportToFolder(const std::function<bool(const QString& path)>& writeJob, const QString& defaultExtension);
 
 signals:
     void ExportCompleted();

@@ -1,6 +1,11 @@
 #include "machine/MachinePanel.h"
 
 #include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "move/CenterFinderDialog.h"
+#include "move/MoveLaserWidget.h"
+#include "move/PnCDialog.h"
+#include "files/AutosaveKeeper.h"
 #include "console/ConsoleWidget.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
@@ -27,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,6 +130,65 @@ void MachinePanel::connectHeadCommands()
     onTrigger(form.jogForward, [this] { control.JogXY(0, 1, true); });
     onTrigger(form.jogBack, [this] { control.JogXY(0, -1, true); });
     onTrigger(form.controllerInfo, [this] { showControllerInfo(); });
+    onTrigger(form.centerFinder, [this] { openCenterFinder(); });
+    onTrigger(form.printAndCutWizard, [this] { openPrintAndCutWizard(); });
+    onTrigger(form.printAndCut, [this] { openPrintAndCutWizard(); });
+}
+
+void MachinePanel::showBesideMoveDock(QDialog* dialog, std::function<void()> closed)
+{
+    EditWindow* canvas = context.canvas();
+    const int previousTool = canvas ? canvas->toolMode() : Tool_Select;
+    QList<QWidget*> keep;
+    if (form.movePanel) {
+        keep.append(form.movePanel);
+        // The user jogs the head with the Move dock.
+        for (QWidget* w = form.movePanel; w; w = w->parentWidget()) {
+            if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+                dock->show();
+                dock->raise();
+                break;
+            }
+        }
+    }
+    context.selectTool(Tool_Select);
+    const auto finished = [this, previousTool, closed](int) {
+        context.selectTool(previousTool);
+        if (closed)
+            closed();
+    };
+    if (!context.showToolWindowKeeping(dialog, keep, finished)) {
+        delete dialog;
+        context.selectTool(previousTool);
+        if (closed)
+            closed();
+    }
+}
+
+void MachinePanel::openCenterFinder()
+{
+    auto* dialog = new CenterFinderDialog(context, control, context.dialogParent());
+    dialog->setProtocol(currentProtocol());
+    showBesideMoveDock(dialog, {});
+}
+
+void MachinePanel::openPrintAndCutWizard()
+{
+    auto* dialog = new PnCDialog(context, control,
+                                 {form.firstTarget, form.secondTarget, form.alignToTargets,
+                                  form.alignToTargetsNoScaling, form.resetPrintAndCut},
+                                 context.dialogParent());
+    AutosaveKeeper* autosave = context.autosave();
+    const bool autosaving = autosave && autosave->isRunning();
+    if (autosaving)
+        autosave->stop();
+    showBesideMoveDock(dialog, [this, autosave, autosaving] {
+        if (autosaving)
+            autosave->start();
+        if (form.alignToTargets->isChecked() || form.alignToTargetsNoScaling->isChecked())
+            disableOtherSpecialModes(SpecialMode::PrintAndCut);
+        SetupSpecialModes();
+    });
 }
 
 void MachinePanel::homeLaser()

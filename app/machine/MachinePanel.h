@@ -17,6 +17,7 @@ class ProtocolMsgCallback;
 class QAbstractButton;
 class QAction;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QTimerEvent;
@@ -49,6 +50,11 @@ public:
         QAction* cylinderProject = nullptr;
         QAction* splitMarking = nullptr;
         QAction* printAndCut = nullptr;
+        QAction* centerFinder = nullptr;
+        QAction* printAndCutWizard = nullptr;
+        QAction* firstTarget = nullptr;
+        QAction* secondTarget = nullptr;
+        QAction* resetPrintAndCut = nullptr;
         QAction* jogZUp = nullptr;
         QAction* jogZDown = nullptr;
         QAction* machineSettings = nullptr;
@@ -85,6 +91,11 @@ public:
                     .cylinderProject = f.actionCylinderProject,
                     .splitMarking = f.actionSplit_Marking,
                     .printAndCut = f.actionPrint_and_Cut,
+                    .centerFinder = f.actionCenter_Finder,
+                    .printAndCutWizard = f.actionPnCWizard,
+                    .firstTarget = f.actionSet_First_Target_Position,
+                    .secondTarget = f.actionSet_Second_Target_Position,
+                    .resetPrintAndCut = f.actionReset_Print_Cut,
                     .jogZUp = f.actionJog_Laser_Z_Up,
                     .jogZDown = f.actionJog_Laser_Z_Down,
                     .machineSettings = f.actionMachine_Settings,
@@ -155,6 +166,13 @@ public:
     void goToUserOrigin();
     // The controller's job statistics in a message box (Get Controller Info).
     void showControllerInfo();
+    // The centre finder beside the canvas and the Move dock, on the selection
+    // tool; closing it brings the previous tool back.
+    void openCenterFinder();
+    // The print-and-cut wizard the same way, with the autosave paused; an
+    // alignment taken in it switches rotary, split marking and cylinder
+    // correction off when it closes.
+    void openPrintAndCutWizard();
 
     ConsoleWidget* console() const { return consoleWidget; }
     // The window's macro dock, which follows the console.
@@ -186,6 +204,9 @@ protected:
 
 private:
     void connectHeadCommands();
+    // Shows the dialog as the window's tool window beside the canvas and the
+    // Move dock, on the selection tool; closed runs after the previous tool is back.
+    void showBesideMoveDock(QDialog* dialog, std::function<void()> closed);
     enum class SpecialMode { Rotary, PrintAndCut, CylinderCorrection, SplitMarking };
 
     void createConsole(QWidget* windowWidget);

@@ -36,6 +36,9 @@
 #include "undo/UndoWindowHooks.h"
 #include "variablecontent/VariableTextWidget.h"
 #include "web/Core_WebToolsLoader.h"
+#include "web/WebTool.h"
+#include "machine/LaserFilesWidget.h"
+#include "files/FileFilters.h"
 #include "widgets/QNumEntry.h"
 #include "window/ActivationChecks.h"
 #include "window/CanvasToolWindow.h"
@@ -216,6 +219,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
+    if (Core_WebToolsLoader* webTools = Core_WebToolsLoader::installed())
+        webTools->setWindowFactory([this](const WebToolInfo& tool, QWidget* parent) { return createWebTool(tool, parent); },
+                                   this);
     hotkeyBindings->registerActions();
     createMachinePolling();
     installCommandReports();
@@ -347,6 +353,11 @@ void MainWindow::createDocks()
     tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
     dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
     shapePropertiesDock->hide();
+    laserFilesDock = new LaserFilesWidget(this);
+    addDockWidget(Qt::RightDockWidgetArea, laserFilesDock);
+    tabifyDockWidget(ui->dwCuts, laserFilesDock);
+    dockVisibility.add(QStringLiteral("DockState_LaserFiles"), laserFilesDock);
+    laserFilesDock->hide();
     variableTextDock = new VariableTextWidget(*this, this);
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
@@ -485,4 +496,11 @@ void MainWindow::createWindowControls()
     jobOrigin = new JobOriginControl(*this, ui->owJobOrigin, *title, initializing, this);
     debugLogSwitch = new DebugLogSwitch(ui->actionEnable_Debug_Log, this);
     activationChecks = new ActivationChecks(*this, statusBar(), this);
+}
+
+WebToolWindow* MainWindow::createWebTool(const WebToolInfo& tool, QWidget* parent)
+{
+    auto* window = new WebTool(tool, importFileFilter(), parent);
+    window->setDownloadHandler([this](const QString& path) { return filesController->importWebToolDownload(path); });
+    return window;
 }

@@ -46,6 +46,8 @@ class WindowPreferences;
 class WindowPreferencesAdapter;
 class WindowTitle;
 struct Point2;
+struct WebToolInfo;
+class WebToolWindow;
 
 namespace Ui {
 class MainWindow;
@@ -78,6 +80,7 @@ public:
     LaserShutdown* laserShutdown() const override;
     void selectTool(int toolId) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
+    bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;
     void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;
@@ -88,6 +91,8 @@ public:
 
     // The project files, for the desktop's and a later start's files to open.
     ProjectFiles& projectFiles() const { return *filesController; }
+    // The web tools' window factory: imports a tool's download at the view centre.
+    WebToolWindow* createWebTool(const WebToolInfo& tool, QWidget* parent);
     // Runs the first-show work 10 ms after the event loop starts; the
     // program calls it once the window is shown.
     void scheduleFirstShow();

@@ -51,6 +51,11 @@ bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::functi
     return toolWindows->showBesideCanvas(dialog, keepLaserDock, std::move(closed));
 }
 
+bool MainWindow::showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed)
+{
+    return toolWindows->showBesideCanvas(dialog, keep, std::move(closed));
+}
+
 void MainWindow::profilesChanged()
 {
     programCopies->buildProfilesMenu();

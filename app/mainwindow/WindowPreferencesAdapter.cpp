@@ -9,6 +9,7 @@
 #include "devices/DeviceController.h"
 #include "devices/SimpleMode.h"
 #include "files/ProjectFiles.h"
+#include "machine/LaserFilesWidget.h"
 #include "files/RecentMenus.h"
 #include "layers/LayerPanel.h"
 #include "machine/MachinePanel.h"
@@ -141,6 +142,8 @@ void WindowPreferencesAdapter::retranslateFeatures()
     }
     if (window.moveDock)
         static_cast<MoveLaserDock*>(window.moveDock)->retranslate();
+    if (window.laserFilesDock)
+        static_cast<LaserFilesWidget*>(window.laserFilesDock)->retranslate();
     if (window.variableTextDock)
         static_cast<VariableTextWidget*>(window.variableTextDock)->retranslate();
     if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(window.cutLibraryDock))

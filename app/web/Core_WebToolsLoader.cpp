@@ -98,8 +98,13 @@ void Core_WebToolsLoader::setMenu(QMenu* menu)
 
 void Core_WebToolsLoader::setWindowFactory(WindowFactory factory, QWidget* parent)
 {
+    if (m_windowParent)
+        disconnect(m_windowParent, &QObject::destroyed, this, nullptr);
     m_windowFactory = std::move(factory);
     m_windowParent = parent;
+    // The factory belongs to its parent (the main window): it goes with it.
+    if (parent)
+        connect(parent, &QObject::destroyed, this, [this] { setWindowFactory({}, nullptr); });
     for (auto& [name, item] : m_registry)
         item->action->setEnabled(bool(m_windowFactory));
 }
@@ -269,11 +274,8 @@ void Core_WebToolsLoader::openWebTool(const QString& name)
     item = entry(name);
     if (!item || !item->windowWidget)
         return;
-    QWidget* window = item->windowWidget;
-    window->show();
-    window->raise();
-    window->activateWindow();
     item->window->setDisclosureHash(digest);
+    item->window->activate();
 }
 
 void Core_WebToolsLoader::install(Core_WebToolsLoader* loader)

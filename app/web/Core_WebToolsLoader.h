@@ -45,7 +45,8 @@ public:
     // The menu the tools go into (not owned); none: the registry alone.
     void setMenu(QMenu* menu);
     // Makes tool windows (with the parent given here, the main window). The
-    // tools' entries are enabled only while there is a factory.
+    // tools' entries are enabled only while there is a factory; it is dropped
+    // when its parent is destroyed.
     void setWindowFactory(WindowFactory factory, QWidget* parent);
 
     // Hides the menu, reloads, and shows it when there is at least one tool.
@@ -66,8 +67,8 @@ public:
     // The tool's window while it exists, else null.
     WebToolWindow* toolWindow(const QString& name) const;
 
-    // Shows the tool's window, making it on first use, once the user agreed
-    // to the current notice (asked again whenever its text changed).
+    // Activates the tool's window, making it on first use, once the user
+    // agreed to the current notice (asked again whenever its text changed).
     void openWebTool(const QString& name);
 
     // The installed loader (none until the program installs one; not owned).
@@ -100,7 +101,7 @@ private:
     Core_Downloader* m_downloader;
     QPointer<QMenu> m_menu;
     std::vector<QMenu*> m_submenus;
-    // hook-default: none, as the program has no web view: the tools' entries stay disabled
+    // hook-default: none until the main window installs MainWindow::createWebTool: the tools' entries stay disabled
     WindowFactory m_windowFactory;
     QPointer<QWidget> m_windowParent;
     std::map<QString, std::unique_ptr<Entry>> m_registry;

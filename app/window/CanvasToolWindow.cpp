@@ -15,3 +15,8 @@ bool CanvasToolWindow::showBesideCanvas(QDialog* dialog, bool keepLaserDock, Clo
         keep.append(laserDock);
     return show(dialog, keep, {}, std::move(closed));
 }
+
+bool CanvasToolWindow::showBesideCanvas(QDialog* dialog, const QList<QWidget*>& alsoKept, CloseHandler closed)
+{
+    return show(dialog, QList<QWidget*>{canvasArea} + alsoKept, {}, std::move(closed));
+}

@@ -23,6 +23,8 @@ public:
 
     // False, with nothing changed, when it was not shown (see ModelessToolWindow::show).
     bool showBesideCanvas(QDialog* dialog, bool keepLaserDock, CloseHandler closed);
+    // The same with further widgets kept (the Move dock's panel).
+    bool showBesideCanvas(QDialog* dialog, const QList<QWidget*>& alsoKept, CloseHandler closed);
 
 private:
     QWidget* canvasArea;

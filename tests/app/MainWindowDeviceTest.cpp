@@ -105,7 +105,7 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     EXPECT_EQ(appStartupRecord().device, grbl);
     EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + windowParts(*window).protocol()->GetFileTypeName());
     EXPECT_FALSE(form().pbSaveToUFile->isHidden());
-    EXPECT_TRUE(form().pbSendFile->isHidden());
+    EXPECT_FALSE(form().pbSendFile->isHidden()) << "GRBL saves machine files: Send goes to the companion receiver";
     EXPECT_TRUE(form().pbRescan->isHidden());
     EXPECT_FALSE(form().pbStart->isHidden());
     EXPECT_EQ(workspaceExtents().workAreaSize, Point2(400.0f, 300.0f));

@@ -269,18 +269,13 @@ TEST_F(MainWindowDialogCommands, WebToolDownloadsImportDrawingsAtTheViewCentreAn
 
     ASSERT_TRUE(window->projectFiles().importWebToolDownload(drawing));
     ASSERT_FALSE(shapes().isEmpty());
-    Rect2 bounds = shapes().first()->Bounds();
-    for (Shape* shape : shapes()) {
-        const Rect2& b = shape->Bounds();
-        bounds = Rect2::fromCoords(std::min(bounds.x, b.x), std::min(bounds.y, b.y),
-                                   std::max(bounds.x + bounds.w, b.x + b.w), std::max(bounds.y + bounds.h, b.y + b.h));
-    }
+    const Rect2 bounds = drawingBounds();
     const QPointF centre = window->canvas()->viewCentre();
     EXPECT_NEAR(bounds.x + bounds.w / 2.0f, centre.x(), 0.05);
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, centre.y(), 0.05);
 }
 
-TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenThemYet)
+TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndNeedsTheWindowsFactory)
 {
     QTemporaryDir settings;
     ASSERT_TRUE(settings.isValid());
@@ -316,7 +311,7 @@ TEST_F(MainWindowDialogCommands, WebToolsMenuGroupsToolsByCategoryAndCannotOpenT
         }
     }
     EXPECT_EQ(layout, QStringList({"Design>", " Box Maker", " Puzzle", "Converter"}));
-    // The browser window the tools open in is not part of the program yet.
+    // Installed after the window was built: no window factory, so no tool can be chosen.
     for (QAction* tool : tools)
         EXPECT_FALSE(tool->isEnabled()) << tool->text().toStdString();
     window.reset(); // the loader outlives the window, as in the program

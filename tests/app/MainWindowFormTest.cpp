@@ -4,6 +4,7 @@
 #include "VirtualDisplay.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/QDeviceComboBox.h"
+#include "machine/LaserFilesWidget.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
 #include "move/OriginWidget.h"
@@ -84,8 +85,12 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
         EXPECT_FALSE(dock->isVisible());
         EXPECT_TRUE(form().menuWindow->actions().contains(dock->toggleViewAction()));
     }
-    for (QDockWidget* dock : {windowParts(*window).laserFilesDock(), windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
+    for (QDockWidget* dock : {windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
         EXPECT_EQ(dock, nullptr);
+    // The controller's file list waits, hidden behind the layer list, for a driver that stores files.
+    ASSERT_NE(qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).laserFilesDock()));
+    EXPECT_FALSE(windowParts(*window).laserFilesDock()->isVisible());
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(windowParts(*window).shapePropertiesDock()), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).shapePropertiesDock()));

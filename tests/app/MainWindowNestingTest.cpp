@@ -1,5 +1,6 @@
 // "Nest Selected" from the window and the developer's device kind list.
 #include "app/ShapesWindowFixture.h"
+#include "app/BrowserRecorder.h"
 #include "app/messages/MessageBoxDriver.h"
 
 #include "CoreGui/shapes/path/PathFixtures.h"
@@ -19,17 +20,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Takes the web tool's page in place of the desktop's browser.
-class BrowserRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-public:
-    QList<QUrl> opened;
-};
 
 class MainWindowNesting : public ShapesWindowFixture
 {
@@ -129,4 +119,3 @@ TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloper
     EXPECT_EQ(jq.readAllStandardOutput().trimmed(), QByteArray::number(kinds.size()));
 }
 
-#include "MainWindowNestingTest.moc"

@@ -60,6 +60,17 @@ protected:
             delete s;
         }
     }
+    // The bounds of every top-level shape together; empty without shapes.
+    Rect2 drawingBounds() const
+    {
+        const QList<Shape*> all = shapes();
+        if (all.isEmpty())
+            return {};
+        Rect2 bounds = all.first()->Bounds();
+        for (Shape* shape : all)
+            bounds.unite(shape->Bounds());
+        return bounds;
+    }
     DocumentSnapshot snapshot() const { return DocumentSnapshot::take(*currentDocument(), &window->selection()); }
     int undoSteps() const { return int(undoHistory().undoList().count); }
 };

@@ -168,6 +168,8 @@ public:
         bool runAfter = false;
     };
     bool CanSend() override { return true; }
+    // A controller that stores jobs: Send goes to its memory, not to the companion receiver.
+    bool CanUploadFiles() override { return true; }
     int SendJob(const QByteArray& data, int, bool) override
     {
         streamed.append(data);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <memory>
 
@@ -103,6 +104,32 @@ protected:
         waitUntil([&] { return commands().size() >= expected; }, 5000);
         waitUntil([&] { return driver->IsIdle(); }, 5000);
         return commands();
+    }
+
+    // The program the controller got, once it stopped arriving and the driver is idle.
+    QList<QByteArray> streamedJob()
+    {
+        qsizetype seen = -1;
+        for (int rounds = 0; rounds < 100 && commands().size() != seen; ++rounds) {
+            seen = commands().size();
+            QTest::qWait(300);
+        }
+        waitUntil([&] { return driver->IsIdle(); }, 5000);
+        return commands();
+    }
+
+    // The controller reports the head at the point, and the driver has read it.
+    void reportHeadAt(Point2 point)
+    {
+        fake.setStatusReport(QStringLiteral("<Idle|MPos:%1,%2,0.000|FS:0,0>")
+                                 .arg(double(point.x), 0, 'f', 3)
+                                 .arg(double(point.y), 0, 'f', 3)
+                                 .toLatin1());
+        ASSERT_TRUE(driver->QueryPosition());
+        ASSERT_TRUE(waitUntil([&] {
+            float x = 0, y = 0;
+            return driver->GetPositionXY(&x, &y) && x == point.x && y == point.y;
+        })) << point.x << ", " << point.y;
     }
 
     QList<QByteArray> commands() const

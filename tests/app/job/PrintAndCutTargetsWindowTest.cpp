@@ -77,7 +77,11 @@ TEST_F(PrintAndCutTargetsWindow, TargetsTooCloseLeaveTheSecondUnchecked)
     RectShape* first = addRect(10, 10, 4, 4);
     RectShape* second = addRect(100, 10, 4, 4);
     setTarget(first, {100, 50}, form().actionSet_First_Target_Position);
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     setTarget(second, {100.5f, 50}, form().actionSet_Second_Target_Position);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().title, "Target Set Failed");
+    EXPECT_EQ(boxes.seen().first().text, "Insufficient separation between targets");
     EXPECT_TRUE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_FALSE(form().actionSet_Second_Target_Position->isChecked());
     EXPECT_FALSE(windowParts(*window).jobPanel()->road().printAndCut.bothValid());

@@ -81,18 +81,6 @@ protected:
 
     TestPatternRoad road() { return {&windowParts(*window).jobPanel()->road(), &windowParts(*window).jobPanel()->frame()}; }
 
-    // The program the controller got, once it stopped arriving and the driver is idle.
-    QList<QByteArray> streamedJob()
-    {
-        qsizetype seen = -1;
-        for (int rounds = 0; rounds < 100 && commands().size() != seen; ++rounds) {
-            seen = commands().size();
-            QTest::qWait(300);
-        }
-        waitUntil([&] { return driver->IsIdle(); }, 5000);
-        return commands();
-    }
-
     QStringList canonOf(const QList<QByteArray>& lines)
     {
         QString failure;

@@ -25,8 +25,14 @@ public:
     QWidget* widget() override { return this; }
     QByteArray disclosureHash() const override { return savedHashes.value(info.name); }
     void setDisclosureHash(const QByteArray& hash) override { savedHashes.insert(info.name, hash); }
+    void activate() override
+    {
+        ++activations;
+        show();
+    }
 
     WebToolInfo info;
+    int activations = 0;
 
 private:
     QMap<QString, QByteArray>& savedHashes;

@@ -1,0 +1,219 @@
+// The window's "File List" dock over a Vexlar 3 on the fake controller, and
+// over a driver that addresses its files by list position.
+#include "CoreGui/laser/framework/ConnectedDriverFixture.h"
+#include "Screenshots.h"
+#include "app/MainWindowFixture.h"
+#include "app/messages/MessageBoxDriver.h"
+
+#include "AppStartupRecord.h"
+#include "devices/DeviceSwitchSteps.h"
+#include "laser/framework/ControllerFileEntry.h"
+#include "laser/framework/Protocol_Dummy.h"
+#include "laser/gcode/Protocol_Vexlar3.h"
+#include "machine/LaserFilesWidget.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Stores files addressed by position; refuses the deletion of one position.
+class IndexedFilesDriver : public Protocol_Dummy
+{
+public:
+    QList<QByteArray> stored;
+    int refusedIndex = -1;
+    QList<int> deleted;
+    int listRequests = 0;
+
+    bool CanUploadFiles() override { return true; }
+    bool FilesByIndex() override { return true; }
+    bool SupportsFileRunTime() override { return true; }
+    bool ListFiles(QList<ControllerFileEntry>& files, bool) override
+    {
+        ++listRequests;
+        for (const QByteArray& name : stored)
+            files.append({name, "12 s"});
+        return true;
+    }
+    bool DeleteFile(int index) override
+    {
+        deleted.append(index);
+        if (index == refusedIndex)
+            return false;
+        stored.removeAt(index);
+        return true;
+    }
+};
+
+class FileListDock : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        setCurrentProtocol(nullptr);
+        MainWindowFixture::TearDown();
+    }
+    LaserFilesWidget* dock() const { return qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()); }
+    QPushButton* button(const char* name) const { return dock()->findChild<QPushButton*>(QLatin1String(name)); }
+    void click(const char* name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(button(name), Qt::LeftButton, modifiers);
+        if (modifiers.testFlag(Qt::ShiftModifier)) // the held keys go with the click
+            QTest::keyRelease(button(name), Qt::Key_Shift, Qt::NoModifier);
+    }
+    QStringList rows() const
+    {
+        QStringList texts;
+        QTreeWidget* list = dock()->fileList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1);
+        return texts;
+    }
+    void selectRows(const QList<int>& positions)
+    {
+        QTreeWidget* list = dock()->fileList();
+        list->clearSelection();
+        for (int position : positions)
+            list->topLevelItem(position)->setSelected(true);
+    }
+    void useDriver(Protocol* driver)
+    {
+        setCurrentProtocol(driver);
+        windowParts(*window).deviceSwitchSteps().apply();
+    }
+};
+
+class IndexedFileList : public FileListDock
+{
+protected:
+    void SetUp() override
+    {
+        FileListDock::SetUp();
+        driver.stored = {"f1", "f2", "f3", "f4", "f5", "f6"};
+        useDriver(&driver);
+        click("pbRefresh");
+    }
+    IndexedFilesDriver driver;
+};
+
+class VexlarFileList : public FileListDock
+{
+protected:
+    void SetUp() override
+    {
+        FileListDock::SetUp();
+        ASSERT_TRUE(fake.start());
+        record.PositionTimerEnable = false;
+        record.HomeOnStartup = false;
+        driver = std::make_unique<Protocol_Vexlar3>();
+        aimAtFake(*driver, record, serial, fake, messages, tools);
+        ASSERT_TRUE(driver->Connect());
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 5000));
+        useDriver(driver.get());
+        fake.clearRecord();
+    }
+    void TearDown() override
+    {
+        FileListDock::TearDown();
+        driver.reset();
+        serial.ClosePort();
+    }
+    QList<QByteArray> commands() const
+    {
+        QList<QByteArray> lines = fake.lines();
+        lines.removeAll(QByteArray());
+        return lines;
+    }
+
+    FakeGcodeController fake;
+    UserDevice record;
+    Connection_Serial_Async serial;
+    ProtocolMessageQueue messages;
+    ToolState tools;
+    std::unique_ptr<Protocol_Vexlar3> driver;
+};
+
+} // namespace
+
+TEST_F(IndexedFileList, SelectedRowsAreDeletedFromTheHighestPositionDown)
+{
+    ASSERT_EQ(rows(), QStringList({"1 f1", "2 f2", "3 f3", "4 f4", "5 f5", "6 f6"}));
+    selectRows({0, 2, 4}); // the rows showing 1, 3 and 5
+    click("pbDelete", Qt::ShiftModifier);
+    EXPECT_EQ(driver.deleted, (QList<int>{4, 2, 0}));
+    EXPECT_EQ(rows(), QStringList({"1 f2", "2 f4", "3 f6"}));
+}
+
+TEST_F(IndexedFileList, ARefusalStopsTheDeletionsAndTheListIsReadAgain)
+{
+    driver.refusedIndex = 2;
+    selectRows({0, 2, 4});
+    const int listed = driver.listRequests;
+    click("pbDelete", Qt::ShiftModifier);
+    EXPECT_EQ(driver.deleted, (QList<int>{4, 2}));
+    EXPECT_EQ(driver.listRequests, listed + 1);
+    EXPECT_EQ(rows(), QStringList({"1 f1", "2 f2", "3 f3", "4 f4", "5 f6"}));
+}
+
+TEST_F(IndexedFileList, TheButtonsFollowTheSelection)
+{
+    struct Case {
+        QList<int> selected;
+        bool remove, run, calcTime;
+    };
+    const QList<Case> cases = {{{}, false, false, false}, {{1}, true, true, true}, {{1, 3}, true, false, false}};
+    for (const Case& c : cases) {
+        selectRows(c.selected);
+        SCOPED_TRACE(c.selected.size());
+        EXPECT_EQ(button("pbDelete")->isEnabled(), c.remove);
+        EXPECT_EQ(button("pbRun")->isEnabled(), c.run);
+        EXPECT_EQ(button("pbCalcTime")->isEnabled(), c.calcTime);
+    }
+    EXPECT_TRUE(dock()->isVisible()) << "the driver stores files";
+    EXPECT_FALSE(button("pbDownload")->isVisible());
+    EXPECT_TRUE(saveScreenshot(*dock(), QStringLiteral("LaserFilesDock")));
+
+    Protocol_Dummy streaming;
+    useDriver(&streaming);
+    EXPECT_FALSE(dock()->isVisible()) << "a driver that stores no files has no file list";
+    EXPECT_FALSE(dock()->isEnabled());
+}
+
+TEST_F(VexlarFileList, RefreshListsTheStoredJobsAndAFailedListKeepsThem)
+{
+    fake.setReply("ls /jobs", {"a.gcode", "b.gcode", "ok"});
+    click("pbRefresh");
+    EXPECT_EQ(rows(), QStringList({"1 a", "2 b"}));
+    // The controller stops answering in the middle of the list.
+    fake.setReply("ls /jobs", {"c.gcode"});
+    click("pbRefresh");
+    EXPECT_EQ(rows(), QStringList({"1 a", "2 b"})) << "a failed list leaves the rows";
+}
+
+TEST_F(VexlarFileList, OneFileIsNamedInTheQuestionAndShiftDeletesAllWithoutAsking)
+{
+    fake.setReply("ls /jobs", {"a.gcode", "b.gcode", "ok"});
+    fake.putFile("/jobs/a.gcode", "G0\n");
+    fake.putFile("/jobs/b.gcode", "G0\n");
+    click("pbRefresh");
+    selectRows({1});
+    fake.clearRecord();
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("&No")});
+        click("pbDelete");
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().title, "Delete file(s)?");
+        EXPECT_EQ(boxes.seen().first().text, "Are you sure you want to delete 'b'?");
+    }
+    for (const QByteArray& line : commands())
+        EXPECT_FALSE(line.startsWith("rm ")) << "No deletes nothing";
+
+    MessageBoxDriver none({});
+    click("pbDeleteAll", Qt::ShiftModifier);
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return commands().contains("rm /jobs/b.gcode"); }, 5000))
+        << commands().join(" | ").toStdString();
+    EXPECT_TRUE(commands().contains("rm /jobs/a.gcode"));
+}
