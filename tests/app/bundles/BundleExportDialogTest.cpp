@@ -4,8 +4,12 @@
 #include "app/bundles/BundleExportFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "devices/DevicesDialog.h"
 #include "theme/BuildVersion.h"
 
+#include "NextModalDialog.h"
+
+#include <QListWidget>
 
 namespace {
 
@@ -122,6 +126,32 @@ TEST_F(BundleExportDialogTest, NothingCheckedWritesAnEmptyManifestAndShowingAgai
 
     dialog->show();
     EXPECT_EQ(rows(), everyDefaultRow);
+}
+
+TEST_F(BundleExportDialogTest, FromTheDeviceListOnlyTheChosenDeviceIsChecked)
+{
+    auto list = std::make_unique<DevicesDialog>(nullptr, DeviceWizardFactory());
+    list->show();
+    auto* entries = list->findChild<QListWidget*>("lvDevices");
+    ASSERT_EQ(entries->count(), 3);
+    entries->setCurrentRow(0);
+    QStringList shown;
+    bool linkedBefore = true;
+    bool linkedAfter = false;
+    onNextModalDialog<BundleExportDialog>([&](BundleExportDialog& exporter) {
+        dialog.reset(&exporter);
+        shown = rows();
+        linkedBefore = linkEnabled("Laser A");
+        clickCheck("Steel (home)");
+        linkedAfter = linkEnabled("Laser A");
+        (void)dialog.release();
+        exporter.reject();
+    });
+    QTest::mouseClick(list->findChild<QPushButton*>("pbExport"), Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"Application", "  Settings [ ]", "  Hotkeys [ ]", "Devices", "  Laser A [x]",
+                                  "Material Libraries", "  Steel (shop) [ ]", "  Steel (home) [ ]"}));
+    EXPECT_FALSE(linkedBefore);
+    EXPECT_TRUE(linkedAfter);
 }
 
 TEST_F(BundleExportDialogTest, AFailedExportNamesTheFileLeavesNoneAndStaysOpen)
