@@ -23,6 +23,7 @@ public:
     {
     }
 
+    // hook-given: by the item's maker (ZipWriterDataAction, ZipWriterFileAction, ZipWriterDeviceAction)
     Writer writer;
 };
 

@@ -7,6 +7,8 @@
 #include "devices/DevicesDialog.h"
 #include "theme/BuildVersion.h"
 
+#include "document/ArtLibrary.h"
+
 #include "NextModalDialog.h"
 
 #include <QListWidget>
@@ -186,4 +188,25 @@ TEST_F(BundleExportDialogTest, AFailedExportNamesTheFileLeavesNoneAndStaysOpen)
     exportTo(target);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(QFileInfo(target).isFile());
+}
+
+TEST_F(BundleExportDialogTest, OpenArtLibrariesTravelByteForByte)
+{
+    if (const QString missing = toolMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_TRUE(QDir().mkpath(path("art")));
+    ArtLibrary written;
+    ASSERT_TRUE(written.saveAs(path("art/Shapes.qvart")));
+    ASSERT_TRUE(loadArtLibrary(path("art/Shapes.qvart")));
+    open(false);
+    QStringList expected = everyDefaultRow;
+    expected << "Art Libraries" << "  Shapes [x]";
+    EXPECT_EQ(rows(), expected);
+    const QString archive = path("art.qvzip");
+    exportTo(archive);
+    const QString unpacked = unpack(archive);
+    EXPECT_EQ(runDebianTool("cmp", {unpacked + "/Shapes.qvart", path("art/Shapes.qvart")}).exitCode, 0);
+    EXPECT_EQ(jq("[.CorvaneSoftware.manifest[] | select(.action == \"import-artlib\") | [.name, .group, .icon, .source]]",
+                 unpacked + "/CorvaneSoftware.json"),
+              "[[\"Shapes\",\"Art Libraries\",\"filetype:art-library\",\"Shapes.qvart\"]]");
 }
