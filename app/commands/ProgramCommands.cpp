@@ -1,10 +1,11 @@
 // The program's own commands, beside the drawing: the preference profiles,
-// the import of preferences, the settings folder, the help links, the agreement, the update
-// check and the statistics window.
+// the import of preferences, the settings folder, the hotkeys, the help links, the agreement,
+// the update check and the statistics window.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
 #include "dialogs/EULAViewer.h"
+#include "dialogs/HotKeyEditor.h"
 #include "dialogs/ProgramStatistics.h"
 #include "messages/MessageBoxes.h"
 #include "files/PreferencesImport.h"
@@ -34,6 +35,20 @@ void profileManager(AppContext& context)
     ProfileManager manager(context.dialogParent(), false);
     manager.exec();
     context.profilesChanged();
+}
+
+// The editor changes the shortcuts at once, accepted or not: the menu titles
+// give their letters up to the Alt hotkeys afterwards either way.
+void editHotkeys(AppContext& context)
+{
+    HotkeySet* hotkeys = context.hotkeys();
+    if (!hotkeys)
+        return;
+    {
+        HotKeyEditor editor(*hotkeys, context.dialogParent());
+        editor.exec();
+    }
+    context.fixMenuMnemonics();
 }
 
 // The chosen file replaces "prefs.ini" (the old one kept as a dated backup);
@@ -144,6 +159,7 @@ QList<CommandRow> programCommands()
         {"actionDebug_Statistics", debugStatistics},
         {"actionCheck_for_Updates", checkForUpdates},
         {"actionOpen_prefs_folder", openSettingsFolder},
+        {"actionEdit_Hotkeys", editHotkeys},
         {"actionOnline_Documentation", openDocumentation<homeKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
         {"actionOnline_Video_Tutorials", openDocumentation<tutorialsKey>, documentationIndexLoaded, nullptr, true,
          noIndexTip},

@@ -273,7 +273,7 @@ private:
 
     // --- Hotkeys and the tool window ---
 public:
-    HotkeySet* hotkeys() const;
+    HotkeySet* hotkeys() const override;
     // The one tool window beside the canvas (window/CanvasToolWindow).
     ModelessToolWindow& toolWindow() const;
     QDialog* modelessDialog() const;
@@ -314,7 +314,7 @@ private:
 public:
     // Gives the menu titles' "&" letters up to the user's Alt hotkeys, and
     // back when no hotkey takes them any more.
-    void fixMenuMnemonics();
+    void fixMenuMnemonics() override;
 
     // Feature controllers
 public:

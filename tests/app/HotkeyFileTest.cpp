@@ -6,7 +6,7 @@
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include <QAction>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // of its menus and tool bars, the texts it lists, the search, and a clear.
 #include "MainWindowFixture.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "ShapesWindowFixture.h"
 #include "TestPaths.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 #include "prefs/Preferences.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "dialogs/HelpData.h"

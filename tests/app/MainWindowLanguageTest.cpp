@@ -2,7 +2,7 @@
 
 #include "mainwindow/WindowPreferences.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 #include "canvas/EditWindow.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
