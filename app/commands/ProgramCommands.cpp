@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QWidget>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -139,6 +140,12 @@ void openMacroGuide(AppContext& context)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+// Closing the window asks what closing it asks (a running job, unsaved work).
+void exitProgram(AppContext& context)
+{
+    context.dialogParent()->close();
+}
+
 constexpr char homeKey[] = "Home";
 constexpr char tutorialsKey[] = "Tutorials";
 constexpr char offlineDocsKey[] = "OfflineDocs";
@@ -154,6 +161,7 @@ constexpr char pellionTitle[] = "Contact Pellion Support";
 QList<CommandRow> programCommands()
 {
     return {
+        {"actionExit", exitProgram},
         {"actionProfile_Manager", profileManager},
         {"actionImport_Prefs", importPreferences},
         {"actionDebug_Statistics", debugStatistics},

@@ -47,6 +47,9 @@ public:
     bool savePreferences();
     // The reload and save events; true when the event was one of them.
     bool preferencesEvent(QEvent* event);
+    // The view settings changed: the view style's check marks follow the
+    // preferences; false for another application event's code.
+    bool followEvent(int code);
     // Whether the help shows its usage notes on first show (the preferences
     // did not load).
     bool notesDueOnFirstShow() const { return showNotesOnFirstShow; }

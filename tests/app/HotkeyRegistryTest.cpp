@@ -13,7 +13,7 @@ namespace {
 class HotkeyRegistry : public MainWindowFixture
 {
 protected:
-    HotkeySet& registry() { return *window->hotkeys(); }
+    HotkeySet& registry() { return *windowParts(*window).hotkeys(); }
     QAction* windowAction(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
     bool listedUnder(const QString& category, const char* name)
     {
