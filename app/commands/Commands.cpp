@@ -15,6 +15,7 @@ QList<CommandRow> windowCommands()
     rows += dialogCommands();
     rows += imageCommands();
     rows += fileCommands();
+    rows += bundleCommands();
     rows += programCommands();
     rows += deviceCommands();
     rows += discoveryCommands();

@@ -21,6 +21,7 @@ QList<CommandRow> viewCommands();
 QList<CommandRow> dialogCommands();
 QList<CommandRow> imageCommands();
 QList<CommandRow> fileCommands();
+QList<CommandRow> bundleCommands();
 QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
 QList<CommandRow> discoveryCommands();

@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -109,12 +108,6 @@ void openLink(AppContext& context)
 constexpr char vendorLink[] = "actionVendor_URL";
 constexpr char supportLink[] = "actionSupport_URL";
 constexpr char communityLink[] = "actionCommunity_URL";
-
-bool isMailAddress(const QString& text)
-{
-    static const QRegularExpression address(QStringLiteral(R"(^[^@\s<>"(),;:]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}$)"));
-    return address.match(text).hasMatch();
-}
 
 void supportEmail(AppContext& context)
 {

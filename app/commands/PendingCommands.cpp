@@ -11,8 +11,6 @@ QList<CommandRow> pendingCommands()
         {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
         // Commands of the Bundles menu.
         {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
-        {"actionExport_Bundle", nullptr, nullptr, nullptr, false},
-        {"actionExport_Vendor_Bundle", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},

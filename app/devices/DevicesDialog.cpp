@@ -3,6 +3,7 @@
 #include "ui_DevicesDialog.h"
 
 #include "prefs/Preferences.h"
+#include "bundles/BundleExportDialog.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
@@ -63,9 +64,8 @@ DevicesDialog::DevicesDialog(QWidget* parent, DeviceWizardFactory wizards)
     form->setupUi(this);
     createActions();
     form->pbAuto->setText(tr("Find My Laser"));
-    // Their dialogs are not part of the program yet.
-    for (QWidget* unavailable : {form->pbExport, form->pbImportPrefs})
-        unavailable->setEnabled(false);
+    // The bundle import is not part of the program yet.
+    form->pbImportPrefs->setEnabled(false);
     // Finding a machine ends in the new-device wizard.
     for (QWidget* adding : {form->pbAddNew, form->pbAuto, form->pbBridge})
         adding->setEnabled(bool(wizardFactory));
@@ -140,6 +140,17 @@ void DevicesDialog::setDeviceButtonsEnabled(bool enabled)
     form->pbEdit->setEnabled(enabled && wizardFactory);
     form->pbMakeDefault->setEnabled(enabled);
     form->pbRemove->setEnabled(enabled);
+    form->pbExport->setEnabled(enabled);
+}
+
+void DevicesDialog::on_pbExport_clicked()
+{
+    UserItem* item = selectedItem();
+    if (!item)
+        return;
+    BundleExportDialog exporter(this, false);
+    exporter.focusDevice = item->device;
+    exporter.exec();
 }
 
 UserItem* DevicesDialog::selectedItem() const

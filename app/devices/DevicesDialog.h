@@ -28,7 +28,9 @@ class DevicesDialog;
 // Creating, editing and duplicating go through the new-device wizard of the
 // factory given (disabled without one), and so do the devices found by "Find
 // My Laser" (USB) and "Corvane Bridge" (the network), whose wizards come from
-// their factories. Export and bundle import are not available yet and stay
+// their factories. Export writes the selected device as a bundle (the
+// bundle export dialog, that device alone checked). Bundle import is not
+// available yet and stays
 // disabled.
 class DevicesDialog : public QDialog
 {
@@ -62,6 +64,7 @@ private slots:
     void on_DevicesDialog_accepted();
     void on_lvDevices_doubleClicked(const QModelIndex& index);
     void on_pbImport_clicked();
+    void on_pbExport_clicked();
     void on_pbAuto_clicked();
     void on_pbBridge_clicked();
     void on_lvDevices_customContextMenuRequested(const QPoint& position);

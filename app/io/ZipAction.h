@@ -21,6 +21,9 @@ public:
     explicit ZipAction(QVariantMap itemValues) : values(std::move(itemValues)) {}
     ZipAction(const ZipAction&) = delete;
     ZipAction& operator=(const ZipAction&) = delete;
+    // The export's items derive from it (bundles/ZipWriterAction) and are
+    // owned, and deleted, as ZipActions.
+    virtual ~ZipAction() = default;
 
     // The position among the parent's children; 0 without a parent, -1 when
     // the parent does not list it.

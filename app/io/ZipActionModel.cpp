@@ -1,5 +1,13 @@
 #include "io/ZipActionModel.h"
 
+#include "document/BundleEntryNames.h"
+#include "laser/framework/ProtocolDescriptor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
+
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -225,6 +233,51 @@ void clearBundleItems(ZipActionModel& model, const QModelIndex& parent)
     model.beginRemoveRows(model.indexOf(owner), 0, int(owner->children.size()) - 1);
     owner->deleteChildren();
     model.endRemoveRows();
+}
+
+void ZipActionModel::loadIcons(int size)
+{
+    static const std::pair<const char*, const char*> pictures[] = {
+        {"default", ":/res/icons/corvane-square-256.png"},
+        {"filetype:preferences", ":/res/icons/corvane-square-256.png"},
+        {"filetype:art-library", ":/res/icons/filetype-art-library-256.png"},
+        {"filetype:material-library", ":/res/icons/filetype-material-library-256.png"},
+        {"filetype:tool-library", ":/res/icons/filetype-bit-library-256.png"},
+        {"filetype:operation-library", ":/res/icons/filetype-operation-library-256.png"},
+        {"filetype:image-presets", ":/res/icons/filetype-image-presets-256.png"},
+        {"filetype:materialtest-presets", ":/res/icons/filetype-materialtest-presets-256.png"},
+        {"filetype:hotkeys", ":/res/icons/filetype-hotkeys-256.png"},
+    };
+    icons.clear();
+    const QSize box(size, size);
+    for (const auto& [name, path] : pictures)
+        icons.insert(QString::fromLatin1(name), QIcon(QString::fromLatin1(path)).pixmap(box));
+    for (const ProtocolDescriptor* kind = firstProtocolDescriptor(); kind; kind = kind->nextDescriptor()) {
+        const QPixmap logo(kind->logo);
+        if (!logo.isNull())
+            icons.insert(u"protocol:"_s + kind->name, logo.scaledToHeight(size, Qt::SmoothTransformation));
+    }
+}
+
+QString ZipActionModel::reserveFileName(const QString& folder, const QString& fileName)
+{
+    const QString wanted = QDir(folder).filePath(fileName);
+    if (!reservedPaths.contains(wanted) && !QFileInfo::exists(wanted)) {
+        reservedPaths.insert(wanted, 1);
+        return wanted;
+    }
+    int n = reservedPaths.value(wanted, 1);
+    QString candidate = QDir(folder).filePath(numberedFileName(fileName, n));
+    for (;;) {
+        if (QFileInfo::exists(candidate))
+            reservedPaths.insert(candidate, 1);
+        if (!reservedPaths.contains(candidate))
+            break;
+        candidate = QDir(folder).filePath(numberedFileName(fileName, ++n));
+    }
+    reservedPaths.insert(candidate, 1);
+    reservedPaths.insert(wanted, n + 1);
+    return candidate;
 }
 
 void bundleItemChanged(ZipActionModel& model, const ZipAction& item)

@@ -57,8 +57,17 @@ public:
     QModelIndex indexOf(const ZipAction* item, int column = NameColumn) const;
 
     // Pictures by name for the items' "icon" and "link-icon" ("default" for
-    // an item without "icon"); the dialogs fill it.
+    // an item without "icon"); the dialogs fill it (loadIcons).
     QHash<QString, QVariant> icons;
+    // Fills icons: the file-type pictures fitted to size x size pixels and,
+    // for every device kind, "protocol:" and its name with the kind's logo
+    // scaled to that height.
+    void loadIcons(int size);
+    // A path in folder for a file to be stored under fileName that nothing
+    // on disk holds and this model has not handed out before: the name
+    // itself, else "name_1.suffix", "name_2.suffix", ... The path is handed
+    // out from then on (as long as the model lives).
+    QString reserveFileName(const QString& folder, const QString& fileName);
     // Sizes are written in it (the default locale when the model was made).
     QLocale locale;
 
@@ -71,4 +80,6 @@ private:
     friend void bundleItemChanged(ZipActionModel& model, const ZipAction& item);
 
     std::unique_ptr<ZipAction> rootItem;
+    // Paths handed out by reserveFileName, with the next counter to try.
+    QHash<QString, int> reservedPaths;
 };

@@ -1,6 +1,5 @@
 #include "io/ZipReader.h"
 
-#include "base/DebugLogFlag.h"
 #include "base/FileContents.h"
 
 #include <QDebug>
@@ -66,7 +65,7 @@ void ZipReader::open(const QString& archivePath, const QByteArray* archiveBytes)
     if (archive) {
         const zip_int64_t entries = zip_get_num_entries(archive, 0);
         count = entries > 0 && entries <= std::numeric_limits<int>::max() ? int(entries) : 0;
-    } else if (debugLogFlag()) {
+    } else {
         qDebug().noquote() << "zip file" << archivePath << "failed to open:" << zip_error_strerror(&error);
     }
     zip_error_fini(&error);
@@ -76,7 +75,9 @@ int ZipReader::entryIndex(const QString& name) const
 {
     if (!archive)
         return -1;
-    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    // Whole names, letters compared without regard to case ("VENDOR.JSON"
+    // finds "vendor.json"): bundles name their entries in one spelling.
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
     return index >= 0 && index < count ? int(index) : -1;
 }
 

@@ -15,7 +15,9 @@ struct zip;
 // the archive (UTF-8). Every read counts the bytes as they come: an entry
 // that inflates past its size limit is refused, whatever size the archive's
 // directory claims for it. Where an entry goes is always the caller's path;
-// nothing here builds a path from an entry's name.
+// nothing here builds a path from an entry's name. An archive that does not
+// open logs "zip file", its path and "failed to open"; every read of it then
+// fails quietly.
 class ZipReader : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,8 @@ public:
 
     bool isOpen() const { return archive != nullptr; }
     int entryCount() const { return count; }
-    // The index of the entry with this path; -1 when the archive lacks it.
+    // The index of the entry with this whole path, letters compared without
+    // regard to case; -1 when the archive lacks it.
     int entryIndex(const QString& name) const;
     // The entry's path as stored, decoded from UTF-8 (or the archive's older
     // code page); empty for a bad index.

@@ -73,6 +73,14 @@ bool ZipWriter::addFile(const QString& name, const QString& localPath)
     return add(name, zip_source_file(archive, QFile::encodeName(localPath).constData(), 0, -1));
 }
 
+void ZipWriter::discard()
+{
+    if (archive)
+        zip_discard(archive);
+    archive = nullptr;
+    held.clear();
+}
+
 bool ZipWriter::close()
 {
     if (!archive)

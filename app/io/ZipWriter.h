@@ -34,6 +34,9 @@ public:
     // archive is complete under the target's name; afterwards the writer is
     // closed either way.
     bool close();
+    // Gives the archive up: nothing is written and the target stays as it
+    // was (the old file, or none). For a writer that failed part-way.
+    void discard();
 
 private:
     bool add(const QString& name, struct zip_source* source);

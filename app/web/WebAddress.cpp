@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 QUrl webAddressUrl(const QString& text)
 {
@@ -28,4 +29,10 @@ bool openWebAddress(const QString& text)
         return false;
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool isMailAddress(const QString& text)
+{
+    static const QRegularExpression address(QStringLiteral(R"(^[^@\s<>"(),;:]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}$)"));
+    return address.match(text).hasMatch();
 }

@@ -13,3 +13,8 @@ QUrl webAddressUrl(const QString& text);
 // Hands the page to the desktop's browser; false (logged) when the text
 // names no web page or no browser took it.
 bool openWebAddress(const QString& text);
+
+// Whether the text is one plain e-mail address ("name@example.org"), fit
+// for a "mailto:" link: no blanks, angle brackets, quotes or separators that
+// would add recipients or headers.
+bool isMailAddress(const QString& text);

@@ -169,6 +169,34 @@ TEST_F(MainWindowDialogCommands, DialogCommandsOpenTheirDialogs)
     EXPECT_TRUE(optimisation.finished());
 }
 
+TEST_F(MainWindowDialogCommands, BundleExportCommandsOpenTheExportInTheirMode)
+{
+    const struct {
+        QAction* action;
+        const char* title;
+    } rows[] = {
+        {form().actionExport_Bundle, "Export Bundle"},
+        {form().actionExport_Vendor_Bundle, "Export Vendor Bundle"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(row.action->isEnabled()) << row.title;
+        QString shownTitle;
+        bool vendorPage = false;
+        ModalDialogDriver driver({ModalDialogDriver::on<QDialog>(
+            QString::fromLatin1(row.title),
+            [&](QDialog& dialog) {
+                shownTitle = dialog.windowTitle();
+                vendorPage = dialog.findChild<QWidget*>(QStringLiteral("saVendorInfo"))->isVisible();
+                dialog.reject();
+            },
+            [](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), "BundleExportDialog") == 0; })});
+        row.action->trigger();
+        EXPECT_TRUE(driver.finished()) << row.title;
+        EXPECT_EQ(shownTitle, row.title);
+        EXPECT_EQ(vendorPage, row.action == form().actionExport_Vendor_Bundle) << row.title;
+    }
+}
+
 TEST_F(MainWindowDialogCommands, ToggleSidePanelsHidesTheVisibleDocksAndBringsThemBack)
 {
     QList<QDockWidget*> shown;

@@ -136,10 +136,11 @@ TEST_F(DevicesDialogTest, CommandsWithoutTheirDialogStayDisabled)
     addDevice("GRBL", "My Laser");
     open(DeviceWizardFactory());
     select(0);
-    for (const char* name : {"pbAuto", "pbBridge", "pbExport", "pbAddNew", "pbEdit"})
+    for (const char* name : {"pbAuto", "pbBridge", "pbAddNew", "pbEdit"})
         EXPECT_FALSE(child(name)->isEnabled()) << name;
     EXPECT_FALSE(dialog->duplicateAction()->isEnabled());
     EXPECT_TRUE(child("pbMakeDefault")->isEnabled());
+    EXPECT_TRUE(child("pbExport")->isEnabled()) << "the export needs no wizard";
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
     EXPECT_EQ(dialog->devices().size(), 1u);
 }

@@ -318,3 +318,31 @@ TEST(ZipReaderListModel, ListsNamesSizesKindsAndTimesOfDebiansZip)
     ZipReaderListModel empty(nullptr);
     EXPECT_EQ(empty.rowCount(), 0);
 }
+
+TEST(ZipActionModelNames, ReservedPathsAreFreeOnDiskAndNeverHandedOutTwice)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeTestFile(folder.filePath("Taken.clb"), "on disk");
+    writeTestFile(folder.filePath("Taken_1.clb"), "on disk too");
+    ZipActionModel model;
+    struct Case {
+        const char* what;
+        QString name;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a free name", "Steel.clb", "Steel.clb"},
+        {"the same name again", "Steel.clb", "Steel_1.clb"},
+        {"and once more", "Steel.clb", "Steel_2.clb"},
+        {"a name taken on disk, and its first number too", "Taken.clb", "Taken_2.clb"},
+        {"the next after it", "Taken.clb", "Taken_3.clb"},
+        {"a name with two dots", "a.b.clb", "a.b.clb"},
+        {"the counter before the first dot", "a.b.clb", "a_1.b.clb"},
+        {"a numbered name handed out before", "Steel_1.clb", "Steel_1_1.clb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(model.reserveFileName(folder.path(), c.name), folder.filePath(c.expected)) << c.what;
+    EXPECT_EQ(ZipActionModel().reserveFileName(folder.path(), "Steel.clb"), folder.filePath("Steel.clb"))
+        << "every model keeps its own table";
+}

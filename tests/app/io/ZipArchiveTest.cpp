@@ -4,6 +4,7 @@
 // entry's size cannot push past the limit, and a failed write leaves the
 // old archive (or none).
 #include "DebianTool.h"
+#include "MessageCapture.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
@@ -302,4 +303,46 @@ TEST_F(ZipArchive, AFullDiskKeepsTheOldArchiveByteForByte)
     if (const QString missing = debianToolMissing("cmp"); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     EXPECT_EQ(runDebianTool("cmp", {archive, file("old-copy.qvzip")}).exitCode, 0);
+}
+
+TEST_F(ZipArchive, EntriesAreFoundByTheirWholeNameInAnyCase)
+{
+    const QString archive = file("vendor.qvvendor");
+    {
+        ZipWriter writer(archive);
+        ASSERT_TRUE(writer.addData("vendor.json", "{}"));
+        ASSERT_TRUE(writer.addData("devices/device.qvdev", "[]"));
+        ASSERT_TRUE(writer.close());
+    }
+    ZipReader reader(archive);
+    EXPECT_EQ(reader.readEntry("VENDOR.JSON", 100), "{}");
+    EXPECT_EQ(reader.entryIndex("Vendor.Json"), reader.entryIndex("vendor.json"));
+    // A whole name only: the file name without its folder is no entry.
+    EXPECT_EQ(reader.entryIndex("device.qvdev"), -1);
+    EXPECT_EQ(reader.entryIndex("DEVICES/DEVICE.QVDEV"), 1);
+}
+
+TEST_F(ZipArchive, ADiscardedArchiveLeavesTheTargetAsItWas)
+{
+    const QString archive = file("bundle.qvzip");
+    writeTestFile(archive, "the bundle of last week");
+    ZipWriter writer(archive);
+    ASSERT_TRUE(writer.addData("settings.qvprefs", "{}"));
+    writer.discard();
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.addData("late.json", "{}"));
+    EXPECT_FALSE(writer.close());
+    EXPECT_EQ(readTestFile(archive), "the bundle of last week");
+    EXPECT_EQ(filesIn(temp.path()), QStringList{"bundle.qvzip"});
+}
+
+TEST_F(ZipArchive, AnArchiveThatDoesNotOpenIsNamedInTheLog)
+{
+    MessageCapture messages;
+    const QString missing = file("missing.qvzip");
+    ZipReader reader(missing);
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_TRUE(reader.readEntry("CorvaneSoftware.json", 100).isEmpty());
+    const QStringList lines = messages.messages();
+    EXPECT_TRUE(lines.filter("zip file " + missing + " failed to open").size() == 1) << lines.join('\n').toStdString();
 }
