@@ -12,6 +12,7 @@
 
 
 #include "mainwindow/CutLibraryDock.h"
+#include "artlibrary/ArtBrowser.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
 #include "devices/DeviceSwitchSteps.h"
@@ -160,6 +161,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     fillWindowMenu();
     preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
+    connect(preferencesController.get(), &WindowPreferences::preferencesApplied, static_cast<ArtBrowser*>(artBrowserDock),
+            &ArtBrowser::reloadLibraries);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
@@ -359,6 +362,12 @@ void MainWindow::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
     dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
+    ArtBrowser* art = ArtBrowser::addTo(*this, dockVisibility, *this, [this](const QByteArray& shapes, const std::optional<Point2>& at) {
+        Point2 offset;
+        return clipboardController && clipboardController->pasteShapeData(shapes, true, at.has_value(), offset, at.value_or(Point2()));
+    });
+    artBrowserDock = art;
+    artLibraryList = art->graphicList();
     ui->dwCuts->raise();
 }
 

@@ -4,6 +4,7 @@
 // boxes, focus light and Z jogs belong to machine/MachinePanel, the function
 // keys to devices/FunctionKeys.
 #include "mainwindow/MainWindow.h"
+#include "artlibrary/ArtBrowser.h"
 #include "devices/DeviceController.h"
 #include "devices/SimpleMode.h"
 #include "editing/ReplaceImage.h"
@@ -56,4 +57,6 @@ void MainWindow::createWindowControls()
     jobOrigin = new JobOriginControl(*this, ui->owJobOrigin, *title, initializing, this);
     debugLogSwitch = new DebugLogSwitch(ui->actionEnable_Debug_Log, this);
     activationChecks = new ActivationChecks(*this, statusBar(), this);
+    connect(activationChecks, &ActivationChecks::artLibrariesReloaded, static_cast<ArtBrowser*>(artBrowserDock),
+            &ArtBrowser::refreshGraphicList);
 }

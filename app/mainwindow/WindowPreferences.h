@@ -47,6 +47,11 @@ public:
     bool savePreferences();
     // The reload and save events; true when the event was one of them.
     bool preferencesEvent(QEvent* event);
+signals:
+    // loadPreferences applied a record.
+    void preferencesApplied();
+
+public:
     // Whether the help shows its usage notes on first show (the preferences
     // did not load).
     bool notesDueOnFirstShow() const { return showNotesOnFirstShow; }
