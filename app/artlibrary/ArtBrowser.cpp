@@ -5,6 +5,7 @@
 #include "clipboard/PasteFormats.h"
 #include "context/AppContext.h"
 #include "files/FileFilters.h"
+#include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "theme/SettingsFolder.h"
@@ -94,6 +95,8 @@ ArtBrowser::ArtBrowser(AppContext& context, PlaceShapes placeShapes, QWidget* pa
     ui->setupUi(this);
     // Deleting a library file is not offered.
     ui->pbDeleteLibrary->hide();
+    // Graphic names are shown as typed, never as markup.
+    ui->lblGraphicInfo->setTextFormat(Qt::PlainText);
     // The dock takes the drops on its lists: the graphic list only starts drags.
     ui->lwContent->setDragDropMode(QAbstractItemView::DragOnly);
     ui->lwContent->setDefaultDropAction(Qt::MoveAction);
@@ -145,6 +148,8 @@ bool ArtBrowser::insertLibraryItem(ArtLibrary* library, bool select)
         row->setSelected(true);
         ui->twLibs->setCurrentItem(row);
     }
+    // Whoever loaded the library, the preferences name it from now on.
+    saveLoadedArtLibraryList();
     return true;
 }
 
@@ -159,11 +164,11 @@ void ArtBrowser::addEntryItem(ArtLibrary* library, int entry, bool scroll)
         QPixmap picture;
         item->setIcon(picture.loadFromData(png) ? QIcon(picture) : QIcon(QStringLiteral(":/res/icons/ban-128.png")));
         const float factor = designUnits().distanceFactor;
+        // One pass of arg(): a name holding "%2" stays as it is.
         item->setToolTip(QStringLiteral("<img src=\"data:image/png;base64,%1\"><br>").arg(QString::fromLatin1(png.toBase64())) +
                          QStringLiteral("%1 - %2 x %3")
-                             .arg(graphic.name.toHtmlEscaped())
-                             .arg(double(graphic.width * factor), 0, 'f', 2)
-                             .arg(double(graphic.height * factor), 0, 'f', 2));
+                             .arg(graphic.name.toHtmlEscaped(), QString::number(double(graphic.width * factor), 'f', 2),
+                                  QString::number(double(graphic.height * factor), 'f', 2)));
     }
     ui->lwContent->insertItem(entry, item);
     item->setHidden(!matchesSearch(graphic.name));
@@ -196,7 +201,8 @@ void ArtBrowser::reloadLibraries()
     const Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
-    for (const QString& path : prefs->ArtLibraries) {
+    const QStringList paths = prefs->ArtLibraries; // rewritten as rows are added
+    for (const QString& path : paths) {
         if (loadArtLibrary(path))
             insertLibraryItem(findArtLibraryByPath(path), false);
     }
@@ -242,8 +248,9 @@ bool ArtBrowser::writeLibrary(ArtLibrary& library)
 {
     if (library.rewrite())
         return true;
-    showUpdateFailure(browserTr("The library %1 could not be written. The change is kept and written with the next one.")
-                          .arg(QDir::toNativeSeparators(library.path).toHtmlEscaped()));
+    showUpdateFailure(plainAlertText(
+        browserTr("The library %1 could not be written. The change is kept and written with the next one.")
+            .arg(QDir::toNativeSeparators(library.path))));
     return false;
 }
 
@@ -292,14 +299,13 @@ bool ArtBrowser::newLibrary()
         return false;
     auto library = std::make_unique<ArtLibrary>();
     if (!library->saveAs(path)) {
-        showUpdateFailure(browserTr("The library %1 could not be created.").arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
+        showUpdateFailure(plainAlertText(browserTr("The library %1 could not be created.").arg(QDir::toNativeSeparators(path))));
         return false;
     }
     ArtLibrary* made = library.get();
     if (!insertArtLibrarySorted(library))
         return false;
     insertLibraryItem(made, true);
-    saveLoadedArtLibraryList();
     return true;
 }
 
@@ -321,7 +327,6 @@ void ArtBrowser::on_pbLoadLibrary_clicked()
     for (const QString& path : paths)
         if (!path.isEmpty() && loadArtLibrary(path))
             insertLibraryItem(findArtLibraryByPath(path), true);
-    saveLoadedArtLibraryList();
 }
 
 void ArtBrowser::on_pbUnloadLibrary_clicked()
@@ -436,7 +441,8 @@ void ArtBrowser::on_pbDeleteGraphic_clicked()
             const int row = ui->lwContent->row(selected.first());
             if (row < 0 || row >= library.entries.size())
                 return;
-            text = browserTr("Are you sure you want to delete '%1' from the library?").arg(library.entries[row].name.toHtmlEscaped());
+            text = plainAlertText(
+                browserTr("Are you sure you want to delete '%1' from the library?").arg(library.entries[row].name));
         } else {
             text = browserTr("Are you sure you want to delete the selected graphics from the library?");
         }
@@ -463,10 +469,8 @@ void ArtBrowser::on_lwContent_itemSelectionChanged()
         const ArtLibraryEntry& entry = current->entries[row];
         const DisplayUnits& units = designUnits();
         info = QStringLiteral("%1 - %2%4 x %3%4")
-                   .arg(entry.name)
-                   .arg(double(entry.width * units.distanceFactor), 0, 'g', 6)
-                   .arg(double(entry.height * units.distanceFactor), 0, 'g', 6)
-                   .arg(units.unitAbbrev);
+                   .arg(entry.name, QString::number(double(entry.width * units.distanceFactor), 'g', 6),
+                        QString::number(double(entry.height * units.distanceFactor), 'g', 6), units.unitAbbrev);
     }
     ui->lblGraphicInfo->setText(info);
     const bool any = !ui->lwContent->selectedItems().isEmpty();
@@ -681,7 +685,6 @@ void ArtBrowser::dropEvent(QDropEvent* event)
         for (const QString& file : localFiles(data))
             if (isLibraryFile(file) && loadArtLibrary(file))
                 insertLibraryItem(findArtLibraryByPath(file), true);
-        saveLoadedArtLibraryList();
     }
     event->acceptProposedAction();
 }
@@ -701,8 +704,8 @@ void ArtBrowser::dropGraphic(const QMimeData* data, int targetRow, Qt::DropActio
     });
     if (!copied) {
         if (!skipped)
-            showUpdateFailure(browserTr("The graphic could not be added to the library %1.")
-                                  .arg(QDir::toNativeSeparators(target->path).toHtmlEscaped()));
+            showUpdateFailure(plainAlertText(browserTr("The graphic could not be added to the library %1.")
+                                                 .arg(QDir::toNativeSeparators(target->path))));
         return;
     }
     // A move takes the graphic from its library only once the target holds it on disk.

@@ -46,7 +46,8 @@ public:
                              PlaceShapes placeShapes);
 
     // The row of a library of the list at its index, selected (showing its
-    // graphics) when asked; false when the library is not in the list.
+    // graphics) when asked; false when the library is not in the list. The
+    // preferences' "ArtLibraries" follows.
     bool insertLibraryItem(ArtLibrary* library, bool select);
     void addEntryItem(ArtLibrary* library, int entry, bool scroll);
     void addEntryItemByName(ArtLibrary* library, const QString& name, bool scroll);
