@@ -172,6 +172,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"ConsoleWidget", "console", nullptr},
     {"moveDock", "move-panel", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
+    {"ArtBrowser", "art-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
     {"variableTextDock", "variable-text", nullptr},
 };

@@ -362,10 +362,12 @@ void MainWindow::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
     dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
-    ArtBrowser* art = ArtBrowser::addTo(*this, dockVisibility, *this, [this](const QByteArray& shapes, const std::optional<Point2>& at) {
+    auto paste = [this](const QByteArray& shapes, const std::optional<Point2>& at) {
         Point2 offset;
-        return clipboardController && clipboardController->pasteShapeData(shapes, true, at.has_value(), offset, at.value_or(Point2()));
-    });
+        return clipboardController &&
+               clipboardController->pasteShapeData(shapes, true, at.has_value(), offset, at.value_or(Point2()));
+    };
+    ArtBrowser* art = ArtBrowser::addTo(*this, dockVisibility, *this, paste);
     artBrowserDock = art;
     artLibraryList = art->graphicList();
     ui->dwCuts->raise();

@@ -81,8 +81,13 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     ASSERT_NE(window->consoleDock, nullptr);
     EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
     EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->camerasDock, window->artBrowserDock})
+    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->camerasDock})
         EXPECT_EQ(dock, nullptr);
+    // The art library waits, hidden, on the left.
+    ASSERT_NE(window->artBrowserDock, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(window->artBrowserDock), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(window->artBrowserDock->isVisible());
+    EXPECT_TRUE(form().menuWindow->actions().contains(window->artBrowserDock->toggleViewAction()));
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(window->shapePropertiesDock), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->shapePropertiesDock));

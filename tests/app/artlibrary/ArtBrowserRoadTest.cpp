@@ -6,6 +6,7 @@
 #include "TestPaths.h"
 
 #include "canvas/EditWindow.h"
+#include "messages/AlertBox.h"
 
 #include "shapes/text/TextShape.h"
 #include "shapes/text/TextFont.h"
@@ -215,7 +216,7 @@ TEST_F(ArtBrowserRoad, GraphicsAreImportedPlacedRenamedAndDeleted)
         MessageBoxDriver boxes({MessageBoxDriver::clickButton("&No")});
         QTest::mouseClick(&button("pbDeleteGraphic"), Qt::LeftButton);
         ASSERT_EQ(boxes.seen().size(), 1);
-        EXPECT_EQ(boxes.seen()[0].text, "Are you sure you want to delete 'Star' from the library?");
+        EXPECT_EQ(boxes.seen()[0].text, plainAlertText("Are you sure you want to delete 'Star' from the library?"));
     }
     EXPECT_EQ(graphicNamesIn(file).size(), 3);
     {
