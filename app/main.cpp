@@ -1,6 +1,5 @@
 #include "prefs/Preferences.h"
 #include "files/ProjectFiles.h"
-#include "mainwindow/MainWindow.h"
 #include "shell/ApplicationRestart.h"
 #include "application/FileAssociations.h"
 #include "application/ProgramSeams.h"
@@ -152,7 +151,7 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
     // The preferences are loaded before the window is built and saved after it is gone.
     auto session = std::make_unique<ProgramSession>();
     // Queued: the later start gets its answer before the file opens, which may ask the user.
-    QObject::connect(&instance, &SingleInstance::fileReceived, &session->window().projectFiles(),
+    QObject::connect(&instance, &SingleInstance::fileReceived, &session->projectFiles(),
                      &ProjectFiles::takeHandedOverFile, Qt::QueuedConnection);
     startupTrace("Main window created");
     holdSplash(splashShown);

@@ -45,6 +45,11 @@ void ProgramSession::show()
     mainWindow->scheduleFirstShow();
 }
 
+ProjectFiles& ProgramSession::projectFiles()
+{
+    return mainWindow->projectFiles();
+}
+
 Preferences& ProgramSession::preferences()
 {
     return preferencesSession->preferences();

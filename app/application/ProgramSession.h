@@ -6,6 +6,7 @@
 #include <memory>
 
 class MainWindow;
+class ProjectFiles;
 class Preferences;
 class PreferencesSession;
 
@@ -30,6 +31,7 @@ public:
     void show();
 
     MainWindow& window() { return *mainWindow; }
+    ProjectFiles& projectFiles();
     Preferences& preferences();
 
 private:

@@ -24,6 +24,7 @@
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
 #include "shapes/path/PathShape.h"
@@ -275,6 +276,41 @@ void EditWindow::projectChanged()
     if (tool)
         tool->projectChanged();
     update();
+}
+
+bool EditWindow::followEvent(int code)
+{
+    switch (code) {
+    case LE_ViewSettingsChanged: {
+        const Point2 area = workspaceExtents().workAreaSize;
+        zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
+        return true;
+    }
+    case LE_CanvasKeyState:
+        if (tool)
+            tool->repeatLastMove();
+        update();
+        return true;
+    case LE_TransformsChanged:
+    case LE_SelectionChanged:
+    case LE_ShapePropertiesChanged:
+        projectChanged();
+        return true;
+    case LE_UndoPerformed:
+        cancelTool();
+        return true;
+    case LE_CanvasFocus:
+        setFocus();
+        return true;
+    case LE_WorkspaceSizeChanged:
+        zoomToWorkspace();
+        return true;
+    case LE_ProjectReplaced:
+        update();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool EditWindow::undo()

@@ -78,6 +78,9 @@ public:
     static bool hasTool(int toolId);
     void cancelTool();
     void projectChanged();
+    // The canvas's steps for an application event the window routes to it;
+    // false for a code it has none for.
+    bool followEvent(int code);
     // Undo and redo as the main window runs them: the tool first, then its permission.
     bool undo();
     bool redo();

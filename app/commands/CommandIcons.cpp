@@ -170,6 +170,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"dwCuts", "layer-fill", nullptr},
     {"dwLaser", "cnc-machine-128", nullptr},
     {"ConsoleWidget", "console", nullptr},
+    {"Macros", "macros", nullptr},
     {"moveDock", "move-panel", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
     {"ArtBrowser", "art-library", nullptr},

@@ -1,10 +1,11 @@
 // The program's own commands, beside the drawing: the preference profiles,
-// the import of preferences, the settings folder, the help links, the agreement, the update
-// check and the statistics window.
+// the import of preferences, the settings folder, the hotkeys, the help links, the agreement,
+// the update check and the statistics window.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
 #include "dialogs/EULAViewer.h"
+#include "dialogs/HotKeyEditor.h"
 #include "dialogs/ProgramStatistics.h"
 #include "messages/MessageBoxes.h"
 #include "files/PreferencesImport.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QWidget>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -34,6 +36,20 @@ void profileManager(AppContext& context)
     ProfileManager manager(context.dialogParent(), false);
     manager.exec();
     context.profilesChanged();
+}
+
+// The editor changes the shortcuts at once, accepted or not: the menu titles
+// give their letters up to the Alt hotkeys afterwards either way.
+void editHotkeys(AppContext& context)
+{
+    HotkeySet* hotkeys = context.hotkeys();
+    if (!hotkeys)
+        return;
+    {
+        HotKeyEditor editor(*hotkeys, context.dialogParent());
+        editor.exec();
+    }
+    context.fixMenuMnemonics();
 }
 
 // The chosen file replaces "prefs.ini" (the old one kept as a dated backup);
@@ -124,6 +140,12 @@ void openMacroGuide(AppContext& context)
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+// Closing the window asks what closing it asks (a running job, unsaved work).
+void exitProgram(AppContext& context)
+{
+    context.dialogParent()->close();
+}
+
 constexpr char homeKey[] = "Home";
 constexpr char tutorialsKey[] = "Tutorials";
 constexpr char offlineDocsKey[] = "OfflineDocs";
@@ -139,11 +161,13 @@ constexpr char pellionTitle[] = "Contact Pellion Support";
 QList<CommandRow> programCommands()
 {
     return {
+        {"actionExit", exitProgram},
         {"actionProfile_Manager", profileManager},
         {"actionImport_Prefs", importPreferences},
         {"actionDebug_Statistics", debugStatistics},
         {"actionCheck_for_Updates", checkForUpdates},
         {"actionOpen_prefs_folder", openSettingsFolder},
+        {"actionEdit_Hotkeys", editHotkeys},
         {"actionOnline_Documentation", openDocumentation<homeKey>, documentationIndexLoaded, nullptr, true, noIndexTip},
         {"actionOnline_Video_Tutorials", openDocumentation<tutorialsKey>, documentationIndexLoaded, nullptr, true,
          noIndexTip},

@@ -11,6 +11,7 @@
 #include "commands/CommandConditions.h"
 #include "commands/Commands.h"
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "files/AutosaveKeeper.h"
 #include "shapedialogs/CircleSelector.h"
 #include "shapedialogs/GridArrayDialog.h"
@@ -57,11 +58,6 @@ bool allFromOneArray(const QList<Shape*>& shapes)
     for (const Shape* shape : shapes)
         arrays.insert(shape->arrayUser);
     return arrays.size() == 1 && !arrays.contains(nullptr);
-}
-
-QString windowTr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("MainWindow", text, comment);
 }
 
 // What a tool dialog over the canvas changes while it is open: autosave

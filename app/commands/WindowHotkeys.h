@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 class QMainWindow;
 

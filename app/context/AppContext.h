@@ -6,6 +6,7 @@
 
 class AutosaveKeeper;
 class EditWindow;
+class HotkeySet;
 class LaserShutdown;
 class ProjectDocument;
 class QDialog;
@@ -70,4 +71,10 @@ public:
     // The routine that brings the machine to rest on every way out; null
     // where there is none (a test's context).
     virtual LaserShutdown* laserShutdown() const { return nullptr; }
+    // The registry of the window's key bindings (hotkeys/); null in a context
+    // without a window.
+    virtual HotkeySet* hotkeys() const { return nullptr; }
+    // The key bindings changed: the window's menu titles give their "&"
+    // letters up to the Alt hotkeys, and take back those no hotkey holds.
+    virtual void fixMenuMnemonics() {}
 };

@@ -466,6 +466,23 @@ UserDevice* DeviceController::deviceOfEntry(int index) const
     return prefs->DeviceList.at(place);
 }
 
+bool DeviceController::followEvent(int code)
+{
+    switch (code) {
+    case LE_DeviceWizardDone:
+        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
+        return true;
+    case LE_DeviceSettingsAccepted:
+        on_pbDevices_customContextMenuRequested({});
+        return true;
+    case LE_DeviceProfilesChanged:
+        refreshDeviceList(QString());
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
 {
     if (deviceListRefreshing)

@@ -85,13 +85,13 @@ bool DevicesDialog::addCncRouter(const UserDevice& record, const DiscoveredDevic
         return false;
     auto device = std::make_unique<UserDevice>(record);
     device->DisplayName = choice == 0 ? QStringLiteral("X-Carve") : QStringLiteral("Shapeoko");
-    const QByteArray laserMacro =
-        QStringLiteral("$10=0\n$32=1\nG10 L2 P1 X-%1 Y-%2").arg(int(device->Width)).arg(int(device->Height)).toLatin1();
-    const QByteArray cncMacro = QStringLiteral("$10=%1\n$32=0\nG10 L2 P1 X0 Y0").arg(found.statusReportMask).toLatin1();
-    device->Settings.insert(QStringLiteral("Macro0_Label"), QStringLiteral("Use Laser"));
-    device->Settings.insert(QStringLiteral("Macro0_Content"), QString::fromLatin1(laserMacro));
-    device->Settings.insert(QStringLiteral("Macro1_Label"), QStringLiteral("Use CNC"));
-    device->Settings.insert(QStringLiteral("Macro1_Content"), QString::fromLatin1(cncMacro));
+    // Into the record's macro list, which the macro dock shows: the older
+    // settings keys are read only when a record has no list, and a new
+    // record is saved with one.
+    device->Macros = {
+        {QStringLiteral("Use Laser"),
+         QStringLiteral("$10=0\n$32=1\nG10 L2 P1 X-%1 Y-%2").arg(int(device->Width)).arg(int(device->Height))},
+        {QStringLiteral("Use CNC"), QStringLiteral("$10=%1\n$32=0\nG10 L2 P1 X0 Y0").arg(found.statusReportMask)}};
     switchToPerMinuteUnits(found.perMinuteSpeeds);
     addDevice(std::move(device));
     showInfoMessage(tr("Helper Macros Created", "helper macros have been created - window title"),

@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "dialogs/NotesDialog.h"
 #include "files/AutosaveKeeper.h"
 #include "files/SaveCommands.h"
@@ -52,12 +53,6 @@ constexpr int modifyingEvents[] = {LE_ShapesAddedRemoved, LE_ShapesChanged, LE_S
                                    LE_MaterialHeightChanged, LE_TabsChanged};
 
 enum SaveQuestionAnswer { SaveFirst = 0, DiscardChanges = 1, CancelClose = 2 };
-
-// The texts keep the translations they had as the window's.
-QString windowTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 bool isProjectSuffix(const QString& suffix)
 {
@@ -179,6 +174,17 @@ void ProjectFiles::setUpLaserShutdown(Core_MachineControl& machineControl)
 void ProjectFiles::setCommandStart(std::function<bool()> start)
 {
     commandStart = std::move(start);
+}
+
+bool ProjectFiles::followEvent(int code)
+{
+    if (code != LE_TabsChanged && code != LE_MaterialHeightChanged)
+        return false;
+    if (ProjectDocument* document = currentDocument())
+        document->modified = true;
+    if (code == LE_TabsChanged)
+        keeper->start();
+    return true;
 }
 
 QStringList ProjectFiles::emptyHooks() const

@@ -117,6 +117,14 @@ void JobPanel::connectCommands()
         connect(ui.optimizationSettings, &QPushButton::clicked, this, &JobPanel::editOptimizationSettings);
 }
 
+bool JobPanel::followEvent(int code)
+{
+    if (code != LE_ProjectReplaced)
+        return false;
+    updateOutputButtons();
+    return true;
+}
+
 void JobPanel::updateOutputButtons()
 {
     const ProjectDocument* project = context.document();

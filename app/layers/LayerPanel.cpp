@@ -3,6 +3,7 @@
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "canvas/EditWindow.h"
+#include "context/WindowTr.h"
 #include "dialogs/CutSettingEdit.h"
 #include "layers/CutListView.h"
 #include "layers/CutSettingTreeItem.h"
@@ -57,12 +58,6 @@ namespace {
 
 // The move buttons act a moment later, after the click has been handled.
 constexpr int priorityMoveDelayMs = 10;
-
-// The texts keep the window's translation context, where the translations have them.
-QString windowTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 bool shiftHeld()
 {
@@ -270,7 +265,12 @@ bool LayerPanel::handleEvent(QEvent* event)
     case LE_ProjectReplaced:
         updateCutList();
         selectFirstUsedCutSetting();
+        // Float noise in the stored height leaves the box as it is.
+        quickCuts->showMaterialHeight(currentDocument() ? 0.00001 : 0.0);
         return false;
+    case LE_MaterialHeightChanged:
+        quickCuts->showMaterialHeight(0.0);
+        return false; // the project and the title follow too
     default:
         return false;
     }

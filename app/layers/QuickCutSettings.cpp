@@ -440,11 +440,22 @@ void QuickCutSettings::intervalEdited()
 void QuickCutSettings::materialHeightEdited()
 {
     ProjectDocument* document = currentDocument();
-    if (*initializing || !document)
+    if (*initializing || showingHeight || !document)
         return;
     const float height = float(w.sbMaterialHeight->value() / controlUnits().distanceFactor);
     if (height != document->MaterialHeight)
         push(new UndoEditMaterialHeight(height, document->MaterialHeight));
+}
+
+void QuickCutSettings::showMaterialHeight(double tolerance)
+{
+    const ProjectDocument* document = currentDocument();
+    const double shown = document ? double(document->MaterialHeight * designUnits().distanceFactor) : 0.0;
+    if (std::abs(w.sbMaterialHeight->value() - shown) <= tolerance)
+        return;
+    showingHeight = true;
+    w.sbMaterialHeight->setValue(shown);
+    showingHeight = false;
 }
 
 void QuickCutSettings::supportHeightEdited()

@@ -73,6 +73,9 @@ public:
     void pulseWidthEdited();
     void intervalEdited();
     void materialHeightEdited();
+    // Shows the project's material height (0 without a project) unless the
+    // box is within `tolerance` of it; the box's change handler ignores it.
+    void showMaterialHeight(double tolerance);
     void supportHeightEdited();
 
     // The interval box's range: finer on galvanometer devices.
@@ -83,6 +86,7 @@ public:
     bool tabMoving = false;  // from a tab move to the next tab change
     bool tabChanging = false;
     bool intervalEditing = false; // row refreshes wait meanwhile
+    bool showingHeight = false;   // set while the project's height is shown
 
 private:
     CutSetting* editable() const;

@@ -4,6 +4,9 @@
 #include "console/ConsoleWidget.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
+#include "macros/MacroDock.h"
+#include "move/LaserStatus.h"
+#include "move/MoveLaserWidget.h"
 #include "machinesettings/MachineSettings.h"
 #include "prefs/Preferences.h"
 #include "theme/ThemeStyleSheets.h"
@@ -181,8 +184,25 @@ void MachinePanel::startPolling()
         case Notice::WorkOffsets: deviceNotices->ShowWorkpieceOffsetsWarning(); break;
         }
     });
-    // The window shows what the poll finds (poller().showStatus).
     machinePoller = new MachinePoller({form.pause, form.rotary}, pauseTextShown, *messageRouter, this);
+    // The poll's findings go to the laser status line and choose the Move panel's page.
+    machinePoller->showStatus = [this](const MachinePoller::Status& status) {
+        LaserStatus* line = form.laserStatus;
+        if (status.state)
+            line->setState(static_cast<int>(*status.state));
+        if (!status.driverReport)
+            return;
+        line->setStatusText(status.text);
+        if (form.movePanel) {
+            if (status.userJobStreaming)
+                form.movePanel->showAdjustPage();
+            else
+                form.movePanel->showMovePage();
+        }
+        if (status.progress >= 0.0f)
+            line->setProgress(status.progress);
+        line->setTimes(status.elapsed, status.remaining);
+    };
     triggerPoller = new GalvoTriggerPoller(context, {form.pause, statusMessageLabel, form.cutSelected}, pauseTextShown,
                                            inModalDialog, this);
     connect(triggerPoller, &GalvoTriggerPoller::startRequested, this, &MachinePanel::startJobRequested);
@@ -224,8 +244,15 @@ void MachinePanel::applyConsoleDock()
     const bool console = driver && driver->SupportsConsole();
     consoleWidget->setContentsEnabled(console);
     consoleWidget->setVisible(console);
-    if (console)
-        setProtocolVerbose(consoleWidget->isVerbose());
+    if (macroDock) {
+        macroDock->setEnabled(console);
+        macroDock->setVisible(console);
+    }
+    if (!console)
+        return;
+    setProtocolVerbose(consoleWidget->isVerbose());
+    if (macroDock)
+        macroDock->refreshMacros();
 }
 
 void MachinePanel::startTriggerTimer()
@@ -274,6 +301,14 @@ void MachinePanel::clearHighlightedMessage()
 }
 
 // --- Special modes ---
+
+bool MachinePanel::followEvent(int code)
+{
+    if (code != LE_ProjectReplaced)
+        return false;
+    SetupSpecialModes();
+    return true;
+}
 
 void MachinePanel::SetupSpecialModes()
 {

@@ -6,6 +6,7 @@
 
 class AppContext;
 class ConsoleWidget;
+class MacroDock;
 class Core_MachineControl;
 class DeviceNotices;
 class GalvoTriggerPoller;
@@ -117,8 +118,9 @@ public:
     void enqueueIdleJob(std::function<void()> job);
 
     // The device switch's steps: the sender a new driver reports through, the
-    // console shown and enabled exactly for a driver with a console, the
-    // trigger poll of a galvo, and the release.
+    // console and the macro dock shown and enabled exactly for a driver with
+    // a console (the macros then refreshed from the device), the trigger
+    // poll of a galvo, and the release.
     ProtocolMsgCallback* messageSenderForNewDriver();
     void applyConsoleDock();
     void startTriggerTimer();
@@ -132,6 +134,9 @@ public:
     // Reads the special modes from the driver into the boxes, icons and the
     // status bar's mode text.
     void SetupSpecialModes();
+    // A replaced project: its special modes are read again; false for
+    // another application event's code.
+    bool followEvent(int code);
     // Another project replaces the current one: output alignment to
     // print-and-cut targets goes off (the laser status and the job origin
     // follow), and the mode text is read again in every case.
@@ -152,6 +157,8 @@ public:
     void showControllerInfo();
 
     ConsoleWidget* console() const { return consoleWidget; }
+    // The window's macro dock, which follows the console.
+    void setMacroDock(MacroDock* dock) { macroDock = dock; }
     WindowMessageRouter* messages() const { return messageRouter; }
     MachinePoller* poller() const { return machinePoller; }
     GalvoTriggerPoller* triggers() const { return triggerPoller; }
@@ -197,6 +204,7 @@ private:
     QLabel* statusMessageLabel = nullptr;
     QLabel* statusModesLabel = nullptr;
     ConsoleWidget* consoleWidget = nullptr;
+    MacroDock* macroDock = nullptr;
     WindowMessageRouter* messageRouter = nullptr;
     MachinePoller* machinePoller = nullptr;
     GalvoTriggerPoller* triggerPoller = nullptr;

@@ -1,5 +1,6 @@
 #include "machine/MachineSounds.h"
 
+#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 
 #include <QSoundEffect>
@@ -22,4 +23,18 @@ void MachineSounds::jobFinished(const UserDevice* device)
 void MachineSounds::transferFailed()
 {
     transferErrorSound->play();
+}
+
+bool MachineSounds::followEvent(int code, const UserDevice* device)
+{
+    switch (code) {
+    case LE_JobFinished:
+        jobFinished(device);
+        return true;
+    case LE_DeviceSound:
+        transferFailed();
+        return true;
+    default:
+        return false;
+    }
 }

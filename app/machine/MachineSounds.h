@@ -19,6 +19,9 @@ public:
     void jobFinished(const UserDevice* device);
     // The driver's transfer failed.
     void transferFailed();
+    // A job of the device ended or a transfer failed: the matching sound;
+    // false for another application event's code.
+    bool followEvent(int code, const UserDevice* device);
 
     QSoundEffect& jobCompleted() const { return *jobCompletedSound; }
     QSoundEffect& transferError() const { return *transferErrorSound; }

@@ -1,17 +1,18 @@
 #pragma once
 
-class CutLibraryWidget;
-class MainWindow;
+#include "cutlibrary/CutLibraryWidget.h"
+
+class DockVisibility;
 class QDockWidget;
+class QMainWindow;
 
-// The main window's side of the "Material Library" dock: its creation (as
-// cutLibraryDock, tabbed with the layer list, layerDock) and the question on closing.
-// The window's device switch, first show, language change and units change
-// call the dock directly.
+// The main window's side of the "Material Library" dock: its creation
+// (tabbed with the layer list, layerDock, its visibility kept with the
+// machine's docks) and the question on closing. The window's device switch,
+// first show, language change and units change call the dock directly.
 
-CutLibraryWidget* createCutLibraryDock(MainWindow& window, QDockWidget* layerDock);
-// The window's dock, or null.
-CutLibraryWidget* cutLibraryWidgetOf(const MainWindow& window);
+CutLibraryWidget* createCutLibraryDock(QMainWindow& window, QDockWidget* layerDock, DockVisibility& visibility,
+                                       CutLibraryWidget::WindowLinks links);
 // A changed library asks "Save Library?" when the window closes; false keeps
-// the window open (Cancel, or a save that failed).
-bool confirmCutLibraryClose(MainWindow& window);
+// the window open (Cancel, or a save that failed). True without a dock.
+bool confirmCutLibraryClose(CutLibraryWidget* dock, QWidget* parent);

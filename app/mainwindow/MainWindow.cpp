@@ -1,75 +1,70 @@
 #include "mainwindow/MainWindow.h"
-#include "window/WindowTitle.h"
-#include "messages/DialogParent.h"
-#include "shell/ApplicationRestart.h"
-#include "window/ScrollingDock.h"
-#include "window/SurfaceHeights.h"
-#include "window/UnitControls.h"
-#include "devices/SimpleMode.h"
-
-#include "device/CameraZOffset.h"
+#include "mainwindow/CutLibraryDock.h"
+#include "mainwindow/WindowPreferences.h"
+#include "mainwindow/WindowPreferencesAdapter.h"
 #include "ui_MainWindow.h"
 
-
-#include "mainwindow/CutLibraryDock.h"
 #include "artlibrary/ArtBrowser.h"
-#include "cutlibrary/CutLibraryWidget.h"
+#include "canvas/EditWindow.h"
+#include "canvas/ToolBarButtons.h"
+#include "canvas/UITool.h"
+#include "commands/CommandIcons.h"
+#include "commands/CommandTable.h"
+#include "commands/Commands.h"
+#include "commands/ContextHelp.h"
+#include "commands/UndoActionTexts.h"
+#include "commands/WindowHotkeys.h"
 #include "devices/DeviceController.h"
 #include "devices/DeviceSwitchSteps.h"
 #include "devices/FunctionKeys.h"
-#include "mainwindow/WindowPreferences.h"
-#include "mainwindow/WindowPreferencesAdapter.h"
-#include "commands/CommandIcons.h"
-#include "commands/WindowHotkeys.h"
-#include "commands/CommandTable.h"
-#include "commands/Commands.h"
-#include "commands/UndoActionTexts.h"
-#include "commands/ContextHelp.h"
-#include "prefs/Preferences.h"
-#include "canvas/EditWindow.h"
-#include "canvas/ToolId.h"
-#include "canvas/ToolBarButtons.h"
-#include "canvas/UITool.h"
-#include "editing/TextEditController.h"
+#include "devices/SimpleMode.h"
 #include "editing/ClipboardController.h"
+#include "editing/ReplaceImage.h"
+#include "editing/TextEditController.h"
 #include "files/ProjectFiles.h"
-#include "move/Core_MachineControl.h"
-#include "profiles/ProgramCopies.h"
-#include "files/LaserShutdown.h"
+#include "job/JobPanel.h"
+#include "layers/LayerPanel.h"
 #include "machine/MachinePanel.h"
 #include "machine/MachineSounds.h"
+#include "messages/DialogParent.h"
+#include "move/Core_MachineControl.h"
 #include "move/MoveLaserDock.h"
-#include "shapedialogs/ShapePropertiesWidget.h"
-#include "variablecontent/VariableTextWidget.h"
 #include "move/MoveLaserWidget.h"
-#include "layers/LayerPanel.h"
-#include "job/JobPanel.h"
+#include "profiles/ProgramCopies.h"
 #include "selection/SelectionBar.h"
-#include "widgets/MultiActionButton.h"
-#include "widgets/QNumEntry.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
+#include "shell/ApplicationRestart.h"
 #include "undo/UndoWindowHooks.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "web/Core_WebToolsLoader.h"
-#include "window/SettingsPreviewHost.h"
+#include "widgets/QNumEntry.h"
+#include "window/ActivationChecks.h"
 #include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
+#include "window/DebugLogSwitch.h"
+#include "window/JobOriginControl.h"
+#include "window/ScrollingDock.h"
+#include "window/SettingsPreviewHost.h"
+#include "window/SidePanels.h"
 #include "window/StatusBarControls.h"
+#include "window/SurfaceHeights.h"
 #include "window/TextFontsController.h"
+#include "window/UnitControls.h"
+#include "window/WindowTitle.h"
 
 #include "AppStartupRecord.h"
 #include "base/CommandReport.h"
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
-#include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
-#include "undo/UndoHistory.h"
 
-#include <QDockWidget>
 #include <QApplication>
 #include <QCheckBox>
-#include <QStatusBar>
+#include <QDockWidget>
 #include <QShortcut>
+#include <QStatusBar>
 
 namespace {
 
@@ -136,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setSurfaceHeightSource(surfaceHeights.get());
     // A restart closes the project as closing it here would, asking to save it.
     setRestartProjectCloser([this] { return filesController->closeProject(); });
-    applySwitchStyle();
+    setStyleSheet(QString::fromLatin1(switchStyle));
     constructionTrace("UI initialized");
     placeToolBars();
     // The tool bars' menu buttons and the round-corners radius box.
@@ -153,11 +148,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->dwCuts->raise();
     ui->dwLaser->raise();
     createDocks();
-    currentToolState = new CurrentTool(*this, {*ui, *toolBarButtons, toolWindow(), machineControl}, this);
+    currentToolState = new CurrentTool(*this, {*ui, *toolBarButtons, *toolWindows, machineControl}, this);
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
-    createCutLibraryDock(*this, ui->dwCuts);
+    cutLibraryDock = createCutLibraryDock(*this, ui->dwCuts, dockVisibility,
+                                          {[this] { return layers ? layers->selectedCutSetting() : nullptr; },
+                                           [this](const QString& text) { showStatusMessage(text, false); }});
     fillWindowMenu();
     preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
@@ -167,8 +164,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
     textFonts = std::make_unique<TextFontsController>(TextFontsController::Window{
-        this, ui->tbText, ui->ewEdit, settingsPreview.get(), [this] { return selection().selectedShapes(); }});
-    textEdit = std::make_unique<TextEditController>(*this, toolWindow(), *textFonts, ui->centralWidget,
+        this, ui->tbText, ui->ewEdit, settingsPreview.get(), *this});
+    textEdit = std::make_unique<TextEditController>(*this, *toolWindows, *textFonts, ui->centralWidget,
                                                     ui->actionEdit_Text);
     connect(ui->ewEdit, &EditWindow::textEditRequested, textEdit.get(), &TextEditController::editText);
     setUpDebugDrawActions();
@@ -185,7 +182,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createWindowControls();
     deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
         *deviceController, *machinePanel, *static_cast<MoveLaserDock*>(moveDock), *unitControls, *simpleModeView,
-        *title, *ui->lsLaserStatus, cutLibraryWidgetOf(*this), qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock)});
+        *title, *ui->lsLaserStatus, qobject_cast<CutLibraryWidget*>(cutLibraryDock), qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock)});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
@@ -236,7 +233,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(ui->ewEdit, &EditWindow::toolChanged, this, &MainWindow::updateEditActions);
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
-    refreshTitle();
+    title->update(true);
     // On a small screen the side panels scroll rather than make the window taller than the screen.
     for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
         if (dock)
@@ -279,7 +276,7 @@ MainWindow::~MainWindow()
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
     textEdit.reset(); // with an open Edit Text dialog
-    delete modelessDialog(); // an open tool dialog takes its preview out of the project
+    delete toolWindows->dialog(); // an open tool dialog takes its preview out of the project
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
@@ -305,11 +302,6 @@ MainWindow::~MainWindow()
 EditWindow* MainWindow::canvas() const
 {
     return ui ? ui->ewEdit : nullptr;
-}
-
-void MainWindow::applySwitchStyle()
-{
-    setStyleSheet(QString::fromLatin1(switchStyle));
 }
 
 void MainWindow::placeToolBars()
@@ -398,14 +390,9 @@ void MainWindow::createDeviceSelection()
         deviceSteps->apply();
     });
     connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
-        if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+        if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
             library->followDevice();
     });
-}
-
-Protocol* MainWindow::protocol() const
-{
-    return deviceController ? deviceController->protocol() : nullptr;
 }
 
 void MainWindow::fillWindowMenu()
@@ -464,7 +451,10 @@ void MainWindow::createRedLightBox()
     redLightBox = new QCheckBox(tr("Enable Red Light"), ui->dockWidgetContents_2);
     redLightBox->setObjectName(QStringLiteral("redLightBox"));
     ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
-    connect(redLightBox, &QCheckBox::stateChanged, this, &MainWindow::EnableRedLight_StateChanged);
+    connect(redLightBox, &QCheckBox::stateChanged, this, [](int state) {
+        if (Protocol* driver = currentProtocol())
+            driver->SetRedLight(state == Qt::Checked);
+    });
 }
 
 void MainWindow::removeDockingShortcuts()
@@ -475,7 +465,37 @@ void MainWindow::removeDockingShortcuts()
             action->setShortcut(QKeySequence());
 }
 
-void MainWindow::refreshTitle()
+void MainWindow::createWindowControls()
 {
-    updateWindowTitle(true);
+    unitControls = std::make_unique<UnitControls>(
+        *this,
+        UnitControls::Widgets{.numericEdits = ui->tbNumericEdits,
+                              .speed = ui->sbSpeed,
+                              .speedLabel = ui->lblSpeed,
+                              .interval = ui->sbInterval,
+                              .intervalLabel = ui->lblInterval,
+                              .supportHeight = ui->sbSupportHeight,
+                              .supportLabel = ui->lblSupportHeight,
+                              .materialHeight = ui->sbMaterialHeight,
+                              .materialLabel = ui->lblMaterialHeight,
+                              .radius = toolBarButtons->radiusEntry(),
+                              .lengths = {selectionBar->sizeControl(), selectionBar->positionControl()},
+                              .movePanel = static_cast<MoveLaserDock*>(moveDock)->panel()},
+        initializing);
+    simpleModeView = std::make_unique<SimpleMode>(
+        *this, *deviceController,
+        SimpleMode::Widgets{*ui, statusBarView->handleSwitches(), moveDock});
+    imageReplacement = new ReplaceImage(*this, ui->actionReplace_Image, ui->actionReplace_Image_To_Fit, this);
+    sidePanelsView = new SidePanels({moveDock, consoleDock, laserFilesDock, macroDock, variableTextDock,
+                                     shapePropertiesDock, camerasDock, artBrowserDock, cutLibraryDock, ui->dwLaser,
+                                     ui->dwCuts},
+                                    ui->actionToggle_Side_Panels, this);
+
+    // The function keys themselves are devices/FunctionKeys, built once the context help exists.
+    ui->actionHelp_and_Notes->setText(ui->actionHelp_and_Notes->text() + QStringLiteral("\tF1"));
+    jobOrigin = new JobOriginControl(*this, ui->owJobOrigin, *title, initializing, this);
+    debugLogSwitch = new DebugLogSwitch(ui->actionEnable_Debug_Log, this);
+    activationChecks = new ActivationChecks(*this, statusBar(), this);
+    connect(activationChecks, &ActivationChecks::artLibrariesReloaded, static_cast<ArtBrowser*>(artBrowserDock),
+            &ArtBrowser::refreshGraphicList);
 }

@@ -13,13 +13,9 @@
 #include "editing/ClipboardController.h"
 #include "editing/ConvertToCut.h"
 #include "job/JobPanel.h"
-#include "files/ProjectFiles.h"
 #include "layers/AdjustImage.h"
 #include "layers/LayerPanel.h"
-#include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
-#include "widgets/QNumEdit.h"
-#include "widgets/QNumEntry.h"
 #include "window/CurrentTool.h"
 #include "window/LaserEventWatcher.h"
 
@@ -27,7 +23,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 
 void MainWindow::setUpEditCommands()
 {
@@ -69,22 +64,13 @@ void MainWindow::updateEditActions()
     toolBarButtons->setRadiusEnabled(document() && toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
 }
 
-void MainWindow::refreshCommandStates(QEvent* event)
+void MainWindow::refreshCommandStates(int code)
 {
-    switch (static_cast<int>(event->type())) {
+    switch (code) {
     case LE_ProjectReplaced:
-        updateEditActions();
-        break;
-    case LE_ShapesAddedRemoved:
-    case LE_ShapesChanged:
-        if (selectionBar)
-            selectionBar->updateControls();
-        break;
     case LE_SelectionChanged:
     case LE_ShapePropertiesChanged:
         updateEditActions();
-        if (selectionBar)
-            selectionBar->updateControls();
         break;
     default:
         break;

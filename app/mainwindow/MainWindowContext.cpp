@@ -7,6 +7,7 @@
 #include "profiles/ProgramCopies.h"
 
 #include "window/CanvasToolWindow.h"
+#include "window/CurrentTool.h"
 #include "window/StatusBarControls.h"
 #include "window/WindowMessageRouter.h"
 
@@ -44,25 +45,21 @@ UserDevice* MainWindow::currentDevice() const
     return ::currentDevice();
 }
 
-QList<Shape*> MainWindow::selectedShapes() const
-{
-    return selection().list.shapes;
-}
-
 // A feature's tool window keeps the canvas usable beside it.
 bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed)
 {
     return toolWindows->showBesideCanvas(dialog, keepLaserDock, std::move(closed));
 }
 
-ModelessToolWindow& MainWindow::toolWindow() const
+void MainWindow::profilesChanged()
 {
-    return *toolWindows;
+    programCopies->buildProfilesMenu();
 }
 
-QDialog* MainWindow::modelessDialog() const
+void MainWindow::selectTool(int toolId)
 {
-    return toolWindows->dialog();
+    // Through the one tool switch, so a timed tool's time-out ends with it.
+    currentToolState->select(toolId);
 }
 
 HotkeySet* MainWindow::hotkeys() const
@@ -73,9 +70,4 @@ HotkeySet* MainWindow::hotkeys() const
 void MainWindow::fixMenuMnemonics()
 {
     hotkeyBindings->fixMenuMnemonics();
-}
-
-void MainWindow::profilesChanged()
-{
-    programCopies->buildProfilesMenu();
 }

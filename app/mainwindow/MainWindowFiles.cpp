@@ -2,44 +2,40 @@
 // the form, the first show and the start-up questions, the window's close,
 // and the start-up check of the window's hooks.
 #include "mainwindow/MainWindow.h"
-#include "devices/DeviceController.h"
-#include "base/SeamRegistry.h"
-#include "window/GalvoTriggerPoller.h"
-
-#include "move/Core_MachineControl.h"
-#include "files/LaserShutdown.h"
-#include "machine/MachinePanel.h"
+#include "mainwindow/CutLibraryDock.h"
+#include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
-#include "cutlibrary/CutLibraryWidget.h"
-#include "mainwindow/CutLibraryDock.h"
-#include "prefs/Preferences.h"
 #include "canvas/ToolId.h"
-#include "layers/LayerPanel.h"
+#include "commands/WindowHotkeys.h"
+#include "devices/DeviceController.h"
 #include "devices/DevicesDialog.h"
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
+#include "files/LaserShutdown.h"
 #include "files/ProjectFiles.h"
+#include "layers/LayerPanel.h"
+#include "machine/MachinePanel.h"
 #include "messages/MessageBoxes.h"
+#include "prefs/Preferences.h"
+#include "profiles/ProgramCopies.h"
 #include "shell/SingleInstance.h"
+#include "window/CanvasToolWindow.h"
 #include "window/SettingsPreviewHost.h"
+#include "window/SidePanels.h"
 #include "window/WebFileChecks.h"
 #include "window/WindowCloseSteps.h"
-#include "mainwindow/WindowPreferences.h"
-#include "profiles/ProgramCopies.h"
-#include "window/SidePanels.h"
 #include "window/WindowPlacement.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
+#include "base/SeamRegistry.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
-#include "laser/framework/ProtocolMsgCallback.h"
 #include "laser/transport/Connection.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 #include <QTimer>
 
 namespace {
@@ -94,9 +90,9 @@ void MainWindow::main_first_shown()
     if (debugLogFlag())
         qDebug("Main window showing");
     programCopies->buildProfilesMenu();
-    if (CutLibraryWidget* library = cutLibraryWidgetOf(*this))
+    if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
         library->openStartupLibrary();
-    fixMenuMnemonics();
+    hotkeyBindings->fixMenuMnemonics();
     filesController->openCommandLineFile();
     QTimer::singleShot(0, this, &MainWindow::runStartupChecks);
     if (debugLogFlag())
@@ -144,6 +140,19 @@ void MainWindow::runStartupChecks()
     WebFileChecks::of(*this).scheduleStartupChecks(preferencesController->notesDueOnFirstShow());
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    // A window given its size before it first shows keeps it.
+    if (!placementRestored && !testAttribute(Qt::WA_Resized)) {
+        placementRestored = true;
+        if (Preferences* prefs = globalPreferences()) {
+            restoreWindowGeometry(*this, *prefs, *preferencesController);
+        }
+        QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
+    }
+    QMainWindow::showEvent(event);
+}
+
 // ---- Closing -----------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -157,7 +166,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!confirmCutLibraryClose(*this)) {
+    if (!confirmCutLibraryClose(qobject_cast<CutLibraryWidget*>(cutLibraryDock), this)) {
         event->ignore();
         return;
     }
@@ -165,7 +174,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The beam must not outlive the window: the job the user agreed to lose
     // stops before the save question, which may take any time.
     filesController->laserShutdown().bringMachineToRest();
-    WindowCloseSteps steps(*this, toolWindow(), dockVisibility);
+    WindowCloseSteps steps(*this, *toolWindows, dockVisibility);
     steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
     sidePanelsView->show(true);
@@ -187,7 +196,7 @@ QStringList MainWindow::emptyHooks()
 {
     QStringList gaps = filesController->emptyHooks();
     gaps += layers->emptyHooks();
-    gaps += devices().emptyHooks();
+    gaps += deviceController->emptyHooks();
     gaps += hookGaps("MainWindow", {{"openDroppedFiles", bool(openDroppedFiles)}});
     gaps += settingsPreview->emptyHooks();
     for (const QObject* part : findChildren<const QObject*>())

@@ -1,23 +1,24 @@
-// The main window's side of the machine panel (its construction steps and
-// the user-interface timer), the device record's changes and the title.
+// The main window's side of the machine panel (its construction steps, the
+// command reports and the user-interface timer) and the device record's changes.
 #include "mainwindow/MainWindow.h"
 #include "devices/DeviceController.h"
 #include "devices/DeviceSwitchSteps.h"
 #include "files/ProjectFiles.h"
 #include "ui_MainWindow.h"
 
-#include "shell/CommandPort.h"
-
 #include "console/ConsoleWidget.h"
-#include "machine/MachinePanel.h"
+#include "macros/MacroDock.h"
 #include "job/JobPanel.h"
 #include "job/JobRoad.h"
+#include "machine/MachinePanel.h"
 #include "move/LaserStatus.h"
 #include "move/MoveLaserDock.h"
-#include "move/MoveLaserWidget.h"
-#include "window/MachinePoller.h"
+#include "shell/CommandPort.h"
 #include "window/CurrentTool.h"
-#include "window/WindowTitle.h"
+#include "window/WindowMessageRouter.h"
+
+#include "base/CommandReport.h"
+#include "laser/framework/ProtocolMsgCallback.h"
 
 #include <QTimerEvent>
 
@@ -34,12 +35,23 @@ void MainWindow::createMachinePanel()
     addDockWidget(Qt::RightDockWidgetArea, console);
     console->hide();
     console->setContentsEnabled(false);
+    // The macros follow the console: shown while the driver takes text commands.
+    // Tabbed with the layer list, as the default layout has it, so that it
+    // takes no height of its own.
+    auto* macros = new MacroDock(this);
+    macroDock = macros;
+    addDockWidget(Qt::RightDockWidgetArea, macros);
+    tabifyDockWidget(ui->dwCuts, macros);
+    macros->hide();
+    macros->setEnabled(false);
+    dockVisibility.add(QStringLiteral("DockState_Macros"), macros);
+    machinePanel->setMacroDock(macros);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
-            [this] { devices().selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
+            [this] { deviceController->selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
     connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });
     connect(machinePanel, &MachinePanel::frameJobRequested, this, [this] { jobPanel->frameJobClicked(); });
     connect(machinePanel, &MachinePanel::originMarkerReset, this,
-            [this](bool mirrored) { devices().resetOriginMarker(mirrored); });
+            [this](bool mirrored) { deviceController->resetOriginMarker(mirrored); });
     connect(machinePanel, &MachinePanel::printAndCutDropped, this, [this](bool realign) {
         ui->lsLaserStatus->setPrintAndCut(false, false);
         if (realign)
@@ -50,25 +62,15 @@ void MainWindow::createMachinePanel()
 void MainWindow::createMachinePolling()
 {
     machinePanel->startPolling();
-    // The poll's findings go to the laser status line and choose the Move panel's page.
-    machinePanel->poller()->showStatus = [this](const MachinePoller::Status& status) {
-        LaserStatus* line = ui->lsLaserStatus;
-        if (status.state)
-            line->setState(static_cast<int>(*status.state));
-        if (!status.driverReport)
-            return;
-        line->setStatusText(status.text);
-        if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock)) {
-            if (status.userJobStreaming)
-                dock->panel()->showAdjustPage();
-            else
-                dock->panel()->showMovePage();
-        }
-        if (status.progress >= 0.0f)
-            line->setProgress(status.progress);
-        line->setTimes(status.elapsed, status.remaining);
-    };
     uiTimerId = startTimer(uiTimerIntervalMs, Qt::CoarseTimer);
+}
+
+void MainWindow::installCommandReports()
+{
+    setCommandReportHandler([this](CommandReportLevel level, const QString& text) {
+        if (WindowMessageRouter* router = machinePanel ? machinePanel->messages() : nullptr)
+            router->currentSender()->message(int(level), text);
+    });
 }
 
 // --- Timers ---
@@ -104,11 +106,4 @@ void MainWindow::deviceSettingsChanged()
 void MainWindow::showStatusMessage(const QString& text, bool info)
 {
     machinePanel->showStatusMessage(text, info);
-}
-
-// --- Title ---
-
-void MainWindow::updateWindowTitle(bool force)
-{
-    title->update(force);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/WindowPreferences.h"
 
+#include "context/WindowTr.h"
 #include "mainwindow/WindowPreferencesHost.h"
 #include "ui_MainWindow.h"
 
@@ -63,13 +64,6 @@
 namespace {
 // A stored docking distance changes only by more than this many millimetres.
 constexpr float dockEntryTolerance = 0.001f;
-
-// The texts keep the window's translation context, in which the
-// translations have them.
-QString windowTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 void takeSystemNumberSeparators()
 {
@@ -456,6 +450,20 @@ bool WindowPreferences::preferencesEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+bool WindowPreferences::followEvent(int code)
+{
+    if (code != LE_ViewSettingsChanged)
+        return false;
+    const Preferences* prefs = globalPreferences();
+    const bool smooth = prefs && prefs->Antialiasing;
+    const bool filled = prefs && prefs->FilledView;
+    ui.actionView_Wireframe_Coarse->setChecked(!smooth && !filled);
+    ui.actionView_Wireframe_Smooth->setChecked(smooth && !filled);
+    ui.actionView_Filled_Coarse->setChecked(!smooth && filled);
+    ui.actionView_Filled_Smooth->setChecked(smooth && filled);
+    return true;
 }
 
 // --- Language ---

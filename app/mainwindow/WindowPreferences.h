@@ -47,6 +47,9 @@ public:
     bool savePreferences();
     // The reload and save events; true when the event was one of them.
     bool preferencesEvent(QEvent* event);
+    // The view settings changed: the view style's check marks follow the
+    // preferences; false for another application event's code.
+    bool followEvent(int code);
 signals:
     // loadPreferences applied a record.
     void preferencesApplied();

@@ -1,7 +1,6 @@
 #include "mainwindow/WindowPreferencesAdapter.h"
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/CutLibraryDock.h"
 
 #include "canvas/ToolBarButtons.h"
 #include "commands/WindowHotkeys.h"
@@ -18,6 +17,7 @@
 #include "selection/SelectionBar.h"
 #include "window/StatusBarControls.h"
 #include "window/UnitControls.h"
+#include "window/WindowTitle.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -37,7 +37,7 @@ WindowPreferencesHost::Docks WindowPreferencesAdapter::docks() const
 
 WindowPreferencesHost::HandleSwitches WindowPreferencesAdapter::handleSwitches() const
 {
-    const StatusBarControls& bar = window.statusBarControls();
+    const StatusBarControls& bar = *window.statusBarView;
     return {bar.moveHandles(), bar.rotateHandles(), bar.sizeHandles(), bar.shearHandles()};
 }
 
@@ -48,7 +48,7 @@ OriginWidget* WindowPreferencesAdapter::anchorSelector() const
 
 QList<MultiActionButton*> WindowPreferencesAdapter::toolMenuButtons() const
 {
-    return window.toolButtons().menuButtons();
+    return window.toolBarButtons->menuButtons();
 }
 
 bool WindowPreferencesAdapter::isInitializing() const
@@ -58,7 +58,7 @@ bool WindowPreferencesAdapter::isInitializing() const
 
 Protocol* WindowPreferencesAdapter::protocol() const
 {
-    return window.protocol();
+    return window.deviceController ? window.deviceController->protocol() : nullptr;
 }
 
 void WindowPreferencesAdapter::setInitializing(bool initializing)
@@ -68,27 +68,27 @@ void WindowPreferencesAdapter::setInitializing(bool initializing)
 
 void WindowPreferencesAdapter::updateWindowTitle(bool force)
 {
-    window.updateWindowTitle(force);
+    window.title->update(force);
 }
 
 void WindowPreferencesAdapter::updateUnitControls()
 {
-    window.units().update();
+    window.unitControls->update();
 }
 
 void WindowPreferencesAdapter::fillStartFromBox()
 {
-    window.devices().fillStartFromBox();
+    window.deviceController->fillStartFromBox();
 }
 
 void WindowPreferencesAdapter::applySimpleMode(bool simple)
 {
-    window.simpleMode().apply(simple, window.jobPanel);
+    window.simpleModeView->apply(simple, window.jobPanel);
 }
 
 void WindowPreferencesAdapter::setOriginMode(int mode, bool ask)
 {
-    window.devices().setOriginMode(mode, ask);
+    window.deviceController->setOriginMode(mode, ask);
 }
 
 void WindowPreferencesAdapter::applyConsoleDock()
@@ -98,7 +98,7 @@ void WindowPreferencesAdapter::applyConsoleDock()
 
 void WindowPreferencesAdapter::updateCutListIconSize()
 {
-    if (LayerPanel* layers = window.layerPanel())
+    if (LayerPanel* layers = window.layers.get())
         layers->updateCutListIconSize();
 }
 
@@ -111,7 +111,7 @@ void WindowPreferencesAdapter::refreshRecentMenus()
 
 void WindowPreferencesAdapter::refreshPaletteIcons(bool labels)
 {
-    if (LayerPanel* layers = window.layerPanel())
+    if (LayerPanel* layers = window.layers.get())
         layers->refreshPaletteIcons(labels);
 }
 
@@ -129,7 +129,7 @@ void WindowPreferencesAdapter::retranslateNumericEdits()
 // The texts keep the window's translation context.
 void WindowPreferencesAdapter::retranslateFeatures()
 {
-    if (LayerPanel* layers = window.layerPanel())
+    if (LayerPanel* layers = window.layers.get())
         layers->retranslate();
     fillStartFromBox();
     if (window.filesController) {
@@ -143,7 +143,7 @@ void WindowPreferencesAdapter::retranslateFeatures()
         static_cast<MoveLaserDock*>(window.moveDock)->retranslate();
     if (window.variableTextDock)
         static_cast<VariableTextWidget*>(window.variableTextDock)->retranslate();
-    if (CutLibraryWidget* library = cutLibraryWidgetOf(window))
+    if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(window.cutLibraryDock))
         library->retranslate();
     if (ConsoleWidget* console = window.machinePanel ? window.machinePanel->console() : nullptr)
         console->retranslate();
@@ -151,7 +151,7 @@ void WindowPreferencesAdapter::retranslateFeatures()
 
 void WindowPreferencesAdapter::applyJobButtons(Protocol* driver, const UserDevice& device)
 {
-    window.devices().applyJobButtons(driver, device);
+    window.deviceController->applyJobButtons(driver, device);
 }
 
 void WindowPreferencesAdapter::reloadHotkeys()
@@ -161,12 +161,12 @@ void WindowPreferencesAdapter::reloadHotkeys()
 
 void WindowPreferencesAdapter::fixMenuMnemonics()
 {
-    window.fixMenuMnemonics();
+    window.hotkeyBindings->fixMenuMnemonics();
 }
 
 void WindowPreferencesAdapter::refreshDeviceList(const QString& deviceName)
 {
-    window.devices().refreshDeviceList(deviceName);
+    window.deviceController->refreshDeviceList(deviceName);
 }
 
 // The galvo triggers of the machine poll wait while the dialog is open.
@@ -181,5 +181,5 @@ void WindowPreferencesAdapter::execModal(QDialog& dialog)
 
 void WindowPreferencesAdapter::setUnits(int mode)
 {
-    window.units().setUnits(mode);
+    window.unitControls->setUnits(mode);
 }

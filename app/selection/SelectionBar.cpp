@@ -255,6 +255,20 @@ void SelectionBar::scaleSelection(bool x, float factor)
     context.undo().push(new UndoScaleShapes(context.selection().list.shapes, factors, selectionAnchor()));
 }
 
+void SelectionBar::followEvent(int code)
+{
+    switch (code) {
+    case LE_ShapesAddedRemoved:
+    case LE_ShapesChanged:
+    case LE_SelectionChanged:
+    case LE_ShapePropertiesChanged:
+        updateControls();
+        break;
+    default:
+        break;
+    }
+}
+
 void SelectionBar::updateControls()
 {
     const bool editable = !toolIdle || toolIdle();

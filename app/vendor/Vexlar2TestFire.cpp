@@ -1,6 +1,6 @@
 #include "vendor/Vexlar2TestFire.h"
 
-#include "dialogs/MacroEditDialog.h"
+#include "macros/MacroEditDialog.h"
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
@@ -187,10 +187,11 @@ void Vexlar2TestFire::editMacro(int index)
 {
     if (!device)
         return;
-    MacroEditDialog dialog({readMacroText(device, macroLabelKey(index)), readMacroText(device, macroContentKey(index))}, this);
+    DeviceMacro edited{readMacroText(device, macroLabelKey(index)), readMacroText(device, macroContentKey(index))};
+    MacroEditDialog dialog(edited, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const MacroEditDialog::Macro edited = dialog.result();
+    dialog.getMacro(edited);
     writeJsonString(device->Settings, QLatin1StringView(macroLabelKey(index).toLatin1()), edited.label);
     writeJsonString(device->Settings, QLatin1StringView(macroContentKey(index).toLatin1()), edited.content);
     refreshMacroLabels();

@@ -7,6 +7,7 @@
 #include "move/Core_MachineControl.h"
 #include "window/ModelessToolWindow.h"
 
+#include "base/LaserEvent.h"
 #include "geometry/Point2.h"
 #include "laser/framework/Protocol.h"
 #include "undo/UndoWindowHooks.h"
@@ -94,6 +95,20 @@ qint64 CurrentTool::now() const
 void CurrentTool::restartTimer()
 {
     startedAt = now();
+}
+
+bool CurrentTool::followEvent(int code)
+{
+    switch (code) {
+    case LE_ToolFinished:
+        select(Tool_Select);
+        return true;
+    case LE_HeadMovedByProgram:
+        restartTimer();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CurrentTool::endTimedOut()

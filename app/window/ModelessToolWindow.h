@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,7 +8,6 @@
 #include <functional>
 
 class QAction;
-class QDialog;
 class QWidget;
 
 // The one tool window that may stay open beside the canvas. While it is open

@@ -4,6 +4,7 @@
 #include "canvas/TextPanelHook.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
+#include "context/AppContext.h"
 #include "fonts/FontStandardItemModel.h"
 #include "fonts/QTextOptions.h"
 #include "prefs/Preferences.h"
@@ -14,6 +15,7 @@
 #include "shapes/Shape.h"
 #include "shapes/text/ShxFont.h"
 #include "shapes/text/TextShape.h"
+#include "undo/UndoSelection.h"
 #include "undo/UndoWindowHooks.h"
 
 #include <QDir>
@@ -87,7 +89,7 @@ void TextFontsController::loadShxFonts()
 // the next text's settings, editable while the text tool is in use.
 void TextFontsController::updateFromSelection()
 {
-    const QList<Shape*> shapes = parts.selectedShapes ? parts.selectedShapes() : QList<Shape*>{};
+    const QList<Shape*> shapes = parts.context.selection().selectedShapes();
     const UITool* tool = parts.canvas->currentTool();
     const bool toolAllows = !tool || tool->isIdle();
     const bool onlyTexts = !shapes.isEmpty() && std::all_of(shapes.cbegin(), shapes.cend(), [](Shape* s) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class AppContext;
 class EditWindow;
 class QTextOptions;
 class QToolBar;
@@ -26,8 +27,8 @@ public:
         QToolBar* textBar;    // holds the panel
         EditWindow* canvas;
         SettingsPreviewHost* settings;
-        // hook-given: by the window that makes the controller
-        std::function<QList<Shape*>()> selectedShapes;
+        // The selection the panel shows and edits.
+        const AppContext& context;
     };
     static constexpr int recentFontDelayMs = 3000;
 

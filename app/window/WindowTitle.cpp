@@ -4,6 +4,7 @@
 #include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
 #include "base/PreferenceProfile.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
@@ -25,6 +26,19 @@ QString windowTitleText(const char* text)
 WindowTitle::WindowTitle(AppContext& context, QWidget& window)
     : context(context), window(window)
 {
+}
+
+bool WindowTitle::followEvent(int code)
+{
+    switch (code) {
+    case LE_ProjectReplaced:
+    case LE_TabsChanged:
+    case LE_MaterialHeightChanged:
+        update(true);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void WindowTitle::update(bool force)

@@ -14,6 +14,9 @@ public:
     // Sets the title; unless `force`, only when the project's modified state
     // differs from what the title shows (and never without a project).
     void update(bool force);
+    // A replaced project, changed tabs or material height: the title shows
+    // the project as it is now; false for another application event's code.
+    bool followEvent(int code);
     bool showsModified() const { return titleShowsModified; }
 
 private:

@@ -94,7 +94,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    CutLibraryWidget& dock() { return *qobject_cast<CutLibraryWidget*>(window->cutLibraryDock); }
+    CutLibraryWidget& dock() { return *qobject_cast<CutLibraryWidget*>(windowParts(*window).cutLibraryDock()); }
     template <class T = QWidget>
     T* child(const char* name)
     {
@@ -129,7 +129,7 @@ protected:
         for (int row = 0; row < layers->topLevelItemCount(); ++row)
             {
                 layers->topLevelItem(row)->setSelected(true);
-                if (window->layerPanel()->selectedCutSetting() == layer)
+                if (windowParts(*window).layerPanel()->selectedCutSetting() == layer)
                     return;
                 layers->topLevelItem(row)->setSelected(false);
             }

@@ -6,7 +6,7 @@
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@
 class HotkeyFile : public MainWindowFixture
 {
 protected:
-    HotkeySet& registry() { return *window->hotkeys(); }
+    HotkeySet& registry() { return *windowParts(*window).hotkeys(); }
 
     // The n-th registered action that has a default shortcut, or that has none.
     QAction* action(bool withDefault, int n = 0)

@@ -2,7 +2,7 @@
 // of its menus and tool bars, the texts it lists, the search, and a clear.
 #include "MainWindowFixture.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,7 +13,7 @@ namespace {
 class HotkeyRegistry : public MainWindowFixture
 {
 protected:
-    HotkeySet& registry() { return *window->hotkeys(); }
+    HotkeySet& registry() { return *windowParts(*window).hotkeys(); }
     QAction* windowAction(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
     bool listedUnder(const QString& category, const char* name)
     {

@@ -1,4 +1,4 @@
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include <gtest/gtest.h>
 

@@ -83,15 +83,15 @@ bool reachesWindowSlot(const QObject& handler, const QAction* action)
 // actions itself, or a handler a controller connected to it.
 bool reachesSlot(const MainWindow& window, const QAction* action)
 {
-    if (const CommandRow* row = window.commandTable().row(action->objectName()); row && row->run)
+    if (const CommandRow* row = windowParts(window).commandTable().row(action->objectName()); row && row->run)
         return true;
-    if (window.jobPanel->handles(action) || window.selectionBar->handles(action))
+    if (windowParts(window).jobPanel()->handles(action) || windowParts(window).selectionBar()->handles(action))
         return true;
-    if (window.clipboard().handles(action) || window.textEditing().handles(action))
+    if (windowParts(window).clipboard().handles(action) || windowParts(window).textEditing().handles(action))
         return true;
-    if (window.layerPanel() && window.layerPanel()->servesAction(action))
+    if (windowParts(window).layerPanel() && windowParts(window).layerPanel()->servesAction(action))
         return true;
-    return reachesWindowSlot(window, action) || reachesWindowSlot(window.windowPreferences(), action) ||
+    return reachesWindowSlot(window, action) || reachesWindowSlot(windowParts(window).windowPreferences(), action) ||
            controllerActions.contains(action->objectName());
 }
 
@@ -99,7 +99,7 @@ bool reachesSlot(const MainWindow& window, const QAction* action)
 // disconnects it: each test builds its own window).
 bool reachesController(const MainWindow& window, const QAction* action)
 {
-    return QObject::disconnect(action, nullptr, window.machinePanel, nullptr);
+    return QObject::disconnect(action, nullptr, windowParts(window).machinePanel(), nullptr);
 }
 
 // Actions that run no slot by design: the aspect lock is a state, the view
@@ -120,10 +120,10 @@ TEST_F(MainWindowActions, ConstructionChecksOnlyTheSelectionToolTheAspectLockThe
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     // Export follows the project, which the window opens as it is built.
     EXPECT_EQ(form().actionExport->isEnabled(), currentDocument() != nullptr);
-    EXPECT_FALSE(window->toolButtons().radiusLabel()->isEnabled());
-    EXPECT_FALSE(window->toolButtons().radiusEntry()->isEnabled());
-    EXPECT_FALSE(window->toolButtons().radiusLabelAction()->isVisible());
-    EXPECT_FALSE(window->toolButtons().radiusEntryAction()->isVisible());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusLabel()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusEntry()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusLabelAction()->isVisible());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusEntryAction()->isVisible());
     EXPECT_FALSE(form().actionCamera_Calibrate->isVisible());
     EXPECT_FALSE(form().actionView_Style->isEnabled());
 }
@@ -134,7 +134,7 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
     for (QAction* action : formActions(*window)) {
         const QString name = action->objectName();
         names.insert(name);
-        if (window->commandTable().isPending(name)) {
+        if (windowParts(*window).commandTable().isPending(name)) {
             EXPECT_FALSE(action->isEnabled()) << "pending but enabled: " << name.toStdString();
             EXPECT_FALSE(reachesSlot(*window, action)) << "built, still pending: " << name.toStdString();
         } else if (controllerActions.contains(name)) {
@@ -144,7 +144,7 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
                 << "no slot: " << name.toStdString();
         }
     }
-    EXPECT_EQ(window->commandTable().missingActions(), QStringList()) << "rows of no action";
+    EXPECT_EQ(windowParts(*window).commandTable().missingActions(), QStringList()) << "rows of no action";
 
     // The refreshers cannot enable a pending command; a built one follows them
     // and its row: an action turned off from outside stays off through a refresh.
@@ -152,7 +152,7 @@ TEST_F(MainWindowActions, EveryEnabledActionReachesASlotAndEveryOtherIsPending)
     EXPECT_FALSE(form().actionMulti_Trace->isEnabled());
     setCommandEnabled(form().actionZoom_In, false);
     EXPECT_FALSE(form().actionZoom_In->isEnabled());
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     EXPECT_FALSE(form().actionZoom_In->isEnabled());
     setCommandEnabled(form().actionZoom_In, true);
     EXPECT_TRUE(form().actionZoom_In->isEnabled());
@@ -177,7 +177,7 @@ TEST_F(MainWindowActions, ToolActionsChooseTheCanvasTool)
     for (const auto& [action, id] : tools) {
         action->trigger();
         EXPECT_EQ(form().ewEdit->toolMode(), id);
-        EXPECT_EQ(window->currentTool().mode(), id);
+        EXPECT_EQ(windowParts(*window).currentTool().mode(), id);
         for (QAction* other : {form().actionSelect, form().actionRectangle, form().actionDualStar,
                                form().actionPan_Drag_View})
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
@@ -201,14 +201,14 @@ TEST_F(MainWindowShortcuts, EachWindowShortcutTriggersItsActionOnce)
         action->setEnabled(true);
         // The test counts the triggers; the commands themselves stay out of it.
         for (const QObject* handler : {static_cast<const QObject*>(window.get()),
-                                       static_cast<const QObject*>(&window->commandTable()),
+                                       static_cast<const QObject*>(&windowParts(*window).commandTable()),
                                        static_cast<const QObject*>(&window->projectFiles()),
-                                       static_cast<const QObject*>(window->jobPanel),
-                                       static_cast<const QObject*>(window->selectionBar),
-                                       static_cast<const QObject*>(window->machinePanel),
-                                       static_cast<const QObject*>(window->layerPanel()),
-                                       static_cast<const QObject*>(&window->windowPreferences()),
-                                       static_cast<const QObject*>(&window->devices())})
+                                       static_cast<const QObject*>(windowParts(*window).jobPanel()),
+                                       static_cast<const QObject*>(windowParts(*window).selectionBar()),
+                                       static_cast<const QObject*>(windowParts(*window).machinePanel()),
+                                       static_cast<const QObject*>(windowParts(*window).layerPanel()),
+                                       static_cast<const QObject*>(&windowParts(*window).windowPreferences()),
+                                       static_cast<const QObject*>(&windowParts(*window).devices())})
             QObject::disconnect(action, nullptr, handler, nullptr);
     }
     // Without a machine its menus are disabled or hidden; their shortcuts are counted all the same.
@@ -307,14 +307,14 @@ TEST_F(MainWindowActions, EveryNamedResourceLoads)
         }
     }
 
-    for (QSoundEffect* sound : {&window->sounds().jobCompleted(), &window->sounds().transferError()}) {
+    for (QSoundEffect* sound : {&windowParts(*window).sounds().jobCompleted(), &windowParts(*window).sounds().transferError()}) {
         QFile wav(QLatin1Char(':') + sound->source().path());
         ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << sound->source().toString().toStdString();
         const QByteArray header = wav.read(12);
         EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE")) << sound->source().toString().toStdString();
     }
-    EXPECT_EQ(window->sounds().jobCompleted().source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
-    EXPECT_EQ(window->sounds().transferError().source(), QUrl("qrc:/res/audio/TransferError.wav"));
+    EXPECT_EQ(windowParts(*window).sounds().jobCompleted().source(), QUrl("qrc:/res/audio/JobCompleted.wav"));
+    EXPECT_EQ(windowParts(*window).sounds().transferError().source(), QUrl("qrc:/res/audio/TransferError.wav"));
 }
 
 } // namespace

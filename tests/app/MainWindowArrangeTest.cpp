@@ -164,19 +164,19 @@ TEST_F(ArrangeCommands, FlipRotateAndGroupTurnTheUnlockedShapesAboutTheWholeSele
     select({a, b, locked});
     const DocumentSnapshot before = snap();
     form().actionGroup->trigger();
-    ASSERT_EQ(window->selectedShapes().size(), 1);
-    Shape* group = window->selectedShapes().first();
+    ASSERT_EQ(windowParts(*window).selectedShapes().size(), 1);
+    Shape* group = windowParts(*window).selectedShapes().first();
     ASSERT_EQ(group->GetType(), ShapeKind::Group);
     EXPECT_EQ(static_cast<GroupShape*>(group)->TotalShapeCount(), 2);
     EXPECT_EQ(locked->parent, nullptr);
 
     form().actionUngroup->trigger();
-    EXPECT_EQ(window->selectedShapes().size(), 2);
+    EXPECT_EQ(windowParts(*window).selectedShapes().size(), 2);
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Ungroup shapes"));
     undoHistory().undo();
     undoHistory().undo();
     // Undoing the group selects its members alone; everything else is as it was.
-    EXPECT_EQ(window->selectedShapes().size(), 2);
+    EXPECT_EQ(windowParts(*window).selectedShapes().size(), 2);
     select({a, b, locked});
     EXPECT_EQ(snap(), before);
 
@@ -213,7 +213,7 @@ TEST_F(ArrangeCommands, MirrorAcrossTheLastShapeWhenItIsAStraightSegment)
     for (Shape* last : {static_cast<Shape*>(curve), static_cast<Shape*>(bent)}) {
         select({a, last});
         // The handler itself refuses the line, whatever the action's state.
-        window->commandTable().row(QStringLiteral("actionMirror_Across_Line"))->run(*window);
+        windowParts(*window).commandTable().row(QStringLiteral("actionMirror_Across_Line"))->run(*window);
         EXPECT_FALSE(undoHistory().canUndo());
     }
 }
@@ -226,7 +226,7 @@ TEST_F(ArrangeCommands, BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsP
     form().actionBreak_apart->trigger();
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Break apart"));
     EXPECT_FALSE(doc().ContainsShape(rect));
-    const QList<Shape*> pieces = window->selectedShapes();
+    const QList<Shape*> pieces = windowParts(*window).selectedShapes();
     ASSERT_EQ(pieces.size(), 4);
     Rect2 all = pieces.first()->Bounds();
     for (Shape* piece : pieces) {
@@ -246,7 +246,7 @@ TEST_F(ArrangeCommands, BreakApartGivesOnePathPerSegmentSelectedAndReverseFlipsP
     EXPECT_TRUE(doc().ContainsShape(segment));
     // The step still ran: the selection is now the (no) pieces.
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Break apart"));
-    EXPECT_TRUE(window->selectedShapes().isEmpty());
+    EXPECT_TRUE(windowParts(*window).selectedShapes().isEmpty());
 
     select({segment});
     ASSERT_TRUE(form().actionReverse_Shape_Direction->isEnabled());

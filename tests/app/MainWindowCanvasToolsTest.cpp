@@ -33,18 +33,18 @@ TEST_F(MainWindowCanvasTools, ToolCommandsChooseTheirToolsAndShowChecked)
                                               {form().actionWarp_Selection, 22},
                                               {form().actionDeform_Selection, 23}};
     for (const auto& [action, id] : tools) {
-        EXPECT_FALSE(window->commandTable().isPending(action->objectName()));
+        EXPECT_FALSE(windowParts(*window).commandTable().isPending(action->objectName()));
         form().actionSelect->trigger();
         ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         action->trigger();
         EXPECT_EQ(canvas()->toolMode(), id);
-        EXPECT_EQ(window->currentTool().mode(), id);
+        EXPECT_EQ(windowParts(*window).currentTool().mode(), id);
         for (const auto& [other, otherId] : tools)
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
         EXPECT_FALSE(form().actionSelect->isChecked());
         QTest::keyClick(canvas(), Qt::Key_Escape);
         EXPECT_EQ(canvas()->toolMode(), 1);
-        EXPECT_EQ(window->currentTool().mode(), 1);
+        EXPECT_EQ(windowParts(*window).currentTool().mode(), 1);
         EXPECT_TRUE(form().actionSelect->isChecked());
         EXPECT_FALSE(action->isChecked());
     }

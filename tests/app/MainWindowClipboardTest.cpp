@@ -94,7 +94,7 @@ TEST_F(MainWindowClipboard, InternalCopyLeavesTheSystemClipboardAndPastesIndepen
     original->Translate(Point2(100, 0));
     undoHistory().undo();
     undoHistory().undo();
-    window->clipboard().pasteInPlace();
+    windowParts(*window).clipboard().pasteInPlace();
     EXPECT_FLOAT_EQ(shapes().last()->Bounds().x, 10.0f);
 }
 
@@ -228,11 +228,11 @@ TEST_F(MainWindowClipboard, PastedFilesOpenOnlyArtNeverDeviceFiles)
     data.setUrls({QUrl::fromLocalFile(device)});
     data.setText(device);
     Point2 offset(5, 0);
-    window->clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
+    windowParts(*window).clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
     EXPECT_TRUE(shapes().isEmpty()) << "a device file imports nothing, nor becomes a text";
 
     data.setUrls({QUrl::fromLocalFile(device), QUrl::fromLocalFile(art)});
-    window->clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
+    windowParts(*window).clipboard().pasteFromSystemClipboard(&data, Point2(), false, true, offset);
     EXPECT_EQ(shapes().size(), 1) << "the art file beside it is imported";
 }
 
@@ -268,11 +268,11 @@ TEST_F(MainWindowClipboard, OtherProgramsDataBecomesOneStepOfItsKind)
         QMimeData data;
         c.fill(data);
         Point2 offset(5, 0);
-        window->clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
+        windowParts(*window).clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
         if (c.step.isEmpty()) {
             EXPECT_EQ(undoSteps(), before) << c.label;
             EXPECT_EQ(shapes().size(), count) << c.label;
-            EXPECT_FALSE(window->statusBarControls().messageLabel()->text().isEmpty()) << c.label;
+            EXPECT_FALSE(windowParts(*window).statusBarControls().messageLabel()->text().isEmpty()) << c.label;
             continue;
         }
         ASSERT_EQ(undoSteps(), before + 1) << c.label;
@@ -369,17 +369,17 @@ TEST_F(MainWindowClipboard, UnreadableArtIsRefusedOnTheStatusLineAndChangesNothi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        window->statusBarControls().messageLabel()->clear();
+        windowParts(*window).statusBarControls().messageLabel()->clear();
         const DocumentSnapshot before = snapshot();
         const int steps = undoSteps();
         QMimeData data;
         data.setData(c.format, c.bytes);
         data.setText(QStringLiteral("not pasted either"));
         Point2 offset(5, 0);
-        window->clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
+        windowParts(*window).clipboard().pasteFromSystemClipboard(&data, Point2(50, 50), true, true, offset);
         EXPECT_EQ(undoSteps(), steps);
         EXPECT_EQ(snapshot(), before);
-        EXPECT_FALSE(window->statusBarControls().messageLabel()->text().isEmpty());
+        EXPECT_FALSE(windowParts(*window).statusBarControls().messageLabel()->text().isEmpty());
     }
     setCriticalMessageHandler({});
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();

@@ -35,7 +35,7 @@ protected:
         SCOPED_TRACE(name);
         for (const Rule& rule : rules) {
             QAction* action = form().*rule.action;
-            const bool expected = rule.enabled && !window->commandTable().isPending(action->objectName());
+            const bool expected = rule.enabled && !windowParts(*window).commandTable().isPending(action->objectName());
             EXPECT_EQ(action->isEnabled(), expected) << action->objectName().toStdString();
         }
     }
@@ -98,7 +98,7 @@ TEST_F(CommandStatesTable, LockedShapesCanBeCopiedAndAlignedButNotMoved)
                                {&F::actionFlip_Horizontal, false}, {&F::actionRotate_90_Clockwise, false},
                                {&F::actionMake_same_width, false}, {&F::actionGroup, false},
                                {&F::actionUnlock_Selected_Shapes, true}, {&F::actionLock_Selected_Shapes, false}});
-    const SelectionBar& bar = *window->selectionBar;
+    const SelectionBar& bar = *windowParts(*window).selectionBar();
     for (QWidget* box : std::initializer_list<QWidget*>{bar.sizeControl(), bar.scaleControl(), bar.positionControl(),
                                                         bar.rotateEdit()})
         EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
@@ -135,7 +135,7 @@ TEST_F(CommandStatesTable, ToolThatForbidsCommandsLeavesOnlyTheHarmlessOnes)
     // same: no machine is chosen, and the device state turns those commands off.
     const QPoint middle = form().ewEdit->rect().center();
     QTest::mousePress(form().ewEdit, Qt::LeftButton, {}, middle);
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     expectRules("pan dragging", {{&F::actionCopy, true}, {&F::actionFrame_Selection, true},
                                  {&F::actionMove_Laser_to_Selection_Center, false},
                                  {&F::actionLock_Selected_Shapes, true}, {&F::actionReverse_Shape_Direction, false},
@@ -144,7 +144,7 @@ TEST_F(CommandStatesTable, ToolThatForbidsCommandsLeavesOnlyTheHarmlessOnes)
                                  {&F::actionPush_to_front, false}, {&F::actionUndo_History, false},
                                  {&F::actionDistribute_Horizontal_Centered, false}});
     QTest::mouseRelease(form().ewEdit, Qt::LeftButton, {}, middle);
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     expectRules("released", {{&F::actionAlign_Left, true}, {&F::actionFlip_Horizontal, true}});
 }
 
@@ -152,16 +152,16 @@ TEST_F(CommandStates, DrawingToolsFollowTheProjectAndTheRadiusTheFilletTool)
 {
     ProjectDocument* project = currentDocument();
     setCurrentDocument(nullptr);
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     EXPECT_FALSE(form().actionRectangle->isEnabled());
     EXPECT_FALSE(form().actionSelect->isEnabled());
     EXPECT_FALSE(form().actionImport->isEnabled());
     setCurrentDocument(project);
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     EXPECT_TRUE(form().actionRectangle->isEnabled());
     EXPECT_TRUE(form().actionImport->isEnabled());
-    EXPECT_FALSE(window->toolButtons().radiusEntry()->isEnabled());
-    EXPECT_FALSE(window->toolButtons().radiusLabel()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusEntry()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).toolButtons().radiusLabel()->isEnabled());
 }
 
 // The table connects a row's action explicitly; were the window's by-name
@@ -171,7 +171,7 @@ TEST_F(CommandStates, ACommandRunsOnceAndRecordsOneStep)
     RectShape* back = addRect(0, 0, 10, 10);
     addRect(5, 5, 10, 10);
     select({back});
-    window->updateEditActions();
+    windowParts(*window).updateEditActions();
     const DocumentSnapshot before = snap();
     undoHistory().clear();
     ASSERT_TRUE(form().actionPush_to_front->isEnabled());

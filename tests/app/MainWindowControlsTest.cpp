@@ -65,7 +65,7 @@ protected:
     QStringList reported()
     {
         QStringList texts;
-        while (const auto message = window->machinePanel->messages()->queue().takeNext())
+        while (const auto message = windowParts(*window).machinePanel()->messages()->queue().takeNext())
             texts << message->text;
         return texts;
     }
@@ -96,22 +96,22 @@ protected:
 TEST_F(MainWindowControls, UnitsSwitchTogglesDesignAndControlUnits)
 {
     selectNewDevice();
-    ASSERT_TRUE(window->units().mmButton()->isChecked());
+    ASSERT_TRUE(windowParts(*window).units().mmButton()->isChecked());
     ASSERT_LT(designUnits().mode, 2);
-    window->units().inButton()->click();
+    windowParts(*window).units().inButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
     EXPECT_GE(controlUnits().mode, 2) << "design and control units are linked";
     EXPECT_GE(prefs->units(), 2);
-    EXPECT_TRUE(window->units().inButton()->isChecked());
-    EXPECT_FALSE(window->units().mmButton()->isChecked());
+    EXPECT_TRUE(windowParts(*window).units().inButton()->isChecked());
+    EXPECT_FALSE(windowParts(*window).units().mmButton()->isChecked());
 
-    window->units().mmButton()->click();
+    windowParts(*window).units().mmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
     EXPECT_LT(prefs->units(), 2);
     // The buttons follow a change made elsewhere without switching again.
     prefs->setUnits(3);
-    window->units().update();
-    EXPECT_TRUE(window->units().inButton()->isChecked());
+    windowParts(*window).units().update();
+    EXPECT_TRUE(windowParts(*window).units().inButton()->isChecked());
     QTest::qWait(50);
     EXPECT_LT(designUnits().mode, 2);
 }
@@ -127,9 +127,9 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
     EXPECT_FALSE(driver.cylinderOn);
     EXPECT_EQ(driver.splitMode, 0);
     EXPECT_EQ(reported(), QStringList{"Rotary setting update successful"});
-    EXPECT_TRUE(window->statusBarControls().rightLabel()->text().contains("Rotary"));
+    EXPECT_TRUE(windowParts(*window).statusBarControls().rightLabel()->text().contains("Rotary"));
     const float height = workspaceExtents().workAreaSize.y;
-    EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(0, 10)).y, height - 10.0f)
+    EXPECT_EQ(windowParts(*window).devices().jobOriginMarker().map(Point2(0, 10)).y, height - 10.0f)
         << "mirrored rotary output flips the job origin";
 
     // A refused switch reports and puts the box back.
@@ -141,7 +141,7 @@ TEST_F(MainWindowControls, RotaryBoxSwitchesTheDriverAndTheOtherModesOff)
 
     // The window's own updates of the box do not reach the driver.
     driver.rotaryAccepted = true;
-    window->machinePanel->showRotaryState(false);
+    windowParts(*window).machinePanel()->showRotaryState(false);
     EXPECT_TRUE(driver.rotaryOn);
 }
 
@@ -150,7 +150,7 @@ TEST_F(MainWindowControls, CylinderCorrectionEndsRotaryAndPrintAndCut)
     useDriver(true);
     driver.rotaryOn = true;
     // Print and cut aligned to two targets moves the job origin.
-    JobRoad& road = window->jobPanel->road();
+    JobRoad& road = windowParts(*window).jobPanel()->road();
     road.printAndCut.targets[0] = {Point2(10, 10), Point2(20, 15), true};
     road.printAndCut.targets[1] = {Point2(110, 10), Point2(120, 15), true};
     form().actionAlign_Output_to_Targets->trigger();
@@ -164,18 +164,18 @@ TEST_F(MainWindowControls, CylinderCorrectionEndsRotaryAndPrintAndCut)
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
     EXPECT_FALSE(form().actionAlign_Output_to_Targets_no_scaling->isChecked());
     EXPECT_EQ(road.jobOriginMarkerXform.map(Point2(10, 10)).x, 10.0f) << "the origin no longer follows the targets";
-    EXPECT_EQ(window->statusBarControls().rightLabel()->text(), "Enabled Mode(s): Cylinder Correction");
+    EXPECT_EQ(windowParts(*window).statusBarControls().rightLabel()->text(), "Enabled Mode(s): Cylinder Correction");
 
     form().cbCylCorEnabled->setChecked(false);
     EXPECT_FALSE(driver.cylinderOn);
-    EXPECT_TRUE(window->statusBarControls().rightLabel()->text().isEmpty());
+    EXPECT_TRUE(windowParts(*window).statusBarControls().rightLabel()->text().isEmpty());
 }
 
 TEST_F(MainWindowControls, FocusButtonSwitchesOnlyAGalvoFocusLight)
 {
     driver.focusLight = true;
     useDriver(false);
-    window->machinePanel->focusLightClicked(true);
+    windowParts(*window).machinePanel()->focusLightClicked(true);
     EXPECT_FALSE(driver.focusLightOn) << "a gantry's focus button focuses Z instead";
     useDriver(true);
     form().pbFocus->setCheckable(true);
@@ -210,13 +210,13 @@ TEST_F(MainWindowControls, UnitsSwitchComesBackToMillimetresWithoutAMachine)
 {
     ASSERT_EQ(appStartupRecord().device, nullptr);
     ASSERT_LT(designUnits().mode, 2);
-    window->units().inButton()->click();
+    windowParts(*window).units().inButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode >= 2; }, 2000));
-    EXPECT_TRUE(window->units().inButton()->isChecked());
-    window->units().mmButton()->click();
+    EXPECT_TRUE(windowParts(*window).units().inButton()->isChecked());
+    windowParts(*window).units().mmButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return designUnits().mode < 2; }, 2000));
     EXPECT_LT(prefs->units(), 2);
-    EXPECT_TRUE(window->units().mmButton()->isChecked());
+    EXPECT_TRUE(windowParts(*window).units().mmButton()->isChecked());
 }
 
 TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
@@ -235,7 +235,7 @@ TEST_F(MainWindowControls, ZJogsGoToTheGalvoOrThroughTheMachineControl)
     useDriver(false);
     toolModel().settings().setJogStepZ(2.0f, nullptr);
     // A key state left by an earlier test must not scale the step.
-    window->machineControl->setModifierSource([] { return Qt::KeyboardModifiers(); });
+    windowParts(*window).machineControl()->setModifierSource([] { return Qt::KeyboardModifiers(); });
     form().actionJog_Laser_Z_Up->trigger();
     form().actionJog_Laser_Z_Down->trigger();
     ASSERT_EQ(driver.zJogs.size(), 2);
@@ -264,9 +264,9 @@ TEST_F(MainWindowControls, JobOriginChoiceGoesToTheProjectAndThePreferences)
     EXPECT_EQ(titles.count(), 1);
 
     // Not while the window sets itself up.
-    window->initializing = true;
+    windowParts(*window).initializing() = true;
     QTest::mouseClick(form().owJobOrigin->button(ALIGN_RIGHT, ALIGN_BOTTOM), Qt::LeftButton);
-    window->initializing = false;
+    windowParts(*window).initializing() = false;
     EXPECT_EQ(document->uiPrefs.alignH(), ALIGN_LEFT);
 }
 
@@ -287,19 +287,19 @@ TEST_F(MainWindowControls, SidePanelsHideAndComeBack)
     QDockWidget* panels[] = {form().dwCuts, form().dwLaser};
     for (QDockWidget* panel : panels)
         ASSERT_TRUE(panel->isVisible());
-    window->sidePanels().show(false);
-    EXPECT_TRUE(window->sidePanels().hidden());
+    windowParts(*window).sidePanels().show(false);
+    EXPECT_TRUE(windowParts(*window).sidePanels().hidden());
     for (QDockWidget* panel : panels)
         EXPECT_FALSE(panel->isVisible());
-    window->sidePanels().show(true);
-    EXPECT_FALSE(window->sidePanels().hidden());
+    windowParts(*window).sidePanels().show(true);
+    EXPECT_FALSE(windowParts(*window).sidePanels().hidden());
     for (QDockWidget* panel : panels)
         EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(window->sidePanels().hiddenPanels().isEmpty());
+    EXPECT_TRUE(windowParts(*window).sidePanels().hiddenPanels().isEmpty());
     // Panels the user closed stay closed.
     form().dwLaser->hide();
-    window->sidePanels().show(false);
-    window->sidePanels().show(true);
+    windowParts(*window).sidePanels().show(false);
+    windowParts(*window).sidePanels().show(true);
     EXPECT_FALSE(form().dwLaser->isVisible());
 }
 
@@ -307,13 +307,13 @@ TEST_F(MainWindowControls, TitleNamesAProfileOtherThanTheCoreOne)
 {
     record.DisplayName = QStringLiteral("Shop Laser");
     appStartupRecord().device = &record;
-    window->updateWindowTitle(true);
+    windowParts(*window).updateWindowTitle(true);
     EXPECT_EQ(window->windowTitle(), "<untitled> - Shop Laser");
     PreferenceProfile& profile = currentPreferenceProfile();
     const PreferenceProfile core = profile;
     profile.isCore = false;
     profile.name = QStringLiteral("Workshop");
-    window->updateWindowTitle(true);
+    windowParts(*window).updateWindowTitle(true);
     profile = core;
     EXPECT_EQ(window->windowTitle(), "<untitled> - Shop Laser - Workshop");
 }
@@ -375,7 +375,7 @@ TEST_F(MainWindowControls, SettingsFolderOpensInTheFileBrowser)
 TEST_F(MainWindowControls, NewWindowStartsACopyOnTheSameSettings)
 {
     QStringList started;
-    window->copies().startInstance = [&](const QString& folder) { started << folder; };
+    windowParts(*window).copies().startInstance = [&](const QString& folder) { started << folder; };
     ASSERT_TRUE(form().actionNew_Window->isEnabled());
     form().actionNew_Window->trigger();
     EXPECT_EQ(started, QStringList{settingsFolderPath(false)});
@@ -387,7 +387,7 @@ TEST_F(MainWindowControls, ReplaceImageKeepsTheShapeOrFitsTheNewImage)
     const Rect2 before = bitmap->Bounds();
     const QString wide = writeImage("wide.png", 200, 50);
     QString chosen = wide;
-    window->imageReplacer().chooseImageFile = [&](const QString& filter) {
+    windowParts(*window).imageReplacer().chooseImageFile = [&](const QString& filter) {
         EXPECT_TRUE(filter.startsWith("Image files ("));
         return chosen;
     };

@@ -70,9 +70,9 @@ protected:
     // Fills the device box as the device list refresh does, without choosing.
     void fillDeviceBox()
     {
-        window->devices().deviceListRefreshing = true;
+        windowParts(*window).devices().deviceListRefreshing = true;
         fillDeviceSelector(form().cbDeviceList);
-        window->devices().deviceListRefreshing = false;
+        windowParts(*window).devices().deviceListRefreshing = false;
     }
 
     // Picks an entry of the device box with the keyboard.
@@ -95,15 +95,15 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
 {
     fillDeviceBox();
     ASSERT_EQ(form().cbDeviceList->count(), 2);
-    EXPECT_EQ(window->protocol(), nullptr) << "filling the box chooses nothing";
+    EXPECT_EQ(windowParts(*window).protocol(), nullptr) << "filling the box chooses nothing";
     form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Design")));
     pick(QStringLiteral("Shop GRBL"));
 
     ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the connect queries reach the controller";
-    ASSERT_NE(window->protocol(), nullptr);
-    ASSERT_NE(window->devices().connection(), nullptr);
+    ASSERT_NE(windowParts(*window).protocol(), nullptr);
+    ASSERT_NE(windowParts(*window).devices().connection(), nullptr);
     EXPECT_EQ(appStartupRecord().device, grbl);
-    EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + window->protocol()->GetFileTypeName());
+    EXPECT_EQ(form().pbSaveToUFile->text(), QStringLiteral("Save ") + windowParts(*window).protocol()->GetFileTypeName());
     EXPECT_FALSE(form().pbSaveToUFile->isHidden());
     EXPECT_TRUE(form().pbSendFile->isHidden());
     EXPECT_TRUE(form().pbRescan->isHidden());
@@ -112,16 +112,16 @@ TEST_F(MainWindowDevice, PickingAControllerConnectsItAndTheLaserDockFollowsTheDr
     EXPECT_EQ(form().cbSerialPort->currentData().toString(), fake.devicePath())
         << "the remembered pty stays the port box's choice";
 
-    window->devices().selectDevice(nullptr, QString(), true);
-    EXPECT_EQ(window->protocol(), nullptr);
-    EXPECT_EQ(window->devices().connection(), nullptr);
+    windowParts(*window).devices().selectDevice(nullptr, QString(), true);
+    EXPECT_EQ(windowParts(*window).protocol(), nullptr);
+    EXPECT_EQ(windowParts(*window).devices().connection(), nullptr);
     EXPECT_EQ(currentProtocol(), nullptr);
 
     fake.clearRecord();
     pick(QStringLiteral("Design"));
     pick(QStringLiteral("Shop GRBL"));
     EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the same pty connects again";
-    EXPECT_NE(window->protocol(), nullptr);
+    EXPECT_NE(windowParts(*window).protocol(), nullptr);
 }
 
 TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePort)
@@ -129,24 +129,24 @@ TEST_F(MainWindowDevice, AnUnknownKindLeavesNoDriverAndARelayTargetsTheBridgePor
     UserDevice unknown;
     unknown.Name = QStringLiteral("Not A Kind");
     unknown.ConnectionKind = 0;
-    window->devices().selectDevice(&unknown, QString(), true);
-    EXPECT_EQ(window->protocol(), nullptr);
-    EXPECT_EQ(window->devices().connection(), nullptr);
+    windowParts(*window).devices().selectDevice(&unknown, QString(), true);
+    EXPECT_EQ(windowParts(*window).protocol(), nullptr);
+    EXPECT_EQ(windowParts(*window).devices().connection(), nullptr);
 
     UserDevice relay;
     relay.Name = QStringLiteral("GRBL");
     relay.ConnectionKind = static_cast<int>(ConnectionKind::TCP_Relay);
     relay.Info = QStringLiteral("127.0.0.1");
     relay.Width = relay.Height = 200.0f;
-    window->devices().selectDevice(&relay, QString(), false);
-    auto* bridge = qobject_cast<Connection_TCP_Relay*>(window->devices().connection());
+    windowParts(*window).devices().selectDevice(&relay, QString(), false);
+    auto* bridge = qobject_cast<Connection_TCP_Relay*>(windowParts(*window).devices().connection());
     ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(window->devices().selection().networkTarget(), (TransportTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
+    EXPECT_EQ(windowParts(*window).devices().selection().networkTarget(), (TransportTarget{5005, 5005, QStringLiteral("127.0.0.1")}));
     EXPECT_EQ(bridge->target().remotePort(), 5005);
     EXPECT_EQ(bridge->target().host(), "127.0.0.1");
     EXPECT_FALSE(form().pbRescan->isHidden());
 
-    window->devices().selectDevice(nullptr, QString(), true);
+    windowParts(*window).devices().selectDevice(nullptr, QString(), true);
     EXPECT_TRUE(form().pbRescan->isHidden());
 }
 
@@ -174,7 +174,7 @@ TEST_F(MainWindowDevice, RescanGivesTheBridgeDeviceTheChosenAddress)
         const QSignalBlocker quiet(form().cbDeviceList);
         form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Bridge")));
     }
-    window->devices().selectDevice(relay, QString(), false);
+    windowParts(*window).devices().selectDevice(relay, QString(), false);
     appStartupRecord().device = relay; // the current record, as the program's selection sets it
     struct CurrentDeviceBack {
         ~CurrentDeviceBack() { appStartupRecord().device = nullptr; }
@@ -193,7 +193,7 @@ TEST_F(MainWindowDevice, RescanGivesTheBridgeDeviceTheChosenAddress)
     form().pbRescan->click();
     EXPECT_EQ(startPage, BridgeDiscoveryWizard::ScanPage);
     EXPECT_EQ(relay->Info, "127.0.0.2");
-    auto* transport = qobject_cast<Connection_TCP_Relay*>(window->devices().connection());
+    auto* transport = qobject_cast<Connection_TCP_Relay*>(windowParts(*window).devices().connection());
     ASSERT_NE(transport, nullptr);
     EXPECT_EQ(transport->target().host(), "127.0.0.2") << "selected again on the new address";
 }
@@ -208,7 +208,7 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     prefs->portExclusions().setSettingsFolder(folder.path());
     SerialPortDescription old;
     old.name = QStringLiteral("ttyS7");
-    window->devices().serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
+    windowParts(*window).devices().serialPortSource = [=] { return QList<SerialPortDescription>{old}; };
     fillDeviceBox();
     pick(QStringLiteral("Shop GRBL"));
     ASSERT_TRUE(fake.waitForLine("$#", 5000));
@@ -217,15 +217,15 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("ttyS7\n");
     file.close();
-    window->devices().refreshPortList();
+    windowParts(*window).devices().refreshPortList();
     EXPECT_TRUE(prefs->portExclusions().excludedPorts().isEmpty()) << "the folder was looked at once already";
 
     fake.clearRecord();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), form().pbDevices->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(form().pbDevices, &click);
     EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
-    EXPECT_NE(window->protocol(), nullptr);
-    window->devices().refreshPortList();
+    EXPECT_NE(windowParts(*window).protocol(), nullptr);
+    windowParts(*window).devices().refreshPortList();
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyS7")});
     EXPECT_TRUE(QFile::exists(file.fileName() + QStringLiteral(".old")));
 }
@@ -238,7 +238,7 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
     usb.productId = 0x7523;
     SerialPortDescription uart;
     uart.name = QStringLiteral("ttyS0");
-    window->devices().serialPortSource = [=] { return QList<SerialPortDescription>{uart, usb}; };
+    windowParts(*window).devices().serialPortSource = [=] { return QList<SerialPortDescription>{uart, usb}; };
     grbl->Settings.remove(QStringLiteral("CommPort"));
     appStartupRecord().device = grbl; // chosen, not yet connected
     auto* box = static_cast<QDynamicComboBox*>(form().cbSerialPort);
@@ -251,7 +251,7 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
         items << box->itemText(i);
     // GRBL controllers let the software choose their port.
     EXPECT_EQ(items, QStringList({QStringLiteral("(Auto)"), QStringLiteral("ttyUSB0")}));
-    EXPECT_EQ(window->protocol(), nullptr) << "the popup's driver was only borrowed";
+    EXPECT_EQ(windowParts(*window).protocol(), nullptr) << "the popup's driver was only borrowed";
 
     {
         const QSignalBlocker block(box); // an earlier choice of the user's
@@ -272,14 +272,14 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
         menu->actions().first()->trigger();
         menu->close();
     });
-    window->devices().on_cbSerialPort_customContextMenuRequested(QPoint(5, 5));
+    windowParts(*window).devices().on_cbSerialPort_customContextMenuRequested(QPoint(5, 5));
     EXPECT_EQ(offered, QStringList({QStringLiteral("Exclude ttyUSB0 from the port list"),
                                     QStringLiteral("Show excluded ports")}));
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyUSB0")});
     EXPECT_EQ(box->count(), 1);
-    window->devices().on_SerialShowExcluded();
+    windowParts(*window).devices().on_SerialShowExcluded();
     EXPECT_EQ(box->count(), 2);
-    window->devices().on_SerialHideExcluded();
+    windowParts(*window).devices().on_SerialHideExcluded();
     EXPECT_EQ(box->count(), 1);
     EXPECT_EQ(changes.count(), 0);
 }
@@ -287,31 +287,31 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
 TEST_F(MainWindowDevice, StartFromBoxOffersTheDriversModesAndStoresTheChoice)
 {
     EXPECT_EQ(form().cbCutOrigin->count(), 0) << "no machine, no modes";
-    EXPECT_EQ(window->devices().startFromMode(), 2);
+    EXPECT_EQ(windowParts(*window).devices().startFromMode(), 2);
     grbl->Settings.remove(QStringLiteral("CommPort"));
     appStartupRecord().device = grbl;
-    window->devices().selectDevice(grbl, QString(), false);
-    Protocol* driver = window->protocol();
+    windowParts(*window).devices().selectDevice(grbl, QString(), false);
+    Protocol* driver = windowParts(*window).protocol();
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(driver->SupportsStartFromModes());
     EXPECT_EQ(form().cbCutOrigin->count(), driver->HasControllerOriginSetting() ? 4 : 3);
 
     form().cbCutOrigin->setCurrentIndex(form().cbCutOrigin->findData(1));
-    EXPECT_EQ(window->devices().startFromMode(), 1);
+    EXPECT_EQ(windowParts(*window).devices().startFromMode(), 1);
     EXPECT_EQ(currentDocument()->uiPrefs.cutOrigin(), 1);
     EXPECT_TRUE(form().owJobOrigin->isEnabled());
-    window->devices().setOriginMode(2, false);
-    EXPECT_EQ(window->devices().startFromMode(), 2);
+    windowParts(*window).devices().setOriginMode(2, false);
+    EXPECT_EQ(windowParts(*window).devices().startFromMode(), 2);
     EXPECT_FALSE(form().owJobOrigin->isEnabled());
 
     // Selecting the machine again shows the stored mode without storing anything.
-    window->devices().selectDevice(grbl, QString(), false);
-    EXPECT_EQ(window->devices().startFromMode(), 2);
+    windowParts(*window).devices().selectDevice(grbl, QString(), false);
+    EXPECT_EQ(windowParts(*window).devices().startFromMode(), 2);
 
-    window->devices().resetOriginMarker(true);
-    EXPECT_EQ(window->devices().jobOriginMarker().map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
-    window->devices().resetOriginMarker(false);
-    EXPECT_TRUE(window->devices().jobOriginMarker().isIdentity());
+    windowParts(*window).devices().resetOriginMarker(true);
+    EXPECT_EQ(windowParts(*window).devices().jobOriginMarker().map(Point2(10.0f, 20.0f)), Point2(10.0f, 280.0f));
+    windowParts(*window).devices().resetOriginMarker(false);
+    EXPECT_TRUE(windowParts(*window).devices().jobOriginMarker().isIdentity());
 }
 
 } // namespace
@@ -320,7 +320,7 @@ namespace {
 
 TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
 {
-    auto* panel = window->moveDock->findChild<MoveLaserWidget*>();
+    auto* panel = windowParts(*window).moveDock()->findChild<MoveLaserWidget*>();
     ASSERT_NE(panel, nullptr);
     const auto widget = [panel](const char* name) { return panel->findChild<QWidget*>(QLatin1String(name)); };
 
@@ -328,9 +328,9 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
     grbl->Settings.insert(QStringLiteral("LaserFire_Power"), 2.5);
     grbl->Settings.insert(QStringLiteral("DockState_Move"), false);
     appStartupRecord().device = grbl; // as the device box does before selecting
-    window->devices().selectDevice(grbl, QString(), false);
-    EXPECT_TRUE(window->moveDock->isHidden()) << "the record keeps the dock closed";
-    EXPECT_TRUE(window->moveDock->isEnabled());
+    windowParts(*window).devices().selectDevice(grbl, QString(), false);
+    EXPECT_TRUE(windowParts(*window).moveDock()->isHidden()) << "the record keeps the dock closed";
+    EXPECT_TRUE(windowParts(*window).moveDock()->isEnabled());
     EXPECT_FALSE(widget("pbFire")->isHidden());
     EXPECT_DOUBLE_EQ(panel->findChild<QDoubleSpinBox*>(QStringLiteral("sbFirePower"))->value(), 2.5);
     EXPECT_FALSE(widget("cbJogContinuous")->isHidden()) << "GRBL jogs without end through its jog command";
@@ -341,12 +341,12 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
     grbl->Settings.insert(QStringLiteral("EnableGrblJCommand"), false);
     grbl->Settings.insert(QStringLiteral("LaserFire_Enable"), false);
     grbl->Settings.insert(QStringLiteral("DockState_Move"), true);
-    window->devices().selectDevice(grbl, QString(), false);
-    EXPECT_FALSE(window->moveDock->isHidden());
+    windowParts(*window).devices().selectDevice(grbl, QString(), false);
+    EXPECT_FALSE(windowParts(*window).moveDock()->isHidden());
     EXPECT_TRUE(widget("cbJogContinuous")->isHidden());
     EXPECT_TRUE(widget("pbFire")->isHidden());
 
-    window->devices().selectDevice(nullptr, QString(), true);
+    windowParts(*window).devices().selectDevice(nullptr, QString(), true);
     for (const char* name : {"pbSetOrigin", "pbClearOrigin", "pbFocusZ", "cbJogContinuous", "pbFire", "sbFirePower"})
         EXPECT_TRUE(widget(name)->isHidden()) << name;
 }
@@ -356,12 +356,12 @@ TEST_F(MainWindowDevice, TheMoveDockFollowsTheMachineAndItsRecord)
 // there then, and "no device" follows only after it has gone.
 TEST_F(MainWindowDevice, TheReleaseIsSignalledWhileTheOldDriverStillRuns)
 {
-    window->devices().selectDevice(grbl, fake.devicePath(), true);
+    windowParts(*window).devices().selectDevice(grbl, fake.devicePath(), true);
     ASSERT_TRUE(fake.waitForLine("$#", 5000));
-    Protocol* old = window->protocol();
+    Protocol* old = windowParts(*window).protocol();
     ASSERT_NE(old, nullptr);
     QStringList steps;
-    DeviceController& devices = window->devices();
+    DeviceController& devices = windowParts(*window).devices();
     QObject::connect(&devices, &DeviceController::releasing, [&] {
         steps << (currentProtocol() == old ? QStringLiteral("releasing the driver") : QStringLiteral("releasing"));
     });
@@ -370,7 +370,7 @@ TEST_F(MainWindowDevice, TheReleaseIsSignalledWhileTheOldDriverStillRuns)
     });
     devices.selectDevice(nullptr, QString(), true);
     EXPECT_EQ(steps, (QStringList{"releasing the driver", "cleared"}));
-    EXPECT_EQ(window->protocol(), nullptr);
+    EXPECT_EQ(windowParts(*window).protocol(), nullptr);
 }
 
 } // namespace

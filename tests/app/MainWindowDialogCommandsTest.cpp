@@ -1,7 +1,7 @@
 #include "ShapesWindowFixture.h"
 #include "TestPaths.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 #include "prefs/Preferences.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "dialogs/HelpData.h"
@@ -396,13 +396,13 @@ TEST_F(MainWindowDialogCommands, AnAltHotkeyTakesTheFileMenusLetter)
     QAction* command = form().actionZoom_to_Page;
     const QKeySequence altLetter(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())));
 
-    window->hotkeys()->setShortcut(command, altLetter);
-    window->fixMenuMnemonics();
+    windowParts(*window).hotkeys()->setShortcut(command, altLetter);
+    windowParts(*window).fixMenuMnemonics();
     EXPECT_FALSE(fileMenu->title().contains(QLatin1Char('&')));
 
-    window->hotkeys()->setShortcut(command, QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier,
+    windowParts(*window).hotkeys()->setShortcut(command, QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier,
                                                                         Qt::Key(letter.unicode()))));
-    window->fixMenuMnemonics();
+    windowParts(*window).fixMenuMnemonics();
     EXPECT_EQ(fileMenu->title(), title);
 }
 

@@ -72,7 +72,7 @@ TEST_F(MainWindowEdit, CutCopiesAndDeletesAsOneStep)
     form().actionCut->trigger();
     EXPECT_TRUE(shapes().isEmpty());
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Cut selection"));
-    window->clipboard().pasteInPlace();
+    windowParts(*window).clipboard().pasteInPlace();
     ASSERT_EQ(shapes().size(), 1);
     EXPECT_EQ(shapes().first()->Bounds().x, 0.0f);
 }
@@ -254,7 +254,7 @@ TEST_F(CanvasMenu, PasteFromTheMenuLandsAtTheClickPoint)
     const double pixel = 1.0 / form().ewEdit->zoom();
     EXPECT_NEAR(b.x + b.w / 2.0f, click.x(), pixel);
     EXPECT_NEAR(b.y + b.h / 2.0f, click.y(), pixel);
-    EXPECT_FALSE(window->clipboard().pastesAtContextMenu());
+    EXPECT_FALSE(windowParts(*window).clipboard().pastesAtContextMenu());
 }
 
 } // namespace

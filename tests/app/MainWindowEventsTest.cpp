@@ -73,7 +73,7 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     auto* dock = new QDockWidget(window.get());
     EventCounter counter;
     dock->installEventFilter(&counter);
-    window->cutLibraryDock = dock;
+    windowParts(*window).cutLibraryDock() = dock;
 
     form().cbDeviceList->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().cbDeviceList->hasFocus(); }));
@@ -97,7 +97,40 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     EXPECT_FALSE(prefs->FilledView);
     EXPECT_TRUE(form().actionView_Wireframe_Smooth->isChecked());
     EXPECT_FALSE(form().actionView_Filled_Coarse->isChecked());
-    window->cutLibraryDock = nullptr;
+    windowParts(*window).cutLibraryDock() = nullptr;
+}
+
+// Each code some controller of the window has steps for is taken and reaches
+// the docks that follow the window's events, once; a controller that stopped
+// answering for its code would leave the docks behind.
+TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
+{
+    auto* dock = new QDockWidget(window.get());
+    EventCounter counter;
+    dock->installEventFilter(&counter);
+    windowParts(*window).cutLibraryDock() = dock;
+    const struct {
+        int code;
+        const char* owner;
+    } routed[] = {
+        {LE_SelectedLayerChanged, "the docks alone"},  {LE_Reserved1021, "the docks alone"},
+        {LE_ViewSettingsChanged, "canvas"},            {LE_CanvasKeyState, "canvas"},
+        {LE_TransformsChanged, "canvas"},              {LE_SelectionChanged, "canvas"},
+        {LE_ShapePropertiesChanged, "canvas"},         {LE_UndoPerformed, "canvas"},
+        {LE_CanvasFocus, "canvas"},                    {LE_WorkspaceSizeChanged, "canvas"},
+        {LE_ToolFinished, "current tool"},             {LE_HeadMovedByProgram, "current tool"},
+        {LE_TabsChanged, "project files and title"},   {LE_MaterialHeightChanged, "project files and title"},
+        {LE_ProjectReplaced, "canvas, title, panels"}, {LE_JobFinished, "sounds"},
+        {LE_DeviceSound, "sounds"},                    {LE_DeviceWizardDone, "devices"},
+        {LE_DeviceSettingsAccepted, "devices"},        {LE_DeviceProfilesChanged, "devices"},
+    };
+    for (const auto& c : routed) {
+        counter.codes.clear();
+        EXPECT_TRUE(sendLaserEvent(c.code)) << c.code << " (" << c.owner << ")";
+        // Its steps may send events of their own (a repaint) that reach the docks too.
+        EXPECT_EQ(counter.codes.count(c.code), 1) << c.code << " (" << c.owner << ")";
+    }
+    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
@@ -107,7 +140,7 @@ TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits
     EXPECT_TRUE(sendLaserEvent(LE_MaterialHeightChanged));
     EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 12.5);
     EXPECT_TRUE(currentDocument()->modified);
-    EXPECT_FALSE(window->initializing);
+    EXPECT_FALSE(windowParts(*window).initializing());
 }
 
 TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAndTitle)
@@ -115,7 +148,7 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     auto* dock = new QDockWidget(window.get());
     EventCounter counter;
     dock->installEventFilter(&counter);
-    window->cutLibraryDock = dock;
+    windowParts(*window).cutLibraryDock() = dock;
     // A project replaced behind the window's back: a shape, a height and a file name.
     ProjectDocument* document = currentDocument();
     addShapes(1);
@@ -127,11 +160,11 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     EXPECT_TRUE(sendLaserEvent(LE_ProjectReplaced));
     EXPECT_DOUBLE_EQ(form().sbMaterialHeight->value(), 4.5);
     EXPECT_FALSE(document->modified) << "showing the height changes nothing";
-    EXPECT_FALSE(window->initializing);
+    EXPECT_FALSE(windowParts(*window).initializing());
     EXPECT_TRUE(form().pbStart->isEnabled());
     EXPECT_TRUE(window->windowTitle().startsWith("replaced")) << window->windowTitle().toStdString();
     EXPECT_TRUE(counter.codes.contains(LE_ProjectReplaced)) << "the cut library follows";
-    window->cutLibraryDock = nullptr;
+    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
@@ -143,7 +176,7 @@ TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
     mixed->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg")), QUrl::fromLocalFile(file.fileName())});
     EXPECT_TRUE(dragEnters(mixed)) << "the window opens the local file";
 
-    window->openDroppedFiles = [&](const QStringList& files, const Point2&) { opened << files; };
+    windowParts(*window).openDroppedFiles() = [&](const QStringList& files, const Point2&) { opened << files; };
     auto* remote = new QMimeData;
     remote->setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.svg"))});
     EXPECT_FALSE(dragEnters(remote));
@@ -157,9 +190,9 @@ TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)
     auto* item = new QMimeData;
     item->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray("row"));
     EXPECT_FALSE(dragEnters(item));
-    window->artLibraryList = &other; // the drag has no source: still refused
+    windowParts(*window).artLibraryList() = &other; // the drag has no source: still refused
     EXPECT_FALSE(dragEnters(item));
-    window->artLibraryList = nullptr;
+    windowParts(*window).artLibraryList() = nullptr;
     delete mixed;
     delete remote;
     delete item;

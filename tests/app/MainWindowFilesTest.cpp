@@ -158,7 +158,7 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
         const QString record = path("settings/restore-%1.qv").arg(ended);
         writeTestFile(record, c.projectName.toUtf8() + "\n" + copy.toUtf8() + "\n");
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(c.button)});
-        window->runStartupChecks();
+        windowParts(*window).runStartupChecks();
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Restore File Found");
         EXPECT_TRUE(boxes.seen()[0].text.endsWith("Project: " + c.projectName));
@@ -171,7 +171,7 @@ TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAns
     // A record whose copy is gone asks nothing and goes all the same.
     const QString record = path("settings/restore-%1.qv").arg(ended);
     writeTestFile(record, "<untitled>\n" + path("gone.qvpj2").toUtf8() + "\n");
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     EXPECT_FALSE(QFileInfo::exists(record));
     setFirstInstance(wasFirst);
     currentDocument()->modified = false;
@@ -320,8 +320,8 @@ TEST_F(MainWindowFiles, ClosingTheWindowEndsTheToolWindowAndKeepsTheMachinesDock
     UserDevice machine;
     machine.Name = QStringLiteral("No Machine");
     appStartupRecord().device = &machine;
-    window->moveDock->hide();
-    window->cutLibraryDock->show();
+    windowParts(*window).moveDock()->hide();
+    windowParts(*window).cutLibraryDock()->show();
     QList<int> results;
     bool projectThere = false;
     auto* tool = new QDialog(window.get());
@@ -533,8 +533,8 @@ TEST_F(MainWindowCommandPort, ABindFailureIsShownInTheSettingsAndTheLog)
     const QString where = QStringLiteral("127.0.0.1:%1").arg(holder.localPort());
     MessageCapture log;
     window->projectFiles().commandPort().setListenPort(holder.localPort());
-    window->uiTimerTick();
-    window->uiTimerTick();
+    windowParts(*window).uiTimerTick();
+    windowParts(*window).uiTimerTick();
     EXPECT_FALSE(window->projectFiles().commandPort().isBound());
     EXPECT_EQ(log.messages().filter(where).size(), 1);
 

@@ -46,7 +46,7 @@ protected:
     // Runs the command's handler as its action would, whatever its state.
     void runCommand(const char* actionName)
     {
-        window->commandTable().row(QLatin1String(actionName))->run(*window);
+        windowParts(*window).commandTable().row(QLatin1String(actionName))->run(*window);
     }
 
     // Scrolls the side panel that holds the widget until it shows, as a user

@@ -70,37 +70,41 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
     EXPECT_LT(form().dwCuts->geometry().bottom(), form().dwLaser->geometry().top()) << "layers above the laser";
     EXPECT_GT(form().dwCuts->x(), form().ewEdit->geometry().right());
     // The Move panel is tabbed with the layer list, which stays in front.
-    ASSERT_NE(qobject_cast<MoveLaserDock*>(window->moveDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->moveDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->moveDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<MoveLaserDock*>(windowParts(*window).moveDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).moveDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).moveDock()->toggleViewAction()));
     // A tab behind another is laid out off the window, not hidden.
-    EXPECT_TRUE(window->moveDock->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
+    EXPECT_TRUE(windowParts(*window).moveDock()->visibleRegion().isEmpty()) << "the layer list's tab is the current one";
     EXPECT_FALSE(form().dwCuts->visibleRegion().isEmpty());
-    // The console dock waits, hidden, for a driver with a console; the other
-    // registered docks wait for their contents.
-    ASSERT_NE(window->consoleDock, nullptr);
-    EXPECT_EQ(window->dockWidgetArea(window->consoleDock), Qt::RightDockWidgetArea);
-    EXPECT_FALSE(window->consoleDock->isVisible());
-    for (QDockWidget* dock : {window->macroDock, window->laserFilesDock, window->camerasDock})
+    // The console and macro docks wait, hidden, for a driver with a console;
+    // the other registered docks wait for their contents.
+    for (QDockWidget* dock : {windowParts(*window).consoleDock(), windowParts(*window).macroDock()}) {
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_FALSE(dock->isVisible());
+        EXPECT_TRUE(form().menuWindow->actions().contains(dock->toggleViewAction()));
+    }
+    for (QDockWidget* dock : {windowParts(*window).laserFilesDock(), windowParts(*window).camerasDock()})
         EXPECT_EQ(dock, nullptr);
     // The art library waits, hidden, on the left.
-    ASSERT_NE(window->artBrowserDock, nullptr);
-    EXPECT_EQ(window->dockWidgetArea(window->artBrowserDock), Qt::LeftDockWidgetArea);
-    EXPECT_FALSE(window->artBrowserDock->isVisible());
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->artBrowserDock->toggleViewAction()));
+    QDockWidget* art = windowParts(*window).artBrowserDock();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(art), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(art->isVisible());
+    EXPECT_TRUE(form().menuWindow->actions().contains(art->toggleViewAction()));
     // The shape properties wait, hidden, behind the layer list until asked for.
-    ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(window->shapePropertiesDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->shapePropertiesDock));
-    EXPECT_FALSE(window->shapePropertiesDock->isVisible());
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->shapePropertiesDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(windowParts(*window).shapePropertiesDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).shapePropertiesDock()));
+    EXPECT_FALSE(windowParts(*window).shapePropertiesDock()->isVisible());
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).shapePropertiesDock()->toggleViewAction()));
     // The Variable Text dock is tabbed with the layer list as well.
-    ASSERT_NE(window->variableTextDock, nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->variableTextDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->variableTextDock->toggleViewAction()));
+    ASSERT_NE(windowParts(*window).variableTextDock(), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).variableTextDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).variableTextDock()->toggleViewAction()));
     // The material library is tabbed with the layer list too.
-    ASSERT_NE(qobject_cast<CutLibraryWidget*>(window->cutLibraryDock), nullptr);
-    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(window->cutLibraryDock));
-    EXPECT_TRUE(form().menuWindow->actions().contains(window->cutLibraryDock->toggleViewAction()));
+    ASSERT_NE(qobject_cast<CutLibraryWidget*>(windowParts(*window).cutLibraryDock()), nullptr);
+    EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).cutLibraryDock()));
+    EXPECT_TRUE(form().menuWindow->actions().contains(windowParts(*window).cutLibraryDock()->toggleViewAction()));
 }
 
 TEST_F(MainWindowLayout, LaserDockHoldsTheStatusLineAndOriginPicker)

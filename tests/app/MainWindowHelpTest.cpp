@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(widget->isVisible());
         QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
         QTest::qWait(50);
-        window->contextHelp().showHelp();
+        windowParts(*window).contextHelp().showHelp();
     }
     // Shows the long arrange bar where the short one is (the mode switch's swap).
     QToolBar* showLongArrangeBar()
@@ -124,7 +124,7 @@ TEST_F(ContextHelp, EmptyStretchOfABarOpensTheBarsPageAndHiddenBarsTakeNoPart)
     QCursor::setPos(longBar->mapToGlobal(QPoint(bar.right() - 2, bar.center().y())));
     QTest::qWait(50);
     ASSERT_EQ(longBar->childAt(longBar->mapFromGlobal(QCursor::pos())), nullptr) << "the bar is full of buttons";
-    window->contextHelp().showHelp();
+    windowParts(*window).contextHelp().showHelp();
     EXPECT_EQ(opened, QStringList({"ArrangementToolbar"}));
 }
 

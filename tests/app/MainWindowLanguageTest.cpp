@@ -2,7 +2,7 @@
 
 #include "mainwindow/WindowPreferences.h"
 
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 #include "canvas/EditWindow.h"
 #include "move/QXYControl.h"
 #include "selection/SelectionBar.h"
@@ -44,8 +44,8 @@ protected:
         ASSERT_TRUE(QDir(temp.path()).mkpath("languages"));
         languages = temp.filePath("languages");
         ASSERT_TRUE(buildTranslation(languages + "/Corvane_de.qm"));
-        window->windowPreferences().languageFolders = {languages};
-        window->windowPreferences().initLanguageMenu();
+        windowParts(*window).windowPreferences().languageFolders = {languages};
+        windowParts(*window).windowPreferences().initLanguageMenu();
     }
 
     bool buildTranslation(const QString& qmPath)
@@ -66,8 +66,8 @@ protected:
 TEST_F(MainWindowLanguage, MenuListsTheTranslationFilesByTheirNativeNames)
 {
     QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_pt-br.qm");
-    window->windowPreferences().initLanguageMenu();
-    const QMap<QString, QAction*>& actions = window->windowPreferences().languages()->actions();
+    windowParts(*window).windowPreferences().initLanguageMenu();
+    const QMap<QString, QAction*>& actions = windowParts(*window).windowPreferences().languages()->actions();
     ASSERT_EQ(actions.keys(), QStringList({"de", "pt-br"}));
     EXPECT_EQ(actions.value("de")->text(), "Deutsch (German)");
     EXPECT_EQ(actions.value("pt-br")->text(), QString::fromUtf8("Português Brasileiro (Brazilian Portuguese)"));
@@ -82,19 +82,19 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     ASSERT_TRUE(hotkeys.open(QIODevice::WriteOnly));
     hotkeys.write(R"({"actionZoom_In": "Ctrl+Alt+9"})");
     hotkeys.close();
-    ASSERT_TRUE(window->hotkeys()->loadFromFile(hotkeys.fileName()));
+    ASSERT_TRUE(windowParts(*window).hotkeys()->loadFromFile(hotkeys.fileName()));
     const QKeySequence userKey("Ctrl+Alt+9");
     ASSERT_EQ(form().actionZoom_In->shortcut(), userKey);
 
-    window->windowPreferences().languages()->actions().value("de")->trigger();
+    windowParts(*window).windowPreferences().languages()->actions().value("de")->trigger();
     QCoreApplication::processEvents(); // the toolkit posts the language change
 
     // "Delete Duplicates" holds Alt+D, so the new title gives its letter up.
     EXPECT_EQ(form().menu_File->title(), "Datei");
     EXPECT_EQ(form().action_Save->shortcut(), QKeySequence("Ctrl+Shift+D"));
-    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Breite");
+    EXPECT_EQ(windowParts(*window).selectionBar()->sizeControl()->xCaption()->text(), "Breite");
     EXPECT_EQ(prefs->Language, "de");
-    EXPECT_TRUE(window->windowPreferences().languages()->actions().value("de")->isChecked());
+    EXPECT_TRUE(windowParts(*window).windowPreferences().languages()->actions().value("de")->isChecked());
     EXPECT_EQ(form().actionZoom_In->shortcut(), userKey) << "the form's translation brought the default back";
     QSignalSpy zoomed(form().actionZoom_In, &QAction::triggered);
     window->canvas()->setFocus();
@@ -102,10 +102,10 @@ TEST_F(MainWindowLanguage, ChoosingALanguageRetranslatesAndKeepsUserHotkeys)
     EXPECT_EQ(zoomed.count(), 1);
 
     // Back to a language without a file: the source texts.
-    window->windowPreferences().setLanguage("en");
+    windowParts(*window).windowPreferences().setLanguage("en");
     QCoreApplication::processEvents();
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
+    EXPECT_EQ(windowParts(*window).selectionBar()->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "en");
 }
 
@@ -116,14 +116,14 @@ TEST_F(MainWindowLanguage, ALanguageOutsideTheMenuLoadsNoFile)
     ASSERT_TRUE(QDir(languages).mkpath("Corvane_.."));
     ASSERT_TRUE(QFile::copy(languages + "/Corvane_de.qm", languages + "/Corvane_../x.qm"));
     prefs->Language = "../x";
-    window->windowPreferences().loadPreferences(true);
+    windowParts(*window).windowPreferences().loadPreferences(true);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(window->windowPreferences().currentLocaleName, "../x");
+    EXPECT_EQ(windowParts(*window).windowPreferences().currentLocaleName, "../x");
     EXPECT_EQ(form().menu_File->title(), "&File");
-    EXPECT_EQ(window->selectionBar->sizeControl()->xCaption()->text(), "Width");
+    EXPECT_EQ(windowParts(*window).selectionBar()->sizeControl()->xCaption()->text(), "Width");
     EXPECT_EQ(prefs->Language, "../x") << "an unloaded language is not stored";
-    for (QAction* entry : window->windowPreferences().languages()->actions())
+    for (QAction* entry : windowParts(*window).windowPreferences().languages()->actions())
         EXPECT_FALSE(entry->isChecked());
 }
 

@@ -58,7 +58,7 @@ TEST_F(MainWindowMachineSettings, MachineSettingsCommandOpensTheEditorOnTheCurre
         EXPECT_FALSE(editor.findChild<QPushButton*>("pbCalibrate")->isVisible());
         editor.reject();
     });
-    window->machinePanel->openMachineSettings();
+    windowParts(*window).machinePanel()->openMachineSettings();
     EXPECT_TRUE(opened);
 }
 

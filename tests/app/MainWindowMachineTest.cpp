@@ -70,8 +70,8 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(fake.start());
         // Notices are answered here and run at once rather than 50 ms later.
-        window->machinePanel->messages()->setScheduler([](int, std::function<void()> work) { work(); });
-        window->machinePanel->notices()->setHost(notices);
+        windowParts(*window).machinePanel()->messages()->setScheduler([](int, std::function<void()> work) { work(); });
+        windowParts(*window).machinePanel()->notices()->setHost(notices);
         record.DisplayName = QStringLiteral("Fake GRBL");
         record.PositionTimerEnable = true;
         record.Settings.insert("EnableDTR", true);
@@ -90,13 +90,13 @@ protected:
     void select()
     {
         driver = std::make_unique<Protocol_GRBL>();
-        driver->setMsgCallback(window->machinePanel->messageSenderForNewDriver());
+        driver->setMsgCallback(windowParts(*window).machinePanel()->messageSenderForNewDriver());
         driver->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());
         driver->LoadConnectionSettings(&serial);
         appStartupRecord().device = &record;
         setCurrentProtocol(driver.get());
-        window->deviceSwitchSteps().apply();
+        windowParts(*window).deviceSwitchSteps().apply();
     }
     void connect()
     {
@@ -106,7 +106,7 @@ protected:
     }
     void release()
     {
-        window->machinePanel->deviceReleased();
+        windowParts(*window).machinePanel()->deviceReleased();
         setCurrentProtocol(nullptr);
         appStartupRecord().device = nullptr;
         driver.reset();
@@ -118,13 +118,13 @@ protected:
     {
         return waitUntil(
             [&] {
-                window->uiTimerTick();
+                windowParts(*window).uiTimerTick();
                 return condition();
             },
             15000);
     }
     QString statusLine() const { return form().lsLaserStatus->statusLabel()->text(); }
-    QString consoleText() const { return window->machinePanel->console()->textView()->toPlainText(); }
+    QString consoleText() const { return windowParts(*window).machinePanel()->console()->textView()->toPlainText(); }
     QStringList consoleLines() const { return consoleText().split(QLatin1Char('\n')); }
     Ui::MainWindow& form() const { return MainWindowTestAccess::form(*window); }
 
@@ -138,30 +138,30 @@ protected:
 
 TEST_F(MainWindowMachineTest, PollShowsTheStateAndRoutesDriverMessages)
 {
-    window->uiTimerTick();
+    windowParts(*window).uiTimerTick();
     EXPECT_TRUE(statusLine().startsWith("Disconnected"));
     select();
-    EXPECT_TRUE(window->machinePanel->console()->isVisible()) << "a console driver shows the console dock";
+    EXPECT_TRUE(windowParts(*window).machinePanel()->console()->isVisible()) << "a console driver shows the console dock";
     connect();
     ASSERT_TRUE(tickUntil([&] { return statusLine().startsWith("Ready"); })) << statusLine().toStdString();
 
     // A jog-limit error lands in the console without raising it (after the
     // connection's own reports are through).
-    ASSERT_TRUE(tickUntil([&] { return window->machinePanel->messages()->queue().isEmpty(); }));
-    window->machinePanel->console()->hide();
+    ASSERT_TRUE(tickUntil([&] { return windowParts(*window).machinePanel()->messages()->queue().isEmpty(); }));
+    windowParts(*window).machinePanel()->console()->hide();
     fake.sendLines({"error:15"});
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:15"); }));
-    EXPECT_FALSE(window->machinePanel->console()->isVisible()) << consoleText().toStdString();
+    EXPECT_FALSE(windowParts(*window).machinePanel()->console()->isVisible()) << consoleText().toStdString();
 
     // Another error shows and raises it; a status text goes to the status line.
     fake.sendLines({"error:22"});
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("error:22"); }));
-    EXPECT_TRUE(window->machinePanel->console()->isVisible());
+    EXPECT_TRUE(windowParts(*window).machinePanel()->console()->isVisible());
     driver->messageCallback()->message(MsgStatus, QStringLiteral("Job time 0:42"));
     driver->messageCallback()->message(MsgInfo, QStringLiteral("last"));
     ASSERT_TRUE(tickUntil([&] { return consoleText().contains("last"); }));
-    EXPECT_TRUE(window->machinePanel->console()->isVisible());
-    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "Job time 0:42");
+    EXPECT_TRUE(windowParts(*window).machinePanel()->console()->isVisible());
+    EXPECT_EQ(windowParts(*window).statusBarControls().messageLabel()->text(), "Job time 0:42");
 
     const QStringList lines = consoleLines();
     const auto position = [&](const QString& line) { return lines.indexOf(line); };
@@ -189,7 +189,7 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ending);
         ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
-        window->statusBarControls().messageLabel()->clear();
+        windowParts(*window).statusBarControls().messageLabel()->clear();
         fake.clearRecord(); // the line awaited below must come from this job
         ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
         ASSERT_TRUE(fake.waitForLine("G1 X5 Y1 S100", 10000));
@@ -198,9 +198,9 @@ TEST_F(MainWindowMachineTest, TheStatusLineSaysAJobHaltedOrLostItsLink)
         } else {
             fake.unplug();
         }
-        EXPECT_TRUE(tickUntil([&] { return window->statusBarControls().messageLabel()->text().startsWith(c.status); }))
-            << window->statusBarControls().messageLabel()->text().toStdString();
-        EXPECT_FALSE(window->statusBarControls().messageLabel()->text().contains("completed"));
+        EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith(c.status); }))
+            << windowParts(*window).statusBarControls().messageLabel()->text().toStdString();
+        EXPECT_FALSE(windowParts(*window).statusBarControls().messageLabel()->text().contains("completed"));
         if (QByteArray(c.ending) == "unplug") {
             ASSERT_TRUE(fake.replug());
         }
@@ -219,11 +219,11 @@ TEST_F(MainWindowMachineTest, AJobHandedOverAsTheLinkDropsNeverRunsAfterTheLinkR
     for (int i = 0; i < 400; ++i)
         job += "G1 X7 Y3 S100\n";
     ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
-    window->statusBarControls().messageLabel()->clear();
+    windowParts(*window).statusBarControls().messageLabel()->clear();
     ASSERT_EQ(driver->SendJob(job, 0, false), TransferOk);
     fake.unplug();
-    EXPECT_TRUE(tickUntil([&] { return window->statusBarControls().messageLabel()->text().startsWith("Connection lost after 0:"); }))
-        << window->statusBarControls().messageLabel()->text().toStdString();
+    EXPECT_TRUE(tickUntil([&] { return windowParts(*window).statusBarControls().messageLabel()->text().startsWith("Connection lost after 0:"); }))
+        << windowParts(*window).statusBarControls().messageLabel()->text().toStdString();
     fake.clearRecord();
     ASSERT_TRUE(fake.replug());
     ASSERT_TRUE(tickUntil([&] { return driver->IsConnected() && driver->IsIdle(); }));
@@ -269,32 +269,32 @@ TEST_F(MainWindowMachineTest, IdleJobsRunOnePerTickWhileIdleAndAReleaseDropsThem
         job += "G1 X" + QByteArray::number(i) + " F600\n";
     ASSERT_EQ(driver->SendJob(job, 0, true), TransferOk);
     ASSERT_TRUE(waitUntil([&] { return driver->IsBusy(); }));
-    window->machinePanel->enqueueIdleJob([&] { ran << "first"; });
-    window->machinePanel->enqueueIdleJob([&] { ran << "second"; });
+    windowParts(*window).machinePanel()->enqueueIdleJob([&] { ran << "first"; });
+    windowParts(*window).machinePanel()->enqueueIdleJob([&] { ran << "second"; });
     while (driver->IsBusy()) {
-        window->uiTimerTick();
+        windowParts(*window).uiTimerTick();
         if (!driver->IsIdle()) {
             EXPECT_TRUE(ran.isEmpty());
         }
         QThread::msleep(5);
     }
     ran.clear();
-    window->machinePanel->poller()->clearIdleJobs();
+    windowParts(*window).machinePanel()->poller()->clearIdleJobs();
 
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }));
-    window->machinePanel->enqueueIdleJob([&] { ran << "first"; });
-    window->machinePanel->enqueueIdleJob([&] { ran << "second"; });
-    window->uiTimerTick();
+    windowParts(*window).machinePanel()->enqueueIdleJob([&] { ran << "first"; });
+    windowParts(*window).machinePanel()->enqueueIdleJob([&] { ran << "second"; });
+    windowParts(*window).uiTimerTick();
     EXPECT_EQ(ran, QStringList{"first"});
-    window->uiTimerTick();
+    windowParts(*window).uiTimerTick();
     EXPECT_EQ(ran, (QStringList{"first", "second"}));
 
-    window->machinePanel->enqueueIdleJob([&] { ran << "dropped"; });
+    windowParts(*window).machinePanel()->enqueueIdleJob([&] { ran << "dropped"; });
     MessageCapture log;
     release();
     EXPECT_TRUE(log.messages().contains("cleared idle jobs")) << log.messages().join('|').toStdString();
-    EXPECT_EQ(window->machinePanel->poller()->idleJobCount(), 0);
-    window->uiTimerTick();
+    EXPECT_EQ(windowParts(*window).machinePanel()->poller()->idleJobCount(), 0);
+    windowParts(*window).uiTimerTick();
     EXPECT_EQ(ran, (QStringList{"first", "second"}));
 }
 
@@ -322,14 +322,14 @@ TEST_F(MainWindowMachineTest, SwitchUnitsOnALinkedDeviceTakesItsLastImperialMode
     select();
     designUnits().setMode(0);
     controlUnits().setMode(0);
-    window->units().switchUnits();
+    windowParts(*window).units().switchUnits();
     EXPECT_EQ(designUnits().mode, 2);
     EXPECT_EQ(controlUnits().mode, 2);
     EXPECT_EQ(form().lblSupportHeight->text(), "Support (in)");
 
     // Unlinked, only the design units follow.
     writeJsonBool(record.Settings, QLatin1StringView("LinkDesignAndControlUnits"), false);
-    window->units().setUnits(1);
+    windowParts(*window).units().setUnits(1);
     EXPECT_EQ(designUnits().mode, 1);
     EXPECT_EQ(controlUnits().mode, 2);
 }
@@ -340,7 +340,7 @@ TEST_F(MainWindowMachineTest, SimpleModeSwapsItsToolsOnceEachWay)
     connect();
     const auto count = [](QWidget* holder, QAction* action) { return holder->actions().count(action); };
     for (int i = 0; i < 2; ++i)
-        window->simpleMode().apply(true, window->jobPanel);
+        windowParts(*window).simpleMode().apply(true, windowParts(*window).jobPanel());
     EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 1);
     for (QWidget* holder : std::initializer_list<QWidget*>{form().tbArrangement, form().tbArrangeLong,
                                                            form().menuAlignArrange})
@@ -352,7 +352,7 @@ TEST_F(MainWindowMachineTest, SimpleModeSwapsItsToolsOnceEachWay)
     EXPECT_TRUE(saveScreenshot(*form().dwLaser, QStringLiteral("laser-dock-simple-mode")));
 
     for (int i = 0; i < 2; ++i)
-        window->simpleMode().apply(false, window->jobPanel);
+        windowParts(*window).simpleMode().apply(false, windowParts(*window).jobPanel());
     EXPECT_EQ(count(form().tbBoolTools, form().actionBoolean_Tools), 0);
     EXPECT_EQ(count(form().tbArrangement, form().actionAlignment_Tools), 0);
     EXPECT_TRUE(form().actionUnion->isVisible());
@@ -406,7 +406,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
 
     const auto frame = [&](Qt::KeyboardModifiers click) {
         fake.clearRecord();
-        EXPECT_TRUE(window->jobPanel->frame().laserFrame(corners, job, 0.0f, false, click));
+        EXPECT_TRUE(windowParts(*window).jobPanel()->frame().laserFrame(corners, job, 0.0f, false, click));
         EXPECT_TRUE(fake.waitForLine("G90", 3000) || !fake.lines().isEmpty());
         waitUntil([&] { return driver->IsIdle() && fake.lines().size() > 4; }, 3000);
         waitUntil([&] { return driver->IsIdle(); }, 3000);
@@ -433,7 +433,7 @@ TEST_F(MainWindowMachineTest, FrameFiresOnlyForAShiftClickNeverForAHeldShiftKey)
 TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAfterTheLastMove)
 {
     qint64 now = 0;
-    window->currentTool().clock = [&] { return now; };
+    windowParts(*window).currentTool().clock = [&] { return now; };
     prefs->setGridSnap(1.0f);
     prefs->setGridSnapEnabled(true);
     prefs->setObjectSnapEnabled(false);
@@ -443,16 +443,16 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     };
 
     // No machine: nothing moves, and the status line says so.
-    window->currentTool().select(Tool_PositionLaser);
+    windowParts(*window).currentTool().select(Tool_PositionLaser);
     ASSERT_EQ(canvas->toolMode(), Tool_PositionLaser);
     EXPECT_TRUE(form().actionPosition_Laser->isChecked());
     clickAt(100, 50);
-    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "No machine is connected: the laser head was not moved.");
+    EXPECT_EQ(windowParts(*window).statusBarControls().messageLabel()->text(), "No machine is connected: the laser head was not moved.");
 
     select();
     connect();
     workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-    window->currentTool().select(Tool_PositionLaser);
+    windowParts(*window).currentTool().select(Tool_PositionLaser);
     fake.clearRecord();
     now = 10000;
     clickAt(100, 50);
@@ -462,27 +462,27 @@ TEST_F(MainWindowMachineTest, PositionLaserClickMovesTheHeadAndTheToolTimesOutAf
     }, 3000)) << fake.lines().join(" | ").toStdString();
     for (const QByteArray& line : fake.lines())
         EXPECT_TRUE(line.isEmpty() || line.startsWith("$J=")) << "only the move went out: " << line.constData();
-    EXPECT_EQ(window->statusBarControls().messageLabel()->text(), "Laser moved to 100.00, 50.00");
+    EXPECT_EQ(windowParts(*window).statusBarControls().messageLabel()->text(), "Laser moved to 100.00, 50.00");
 
     // 15 s after the tool was chosen it is still there: the move restarted its time.
     now = 15001;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_PositionLaser);
     now = 25000;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_PositionLaser);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_PositionLaser);
     now = 25001;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Select);
     EXPECT_EQ(canvas->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
 
     // Another tool chosen from its action carries no time-out of its own.
-    window->currentTool().select(Tool_PositionLaser);
+    windowParts(*window).currentTool().select(Tool_PositionLaser);
     form().actionRectangle->trigger();
     now += 60000;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Rectangle);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ protected:
     {
         EXPECT_TRUE(form().actionMeasure->isEnabled());
         form().actionMeasure->trigger();
-        return qobject_cast<MeasureToolDialog*>(window->modelessDialog());
+        return qobject_cast<MeasureToolDialog*>(windowParts(*window).modelessDialog());
     }
     static QString text(MeasureToolDialog* dialog, const char* label)
     {
@@ -87,7 +87,7 @@ TEST_F(MainWindowMeasure, ChoosingTheToolOpensTheWindowAndLeavingItClosesIt)
     const QPointer<MeasureToolDialog> watched(dialog);
     form().actionSelect->trigger();
     EXPECT_EQ(canvas()->toolMode(), Tool_Select);
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
     EXPECT_TRUE(form().tbMain->isEnabled());
     EXPECT_TRUE(form().dwCuts->isEnabled());
@@ -104,7 +104,7 @@ TEST_F(MainWindowMeasure, ChoosingTheToolOpensTheWindowAndLeavingItClosesIt)
     QTest::keyClick(canvas(), Qt::Key_Escape);
     EXPECT_EQ(canvas()->toolMode(), Tool_Select);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     EXPECT_TRUE(escaped.isNull() || !escaped->isVisible());
     EXPECT_TRUE(form().tbMain->isEnabled());
 }

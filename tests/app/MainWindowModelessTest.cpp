@@ -40,14 +40,14 @@ TEST_F(MainWindowModeless, ToolWindowKeepsCanvasStopAndPauseUsable)
     QPointer<QDialog> second = new QDialog(window.get());
     EXPECT_FALSE(window->showToolWindow(second, false, [&](int) { results.append(-1); }));
     EXPECT_FALSE(second->isVisible());
-    EXPECT_EQ(window->modelessDialog(), dialog.data());
+    EXPECT_EQ(windowParts(*window).modelessDialog(), dialog.data());
 
     dialog->accept();
     EXPECT_EQ(results, QList<int>{QDialog::Accepted});
     EXPECT_TRUE(window->menuBar()->isEnabled());
     EXPECT_TRUE(form().dwCuts->isEnabled());
     EXPECT_TRUE(form().actionStartLaser->isEnabled());
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
     EXPECT_FALSE(second.isNull()) << "the refused dialog stays with its parent";
@@ -66,38 +66,38 @@ TEST_F(MainWindowModeless, ClosingEnablesOnlyWhatWasDisabled)
 TEST_F(MainWindowModeless, TimedToolReturnsToSelection)
 {
     qint64 now = 0;
-    window->currentTool().clock = [&] { return now; };
-    window->currentTool().select(Tool_Rectangle);
-    ASSERT_EQ(window->currentTool().mode(), Tool_Rectangle);
-    EXPECT_EQ(window->currentTool().timeoutMs, 0);
+    windowParts(*window).currentTool().clock = [&] { return now; };
+    windowParts(*window).currentTool().select(Tool_Rectangle);
+    ASSERT_EQ(windowParts(*window).currentTool().mode(), Tool_Rectangle);
+    EXPECT_EQ(windowParts(*window).currentTool().timeoutMs, 0);
     now = 60000;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle) << "an untimed tool stays";
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Rectangle) << "an untimed tool stays";
 
     // The position-laser tool's time-out, on a tool the canvas has.
-    window->currentTool().timeoutMs = CurrentTool::positionLaserTimeoutMs;
+    windowParts(*window).currentTool().timeoutMs = CurrentTool::positionLaserTimeoutMs;
     now = CurrentTool::positionLaserTimeoutMs;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Rectangle);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Rectangle);
     now = CurrentTool::positionLaserTimeoutMs + 1;
-    window->uiTimerTick();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
+    windowParts(*window).uiTimerTick();
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Select);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
-    EXPECT_EQ(window->currentTool().timeoutMs, 0);
+    EXPECT_EQ(windowParts(*window).currentTool().timeoutMs, 0);
 }
 
 // The tangent-circle tool's marker: undoing it returns to the selection tool,
 // once the history has let go of the entry (the switch takes the marker away).
 TEST_F(MainWindowModeless, UndoingTheTangentCircleMarkerReturnsToTheSelectionTool)
 {
-    window->currentTool().select(Tool_TangentCircle);
+    windowParts(*window).currentTool().select(Tool_TangentCircle);
     ASSERT_EQ(window->canvas()->toolMode(), Tool_TangentCircle);
     EXPECT_TRUE(form().actionGenerate_Tangent_Circle->isChecked());
     ASSERT_EQ(undoHistory().undoText(), "Generate Tangent Circles");
     ASSERT_TRUE(window->canvas()->undo());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->currentTool().mode(), Tool_Select);
+    EXPECT_EQ(windowParts(*window).currentTool().mode(), Tool_Select);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_TRUE(form().actionSelect->isChecked());
     EXPECT_FALSE(undoHistory().canRedo()) << "the marker went with the tool";

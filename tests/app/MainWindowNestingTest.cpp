@@ -56,7 +56,7 @@ TEST_F(MainWindowNesting, NestSelectedMovesTheSelectionAsTheToolReturnsIt)
     select({moved});
     globalPreferences()->NestingWebToolAddress = "http://127.0.0.1:9/";
     int written = 0;
-    window->jobPanel->setNestSvgWriter([&](const QString& path, const QList<PathShape*>& outlines, const XForm&) {
+    windowParts(*window).jobPanel()->setNestSvgWriter([&](const QString& path, const QList<PathShape*>& outlines, const XForm&) {
         written = int(outlines.size());
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write("<svg/>") > 0;
@@ -116,7 +116,7 @@ TEST_F(MainWindowNesting, InspectProjectShapesWritesTheKindListWhereTheDeveloper
         asked = request;
         return FileDialogAnswer{{target}, 0};
     });
-    window->jobPanel->inspectProjectShapes();
+    windowParts(*window).jobPanel()->inspectProjectShapes();
     setFileDialogRunner({});
     EXPECT_EQ(asked.mode, SaveFile);
     EXPECT_EQ(asked.defaultName, "devs.json");

@@ -35,8 +35,8 @@ TEST_F(MainWindowPreferences, FontAndIconPreferencesReachTheWindow)
     EXPECT_TRUE(window->styleSheet().contains("QCheckBox::indicator")) << "the window's own style stays";
     EXPECT_EQ(form().tbMain->iconSize(), QSize(64, 64));
     EXPECT_EQ(form().tbGalvoZ->iconSize(), QSize(64, 64));
-    EXPECT_EQ(window->toolButtons().shapeToolsButton()->iconSize(), QSize(64, 64));
-    auto* jog = window->moveDock->findChild<QPushButton*>("pbJogXPos");
+    EXPECT_EQ(windowParts(*window).toolButtons().shapeToolsButton()->iconSize(), QSize(64, 64));
+    auto* jog = windowParts(*window).moveDock()->findChild<QPushButton*>("pbJogXPos");
     ASSERT_NE(jog, nullptr);
     EXPECT_EQ(jog->iconSize(), QSize(40, 40));
     EXPECT_EQ(jog->maximumSize(), QSize(48, 46));
@@ -57,7 +57,7 @@ TEST_F(MainWindowPreferences, ANewWindowStartsWithTheSetUpThatNeedsThePreference
     window = std::make_unique<MainWindow>();
     EXPECT_TRUE(form().tbBoolTools->actions().contains(form().actionBoolean_Tools)) << "simple mode";
     EXPECT_FALSE(form().actionUnion->isVisible());
-    EXPECT_FLOAT_EQ(window->windowPreferences().dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).windowPreferences().dockPaddingEntry->valueInUnits(QNumEntry::Millimetres, false), 3.0f);
     EXPECT_EQ(form().pbStart->focusPolicy(), Qt::StrongFocus);
 }
 
@@ -95,8 +95,8 @@ TEST_F(MainWindowPreferences, ResetLayoutRestoresTheDefaultBars)
     EXPECT_EQ(window->toolBarArea(form().tbTools), Qt::LeftToolBarArea);
     EXPECT_EQ(window->toolBarArea(form().tbCutPalette), Qt::BottomToolBarArea);
     EXPECT_EQ(window->dockWidgetArea(form().dwCuts), Qt::RightDockWidgetArea);
-    EXPECT_TRUE(window->moveDock->isVisibleTo(window.get())) << "no driver: the Move dock is shown";
-    EXPECT_TRUE(window->moveDock->isEnabled());
+    EXPECT_TRUE(windowParts(*window).moveDock()->isVisibleTo(window.get())) << "no driver: the Move dock is shown";
+    EXPECT_TRUE(windowParts(*window).moveDock()->isEnabled());
     EXPECT_TRUE(saveScreenshot(*window, "MainWindowDefaultLayout"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
     ASSERT_FALSE(laserTabbed()) << "the laser dock starts below the layer list";
     // The window's own minimum, taken from its docks, is more than the small test screen holds.
     window->setMinimumHeight(100);
-    window->windowPreferences().on_doWindowSizeCheck();
+    windowParts(*window).windowPreferences().on_doWindowSizeCheck();
     EXPECT_FALSE(laserTabbed()) << "the window fits: the layout stays";
     form().actionReset_to_Default_Layout->trigger();
     EXPECT_FALSE(laserTabbed()) << "a window that fits gets the docks one above the other";
@@ -114,9 +114,9 @@ TEST_F(MainWindowPreferences, ShortScreenTabsTheLaserDockWithTheLayerList)
     // A minimum height the screen cannot give.
     const QRect available = window->screen()->availableGeometry();
     window->setMinimumHeight(available.height() - 20);
-    window->windowPreferences().on_doWindowSizeCheck();
+    windowParts(*window).windowPreferences().on_doWindowSizeCheck();
     EXPECT_TRUE(laserTabbed());
-    window->windowPreferences().on_doWindowSizeCheck();
+    windowParts(*window).windowPreferences().on_doWindowSizeCheck();
     EXPECT_TRUE(laserTabbed()) << "tabbed already: nothing to do";
     EXPECT_EQ(window->dockWidgetArea(form().dwLaser), Qt::RightDockWidgetArea);
 
@@ -144,12 +144,12 @@ TEST(WindowTooTall, ComparesTheMinimumHeightWithTheScreen)
 
 TEST_F(MainWindowPreferences, DockingOptionsStoreTheirPreferences)
 {
-    window->windowPreferences().dockLockInnerButton->click();
+    windowParts(*window).windowPreferences().dockLockInnerButton->click();
     EXPECT_FALSE(prefs->DockLockInner);
-    window->windowPreferences().dockMoveAsGroupButton->click();
+    windowParts(*window).windowPreferences().dockMoveAsGroupButton->click();
     EXPECT_FALSE(prefs->DockMoveAsGroup);
 
-    QNumEntry* padding = window->windowPreferences().dockPaddingEntry;
+    QNumEntry* padding = windowParts(*window).windowPreferences().dockPaddingEntry;
     padding->setFocus();
     padding->findChild<QLineEdit*>()->selectAll();
     QTest::keyClicks(padding, "2.5");
@@ -165,8 +165,8 @@ TEST_F(MainWindowPreferences, DockingOptionsStoreTheirPreferences)
     prefs->DockEdgeBuffer = 7.0f;
     prefs->DockQuickNestLockRotation = false;
     sendLaserEvent(LE_ReloadPreferences);
-    EXPECT_FLOAT_EQ(window->windowPreferences().dockEdgeBufferEntry->valueInUnits(QNumEntry::Millimetres, false), 7.0f);
-    EXPECT_FALSE(window->windowPreferences().dockQuickNestLockRotationButton->isChecked());
+    EXPECT_FLOAT_EQ(windowParts(*window).windowPreferences().dockEdgeBufferEntry->valueInUnits(QNumEntry::Millimetres, false), 7.0f);
+    EXPECT_FALSE(windowParts(*window).windowPreferences().dockQuickNestLockRotationButton->isChecked());
 }
 
 } // namespace

@@ -25,29 +25,29 @@ TEST_F(SelectCommands, AllInvertContainedAndSmallerEachMakeOneSelectionStep)
 
     select({inside});
     form().actionSelect_All->trigger();
-    EXPECT_EQ(asSet(window->selectedShapes()), asSet({frame, inside, crossing, outside, ring}));
+    EXPECT_EQ(asSet(windowParts(*window).selectedShapes()), asSet({frame, inside, crossing, outside, ring}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Select objects"));
 
     select({inside, outside});
     form().actionInvert_Selection->trigger();
-    EXPECT_EQ(asSet(window->selectedShapes()), asSet({frame, crossing, ring}));
+    EXPECT_EQ(asSet(windowParts(*window).selectedShapes()), asSet({frame, crossing, ring}));
 
     select({frame});
     ASSERT_TRUE(form().actionSelect_Contained_Shapes->isEnabled());
     form().actionSelect_Contained_Shapes->trigger();
-    EXPECT_EQ(asSet(window->selectedShapes()), asSet({inside, ring}));
+    EXPECT_EQ(asSet(windowParts(*window).selectedShapes()), asSet({inside, ring}));
     undoHistory().undo();
-    EXPECT_EQ(window->selectedShapes(), QList<Shape*>{frame});
+    EXPECT_EQ(windowParts(*window).selectedShapes(), QList<Shape*>{frame});
 
     select({ring});
     form().actionSelect_Contained_Shapes->trigger();
-    EXPECT_EQ(window->selectedShapes(), QList<Shape*>{ring}); // nothing inside: unchanged
+    EXPECT_EQ(windowParts(*window).selectedShapes(), QList<Shape*>{ring}); // nothing inside: unchanged
 
     // Smaller than 20 x 20 in both directions: the ring and the crossing square, and the 10 x 10.
     select({inside});
     ASSERT_TRUE(form().actionSelect_shapes_smaller_than_selected->isEnabled());
     form().actionSelect_shapes_smaller_than_selected->trigger();
-    EXPECT_EQ(asSet(window->selectedShapes()), asSet({crossing, outside, ring}));
+    EXPECT_EQ(asSet(windowParts(*window).selectedShapes()), asSet({crossing, outside, ring}));
 }
 
 } // namespace

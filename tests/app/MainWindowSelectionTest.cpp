@@ -30,30 +30,30 @@ void typeInto(QAbstractSpinBox* entry, const QString& text)
 TEST_F(SelectionControls, BoxesFollowTheSelectionAndAnEmptySelectionDisablesTheAnchor)
 {
     EXPECT_FALSE(form().actionLock_Aspect->isEnabled());
-    EXPECT_FALSE(window->selectionBar->editOriginWidget()->isEnabled());
-    EXPECT_FALSE(window->selectionBar->sizeControl()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).selectionBar()->editOriginWidget()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).selectionBar()->sizeControl()->isEnabled());
 
     RectShape* a = addRect(10, 20, 40, 30);
     select({a});
     EXPECT_TRUE(form().actionLock_Aspect->isEnabled());
-    EXPECT_TRUE(window->selectionBar->editOriginWidget()->isEnabled());
-    EXPECT_TRUE(window->selectionBar->sizeControl()->isEnabled());
-    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->xEntry()->currentValue(), 40.0f);
-    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->yEntry()->currentValue(), 30.0f);
+    EXPECT_TRUE(windowParts(*window).selectionBar()->editOriginWidget()->isEnabled());
+    EXPECT_TRUE(windowParts(*window).selectionBar()->sizeControl()->isEnabled());
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->sizeControl()->xEntry()->currentValue(), 40.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->sizeControl()->yEntry()->currentValue(), 30.0f);
     // The anchor starts in the middle.
-    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->xEntry()->currentValue(), 30.0f);
-    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->yEntry()->currentValue(), 35.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->positionControl()->xEntry()->currentValue(), 30.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->positionControl()->yEntry()->currentValue(), 35.0f);
 
     // The top-left anchor: the position box shows that corner.
-    QTest::mouseClick(window->selectionBar->editOriginWidget()->button(ALIGN_LEFT, ALIGN_TOP), Qt::LeftButton);
-    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->xEntry()->currentValue(), 10.0f);
-    EXPECT_FLOAT_EQ(window->selectionBar->positionControl()->yEntry()->currentValue(), 50.0f);
+    QTest::mouseClick(windowParts(*window).selectionBar()->editOriginWidget()->button(ALIGN_LEFT, ALIGN_TOP), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->positionControl()->xEntry()->currentValue(), 10.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->positionControl()->yEntry()->currentValue(), 50.0f);
 
     select({});
     EXPECT_FALSE(form().actionLock_Aspect->isEnabled());
-    EXPECT_FALSE(window->selectionBar->editOriginWidget()->isEnabled());
+    EXPECT_FALSE(windowParts(*window).selectionBar()->editOriginWidget()->isEnabled());
     // The boxes keep what they showed.
-    EXPECT_FLOAT_EQ(window->selectionBar->sizeControl()->xEntry()->currentValue(), 40.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->sizeControl()->xEntry()->currentValue(), 40.0f);
 }
 
 TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
@@ -63,26 +63,26 @@ TEST_F(SelectionControls, TypedScaleSizeAndPositionTransformAboutTheAnchor)
     // Aspect unlocked: 150 % of the width about the centre (10, 5).
     form().actionLock_Aspect->setChecked(false);
     const DocumentSnapshot before = snap();
-    typeInto(window->selectionBar->scaleControl()->xEntry(), QStringLiteral("150"));
+    typeInto(windowParts(*window).selectionBar()->scaleControl()->xEntry(), QStringLiteral("150"));
     EXPECT_TRUE(boundsAre(a, {-5, 0, 30, 10}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Scale Selection"));
     // The box shows 100 % of the new size again.
-    EXPECT_FLOAT_EQ(window->selectionBar->scaleControl()->xEntry()->currentValue(), 100.0f);
+    EXPECT_FLOAT_EQ(windowParts(*window).selectionBar()->scaleControl()->xEntry()->currentValue(), 100.0f);
     expectUndoRestores(before);
 
     // Locked: a width of 40 doubles both sides.
     form().actionLock_Aspect->setChecked(true);
-    window->selectionBar->updateControls();
-    typeInto(window->selectionBar->sizeControl()->xEntry(), QStringLiteral("40"));
+    windowParts(*window).selectionBar()->updateControls();
+    typeInto(windowParts(*window).selectionBar()->sizeControl()->xEntry(), QStringLiteral("40"));
     EXPECT_TRUE(boundsAre(a, {-10, -5, 40, 20}));
     undoHistory().undo();
 
     // The current X position again is no step; another one moves the anchor there.
     undoHistory().clear();
-    window->selectionBar->updateControls();
-    typeInto(window->selectionBar->positionControl()->xEntry(), QStringLiteral("10"));
+    windowParts(*window).selectionBar()->updateControls();
+    typeInto(windowParts(*window).selectionBar()->positionControl()->xEntry(), QStringLiteral("10"));
     EXPECT_FALSE(undoHistory().canUndo());
-    typeInto(window->selectionBar->positionControl()->xEntry(), QStringLiteral("100"));
+    typeInto(windowParts(*window).selectionBar()->positionControl()->xEntry(), QStringLiteral("100"));
     EXPECT_TRUE(boundsAre(a, {90, 0, 20, 10}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Move selection"));
 }
@@ -92,13 +92,13 @@ TEST_F(SelectionControls, LengthBoxesFollowTheUnitsInUse)
     RectShape* a = addRect(0, 0, 25.4f, 10);
     select({a});
     globalPreferences()->setDefaultUnits(2);
-    window->units().update();
-    window->selectionBar->updateControls();
-    EXPECT_EQ(window->selectionBar->sizeControl()->yPostfix()->text(), QStringLiteral("in"));
-    EXPECT_NEAR(window->selectionBar->sizeControl()->xEntry()->currentValue(), 1.0f, 1e-4f);
+    windowParts(*window).units().update();
+    windowParts(*window).selectionBar()->updateControls();
+    EXPECT_EQ(windowParts(*window).selectionBar()->sizeControl()->yPostfix()->text(), QStringLiteral("in"));
+    EXPECT_NEAR(windowParts(*window).selectionBar()->sizeControl()->xEntry()->currentValue(), 1.0f, 1e-4f);
     // Aspect unlocked: 2 inches wide, the height kept.
     form().actionLock_Aspect->setChecked(false);
-    typeInto(window->selectionBar->sizeControl()->xEntry(), QStringLiteral("2"));
+    typeInto(windowParts(*window).selectionBar()->sizeControl()->xEntry(), QStringLiteral("2"));
     EXPECT_TRUE(boundsAre(a, {-12.7f, 0, 50.8f, 10}, 1e-2f));
 }
 
@@ -117,7 +117,7 @@ TEST_F(SelectionControls, ZeroSizeOrScaleChangesNothingAndShowsTheSelectionAgain
                           {&SelectionBar::scaleControl, true, 100.0f},
                           {&SelectionBar::scaleControl, false, 100.0f}};
     for (const Case& c : cases) {
-        QXYControl* pair = (window->selectionBar->*c.pair)();
+        QXYControl* pair = (windowParts(*window).selectionBar()->*c.pair)();
         QNumEntry* entry = c.x ? pair->xEntry() : pair->yEntry();
         typeInto(entry, QStringLiteral("0"));
         EXPECT_FALSE(undoHistory().canUndo()) << pair->objectName().toStdString();
@@ -130,7 +130,7 @@ TEST_F(SelectionControls, RotationEntryTurnsAboutTheAnchorAndMirrorsWithOneMirro
 {
     RectShape* a = addRect(0, 0, 20, 10);
     select({a});
-    auto* box = window->selectionBar->rotateEdit()->findChild<QDoubleSpinBox*>();
+    auto* box = windowParts(*window).selectionBar()->rotateEdit()->findChild<QDoubleSpinBox*>();
     ASSERT_NE(box, nullptr);
     typeInto(box, QStringLiteral("0"));
     EXPECT_FALSE(undoHistory().canUndo());

@@ -24,8 +24,8 @@ TEST_F(OffsetFinish, OneEntryAddsTheOutlineDeletesTheOriginalsAndSelectsTheResul
 
     finalizeOffset(*window);
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Offset shapes"));
-    ASSERT_EQ(window->selectedShapes().size(), 1);
-    Shape* result = window->selectedShapes().first();
+    ASSERT_EQ(windowParts(*window).selectedShapes().size(), 1);
+    Shape* result = windowParts(*window).selectedShapes().first();
     EXPECT_FALSE(doc().ContainsShape(a));
     EXPECT_FALSE(doc().ContainsShape(b));
     EXPECT_TRUE(doc().ContainsShape(result));
@@ -45,9 +45,9 @@ TEST_F(OffsetFinish, BothWaysGivesTwoOutlinesAndNothingGivesNoStep)
     RectShape* a = addRect(0, 0, 20, 20);
     select({a});
     finalizeOffset(*window);
-    ASSERT_EQ(window->selectedShapes().size(), 2);
-    EXPECT_TRUE(boundsAre(window->selectedShapes().at(0), {2, 2, 16, 16}, 0.05f));
-    EXPECT_TRUE(boundsAre(window->selectedShapes().at(1), {-2, -2, 24, 24}, 0.05f));
+    ASSERT_EQ(windowParts(*window).selectedShapes().size(), 2);
+    EXPECT_TRUE(boundsAre(windowParts(*window).selectedShapes().at(0), {2, 2, 16, 16}, 0.05f));
+    EXPECT_TRUE(boundsAre(windowParts(*window).selectedShapes().at(1), {-2, -2, 24, 24}, 0.05f));
     EXPECT_TRUE(doc().ContainsShape(a));
 
     // Inward by more than half the size leaves nothing: no step.

@@ -49,7 +49,7 @@ protected:
     {
         EXPECT_TRUE(form().actionResize_Slots->isEnabled());
         form().actionResize_Slots->trigger();
-        return qobject_cast<SlotResizerDialog*>(window->modelessDialog());
+        return qobject_cast<SlotResizerDialog*>(windowParts(*window).modelessDialog());
     }
     static QDoubleSpinBox* box(SlotResizerDialog* dialog, const char* name)
     {
@@ -109,7 +109,7 @@ TEST_F(MainWindowSlotResizer, OkResizesTheMatchedSlotsAsOneStep)
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("slot-resizer-dialog")));
 
     dialog->accept();
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
     EXPECT_EQ(undoHistory().undoText(), "Resize Slots");
     expectPlateResizedTo4();

@@ -305,10 +305,10 @@ public:
 TEST_F(MainWindowCanvas, StatusSwitchesStoreTheHandlePreferencesAndTheRedLightReachesTheDriver)
 {
     const std::pair<QCheckBox*, bool Preferences::*> switches[] = {
-        {window->statusBarControls().moveHandles(), &Preferences::ShowMoveHandles},
-        {window->statusBarControls().sizeHandles(), &Preferences::ShowScaleHandles},
-        {window->statusBarControls().rotateHandles(), &Preferences::ShowRotateHandles},
-        {window->statusBarControls().shearHandles(), &Preferences::ShowShearHandles}};
+        {windowParts(*window).statusBarControls().moveHandles(), &Preferences::ShowMoveHandles},
+        {windowParts(*window).statusBarControls().sizeHandles(), &Preferences::ShowScaleHandles},
+        {windowParts(*window).statusBarControls().rotateHandles(), &Preferences::ShowRotateHandles},
+        {windowParts(*window).statusBarControls().shearHandles(), &Preferences::ShowShearHandles}};
     for (const auto& [box, field] : switches) {
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isChecked());
@@ -319,17 +319,17 @@ TEST_F(MainWindowCanvas, StatusSwitchesStoreTheHandlePreferencesAndTheRedLightRe
     }
 
     // The box shows only for a machine with a red light.
-    EXPECT_TRUE(window->redLightBox->isHidden());
-    window->redLightBox->show();
+    EXPECT_TRUE(windowParts(*window).redLightBox()->isHidden());
+    windowParts(*window).redLightBox()->show();
     // Without a driver the box changes nothing else.
-    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
+    QTest::mouseClick(windowParts(*window).redLightBox(), Qt::LeftButton);
     RedLightDriver driver;
     setCurrentProtocol(&driver);
-    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
-    QTest::mouseClick(window->redLightBox, Qt::LeftButton);
+    QTest::mouseClick(windowParts(*window).redLightBox(), Qt::LeftButton);
+    QTest::mouseClick(windowParts(*window).redLightBox(), Qt::LeftButton);
     setCurrentProtocol(nullptr);
     EXPECT_EQ(driver.switched, QList<bool>({false, true}));
-    EXPECT_EQ(window->redLightBox->parentWidget(), form().dockWidgetContents_2);
+    EXPECT_EQ(windowParts(*window).redLightBox()->parentWidget(), form().dockWidgetContents_2);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(MainWindowUtilities, SelectOpenShapesWithoutOpenShapesRecordsNothing)
 {
     addPath(true);
     const int before = undoSteps();
-    EXPECT_TRUE(window->windowPreferences().selectOpenShapes(false).isEmpty());
+    EXPECT_TRUE(windowParts(*window).windowPreferences().selectOpenShapes(false).isEmpty());
     EXPECT_EQ(undoSteps(), before);
 }
 
@@ -118,8 +118,8 @@ TEST_F(MainWindowUtilities, FillOnlyVariantSkipsLineLayers)
     ASSERT_FALSE(fill->HasLine());
     onLine->cutSetting = line;
     onFill->cutSetting = fill;
-    EXPECT_EQ(window->windowPreferences().selectOpenShapes(true), QList<Shape*>{onFill});
-    EXPECT_EQ(window->windowPreferences().selectOpenShapes(false), (QList<Shape*>{onLine, onFill}));
+    EXPECT_EQ(windowParts(*window).windowPreferences().selectOpenShapes(true), QList<Shape*>{onFill});
+    EXPECT_EQ(windowParts(*window).windowPreferences().selectOpenShapes(false), (QList<Shape*>{onLine, onFill}));
 }
 
 TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
@@ -127,7 +127,7 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
     addDevice("Fibre9000", "Future laser");
     const QByteArray before = QJsonDocument(prefs->toJson()).toJson();
 
-    window->devices().refreshDeviceList(QString());
+    windowParts(*window).devices().refreshDeviceList(QString());
 
     const QByteArray after = QJsonDocument(prefs->toJson()).toJson();
     const QString names = ".DeviceList | map(.Name)";
@@ -144,21 +144,21 @@ TEST_F(MainWindowUtilities, DeviceRefreshKeepsRecordsOfUnknownKinds)
 
 TEST_F(MainWindowUtilities, ImportedDeviceNoticeShowsTheNamesAsText)
 {
-    window->devices().pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
+    windowParts(*window).devices().pendingDevice = addDevice("Fibre9000", "<b>Shop</b> (1)");
     prefs->importedDeviceName = "<b>Shop</b>";
     {
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        window->devices().refreshDeviceList(QString());
+        windowParts(*window).devices().refreshDeviceList(QString());
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen().at(0).title, "Device Profile Imported");
         EXPECT_TRUE(boxes.seen().at(0).text.contains("&lt;b&gt;Shop&lt;/b&gt; (1)"));
         EXPECT_TRUE(boxes.seen().at(0).text.contains("because \"&lt;b&gt;Shop&lt;/b&gt;\" already exists"));
         EXPECT_FALSE(boxes.seen().at(0).text.contains("<b>Shop"));
     }
-    EXPECT_EQ(window->devices().pendingDevice, nullptr);
+    EXPECT_EQ(windowParts(*window).devices().pendingDevice, nullptr);
     EXPECT_TRUE(prefs->importedDeviceName.isEmpty());
     MessageBoxDriver none({});
-    window->devices().refreshDeviceList(QString());
+    windowParts(*window).devices().refreshDeviceList(QString());
     EXPECT_TRUE(none.seen().isEmpty()) << "the notice shows once";
 }
 
@@ -185,7 +185,7 @@ TEST_F(MainWindowUtilities, ExportPrefsWritesTheSavedPreferences)
 TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComesBack)
 {
     appStartupRecord().settingsFolderCache = temp.path();
-    window->selectionBar->editOriginWidget()->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
+    windowParts(*window).selectionBar()->editOriginWidget()->setOrigin(ALIGN_RIGHT, ALIGN_TOP);
     form().actionLock_Aspect->setChecked(false);
     EXPECT_TRUE(sendLaserEvent(LE_SavePreferences));
     const QByteArray saved = readTestFile(preferencesFilePath());
@@ -197,7 +197,7 @@ TEST_F(MainWindowUtilities, SavePreferencesEventStoresTheAnchorAndTheAnchorComes
     sendLaserEvent(LE_ReloadPreferences);
     int h = -1;
     int v = -1;
-    window->selectionBar->editOriginWidget()->getOrigin(h, v);
+    windowParts(*window).selectionBar()->editOriginWidget()->getOrigin(h, v);
     EXPECT_EQ(h, ALIGN_LEFT);
     EXPECT_EQ(v, ALIGN_BOTTOM);
 }
@@ -209,9 +209,9 @@ TEST_F(MainWindowUtilities, ProfilesMenuStartsACopyOnTheChosenProfile)
     QString error;
     ASSERT_TRUE(saveProfiles(profiles, error)) << error.toStdString();
     QStringList launched;
-    window->copies().launchProfileCopy = [&](const QString& id) { launched.append(id); };
+    windowParts(*window).copies().launchProfileCopy = [&](const QString& id) { launched.append(id); };
 
-    window->copies().buildProfilesMenu();
+    windowParts(*window).copies().buildProfilesMenu();
 
     const QList<QAction*> entries = form().menuProfiles->actions();
     ASSERT_EQ(entries.size(), 4); // manager, separator, Default, Workshop

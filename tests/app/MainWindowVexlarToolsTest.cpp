@@ -121,11 +121,11 @@ TEST_F(MainWindowVexlarTools, CommandsAreOfferedOnlyForTheTwoVexlarMachines)
     // No driver, then a GRBL machine: neither asks for a file or shows a dialog.
     chosenFile = writeFile("fw.bin", "firmware");
     MessageBoxDriver boxes({});
-    window->devices().on_actionUpload_new_Firmware_triggered();
-    window->devices().on_actionEdit_Calibration_Value_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionEdit_Calibration_Value_triggered();
     connectDriver<Protocol_GRBL>();
-    window->devices().on_actionUpload_new_Firmware_triggered();
-    window->devices().on_actionEdit_Calibration_Value_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionEdit_Calibration_Value_triggered();
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joined(commands());
@@ -136,7 +136,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2FirmwareAloneUploadsRenamesAndResetsWithout
     connectDriver<Protocol_Vexlar2>();
     chosenFile = writeFile("fw.bin", QByteArray("\x01\x02\xfe", 3));
     MessageBoxDriver boxes({});
-    window->devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().caption, "Select a firmware file");
     EXPECT_EQ(requests.first().filters, QStringList{"Firmware files (*.bin)"});
@@ -155,7 +155,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2CompanionFilesGoOnlyAfterTheUserAgreed)
 
     {
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&No"))});
-        window->devices().on_actionUpload_new_Firmware_triggered();
+        windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
         ASSERT_EQ(boxes.seen().size(), 1);
         const QString asked = boxes.seen().first().text;
         EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(folder.filePath("on_boot.gcode")))) << asked.toStdString();
@@ -165,7 +165,7 @@ TEST_F(MainWindowVexlarTools, Vexlar2CompanionFilesGoOnlyAfterTheUserAgreed)
     }
 
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&Yes"))});
-    window->devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(fake.file("/sd/firmware.bin"), "firmware");
     EXPECT_EQ(fake.file("/sd/on_boot.gcode"), "G28\n");
@@ -178,7 +178,7 @@ TEST_F(MainWindowVexlarTools, UnreadableFirmwareFileSendsNothing)
     connectDriver<Protocol_Vexlar2>();
     chosenFile = folder.filePath("missing.bin");
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("OK"))});
-    window->devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().title, "Open failed");
     EXPECT_TRUE(boxes.seen().first().text.contains("missing.bin"));
@@ -186,7 +186,7 @@ TEST_F(MainWindowVexlarTools, UnreadableFirmwareFileSendsNothing)
 
     // A cancelled file choice sends nothing either.
     chosenFile.clear();
-    window->devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(requests.size(), 2);
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joined(commands());
 }
@@ -197,7 +197,7 @@ TEST_F(MainWindowVexlarTools, VexlarProFirmwareIsNamedAfterTheFileAndAsksForARes
     chosenFile = writeFile("vx3-1.2.bin", "pro firmware");
     writeFile("config", "ignored by the Vexlar Pro\n");
     MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("OK"))});
-    window->devices().on_actionUpload_new_Firmware_triggered();
+    windowParts(*window).devices().on_actionUpload_new_Firmware_triggered();
     EXPECT_EQ(fake.file("/system/vx3-1.2.bin"), "pro firmware");
     EXPECT_FALSE(fake.hasFile("/sd/config"));
     ASSERT_EQ(boxes.seen().size(), 1);
@@ -232,7 +232,7 @@ TEST_F(MainWindowVexlarTools, CalibrationValueIsShownAndWrittenWithinItsRange)
                 QTest::keyClicks(box, QString::fromLatin1(c.typed));
                 QTest::keyClick(box, Qt::Key_Return);
             })});
-        window->devices().on_actionEdit_Calibration_Value_triggered();
+        windowParts(*window).devices().on_actionEdit_Calibration_Value_triggered();
         ASSERT_TRUE(steps.finished());
         EXPECT_EQ(title, "Vexlar2 Calibration value");
         const QJsonObject stored = QJsonDocument::fromJson(fake.file("/sd/focusdata.txt")).object();
@@ -245,7 +245,7 @@ TEST_F(MainWindowVexlarTools, CalibrationValueIsShownAndWrittenWithinItsRange)
     fake.clearRecord();
     ModalDialogDriver cancel({ModalDialogDriver::on<EditGenericNumberDialog>(
         "cancel", [](EditGenericNumberDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); })});
-    window->devices().on_actionEdit_Calibration_Value_triggered();
+    windowParts(*window).devices().on_actionEdit_Calibration_Value_triggered();
     EXPECT_TRUE(cancel.finished());
     EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << "Cancel writes nothing: " << joined(commands());
 }
@@ -263,7 +263,7 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
             QTest::keyClicks(box, QStringLiteral("7.5"));
             QTest::keyClick(box, Qt::Key_Return);
         })});
-    window->devices().on_actionEdit_Calibration_Value_triggered();
+    windowParts(*window).devices().on_actionEdit_Calibration_Value_triggered();
     ASSERT_TRUE(steps.finished());
     EXPECT_DOUBLE_EQ(shown, -4.0) << joined(fake.lines());
     const QJsonObject stored = QJsonDocument::fromJson(fake.file("/system/focusdata.txt")).object();
@@ -275,8 +275,8 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
 // Pro as one line "version", the console raised to show the answer.
 TEST_F(MainWindowVexlarTools, ShowInstalledFirmwareAsksTheControllerForItsVersion)
 {
-    window->devices().on_actionShow_Installed_Firmware_triggered();
-    EXPECT_FALSE(window->consoleDock->isVisibleTo(window.get())) << "no driver, nothing to ask";
+    windowParts(*window).devices().on_actionShow_Installed_Firmware_triggered();
+    EXPECT_FALSE(windowParts(*window).consoleDock()->isVisibleTo(window.get())) << "no driver, nothing to ask";
 
     connectDriver<Protocol_Vexlar3>();
     QAction* action = form().actionShow_Installed_Firmware;
@@ -285,7 +285,7 @@ TEST_F(MainWindowVexlarTools, ShowInstalledFirmwareAsksTheControllerForItsVersio
     ASSERT_TRUE(waitUntil([&] { return !commands().isEmpty(); }, 5000)) << "the controller got nothing";
     EXPECT_EQ(commandsAfterAWhile(), QList<QByteArray>{"version"}) << joined(fake.lines());
     EXPECT_EQ(fake.lines(), QList<QByteArray>{"version"}) << "one line end, no empty line after it";
-    EXPECT_TRUE(window->consoleDock->isVisibleTo(window.get()));
+    EXPECT_TRUE(windowParts(*window).consoleDock()->isVisibleTo(window.get()));
 }
 
 TEST_F(MainWindowVexlarTools, TheWifiCommandsOpenTheirWizards)
@@ -296,7 +296,7 @@ TEST_F(MainWindowVexlarTools, TheWifiCommandsOpenTheirWizards)
         ~SystemSweepBack() { setSweepEnvironment({}); }
     } systemSweepBack;
     connectDriver<Protocol_GRBL>();
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_FALSE(form().actionConnect_to_WIFI->isEnabled()) << "only the Vexlar Pro's driver keeps network replies";
     EXPECT_TRUE(form().actionFind_Wifi_Device->isEnabled());
     EXPECT_TRUE(form().actionScan_for_WIFI_Vexlar_2_devices->isEnabled());
@@ -314,7 +314,7 @@ TEST_F(MainWindowVexlarTools, TheWifiCommandsOpenTheirWizards)
     }
 
     connectDriver<Protocol_Vexlar3>();
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_TRUE(form().actionConnect_to_WIFI->isEnabled());
     onNextModalDialog<Vexlar3WifiWizard>([this](Vexlar3WifiWizard& wizard) {
         fake.waitForLine("WIFI-SCAN", 5000);

@@ -49,7 +49,7 @@ protected:
                 return std::nullopt;
             return nameAnswers.takeFirst();
         });
-        art = qobject_cast<ArtBrowser*>(window->artBrowserDock);
+        art = qobject_cast<ArtBrowser*>(windowParts(*window).artBrowserDock());
         ASSERT_NE(art, nullptr);
         // Drags offscreen carry no source: name the dock's own list.
         art->dragSource = [this](const QDropEvent&) { return dragFromList ? art->graphicList() : nullptr; };

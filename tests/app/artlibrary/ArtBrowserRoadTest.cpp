@@ -133,7 +133,7 @@ TEST_F(ArtBrowserRoad, LibrariesAreMadeLoadedAndUnloadedAndTheListIsKeptInNameOr
     art = nullptr;
     window.reset();
     window = std::make_unique<MainWindow>();
-    auto* again = qobject_cast<ArtBrowser*>(window->artBrowserDock);
+    auto* again = qobject_cast<ArtBrowser*>(windowParts(*window).artBrowserDock());
     ASSERT_NE(again, nullptr);
     auto* rows = again->findChild<QTreeWidget*>("twLibs");
     ASSERT_EQ(rows->topLevelItemCount(), 2);
@@ -379,7 +379,7 @@ TEST_F(ArtBrowserRoad, TheCanvasCommandsAddTheSelectionInTheLibraryFormat)
     loadFromPreferences({file});
     QAction* current = form().actionAdd_To_Current_Art_Library;
     QAction* fresh = form().actionAdd_To_New_Art_Library;
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_FALSE(current->isEnabled());
     EXPECT_FALSE(fresh->isEnabled());
 
@@ -392,11 +392,11 @@ TEST_F(ArtBrowserRoad, TheCanvasCommandsAddTheSelectionInTheLibraryFormat)
     text->invalidate();
     currentDocument()->AddShape(text, true);
     select({box, text});
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_FALSE(current->isEnabled()) << "no library shown";
     EXPECT_TRUE(fresh->isEnabled());
     clickRow(0);
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     ASSERT_TRUE(current->isEnabled());
     EXPECT_TRUE(button("pbImportFromProject").isEnabled());
 
@@ -450,7 +450,7 @@ TEST_F(ArtBrowserRoad, TheCanvasCommandsAddTheSelectionInTheLibraryFormat)
 
     window->selection().setSelection({});
     sendLaserEvent(LE_SelectionChanged);
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_FALSE(current->isEnabled());
     EXPECT_FALSE(fresh->isEnabled());
     EXPECT_FALSE(button("pbImportFromProject").isEnabled());

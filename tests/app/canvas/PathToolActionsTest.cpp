@@ -21,12 +21,12 @@ TEST_F(PathToolActions, ActionsChooseTheirToolsAndShowChecked)
                                               {form().actionScissors, Tool_Scissors},
                                               {form().actionSelect, Tool_Select}};
     for (const auto& [action, id] : tools) {
-        EXPECT_FALSE(window->commandTable().isPending(action->objectName())) << id;
+        EXPECT_FALSE(windowParts(*window).commandTable().isPending(action->objectName())) << id;
         ASSERT_TRUE(action->isEnabled()) << id;
         form().pbHome->setFocus();
         action->trigger();
         EXPECT_EQ(form().ewEdit->toolMode(), id);
-        EXPECT_EQ(window->currentTool().mode(), id);
+        EXPECT_EQ(windowParts(*window).currentTool().mode(), id);
         for (const auto& [other, otherId] : tools)
             EXPECT_EQ(other->isChecked(), other == action) << other->objectName().toStdString();
         if (id == Tool_DrawLines || id == Tool_EditNodes) {

@@ -46,7 +46,7 @@ TEST_F(VendorCommands, AreBuiltAndOpenNothingWithoutTheirDriver)
 {
     for (const char* action : vendorActions) {
         SCOPED_TRACE(action);
-        EXPECT_TRUE(window->commandTable().row(QLatin1String(action))->built);
+        EXPECT_TRUE(windowParts(*window).commandTable().row(QLatin1String(action))->built);
         EXPECT_TRUE(opened(action).isEmpty()) << "no driver";
     }
     connectDriver<Protocol_GRBL>();

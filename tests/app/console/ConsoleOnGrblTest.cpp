@@ -13,12 +13,7 @@ protected:
     void SetUp() override
     {
         ConnectedMachine::SetUp();
-        connectGrbl();
-        // No status poll: every realtime byte the fake records came from the entry.
-        record.PositionTimerEnable = false;
-        driver->ApplySettings(&record);
-        QTest::qWait(300);
-        fake.clearRecord();
+        connectGrblWithoutPolling();
     }
 
     void enter(const QString& text)

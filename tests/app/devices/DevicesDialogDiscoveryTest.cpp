@@ -111,10 +111,14 @@ TEST_F(DevicesDialogDiscoveryTest, AShapeokoGetsItsMacrosWithoutTheWizard)
     ASSERT_EQ(dialog->devices().size(), 1u);
     const UserDevice& device = lastAdded();
     EXPECT_EQ(device.DisplayName, "Shapeoko");
-    EXPECT_EQ(device.Settings.value("Macro0_Label").toString(), "Use Laser");
-    EXPECT_TRUE(device.Settings.value("Macro0_Content").toString().endsWith("X-790 Y-795"));
-    EXPECT_EQ(device.Settings.value("Macro1_Label").toString(), "Use CNC");
-    EXPECT_TRUE(device.Settings.value("Macro1_Content").toString().startsWith("$10=3\n"));
+    // In the list the macro dock shows (the older settings keys were never
+    // read for a record saved with a list).
+    ASSERT_EQ(device.Macros.size(), 2);
+    EXPECT_EQ(device.Macros[0].label, "Use Laser");
+    EXPECT_TRUE(device.Macros[0].content.endsWith("X-790 Y-795"));
+    EXPECT_EQ(device.Macros[1].label, "Use CNC");
+    EXPECT_TRUE(device.Macros[1].content.startsWith("$10=3\n"));
+    EXPECT_FALSE(device.Settings.contains("Macro0_Label"));
     ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_EQ(boxes.seen().at(0).title, "X-Carve, Shapeoko, other?");
     EXPECT_EQ(boxes.seen().at(1).title, "Helper Macros Created");

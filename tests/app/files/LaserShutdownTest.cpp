@@ -212,13 +212,13 @@ protected:
 TEST_F(LaserShutdownChild, RunsUntilItsWayOut)
 {
     appStartupRecord().device = grbl; // as the device box does before selecting
-    window->devices().selectDevice(grbl, qEnvironmentVariable(portVariable), true);
-    Protocol* driver = window->protocol();
+    windowParts(*window).devices().selectDevice(grbl, qEnvironmentVariable(portVariable), true);
+    Protocol* driver = windowParts(*window).protocol();
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
     const QByteArray state = qgetenv(stateVariable);
     if (state == "fire") {
-        window->machineControl->toggleLaserFire();
+        windowParts(*window).machineControl()->toggleLaserFire();
         ASSERT_TRUE(toolModel().state().isToolOn());
         // Firing, not streaming: the fire lines are answered before the way out,
         // else a loaded machine closes on a busy driver and stops it instead.

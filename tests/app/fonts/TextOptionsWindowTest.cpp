@@ -35,8 +35,8 @@ protected:
         ShapesWindowFixture::SetUp();
         prefs->DefaultFontName = QStringLiteral("Liberation Sans");
         prefs->DefaultFontHeight = 12.0f;
-        window->textFontsController().preferencesLoaded();
-        options = &window->textFontsController().panel();
+        windowParts(*window).textFontsController().preferencesLoaded();
+        options = &windowParts(*window).textFontsController().panel();
         canvas = window->canvas();
         canvas->zoomAbout(QPointF(40, 40), 1.0);
         canvas->zoomBy(4.0 / canvas->zoom());
@@ -138,12 +138,12 @@ TEST_F(TextOptionsWindow, ChoosingAFontIsOneUndoStepAndThePreviewNone)
     EXPECT_EQ(a->font.family, QStringLiteral("Liberation Serif"));
     EXPECT_EQ(undoSteps(), steps + 1);
     // The chosen font becomes a recent one once the user rests on it.
-    QTimer& rest = window->textFontsController().recentFontTimer();
+    QTimer& rest = windowParts(*window).textFontsController().recentFontTimer();
     EXPECT_TRUE(rest.isActive());
     EXPECT_EQ(rest.interval(), 3000);
     EXPECT_FALSE(isRecent(QStringLiteral("Liberation Serif")));
     rest.stop();
-    window->textFontsController().recent_font_timer();
+    windowParts(*window).textFontsController().recent_font_timer();
     EXPECT_TRUE(isRecent(QStringLiteral("Liberation Serif")));
     undoHistory().undo();
     EXPECT_EQ(a->font.family, QStringLiteral("DejaVu Sans"));

@@ -53,7 +53,7 @@ protected:
         return {{addSquare(50.0f, 40.0f, 30.0f)}, Rect2(50.0f, 40.0f, 30.0f, 30.0f)};
     }
 
-    JobRoad& road() { return window->jobPanel->road(); }
+    JobRoad& road() { return windowParts(*window).jobPanel()->road(); }
 };
 
 TEST_F(AlignmentJob, ThePreviewSeesTheFixedSettingsAndTheUsersComeBack)

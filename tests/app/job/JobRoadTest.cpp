@@ -86,7 +86,7 @@ TEST_F(JobStart, TheChecklistAnsweredNoSendsNothing)
     addSquare(10.0f, 10.0f, 20.0f);
 
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
-    EXPECT_FALSE(window->jobPanel->confirmStart());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Confirm Start");
     EXPECT_EQ(boxes.seen()[0].text, "Lid closed?");
@@ -99,7 +99,7 @@ TEST_F(JobStart, WithoutADriverStartSaysNoDeviceSelected)
     addSquare(10.0f, 10.0f, 20.0f);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     // Without a machine the button is hidden; the command port and the key still reach the gate.
-    EXPECT_FALSE(window->jobPanel->confirmStart());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "No device selected");
 }
@@ -110,7 +110,7 @@ TEST_F(JobStart, CutSelectedWithNothingSelectedOffersToTurnItOff)
     addSquare(10.0f, 10.0f, 20.0f);
     form().cbCutSelected->setChecked(true);
     MessageBoxDriver boxes({MessageBoxDriver::clickButton("Turn off Cut Selected")});
-    EXPECT_FALSE(window->jobPanel->confirmStart());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Nothing Selected");
     EXPECT_FALSE(form().cbCutSelected->isChecked());
@@ -123,7 +123,7 @@ TEST_F(JobStart, NoLayerSetToOutputIsRefused)
     addSquare(10.0f, 10.0f, 20.0f);
     layerSettings()[0]->doOutput = false;
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-    EXPECT_FALSE(window->jobPanel->confirmStart());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "No Layers set to Output");
     EXPECT_TRUE(commands().isEmpty());
@@ -136,7 +136,7 @@ TEST_F(JobStart, AShapeOverTheBedEdgeIsAskedAboutAndNoStopsTheJob)
     addSquare(10.0f, 10.0f, 20.0f);
     addSquare(390.0f, 10.0f, 20.0f);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
-    EXPECT_FALSE(window->jobPanel->confirmStart());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Shapes crossing machine bounds");
     EXPECT_TRUE(commands().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(JobStart, AShapeOverTheBedEdgeIsLeftOutWhenTheUserGoesOn)
     addSquare(kept.x, kept.y, kept.w);
     addSquare(390.0f, 10.0f, 20.0f);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
-    EXPECT_TRUE(window->jobPanel->confirmStart());
+    EXPECT_TRUE(windowParts(*window).jobPanel()->confirmStart());
     const QList<Point2> moves = targets(received(8), true);
     ASSERT_FALSE(moves.isEmpty());
     for (const Point2& p : moves)
@@ -200,7 +200,7 @@ protected:
         appStartupRecord().device = &record;
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
         // The output buttons follow the machine, as when it is selected.
-        window->simpleMode().apply(false, window->jobPanel);
+        windowParts(*window).simpleMode().apply(false, windowParts(*window).jobPanel());
     }
     void TearDown() override
     {
@@ -234,7 +234,7 @@ TEST_F(JobSend, AShiftClickRunsTheStoredJobAndEachSendCountsTheNameUp)
 TEST_F(JobSend, TheValidCorrectionAreaIsOneUndoStepOnTheFirstToolLayer)
 {
     const int before = currentDocument()->ShapeCount();
-    UndoGroup* step = window->jobPanel->addValidCorrectionArea(Rect2(10.0f, 20.0f, 100.0f, 50.0f));
+    UndoGroup* step = windowParts(*window).jobPanel()->addValidCorrectionArea(Rect2(10.0f, 20.0f, 100.0f, 50.0f));
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->name(), "Show Valid Correction Area");
     ASSERT_EQ(currentDocument()->ShapeCount(), before + 1);

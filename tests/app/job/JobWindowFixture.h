@@ -82,7 +82,7 @@ protected:
         appStartupRecord().device = &record;
         toolModel().settings().loadFromDevice(record);
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-        window->deviceSwitchSteps().apply(); // the job buttons follow the driver, as after a device switch
+        windowParts(*window).deviceSwitchSteps().apply(); // the job buttons follow the driver, as after a device switch
         fake.clearRecord();
     }
 

@@ -56,7 +56,7 @@ TEST_F(MachineFileSave, AFailedSaveSaysSoAndKeepsTheOldFile)
         GTEST_SKIP() << "the folder stays writable for this user";
 
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-    EXPECT_FALSE(window->jobPanel->road().runJob(JobRoad::Save, nullptr, QString()));
+    EXPECT_FALSE(windowParts(*window).jobPanel()->road().runJob(JobRoad::Save, nullptr, QString()));
 
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Save failed");

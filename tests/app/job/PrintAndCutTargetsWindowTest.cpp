@@ -56,7 +56,7 @@ TEST_F(PrintAndCutTargetsWindow, TargetsFillTheRecordAndFollowTheirShapes)
     EXPECT_EQ(record.target2, Point2(102, 12));
     EXPECT_TRUE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_TRUE(form().actionSet_Second_Target_Position->isChecked());
-    EXPECT_TRUE(window->jobPanel->road().printAndCut.bothValid()) << "the alignment reads the same pairs";
+    EXPECT_TRUE(windowParts(*window).jobPanel()->road().printAndCut.bothValid()) << "the alignment reads the same pairs";
 
     form().actionAlign_Output_to_Targets->trigger();
     EXPECT_TRUE(record.alignScaled);
@@ -69,7 +69,7 @@ TEST_F(PrintAndCutTargetsWindow, TargetsFillTheRecordAndFollowTheirShapes)
     EXPECT_FALSE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_FALSE(form().actionSet_Second_Target_Position->isChecked());
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
-    EXPECT_FALSE(window->jobPanel->road().printAndCut.bothValid());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->road().printAndCut.bothValid());
 }
 
 TEST_F(PrintAndCutTargetsWindow, TargetsTooCloseLeaveTheSecondUnchecked)
@@ -80,5 +80,5 @@ TEST_F(PrintAndCutTargetsWindow, TargetsTooCloseLeaveTheSecondUnchecked)
     setTarget(second, {100.5f, 50}, form().actionSet_Second_Target_Position);
     EXPECT_TRUE(form().actionSet_First_Target_Position->isChecked());
     EXPECT_FALSE(form().actionSet_Second_Target_Position->isChecked());
-    EXPECT_FALSE(window->jobPanel->road().printAndCut.bothValid());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->road().printAndCut.bothValid());
 }

@@ -54,24 +54,24 @@ class PrintAndCutWindow : public MainWindowFixture
 
 TEST_F(PrintAndCutWindow, AligningToCoincidentTargetsWarnsAndSwitchesBothActionsOff)
 {
-    window->jobPanel->road().printAndCut = targets({10, 10}, {10, 10.5f}, {30, 30}, {60, 30});
+    windowParts(*window).jobPanel()->road().printAndCut = targets({10, 10}, {10, 10.5f}, {30, 30}, {60, 30});
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     form().actionAlign_Output_to_Targets->trigger();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Print and Cut");
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
     EXPECT_FALSE(form().actionAlign_Output_to_Targets_no_scaling->isChecked());
-    EXPECT_TRUE(window->jobPanel->road().jobOriginMarkerXform.isIdentity());
+    EXPECT_TRUE(windowParts(*window).jobPanel()->road().jobOriginMarkerXform.isIdentity());
 }
 
 TEST_F(PrintAndCutWindow, AligningToGoodTargetsSetsTheMarkerAndResetClearsIt)
 {
-    window->jobPanel->road().printAndCut = targets({10, 10}, {110, 10}, {20, 30}, {120, 30});
+    windowParts(*window).jobPanel()->road().printAndCut = targets({10, 10}, {110, 10}, {20, 30}, {120, 30});
     form().actionAlign_Output_to_Targets->trigger();
     EXPECT_TRUE(form().actionAlign_Output_to_Targets->isChecked());
-    expectNear(window->jobPanel->road().jobOriginMarkerXform.map({10, 10}), {20, 30});
+    expectNear(windowParts(*window).jobPanel()->road().jobOriginMarkerXform.map({10, 10}), {20, 30});
     form().actionReset_Print_Cut->trigger();
     EXPECT_FALSE(form().actionAlign_Output_to_Targets->isChecked());
-    EXPECT_FALSE(window->jobPanel->road().printAndCut.bothValid());
-    EXPECT_TRUE(window->jobPanel->road().jobOriginMarkerXform.isIdentity());
+    EXPECT_FALSE(windowParts(*window).jobPanel()->road().printAndCut.bothValid());
+    EXPECT_TRUE(windowParts(*window).jobPanel()->road().jobOriginMarkerXform.isIdentity());
 }

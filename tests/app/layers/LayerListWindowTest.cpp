@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        window->layerPanel()->question = [this](const QString& title, const QString&) {
+        windowParts(*window).layerPanel()->question = [this](const QString& title, const QString&) {
             questions.append(title);
             return answer;
         };
@@ -223,7 +223,7 @@ TEST_F(LayerListWindowTest, MoveDownOnTheLastRowRecordsNothing)
     EXPECT_EQ(rowNames(), (QStringList{"C01", "C02"}));
 
     selectRow(0);
-    ASSERT_EQ(window->layerPanel()->selectedCutSetting(), vec(1));
+    ASSERT_EQ(windowParts(*window).layerPanel()->selectedCutSetting(), vec(1));
     form().pbIncPriority->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return undoHistory().canUndo(); }));
     EXPECT_EQ(rowNames(), (QStringList{"C02", "C01"}));
@@ -284,7 +284,7 @@ TEST_F(LayerListWindowTest, QuickBoxesFollowTheSelectedDriver)
     EXPECT_TRUE(form().sbMinPower->isVisible()) << "no driver: min power shown";
     Protocol_GRBL grbl;
     setCurrentProtocol(&grbl);
-    window->layerPanel()->applyDevice();
+    windowParts(*window).layerPanel()->applyDevice();
     selectRow(0);
     EXPECT_EQ(form().sbMinPower->isVisible(), grbl.SupportsMinPower());
     EXPECT_EQ(form().lblMinPower->isVisible(), grbl.SupportsMinPower());
@@ -294,7 +294,7 @@ TEST_F(LayerListWindowTest, QuickBoxesFollowTheSelectedDriver)
     EXPECT_FALSE(tree()->isColumnHidden(CutColumn_Air)) << "a gantry machine has air assist";
     EXPECT_EQ(form().sbInterval->limits().decimals, 3);
     setCurrentProtocol(nullptr);
-    window->layerPanel()->applyDevice();
+    windowParts(*window).layerPanel()->applyDevice();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "laser/transport/Connection_Serial_Async.h"
 #include "machinehead/ToolModel.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -46,7 +48,7 @@ protected:
         record.HomeOnStartup = false;
         record.Width = 400.0f;
         record.Height = 300.0f;
-        driver = std::make_unique<Protocol_GRBL>();
+        driver = makeDriver();
         driver->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());
         driver->LoadConnectionSettings(&serial);
@@ -60,6 +62,20 @@ protected:
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
         fake.clearRecord();
     }
+
+    // connectGrbl, then the status poll off: every realtime byte the fake
+    // records from now on came from the case.
+    void connectGrblWithoutPolling()
+    {
+        connectGrbl();
+        record.PositionTimerEnable = false;
+        driver->ApplySettings(&record);
+        QTest::qWait(300);
+        fake.clearRecord();
+    }
+
+    // The GRBL driver connectGrbl connects; a case may record what it is handed.
+    virtual std::unique_ptr<Protocol_GRBL> makeDriver() { return std::make_unique<Protocol_GRBL>(); }
 
     // The commands the controller got since the last clear, once `expected`
     // arrived and the driver is idle again. The status poll goes out as "?" plus

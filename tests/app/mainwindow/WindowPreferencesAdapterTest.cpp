@@ -23,17 +23,17 @@ TEST_F(WindowPreferencesAdapterTest, DocksAndHandleSwitchesAreTheWindowsOwn)
     const WindowPreferencesAdapter adapter(*window);
     const WindowPreferencesHost::Docks docks = adapter.docks();
     const std::pair<QDockWidget*, QDockWidget*> dockPairs[] = {
-        {docks.artBrowser, window->artBrowserDock},     {docks.cameras, window->camerasDock},
-        {docks.console, window->consoleDock},           {docks.macro, window->macroDock},
-        {docks.cutLibrary, window->cutLibraryDock},     {docks.move, window->moveDock},
-        {docks.laserFiles, window->laserFilesDock},     {docks.variableText, window->variableTextDock},
-        {docks.shapeProperties, window->shapePropertiesDock},
+        {docks.artBrowser, windowParts(*window).artBrowserDock()},     {docks.cameras, windowParts(*window).camerasDock()},
+        {docks.console, windowParts(*window).consoleDock()},           {docks.macro, windowParts(*window).macroDock()},
+        {docks.cutLibrary, windowParts(*window).cutLibraryDock()},     {docks.move, windowParts(*window).moveDock()},
+        {docks.laserFiles, windowParts(*window).laserFilesDock()},     {docks.variableText, windowParts(*window).variableTextDock()},
+        {docks.shapeProperties, windowParts(*window).shapePropertiesDock()},
     };
     for (const auto& [given, own] : dockPairs)
         EXPECT_EQ(given, own);
     ASSERT_NE(docks.move, nullptr);
 
-    const StatusBarControls& bar = window->statusBarControls();
+    const StatusBarControls& bar = windowParts(*window).statusBarControls();
     const WindowPreferencesHost::HandleSwitches handles = adapter.handleSwitches();
     const std::pair<QCheckBox*, QCheckBox*> switchPairs[] = {
         {handles.move, bar.moveHandles()},
@@ -52,7 +52,7 @@ TEST_F(WindowPreferencesAdapterTest, DocksAndHandleSwitchesAreTheWindowsOwn)
 TEST_F(WindowPreferencesAdapterTest, ModalDialogHoldsTheMachinePollOnlyWhileItRuns)
 {
     WindowPreferencesAdapter adapter(*window);
-    MachinePanel& machine = *window->machinePanel;
+    MachinePanel& machine = *windowParts(*window).machinePanel();
     for (const bool before : {false, true}) {
         machine.inModalDialog = before;
         QDialog dialog(window.get());

@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 #include "WaitUntil.h"
 
+#include "app/MainWindowTestAccess.h"
 #include "mainwindow/MainWindow.h"
 #include "prefs/Preferences.h"
 #include "application/ProgramSeams.h"
@@ -91,7 +92,7 @@ TEST(CommandLineFileChild, TheFileOpensFittedToTheBed)
         << "shapes: " << (currentDocument() ? currentDocument()->ShapeCount() : -1) << "; arguments: "
         << QCoreApplication::arguments().join(' ').toStdString() << "; modal: "
         << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle().toStdString() : "")
-        << "; status: " << session->window().statusBarControls().messageLabel()->text().toStdString()
+        << "; status: " << windowParts(session->window()).statusBarControls().messageLabel()->text().toStdString()
         << "; project: " << (currentDocument() ? currentDocument()->fileName.toStdString() : "");
     QTest::qWait(100);
 

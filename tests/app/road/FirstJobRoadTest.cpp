@@ -108,7 +108,7 @@ protected:
     {
         session = std::make_unique<ProgramSession>();
         session->preferences().portExclusions().setExcludedPorts(systemPortNames());
-        session->window().devices().serialPortSource = [] { return QList<SerialPortDescription>(); };
+        windowParts(session->window()).devices().serialPortSource = [] { return QList<SerialPortDescription>(); };
         session->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
@@ -257,8 +257,8 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
         form().actionPreview->trigger();
         walk(steps);
         const bool ended = QTest::qWaitFor(
-            [&] { return window().statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusBarControls().messageLabel()->text().toStdString();
+            [&] { return windowParts(window()).statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
+        ASSERT_TRUE(ended) << "status line: " << windowParts(window()).statusBarControls().messageLabel()->text().toStdString();
         ASSERT_TRUE(waitUntil([] { return currentProtocol()->IsIdle(); }, 10000));
     }));
 
@@ -285,8 +285,8 @@ TEST_F(FirstJobRoad, FromTheFirstStartToTheFinishedJobAndTheReopenedProject)
     }));
 
     ASSERT_TRUE(stage("the status line", [&] {
-        EXPECT_TRUE(window().statusBarControls().messageLabel()->text().startsWith(streamEnd))
-            << window().statusBarControls().messageLabel()->text().toStdString();
+        EXPECT_TRUE(windowParts(window()).statusBarControls().messageLabel()->text().startsWith(streamEnd))
+            << windowParts(window()).statusBarControls().messageLabel()->text().toStdString();
     }));
 
     ASSERT_TRUE(stage("save the G-code", [&] {

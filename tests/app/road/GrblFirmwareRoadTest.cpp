@@ -178,12 +178,12 @@ protected:
 
     void pressStartAndWaitForTheEnd(ModalDialogDriver& steps)
     {
-        window().statusBarControls().messageLabel()->clear();
+        windowParts(window()).statusBarControls().messageLabel()->clear();
         click(form().pbStart);
         walk(steps);
         const bool ended = QTest::qWaitFor(
-            [&] { return window().statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
-        ASSERT_TRUE(ended) << "status line: " << window().statusBarControls().messageLabel()->text().toStdString() << "; "
+            [&] { return windowParts(window()).statusBarControls().messageLabel()->text().startsWith(streamEnd); }, jobTimeoutMs);
+        ASSERT_TRUE(ended) << "status line: " << windowParts(window()).statusBarControls().messageLabel()->text().toStdString() << "; "
                            << firmware.lineCount().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 10000));
     }
@@ -230,8 +230,8 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         window().activateWindow(); // as the user's click on it does
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         form().actionSelect_All->trigger();
-        enterNumber(window().selectionBar->positionControl()->xEntry(), QStringLiteral("20"));
-        enterNumber(window().selectionBar->positionControl()->yEntry(), QStringLiteral("10"));
+        enterNumber(windowParts(window()).selectionBar()->positionControl()->xEntry(), QStringLiteral("20"));
+        enterNumber(windowParts(window()).selectionBar()->positionControl()->yEntry(), QStringLiteral("10"));
         const Rect2 bounds = shapeListBounds(currentDocument()->AllShapes(false));
         EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 20.0f, 0.01f);
         EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 10.0f, 0.01f);

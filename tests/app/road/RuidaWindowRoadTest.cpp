@@ -92,9 +92,9 @@ TEST_F(RuidaWindowRoad, StartRunsTheDrawingAndSendStoresItUnderTheTypedName)
     CutSetting* fillLayer = nullptr;
 
     ASSERT_TRUE(stage("pick the machine", [&] {
-        window->devices().deviceListRefreshing = true;
+        windowParts(*window).devices().deviceListRefreshing = true;
         fillDeviceSelector(form().cbDeviceList);
-        window->devices().deviceListRefreshing = false;
+        windowParts(*window).devices().deviceListRefreshing = false;
         QComboBox* box = form().cbDeviceList;
         const int target = box->findText(QStringLiteral("Shop Ruida"));
         ASSERT_GE(target, 0);
@@ -103,9 +103,9 @@ TEST_F(RuidaWindowRoad, StartRunsTheDrawingAndSendStoresItUnderTheTypedName)
             box->setCurrentIndex(-1);
         while (box->currentIndex() != target)
             QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_TRUE(waitUntil([&] { return window->protocol() && window->protocol()->IsReady(); }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return windowParts(*window).protocol() && windowParts(*window).protocol()->IsReady(); }, 10000))
             << "the controller was found";
-        EXPECT_TRUE(dynamic_cast<Protocol_Ruida*>(window->protocol()));
+        EXPECT_TRUE(dynamic_cast<Protocol_Ruida*>(windowParts(*window).protocol()));
         EXPECT_FALSE(form().pbStart->isHidden());
     }));
 

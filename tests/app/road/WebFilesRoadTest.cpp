@@ -88,7 +88,7 @@ TEST_F(WebFilesRoad, StartUpFetchesTheIndexAndNoticesANewerVersion)
     EXPECT_FALSE(home->isEnabled()) << "no index yet";
     EXPECT_TRUE(home->toolTip().contains(QStringLiteral("not been downloaded"))) << home->toolTip().toStdString();
 
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return site.requestCount(indexPath) == 1; }, 20000)) << "the index is fetched";
     ASSERT_TRUE(QTest::qWaitFor([&] { return home->isEnabled(); }, 20000)) << "the links follow the index";
     EXPECT_FALSE(home->toolTip().contains(QStringLiteral("not been downloaded")));
@@ -115,7 +115,7 @@ TEST_F(WebFilesRoad, StartUpFetchesTheIndexAndNoticesANewerVersion)
                                    documentationHomeUrl()}));
 
     // Once a day: the next start on the same day checks nothing.
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     QTest::qWait(WebFileChecks::updateCheckDelayMs + 500);
     EXPECT_EQ(site.requestCount(versionPath), 1);
 }
@@ -124,7 +124,7 @@ TEST_F(WebFilesRoad, TheSameVersionStaysQuietAndTheOffSwitchChecksNothing)
 {
     site.setBody(versionPath, QStringLiteral(R"({"version": "%1"})").arg(appVersionText()).toUtf8());
     startServices();
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return site.requestCount(versionPath) == 1; }, 20000));
     QTest::qWait(200);
     for (QWidget* shown : QApplication::topLevelWidgets())
@@ -132,7 +132,7 @@ TEST_F(WebFilesRoad, TheSameVersionStaysQuietAndTheOffSwitchChecksNothing)
 
     prefs->LastUpdateCheck = 0;
     prefs->AutoCheckForUpdates = false;
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     QTest::qWait(WebFileChecks::updateCheckDelayMs + 500);
     EXPECT_EQ(site.requestCount(versionPath), 1) << "the preference keeps the check off";
     EXPECT_EQ(prefs->LastUpdateCheck, 0);
@@ -142,7 +142,7 @@ TEST_F(WebFilesRoad, SkipThisVersionIsKeptAndTheNextStartStaysQuiet)
 {
     site.setBody(versionPath, R"({"version": "99.0.0"})");
     startServices();
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     CheckForUpdatesDialog* update = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -154,7 +154,7 @@ TEST_F(WebFilesRoad, SkipThisVersionIsKeptAndTheNextStartStaysQuiet)
     EXPECT_EQ(prefs->UpdateSkipVersion, QStringLiteral("99.0.0"));
 
     prefs->LastUpdateCheck = 0;
-    window->runStartupChecks();
+    windowParts(*window).runStartupChecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return site.requestCount(versionPath) == 2; }, 20000));
     QTest::qWait(200);
     for (QWidget* shown : QApplication::topLevelWidgets())

@@ -185,7 +185,7 @@ TEST_F(GridArrayWindow, VirtualArrayIsOneStepAndEditArrayPutsBackOrRemovesIt)
     answerYes = false;
     press(editor, QDialogButtonBox::Ok);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Invalid virtual array size")});
-    ASSERT_EQ(window->modelessDialog(), editor) << "No returns to the dialog";
+    ASSERT_EQ(windowParts(*window).modelessDialog(), editor) << "No returns to the dialog";
     answerYes = true;
     press(editor, QDialogButtonBox::Ok);
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Remove Array Shapes"));

@@ -144,7 +144,7 @@ TEST_F(OffsetWindow, CtrlAppliesTheStoredSettingsWithoutTheDialog)
     QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
     runCommand("actionOffset");
     QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
-    EXPECT_EQ(window->modelessDialog(), nullptr);
+    EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Offset")) << "one command: recorded under its own name";
     ASSERT_EQ(topShapes().size(), 2);

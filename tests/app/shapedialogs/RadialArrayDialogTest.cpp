@@ -147,7 +147,7 @@ TEST_F(CircularArrayWindow, EveryWayOfCancellingLeavesTheDrawing)
         EXPECT_NE(snap(), before) << "the copies show while the dialog is open";
         way.close(dialog);
         settle();
-        EXPECT_EQ(window->modelessDialog(), nullptr);
+        EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
         EXPECT_EQ(snap(), before);
         EXPECT_EQ(undoSteps(), steps);
     }

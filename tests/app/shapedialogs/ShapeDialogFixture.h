@@ -32,7 +32,7 @@ protected:
         appStartupRecord().settingsFolderCache = settings.path();
         setWarningMessageHandler([this](const QString& title, const QString&, bool, bool) {
             warnings.append(title);
-            warnedWithDialogOpen.append(window->modelessDialog() != nullptr);
+            warnedWithDialogOpen.append(windowParts(*window).modelessDialog() != nullptr);
             return answerYes;
         });
     }
@@ -47,7 +47,7 @@ protected:
     Dialog* open(const char* action)
     {
         runCommand(action);
-        return qobject_cast<Dialog*>(window->modelessDialog());
+        return qobject_cast<Dialog*>(windowParts(*window).modelessDialog());
     }
     template <class Widget>
     Widget* control(QDialog* dialog, const char* name)
@@ -79,7 +79,7 @@ protected:
     }
     void expectSessionOver()
     {
-        EXPECT_EQ(window->modelessDialog(), nullptr);
+        EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
         EXPECT_EQ(window->canvas()->toolMode(), Tool_Select);
         EXPECT_FALSE(window->canvas()->toolDialogOpen);
         EXPECT_TRUE(window->autosave()->isRunning());

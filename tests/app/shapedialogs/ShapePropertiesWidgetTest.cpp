@@ -31,7 +31,7 @@ protected:
         ShapeWindowFixture::TearDown();
     }
 
-    QDockWidget* dock() { return window->shapePropertiesDock; }
+    QDockWidget* dock() { return windowParts(*window).shapePropertiesDock(); }
     void showDock()
     {
         form().actionShow_Properties->trigger();

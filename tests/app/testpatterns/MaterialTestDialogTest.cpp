@@ -102,7 +102,7 @@ protected:
         return dialog;
     }
 
-    TestPatternRoad road() { return {&window->jobPanel->road(), &window->jobPanel->frame()}; }
+    TestPatternRoad road() { return {&windowParts(*window).jobPanel()->road(), &windowParts(*window).jobPanel()->frame()}; }
     QString presetFile() const { return path("presets/material_test_presets.qvmt"); }
 
     // Activates the preset entry of that text, as a click in the list does.
@@ -475,7 +475,7 @@ TEST_F(MaterialTestDialog, Screenshot)
 TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
 {
     connectGrbl();
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     QAction* action = form().actionMaterial_Test;
     ASSERT_TRUE(action->isEnabled());
     QString title;
@@ -489,7 +489,7 @@ TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
 
     FinePulseGalvo galvo;
     setCurrentProtocol(&galvo);
-    window->commandTable().refreshStates();
+    windowParts(*window).commandTable().refreshStates();
     EXPECT_FALSE(action->isEnabled()) << "the galvo editor and live framing are not built";
     EXPECT_EQ(action->toolTip(), "The material test is not available for galvo devices yet.");
     action->trigger();

@@ -79,7 +79,7 @@ protected:
             GTEST_SKIP() << "rs274 is not unpacked (scripts/fetch-rs274)";
     }
 
-    TestPatternRoad road() { return {&window->jobPanel->road(), &window->jobPanel->frame()}; }
+    TestPatternRoad road() { return {&windowParts(*window).jobPanel()->road(), &windowParts(*window).jobPanel()->frame()}; }
 
     // The program the controller got, once it stopped arriving and the driver is idle.
     QList<QByteArray> streamedJob()

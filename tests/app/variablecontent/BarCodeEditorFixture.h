@@ -34,7 +34,7 @@ protected:
         QTest::mouseMove(window->canvas(), (a + b) / 2);
         QTest::mouseMove(window->canvas(), b);
         QTest::mouseRelease(window->canvas(), Qt::LeftButton, Qt::NoModifier, b);
-        return qobject_cast<BarCodeWidget*>(window->modelessDialog());
+        return qobject_cast<BarCodeWidget*>(windowParts(*window).modelessDialog());
     }
     // A QR code in the drawing, selected, and Edit Bar Code chosen on it.
     BarCodeShape* placeBarCode(const QByteArray& content, int type = 58)
@@ -53,7 +53,7 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return form().actionEdit_BarCode->isEnabled(); }));
         form().actionEdit_BarCode->trigger();
-        return qobject_cast<BarCodeWidget*>(window->modelessDialog());
+        return qobject_cast<BarCodeWidget*>(windowParts(*window).modelessDialog());
     }
     void press(QDialog* dialog, QDialogButtonBox::StandardButton which)
     {

@@ -48,7 +48,7 @@ TEST_F(BarCodeEditor, ToolDragMakesABarCodeThatTypingEncodesLiveAndOkKeepsInOneS
         BarCodeShape* barcode = editor->barCodeShape();
         ASSERT_NE(barcode, nullptr);
         EXPECT_TRUE(doc().ContainsShape(barcode));
-        EXPECT_EQ(window->selectedShapes(), QList<Shape*>{barcode});
+        EXPECT_EQ(windowParts(*window).selectedShapes(), QList<Shape*>{barcode});
         EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Create Bar Code"));
         EXPECT_NEAR(barcode->halfWidth, 15.0f, 0.2f) << "the drag's longer side is the width";
         EXPECT_EQ(barcode->symbol.barCodeType, c.type);
@@ -63,7 +63,7 @@ TEST_F(BarCodeEditor, ToolDragMakesABarCodeThatTypingEncodesLiveAndOkKeepsInOneS
             EXPECT_TRUE(saveScreenshot(*editor, QStringLiteral("barcode-editor-raw")));
         }
         press(editor, QDialogButtonBox::Ok);
-        EXPECT_EQ(window->modelessDialog(), nullptr);
+        EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr);
         EXPECT_EQ(undoSteps(), steps + 1);
         EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Create Bar Code"));
         EXPECT_EQ(barcode->content, text.toUtf8());

@@ -5,7 +5,7 @@
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
-#include "dialogs/MacroEditDialog.h"
+#include "macros/MacroEditDialog.h"
 #include "vendor/Vexlar2TestFire.h"
 
 #include "laser/gcode/Protocol_Vexlar2.h"

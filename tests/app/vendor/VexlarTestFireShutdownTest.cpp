@@ -102,8 +102,8 @@ protected:
 TEST_F(VexlarTestFireChild, FiresUntilTheSignal)
 {
     appStartupRecord().device = vexlar;
-    window->devices().selectDevice(vexlar, qEnvironmentVariable(testFirePortVariable), true);
-    Protocol* driver = window->protocol();
+    windowParts(*window).devices().selectDevice(vexlar, qEnvironmentVariable(testFirePortVariable), true);
+    Protocol* driver = windowParts(*window).protocol();
     ASSERT_NE(driver, nullptr);
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
     onNextModalDialog<Vexlar2TestFire>([](Vexlar2TestFire& dialog) {

@@ -1,4 +1,4 @@
-#include "commands/HotkeySet.h"
+#include "hotkeys/HotkeySet.h"
 
 #include "base/DebugLogFlag.h"
 #include "base/FileContents.h"
