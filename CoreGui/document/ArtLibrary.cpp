@@ -1,5 +1,7 @@
 #include "document/ArtLibrary.h"
 
+#include "document/ArtGraphicContent.h"
+
 #include "base/FileContents.h"
 #include "base/BoundedInflate.h"
 #include "base/NaturalCompare.h"
@@ -324,14 +326,121 @@ bool ArtLibrary::addEntry(const ArtEntryContent& content, const QString& entryNa
         return false;
     ArtLibraryEntry entry{stored, 0, qint32(added.preview.size()), 0, qint32(added.data.size()),
                           content.width, content.height};
-    entries.insert(~findEntryIndex(stored), entry);
-    const int p = findPendingIndex(stored);
+    insertPending(entry, added);
+    return true;
+}
+
+void ArtLibrary::insertPending(const ArtLibraryEntry& entry, const ArtLibraryPending& added)
+{
+    entries.insert(~findEntryIndex(entry.name), entry);
+    const int p = findPendingIndex(entry.name);
     if (p >= 0)
         pending[p] = added;
     else
         pending.insert(~p, added);
-    dropNames.remove(stored); // a stale drop must not take the new entry with it
+    dropNames.remove(entry.name); // a stale drop must not take the new entry with it
     modified = 1;
+}
+
+bool ArtLibrary::addGraphic(const QList<Shape*>& shapes, const QString& entryName)
+{
+    if (shapes.isEmpty() || findEntryIndex(storedName(entryName)) >= 0 || !isWritable())
+        return false;
+    return addEntry(artEntryContentOf(shapes), entryName);
+}
+
+bool ArtLibrary::replaceEntry(const QString& entryName, const std::function<bool()>& add)
+{
+    const int index = findEntryIndex(storedName(entryName));
+    if (index < 0)
+        return add();
+    if (!isWritable())
+        return false;
+    const ArtLibraryEntry old = entries[index];
+    const int p = findPendingIndex(old.name);
+    const std::optional<ArtLibraryPending> oldPending = p >= 0 ? std::optional(pending[p]) : std::nullopt;
+    const int wasModified = modified;
+    removeEntry(index);
+    if (add())
+        return true;
+    // The old graphic goes back as it was: written, or still pending.
+    entries.insert(~findEntryIndex(old.name), old);
+    if (oldPending)
+        pending.insert(~findPendingIndex(old.name), *oldPending);
+    modified = wasModified;
+    return false;
+}
+
+bool ArtLibrary::copyEntryFrom(const ArtLibrary& source, int index,
+                               const std::function<ArtNameChoice(QString& name)>& resolveName)
+{
+    if (index < 0 || index >= source.entries.size() || !isWritable())
+        return false;
+    const ArtLibraryEntry& from = source.entries[index];
+    ArtLibraryPending added;
+    // An addition the source has not written yet is copied from memory.
+    if (const int p = source.findPendingIndex(from.name); p >= 0) {
+        added = source.pending[p];
+    } else if (!source.readEntryPreview(index, added.preview) || !source.readEntryData(index, false, added.data)) {
+        return false;
+    }
+    QString wanted = from.name;
+    ArtNameChoice choice = findEntryIndex(wanted) >= 0 ? ArtNameChoice::Replace : ArtNameChoice::Add;
+    if (choice == ArtNameChoice::Replace) {
+        if (!resolveName)
+            return false;
+        choice = resolveName(wanted);
+    }
+    if (choice == ArtNameChoice::Skip)
+        return false;
+    added.name = storedName(wanted);
+    if (added.name.isEmpty())
+        return false;
+    const ArtLibraryEntry entry{added.name, 0, qint32(added.preview.size()), 0, qint32(added.data.size()),
+                                from.width, from.height};
+    auto add = [&] {
+        if (findEntryIndex(added.name) >= 0)
+            return false;
+        insertPending(entry, added);
+        return true;
+    };
+    const bool inserted = choice == ArtNameChoice::Replace ? replaceEntry(added.name, add) : add();
+    return inserted && rewrite();
+}
+
+bool ArtLibrary::renameEntry(int index, const QString& newName, int* newIndex)
+{
+    if (index < 0 || index >= entries.size() || !isWritable())
+        return false;
+    const QString stored = storedName(newName);
+    if (stored.isEmpty())
+        return false;
+    ArtLibraryEntry entry = entries[index];
+    const QString oldName = entry.name;
+    const int p = findPendingIndex(oldName);
+    if (naturalCompare(oldName, stored) == 0) {
+        // The same place in name order: only the spelling changes.
+        entries[index].name = stored;
+        if (p >= 0)
+            pending[p].name = stored;
+    } else {
+        if (findEntryIndex(stored) >= 0)
+            return false;
+        entries.removeAt(index);
+        entry.name = stored;
+        index = ~findEntryIndex(stored);
+        entries.insert(index, entry);
+        // The pending bytes follow, so the next rewrite pairs them again.
+        if (p >= 0) {
+            ArtLibraryPending moved = pending.takeAt(p);
+            moved.name = stored;
+            pending.insert(~findPendingIndex(stored), moved);
+        }
+        dropNames.remove(stored);
+    }
+    modified = 1;
+    if (newIndex)
+        *newIndex = index;
     return true;
 }
 

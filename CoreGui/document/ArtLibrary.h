@@ -6,8 +6,12 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class Shape;
 
 // One graphic of an art library file: where its preview image and its
 // compressed shapes data lie in the file, and the graphic's size in mm.
@@ -36,6 +40,10 @@ struct ArtEntryContent {
     float width = 0;
     float height = 0;
 };
+
+// How an addition under a name that may be taken goes on: not at all, as a
+// new graphic, or in place of the graphic of that name.
+enum class ArtNameChoice { Skip, Add, Replace };
 
 // An opened art library ("qvart"): a big-endian file of a header (index offset,
 // entry count), the blobs (per entry its PNG preview, then its qCompress'ed
@@ -72,6 +80,25 @@ public:
     // False for empty content, a name that is empty or taken (as the index
     // would store it), or a library that cannot be written.
     bool addEntry(const ArtEntryContent& content, const QString& name);
+    // addEntry with the content of copies of the shapes (ArtGraphicContent.h).
+    bool addGraphic(const QList<Shape*>& shapes, const QString& name);
+    // Runs the addition in place of the graphic of that name: the old entry
+    // (with its pending bytes) leaves memory first and comes back when the
+    // addition fails, so a failed replacement loses nothing. Writes nothing.
+    // Without such a graphic it is the addition alone.
+    bool replaceEntry(const QString& name, const std::function<bool()>& add);
+    // Copies one graphic of the source, its bytes as stored, and writes this
+    // library; true only when the write succeeded. resolveName settles a
+    // taken name first (it may change the name); without it a taken name
+    // fails. False, with nothing changed, when this library cannot be
+    // written, the index is bad or the source's bytes cannot be read.
+    bool copyEntryFrom(const ArtLibrary& source, int index,
+                       const std::function<ArtNameChoice(QString& name)>& resolveName);
+    // Renames in memory: a change of letter case in place, another name
+    // moved to its sorted place (newIndex gets it), with its pending bytes.
+    // False for a bad index, a name that is empty or taken, or a library that
+    // cannot be written. The caller writes the file.
+    bool renameEntry(int index, const QString& newName, int* newIndex = nullptr);
 
     // The entry's shapes data, decompressed when asked. False for a bad index,
     // a range outside the file or a short read; false with a warning for data
@@ -100,6 +127,8 @@ public:
     QSet<QString> dropNames; // entries to leave out at the next rewrite
 
 private:
+    // Inserts an entry and its pending bytes at their name positions.
+    void insertPending(const ArtLibraryEntry& entry, const ArtLibraryPending& added);
     bool writeTo(const QString& target);
     bool readRange(qint64 offset, qint64 size, QByteArray& out) const;
 };

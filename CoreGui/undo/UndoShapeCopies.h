@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shapes/ShapeDuplicator.h"
-#include "undo/UndoDocumentLinks.h"
+#include "document/DocumentLinks.h"
 #include "undo/UndoNode.h"
 
 #include <QList>
@@ -31,7 +31,7 @@ protected:
     void removeCopies();
 
     ProjectDocument* document;
-    UndoDocumentLinks links;
+    DocumentLinks links;
     ShapeDuplicator duplicator;
     bool ownsCopies = true;
 };

@@ -174,6 +174,7 @@ constexpr CommandIcon viewToggleRows[] = {
     {"moveDock", "move-panel", nullptr},
     {"laserFilesDock", "controller-files", nullptr},
     {"cutLibraryDock", "cut-library", nullptr},
+    {"ArtBrowser", "art-library", nullptr},
     {"shapePropertiesDock", "settings-5-256", nullptr},
     {"variableTextDock", "variable-text", nullptr},
 };

@@ -21,6 +21,7 @@ QList<CommandRow> windowCommands()
     rows += discoveryCommands();
     rows += testPatternCommands();
     rows += vendorCommands();
+    rows += artLibraryCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
     return rows;

@@ -27,6 +27,7 @@ QList<CommandRow> deviceCommands();
 QList<CommandRow> discoveryCommands();
 QList<CommandRow> testPatternCommands();
 QList<CommandRow> vendorCommands();
+QList<CommandRow> artLibraryCommands();
 // Commands a feature controller connects itself; the table keeps their
 // enable states and help topics.
 QList<CommandRow> featureCommandStates();

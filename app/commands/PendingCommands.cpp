@@ -40,8 +40,5 @@ QList<CommandRow> pendingCommands()
         {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
         // Commands of the Galvo Z Control tool bar.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
-        // Commands of no menu (context menus, window-wide keys).
-        {"actionAdd_To_Current_Art_Library", nullptr, nullptr, nullptr, false},
-        {"actionAdd_To_New_Art_Library", nullptr, nullptr, nullptr, false},
     };
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/WindowPreferencesAdapter.h"
 #include "ui_MainWindow.h"
 
+#include "artlibrary/ArtBrowser.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolBarButtons.h"
 #include "canvas/UITool.h"
@@ -160,6 +161,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     fillWindowMenu();
     preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
+    connect(preferencesController.get(), &WindowPreferences::preferencesApplied, static_cast<ArtBrowser*>(artBrowserDock),
+            &ArtBrowser::reloadLibraries);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
     settingsPreview->iconSize = [this](int step) { preferencesController->setToolIconSize(step); };
@@ -362,6 +365,14 @@ void MainWindow::createDocks()
     addDockWidget(Qt::RightDockWidgetArea, variableTextDock);
     tabifyDockWidget(ui->dwCuts, variableTextDock);
     dockVisibility.add(QStringLiteral("DockState_VariableText"), variableTextDock);
+    auto paste = [this](const QByteArray& shapes, const std::optional<Point2>& at) {
+        Point2 offset;
+        return clipboardController &&
+               clipboardController->pasteShapeData(shapes, true, at.has_value(), offset, at.value_or(Point2()));
+    };
+    ArtBrowser* art = ArtBrowser::addTo(*this, dockVisibility, *this, paste);
+    artBrowserDock = art;
+    artLibraryList = art->graphicList();
     ui->dwCuts->raise();
 }
 
@@ -496,6 +507,8 @@ void MainWindow::createWindowControls()
     jobOrigin = new JobOriginControl(*this, ui->owJobOrigin, *title, initializing, this);
     debugLogSwitch = new DebugLogSwitch(ui->actionEnable_Debug_Log, this);
     activationChecks = new ActivationChecks(*this, statusBar(), this);
+    connect(activationChecks, &ActivationChecks::artLibrariesReloaded, static_cast<ArtBrowser*>(artBrowserDock),
+            &ArtBrowser::refreshGraphicList);
 }
 
 WebToolWindow* MainWindow::createWebTool(const WebToolInfo& tool, QWidget* parent)

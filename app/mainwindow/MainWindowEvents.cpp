@@ -1,5 +1,6 @@
 // The application events: the window hands each to the parts that follow it, and takes drops.
 #include "mainwindow/MainWindow.h"
+#include "artlibrary/ArtBrowser.h"
 #include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
 
@@ -108,8 +109,8 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         for (const QString& format : data->formats())
             qDebug().noquote() << format;
     // Items come only from the art library's list; files only while the window can open them.
-    const bool artItem = data->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")) &&
-                         artLibraryList && event->source() == artLibraryList;
+    const auto* art = qobject_cast<ArtBrowser*>(artBrowserDock);
+    const bool artItem = art && art->isOwnDrag(*event);
     const bool files = openDroppedFiles && !droppedLocalFiles(data).isEmpty();
     if (artItem || files)
         event->acceptProposedAction();
@@ -120,6 +121,11 @@ void MainWindow::dropEvent(QDropEvent* event)
     const QMimeData* data = event->mimeData();
     const QPoint onCanvas = ui->ewEdit->mapFrom(this, event->position().toPoint());
     const QPointF position = ui->ewEdit->mapToDocument(onCanvas);
+    // A graphic of the art library lands centred on the drop point.
+    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock); art && art->isOwnDrag(*event)) {
+        art->placeDraggedGraphic(data, Point2(float(position.x()), float(position.y())));
+        return;
+    }
     const QStringList files = droppedLocalFiles(data);
     if (openDroppedFiles && !files.isEmpty())
         openDroppedFiles(files, Point2(float(position.x()), float(position.y())));

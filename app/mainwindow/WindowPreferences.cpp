@@ -148,6 +148,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
         handles.size->setChecked(prefs->ShowScaleHandles);
         handles.shear->setChecked(prefs->ShowShearHandles);
     }
+    emit preferencesApplied();
     if (debugLogFlag())
         qDebug("Preferences loaded");
 }

@@ -50,6 +50,11 @@ public:
     // The view settings changed: the view style's check marks follow the
     // preferences; false for another application event's code.
     bool followEvent(int code);
+signals:
+    // loadPreferences applied a record.
+    void preferencesApplied();
+
+public:
     // Whether the help shows its usage notes on first show (the preferences
     // did not load).
     bool notesDueOnFirstShow() const { return showNotesOnFirstShow; }

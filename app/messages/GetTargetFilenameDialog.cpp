@@ -28,13 +28,28 @@ GetTargetFilenameDialog::~GetTargetFilenameDialog()
 void GetTargetFilenameDialog::setup(const QString& title, const QString& prompt, const QString& defaultName,
                                     int maxLength, bool overwrite, bool overwriteChangeable)
 {
+    freeName = false;
+    if (!overwriteChangeable)
+        form->defaultOverwrite->setToolTip(tr("Corvane can't check existing files in your machine's memory."));
+    showSetup(title, prompt, defaultName, std::clamp(maxLength, 1, controllerFileNameMaxLength), overwrite,
+              overwriteChangeable);
+}
+
+void GetTargetFilenameDialog::setupFreeName(const QString& title, const QString& prompt, const QString& defaultName,
+                                            int maxLength)
+{
+    freeName = true;
+    showSetup(title, prompt, defaultName, std::max(maxLength, 1), false, false);
+}
+
+void GetTargetFilenameDialog::showSetup(const QString& title, const QString& prompt, const QString& defaultName,
+                                        int maxLength, bool overwrite, bool overwriteChangeable)
+{
     setWindowTitle(title);
     form->lblLabel->setText(prompt);
     form->defaultOverwrite->setChecked(overwrite);
     form->defaultOverwrite->setEnabled(overwriteChangeable);
-    if (!overwriteChangeable)
-        form->defaultOverwrite->setToolTip(tr("Corvane can't check existing files in your machine's memory."));
-    maxNameLength = std::clamp(maxLength, 1, controllerFileNameMaxLength);
+    maxNameLength = maxLength;
     form->leEdit->setMaxLength(maxNameLength);
     form->leEdit->setText(defaultName);
     form->leEdit->selectAll();
@@ -47,15 +62,19 @@ void GetTargetFilenameDialog::setup(const QString& title, const QString& prompt,
 
 bool GetTargetFilenameDialog::nameValid(const QString& name) const
 {
+    if (freeName)
+        return !name.trimmed().isEmpty() && name.size() <= maxNameLength;
     return isValidControllerFileName(name, maxNameLength);
 }
 
 void GetTargetFilenameDialog::showNameState(bool valid)
 {
     form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(valid);
-    form->lblNameRule->setText(
-        valid ? QString()
-              : tr("Use 1 to %1 letters, digits, '_', '.' or '-', not starting with '.'.").arg(maxNameLength));
+    QString rule;
+    if (!valid)
+        rule = freeName ? tr("Enter a name of 1 to %1 characters.").arg(maxNameLength)
+                        : tr("Use 1 to %1 letters, digits, '_', '.' or '-', not starting with '.'.").arg(maxNameLength);
+    form->lblNameRule->setText(rule);
     form->lblNameRule->setVisible(!valid);
 }
 

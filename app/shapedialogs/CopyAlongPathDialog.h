@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shapes/PathCopier.h"
-#include "undo/UndoDocumentLinks.h"
+#include "document/DocumentLinks.h"
 
 #include <QDialog>
 
@@ -58,7 +58,7 @@ private:
 
     std::unique_ptr<Ui::CopyAlongPathDialog> ui;
     ProjectDocument* document;
-    UndoDocumentLinks links; // the copies' links into the project
+    DocumentLinks links; // the copies' links into the project
     PathCopier copier;
     bool selectResults = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shapes/ArrayParams.h"
-#include "undo/UndoDocumentLinks.h"
+#include "document/DocumentLinks.h"
 
 #include "geometry/Rect2.h"
 
@@ -109,7 +109,7 @@ private:
     const QList<Shape*>& sourcesInUse() const;
 
     AppContext& context;
-    UndoDocumentLinks links; // the copies' links into the project
+    DocumentLinks links; // the copies' links into the project
     ArrayShape* existingArray = nullptr;
     ArrayShape* shownArray = nullptr;
     ArrayParams ownArray;

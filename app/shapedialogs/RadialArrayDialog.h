@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shapes/RadialArray.h"
-#include "undo/UndoDocumentLinks.h"
+#include "document/DocumentLinks.h"
 
 #include <QDialog>
 
@@ -53,7 +53,7 @@ private:
     void removeCopies();
 
     AppContext& context;
-    UndoDocumentLinks links; // the copies' links into the project
+    DocumentLinks links; // the copies' links into the project
     RadialArray array;
     std::unique_ptr<Ui::RadialArrayDialog> ui;
     bool updating = false;

@@ -30,6 +30,8 @@ void ActivationChecks::windowActivated()
     context.commandStatesChanged();
     // The text keeps the window's translation context.
     status->showMessage(QCoreApplication::translate("MainWindow", "Checking for modified art libraries..."));
-    reloadChangedArtLibraries();
+    const bool reloaded = reloadChangedArtLibraries();
     status->clearMessage();
+    if (reloaded)
+        emit artLibrariesReloaded();
 }

@@ -19,6 +19,10 @@ public:
     // The window calls this on its activation.
     void windowActivated();
 
+signals:
+    // Some art library was read again: its graphics may have changed.
+    void artLibrariesReloaded();
+
 private:
     AppContext& context;
     QStatusBar* status = nullptr;

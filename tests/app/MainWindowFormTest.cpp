@@ -85,12 +85,17 @@ TEST_F(MainWindowLayout, ToolBarsAndDocksStartInTheirAreas)
         EXPECT_FALSE(dock->isVisible());
         EXPECT_TRUE(form().menuWindow->actions().contains(dock->toggleViewAction()));
     }
-    for (QDockWidget* dock : {windowParts(*window).camerasDock(), windowParts(*window).artBrowserDock()})
-        EXPECT_EQ(dock, nullptr);
+    EXPECT_EQ(windowParts(*window).camerasDock(), nullptr);
     // The controller's file list waits, hidden behind the layer list, for a driver that stores files.
     ASSERT_NE(qobject_cast<LaserFilesWidget*>(windowParts(*window).laserFilesDock()), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).laserFilesDock()));
     EXPECT_FALSE(windowParts(*window).laserFilesDock()->isVisible());
+    // The art library waits, hidden, on the left.
+    QDockWidget* art = windowParts(*window).artBrowserDock();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(art), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(art->isVisible());
+    EXPECT_TRUE(form().menuWindow->actions().contains(art->toggleViewAction()));
     // The shape properties wait, hidden, behind the layer list until asked for.
     ASSERT_NE(qobject_cast<ShapePropertiesWidget*>(windowParts(*window).shapePropertiesDock()), nullptr);
     EXPECT_TRUE(window->tabifiedDockWidgets(form().dwCuts).contains(windowParts(*window).shapePropertiesDock()));

@@ -1,10 +1,16 @@
 #include "document/ArtLibrary.h"
 
+#include "document/ArtGraphicContent.h"
+#include "document/ProjectDocument.h"
+#include "shapes/RectShape.h"
+
 #include "DeflatedZeros.h"
 #include "MessageCapture.h"
+#include "ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -496,4 +502,179 @@ TEST_F(ArtLibraryTest, ScrambledIndexLoadsInNaturalOrderFirstOfEachNameKept)
         EXPECT_EQ(xml, "<S>" + QByteArray::number(expected[k].position) + "</S>");
         EXPECT_EQ(library.findEntryIndex(entry.name.toUpper()), k);
     }
+}
+
+TEST_F(ArtLibraryTest, CopyEntryFromCarriesStoredBytesAndSettlesTakenNames)
+{
+    writeFile(file("Source.qvart"), buildLibrary(sample));
+    writeFile(file("Target.qvart"), buildLibrary({{"Banana", "old-png", "<Shapes>old</Shapes>", 1, 1}}));
+    ArtLibrary source, target;
+    ASSERT_TRUE(source.load(file("Source.qvart")));
+    ASSERT_TRUE(target.load(file("Target.qvart")));
+    const QByteArray targetBefore = readFile(file("Target.qvart"));
+    auto xmlOf = [](const ArtLibrary& library, const QString& name) {
+        QByteArray out;
+        return library.readEntryData(library.findEntryIndex(name), true, out) ? out : QByteArray("<unreadable>");
+    };
+    QStringList asked;
+    auto answer = [&](ArtNameChoice choice, const QString& rename = {}) {
+        return [&asked, choice, rename](QString& name) {
+            asked << name;
+            if (!rename.isEmpty())
+                name = rename;
+            return choice;
+        };
+    };
+
+    EXPECT_FALSE(target.copyEntryFrom(source, 99, answer(ArtNameChoice::Add)));
+    EXPECT_FALSE(target.copyEntryFrom(source, source.findEntryIndex("Banana"), {})) << "a taken name needs an answer";
+    EXPECT_FALSE(target.copyEntryFrom(source, source.findEntryIndex("Banana"), answer(ArtNameChoice::Skip)));
+    EXPECT_EQ(readFile(file("Target.qvart")), targetBefore);
+
+    // A free name is copied without a question, bytes as stored, size kept.
+    ASSERT_TRUE(target.copyEntryFrom(source, source.findEntryIndex("apple"), answer(ArtNameChoice::Skip)));
+    EXPECT_EQ(asked.size(), 1) << "no question for a free name";
+    ASSERT_TRUE(target.copyEntryFrom(source, source.findEntryIndex("Banana"), answer(ArtNameChoice::Add, "Banana2")));
+    ASSERT_TRUE(target.copyEntryFrom(source, source.findEntryIndex("Banana"), answer(ArtNameChoice::Replace)));
+    EXPECT_EQ(asked, (QStringList{"Banana", "Banana", "Banana"}));
+
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Target.qvart")));
+    EXPECT_EQ(names(reread), (QStringList{"apple", "Banana", "Banana2"}));
+    EXPECT_EQ(xmlOf(reread, "Banana"), "<Shapes>banana banana banana</Shapes>");
+    EXPECT_EQ(xmlOf(reread, "Banana2"), "<Shapes>banana banana banana</Shapes>");
+    QByteArray preview;
+    ASSERT_TRUE(reread.readEntryPreview(reread.findEntryIndex("apple"), preview));
+    EXPECT_EQ(preview, "PNG-apple");
+    EXPECT_EQ(reread.entries[reread.findEntryIndex("apple")].width, 12.5f);
+    EXPECT_TRUE(source.pending.isEmpty());
+    EXPECT_EQ(readFile(file("Source.qvart")), buildLibrary(sample));
+}
+
+TEST_F(ArtLibraryTest, CopyEntryFromAnswersTheWriteAndKeepsTheCopyForTheNextOne)
+{
+    writeFile(file("Source.qvart"), buildLibrary(sample));
+    ArtLibrary source, target;
+    ASSERT_TRUE(source.load(file("Source.qvart")));
+    ASSERT_TRUE(target.saveAs(file("Target.qvart")));
+    {
+        // A full disk: the new file cannot grow past the old one's 8 bytes.
+        ScopedFileSizeLimit full(8);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(target.copyEntryFrom(source, source.findEntryIndex("Part10"), {}));
+    }
+    EXPECT_EQ(readFile(file("Target.qvart")), QByteArray::fromHex("0000000800000000"));
+    EXPECT_EQ(names(target), QStringList{"Part10"}) << "kept in memory for the next write";
+    ASSERT_TRUE(target.rewrite());
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Target.qvart")));
+    QByteArray xml;
+    ASSERT_TRUE(reread.readEntryData(0, true, xml));
+    EXPECT_EQ(xml, "<Shapes>ten</Shapes>");
+}
+
+TEST_F(ArtLibraryTest, RenameKeepsOrderAndPendingBytesPaired)
+{
+    writeFile(file("Lib.qvart"), buildLibrary(sample));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Lib.qvart")));
+    ASSERT_TRUE(library.addEntry({"png-logo", "<Shapes>logo</Shapes>", 1, 1}, "Logo"));
+    int at = -1;
+    // Letter case only: the same place.
+    const int logo = library.findEntryIndex("Logo");
+    ASSERT_TRUE(library.renameEntry(logo, "LOGO", &at));
+    EXPECT_EQ(at, logo);
+    EXPECT_EQ(library.entries[logo].name, "LOGO");
+    // Another graphic's name, in any case, is refused.
+    EXPECT_FALSE(library.renameEntry(library.findEntryIndex("LOGO"), "BANANA", &at));
+    EXPECT_FALSE(library.renameEntry(library.findEntryIndex("LOGO"), QString(), &at));
+    EXPECT_FALSE(library.renameEntry(42, "free", &at));
+    // A new place in natural order, for a written and a pending entry.
+    ASSERT_TRUE(library.renameEntry(library.findEntryIndex("apple"), "Part11", &at));
+    EXPECT_EQ(at, 4);
+    ASSERT_TRUE(library.renameEntry(library.findEntryIndex("LOGO"), "Part1", &at));
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(names(library), (QStringList{"Banana", "Part1", "Part2", "Part10", "Part11"}));
+    ASSERT_TRUE(library.rewrite());
+
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Lib.qvart")));
+    EXPECT_EQ(names(reread), names(library));
+    const QList<std::pair<QString, QByteArray>> expected = {
+        {"Part1", "<Shapes>logo</Shapes>"}, {"Part11", "<Shapes>apple</Shapes>"}, {"Banana", "<Shapes>banana banana banana</Shapes>"}};
+    for (const auto& [name, xml] : expected) {
+        QByteArray out;
+        ASSERT_TRUE(reread.readEntryData(reread.findEntryIndex(name), true, out)) << name.toStdString();
+        EXPECT_EQ(out, xml) << name.toStdString();
+    }
+}
+
+TEST_F(ArtLibraryTest, FailedReplacementPutsTheOldGraphicBack)
+{
+    writeFile(file("Lib.qvart"), buildLibrary(sample));
+    ArtLibrary library;
+    ASSERT_TRUE(library.load(file("Lib.qvart")));
+    ASSERT_TRUE(library.addEntry({"png-new", "<Shapes>new</Shapes>", 1, 1}, "New"));
+    for (const QString& name : {QStringLiteral("Banana"), QStringLiteral("New")}) {
+        const QList<ArtLibraryEntry> entriesBefore = library.entries;
+        const qsizetype pendingBefore = library.pending.size();
+        bool ran = false;
+        EXPECT_FALSE(library.replaceEntry(name, [&] {
+            ran = true;
+            EXPECT_LT(library.findEntryIndex(name), 0) << "the old graphic is out while the new one is added";
+            return false;
+        }));
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(names(library), [&] { QStringList n; for (const auto& e : entriesBefore) n << e.name; return n; }());
+        EXPECT_EQ(library.entries[library.findEntryIndex(name)].dataOffset, entriesBefore[library.findEntryIndex(name)].dataOffset);
+        EXPECT_EQ(library.pending.size(), pendingBefore);
+    }
+    ASSERT_TRUE(library.rewrite());
+    ArtLibrary reread;
+    ASSERT_TRUE(reread.load(file("Lib.qvart")));
+    QByteArray xml;
+    ASSERT_TRUE(reread.readEntryData(reread.findEntryIndex("Banana"), true, xml));
+    EXPECT_EQ(xml, "<Shapes>banana banana banana</Shapes>");
+    ASSERT_TRUE(reread.readEntryData(reread.findEntryIndex("New"), true, xml));
+    EXPECT_EQ(xml, "<Shapes>new</Shapes>");
+
+    // A replacement that succeeds leaves one graphic of the name.
+    ASSERT_TRUE(reread.replaceEntry("banana", [&] { return reread.addEntry({"p", "<Shapes>b2</Shapes>", 1, 1}, "banana"); }));
+    EXPECT_EQ(names(reread), (QStringList{"apple", "banana", "New", "Part2", "Part10"}));
+}
+
+TEST_F(ArtLibraryTest, GraphicOfShapesIsAThumbnailAVersionOneShapesDocumentAndTheirSize)
+{
+    ProjectDocument project;
+    auto* rect = new RectShape;
+    rect->SetSize(Point2(20, 5)); // half sizes: 40 x 10
+    rect->SetTransform(XForm(1, 0, 0, 1, 100, 50));
+    project.AddShape(rect, false);
+    auto* other = new RectShape;
+    other->SetSize(Point2(5, 5));
+    other->SetTransform(XForm(1, 0, 0, 1, 145, 50));
+    project.AddShape(other, false);
+
+    EXPECT_TRUE(artEntryContentOf({}).shapesXml.isEmpty());
+    const ArtEntryContent content = artEntryContentOf({rect, other});
+    EXPECT_TRUE(content.previewPng.startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_TRUE(content.shapesXml.contains("FormatVersion=\"1\"")) << content.shapesXml.left(200).toStdString();
+    EXPECT_FLOAT_EQ(content.width, 70.0f);  // 80 .. 150
+    EXPECT_FLOAT_EQ(content.height, 10.0f);
+    EXPECT_EQ(project.ShapeCount(), 2) << "the sources stay in their project";
+
+    // The shapes document reads back into shapes of the same extent.
+    ProjectDocument back;
+    QByteArray xml = content.shapesXml;
+    QBuffer buffer(&xml);
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(back.ReadShapes(buffer, false));
+    EXPECT_EQ(back.ShapeCount(), 2);
+
+    ArtLibrary library;
+    ASSERT_TRUE(library.saveAs(file("Shapes.qvart")));
+    EXPECT_FALSE(library.addGraphic({}, "none"));
+    ASSERT_TRUE(library.addGraphic({rect, other}, "Pair"));
+    EXPECT_FALSE(library.addGraphic({rect}, "PAIR"));
+    EXPECT_FLOAT_EQ(library.entries[0].width, 70.0f);
 }

@@ -148,6 +148,36 @@ TEST(GetTargetFilenameDialog, SetupAndResult)
     EXPECT_TRUE(dialog.overwrite());
 }
 
+TEST(GetTargetFilenameDialog, FreeNamesTakeAnyCharactersUpToTheCallersLength)
+{
+    GetTargetFilenameDialog dialog;
+    dialog.setupFreeName("Enter a name for your graphic", "Name:", "Logo", 56);
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>("leEdit");
+    auto* overwrite = dialog.findChild<QCheckBox*>("defaultOverwrite");
+    EXPECT_FALSE(overwrite->isChecked());
+    EXPECT_FALSE(overwrite->isEnabled());
+    // What the controller rule refuses (spaces, accents, longer than 32) is a fine graphic name.
+    dialog.setupFreeName("Enter a name for your graphic", "Name:", QString::fromUtf8("Gr\u00fcn"), 56);
+    EXPECT_TRUE(button(dialog, QDialogButtonBox::Ok)->isEnabled());
+    const QString free = QStringLiteral("Green leaf / ") + QString(50, u'x');
+    retype(edit, free);
+    EXPECT_EQ(edit->text(), free.left(56));
+    EXPECT_TRUE(button(dialog, QDialogButtonBox::Ok)->isEnabled());
+    retype(edit, "   ");
+    EXPECT_FALSE(button(dialog, QDialogButtonBox::Ok)->isEnabled()) << "blanks name nothing";
+    EXPECT_TRUE(dialog.findChild<QLabel*>("lblNameRule")->isVisibleTo(&dialog));
+    retype(edit, free);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.name(), free.left(56));
+
+    // The controller rule comes back with the drivers' setup.
+    dialog.setup("Send", "Filename: ", "job", 32, false, true);
+    retype(edit, "two words");
+    EXPECT_FALSE(button(dialog, QDialogButtonBox::Ok)->isEnabled());
+}
+
 TEST(GetTargetFilenameDialog, UnsafeDefaultIsNotOffered)
 {
     GetTargetFilenameDialog dialog;

@@ -6,10 +6,10 @@ class ProjectDocument;
 
 // The project document as the target that shape copies link into: the copy
 // and array code reach the document's link map, list and pools through it.
-class UndoDocumentLinks : public ShapeLinkTarget
+class DocumentLinks : public ShapeLinkTarget
 {
 public:
-    explicit UndoDocumentLinks(ProjectDocument* document) : document(document) {}
+    explicit DocumentLinks(ProjectDocument* document) : document(document) {}
 
     void linkAttachedPair(Shape* owner, Shape* attached) override;
     void unlinkShapeTree(Shape* shape) override;
