@@ -164,6 +164,8 @@ void JobPanel::sendJob()
     // Taken now: the build before the transfer can take seconds.
     const Qt::KeyboardModifiers held = buttonClicks->clickInProgress() ? buttonClicks->take()
                                                                        : QGuiApplication::queryKeyboardModifiers();
+    if (!jobRoad->confirmChecklist())
+        return;
     // A driver that saves machine files but cannot store them sends them to
     // the companion receiver on another computer.
     Protocol* driver = currentProtocol();

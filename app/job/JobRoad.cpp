@@ -157,12 +157,18 @@ bool JobRoad::confirmStart()
     return runJob(Run, nullptr, QString());
 }
 
-bool JobRoad::checkStart()
+bool JobRoad::confirmChecklist()
 {
     UserDevice* device = currentDevice();
-    if (device && readJsonOr(device->Settings, "Checklist"_L1, false) && !device->Checklist.isEmpty() &&
-        !showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent()))
+    return !device || !readJsonOr(device->Settings, "Checklist"_L1, false) || device->Checklist.isEmpty() ||
+           showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent());
+}
+
+bool JobRoad::checkStart()
+{
+    if (!confirmChecklist())
         return false;
+    UserDevice* device = currentDevice();
     Protocol* driver = currentProtocol();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {

@@ -58,6 +58,9 @@ public:
 
     // The Start command: true when a job started on the machine.
     bool confirmStart();
+    // The device's start checklist ("Confirm Start"), asked before a job
+    // starts or is sent when the device asks for it; true to go on.
+    bool confirmChecklist();
     // The common front end; true when the job was delivered (run, stored,
     // saved, built). modifiers are those held when the command started
     // (Shift alone runs a sent job at once).

@@ -315,16 +315,27 @@ TEST_F(WendrixWizard, TheExportStaysInTheFolderAndItsFailureOrNoMatchingFileSend
     EXPECT_EQ(receiver.requestCount("/list"), 2) << "nothing sent";
 }
 
-TEST_F(WendrixWizard, SendOnTheWindowOpensTheWizardForADriverThatStoresNoFiles)
+TEST_F(WendrixWizard, SendOnTheWindowAsksTheChecklistThenOpensTheWizardForADriverThatStoresNoFiles)
 {
     ASSERT_FALSE(driver->CanUploadFiles());
     ASSERT_TRUE(form().pbSendFile->isVisible());
     ASSERT_TRUE(form().pbSendFile->isEnabled());
+    record.Settings.insert("Checklist", true);
+    record.Checklist = QStringLiteral("Lid closed?");
     QString opened;
     onNextModalDialog<WendrixSendWizard>([&](WendrixSendWizard& shown) {
         opened = shown.currentPage()->objectName();
         shown.reject();
     });
+    {
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_N)});
+        QTest::mouseClick(form().pbSendFile, Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Confirm Start");
+        EXPECT_TRUE(opened.isEmpty()) << "No stops the send";
+    }
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Y)});
     QTest::mouseClick(form().pbSendFile, Qt::LeftButton);
+    EXPECT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(opened, "selectWendrix");
 }
