@@ -10,10 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-namespace {
-
-// The lines the edit dialog shows, each ended by a line feed; empty when no
-// line is left. A lone CR or a pasted control byte cannot hide a command.
 QByteArray macroCommandText(const QString& content)
 {
     QList<QByteArray> lines = gcodeUserLines(content);
@@ -23,8 +19,6 @@ QByteArray macroCommandText(const QString& content)
         return {};
     return lines.join('\n') + '\n';
 }
-
-} // namespace
 
 void sendMacro(int index)
 {

@@ -1,5 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+// A macro's text as the lines the edit dialog shows, each ended by a line
+// feed; empty when no line is left. A lone CR or a pasted control byte
+// cannot hide a command in it.
+QByteArray macroCommandText(const QString& content);
+
 // Sends the current device's macro at `index` to the current driver: its
 // text cleaned as console entries are (line ends, control characters), one
 // line each, ending in a line feed. A text with a "$" (a controller system

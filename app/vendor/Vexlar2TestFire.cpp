@@ -1,6 +1,7 @@
 #include "vendor/Vexlar2TestFire.h"
 
 #include "macros/MacroEditDialog.h"
+#include "macros/MacroSend.h"
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
@@ -176,11 +177,12 @@ void Vexlar2TestFire::refreshMacroLabels()
 
 void Vexlar2TestFire::runMacro(int index)
 {
-    const QString content = readMacroText(device, macroContentKey(index));
+    // Cleaned as the macro dock's are: the record may come from a bundle or a hand edit.
+    const QByteArray content = macroCommandText(readMacroText(device, macroContentKey(index)));
     Protocol* p = driver();
     if (content.isEmpty() || !p || p->IsBusy() || !p->IsConnected())
         return;
-    p->SendJob(content.toLatin1(), 0, true);
+    p->SendJob(content, 0, true);
 }
 
 void Vexlar2TestFire::editMacro(int index)

@@ -108,9 +108,11 @@ TEST_F(VexlarTestFire, ClosingWhileFiringHandsFireOffOverBeforeTheDialogIsGone)
     EXPECT_EQ(fireLines(), (QList<QByteArray>{"fire 20", "fire off"}));
 }
 
-TEST_F(VexlarTestFire, AMacroRunsAsALatin1JobOnlyWhenTheDriverIsFree)
+TEST_F(VexlarTestFire, AMacroRunsAsCleanedLatin1LinesOnlyWhenTheDriverIsFree)
 {
-    record.Settings.insert("MacroA_Content", QStringLiteral("G0 X10 Y5\nM117 Caf\u00e9\n"));
+    // A lone CR and a reset or jog-cancel byte hidden in the stored text (a
+    // bundle, a hand edit) become the lines the editor shows.
+    record.Settings.insert("MacroA_Content", QStringLiteral("G0 X10 Y5\rM117 Caf\u00e9\u0018\u0085\n"));
     dialog->show();
     QTest::mouseClick(macroButton('A'), Qt::LeftButton);
     ASSERT_TRUE(fake.waitForLine("M117 Caf", 3000)) << joinedLines(commands());
