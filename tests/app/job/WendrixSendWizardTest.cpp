@@ -3,6 +3,7 @@
 // stores none) as the window's driver.
 #include "DebianTool.h"
 #include "HttpEchoServer.h"
+#include "LoopbackResponder.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 #include "app/job/JobWindowFixture.h"
@@ -30,28 +31,6 @@
 namespace {
 
 constexpr int kCode = 0x12AB34;
-
-// Answers every announcement from its loopback port with each of its names.
-class AnnouncementResponder
-{
-public:
-    explicit AnnouncementResponder(QList<QByteArray> names) : names(std::move(names))
-    {
-        socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams()) {
-                const QNetworkDatagram d = socket.receiveDatagram();
-                for (const QByteArray& name : this->names)
-                    socket.writeDatagram(name, d.senderAddress(), quint16(d.senderPort()));
-            }
-        });
-    }
-    quint16 port() const { return socket.localPort(); }
-
-private:
-    QUdpSocket socket;
-    QList<QByteArray> names;
-};
 
 class WendrixWizard : public JobWindowFixture
 {
@@ -152,7 +131,7 @@ protected:
     }
 
     InMemorySecretStore secrets;
-    AnnouncementResponder responder{{"Zed", "Alpha"}};
+    LoopbackResponder responder{{"Zed", "Alpha"}};
     HttpEchoServer receiver;
     std::unique_ptr<WendrixSendWizard> wizard;
     QStringList written;
