@@ -5,6 +5,7 @@
 #include "commands/CommandConditions.h"
 #include "commands/EditCommands.h"
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "files/ProjectFiles.h"
 
 #include "prefs/Preferences.h"
@@ -43,13 +44,6 @@
 #include <memory>
 
 namespace {
-
-// The texts keep the window's translation context, in which the
-// translations have them.
-QString clipboardTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 // Paste (not in place) moves the copies this far right of the originals.
 constexpr Point2 pasteOffset(5.0f, 0.0f);
@@ -276,7 +270,7 @@ void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const 
     if (hasLocalFiles(*data)) {
         const QStringList pasted = pastableFiles(data->urls());
         if (pasted.size() < data->urls().size())
-            context.showStatusMessage(clipboardTr("Device files, bundles and camera settings are not pasted"), false);
+            context.showStatusMessage(windowTr("Device files, bundles and camera settings are not pasted"), false);
         files.openByFileType(pasted, inside ? point : Point2());
         return;
     }
@@ -289,20 +283,20 @@ bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& poin
 {
     QByteArray bytes = svgBytes(*data);
     QString extension = QStringLiteral("svg");
-    QString name = clipboardTr("Paste SVG");
+    QString name = windowTr("Paste SVG");
     if (bytes.isEmpty()) {
         if (!data->hasFormat(illustratorMimeType))
             return false;
         bytes = data->data(illustratorMimeType);
         extension = QStringLiteral("ai");
-        name = clipboardTr("Paste AI");
+        name = windowTr("Paste AI");
     }
     std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
     if (!translator)
         return false;
     // The same cap as an art file read for an import.
     if (bytes.size() > maxImportFileBytes) {
-        context.showStatusMessage(clipboardTr("The art on the clipboard is too large to paste"), false);
+        context.showStatusMessage(windowTr("The art on the clipboard is too large to paste"), false);
         return true;
     }
     // Pasted data names no folder, so it resolves no linked files; what it
@@ -317,7 +311,7 @@ bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& poin
     if (shape)
         pasteImportedShape(shape, name, point, inside, offsetPaste, offset);
     else
-        context.showStatusMessage(clipboardTr("The clipboard's %1 data holds nothing to paste").arg(translator->GetName()), false);
+        context.showStatusMessage(windowTr("The clipboard's %1 data holds nothing to paste").arg(translator->GetName()), false);
     return true;
 }
 
@@ -328,7 +322,7 @@ bool ClipboardController::pasteImage(const QMimeData* data, const Point2& point,
         return false;
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (!pastedImageAllowed(image)) {
-        context.showStatusMessage(clipboardTr("The image on the clipboard is too large to paste"), false);
+        context.showStatusMessage(windowTr("The image on the clipboard is too large to paste"), false);
         return true;
     }
     auto bitmap = std::make_unique<BitmapShape>();
@@ -336,19 +330,19 @@ bool ClipboardController::pasteImage(const QMimeData* data, const Point2& point,
     if (!bitmap->SetImage(image, true, false))
         return true;
     bitmap->updateBounds();
-    pasteImportedShape(bitmap.release(), clipboardTr("Paste Bitmap"), point, inside, offsetPaste, offset);
+    pasteImportedShape(bitmap.release(), windowTr("Paste Bitmap"), point, inside, offsetPaste, offset);
     return true;
 }
 
 bool ClipboardController::pasteText(const QString& text, const Point2& point, bool inside)
 {
     if (!pastedTextAllowed(text)) {
-        context.showStatusMessage(clipboardTr("The text on the clipboard is too long to paste"), false);
+        context.showStatusMessage(windowTr("The text on the clipboard is too long to paste"), false);
         return true;
     }
     std::unique_ptr<TextShape> shape = newTextShape(inside ? point : viewCentrePoint());
     shape->SetText(text);
-    context.undo().push(new UndoImportShape(context.document(), shape.release(), clipboardTr("Paste Text"), true, nullptr));
+    context.undo().push(new UndoImportShape(context.document(), shape.release(), windowTr("Paste Text"), true, nullptr));
     return true;
 }
 

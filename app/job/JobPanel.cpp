@@ -4,6 +4,7 @@
 #include "arrange/NestingSvgWriter.h"
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "job/ClickModifiers.h"
 #include "job/JobFrame.h"
@@ -32,7 +33,6 @@
 #include "undo/UndoSelection.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -43,12 +43,6 @@
 namespace {
 
 constexpr unsigned firstToolLayer = 30;
-
-// The window's texts keep their translation context.
-QString windowText(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 } // namespace
 
@@ -206,11 +200,11 @@ void JobPanel::pauseOrResume()
         return;
     if (pauseTextShown) {
         if (driver->Pause()) {
-            ui.pause->setText(windowText("Resume"));
+            ui.pause->setText(windowTr("Resume"));
             pauseTextShown = false;
         }
     } else if (driver->Resume()) {
-        ui.pause->setText(windowText("Pause"));
+        ui.pause->setText(windowTr("Pause"));
         pauseTextShown = true;
     }
 }
@@ -228,7 +222,7 @@ UndoGroup* JobPanel::addValidCorrectionArea(const Rect2& area)
     if (!document || !layer)
         return nullptr;
     auto* group = new UndoGroup;
-    group->setName(windowText("Show Valid Correction Area"));
+    group->setName(windowTr("Show Valid Correction Area"));
     group->addNewest(new UndoCreateRect(document, Point2(area.x + area.w / 2.0f, area.y + area.h / 2.0f),
                                         Point2(area.w, area.h), *layer, 0.0f));
     group->addNewest(new UndoChangeSelection({document->LastShape()}));
@@ -280,10 +274,10 @@ void JobPanel::repaintCanvas()
 static QString secondTargetFault(const PrintAndCutTargets& record)
 {
     if (record.shape2 == record.shape1)
-        return windowText("You need to select a different target for the second position");
+        return windowTr("You need to select a different target for the second position");
     if (record.actual2 == record.actual1)
-        return windowText("You must move the laser to the location of the second target");
-    return windowText("Insufficient separation between targets");
+        return windowTr("You must move the laser to the location of the second target");
+    return windowTr("Insufficient separation between targets");
 }
 
 void JobPanel::setPrintAndCutTarget(int index)
@@ -297,8 +291,8 @@ void JobPanel::setPrintAndCutTarget(int index)
     if (selected.size() > 1) {
         action->setChecked(jobRoad->printAndCut.targets[index].valid);
         showWarningMessage(
-            windowText("Print and Cut"),
-            windowText("Must only have one shape selected. Please group multiple shapes to use as a target"), false,
+            windowTr("Print and Cut"),
+            windowTr("Must only have one shape selected. Please group multiple shapes to use as a target"), false,
             false, context.dialogParent());
         return;
     }
@@ -310,11 +304,11 @@ void JobPanel::setPrintAndCutTarget(int index)
     ui.firstTarget->setChecked(record.valid1);
     ui.secondTarget->setChecked(record.valid2);
     if (!read)
-        showCriticalMessage(windowText("Communication failed"),
-                            windowText("Unable to query the current position of the laser"), false, false,
+        showCriticalMessage(windowTr("Communication failed"),
+                            windowTr("Unable to query the current position of the laser"), false, false,
                             context.dialogParent());
     else if (index == 1 && !record.valid2)
-        showCriticalMessage(windowText("Target Set Failed"), secondTargetFault(record), false, false,
+        showCriticalMessage(windowTr("Target Set Failed"), secondTargetFault(record), false, false,
                             context.dialogParent());
     jobRoad->applyPrintAndCutAlignment();
 }
@@ -377,7 +371,7 @@ void JobPanel::inspectProjectShapes()
     // The developer picks where the list goes; nothing is written beside the program.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QStringList chosen =
-        openFilesDialog(context.dialogParent(), windowText("Export Device Kinds"), windowText("JSON files (*.json)"),
+        openFilesDialog(context.dialogParent(), windowTr("Export Device Kinds"), windowTr("JSON files (*.json)"),
                         folder, SaveFile, QStringLiteral("devs.json"), QStringLiteral("json"));
     if (chosen.isEmpty())
         return;

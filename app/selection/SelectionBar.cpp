@@ -2,6 +2,7 @@
 
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "move/Core_MachineControl.h"
 #include "prefs/Preferences.h"
 #include "arrange/ArrangeSelection.h"
@@ -22,7 +23,6 @@
 #include "undo/UndoSelection.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -35,12 +35,6 @@
 namespace {
 
 constexpr float degreesToRadians = 0.017453292f;
-
-// The window's texts keep their translation context.
-QString windowText(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 void setUpLengthPair(QXYControl* pair, float metricMin, float metricMax, float inchMin, float inchMax)
 {
@@ -168,13 +162,13 @@ void SelectionBar::createBoxes(QToolBar* bar)
 
 void SelectionBar::retranslate()
 {
-    position->setLabels(windowText("XPos"), windowText("YPos"));
-    size->setLabels(windowText("Width"), windowText("Height"));
+    position->setLabels(windowTr("XPos"), windowTr("YPos"));
+    size->setLabels(windowTr("Width"), windowTr("Height"));
     for (QXYControl* lengths : {position, size})
         lengths->setPostfix(designUnits().unitAbbrev);
     scale->setLabels(QStringLiteral(" "), QStringLiteral(" "));
     scale->setPostfix(QStringLiteral("%"));
-    rotate->setLabel(windowText("Rotate"));
+    rotate->setLabel(windowTr("Rotate"));
 }
 
 Point2 SelectionBar::selectionAnchor() const

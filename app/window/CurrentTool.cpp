@@ -1,4 +1,5 @@
 #include "window/CurrentTool.h"
+#include "context/WindowTr.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -12,18 +13,7 @@
 #include "laser/framework/Protocol.h"
 #include "undo/UndoWindowHooks.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-
-namespace {
-
-// The texts keep the window's translation context.
-QString currentToolTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
 
 CurrentTool::CurrentTool(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets)
@@ -139,14 +129,14 @@ bool CurrentTool::positionLaserAt(Point2& point)
 {
     Protocol* driver = currentProtocol();
     if (!driver || !driver->IsConnected() || !widgets.machineControl) {
-        context.showStatusMessage(currentToolTr("No machine is connected: the laser head was not moved."), true);
+        context.showStatusMessage(windowTr("No machine is connected: the laser head was not moved."), true);
         return false;
     }
     if (!widgets.machineControl->SetLaserPosition(point)) {
-        context.showStatusMessage(currentToolTr("The machine did not take the move."), true);
+        context.showStatusMessage(windowTr("The machine did not take the move."), true);
         return false;
     }
     context.showStatusMessage(
-        currentToolTr("Laser moved to %1, %2").arg(double(point.x), 0, 'f', 2).arg(double(point.y), 0, 'f', 2), true);
+        windowTr("Laser moved to %1, %2").arg(double(point.x), 0, 'f', 2).arg(double(point.y), 0, 'f', 2), true);
     return true;
 }

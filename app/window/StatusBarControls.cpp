@@ -1,5 +1,6 @@
 #include "window/StatusBarControls.h"
 
+#include "context/WindowTr.h"
 #include "prefs/Preferences.h"
 
 #include "base/LaserEvent.h"
@@ -10,13 +11,6 @@
 #include <QStatusBar>
 
 namespace {
-
-// The texts keep the window's translation context, in which the
-// translations have them.
-QString statusBarTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 QString handleName(const char* text, const char* padding)
 {
@@ -34,12 +28,12 @@ void storeHandleSwitch(bool Preferences::*field, bool checked)
 
 StatusBarControls::StatusBarControls(QStatusBar* bar, QObject* parent) : QObject(parent)
 {
-    move = addHandleSwitch(bar, handleName("Move", "  "), statusBarTr("Allow drag-movement of selected objects"), 1);
-    size = addHandleSwitch(bar, handleName("Size", "  "), statusBarTr("Allow drag-scaling of selected objects"), 2);
+    move = addHandleSwitch(bar, handleName("Move", "  "), windowTr("Allow drag-movement of selected objects"), 1);
+    size = addHandleSwitch(bar, handleName("Size", "  "), windowTr("Allow drag-scaling of selected objects"), 2);
     rotate =
-        addHandleSwitch(bar, handleName("Rotate", "  "), statusBarTr("Allow drag-rotation of selected objects"), 3);
+        addHandleSwitch(bar, handleName("Rotate", "  "), windowTr("Allow drag-rotation of selected objects"), 3);
     shear =
-        addHandleSwitch(bar, handleName("Shear", "     "), statusBarTr("Allow drag-shearing of selected objects"), 4);
+        addHandleSwitch(bar, handleName("Shear", "     "), windowTr("Allow drag-shearing of selected objects"), 4);
     const std::pair<QCheckBox*, bool Preferences::*> fields[] = {{move, &Preferences::ShowMoveHandles},
                                                                  {size, &Preferences::ShowScaleHandles},
                                                                  {rotate, &Preferences::ShowRotateHandles},

@@ -1,6 +1,7 @@
 #include "window/UnitControls.h"
 
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "move/MoveLaserWidget.h"
 #include "move/QXYControl.h"
 #include "prefs/Preferences.h"
@@ -14,7 +15,6 @@
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -33,13 +33,6 @@ constexpr int unitModeDefaultMetric = 1;
 // The switch waits this long, so the radio buttons finish their toggle first.
 constexpr int switchUnitsDelayMs = 10;
 
-// The texts keep the window's translation context, in which the
-// translations have them.
-QString unitControlsTr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 } // namespace
 
 UnitControls::UnitControls(AppContext& context, const Widgets& widgets, bool& initializing, QObject* parent)
@@ -54,11 +47,11 @@ void UnitControls::createSwitch()
     units->setObjectName(QStringLiteral("UnitsContainer"));
     auto* layout = new QVBoxLayout(units);
     layout->setSpacing(2);
-    unitsMm = new QRadioButton(unitControlsTr("mm"), units);
+    unitsMm = new QRadioButton(windowTr("mm"), units);
     unitsMm->setObjectName(QStringLiteral("unitsMmButton"));
     unitsMm->setCheckable(true);
     unitsMm->setChecked(true);
-    unitsIn = new QRadioButton(unitControlsTr("in"), units);
+    unitsIn = new QRadioButton(windowTr("in"), units);
     unitsIn->setObjectName(QStringLiteral("unitsInButton"));
     unitsIn->setCheckable(true);
     layout->addWidget(unitsMm);
@@ -91,16 +84,16 @@ void UnitControls::update()
     // Modes 4 and 5 keep the scan interval in millimetres.
     const bool intervalMm = control.mode < unitModeFirstImperial || control.mode >= 4;
     widgets.interval->setUnits(intervalMm ? QNumEntry::Millimetres : QNumEntry::Inches);
-    widgets.intervalLabel->setText(control.mode >= 4 ? unitControlsTr("Interval (mm)")
-                                                     : unitControlsTr("Interval (%1)").arg(control.unitAbbrev));
+    widgets.intervalLabel->setText(control.mode >= 4 ? windowTr("Interval (mm)")
+                                                     : windowTr("Interval (%1)").arg(control.unitAbbrev));
     setupDistanceSpinBox(control, widgets.supportHeight, 0, 50, 0.1, 1);
     setupDistanceSpinBox(control, widgets.materialHeight, 0, 300, 0.1, 1);
     widgets.radius->setUnits(inches ? QNumEntry::Inches : QNumEntry::Millimetres);
     for (QXYControl* lengths : std::as_const(widgets.lengths))
         lengths->setUnits(inches);
-    widgets.speedLabel->setText(unitControlsTr("Speed (%1)").arg(control.speedUnit));
-    widgets.supportLabel->setText(unitControlsTr("Support (%1)").arg(control.unitAbbrev));
-    widgets.materialLabel->setText(unitControlsTr("Material (%1)").arg(control.unitAbbrev));
+    widgets.speedLabel->setText(windowTr("Speed (%1)").arg(control.speedUnit));
+    widgets.supportLabel->setText(windowTr("Support (%1)").arg(control.unitAbbrev));
+    widgets.materialLabel->setText(windowTr("Material (%1)").arg(control.unitAbbrev));
     updateHeightBoxes();
     if (raisedInitializing)
         initializing = false;

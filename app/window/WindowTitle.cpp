@@ -1,6 +1,7 @@
 #include "window/WindowTitle.h"
 
 #include "context/AppContext.h"
+#include "context/WindowTr.h"
 #include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
@@ -9,19 +10,8 @@
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
-
-namespace {
-
-// The texts keep the window's translation context.
-QString windowTitleText(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
 
 WindowTitle::WindowTitle(AppContext& context, QWidget& window)
     : context(context), window(window)
@@ -51,7 +41,7 @@ void WindowTitle::update(bool force)
     if (project) {
         title = QFileInfo(project->fileName).completeBaseName();
         if (title.isEmpty())
-            title = windowTitleText("<untitled>");
+            title = windowTr("<untitled>");
         titleShowsModified = modified;
         if (modified)
             title += QStringLiteral(" *");
@@ -63,6 +53,6 @@ void WindowTitle::update(bool force)
     if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
         title += QStringLiteral(" - ") + profile.name;
     if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
-        title += QStringLiteral(" (%1)").arg(windowTitleText("Beginner Mode"));
+        title += QStringLiteral(" (%1)").arg(windowTr("Beginner Mode"));
     window.setWindowTitle(title);
 }
