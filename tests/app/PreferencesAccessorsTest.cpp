@@ -195,6 +195,13 @@ TEST_F(PreferencesAccessors, UniqueIdsAvoidEveryMachinesId)
 
 TEST_F(PreferencesAccessors, CenterShapeAtMovesUnlessShiftIsHeld)
 {
+    QWidget widget;
+    widget.show();
+    // The application keeps the last input event's modifiers: start from none,
+    // whatever an earlier test clicked with.
+    QTest::keyRelease(&widget, Qt::Key_Shift);
+    ASSERT_EQ(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, Qt::NoModifier);
+
     PathShape path;
     path.verts = PooledVertList({PathVert(Point2{0, 0}), PathVert(Point2{10, 4})});
     path.prims = PooledPrimList({{0, 0, 1}});
@@ -203,8 +210,6 @@ TEST_F(PreferencesAccessors, CenterShapeAtMovesUnlessShiftIsHeld)
     const Rect2 moved = path.Bounds();
     EXPECT_EQ(moved, Rect2(95, 48, 10, 4));
 
-    QWidget widget;
-    widget.show();
     QTest::keyPress(&widget, Qt::Key_Shift, Qt::ShiftModifier);
     centerShapeAt(&path, {0, 0});
     QTest::keyRelease(&widget, Qt::Key_Shift);
