@@ -30,6 +30,10 @@ inline constexpr char preferencesExtension[] = "qvprefs";
 inline constexpr qint64 smallEntryLimit = qint64(1) << 20;
 inline constexpr qint64 fileEntryLimit = qint64(100) << 20;
 inline constexpr qint64 artLibraryEntryLimit = qint64(4) << 30;
+// A bundle with more entries, or a manifest array with more elements, is
+// not read: it is a bundle no export of ours writes.
+inline constexpr int maxArchiveEntries = 10000;
+inline constexpr int maxManifestEntries = 10000;
 
 // The oldest program version whose bundles are read (major, minor).
 inline constexpr int oldestMajor = 1;

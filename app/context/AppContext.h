@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ArtLibrary;
 class AutosaveKeeper;
 class EditWindow;
 class HotkeySet;
@@ -87,4 +88,14 @@ public:
     // The key bindings changed: the window's menu titles give their "&"
     // letters up to the Alt hotkeys, and take back those no hotkey holds.
     virtual void fixMenuMnemonics() {}
+    // Stores the window's own state in the preferences and saves them, the
+    // previous file kept as a dated backup; false when that failed or there
+    // is no window.
+    virtual bool savePreferences() { return false; }
+    // An art library was loaded from a new file: the art library dock lists
+    // it without selecting it.
+    virtual void artLibraryLoaded(ArtLibrary* library) { (void)library; }
+    // The preferences' material libraries changed: the material library dock
+    // lists them again.
+    virtual void materialLibrariesChanged() {}
 };

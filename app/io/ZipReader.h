@@ -39,6 +39,11 @@ public:
     quint64 entrySize(int index) const;
     // A folder entry: its name ends in "/" or its attributes say so.
     bool isDirectory(int index) const;
+    // A plain file: not a folder, and its attributes (when they carry a Unix
+    // mode) say regular file, not a link or a device. Reads, extractions and
+    // comparisons take only such entries.
+    bool isRegularFile(int index) const;
+    bool isRegularFile(const QString& name) const;
     // The stated modification time; the epoch when it cannot be read.
     QDateTime modificationTime(int index) const;
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bundles/ItemImportResult.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+class QJsonDocument;
+class ZipAction;
+class ZipReader;
+
+// Device items of a bundle ("import-device"): a device profile, its lens
+// correction file and a link to a material library of the same bundle,
+// branded for a vendor bundle. A bundle's device is always added as a new
+// record (Preferences::importDeviceList), never merged into a stored one.
+
+// The one record of a device entry {"DeviceList": [record]}; null for any
+// other document.
+QJsonValue deviceFromBundleEntry(const QJsonDocument& document);
+// {"DeviceList": [record]}.
+QJsonObject wrapDeviceList(const QJsonObject& record);
+// Evaluates the item against the global preferences' device list: sets
+// "import-json", "icon-pixmap" and "link-icon"; returns "merge", "clone" or
+// "error".
+QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo);
+// Stores a correction file in the documents data folder sub ("CorFiles"),
+// named after givenName and the content's digest; an identical stored file is
+// reused. The stored file's path, or empty when it could not be written.
+QString storeCorrectionFile(const QString& sub, const QString& givenName, const QByteArray& bytes);
+// Adds the item's device to the global preferences' device list; root is the
+// dialog's item tree, where the linked material library's destination is
+// found. Failed when the correction file could not be stored (the device is
+// then added without it).
+ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root);

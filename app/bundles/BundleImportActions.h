@@ -1,0 +1,54 @@
+#pragma once
+
+#include "bundles/ItemImportResult.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+class ZipAction;
+class ZipActionModel;
+class ZipReader;
+
+// The application items and libraries of a bundle: evaluated when the
+// import dialog opens the bundle (where each would go, its status "done",
+// "merge", "clone" or "error", and what it would write), imported when the
+// user presses Import. Devices are in BundleDeviceImport.
+
+// The item's status by its "action"; "error" for an unknown action, and for
+// an item whose entry is not a regular file of the archive.
+QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
+                           const QJsonObject& vendorInfo);
+QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item);
+QString evaluateHotkeysItem(const ZipReader& reader, ZipAction& item);
+QString evaluatePresetsItem(const ZipReader& reader, ZipAction& item, const QString& entryName,
+                            const QString& destination);
+QString evaluateArtLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item);
+QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item);
+// A library's destination in folder under its "source" (or "filename"),
+// which must be a plain file name: "done" when an identical file is there,
+// else "merge" with a free name; "error" for a name that is not plain.
+QString evaluateLibraryFile(const ZipReader& reader, ZipActionModel& model, ZipAction& item, const QString& folder);
+
+// name when presets lacks it, else "name (n)" for the smallest free n from 1
+// to limit; empty when all are taken.
+QString freePresetName(const QJsonObject& presets, const QString& name, int limit);
+// The user's image presets file: "presets/image_presets.qvimg" in the
+// settings folder.
+QString userImagePresetsPath();
+
+// The keys of this computer that a bundle's preferences never carry (paths,
+// recent files, the device list): the export leaves them out and the import
+// drops them.
+const QStringList& localPreferenceKeys();
+
+// The imports of the checked items. The settings item replaces the global
+// preferences after the window saved them with their dated backup
+// (AppContext::savePreferences), then sends the reload event.
+ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, AppContext& context);
+// Keeps the replaced "hotkeys.json" beside it as "hotkeys.json.old".
+ItemImportResult importHotkeysItem(const ZipReader& reader, const ZipAction& item, AppContext& context);
+ItemImportResult importPresetsItem(const ZipReader& reader, const ZipAction& item);
+ItemImportResult importArtLibraryItem(const ZipReader& reader, const ZipAction& item, AppContext& context);
+ItemImportResult importCutLibraryItem(const ZipReader& reader, const ZipAction& item, AppContext& context);
