@@ -143,20 +143,15 @@ def declare_size(path, entry_name, size):
     with open(path, "r+b") as archive:
         data = bytearray(archive.read())
         name = entry_name.encode("utf-8")
-        local = data.find(b"PK\x03\x04")
-        while local >= 0:
-            name_length, = struct.unpack_from("<H", data, local + 26)
-            if data[local + 30:local + 30 + name_length] == name:
-                struct.pack_into("<I", data, local + 22, size)
-                break
-            local = data.find(b"PK\x03\x04", local + 4)
-        central = data.find(b"PK\x01\x02")
-        while central >= 0:
-            name_length, = struct.unpack_from("<H", data, central + 28)
-            if data[central + 46:central + 46 + name_length] == name:
-                struct.pack_into("<I", data, central + 24, size)
-                break
-            central = data.find(b"PK\x01\x02", central + 4)
+        # (signature, offset of the name length, of the name, of the size)
+        for signature, length_at, name_at, size_at in ((b"PK\x03\x04", 26, 30, 22), (b"PK\x01\x02", 28, 46, 24)):
+            header = data.find(signature)
+            while header >= 0:
+                name_length, = struct.unpack_from("<H", data, header + length_at)
+                if data[header + name_at:header + name_at + name_length] == name:
+                    struct.pack_into("<I", data, header + size_at, size)
+                    break
+                header = data.find(signature, header + 4)
         archive.seek(0)
         archive.write(data)
 
