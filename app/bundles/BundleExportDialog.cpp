@@ -3,6 +3,7 @@
 #include "ui_BundleDialog.h"
 
 #include "bundles/BundleImages.h"
+#include "bundles/BundlePreferences.h"
 #include "bundles/BundleProgress.h"
 #include "bundles/BundleWriting.h"
 #include "bundles/DeviceBundleForm.h"
@@ -32,18 +33,6 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// Preferences of this computer only: its files, folders, window and history.
-const QStringList& localPreferenceKeys()
-{
-    static const QStringList keys{
-        u"ArtLibraries"_s,      u"DeviceList"_s,          u"LastArtLibraryPath"_s, u"LastCSVPath"_s,
-        u"LastExportPath"_s,    u"LastImportPath"_s,      u"LastLibraryPath"_s,    u"LastMachineSettingsPath"_s,
-        u"LastProjectPath"_s,   u"LastUpdateCheck"_s,     u"RecentFiles"_s,        u"RecentTemplates"_s,
-        u"WindowPosX"_s,        u"WindowPosY"_s,          u"WindowSizeX"_s,        u"WindowSizeY"_s,
-        u"WindowState"_s};
-    return keys;
-}
 
 QByteArray exportedPreferences()
 {
