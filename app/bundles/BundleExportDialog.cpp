@@ -11,7 +11,6 @@
 #include "io/ZipActionModel.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
-#include "shell/SupportData.h"
 #include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
@@ -34,12 +33,10 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray exportedPreferences()
+QByteArray exportedSettingsEntry()
 {
     const Preferences* prefs = globalPreferences();
-    QJsonObject settings = prefs ? withoutSecrets(prefs->toJson()) : QJsonObject();
-    for (const QString& key : localPreferenceKeys())
-        settings.remove(key);
+    const QJsonObject settings = prefs ? exportedPreferences(prefs->toJson()) : QJsonObject();
     return QJsonDocument(settings).toJson(QJsonDocument::Indented);
 }
 
@@ -128,7 +125,7 @@ void BundleExportDialog::refreshItems()
 void BundleExportDialog::addSettingsItem()
 {
     auto item = ZipWriterDataAction(u"Settings"_s, tr("Settings"), u"settings."_s + bundle::preferencesExtension,
-                                    settingsFile(u"prefs.ini"_s), exportedPreferences());
+                                    settingsFile(u"prefs.ini"_s), exportedSettingsEntry());
     setItemKind(*item, applicationGroup(), u"import-settings"_s, u"filetype:preferences"_s);
     if (focusDevice)
         item->values.insert(u"checked"_s, false);

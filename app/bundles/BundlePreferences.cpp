@@ -63,6 +63,14 @@ const QStringList& localPreferenceKeys()
     return keys;
 }
 
+QJsonObject exportedPreferences(const QJsonObject& preferences)
+{
+    QJsonObject settings = withoutSecrets(preferences);
+    for (const QString& key : localPreferenceKeys())
+        settings.remove(key);
+    return settings;
+}
+
 PreferencesOverlay overlayPreferences(const QJsonObject& imported, const QJsonObject& own)
 {
     QJsonObject bundle = imported;

@@ -11,6 +11,9 @@
 // recent files, windows, the device list): the export leaves them out and
 // the import drops them.
 const QStringList& localPreferenceKeys();
+// The preferences (as Preferences::toJson writes them) as a bundle carries
+// them: without the local keys and without secrets.
+QJsonObject exportedPreferences(const QJsonObject& preferences);
 
 struct PreferencesOverlay {
     // The preferences to apply: every key of the user's, with the bundle's
