@@ -76,6 +76,8 @@ PreferencesOverlay overlayPreferences(const QJsonObject& imported, const QJsonOb
     QJsonObject bundle = imported;
     for (const QString& key : localPreferenceKeys())
         bundle.remove(key);
+    // A place in the other computer's device list, which the user's keeps.
+    bundle.remove(u"DefaultDevice"_s);
     PreferencesOverlay overlay{withOwnSecrets(bundle, own), false};
     const QString libraries = u"MaterialLibraries"_s;
     if (imported.contains(libraries) || own.contains(libraries))

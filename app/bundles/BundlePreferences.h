@@ -25,8 +25,9 @@ struct PreferencesOverlay {
 
 // The bundle's preferences laid over the user's own (both as
 // Preferences::toJson writes them). Dropped from the bundle's: the local
-// keys, and members whose names mark secrets at any depth, the user's own
-// secrets staying where the bundle's objects take the place of the user's.
+// keys, "DefaultDevice" (a place in the device list the user keeps), and
+// members whose names mark secrets at any depth, the user's own secrets
+// staying where the bundle's objects take the place of the user's.
 // "MaterialLibraries" keeps the user's list, followed by the bundle's paths
 // that name files on this computer.
 PreferencesOverlay overlayPreferences(const QJsonObject& imported, const QJsonObject& own);

@@ -160,6 +160,7 @@ TEST_F(BundleImportActions, SettingsChangeOnlyWhereAKeyOfTheUsersDiffers)
              s.insert("RecentFiles", QJsonArray{"/elsewhere/a.qvpj"});
              s.insert("LastImportPath", "/elsewhere");
              s.insert("DeviceList", QJsonArray{QJsonObject{{"GUID", "OTHER"}}});
+             s.insert("DefaultDevice", 3);
          },
          "done"},
         {"only a secret differs", [](QJsonObject& s) { s.insert("UploadToken", "theirs"); }, "done"},
@@ -188,8 +189,10 @@ TEST_F(BundleImportActions, SettingsReplaceTheUsersButNeverTheirDevicesHistoryOr
     UserDevice* own = selectNewDevice();
     own->DisplayName = "My Laser";
     own->GUID = "MINE";
+    prefs->DefaultDevice = 0;
 
     QJsonObject settings = exportedSettings();
+    settings.insert("DefaultDevice", 4);
     settings.insert("DefaultFontName", "Bundle Sans");
     settings.insert("DeviceList", QJsonArray{QJsonObject{{"GUID", "THEIRS"}, {"Name", "GRBL"}}});
     settings.insert("RecentFiles", QJsonArray{"/elsewhere/theirs.qvpj"});
@@ -208,6 +211,7 @@ TEST_F(BundleImportActions, SettingsReplaceTheUsersButNeverTheirDevicesHistoryOr
     ASSERT_EQ(prefs->DeviceList.size(), 1);
     EXPECT_EQ(prefs->DeviceList.first()->GUID, "MINE");
     EXPECT_EQ(prefs->DeviceList.first()->DisplayName, "My Laser");
+    EXPECT_EQ(prefs->DefaultDevice, 0);
     EXPECT_EQ(currentDevice(), nullptr); // the records were replaced by copies
     EXPECT_EQ(prefs->RecentFiles, QStringList{path("mine.qvpj")});
     EXPECT_EQ(prefs->LastImportPath, path("imports"));
