@@ -1,12 +1,12 @@
 // The bundle import's item actions: what each application item and library
 // of a bundle would change (its status and destination) and what its import
 // writes. Bundles are written by the export's own writer, or by Python's
-// zipfile where an entry must be something the writer never makes.
+// zipfile (tests/data/make_hostile_bundles.py) where they attack the import.
 #include "app/bundles/HomeFolders.h"
+#include "app/bundles/HostileBundles.h"
 #include "app/context/FakeAppContext.h"
 #include "app/prefs/SettingsFolderFixture.h"
 
-#include "DebianTool.h"
 #include "EventRecorder.h"
 #include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
@@ -515,32 +515,84 @@ TEST_F(BundleImportActions, AnArtLibraryIsStoredThenLoadedAndShown)
 
 // The dispatch.
 
-TEST_F(BundleImportActions, UnknownActionsAndEntriesThatAreNoPlainFilesAreErrors)
+TEST_F(BundleImportActions, UnknownActionsAreErrors)
 {
     items = open({{"import-toollib", "tools.json", "{}"}, {"import-everything", "all.bin", "x"}});
     for (ZipAction* item : items)
         EXPECT_EQ(evaluate(*item), "error") << item->values.value("action").toString().toStdString();
+}
 
-    // An entry that is a symbolic link, beside a good one: only Python's zipfile makes one.
-    if (const QString missing = debianToolMissing("python3"); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
-    const QString archive = path("link.qvzip");
-    const char* script = R"(
-import json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    link = zipfile.ZipInfo("Steel.clb")
-    link.create_system = 3
-    link.external_attr = (0o120777 << 16)
-    z.writestr(link, "/etc/passwd")
-    z.writestr("Good.clb", "good")
-    entries = [{"action": "import-cutlib", "filename": n, "name": n, "group": "g"} for n in ("Steel.clb", "Good.clb")]
-    z.writestr("CorvaneSoftware.json", json.dumps({"CorvaneSoftware": {
-        "version": {"Bundle": "1.0", "Corvane": "2.1.0"}, "manifest": entries, "guid": "x"}}))
-)";
-    const DebianToolRun run = runDebianTool("python3", {"-c", script, archive});
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    items = openArchive(archive);
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(evaluate(*items.at(0)), "error");
-    EXPECT_EQ(evaluate(*items.at(1)), "merge");
+// Hostile bundles: the bad items are errors, the good ones import, and
+// nothing lands anywhere but in the data folders.
+
+TEST_F(BundleImportActions, HostileLibrariesAreErrorsAndOnlyTheGoodOnesAreStored)
+{
+    const HostileBundles bundles = writeHostileBundles(path("hostile"));
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    const struct {
+        const char* bundle;
+        QStringList errors; // by "name"
+        QStringList failed; // evaluated, but the import fails
+        QStringList added;  // below the home folder
+    } cases[] = {
+        {"names.qvzip",
+         {"named ../x.clb", "named /x.clb", "named sub/x.clb", "named ..", "source-1.clb", "source-2.clb",
+          "source-3.clb", "source-4.clb", "Art Source"},
+         {},
+         {"Documents/Corvane", "Documents/Corvane/ArtLibraries", "Documents/Corvane/MaterialLibraries",
+          "Documents/Corvane/MaterialLibraries/Steel.clb"}},
+        // Steel.clb is in place from here on: only registered again.
+        {"link.qvzip", {"Linked.clb"}, {}, {}},
+        {"bomb.qvzip", {}, {"Bomb.clb"}, {}},
+    };
+    for (const auto& c : cases) {
+        const QStringList before = home.listing();
+        items = openArchive(bundles.path(c.bundle));
+        QStringList errors, failed, stored;
+        for (ZipAction* item : items) {
+            const QString name = item->values.value("name").toString();
+            if (evaluate(*item) == "error") {
+                errors.append(name);
+                continue;
+            }
+            const ItemImportResult result = item->values.value("action") == "import-artlib"
+                                                ? importArtLibraryItem(*reader, *item, context)
+                                                : importCutLibraryItem(*reader, *item, context);
+            (result == ItemImportResult::Failed ? failed : stored).append(name);
+        }
+        EXPECT_EQ(errors, c.errors) << c.bundle;
+        EXPECT_EQ(failed, c.failed) << c.bundle;
+        EXPECT_EQ(stored, QStringList{"Steel.clb"}) << c.bundle;
+        EXPECT_EQ(home.addedSince(before), c.added) << c.bundle;
+        prefs->MaterialLibraries.clear();
+    }
+    EXPECT_EQ(QDir(documentsFolder("MaterialLibraries")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Steel.clb"});
+    EXPECT_FALSE(QFileInfo::exists(home.documents() + "/Corvane/x.clb"));
+    EXPECT_FALSE(QFileInfo::exists(home.documents() + "/x.qvart"));
+}
+
+TEST_F(BundleImportActions, HostileSettingsReplaceNeitherDevicesNorHistory)
+{
+    const HostileBundles bundles = writeHostileBundles(path("hostile"));
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    selectNewDevice()->DisplayName = "My Laser";
+    prefs->RecentFiles = {path("mine.qvpj")};
+    prefs->LastImportPath = path("imports");
+    prefs->WindowPosX = 40.0f;
+    items = openArchive(bundles.path("settings.qvzip"));
+    ZipAction* settings = findBundleItem(model->root(), "action", "import-settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(evaluate(*settings), "merge");
+    EXPECT_EQ(importSettingsItem(*reader, *settings, context), ItemImportResult::Imported);
+    EXPECT_EQ(prefs->DefaultFontName, "Hostile Bundle Font");
+    ASSERT_EQ(prefs->DeviceList.size(), 1);
+    EXPECT_EQ(prefs->DeviceList.first()->DisplayName, "My Laser");
+    EXPECT_EQ(prefs->RecentFiles, QStringList{path("mine.qvpj")});
+    EXPECT_EQ(prefs->LastImportPath, path("imports"));
+    EXPECT_EQ(prefs->WindowPosX, 40.0f);
 }
