@@ -170,15 +170,24 @@ void CutOrderImprover::findNeighbours()
     };
     index.build(shapes, SpatialStartAndEnd, false);
     const int perAxis = index.cellsPerAxis();
-    std::vector<std::vector<int>> cutsIn(size_t(perAxis) * size_t(perAxis));
+    // The cuts of each cell, cell after cell in one array: the cells come in
+    // order, so each one's run starts where the last one's ended.
+    const size_t cellCount = size_t(perAxis) * size_t(perAxis);
+    std::vector<int> cutsIn;
+    std::vector<int> cellStart(cellCount + 1, 0);
     std::vector<int> lastCell(size_t(n), -1);
+    size_t filledTo = 0; // cells whose start is written
     index.visitCells([&](int at, const SpatialEntry& e) {
+        for (; filledTo <= size_t(at); ++filledTo)
+            cellStart[filledTo] = int(cutsIn.size());
         const int c = e.tag;
         if (c >= 0 && lastCell[size_t(c)] != at) {
             lastCell[size_t(c)] = at;
-            cutsIn[size_t(at)].push_back(c);
+            cutsIn.push_back(c);
         }
     });
+    for (; filledTo <= cellCount; ++filledTo)
+        cellStart[filledTo] = int(cutsIn.size());
 
     std::vector<Sites> sites;
     sites.reserve(size_t(n));
@@ -190,7 +199,8 @@ void CutOrderImprover::findNeighbours()
     for (int c = 0; c < n; ++c) {
         near.clear();
         auto take = [&](int at) {
-            for (int other : cutsIn[size_t(at)]) {
+            for (int k = cellStart[size_t(at)]; k < cellStart[size_t(at) + 1]; ++k) {
+                const int other = cutsIn[size_t(k)];
                 if (other != c && seenBy[size_t(other)] != c) {
                     seenBy[size_t(other)] = c;
                     near.push_back(other);
