@@ -172,8 +172,6 @@ public:
     // quick tests vertices only. bands (optional) are this path's, built by
     // a caller that tests many paths against it.
     bool ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands = nullptr);
-    // How many of the other path's first vertices ContainsPolygon tests for being inside.
-    static constexpr qsizetype containedVerticesTested = 4;
     // ContainsPolygon for a caller that has seen this path's bounds contain
     // the other's: neither shape is read for its bounds again.
     bool ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands = nullptr) const;

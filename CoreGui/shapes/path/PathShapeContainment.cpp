@@ -127,7 +127,7 @@ bool PathShape::ContainsPolygon(PathShape& other, bool quick, const PolygonBands
 bool PathShape::ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands) const
 {
     const XForm none;
-    const qsizetype tested = std::min<qsizetype>(containedVerticesTested, other.verts.size());
+    const qsizetype tested = std::min<qsizetype>(4, other.verts.size());
     for (qsizetype k = 0; k < tested; ++k) {
         const Point2 v = other.verts[k].pos();
         if (!(bands && bands->ready() ? bands->inside(v) : countClosed(*this, v, none).inside()))

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -41,21 +39,6 @@ int settingPriority(const Shape* shape)
 void setFlag(PathShape* path, quint8 mask, bool on)
 {
     path->outputFlags = on ? quint8(path->outputFlags | mask) : quint8(path->outputFlags & ~mask);
-}
-
-// A simple path's octagons: of its primitives' ends (what it may enclose) and
-// of the vertices its containment test reads when it is the inner one.
-std::pair<DiagonalExtents, DiagonalExtents> octagonsOf(const PathShape& path)
-{
-    std::pair<DiagonalExtents, DiagonalExtents> out;
-    const QList<PathVert>& verts = path.verts.items();
-    for (const PathPrim& prim : path.prims.items()) {
-        out.first.include(verts.at(prim.p0).pos());
-        out.first.include(verts.at(prim.p1).pos());
-    }
-    for (qsizetype k = 0; k < std::min<qsizetype>(PathShape::containedVerticesTested, verts.size()); ++k)
-        out.second.include(verts.at(k).pos());
-    return out;
 }
 
 bool byArea(const PathTreeNode* a, const PathTreeNode* b)
@@ -230,11 +213,8 @@ bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, bool perLay
         return false;
     if (!allowSameSetting && lr.setting == orr.setting && !lr.nests)
         return false;
-    // The grid has seen the container's bounds hold the inner path's; a
-    // tested vertex beyond the container's octagon is outside it.
+    // The grid has seen the container's bounds hold the inner path's.
     if (orr.simple && lr.simple) {
-        if (!lr.outline.mayHold(orr.testedVertices))
-            return false;
         if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
             lr.bands = std::make_unique<PolygonBands>();
             lr.bands->build(*lr.path);
@@ -251,8 +231,6 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     timer.start();
 
     QList<PathTreeNode*> sorted;
-    // Worked out while each path's geometry is at hand, not in area order.
-    std::vector<std::pair<DiagonalExtents, DiagonalExtents>> octagons(size_t(shapes.size()));
     for (int j = 0; j < shapes.size(); ++j) {
         auto* node = new PathTreeNode;
         node->index = j;
@@ -270,8 +248,6 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         node->simple = node->shape->GetType() != ShapeKind::Bitmap && path->IsAllLines()
             && node->shape->GetWorldTransform().isIdentity();
         node->area = path->SignedArea();
-        if (node->simple && !skipNesting)
-            octagons[size_t(j)] = octagonsOf(*path);
         sorted.append(node);
     }
 
@@ -284,11 +260,8 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             boxes[size_t(node->index)] = node->path->Bounds();
         const ContainerGrid grid = containerGrid(sorted, boxes, includeOpen);
         std::vector<NodeRules> rules(size_t(nodes.size()));
-        for (const PathTreeNode* node : std::as_const(sorted)) {
-            NodeRules& r = rules[size_t(node->index)];
-            r = rulesOf(*node);
-            std::tie(r.outline, r.testedVertices) = octagons[size_t(node->index)];
-        }
+        for (const PathTreeNode* node : std::as_const(sorted))
+            rules[size_t(node->index)] = rulesOf(*node);
         // Paths whose queries read the same cell follow one another, so the
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry/Rect2.h"
-#include "shapes/path/DiagonalExtents.h"
 
 #include <QHash>
 #include <QList>
@@ -108,11 +107,6 @@ private:
         bool nests = false; // its setting is among nestingSettings
         bool simple = false; // as the node's
         PathShape* path = nullptr;
-        // Of a simple path: the ends of its primitives, which bound what it
-        // encloses, and the vertices its containment test reads (the first
-        // four) when it is the inner one.
-        DiagonalExtents outline;
-        DiagonalExtents testedVertices;
         // Its outline's point test, made once it has been tested as a
         // container a few times: most outlines are tested once or twice, and
         // a count over their segments costs less than filing them.

@@ -186,9 +186,9 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
     EXPECT_GE(nested, 3 * 36);
 }
 
-// The search skips outlines whose octagon a tested vertex lies beyond: a
-// diamond's box holds squares near its corners that the diamond does not,
-// and squares just inside its edges still nest in it.
+// The grid finds outlines by their boxes: a diamond's box holds squares near
+// its corners that the diamond does not, and squares just inside its edges
+// nest in it.
 TEST(PathTree, OutlinesThatAreNotBoxesKeepWhatLiesJustInside)
 {
     struct Case {
