@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -110,7 +111,7 @@ struct Candidate {
     bool picked = false;
     bool closedLoop = false; // closed in the tree and by its indices
     int stretch = 0;         // barriers with dependents passed before its pick
-    int lastQuery = 0;       // the query that last listed it
+    int tag = -1;            // its place among the indexed paths
 };
 
 struct Choice {
@@ -160,6 +161,16 @@ private:
     qsizetype end;
     QList<Candidate> candidates;
     QHash<const Shape*, Candidate*> candidateOf;
+    // Per indexed path (the index's tags), what a query reads of each entry
+    // it meets: its candidate, whether it was picked, the query that last
+    // listed it. Side by side, not in the candidates spread over a large
+    // drawing's memory.
+    struct Listed {
+        Candidate* candidate = nullptr;
+        int lastQuery = 0;
+        bool picked = false;
+    };
+    std::vector<Listed> listed;
     SpatialQuery index{minCellsPerAxis};
     SpatialEntrySet found;
     float clumpHalf = clumpStep / 2; // of the clump's square at r = 1
@@ -425,7 +436,7 @@ void ScoreTour::settle(const QSet<DependencyGraph::Node*>& ready, bool countStre
 void ScoreTour::apply(const Choice& choice)
 {
     Candidate& c = *choice.candidate;
-    index.remove(c.shape); // before the path changes, so its entries are found
+    index.remove(c.shape, c.tag); // before the path changes, so its entries are found
     PathShape* path = c.path;
     if (choice.k > 0)
         path->RotatePrims(choice.k);
@@ -444,6 +455,7 @@ void ScoreTour::apply(const Choice& choice)
     opt.orderValues[path] = int(first) + picks++;
     c.available = false;
     c.picked = true;
+    listed[size_t(c.tag)].picked = true;
     c.stretch = stretch;
     pickOrder.append(&c);
     release(c);
@@ -520,16 +532,11 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     t.start();
     out.clear();
     ++queries;
-    // A path's entries often follow each other: its candidate is looked up once for them.
-    const PathShape* lastPath = nullptr;
     auto take = [&](const SpatialEntry& e) {
-        if (e.path == lastPath)
-            return;
-        lastPath = e.path;
-        Candidate* c = candidateOf.value(e.path);
-        if (c && !c->picked && c->lastQuery != queries) {
-            c->lastQuery = queries;
-            out.append(c);
+        Listed& l = listed[size_t(e.tag)];
+        if (!l.picked && l.lastQuery != queries) {
+            l.lastQuery = queries;
+            out.append(l.candidate);
         }
     };
     if (has(CutOptimizer::ByDirection)) {
@@ -652,8 +659,14 @@ QList<Shape*> ScoreTour::collectCandidates()
         if (path)
             indexed.append(s);
     }
-    for (Candidate& c : candidates)
+    listed.reserve(size_t(indexed.size()));
+    for (Candidate& c : candidates) {
         candidateOf.insert(c.shape, &c);
+        if (c.path) {
+            c.tag = int(listed.size());
+            listed.push_back({&c, 0, false});
+        }
+    }
     return indexed;
 }
 
@@ -676,8 +689,8 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
 {
     const int endsMode = has(CutOptimizer::AllowReverse) ? SpatialStartAndEnd : SpatialStartPoint;
     if (has(CutOptimizer::OptimalEntryPoint)) {
-        index.modeOf = [this, endsMode](const Shape* s) {
-            const Candidate* c = candidateOf.value(s);
+        index.modeOf = [this, endsMode](const Shape*, int tag) {
+            const Candidate* c = listed[size_t(tag)].candidate;
             return c && c->closedLoop && !isFixed(c->path) ? SpatialAllVertices : endsMode;
         };
     }
@@ -686,8 +699,9 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
     // cells would make a clump of a small radius hold several times the
     // paths it is sized for, each scored at every pick.
     qsizetype entries = 0;
-    for (const Shape* s : indexed) {
-        const int mode = index.modeOf ? index.modeOf(s) : endsMode;
+    for (qsizetype tag = 0; tag < indexed.size(); ++tag) {
+        const Shape* s = indexed[tag];
+        const int mode = index.modeOf ? index.modeOf(s, int(tag)) : endsMode;
         entries += mode == SpatialAllVertices ? static_cast<const PathShape*>(s)->verts.size() : 2;
     }
     const double cells = std::max(std::sqrt(double(entries) / entriesPerCell),

@@ -3,7 +3,6 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/SpatialQuery.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -149,11 +148,11 @@ void CutOrderImprover::findNeighbours()
     const int n = int(cuts.size());
     neighbours.clear();
     neighbourStart.assign(1, 0);
-    QHash<const Shape*, int> cutOf;
+    // Cut c is the index's shape c: an entry's tag is its cut.
     QList<Shape*> shapes;
+    shapes.reserve(n);
     Rect2 whole = cuts[0].path->Bounds();
     for (int c = 0; c < n; ++c) {
-        cutOf.insert(cuts[c].path, c);
         shapes.append(cuts[c].path);
         whole.unite(cuts[c].path->Bounds());
     }
@@ -164,29 +163,31 @@ void CutOrderImprover::findNeighbours()
     SpatialQuery index(cellsPerAxis);
     index.logging = false;
     // A loop within a cell is found by its start; a larger one by every vertex.
-    index.modeOf = [&](const Shape* s) {
-        const Cut& c = cuts[cutOf.value(s)];
+    index.modeOf = [&](const Shape*, int tag) {
+        const Cut& c = cuts[tag];
         const bool large = c.freedom == CutFreedom::Rotatable && std::max(c.entryBounds.w, c.entryBounds.h) > cell;
         return large ? SpatialAllVertices : SpatialStartAndEnd;
     };
     index.build(shapes, SpatialStartAndEnd, false);
     const int perAxis = index.cellsPerAxis();
-    std::vector<std::vector<int>> cutsIn(size_t(perAxis) * size_t(perAxis));
+    // The cuts of each cell, cell after cell in one array: the cells come in
+    // order, so each one's run starts where the last one's ended.
+    const size_t cellCount = size_t(perAxis) * size_t(perAxis);
+    std::vector<int> cutsIn;
+    std::vector<int> cellStart(cellCount + 1, 0);
     std::vector<int> lastCell(size_t(n), -1);
-    // A loop's entries in a cell follow one another: its cut is looked up once for them.
-    const PathShape* lastPath = nullptr;
-    int lastCut = -1;
+    size_t filledTo = 0; // cells whose start is written
     index.visitCells([&](int at, const SpatialEntry& e) {
-        if (e.path != lastPath) {
-            lastPath = e.path;
-            lastCut = cutOf.value(e.path, -1);
-        }
-        const int c = lastCut;
+        for (; filledTo <= size_t(at); ++filledTo)
+            cellStart[filledTo] = int(cutsIn.size());
+        const int c = e.tag;
         if (c >= 0 && lastCell[size_t(c)] != at) {
             lastCell[size_t(c)] = at;
-            cutsIn[size_t(at)].push_back(c);
+            cutsIn.push_back(c);
         }
     });
+    for (; filledTo <= cellCount; ++filledTo)
+        cellStart[filledTo] = int(cutsIn.size());
 
     std::vector<Sites> sites;
     sites.reserve(size_t(n));
@@ -198,7 +199,8 @@ void CutOrderImprover::findNeighbours()
     for (int c = 0; c < n; ++c) {
         near.clear();
         auto take = [&](int at) {
-            for (int other : cutsIn[size_t(at)]) {
+            for (int k = cellStart[size_t(at)]; k < cellStart[size_t(at) + 1]; ++k) {
+                const int other = cutsIn[size_t(k)];
                 if (other != c && seenBy[size_t(other)] != c) {
                     seenBy[size_t(other)] = c;
                     near.push_back(other);
@@ -496,6 +498,9 @@ void CutOrderImprover::shiftNumbers(int from, int to, int length, bool forward)
     const int moved = forward ? to - length + 1 : from; // where the moved cuts are now
     for (auto [counts, counted] : {std::pair{&rigidBefore, &isRigid}, std::pair{&relatedBefore, &isRelated}}) {
         std::vector<int>& c = *counts;
+        // No counted cut among them: every count in the range is the one before it, moved or not.
+        if (c[size_t(to + 1)] == c[size_t(from)])
+            continue;
         int added = 0;
         for (int k = moved; k < moved + length; ++k)
             added += (*counted)[size_t(tour[size_t(k)])];

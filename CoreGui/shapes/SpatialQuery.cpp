@@ -89,8 +89,8 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     cellHeight = (area.h + 1.0f) / float(perAxis);
     columns = rows = perAxis;
     cells.resize(size_t(perAxis) * size_t(perAxis));
-    for (Shape* s : shapes)
-        insert(s);
+    for (qsizetype i = 0; i < shapes.size(); ++i)
+        insert(shapes[i], int(i));
 }
 
 int SpatialQuery::columnOf(float x) const
@@ -104,7 +104,7 @@ int SpatialQuery::rowOf(float y) const
 }
 
 template <typename Visit>
-void SpatialQuery::forEachEntry(Shape* shape, Visit visit) const
+void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
 {
     if (!shape || !hasCells())
         return;
@@ -116,9 +116,9 @@ void SpatialQuery::forEachEntry(Shape* shape, Visit visit) const
     const auto& verts = path->verts.items();
     auto visitVertex = [&](int v) {
         const Point2 p = world.map(verts.at(v).pos());
-        visit(columnOf(p.x), rowOf(p.y), SpatialEntry{path, v});
+        visit(columnOf(p.x), rowOf(p.y), SpatialEntry{path, v, tag});
     };
-    int mode = modeOf ? modeOf(shape) : buildMode;
+    int mode = modeOf ? modeOf(shape, tag) : buildMode;
     if (pointsOnly && isScanLine(path))
         mode = SpatialStartAndEnd;
     switch (mode) {
@@ -164,7 +164,7 @@ void SpatialQuery::forEachEntry(Shape* shape, Visit visit) const
     };
     // Chords in the path's own coordinates.
     for (int k = 0; k < prims.size(); ++k) {
-        const SpatialEntry e{path, k};
+        const SpatialEntry e{path, k, tag};
         const Point2 a = verts.at(prims[k].p0).pos();
         const Point2 b = verts.at(prims[k].p1).pos();
         const int ca = columnOf(a.x), ra = rowOf(a.y);
@@ -185,17 +185,17 @@ void SpatialQuery::forEachEntry(Shape* shape, Visit visit) const
     }
 }
 
-void SpatialQuery::insert(Shape* shape)
+void SpatialQuery::insert(Shape* shape, int tag)
 {
-    forEachEntry(shape, [this](int c, int r, const SpatialEntry& e) {
+    forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
         if (c >= 0 && c < columns && r >= 0 && r < rows)
             cell(c, r).push_back(e);
     });
 }
 
-void SpatialQuery::remove(Shape* shape)
+void SpatialQuery::remove(Shape* shape, int tag)
 {
-    forEachEntry(shape, [this](int c, int r, const SpatialEntry& e) {
+    forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
         if (c < 0 || c >= columns || r < 0 || r >= rows)
             return;
         std::vector<SpatialEntry>& entries = cell(c, r);

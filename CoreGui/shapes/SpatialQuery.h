@@ -14,11 +14,15 @@ class Shape;
 class ShapeList;
 
 // One indexed point or chord: the path and a vertex index (modes 1, 3, 4) or
-// a primitive index (mode 5).
+// a primitive index (mode 5). The tag is the shape's place in the list the
+// grid was built from (-1 for a shape inserted later): a caller keeping
+// per-shape state in arrays reaches it without reading the shape or a hash.
 struct SpatialEntry {
     PathShape* path = nullptr;
     int index = 0;
-    bool operator==(const SpatialEntry&) const = default;
+    int tag = -1;
+    // The same point or chord of the same path, whatever its tag.
+    bool operator==(const SpatialEntry& o) const { return path == o.path && index == o.index; }
 };
 size_t qHash(const SpatialEntry& e, size_t seed = 0);
 
@@ -49,8 +53,8 @@ public:
     // only its start and end, whatever the mode. An empty list leaves no cells.
     void build(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     void buildFromShapeList(const ShapeList& shapes, int mode, bool entryPointsOnly);
-    void insert(Shape* shape);
-    void remove(Shape* shape);
+    void insert(Shape* shape, int tag = -1);
+    void remove(Shape* shape, int tag = -1);
 
     // The entries of every cell in the square of half-size r around p.
     void queryRadius(const Point2& p, float r, SpatialEntrySet& out) const;
@@ -102,15 +106,16 @@ public:
 
     bool logging = true; // build writes its duration to the debug log
     // When set, each shape's mode in place of build's: one list can mix paths
-    // found by every vertex with paths found by their ends. It must give a
-    // shape the same mode when it is removed as when it was inserted.
+    // found by every vertex with paths found by their ends. It is handed the
+    // shape's tag (-1 when none was given) and must give a shape the same mode
+    // when it is removed as when it was inserted.
     // hook-given: an option of the caller
-    std::function<int(const Shape*)> modeOf;
+    std::function<int(const Shape*, int tag)> modeOf;
 
 private:
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
-    void forEachEntry(Shape* shape, Visit visit) const;
+    void forEachEntry(Shape* shape, int tag, Visit visit) const;
     int columnOf(float x) const;
     int rowOf(float y) const;
     std::vector<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }

@@ -172,6 +172,9 @@ public:
     // quick tests vertices only. bands (optional) are this path's, built by
     // a caller that tests many paths against it.
     bool ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands = nullptr);
+    // ContainsPolygon for a caller that has seen this path's bounds contain
+    // the other's: neither shape is read for its bounds again.
+    bool ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands = nullptr) const;
     // Fast acceptance for convex containers: true only when this path is
     // convex and every point of the other lies on its inner side.
     bool ContainsConvex(PathShape& other, bool checkBounds);

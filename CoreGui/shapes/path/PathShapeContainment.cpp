@@ -121,8 +121,11 @@ bool PathShape::ContainsShape(PathShape& other)
 
 bool PathShape::ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands)
 {
-    if (!Bounds().contains(other.Bounds()))
-        return false;
+    return Bounds().contains(other.Bounds()) && ContainsPolygonInBounds(other, quick, bands);
+}
+
+bool PathShape::ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands) const
+{
     const XForm none;
     const qsizetype tested = std::min<qsizetype>(4, other.verts.size());
     for (qsizetype k = 0; k < tested; ++k) {

@@ -48,13 +48,13 @@ bool byArea(const PathTreeNode* a, const PathTreeNode* b)
 
 // Paths that may enclose others: more than two vertices, closed unless open
 // ones are included, filed by the bounds their containment tests start from.
-ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, bool includeOpen)
+ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, const std::vector<Rect2>& boxes, bool includeOpen)
 {
     std::vector<ContainerGrid::Entry> entries;
     for (const PathTreeNode* node : sorted) {
         PathShape* path = node->path;
         if (path->verts.size() > 2 && !path->prims.isEmpty() && (node->closed || includeOpen))
-            entries.push_back({path->Bounds(), std::fabs(node->area), node->index, node->index});
+            entries.push_back({boxes[size_t(node->index)], std::fabs(node->area), node->index, node->index});
     }
     ContainerGrid grid;
     grid.build(std::move(entries));
@@ -192,11 +192,13 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
     rules.slot = paletteSlot(node.shape);
     rules.scanOutput = node.path && (node.path->outputFlags & PathShape::ScanOutput);
     rules.nests = nestingSettings.contains(rules.setting);
+    rules.path = node.path;
+    rules.simple = node.simple;
     return rules;
 }
 
-bool PathTree::acceptsContainer(const PathTreeNode& l, NodeRules& lr, const PathTreeNode& o,
-                                const NodeRules& orr, bool perLayer, bool skipFlagged, bool allowSameSetting) const
+bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, bool perLayer, bool skipFlagged,
+                                bool allowSameSetting) const
 {
     if (!(lr.size > orr.size))
         return false;
@@ -211,14 +213,15 @@ bool PathTree::acceptsContainer(const PathTreeNode& l, NodeRules& lr, const Path
         return false;
     if (!allowSameSetting && lr.setting == orr.setting && !lr.nests)
         return false;
-    if (o.simple && l.simple) {
+    // The grid has seen the container's bounds hold the inner path's.
+    if (orr.simple && lr.simple) {
         if (!lr.bands && ++lr.containerTests > testsBeforeBands) {
             lr.bands = std::make_unique<PolygonBands>();
-            lr.bands->build(*l.path);
+            lr.bands->build(*lr.path);
         }
-        return l.path->ContainsPolygon(*o.path, vertexOnlyTest, lr.bands.get());
+        return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get());
     }
-    return l.path->ContainsShape(*o.path);
+    return lr.path->ContainsShape(*orr.path);
 }
 
 void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
@@ -250,27 +253,31 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
 
     if (!skipNesting) {
         std::stable_sort(sorted.begin(), sorted.end(), byArea);
-        const ContainerGrid grid = containerGrid(sorted, includeOpen);
+        // Each path's bounds are read once: a query and every test of it read
+        // the copy, not the shapes spread over memory.
+        std::vector<Rect2> boxes(size_t(nodes.size()));
+        for (const PathTreeNode* node : std::as_const(sorted))
+            boxes[size_t(node->index)] = node->path->Bounds();
+        const ContainerGrid grid = containerGrid(sorted, boxes, includeOpen);
         std::vector<NodeRules> rules(size_t(nodes.size()));
         for (const PathTreeNode* node : std::as_const(sorted))
             rules[size_t(node->index)] = rulesOf(*node);
         // Paths whose queries read the same cell follow one another, so the
         // outlines they test stay in the cache; the children are linked in
-        // the order of area all the same.
-        std::vector<int> queries(size_t(sorted.size()));
-        std::vector<int> cellOf(size_t(sorted.size()));
+        // the order of area all the same. What a query reads of its path is
+        // copied into the query, in that order.
+        std::vector<TreeQuery> queries(size_t(sorted.size()));
         for (int m = 0; m < sorted.size(); ++m) {
-            queries[size_t(m)] = m;
-            cellOf[size_t(m)] = grid.cellOf(sorted[m]->path->Bounds());
+            const int id = sorted[m]->index;
+            queries[size_t(m)] = {boxes[size_t(id)], rules[size_t(id)].size, grid.cellOf(boxes[size_t(id)]), m, id};
         }
         std::stable_sort(queries.begin(), queries.end(),
-                         [&](int a, int b) { return cellOf[size_t(a)] < cellOf[size_t(b)]; });
+                         [](const TreeQuery& a, const TreeQuery& b) { return a.cell < b.cell; });
         std::vector<int> parentOf(size_t(sorted.size()), -1);
         qint64 lastProgress = -1000;
         bool cancelled = false;
         for (size_t q = 0; q < queries.size(); ++q) {
-            const int m = queries[q];
-            PathTreeNode* o = sorted[m];
+            const TreeQuery& query = queries[q];
             if (progress && timer.elapsed() - lastProgress > 250) {
                 lastProgress = timer.elapsed();
                 progress->report(from + int(double(q) / double(queries.size()) * (to - from)));
@@ -280,11 +287,10 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                 }
             }
             // The smallest accepted container; among equal areas the first in the input.
-            const NodeRules& inner = rules[size_t(o->index)];
-            parentOf[size_t(m)] = grid.findFirst(o->path->Bounds(), std::fabs(o->area), [&](int id) {
-                const PathTreeNode* l = nodes[id];
-                return l != o
-                    && acceptsContainer(*l, rules[size_t(id)], *o, inner, perLayer, skipFlagged, allowSameSetting);
+            const NodeRules& inner = rules[size_t(query.id)];
+            parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
+                return id != query.id
+                    && acceptsContainer(rules[size_t(id)], inner, perLayer, skipFlagged, allowSameSetting);
             });
         }
         for (int m = 0; m < sorted.size(); ++m) {

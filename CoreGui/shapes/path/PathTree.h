@@ -105,6 +105,8 @@ private:
         int slot = -1;
         bool scanOutput = false;
         bool nests = false; // its setting is among nestingSettings
+        bool simple = false; // as the node's
+        PathShape* path = nullptr;
         // Its outline's point test, made once it has been tested as a
         // container a few times: most outlines are tested once or twice, and
         // a count over their segments costs less than filing them.
@@ -112,8 +114,18 @@ private:
         int containerTests = 0;
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
-    bool acceptsContainer(const PathTreeNode& candidate, NodeRules& candidateRules, const PathTreeNode& inner,
-                          const NodeRules& innerRules, bool perLayer, bool skipFlagged, bool allowSameSetting) const;
+    // Whether the candidate may enclose the inner path, from their rules
+    // alone until the geometry is tested: the nodes are not read.
+    bool acceptsContainer(NodeRules& candidateRules, const NodeRules& innerRules, bool perLayer, bool skipFlagged,
+                          bool allowSameSetting) const;
+    // One path's search for its container, with what it reads of the path.
+    struct TreeQuery {
+        Rect2 box;
+        float size = 0.0f; // of its area
+        int cell = 0;      // the grid cell the search reads
+        int sorted = 0;    // its place in area order
+        int id = 0;        // its node's index
+    };
     QHash<const Shape*, PathTreeNode*> index;
     // The build's inputs, for rebuild; edited is set by every change of the
     // hierarchy after it.

@@ -66,7 +66,7 @@ TEST(SpatialQuery, ModeOfGivesEachShapeItsOwnMode)
     auto closed = pathfix::polyline(pathfix::square(20, 20, 10), true);
     SpatialQuery q(8);
     q.logging = false;
-    q.modeOf = [&](const Shape* s) { return s == closed.get() ? SpatialAllVertices : SpatialStartAndEnd; };
+    q.modeOf = [&](const Shape* s, int) { return s == closed.get() ? SpatialAllVertices : SpatialStartAndEnd; };
     q.build({open.get(), closed.get()}, SpatialAllVertices, false);
     SpatialEntrySet all;
     q.queryRect(q.bounds(), all);
@@ -77,6 +77,37 @@ TEST(SpatialQuery, ModeOfGivesEachShapeItsOwnMode)
     q.remove(open.get());
     q.queryRect(q.bounds(), all);
     EXPECT_TRUE(all.isEmpty());
+}
+
+// Each entry names its shape's place in the built list, so that a caller
+// keeps per-shape state in arrays; modeOf is handed it, removal finds the
+// entries whatever tag it is given, and a later insert carries its own.
+TEST(SpatialQuery, EntriesCarryTheirShapesPlaceInTheList)
+{
+    auto a = pathfix::polyline({{0, 0}, {10, 0}, {10, 10}}, false);
+    auto b = pathfix::polyline(pathfix::square(20, 20, 10), true);
+    auto c = pathfix::polyline({{5, 5}, {6, 6}}, false);
+    SpatialQuery q(8);
+    q.logging = false;
+    QList<std::pair<const Shape*, int>> asked;
+    q.modeOf = [&](const Shape* s, int tag) {
+        asked.append({s, tag});
+        return SpatialAllVertices;
+    };
+    q.build({a.get(), b.get()}, SpatialAllVertices, false);
+    EXPECT_EQ(asked, (QList<std::pair<const Shape*, int>>{{a.get(), 0}, {b.get(), 1}}));
+    q.insert(c.get(), 7);
+    SpatialEntrySet all;
+    q.queryRect(q.bounds(), all);
+    ASSERT_EQ(all.size(), 3 + 4 + 2);
+    for (const SpatialEntry& e : all)
+        EXPECT_EQ(e.tag, e.path == a.get() ? 0 : e.path == b.get() ? 1 : 7);
+    q.remove(b.get(), 1);
+    q.remove(a.get());
+    q.queryRect(q.bounds(), all);
+    ASSERT_EQ(all.size(), 2);
+    for (const SpatialEntry& e : all)
+        EXPECT_EQ(e.path, c.get());
 }
 
 TEST(SpatialQuery, ChordsFillEveryCrossedCell)

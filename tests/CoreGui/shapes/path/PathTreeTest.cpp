@@ -186,6 +186,37 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
     EXPECT_GE(nested, 3 * 36);
 }
 
+// The grid finds outlines by their boxes: a diamond's box holds squares near
+// its corners that the diamond does not, and squares just inside its edges
+// nest in it.
+TEST(PathTree, OutlinesThatAreNotBoxesKeepWhatLiesJustInside)
+{
+    struct Case {
+        float x, y, size;
+        bool inside;
+    };
+    // The diamond's edges run along x + y = 10 and 30, x - y = -10 and 10.
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, false},      // the box's lower left corner
+        {17.5f, 17.5f, 1.0f, false},    // the upper right corner
+        {13.995f, 13.995f, 1.0f, true}, // its corner 0.01 inside the upper right edge (in x + y)
+        {14.01f, 14.01f, 1.0f, false},  // across it
+        {5.01f, 5.01f, 1.0f, true},     // just inside the lower left edge
+        {4.98f, 4.98f, 1.0f, false},    // across it
+        {9.5f, 9.5f, 1.0f, true},       // the middle
+        {13.52f, 4.51f, 0.98f, true},   // just inside the lower right edge
+    };
+    for (const Case& c : cases) {
+        Paths paths;
+        PathShape* diamond = paths.add(polyline({{10, 0}, {20, 10}, {10, 20}, {0, 10}}, true));
+        PathShape* inner = paths.add(polyline(square(c.x, c.y, c.size), true));
+        PathTree tree;
+        tree.build(paths.list, false, false, true);
+        const PathTreeNode* node = tree.nodeOf(inner);
+        EXPECT_EQ(node->parent ? node->parent->shape : nullptr, c.inside ? diamond : nullptr) << c.x << ", " << c.y;
+    }
+}
+
 // The job builder asks for a block's tree twice: an unedited tree of the same
 // list is kept (only its marks written again); an edit, another order or
 // another rule builds it anew.
