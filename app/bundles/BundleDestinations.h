@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/NoFollowWrite.h" // isPathTaken
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,9 +12,8 @@
 // A name that stays in its folder: not empty, no "/" or "\", not "." or
 // "..", no control characters, at most 255 bytes in UTF-8.
 bool isPlainFileName(const QString& name);
-// Something is at path: a file, a folder or a link (a dangling one too,
-// which QFile::exists misses).
-bool isPathTaken(const QString& path);
+// isPathTaken (io/NoFollowWrite.h): something is at path, a dangling link
+// included; the item model's free names use it too.
 // The per-user data folder "Corvane" (or "Corvane/" + sub) of the documents
 // folder, made with its parents; its path ending in "/", or empty when it
 // cannot be made.

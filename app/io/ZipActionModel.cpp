@@ -1,10 +1,11 @@
 #include "io/ZipActionModel.h"
 
+#include "io/NoFollowWrite.h"
+
 #include "document/BundleEntryNames.h"
 #include "laser/framework/ProtocolDescriptor.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
@@ -262,14 +263,15 @@ void ZipActionModel::loadIcons(int size)
 QString ZipActionModel::reserveFileName(const QString& folder, const QString& fileName)
 {
     const QString wanted = QDir(folder).filePath(fileName);
-    if (!reservedPaths.contains(wanted) && !QFileInfo::exists(wanted)) {
+    // A dangling link counts: a write to it could land at its target.
+    if (!reservedPaths.contains(wanted) && !isPathTaken(wanted)) {
         reservedPaths.insert(wanted, 1);
         return wanted;
     }
     int n = reservedPaths.value(wanted, 1);
     QString candidate = QDir(folder).filePath(numberedFileName(fileName, n));
     for (;;) {
-        if (QFileInfo::exists(candidate))
+        if (isPathTaken(candidate))
             reservedPaths.insert(candidate, 1);
         if (!reservedPaths.contains(candidate))
             break;

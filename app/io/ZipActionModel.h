@@ -64,7 +64,8 @@ public:
     // scaled to that height.
     void loadIcons(int size);
     // A path in folder for a file to be stored under fileName that nothing
-    // on disk holds and this model has not handed out before: the name
+    // on disk holds (no file, folder or link, a dangling one included:
+    // isPathTaken) and this model has not handed out before: the name
     // itself, else "name_1.suffix", "name_2.suffix", ... The path is handed
     // out from then on (as long as the model lives).
     QString reserveFileName(const QString& folder, const QString& fileName);

@@ -1,11 +1,12 @@
 #include "io/ZipReader.h"
 
+#include "io/NoFollowWrite.h"
+
 #include "base/FileContents.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -111,6 +112,24 @@ bool ZipReader::isDirectory(int index) const
     return (attributes & dosDirectoryBit) != 0;
 }
 
+bool ZipReader::isRegularFile(int index) const
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (!archive || index < 0 || index >= count || isDirectory(index) ||
+        zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, &system, &attributes) != 0)
+        return false;
+    // Other systems' attributes hold no file type; neither does a Unix mode
+    // without type bits (some writers leave it 0). A link or a device says so.
+    const mode_t mode = mode_t(attributes >> 16);
+    return system != ZIP_OPSYS_UNIX || (mode & S_IFMT) == 0 || S_ISREG(mode);
+}
+
+bool ZipReader::isRegularFile(const QString& name) const
+{
+    return isRegularFile(entryIndex(name));
+}
+
 QDateTime ZipReader::modificationTime(int index) const
 {
     zip_stat_t details;
@@ -122,7 +141,8 @@ QDateTime ZipReader::modificationTime(int index) const
 bool ZipReader::readChunks(int index, qint64 sizeLimit, qsizetype chunkBytes,
                            const std::function<bool(QByteArrayView)>& take) const
 {
-    if (!archive || index < 0 || index >= count)
+    // A link's content is its target's name, never a file of ours.
+    if (!isRegularFile(index))
         return false;
     zip_file_t* entry = zip_fopen_index(archive, zip_uint64_t(index), 0);
     if (!entry)
@@ -144,7 +164,7 @@ bool ZipReader::readChunks(int index, qint64 sizeLimit, qsizetype chunkBytes,
 bool ZipReader::isSameAsFile(int index, const QString& localPath) const
 {
     zip_stat_t details;
-    if (!statEntry(archive, index, details) || !(details.valid & ZIP_STAT_SIZE))
+    if (!isRegularFile(index) || !statEntry(archive, index, details) || !(details.valid & ZIP_STAT_SIZE))
         return false;
     QFile file(localPath);
     // Only a regular file; a FIFO in its place cannot hang the comparison.
@@ -166,19 +186,13 @@ bool ZipReader::isSameAsFile(const QString& name, const QString& localPath) cons
 
 bool ZipReader::extractToFile(int index, const QString& destination, qint64 sizeLimit) const
 {
-    if (index < 0 || index >= count || entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)))
+    if (!isRegularFile(index) || entrySize(index) > quint64(std::max<qint64>(sizeLimit, 0)))
         return false;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const bool read = readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
-        return out.write(chunk.data(), chunk.size()) == chunk.size();
+    return writeFileByRename(destination, [&](QFileDevice& out) {
+        return readChunks(index, sizeLimit, extractChunkBytes, [&out](QByteArrayView chunk) {
+            return out.write(chunk.data(), chunk.size()) == chunk.size();
+        });
     });
-    if (!read) {
-        out.cancelWriting();
-        return false;
-    }
-    return commitSaveFile(out);
 }
 
 bool ZipReader::extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const
@@ -191,7 +205,7 @@ QByteArray ZipReader::readEntry(const QString& name, qint64 sizeLimit) const
 {
     const int index = entryIndex(name);
     const quint64 stated = entrySize(index);
-    if (index < 0 || stated > quint64(std::max<qint64>(sizeLimit, 0)))
+    if (!isRegularFile(index) || stated > quint64(std::max<qint64>(sizeLimit, 0)))
         return QByteArray();
     QByteArray content;
     content.reserve(qsizetype(stated));

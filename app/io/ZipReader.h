@@ -47,17 +47,19 @@ public:
     // The stated modification time; the epoch when it cannot be read.
     QDateTime modificationTime(int index) const;
 
-    // True when localPath is a regular file with the entry's size and the
-    // same bytes (two empty ones are the same).
+    // True when the entry is a regular file and localPath is a regular file
+    // with the entry's size and the same bytes (two empty ones are the same).
     bool isSameAsFile(int index, const QString& localPath) const;
     bool isSameAsFile(const QString& name, const QString& localPath) const;
-    // Writes the entry to destination by write-and-rename. False, with no
-    // file written, when the archive lacks the entry, it is larger than
-    // sizeLimit bytes (as stated or as it inflates), or reading or writing fails.
+    // Writes the entry to destination by write-and-rename (writeFileByRename):
+    // a link at destination is replaced, never written through. False, with
+    // destination as it was, when the archive lacks the entry, it is not a
+    // regular file, it is larger than sizeLimit bytes (as stated or as it
+    // inflates), or reading or writing fails.
     bool extractToFile(int index, const QString& destination, qint64 sizeLimit) const;
     bool extractToFile(const QString& name, const QString& destination, qint64 sizeLimit) const;
-    // The entry's bytes; empty when the archive lacks it, it is larger than
-    // sizeLimit bytes or it cannot be read.
+    // The entry's bytes; empty when the archive lacks it, it is not a regular
+    // file, it is larger than sizeLimit bytes or it cannot be read.
     QByteArray readEntry(const QString& name, qint64 sizeLimit) const;
 
 private:

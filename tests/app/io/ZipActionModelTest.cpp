@@ -325,6 +325,9 @@ TEST(ZipActionModelNames, ReservedPathsAreFreeOnDiskAndNeverHandedOutTwice)
     ASSERT_TRUE(folder.isValid());
     writeTestFile(folder.filePath("Taken.clb"), "on disk");
     writeTestFile(folder.filePath("Taken_1.clb"), "on disk too");
+    // Links whose targets are missing: QFile::exists says no, a write would create the target.
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere/one"), folder.filePath("Dangling.clb")));
+    ASSERT_TRUE(QFile::link(folder.filePath("nowhere/two"), folder.filePath("Dangling_1.clb")));
     ZipActionModel model;
     struct Case {
         const char* what;
@@ -340,6 +343,7 @@ TEST(ZipActionModelNames, ReservedPathsAreFreeOnDiskAndNeverHandedOutTwice)
         {"a name with two dots", "a.b.clb", "a.b.clb"},
         {"the counter before the first dot", "a.b.clb", "a_1.b.clb"},
         {"a numbered name handed out before", "Steel_1.clb", "Steel_1_1.clb"},
+        {"a dangling link, and one at its first number", "Dangling.clb", "Dangling_2.clb"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(model.reserveFileName(folder.path(), c.name), folder.filePath(c.expected)) << c.what;

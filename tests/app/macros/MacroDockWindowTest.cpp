@@ -18,6 +18,7 @@
 #include "laser/transport/Connection.h"
 
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
