@@ -21,7 +21,6 @@
 
 #include <QFile>
 #include <QFrame>
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -229,20 +228,9 @@ void BundleImportDialog::SetupVendorInfo(const QJsonObject& info)
         banner->setPixmap(shown);
         banner->setMinimumSize(shown.size());
     }
-    auto* frame = new QFrame;
-    frame->setObjectName(u"fVendorRows"_s);
-    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
-    const auto text = [&info](const char* key) { return info.value(QLatin1String(key)).toString(); };
-    addVendorTextRow(grid, importVendorValueWidth, tr("Vendor"), text("vendor_name"), tr("<no vendor name>"));
-    addVendorTextRow(grid, importVendorValueWidth, tr("About"), text("vendor_about"), QString());
-    addVendorLinkRow(grid, importVendorValueWidth, tr("WebSite"), text("vendor_url"), QString());
-    addVendorLinkRow(grid, importVendorValueWidth, tr("Support Page"), text("support_url"), QString());
-    if (!text("support_email").isEmpty())
-        addVendorMailRow(grid, importVendorValueWidth, tr("Support EMail"), text("support_email"), QString());
-    addVendorLinkRow(grid, importVendorValueWidth, tr("Community Page"), text("community_url"), QString());
+    VendorRowFallbacks fallbacks;
+    fallbacks.name = tr("<no vendor name>");
+    QFrame* frame = vendorRowsFrame(info, fallbacks, importVendorValueWidth);
     form->verticalLayout_2->addWidget(banner);
     form->verticalLayout_2->addWidget(hCenteredWidget(form->wVendorContents, frame));
     form->verticalLayout_2->addStretch(1);

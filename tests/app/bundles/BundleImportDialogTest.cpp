@@ -9,6 +9,7 @@
 #include "EventRecorder.h"
 
 #include "messages/AlertBox.h"
+#include "theme/BuildVersion.h"
 
 #include "base/LaserEvent.h"
 
@@ -18,10 +19,10 @@
 
 namespace {
 
-// The folders the import may write to, and the second user's files.
-QStringList fileNames(const QMap<QString, QByteArray>& files)
+// A list as lines, so that a failure shows it readably.
+std::string importLines(const QStringList& list)
 {
-    return files.keys();
+    return list.join('\n').toStdString();
 }
 
 } // namespace
@@ -36,7 +37,7 @@ TEST_F(BundleImportDialogTest, ListsTheBundleByGroupAndTogglesWhatACheckMayChang
     becomeFreshUser();
     openImport(archive);
     EXPECT_EQ(importer->windowTitle(), "Bundle Import");
-    EXPECT_EQ(importRows(), (QStringList{"Application", "  Settings [x] merge", "  Hotkeys [x] merge", "Devices",
+    EXPECT_EQ(importLines(importRows()), importLines({"Application", "  Settings [x] merge", "  Hotkeys [x] merge", "Devices",
                                          "  Laser A [x] merge", "  Laser B [x] merge", "Material Libraries",
                                          "  Steel (shop) [x] merge", "  Steel (home) [x] merge"}));
     EXPECT_FALSE(importer->findChild<QScrollArea*>("saVendorInfo")->isVisible()) << "no vendor header";
@@ -74,7 +75,7 @@ TEST_F(BundleImportDialogTest, DevicesOnlyListsDevicesAndMaterialLibrariesAndCan
     const QString archive = exportBundle("all.qvzip", false);
     becomeFreshUser();
     openImport(archive, true, true);
-    EXPECT_EQ(importRows(), (QStringList{"Devices", "  Laser A [ ] merge", "  Laser B [ ] merge", "Material Libraries",
+    EXPECT_EQ(importLines(importRows()), importLines({"Devices", "  Laser A [ ] merge", "  Laser B [ ] merge", "Material Libraries",
                                          "  Steel (shop) [x] merge", "  Steel (home) [x] merge"}));
 }
 
@@ -129,7 +130,7 @@ TEST_F(BundleImportDialogTest, AFailedItemIsNamedInOneMessageAfterTheRun)
     ASSERT_NE(importItem("Image Presets"), nullptr);
     clickCell("Settings", ZipActionModel::SizeColumn);
 
-    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
@@ -157,12 +158,12 @@ entry = {"action": "import-cutlib", "name": "Steel", "filename": "Steel.clb", "g
 with zipfile.ZipFile(sys.argv[2], "w") as z:
     z.writestr("Steel.clb", "{}")
     z.writestr("CorvaneSoftware.json", json.dumps({"CorvaneSoftware": {
-        "version": {"Bundle": "1.0", "Corvane": "2.1.02"}, "manifest": [entry] * 10001}}))
+        "version": {"Bundle": "1.0", "Corvane": sys.argv[3]}, "manifest": [entry] * 10001}}))
 )",
-                          {many, longManifest}));
+                          {many, longManifest, appVersionText()}));
     for (const QString& archive : {many, longManifest}) {
         SCOPED_TRACE(archive.toStdString());
-        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
         openImport(archive);
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
@@ -184,6 +185,7 @@ TEST_F(BundleImportDialogTest, AVendorBundleShowsItsHeader)
     const QJsonObject vendor{{"vendor_name", "<b>Acme</b> Lasers"},
                              {"vendor_about", "Cutters since 1999"},
                              {"vendor_url", "acme.example"},
+                             {"support_url", "https://acme.example/help"},
                              {"support_email", "help@acme.example"},
                              {"banner_png", QString::fromLatin1(png.toBase64())}};
     writeTestFile(path("vendor.json"), QJsonDocument(vendor).toJson());
@@ -208,6 +210,6 @@ TEST_F(BundleImportDialogTest, AVendorBundleShowsItsHeader)
     const QLabel* bannerLabel = importer->findChild<QLabel*>("lblVendorBanner");
     ASSERT_NE(bannerLabel, nullptr);
     EXPECT_EQ(bannerLabel->pixmap().size(), QSize(512, 85));
-    EXPECT_EQ(fileNames(snapshot(path("fresh"))), QStringList{}) << "opening writes nothing";
+    EXPECT_EQ(importLines(snapshot(path("fresh")).keys()), "") << "opening writes nothing";
     EXPECT_TRUE(saveScreenshot(*importer, "BundleImportVendor"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/bundles/BundleExportFixture.h"
+#include "app/bundles/HomeFolders.h"
 #include "app/context/FakeAppContext.h"
-
-#include "ScopedVariable.h"
 
 #include "bundles/BundleImportDialog.h"
 
@@ -22,15 +21,12 @@ protected:
     void SetUp() override
     {
         BundleExportFixture::SetUp();
-        ASSERT_TRUE(QDir().mkpath(path("config")));
-        ASSERT_TRUE(QDir().mkpath(path("Documents")));
-        writeTestFile(path("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + path("Documents").toUtf8() + "\"\n");
-        configHome.emplace("XDG_CONFIG_HOME", path("config").toUtf8());
+        homeFolders.emplace();
     }
     void TearDown() override
     {
         importer.reset();
-        configHome.reset();
+        homeFolders.reset();
         BundleExportFixture::TearDown();
     }
 
@@ -122,7 +118,8 @@ protected:
         return python.waitForFinished(120000) && python.exitCode() == 0;
     }
 
-    std::optional<ScopedVariable> configHome;
+    // The second user's HOME and documents folder.
+    std::optional<HomeFolders> homeFolders;
     FakeAppContext context;
     std::unique_ptr<BundleImportDialog> importer;
 };

@@ -14,6 +14,7 @@
 #include "bundles/BundleImportActions.h"
 #include "bundles/BundleImportDialog.h"
 #include "devices/DevicesDialog.h"
+#include "editing/ClipboardController.h"
 #include "io/ZipActionModel.h"
 #include "shell/SupportData.h"
 
@@ -36,6 +37,12 @@
 using namespace road;
 
 namespace {
+
+// A list as lines, so that a failure shows it readably.
+std::string roadLines(const QStringList& list)
+{
+    return list.join('\n').toStdString();
+}
 
 // Counts the application events the window receives, by code.
 class LaserEventCounter : public QObject
@@ -64,6 +71,15 @@ QStringList rowsOf(const BundleImportDialog& dialog)
                          v.value("status").toString());
     });
     return shown;
+}
+
+// The import dialog's step: its rows noted, then Import clicked.
+ModalDialogDriver::Step importStep(const QString& name, QStringList& rows)
+{
+    return ModalDialogDriver::on<BundleImportDialog>(name, [&rows](BundleImportDialog& d) {
+        rows = rowsOf(d);
+        click(d.findChild<QPushButton*>("pbImport"));
+    });
 }
 
 // The preferences as a bundle carries them: no secrets, none of this
@@ -192,11 +208,7 @@ TEST_F(BundleImportRoad, ImportBundleBringsTheFirstUsersSettingsLibrariesAndDevi
     QStringList rows;
     QString question;
     ModalDialogDriver steps({
-        ModalDialogDriver::on<BundleImportDialog>("the bundle's items",
-                                                  [&](BundleImportDialog& d) {
-                                                      rows = rowsOf(d);
-                                                      click(d.findChild<QPushButton*>("pbImport"));
-                                                  }),
+        importStep("the bundle's items", rows),
         ModalDialogDriver::on<QMessageBox>("the replace question",
                                            [&](QMessageBox& box) {
                                                question = box.text();
@@ -210,7 +222,7 @@ TEST_F(BundleImportRoad, ImportBundleBringsTheFirstUsersSettingsLibrariesAndDevi
     ASSERT_EQ(files.requests.size(), 1);
     EXPECT_EQ(files.requests[0].caption, "Import Bundle");
     EXPECT_EQ(files.requests[0].filters, QStringList{"Corvane Bundle (*.qvzip *.qvvendor)"});
-    EXPECT_EQ(rows, (QStringList{"Application", "  Settings [x] merge", "  Hotkeys [x] merge", "Devices",
+    EXPECT_EQ(roadLines(rows), roadLines({"Application", "  Settings [x] merge", "  Hotkeys [x] merge", "Devices",
                                  "  Shop Laser [x] merge", "Material Libraries", "  Steel (shop) [x] merge",
                                  "Art Libraries", "  Shapes [x] merge"}));
     EXPECT_TRUE(question.contains("Settings")) << question.toStdString();
@@ -318,11 +330,7 @@ TEST_F(BundleImportRoad, TheDeviceListImportsOnlyDevicesAndMaterialLibraries)
     ModalDialogDriver steps({
         ModalDialogDriver::on<DevicesDialog>("the device list",
                                              [&](DevicesDialog& d) { click(child<QPushButton>(d, "pbImport")); }),
-        ModalDialogDriver::on<BundleImportDialog>("the bundle's devices",
-                                                  [&](BundleImportDialog& d) {
-                                                      rows = rowsOf(d);
-                                                      click(d.findChild<QPushButton*>("pbImport"));
-                                                  }),
+        importStep("the bundle's devices", rows),
         ModalDialogDriver::on<DevicesDialog>("the list after the import",
                                              [&](DevicesDialog& d) {
                                                  for (const auto& device : d.devices())
@@ -334,8 +342,8 @@ TEST_F(BundleImportRoad, TheDeviceListImportsOnlyDevicesAndMaterialLibraries)
     walk(steps);
     ASSERT_EQ(files.requests.size(), 1);
     EXPECT_EQ(files.requests[0].filters, QStringList{"Device Profile (*.qvdev *.qvzip *.qvvendor)"});
-    EXPECT_EQ(rows, (QStringList{"Devices", "  Shop Laser [x] merge", "Material Libraries", "  Steel (shop) [x] merge"}));
-    EXPECT_EQ(entries, (QStringList{"Home Laser", "Shop Laser"}));
+    EXPECT_EQ(roadLines(rows), roadLines({"Devices", "  Shop Laser [x] merge", "Material Libraries", "  Steel (shop) [x] merge"}));
+    EXPECT_EQ(roadLines(entries), roadLines({"Home Laser", "Shop Laser"}));
     EXPECT_EQ(prefs->DefaultFontName, Preferences().DefaultFontName) << "no settings came with the devices";
     EXPECT_TRUE(QFileInfo(documents("MaterialLibraries/Steel.clb")).isFile());
 }
