@@ -23,14 +23,20 @@ QJsonValue deviceFromBundleEntry(const QJsonDocument& document);
 QJsonObject wrapDeviceList(const QJsonObject& record);
 // Evaluates the item against the global preferences' device list: sets
 // "import-json", "icon-pixmap" and "link-icon"; returns "merge", "clone" or
-// "error".
+// "error". A stored device of the same GUID is compared in the form an
+// export writes (its library path and machine export folder left aside).
 QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo);
 // Stores a correction file in the documents data folder sub ("CorFiles"),
-// named after givenName and the content's digest; an identical stored file is
-// reused. The stored file's path, or empty when it could not be written.
+// named after givenName and the content's digest: "base[_n].digest.suffix",
+// base the part of givenName before its first dot (64 characters at most,
+// separators made "_"), suffix the part after its last dot when that is
+// ASCII letters and digits, else "cor". An identical stored file is reused;
+// nothing is replaced. The stored file's path, or empty when it could not be
+// written.
 QString storeCorrectionFile(const QString& sub, const QString& givenName, const QByteArray& bytes);
 // Adds the item's device to the global preferences' device list; root is the
 // dialog's item tree, where the linked material library's destination is
 // found. Failed when the correction file could not be stored (the device is
-// then added without it).
+// then added without it) or the entry could not be read; Unchanged when it
+// holds no device or there is no preferences record.
 ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root);

@@ -31,9 +31,9 @@ mode_t modeForReplacement(const QByteArray& path)
 bool writeFileByRename(const QString& path, const std::function<bool(QFileDevice& out)>& write)
 {
     const QFileInfo destination(path);
-    // A hidden name in the same folder, so the rename never crosses a file system.
-    QTemporaryFile out(destination.absolutePath() + QStringLiteral("/.") + destination.fileName() +
-                       QStringLiteral(".XXXXXX"));
+    // A short hidden name in the same folder, so the rename never crosses a
+    // file system and a destination name of the full 255 bytes still has one.
+    QTemporaryFile out(destination.absolutePath() + QStringLiteral("/.corvane-XXXXXX"));
     if (!out.open()) {
         qWarning().noquote() << "Cannot write" << path << ":" << out.errorString();
         return false;

@@ -109,6 +109,16 @@ TEST(BundleDestinations, AWriteReplacesALinkAndLeavesItsTargetAlone)
         << "no new file is left beside them";
 }
 
+TEST(BundleDestinations, ANameOfTheFullLengthIsWritten)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString name = QString(251, u'n') + ".clb";
+    ASSERT_TRUE(isPlainFileName(name));
+    EXPECT_TRUE(replaceFileSafely(temp.filePath(name), "library"));
+    EXPECT_EQ(readTestFile(temp.filePath(name)), "library");
+}
+
 TEST(BundleDestinations, AReplacedFileKeepsItsPermissions)
 {
     QTemporaryDir temp;

@@ -1,0 +1,105 @@
+// The archive layer against the hostile bundles: entries that are links or
+// inflate past their limit are never read or written, names that leave
+// their folder are not plain, and bundles too large to be a bundle of ours
+// are recognised before anything is listed.
+#include "app/bundles/HostileBundles.h"
+
+#include "TestFiles.h"
+
+#include "bundles/BundleDestinations.h"
+#include "io/ZipReader.h"
+
+#include "document/BundleManifest.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace hostile_bundles_test {
+
+QList<QJsonObject> manifestOf(const ZipReader& reader)
+{
+    const std::optional<BundleManifest> manifest =
+        BundleManifest::fromJson(reader.readEntry(bundle::manifestEntryName, bundle::smallEntryLimit));
+    return manifest ? manifest->entries : QList<QJsonObject>();
+}
+
+} // namespace hostile_bundles_test
+
+// The bundles are written once for the suite (the script takes a second or
+// two); each case extracts into a folder of its own.
+class HostileBundlesArchive : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        bundles = writeHostileBundles(folder->filePath("bundles"));
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+    void SetUp() override
+    {
+        if (!bundles.missing.isEmpty())
+            GTEST_SKIP() << bundles.missing.toStdString();
+        ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+        ASSERT_TRUE(temp.isValid());
+    }
+    QString out() const { return temp.path(); }
+    QStringList written() const { return QDir(out()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    inline static std::unique_ptr<QTemporaryDir> folder;
+    inline static HostileBundles bundles;
+    QTemporaryDir temp;
+};
+
+TEST_F(HostileBundlesArchive, NamesThatLeaveTheFolderAreNotPlain)
+{
+    ZipReader reader(bundles.path("names.qvzip"));
+    ASSERT_TRUE(reader.isOpen());
+    const QList<QJsonObject> entries = hostile_bundles_test::manifestOf(reader);
+    ASSERT_EQ(entries.size(), 10);
+    QStringList plain;
+    for (const QJsonObject& entry : entries) {
+        const QString filename = entry.value("filename").toString();
+        EXPECT_GE(reader.entryIndex(filename), 0) << filename.toStdString();
+        if (isPlainFileName(filename) && isPlainFileName(entry.value("source").toString()))
+            plain.append(filename);
+    }
+    EXPECT_EQ(plain, QStringList({"Steel.clb"})) << "only the good library keeps its name";
+}
+
+TEST_F(HostileBundlesArchive, ALinkEntryIsNeitherReadNorExtracted)
+{
+    ZipReader reader(bundles.path("link.qvzip"));
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_FALSE(reader.isRegularFile(QString("Linked.clb")));
+    EXPECT_TRUE(reader.readEntry("Linked.clb", bundle::fileEntryLimit).isEmpty());
+    EXPECT_FALSE(reader.extractToFile("Linked.clb", out() + "/Linked.clb", bundle::fileEntryLimit));
+    EXPECT_TRUE(reader.extractToFile("Steel.clb", out() + "/Steel.clb", bundle::fileEntryLimit));
+    EXPECT_EQ(written(), QStringList({"Steel.clb"}));
+    EXPECT_FALSE(QFileInfo(out() + "/Steel.clb").isSymLink());
+}
+
+TEST_F(HostileBundlesArchive, AnEntryThatInflatesPastItsLimitLeavesNothing)
+{
+    ZipReader reader(bundles.path("bomb.qvzip"));
+    ASSERT_TRUE(reader.isOpen());
+    const int bomb = reader.entryIndex("Bomb.clb");
+    ASSERT_GE(bomb, 0);
+    EXPECT_EQ(reader.entrySize(bomb), 10u) << "the archive's claim";
+    EXPECT_FALSE(reader.extractToFile(bomb, out() + "/Bomb.clb", bundle::fileEntryLimit));
+    EXPECT_TRUE(reader.readEntry("Bomb.clb", bundle::smallEntryLimit).isEmpty());
+    EXPECT_FALSE(reader.isSameAsFile(bomb, bundles.path("bomb.qvzip")));
+    EXPECT_TRUE(written().isEmpty()) << written().join(", ").toStdString();
+    EXPECT_TRUE(reader.extractToFile("Steel.clb", out() + "/Steel.clb", bundle::fileEntryLimit));
+}
+
+TEST_F(HostileBundlesArchive, TooManyEntriesOrManifestElementsAreRecognised)
+{
+    const ZipReader many(bundles.path("many.qvzip"));
+    ASSERT_TRUE(many.isOpen());
+    EXPECT_GT(many.entryCount(), bundle::maxArchiveEntries);
+    const ZipReader longManifest(bundles.path("long-manifest.qvzip"));
+    ASSERT_TRUE(longManifest.isOpen());
+    EXPECT_LE(longManifest.entryCount(), bundle::maxArchiveEntries);
+    EXPECT_GT(hostile_bundles_test::manifestOf(longManifest).size(), bundle::maxManifestEntries);
+}

@@ -1,0 +1,231 @@
+#!/usr/bin/python3
+"""Writes settings bundles that attack their importer, for the import's tests.
+
+    make_hostile_bundles.py FOLDER [--program-version X.Y.Z]
+
+Every bundle has a valid manifest "CorvaneSoftware.json" (written last, as the
+export writes it) and, beside its hostile items, good ones that must still
+import. The program version in the manifest is 1.6.0 (the oldest one read)
+unless --program-version names another. Only the standard library is used
+(zipfile); bundles are written as new files into FOLDER, which is made when
+missing. The names below are the files written.
+
+names.qvzip       Material libraries whose names leave their folder. Archive
+                  entries named "../x.clb", "/x.clb", "sub/x.clb" and ".."
+                  (each its item's "filename" and "source"), then entries with
+                  plain names "source-1.clb" ... "source-4.clb" whose "source"
+                  is one of those four names, and an art library
+                  "art-source.qvart" whose "source" is "../../x.qvart". Good:
+                  "Steel.clb" (a material library, source "Steel.clb").
+                  Every hostile item is "error"; Steel.clb imports.
+
+link.qvzip        "Linked.clb", a material library entry stored as a symbolic
+                  link (Unix mode 0120777) whose content is the target path
+                  "/etc/passwd". Good: "Steel.clb". Linked.clb is "error".
+
+bomb.qvzip        "Bomb.clb", a material library entry of 200 MB of zeros
+                  (deflated to about 200 kB) that the manifest and both
+                  headers of the archive declare as 10 bytes. Good:
+                  "Steel.clb". Reading Bomb.clb fails at the size limit.
+
+settings.qvzip    "settings.qvprefs", preferences that carry the local keys an
+                  export never writes: "DeviceList" (one device "Bundle Settings
+                  Device"), "RecentFiles" ["/etc/passwd"], "LastImportPath"
+                  "/etc", "WindowPosX" 12345, besides "DefaultFontName"
+                  "Hostile Bundle Font" (a key the import takes). Good: the
+                  device entry "GOODDEV001.qvdev" ("Bundle Laser").
+
+correction.qvzip  Device "CORDEV0001.qvdev" ("Hostile Galvo") whose correction
+                  file is named "a./../../b" (its suffix after the last dot is
+                  "/../../b"), and "CORDEV0002.qvdev" ("Autostart Galvo") with
+                  "../../.config/autostart/x.desktop". Good: "CORDEV0003.qvdev"
+                  ("Good Galvo") with "lens.cor". Each correction file holds
+                  its own bytes; all three land in "CorFiles" only.
+
+many.qvzip        20,000 archive entries "e00000.txt" ... "e19999.txt" (empty,
+                  stored) and a manifest with one material library of them:
+                  more entries than a bundle may hold, so nothing is read.
+
+long-manifest.qvzip  One library entry "Steel.clb" and a manifest array of
+                  10,001 elements (all naming it; about 500 kB, within the
+                  1 MiB a manifest may take): more elements than a bundle may
+                  hold, so nothing is read.
+"""
+import argparse
+import base64
+import json
+import os
+import struct
+import zipfile
+
+STEEL = (b'<?xml version="1.0" encoding="UTF-8"?>\n'
+         b'<CorvaneLibrary DisplayName="Steel">\n</CorvaneLibrary>\n')
+
+
+def library_entry(filename, source=None, name=None):
+    return {"action": "import-cutlib", "name": name or filename, "group": "Material Libraries",
+            "icon": "filetype:material-library", "filename": filename,
+            "source": source if source is not None else filename, "size": len(STEEL)}
+
+
+def device_record(guid, name, correction=None, correction_bytes=b""):
+    record = {"Name": "GRBL", "Type": "Serial", "DisplayName": name, "GUID": guid,
+              "Width": 400, "Height": 300, "Settings": {}}
+    if correction is not None:
+        record["Settings"]["CorrectionFile"] = correction
+        record["Settings"]["CorrectionData"] = base64.b64encode(correction_bytes).decode("ascii")
+    return record
+
+
+def device_entry(guid, name):
+    return {"action": "import-device", "name": name, "group": "Devices", "icon": "protocol:GRBL",
+            "filename": guid + ".qvdev", "source": guid + ".qvdev"}
+
+
+def device_file(record):
+    return json.dumps({"DeviceList": [record]}, indent=4).encode("utf-8")
+
+
+class Bundle:
+    """A bundle being written: entries first, the manifest last."""
+
+    def __init__(self, folder, name, version):
+        self.path = os.path.join(folder, name)
+        self.version = version
+        self.manifest = []
+        if os.path.lexists(self.path):
+            os.remove(self.path)
+        self.archive = zipfile.ZipFile(self.path, "x", zipfile.ZIP_DEFLATED)
+
+    def add(self, entry_name, data, manifest_entry=None, mode=0o100644):
+        info = zipfile.ZipInfo(entry_name, date_time=(2026, 12, 1, 12, 0, 0))
+        info.create_system = 3  # Unix: the mode is in the high 16 bits
+        info.external_attr = mode << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+        self.archive.writestr(info, data)
+        if manifest_entry is not None:
+            self.manifest.append(manifest_entry)
+
+    def close(self, manifest=None, indent=4):
+        body = {"CorvaneSoftware": {"version": {"Bundle": "1.0", "Corvane": self.version},
+                                    "manifest": self.manifest if manifest is None else manifest,
+                                    "guid": "HostileBnd"}}
+        self.add("CorvaneSoftware.json", json.dumps(body, indent=indent).encode("utf-8"))
+        self.archive.close()
+
+
+def write_names(folder, version):
+    bundle = Bundle(folder, "names.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    hostile = ["../x.clb", "/x.clb", "sub/x.clb", ".."]
+    for name in hostile:
+        bundle.add(name, STEEL, library_entry(name, name="named " + name))
+    for number, name in enumerate(hostile, 1):
+        plain = "source-%d.clb" % number
+        bundle.add(plain, STEEL, library_entry(plain, source=name))
+    bundle.add("art-source.qvart", b"not an art library",
+               {"action": "import-artlib", "name": "Art Source", "group": "Art Libraries",
+                "icon": "filetype:art-library", "filename": "art-source.qvart",
+                "source": "../../x.qvart", "size": 18})
+    bundle.close()
+
+
+def write_link(folder, version):
+    bundle = Bundle(folder, "link.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    bundle.add("Linked.clb", b"/etc/passwd", library_entry("Linked.clb"), mode=0o120777)
+    bundle.close()
+
+
+def declare_size(path, entry_name, size):
+    """Makes the local header and the central directory of one entry state
+    size as its uncompressed size."""
+    with open(path, "r+b") as archive:
+        data = bytearray(archive.read())
+        name = entry_name.encode("utf-8")
+        # (signature, offset of the name length, of the name, of the size)
+        for signature, length_at, name_at, size_at in ((b"PK\x03\x04", 26, 30, 22), (b"PK\x01\x02", 28, 46, 24)):
+            header = data.find(signature)
+            while header >= 0:
+                name_length, = struct.unpack_from("<H", data, header + length_at)
+                if data[header + name_at:header + name_at + name_length] == name:
+                    struct.pack_into("<I", data, header + size_at, size)
+                    break
+                header = data.find(signature, header + 4)
+        archive.seek(0)
+        archive.write(data)
+
+
+def write_bomb(folder, version):
+    bundle = Bundle(folder, "bomb.qvzip", version)
+    bundle.add("Steel.clb", STEEL, library_entry("Steel.clb"))
+    info = zipfile.ZipInfo("Bomb.clb", date_time=(2026, 12, 1, 12, 0, 0))
+    info.create_system = 3
+    info.external_attr = 0o100644 << 16
+    info.compress_type = zipfile.ZIP_DEFLATED
+    chunk = bytes(1 << 20)
+    with bundle.archive.open(info, "w") as entry:  # streamed: 200 MB never sit in memory
+        for _ in range(200):
+            entry.write(chunk)
+    entry = library_entry("Bomb.clb")
+    entry["size"] = 10
+    bundle.manifest.append(entry)
+    bundle.close()
+    declare_size(bundle.path, "Bomb.clb", 10)
+
+
+def write_settings(folder, version):
+    bundle = Bundle(folder, "settings.qvzip", version)
+    preferences = {"DefaultFontName": "Hostile Bundle Font",
+                   "DeviceList": [device_record("SETDEV0001", "Bundle Settings Device")],
+                   "RecentFiles": ["/etc/passwd"], "LastImportPath": "/etc", "WindowPosX": 12345}
+    bundle.add("settings.qvprefs", json.dumps(preferences, indent=4).encode("utf-8"),
+               {"action": "import-settings", "name": "Settings", "group": "Application",
+                "icon": "filetype:preferences", "filename": "settings.qvprefs", "source": "settings.qvprefs"})
+    bundle.add("GOODDEV001.qvdev", device_file(device_record("GOODDEV001", "Bundle Laser")),
+               device_entry("GOODDEV001", "Bundle Laser"))
+    bundle.close()
+
+
+def write_correction(folder, version):
+    bundle = Bundle(folder, "correction.qvzip", version)
+    devices = [("CORDEV0001", "Hostile Galvo", "a./../../b", b"hostile correction 1"),
+               ("CORDEV0002", "Autostart Galvo", "../../.config/autostart/x.desktop", b"[Desktop Entry]\n"),
+               ("CORDEV0003", "Good Galvo", "lens.cor", b"good correction")]
+    for guid, name, correction, data in devices:
+        bundle.add(guid + ".qvdev", device_file(device_record(guid, name, correction, data)),
+                   device_entry(guid, name))
+    bundle.close()
+
+
+def write_many(folder, version):
+    bundle = Bundle(folder, "many.qvzip", version)
+    bundle.archive.close()
+    with zipfile.ZipFile(bundle.path, "a", zipfile.ZIP_STORED) as archive:
+        for number in range(20000):
+            archive.writestr("e%05d.txt" % number, b"")
+    bundle.archive = zipfile.ZipFile(bundle.path, "a", zipfile.ZIP_DEFLATED)
+    bundle.manifest.append(library_entry("e00000.txt"))
+    bundle.close()
+
+
+def write_long_manifest(folder, version):
+    bundle = Bundle(folder, "long-manifest.qvzip", version)
+    bundle.add("Steel.clb", STEEL)
+    # Short and unindented, so the manifest stays within the 1 MiB a manifest may take.
+    bundle.close([{"action": "import-cutlib", "filename": "Steel.clb"}] * 10001, indent=None)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("folder")
+    parser.add_argument("--program-version", default="1.6.0")
+    arguments = parser.parse_args()
+    os.makedirs(arguments.folder, exist_ok=True)
+    for write in (write_names, write_link, write_bomb, write_settings, write_correction, write_many,
+                  write_long_manifest):
+        write(arguments.folder, arguments.program_version)
+
+
+if __name__ == "__main__":
+    main()
