@@ -3,6 +3,7 @@
 #include "ui_BundleDialog.h"
 
 #include "bundles/BundleImages.h"
+#include "bundles/BundlePreferences.h"
 #include "bundles/BundleProgress.h"
 #include "bundles/BundleWriting.h"
 #include "bundles/DeviceBundleForm.h"
@@ -10,7 +11,6 @@
 #include "io/ZipActionModel.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
-#include "shell/SupportData.h"
 #include "theme/BuildVersion.h"
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
@@ -33,24 +33,10 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Preferences of this computer only: its files, folders, window and history.
-const QStringList& localPreferenceKeys()
-{
-    static const QStringList keys{
-        u"ArtLibraries"_s,      u"DeviceList"_s,          u"LastArtLibraryPath"_s, u"LastCSVPath"_s,
-        u"LastExportPath"_s,    u"LastImportPath"_s,      u"LastLibraryPath"_s,    u"LastMachineSettingsPath"_s,
-        u"LastProjectPath"_s,   u"LastUpdateCheck"_s,     u"RecentFiles"_s,        u"RecentTemplates"_s,
-        u"WindowPosX"_s,        u"WindowPosY"_s,          u"WindowSizeX"_s,        u"WindowSizeY"_s,
-        u"WindowState"_s};
-    return keys;
-}
-
-QByteArray exportedPreferences()
+QByteArray exportedSettingsEntry()
 {
     const Preferences* prefs = globalPreferences();
-    QJsonObject settings = prefs ? withoutSecrets(prefs->toJson()) : QJsonObject();
-    for (const QString& key : localPreferenceKeys())
-        settings.remove(key);
+    const QJsonObject settings = prefs ? exportedPreferences(prefs->toJson()) : QJsonObject();
     return QJsonDocument(settings).toJson(QJsonDocument::Indented);
 }
 
@@ -139,7 +125,7 @@ void BundleExportDialog::refreshItems()
 void BundleExportDialog::addSettingsItem()
 {
     auto item = ZipWriterDataAction(u"Settings"_s, tr("Settings"), u"settings."_s + bundle::preferencesExtension,
-                                    settingsFile(u"prefs.ini"_s), exportedPreferences());
+                                    settingsFile(u"prefs.ini"_s), exportedSettingsEntry());
     setItemKind(*item, applicationGroup(), u"import-settings"_s, u"filetype:preferences"_s);
     if (focusDevice)
         item->values.insert(u"checked"_s, false);

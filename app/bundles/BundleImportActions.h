@@ -1,6 +1,8 @@
 #pragma once
 
+#include "bundles/BundlePreferences.h"
 #include "bundles/ItemImportResult.h"
+#include "theme/SettingsFolder.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -34,14 +36,10 @@ QString evaluateLibraryFile(const ZipReader& reader, ZipActionModel& model, ZipA
 // name when presets lacks it, else "name (n)" for the smallest free n from 1
 // to limit; empty when all are taken.
 QString freePresetName(const QJsonObject& presets, const QString& name, int limit);
-// The user's image presets file: "presets/image_presets.qvimg" in the
-// settings folder.
-QString userImagePresetsPath();
-
-// The keys of this computer that a bundle's preferences never carry (paths,
-// recent files, the device list): the export leaves them out and the import
-// drops them.
-const QStringList& localPreferenceKeys();
+// The user's image presets file, userImagePresetsPath, is in
+// theme/SettingsFolder.h (the image adjustment dialog reads it too); the
+// keys a bundle's preferences never carry, localPreferenceKeys, in
+// bundles/BundlePreferences.h.
 
 // The imports of the checked items. The settings item replaces the global
 // preferences after the window saved them with their dated backup

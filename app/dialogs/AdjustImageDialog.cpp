@@ -877,7 +877,7 @@ bool AdjustImageDialog::loadPresets()
         builtInPresets = builtInPresetsFile.value.toMap();
     else
         qDebug() << "Failed to load Image Presets." << builtInPresetsFile.errorText;
-    const bool held = userPresetsFile.load(imagePresetsFilePath());
+    const bool held = userPresetsFile.load(userImagePresetsPath());
     if (userPresetsFile.value.typeId() != QMetaType::QVariantMap)
         userPresetsFile.value = QVariantMap();
     userPresets = userPresetsFile.value.toMap();
@@ -903,7 +903,7 @@ bool AdjustImageDialog::saveUserPresets()
 {
     userPresetsFile.value = userPresets;
     presetsFolderPath();
-    if (userPresetsFile.save(imagePresetsFilePath()))
+    if (userPresetsFile.save(userImagePresetsPath()))
         return true;
     showCriticalMessage(tr("Error saving presets"), userPresetsFile.errorText, false, false, this);
     return false;

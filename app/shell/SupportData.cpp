@@ -13,10 +13,9 @@
 #include <QSysInfo>
 #include <QUrl>
 
-namespace {
-// Member names that hold a secret, compared in lower case: the companion
-// receiver's link code and every password, token, secret or key.
-bool isSecretName(const QString& name)
+// The companion receiver's link code and every password, token, secret or
+// key, compared in lower case.
+bool isSecretMemberName(const QString& name)
 {
     const QString lower = name.toLower();
     static const QLatin1String markers[] = {QLatin1String("password"), QLatin1String("passwd"),
@@ -30,6 +29,7 @@ bool isSecretName(const QString& name)
     return false;
 }
 
+namespace {
 QJsonValue strippedValue(const QJsonValue& value);
 
 QJsonArray strippedArray(const QJsonArray& array)
@@ -98,7 +98,7 @@ QJsonObject withoutSecrets(const QJsonObject& preferences)
 {
     QJsonObject result;
     for (auto it = preferences.begin(); it != preferences.end(); ++it) {
-        if (!isSecretName(it.key()))
+        if (!isSecretMemberName(it.key()))
             result.insert(it.key(), strippedValue(it.value()));
     }
     return result;

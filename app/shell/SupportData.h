@@ -26,5 +26,7 @@ QByteArray decodeSupportData(const QString& text);
 QJsonModel* supportDataModel(const QString& text);
 // The preferences as support data holds them.
 QJsonObject withoutSecrets(const QJsonObject& preferences);
+// A member name that marks a secret, which withoutSecrets removes.
+bool isSecretMemberName(const QString& name);
 
 constexpr qint64 maxSupportDataBytes = 64LL * 1024 * 1024;

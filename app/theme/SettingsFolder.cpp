@@ -63,7 +63,7 @@ QString presetsFolderPath()
     return folder;
 }
 
-QString imagePresetsFilePath()
+QString userImagePresetsPath()
 {
     return settingsFolder() + QStringLiteral("/presets/image_presets.qvimg");
 }

@@ -25,7 +25,7 @@ QString settingsFolderOverride(const QStringList& arguments = QCoreApplication::
 QString presetsFolderPath();
 // The user's image presets ("image_presets.qvimg" in the presets folder);
 // reading it creates nothing, a writer makes the folder (presetsFolderPath).
-QString imagePresetsFilePath();
+QString userImagePresetsPath();
 // The user's writable documents folder (debug log, job log, autosaves).
 QString documentsFolderPath();
 // The folder of "env.json" (".Corvane" in the home folder); created when missing.
