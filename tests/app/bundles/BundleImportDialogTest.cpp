@@ -4,7 +4,10 @@
 // replaced, the one message naming failed items, the too-large refusal and
 // the vendor header.
 #include "app/bundles/BundleImportFixture.h"
+#include "app/bundles/HostileBundles.h"
 #include "app/messages/MessageBoxDriver.h"
+#include "app/messages/ModalDialogDriver.h"
+#include "app/road/RoadSteps.h"
 
 #include "EventRecorder.h"
 
@@ -146,31 +149,111 @@ TEST_F(BundleImportDialogTest, AFailedItemIsNamedInOneMessageAfterTheRun)
 // and a warning says why. The same for a manifest array that long.
 TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)
 {
-    const QString many = path("many.qvzip");
-    const QString longManifest = path("long.qvzip");
-    ASSERT_TRUE(runPython(R"(
-import json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    for n in range(20000):
-        z.writestr("e%d.txt" % n, "")
-    z.writestr("CorvaneSoftware.json", json.dumps({"CorvaneSoftware": {"manifest": []}}))
-entry = {"action": "import-cutlib", "name": "Steel", "filename": "Steel.clb", "group": "Material Libraries"}
-with zipfile.ZipFile(sys.argv[2], "w") as z:
-    z.writestr("Steel.clb", "{}")
-    z.writestr("CorvaneSoftware.json", json.dumps({"CorvaneSoftware": {
-        "version": {"Bundle": "1.0", "Corvane": sys.argv[3]}, "manifest": [entry] * 10001}}))
-)",
-                          {many, longManifest, appVersionText()}));
-    for (const QString& archive : {many, longManifest}) {
-        SCOPED_TRACE(archive.toStdString());
+    const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    for (const char* name : {"many.qvzip", "long-manifest.qvzip"}) {
+        SCOPED_TRACE(name);
         MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
-        openImport(archive);
+        openImport(bundles.path(name));
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
         EXPECT_EQ(boxes.seen()[0].text, "This bundle is too large to be read: it holds more than 10,000 entries.");
         EXPECT_EQ(importModel().rowCount(), 0);
         importer.reset();
     }
+}
+
+// Each hostile bundle beside its good items: the bad ones show "error" and
+// stay unchecked, everything checked imports (what fails is named once), and
+// the home gains only the good items' files. The user's own device and
+// history stay; the bundle's devices come only through device entries.
+TEST_F(BundleImportDialogTest, HostileBundlesImportOnlyTheirGoodItems)
+{
+    const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    becomeFreshUser();
+    device("GRBL", "My Laser", "G-MINE");
+    prefs->RecentFiles = {path("mine.qvpj")};
+    prefs->LastImportPath = path("imports");
+
+    const QString libraries = "Documents/Corvane/MaterialLibraries";
+    const struct Case {
+        const char* bundle;
+        QStringList errors;
+        QStringList failed;
+        QStringList added; // below HOME, beside the data folders themselves
+        QStringList devices;
+    } cases[] = {
+        {"names.qvzip",
+         {"named ../x.clb", "named /x.clb", "named sub/x.clb", "named ..", "source-1.clb", "source-2.clb",
+          "source-3.clb", "source-4.clb", "Art Source"},
+         {},
+         {libraries + "/Steel.clb"},
+         {}},
+        // Their Steel.clb is the one stored already ("done").
+        {"link.qvzip", {"Linked.clb"}, {}, {}, {}},
+        {"bomb.qvzip", {}, {"Bomb.clb"}, {}, {}},
+        {"settings.qvzip", {}, {}, {}, {"Bundle Laser"}},
+        {"correction.qvzip", {}, {}, {"<3 correction files>"}, {"Hostile Galvo", "Autostart Galvo", "Good Galvo"}},
+    };
+    QStringList devices{"My Laser"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const QStringList before = homeFolders->listing();
+        openImport(bundles.path(c.bundle));
+        QStringList errors;
+        forEachBundleItem(importModel().root(), [&](ZipAction& item) {
+            if (item.values.value("status") == "error") {
+                errors.append(item.values.value("name").toString());
+                EXPECT_FALSE(item.values.value("checked").toBool());
+            }
+        });
+        EXPECT_EQ(importLines(errors), importLines(c.errors));
+        // The question before the settings are replaced, or the message naming what failed.
+        QString shown;
+        ModalDialogDriver answers({ModalDialogDriver::on<QMessageBox>("the one box", [&](QMessageBox& box) {
+            shown = box.text();
+            if (!c.failed.isEmpty())
+                QTest::keyClick(&box, Qt::Key_Return);
+            else
+                road::clickMessageButton(box, "Yes");
+        }), ModalDialogDriver::on<QMessageBox>("no further box", [&](QMessageBox& box) {
+            ADD_FAILURE() << box.text().toStdString();
+            box.close();
+        })});
+        QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+        const bool asked = std::string(c.bundle) == "settings.qvzip" || !c.failed.isEmpty();
+        EXPECT_EQ(answers.taken().size(), asked ? 1 : 0) << shown.toStdString();
+        EXPECT_EQ(importer->result(), QDialog::Accepted);
+        EXPECT_EQ(importLines(importer->failedItems()), importLines(c.failed));
+        importer.reset();
+
+        QStringList added;
+        int corrections = 0;
+        for (const QString& name : homeFolders->addedSince(before)) {
+            if (name.startsWith("Documents/Corvane/CorFiles/"))
+                ++corrections;
+            else if (name != "Documents/Corvane" && !QFileInfo(homeFolders->home() + "/" + name).isDir())
+                added.append(name);
+        }
+        if (corrections)
+            added.append(QString("<%1 correction files>").arg(corrections));
+        EXPECT_EQ(importLines(added), importLines(c.added));
+        devices << c.devices;
+        QStringList names;
+        for (const UserDevice* record : prefs->DeviceList)
+            names.append(record->DisplayName);
+        EXPECT_EQ(importLines(names), importLines(devices));
+    }
+    EXPECT_EQ(prefs->DeviceList.first()->GUID, "G-MINE");
+    EXPECT_EQ(prefs->DefaultFontName, "Hostile Bundle Font") << "the settings' portable key is taken";
+    EXPECT_EQ(prefs->RecentFiles, QStringList{path("mine.qvpj")});
+    EXPECT_EQ(prefs->LastImportPath, path("imports"));
+    EXPECT_FALSE(QFileInfo::exists(homeFolders->home() + "/.config/autostart"));
 }
 
 // A vendor bundle shows the vendor's rows above the tree, in a splitter;

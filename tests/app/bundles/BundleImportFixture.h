@@ -8,7 +8,6 @@
 
 #include <QDirIterator>
 #include <QMap>
-#include <QProcess>
 
 #include <optional>
 
@@ -109,17 +108,18 @@ protected:
         return files;
     }
 
-    // Runs python3 with the program text (zipfile writes the archives that
-    // no export of ours would).
-    static bool runPython(const QString& program, const QStringList& arguments)
-    {
-        QProcess python;
-        python.start("/usr/bin/python3", QStringList{"-c", program} + arguments);
-        return python.waitForFinished(120000) && python.exitCode() == 0;
-    }
-
     // The second user's HOME and documents folder.
     std::optional<HomeFolders> homeFolders;
-    FakeAppContext context;
+    // The window's side of an import: the settings import saves first.
+    struct SavingContext : FakeAppContext {
+        bool savePreferences() override
+        {
+            ++saves;
+            return true;
+        }
+        int saves = 0;
+    };
+
+    SavingContext context;
     std::unique_ptr<BundleImportDialog> importer;
 };
