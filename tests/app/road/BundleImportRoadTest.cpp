@@ -338,7 +338,7 @@ TEST_F(BundleImportRoad, TheDeviceListImportsOnlyDevicesAndMaterialLibraries)
                                                  clickDialogButton(d, QDialogButtonBox::Ok);
                                              }),
     });
-    runCommand("actionDevice_Management");
+    form().actionDevice_Management->trigger();
     walk(steps);
     ASSERT_EQ(files.requests.size(), 1);
     EXPECT_EQ(files.requests[0].filters, QStringList{"Device Profile (*.qvdev *.qvzip *.qvvendor)"});
