@@ -66,9 +66,13 @@ BundleVersionVerdict bundleVersionVerdict(const QJsonValue& version, const QStri
         return BundleVersionVerdict::Refused;
     const QJsonValue program = object.value(u"Corvane"_s);
     const std::optional<BundleMajorMinor> written = program.isString() ? readBundleMajorMinor(program.toString()) : std::nullopt;
-    if (!written || isLaterBundleVersion(BundleMajorMinor{bundle::oldestMajor, bundle::oldestMinor}, *written))
-        return BundleVersionVerdict::Refused;
     const std::optional<BundleMajorMinor> running = readBundleMajorMinor(runningVersion);
+    // The running program always reads what it writes itself, whatever its number.
+    const bool ownVersion =
+        written && running && !isLaterBundleVersion(*written, *running) && !isLaterBundleVersion(*running, *written);
+    if (!written ||
+        (!ownVersion && isLaterBundleVersion(BundleMajorMinor{bundle::oldestMajor, bundle::oldestMinor}, *written)))
+        return BundleVersionVerdict::Refused;
     return running && isLaterBundleVersion(*written, *running) ? BundleVersionVerdict::AcceptedNewer : BundleVersionVerdict::Accepted;
 }
 

@@ -54,7 +54,9 @@ enum class BundleVersionVerdict {
 
 // The manifest's "version" value judged against the running program's
 // version text: "Bundle" must be "1.0" and "Corvane" three dot-separated
-// parts whose major.minor is at least 1.6; the third part is never compared.
+// parts whose major.minor is at least 1.6, or the running program's own
+// major.minor (a build numbered below 1.6 reads its own bundles); the third
+// part is never compared.
 BundleVersionVerdict bundleVersionVerdict(const QJsonValue& version, const QString& runningVersion);
 
 // The manifest "CorvaneSoftware.json".

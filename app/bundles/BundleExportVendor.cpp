@@ -101,19 +101,9 @@ void BundleExportDialog::showVendorInfo(const QJsonObject& info)
         banner->setTextFormat(Qt::RichText);
         banner->setText(u"<span style=\"color:red;\">&lt;"_s + tr("no banner image").toHtmlEscaped() + u"&gt;</span>"_s);
     }
-    auto* frame = new QFrame;
-    frame->setObjectName(u"fVendorRows"_s);
-    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto* grid = new QGridLayout(frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
-    const auto text = [&info](const char* key) { return info.value(QLatin1String(key)).toString(); };
-    addVendorTextRow(grid, vendorValueWidth, tr("Vendor"), text("vendor_name"), tr("<no vendor name>"));
-    addVendorTextRow(grid, vendorValueWidth, tr("About"), text("vendor_about"), tr("<no vendor about>"));
-    addVendorLinkRow(grid, vendorValueWidth, tr("WebSite"), text("vendor_url"), tr("<no website url>"));
-    addVendorLinkRow(grid, vendorValueWidth, tr("Support Page"), text("support_url"), tr("<no resources url>"));
-    addVendorMailRow(grid, vendorValueWidth, tr("Support EMail"), text("support_email"), tr("<no email address>"));
-    addVendorLinkRow(grid, vendorValueWidth, tr("Community Page"), text("community_url"), QString());
+    const VendorRowFallbacks fallbacks{tr("<no vendor name>"),  tr("<no vendor about>"),   tr("<no website url>"),
+                                       tr("<no resources url>"), tr("<no email address>"), QString()};
+    QFrame* frame = vendorRowsFrame(info, fallbacks, vendorValueWidth);
     form->verticalLayout_2->addWidget(banner);
     form->verticalLayout_2->addWidget(hCenteredWidget(form->wVendorContents, frame));
     form->verticalLayout_2->addStretch(1);

@@ -2,7 +2,10 @@
 
 #include "web/WebAddress.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFrame>
+#include <QJsonObject>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +84,26 @@ QLabel* addVendorMailRow(QGridLayout* grid, int maximumWidth, const QString& tit
     QObject::connect(label, &QLabel::linkActivated, label,
                      [trimmed](const QString&) { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + trimmed)); });
     return addTitledRow(grid, maximumWidth, title, label);
+}
+
+QFrame* vendorRowsFrame(const QJsonObject& info, const VendorRowFallbacks& fallbacks, int maximumWidth)
+{
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("fVendorRows"));
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(6);
+    const auto text = [&info](const char* key) { return info.value(QLatin1String(key)).toString(); };
+    const auto tr = [](const char* title) { return QCoreApplication::translate("VendorRows", title); };
+    addVendorTextRow(grid, maximumWidth, tr("Vendor"), text("vendor_name"), fallbacks.name);
+    addVendorTextRow(grid, maximumWidth, tr("About"), text("vendor_about"), fallbacks.about);
+    addVendorLinkRow(grid, maximumWidth, tr("WebSite"), text("vendor_url"), fallbacks.website);
+    addVendorLinkRow(grid, maximumWidth, tr("Support Page"), text("support_url"), fallbacks.support);
+    if (!text("support_email").trimmed().isEmpty() || !fallbacks.email.isEmpty())
+        addVendorMailRow(grid, maximumWidth, tr("Support EMail"), text("support_email"), fallbacks.email);
+    addVendorLinkRow(grid, maximumWidth, tr("Community Page"), text("community_url"), fallbacks.community);
+    return frame;
 }
 
 QWidget* hCenteredWidget(QWidget* parent, QWidget* content)

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QFrame;
 class QGridLayout;
+class QJsonObject;
 class QLabel;
 class QWidget;
 
@@ -25,5 +27,19 @@ QLabel* addVendorLinkRow(QGridLayout* grid, int maximumWidth, const QString& tit
 // else as plain text; the fallback when it is empty.
 QLabel* addVendorMailRow(QGridLayout* grid, int maximumWidth, const QString& title, const QString& address,
                          const QString& fallback);
+// What the vendor rows show for a missing value; an empty fallback leaves a
+// missing link or address without a row ("Vendor" and "About" always have one).
+struct VendorRowFallbacks {
+    QString name;
+    QString about;
+    QString website;
+    QString support;
+    QString email;
+    QString community;
+};
+// A frame "fVendorRows" with the rows of the vendor information, values at
+// most maximumWidth wide: "Vendor", "About", "WebSite", "Support Page",
+// "Support EMail", "Community Page".
+QFrame* vendorRowsFrame(const QJsonObject& info, const VendorRowFallbacks& fallbacks, int maximumWidth);
 // A new child of parent that holds content centred between two stretches.
 QWidget* hCenteredWidget(QWidget* parent, QWidget* content);

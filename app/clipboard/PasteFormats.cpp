@@ -17,10 +17,15 @@ bool isProjectFile(const QString& suffix)
     return suffix == u"qvpj" || suffix == u"qvpj2";
 }
 
-// Files that set up devices, bundles or cameras: never taken from a paste.
+// Files that set up devices or cameras: never taken from a paste.
 bool isSetupFile(const QString& suffix)
 {
-    return suffix == u"qvdev" || suffix == u"qvzip" || suffix == u"qvvendor" || suffix == u"qvcm";
+    return suffix == u"qvdev" || suffix == u"qvcm";
+}
+
+bool isBundleFile(const QString& suffix)
+{
+    return suffix == u"qvzip" || suffix == u"qvvendor";
 }
 
 } // namespace
@@ -52,7 +57,7 @@ QStringList pastableFiles(const QList<QUrl>& urls)
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (isSetupFile(suffix))
             continue;
-        if (isProjectFile(suffix) || isImportableExtension(suffix))
+        if (isProjectFile(suffix) || isBundleFile(suffix) || isImportableExtension(suffix))
             files.append(path);
     }
     return files;

@@ -29,7 +29,9 @@ inline constexpr qsizetype maxPastedTextLength = 10000;
 bool pastedImageAllowed(const QImage& image);
 bool pastedTextAllowed(const QString& text);
 
-// The local files of pasted addresses that a paste may open: projects and
-// importable art only. Device files, bundles and camera settings change the
-// program's set-up and come in through their own commands, never by a paste.
+// The local files of pasted addresses that a paste may open: projects,
+// bundles and importable art. Device files and camera settings change the
+// program's set-up at once and come in through their own commands, never by
+// a paste; a bundle opens the bundle import, which asks before it changes
+// anything.
 QStringList pastableFiles(const QList<QUrl>& urls);

@@ -9,8 +9,6 @@ QList<CommandRow> pendingCommands()
         // Commands of the File menu. No camera gives the canvas a background
         // capture yet: Save Background Capture stays disabled until one does.
         {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
-        // Commands of the Bundles menu.
-        {"actionImport_Bundle", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
         {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},

@@ -3,20 +3,17 @@
 // the update check and the statistics window.
 #include "commands/Commands.h"
 
+#include "bundles/PreferencesOrBundleImport.h"
 #include "context/AppContext.h"
 #include "dialogs/EULAViewer.h"
 #include "dialogs/HotKeyEditor.h"
 #include "dialogs/ProgramStatistics.h"
 #include "messages/MessageBoxes.h"
-#include "files/PreferencesImport.h"
-#include "prefs/PreferenceFiles.h"
 #include "profiles/ProfileManager.h"
 #include "theme/SettingsFolder.h"
 #include "window/WebFileChecks.h"
 
 #include "base/Core_Docs.h"
-
-#include "base/LaserEvent.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -52,22 +49,11 @@ void editHotkeys(AppContext& context)
     context.fixMenuMnemonics();
 }
 
-// The chosen file replaces "prefs.ini" (the old one kept as a dated backup);
-// the window then reads and applies it as at start.
+// A preferences file replaces "prefs.ini" and is applied; a bundle opens
+// the bundle import.
 void importPreferences(AppContext& context)
 {
-    const QString path = choosePreferencesImportFile(context.dialogParent(), context.document(), true);
-    switch (importPreferencesFile(path, context.dialogParent())) {
-    case PreferencesImportResult::Preferences:
-        if (loadPreferencesWithBackup())
-            sendLaserEvent(LE_ReloadPreferences);
-        break;
-    case PreferencesImportResult::Bundle:
-        context.showStatusMessage(tr("Settings bundles are imported with File > Bundles > Import Bundle."), true);
-        break;
-    case PreferencesImportResult::Nothing:
-        break;
-    }
+    importPreferencesOrBundle(context, context.dialogParent());
 }
 
 void debugStatistics(AppContext& context)

@@ -193,7 +193,7 @@ void DeviceController::openDeviceManagement()
 {
     // The dialog edits the device records: the current layers go into the device's first.
     storeDeviceLayerSettings(true);
-    DevicesDialog devices(context.dialogParent());
+    DevicesDialog devices(context.dialogParent(), deviceWizardFactory(), &context);
     devices.exec();
 }
 

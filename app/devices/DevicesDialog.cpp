@@ -4,6 +4,8 @@
 
 #include "prefs/Preferences.h"
 #include "bundles/BundleExportDialog.h"
+#include "bundles/BundleImportDialog.h"
+#include "bundles/PreferencesOrBundleImport.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DeviceIconFile.h"
 #include "devices/UserItem.h"
@@ -15,6 +17,7 @@
 #include "base/Core_Docs.h"
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
+#include "document/BundleManifest.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/CustomGCodeDialects.h"
@@ -58,14 +61,14 @@ Preferences& prefs()
 }
 } // namespace
 
-DevicesDialog::DevicesDialog(QWidget* parent, DeviceWizardFactory wizards)
-    : QDialog(parent), form(new Ui::DevicesDialog), wizardFactory(std::move(wizards))
+DevicesDialog::DevicesDialog(QWidget* parent, DeviceWizardFactory wizards, AppContext* context)
+    : QDialog(parent), form(new Ui::DevicesDialog), wizardFactory(std::move(wizards)), appContext(context)
 {
     form->setupUi(this);
     createActions();
     form->pbAuto->setText(tr("Find My Laser"));
-    // The bundle import is not part of the program yet.
-    form->pbImportPrefs->setEnabled(false);
+    // The window's preferences import needs the window.
+    form->pbImportPrefs->setEnabled(appContext != nullptr);
     // Finding a machine ends in the new-device wizard.
     for (QWidget* adding : {form->pbAddNew, form->pbAuto, form->pbBridge})
         adding->setEnabled(bool(wizardFactory));
@@ -307,19 +310,38 @@ void DevicesDialog::commit()
 
 void DevicesDialog::on_pbImport_clicked()
 {
-    const QString filter = tr("Device Profile (*.%1)").arg(QStringLiteral("qvdev"));
+    const QString filter = appContext ? tr("Device Profile (*.%1 *.%2 *.%3)")
+                                            .arg(QLatin1String(bundle::deviceExtension),
+                                                 QLatin1String(bundle::bundleExtension),
+                                                 QLatin1String(bundle::vendorBundleExtension))
+                                      : tr("Device Profile (*.%1)").arg(QLatin1String(bundle::deviceExtension));
     const QStringList files = openFilesDialog(this, tr("Load Device Profile"), filter, prefs().LastImportPath,
                                               OpenOneFile, QString(), QString());
     if (files.isEmpty())
         return;
     const QString& path = files.first();
-    // Bundles need the bundle import, which is not part of the program yet.
-    if (path.endsWith(QStringLiteral("qvzip")) || path.endsWith(QStringLiteral("qvvendor")))
+    // The end of the name decides, in its own letters ("x.QVZIP" is read as a profile).
+    const bool bundleFile = path.endsWith(QLatin1String(bundle::bundleExtension)) ||
+                            path.endsWith(QLatin1String(bundle::vendorBundleExtension));
+    if (bundleFile && !appContext)
         return;
     if (refusedWhileBusy())
         return;
     commit();
-    prefs().importDeviceProfile(path);
+    if (bundleFile)
+        runBundleImport(path, this, true, false, *appContext);
+    else
+        prefs().importDeviceProfile(path);
+    loadDevices();
+}
+
+// The window's import replaces the preferences' device list itself: the
+// working list is read again afterwards, and edits made here are dropped.
+void DevicesDialog::on_pbImportPrefs_clicked()
+{
+    if (!appContext)
+        return;
+    importPreferencesOrBundle(*appContext, this);
     loadDevices();
 }
 

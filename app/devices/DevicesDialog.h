@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class AppContext;
 class QAction;
 class QListWidgetItem;
 class UserItem;
@@ -29,14 +30,18 @@ class DevicesDialog;
 // factory given (disabled without one), and so do the devices found by "Find
 // My Laser" (USB) and "Corvane Bridge" (the network), whose wizards come from
 // their factories. Export writes the selected device as a bundle (the
-// bundle export dialog, that device alone checked). Bundle import is not
-// available yet and stays
-// disabled.
+// bundle export dialog, that device alone checked). Import takes device
+// profiles and, given the window's context, the devices and material
+// libraries of bundles; "Import Preferences / Bundle" runs the window's
+// preferences import. Both commit first and reload the working list after.
 class DevicesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DevicesDialog(QWidget* parent = nullptr, DeviceWizardFactory wizards = deviceWizardFactory());
+    // context: the window a bundle import works for (not owned); without
+    // one, bundles are not offered.
+    explicit DevicesDialog(QWidget* parent = nullptr, DeviceWizardFactory wizards = deviceWizardFactory(),
+                           AppContext* context = nullptr);
     ~DevicesDialog() override;
 
     // The working list, in order (for the tests and the discovery flow).
@@ -64,6 +69,7 @@ private slots:
     void on_DevicesDialog_accepted();
     void on_lvDevices_doubleClicked(const QModelIndex& index);
     void on_pbImport_clicked();
+    void on_pbImportPrefs_clicked();
     void on_pbExport_clicked();
     void on_pbAuto_clicked();
     void on_pbBridge_clicked();
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<Ui::DevicesDialog> form;
     // hook-given: by the dialog's maker, from the device wizard seam
     DeviceWizardFactory wizardFactory;
+    AppContext* appContext = nullptr;
     std::vector<std::unique_ptr<UserDevice>> workingDevices;
     UserDevice* defaultDevice = nullptr;
     QAction* actDuplicate = nullptr;

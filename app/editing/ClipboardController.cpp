@@ -270,7 +270,7 @@ void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const 
     if (hasLocalFiles(*data)) {
         const QStringList pasted = pastableFiles(data->urls());
         if (pasted.size() < data->urls().size())
-            context.showStatusMessage(windowTr("Device files, bundles and camera settings are not pasted"), false);
+            context.showStatusMessage(windowTr("Device files and camera settings are not pasted"), false);
         files.openByFileType(pasted, inside ? point : Point2());
         return;
     }

@@ -454,8 +454,10 @@ void ProjectFiles::openByFileType(const QStringList& paths, const Point2& positi
             emit deviceFileDropped(path);
             return;
         }
-        if (suffix == u"qvzip" || suffix == u"qvvendor")
-            return; // bundles are imported by their own command
+        if (suffix == u"qvzip" || suffix == u"qvvendor") {
+            emit bundleFileDropped(path);
+            return;
+        }
         if (isImportableExtension(suffix) && context.document())
             ::importFile(context, *this, path, position, true, false);
     }

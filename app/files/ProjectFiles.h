@@ -112,6 +112,10 @@ signals:
     void replacingProject();
     // A device profile ("qvdev") was dropped or pasted; the rest of the drop is ignored.
     void deviceFileDropped(const QString& path);
+    // A settings or vendor bundle ("qvzip", "qvvendor") was dropped or
+    // pasted, for the bundle import (which asks before it changes anything);
+    // the rest of the drop is ignored.
+    void bundleFileDropped(const QString& path);
 
 public slots:
     // A later start of the program handed this file over: the window comes

@@ -88,6 +88,9 @@ public:
     void showStatusMessage(const QString& text, bool info) override;
     HotkeySet* hotkeys() const override;
     void fixMenuMnemonics() override;
+    bool savePreferences() override;
+    void artLibraryLoaded(ArtLibrary* library) override;
+    void materialLibrariesChanged() override;
 
     // The project files, for the desktop's and a later start's files to open.
     ProjectFiles& projectFiles() const { return *filesController; }

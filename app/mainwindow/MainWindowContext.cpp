@@ -2,7 +2,10 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "artlibrary/ArtBrowser.h"
 #include "commands/WindowHotkeys.h"
+#include "cutlibrary/CutLibraryWidget.h"
+#include "mainwindow/WindowPreferences.h"
 #include "machine/MachinePanel.h"
 #include "profiles/ProgramCopies.h"
 
@@ -75,4 +78,22 @@ HotkeySet* MainWindow::hotkeys() const
 void MainWindow::fixMenuMnemonics()
 {
     hotkeyBindings->fixMenuMnemonics();
+}
+
+bool MainWindow::savePreferences()
+{
+    return preferencesController && preferencesController->savePreferences();
+}
+
+// The dock lists the new library without selecting it.
+void MainWindow::artLibraryLoaded(ArtLibrary* library)
+{
+    if (auto* art = static_cast<ArtBrowser*>(artBrowserDock); art && library)
+        art->insertLibraryItem(library, false);
+}
+
+void MainWindow::materialLibrariesChanged()
+{
+    if (auto* libraries = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
+        libraries->refreshLibraryList();
 }

@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 
 #include "canvas/ToolId.h"
+#include "bundles/BundleImportDialog.h"
 #include "commands/WindowHotkeys.h"
 #include "devices/DeviceController.h"
 #include "devices/DevicesDialog.h"
@@ -62,6 +63,10 @@ void MainWindow::setUpProjectFiles()
     connect(filesController.get(), &ProjectFiles::replacingProject, machinePanel, &MachinePanel::clearAlignToTargets);
     connect(filesController.get(), &ProjectFiles::deviceFileDropped, deviceController.get(),
             &DeviceController::importDroppedDeviceFile);
+    // After the drop has ended: the import runs a modal dialog.
+    connect(
+        filesController.get(), &ProjectFiles::bundleFileDropped, this,
+        [this](const QString& path) { runBundleImport(path, this, false, false, *this); }, Qt::QueuedConnection);
     openDroppedFiles = [this](const QStringList& paths, const Point2& position) {
         filesController->openByFileType(paths, position);
     };
@@ -110,7 +115,7 @@ void MainWindow::runStartupChecks()
     }
     Preferences* prefs = globalPreferences();
     if (prefs && prefs->DeviceList.isEmpty()) {
-        DevicesDialog devices(this);
+        DevicesDialog devices(this, deviceWizardFactory(), this);
         devices.exec();
     }
     if (prefs && prefs->DeviceList.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 
 #include "bundles/BundleWriting.h"
+#include "theme/BuildVersion.h"
 #include "bundles/DeviceBundleForm.h"
 #include "bundles/ZipWriterAction.h"
 #include "io/ZipActionModel.h"
@@ -186,4 +187,14 @@ TEST_F(BundleWriting, ABundleOfALaterProgramIsReadAfterAWarning)
 
     EXPECT_FALSE(checkBundleVersion(QJsonObject{{"Bundle", "1.0"}, {"Corvane", "1.5.9"}}));
     EXPECT_EQ(boxes.seen().size(), 1);
+}
+
+// This build's own number may lie below the oldest readable one (1.6):
+// what it writes it still reads, without a warning.
+TEST_F(BundleWriting, ABundleOfThisVeryProgramIsAlwaysRead)
+{
+    MessageBoxDriver boxes({});
+    EXPECT_TRUE(checkBundleVersion(QJsonObject{{"Bundle", "1.0"}, {"Corvane", appVersionText()}}));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    EXPECT_FALSE(checkBundleVersion(QJsonObject{{"Bundle", "2.0"}, {"Corvane", appVersionText()}}));
 }

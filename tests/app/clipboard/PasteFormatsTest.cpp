@@ -25,7 +25,7 @@ TEST(PasteFormats, TextIsSvgOnlyWithTheNamespaceInDoubleQuotes)
         EXPECT_EQ(looksLikeSvgDocument(QString::fromUtf8(c.text)), c.svg) << c.text;
 }
 
-TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsAndArt)
+TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsBundlesAndArt)
 {
     const QList<QUrl> urls = {
         QUrl::fromLocalFile("/tmp/a.svg"),     QUrl::fromLocalFile("/tmp/b.QVPJ2"),
@@ -34,7 +34,8 @@ TEST(PasteFormats, PastedAddressesKeepOnlyLocalProjectsAndArt)
         QUrl::fromLocalFile("/tmp/g.png"),     QUrl::fromLocalFile("/tmp/h.exe"),
         QUrl("https://example.com/i.svg"),
     };
-    EXPECT_EQ(pastableFiles(urls), QStringList({"/tmp/a.svg", "/tmp/b.QVPJ2", "/tmp/g.png"}));
+    EXPECT_EQ(pastableFiles(urls),
+              QStringList({"/tmp/a.svg", "/tmp/b.QVPJ2", "/tmp/d.qvzip", "/tmp/e.qvvendor", "/tmp/g.png"}));
 }
 
 TEST(PasteFormats, SizeCapsRefuseWhatTheGuiThreadCannotLayOut)

@@ -1,0 +1,298 @@
+// The bundle import dialog driven as a user drives it (offscreen), over
+// bundles that the export dialog wrote and archives that Python's zipfile
+// wrote: the tree and its checks, the question before settings are
+// replaced, the one message naming failed items, the too-large refusal and
+// the vendor header.
+#include "app/bundles/BundleImportFixture.h"
+#include "app/bundles/HostileBundles.h"
+#include "app/messages/MessageBoxDriver.h"
+#include "app/messages/ModalDialogDriver.h"
+#include "app/road/RoadSteps.h"
+
+#include "EventRecorder.h"
+
+#include "messages/AlertBox.h"
+#include "theme/BuildVersion.h"
+
+#include "base/LaserEvent.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+
+namespace {
+
+// A list as lines, so that a failure shows it readably.
+std::string importLines(const QStringList& list)
+{
+    return list.join('\n').toStdString();
+}
+
+} // namespace
+
+class BundleImportDialogTest : public BundleImportFixture
+{
+};
+
+TEST_F(BundleImportDialogTest, ListsTheBundleByGroupAndTogglesWhatACheckMayChange)
+{
+    const QString archive = exportBundle("all.qvzip", false);
+    becomeFreshUser();
+    openImport(archive);
+    EXPECT_EQ(importer->windowTitle(), "Bundle Import");
+    EXPECT_EQ(importLines(importRows()), importLines({"Application", "  Settings [x] merge", "  Hotkeys [x] merge", "Devices",
+                                         "  Laser A [x] merge", "  Laser B [x] merge", "Material Libraries",
+                                         "  Steel (shop) [x] merge", "  Steel (home) [x] merge"}));
+    EXPECT_FALSE(importer->findChild<QScrollArea*>("saVendorInfo")->isVisible()) << "no vendor header";
+    EXPECT_EQ(importer->findChild<QSplitter*>(), nullptr);
+    EXPECT_TRUE(saveScreenshot(*importer, "BundleImportDialog"));
+
+    // A click on any column toggles once; the device's link follows its library.
+    const auto linkEnabled = [&] {
+        return importIndex("Laser A", ZipActionModel::NoteColumn).flags().testFlag(Qt::ItemIsEnabled);
+    };
+    EXPECT_TRUE(linkEnabled());
+    clickCell("Steel (home)", ZipActionModel::SizeColumn);
+    EXPECT_FALSE(importChecked("Steel (home)"));
+    EXPECT_FALSE(linkEnabled()) << "the linked library is unchecked";
+    clickCell("Steel (home)", ZipActionModel::NoteColumn);
+    EXPECT_TRUE(importChecked("Steel (home)"));
+    EXPECT_TRUE(linkEnabled());
+    QTest::mouseClick(importButton("pbSelectNone"), Qt::LeftButton);
+    EXPECT_FALSE(linkEnabled());
+    for (const char* name : {"Settings", "Hotkeys", "Laser A", "Laser B", "Steel (shop)", "Steel (home)"})
+        EXPECT_FALSE(importChecked(name)) << name;
+    QTest::mouseClick(importButton("pbSelectAll"), Qt::LeftButton);
+    EXPECT_TRUE(importChecked("Laser B"));
+    EXPECT_TRUE(linkEnabled());
+
+    // A "done" row never toggles.
+    importItem("Hotkeys")->values.insert("status", "done");
+    clickCell("Hotkeys", ZipActionModel::NameColumn);
+    QTest::mouseClick(importButton("pbSelectNone"), Qt::LeftButton);
+    EXPECT_TRUE(importChecked("Hotkeys"));
+}
+
+TEST_F(BundleImportDialogTest, DevicesOnlyListsDevicesAndMaterialLibrariesAndCanShowDevicesUnchecked)
+{
+    const QString archive = exportBundle("all.qvzip", false);
+    becomeFreshUser();
+    openImport(archive, true, true);
+    EXPECT_EQ(importLines(importRows()), importLines({"Devices", "  Laser A [ ] merge", "  Laser B [ ] merge", "Material Libraries",
+                                         "  Steel (shop) [x] merge", "  Steel (home) [x] merge"}));
+}
+
+// Nothing is replaced without asking: with settings or an existing hotkeys
+// file checked, Import asks once, and No goes back with every file as it was.
+TEST_F(BundleImportDialogTest, ReplacingSettingsAsksFirstAndNoChangesNothing)
+{
+    const QString archive = exportBundle("all.qvzip", false);
+    becomeFreshUser();
+    prefs->DefaultFontName = "Mine";
+    ASSERT_TRUE(prefs->save(path("fresh/prefs.ini")));
+    writeTestFile(path("fresh/hotkeys.json"), "{\"actionSave\": \"Ctrl+Shift+S\"}\n");
+    const QMap<QString, QByteArray> before = snapshot(temp.path());
+    openImport(archive);
+
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("&No")});
+    QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Replace Settings?");
+    EXPECT_EQ(boxes.seen()[0].text,
+              plainAlertText("Importing replaces these settings of yours:\nSettings\nHotkeys\n\nReplace them?"));
+    EXPECT_TRUE(importer->isVisible()) << "No goes back to the dialog";
+    EXPECT_EQ(importer->result(), QDialog::Rejected);
+    EXPECT_EQ(prefs->DefaultFontName, "Mine");
+    EXPECT_TRUE(prefs->DeviceList.isEmpty());
+    EXPECT_EQ(snapshot(temp.path()), before) << "every file byte-identical";
+
+    // Without the two, Import asks nothing.
+    clickCell("Settings", ZipActionModel::SizeColumn);
+    clickCell("Hotkeys", ZipActionModel::SizeColumn);
+    MessageBoxDriver none({});
+    EventRecorder events;
+    QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(importer->result(), QDialog::Accepted);
+    EXPECT_EQ(prefs->DeviceList.size(), 2);
+    EXPECT_EQ(events.codes().count(LE_DeviceProfilesChanged), 1) << "one device-list event for both devices";
+    EXPECT_EQ(readTestFile(path("fresh/hotkeys.json")), "{\"actionSave\": \"Ctrl+Shift+S\"}\n");
+}
+
+// A failed item does not stop the run: the others import, one message names
+// it, and the dialog still ends accepted.
+TEST_F(BundleImportDialogTest, AFailedItemIsNamedInOneMessageAfterTheRun)
+{
+    ASSERT_TRUE(QDir().mkpath(path("presets")));
+    writeTestFile(path("presets/image_presets.qvimg"), "{\"Sharp\": {\"Gamma\": 1.5}}\n");
+    const QString archive = exportBundle("all.qvzip", false);
+    becomeFreshUser();
+    // A regular file where the presets folder would be: no write can go under it.
+    writeTestFile(path("fresh/presets"), "not a folder");
+    openImport(archive);
+    ASSERT_NE(importItem("Image Presets"), nullptr);
+    clickCell("Settings", ZipActionModel::SizeColumn);
+
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
+    EXPECT_EQ(boxes.seen()[0].text, plainAlertText("These items could not be imported:\nImage Presets"));
+    EXPECT_EQ(importer->result(), QDialog::Accepted);
+    EXPECT_EQ(importer->failedItems(), QStringList{"Image Presets"});
+    EXPECT_EQ(readTestFile(path("fresh/presets")), "not a folder");
+    EXPECT_EQ(readTestFile(path("fresh/hotkeys.json")), readTestFile(path("hotkeys.json"))) << "the run went on";
+    EXPECT_EQ(prefs->DeviceList.size(), 2);
+}
+
+// More entries than an export writes: nothing is read, the tree stays empty
+// and a warning says why. The same for a manifest array that long.
+TEST_F(BundleImportDialogTest, TooManyEntriesLeaveTheTreeEmptyWithAWarning)
+{
+    const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    for (const char* name : {"many.qvzip", "long-manifest.qvzip"}) {
+        SCOPED_TRACE(name);
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        openImport(bundles.path(name));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "Bundle Import");
+        EXPECT_EQ(boxes.seen()[0].text, "This bundle is too large to be read: it holds more than 10,000 entries.");
+        EXPECT_EQ(importModel().rowCount(), 0);
+        importer.reset();
+    }
+}
+
+// Each hostile bundle beside its good items: the bad ones show "error" and
+// stay unchecked, everything checked imports (what fails is named once), and
+// the home gains only the good items' files. The user's own device and
+// history stay; the bundle's devices come only through device entries.
+TEST_F(BundleImportDialogTest, HostileBundlesImportOnlyTheirGoodItems)
+{
+    const HostileBundles bundles = writeHostileBundles(path("hostile"), appVersionText());
+    if (!bundles.missing.isEmpty())
+        GTEST_SKIP() << bundles.missing.toStdString();
+    ASSERT_TRUE(bundles.failure.isEmpty()) << bundles.failure.toStdString();
+    becomeFreshUser();
+    device("GRBL", "My Laser", "G-MINE");
+    prefs->RecentFiles = {path("mine.qvpj")};
+    prefs->LastImportPath = path("imports");
+
+    const QString libraries = "Documents/Corvane/MaterialLibraries";
+    const struct Case {
+        const char* bundle;
+        QStringList errors;
+        QStringList failed;
+        QStringList added; // below HOME, beside the data folders themselves
+        QStringList devices;
+    } cases[] = {
+        {"names.qvzip",
+         {"named ../x.clb", "named /x.clb", "named sub/x.clb", "named ..", "source-1.clb", "source-2.clb",
+          "source-3.clb", "source-4.clb", "Art Source"},
+         {},
+         {libraries + "/Steel.clb"},
+         {}},
+        // Their Steel.clb is the one stored already ("done").
+        {"link.qvzip", {"Linked.clb"}, {}, {}, {}},
+        {"bomb.qvzip", {}, {"Bomb.clb"}, {}, {}},
+        {"settings.qvzip", {}, {}, {}, {"Bundle Laser"}},
+        {"correction.qvzip", {}, {}, {"<3 correction files>"}, {"Hostile Galvo", "Autostart Galvo", "Good Galvo"}},
+    };
+    QStringList devices{"My Laser"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const QStringList before = homeFolders->listing();
+        openImport(bundles.path(c.bundle));
+        QStringList errors;
+        forEachBundleItem(importModel().root(), [&](ZipAction& item) {
+            if (item.values.value("status") == "error") {
+                errors.append(item.values.value("name").toString());
+                EXPECT_FALSE(item.values.value("checked").toBool());
+            }
+        });
+        EXPECT_EQ(importLines(errors), importLines(c.errors));
+        // The question before the settings are replaced, or the message naming what failed.
+        QString shown;
+        ModalDialogDriver answers({ModalDialogDriver::on<QMessageBox>("the one box", [&](QMessageBox& box) {
+            shown = box.text();
+            if (!c.failed.isEmpty())
+                QTest::keyClick(&box, Qt::Key_Return);
+            else
+                road::clickMessageButton(box, "Yes");
+        }), ModalDialogDriver::on<QMessageBox>("no further box", [&](QMessageBox& box) {
+            ADD_FAILURE() << box.text().toStdString();
+            box.close();
+        })});
+        QTest::mouseClick(importButton("pbImport"), Qt::LeftButton);
+        const bool asked = std::string(c.bundle) == "settings.qvzip" || !c.failed.isEmpty();
+        EXPECT_EQ(answers.taken().size(), asked ? 1 : 0) << shown.toStdString();
+        EXPECT_EQ(importer->result(), QDialog::Accepted);
+        EXPECT_EQ(importLines(importer->failedItems()), importLines(c.failed));
+        importer.reset();
+
+        QStringList added;
+        int corrections = 0;
+        for (const QString& name : homeFolders->addedSince(before)) {
+            if (name.startsWith("Documents/Corvane/CorFiles/"))
+                ++corrections;
+            else if (name != "Documents/Corvane" && !QFileInfo(homeFolders->home() + "/" + name).isDir())
+                added.append(name);
+        }
+        if (corrections)
+            added.append(QString("<%1 correction files>").arg(corrections));
+        EXPECT_EQ(importLines(added), importLines(c.added));
+        devices << c.devices;
+        QStringList names;
+        for (const UserDevice* record : prefs->DeviceList)
+            names.append(record->DisplayName);
+        EXPECT_EQ(importLines(names), importLines(devices));
+    }
+    EXPECT_EQ(prefs->DeviceList.first()->GUID, "G-MINE");
+    EXPECT_EQ(prefs->DefaultFontName, "Hostile Bundle Font") << "the settings' portable key is taken";
+    EXPECT_EQ(prefs->RecentFiles, QStringList{path("mine.qvpj")});
+    EXPECT_EQ(prefs->LastImportPath, path("imports"));
+    EXPECT_FALSE(QFileInfo::exists(homeFolders->home() + "/.config/autostart"));
+}
+
+// A vendor bundle shows the vendor's rows above the tree, in a splitter;
+// outside text stays plain text.
+TEST_F(BundleImportDialogTest, AVendorBundleShowsItsHeader)
+{
+    QImage banner(600, 100, QImage::Format_ARGB32);
+    banner.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && banner.save(&buffer, "PNG"));
+    const QJsonObject vendor{{"vendor_name", "<b>Acme</b> Lasers"},
+                             {"vendor_about", "Cutters since 1999"},
+                             {"vendor_url", "acme.example"},
+                             {"support_url", "https://acme.example/help"},
+                             {"support_email", "help@acme.example"},
+                             {"banner_png", QString::fromLatin1(png.toBase64())}};
+    writeTestFile(path("vendor.json"), QJsonDocument(vendor).toJson());
+    const QString archive = exportBundle("acme.qvvendor", true);
+    becomeFreshUser();
+    openImport(archive);
+    EXPECT_EQ(importer->vendorInformation().value("vendor_name").toString(), "<b>Acme</b> Lasers");
+    ASSERT_NE(importer->findChild<QSplitter*>("splitVendorInfo"), nullptr);
+    EXPECT_TRUE(importer->findChild<QScrollArea*>("saVendorInfo")->isVisible());
+    QStringList texts;
+    for (const QLabel* label : importer->findChild<QWidget*>("fVendorRows")->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains("<b>Vendor:</b>")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("<b>WebSite:</b>"));
+    EXPECT_FALSE(texts.contains("<b>Community Page:</b>")) << "no address, no row";
+    const QLabel* name = nullptr;
+    for (const QLabel* label : importer->findChild<QWidget*>("fVendorRows")->findChildren<QLabel*>())
+        if (label->text() == "<b>Acme</b> Lasers")
+            name = label;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    const QLabel* bannerLabel = importer->findChild<QLabel*>("lblVendorBanner");
+    ASSERT_NE(bannerLabel, nullptr);
+    EXPECT_EQ(bannerLabel->pixmap().size(), QSize(512, 85));
+    EXPECT_EQ(importLines(snapshot(path("fresh")).keys()), "") << "opening writes nothing";
+    EXPECT_TRUE(saveScreenshot(*importer, "BundleImportVendor"));
+}
