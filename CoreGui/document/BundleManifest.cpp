@@ -117,6 +117,12 @@ QString makeBundleGuid()
     return text.mid(offset, manifestGuidLength);
 }
 
+bool isBundleSuffix(const QString& suffix)
+{
+    return suffix.compare(QLatin1String(bundle::bundleExtension), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String(bundle::vendorBundleExtension), Qt::CaseInsensitive) == 0;
+}
+
 QVariantMap readBundleEntry(const QJsonObject& entry)
 {
     QVariantMap values;

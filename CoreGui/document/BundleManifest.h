@@ -81,6 +81,9 @@ struct BundleManifest {
 // A new manifest "guid": the Base64 of a random UUID's text, reduced to its
 // letters and digits, ten of them from a random offset.
 QString makeBundleGuid();
+// A file suffix of a settings or vendor bundle ("qvzip", "qvvendor"),
+// letters compared without regard to case.
+bool isBundleSuffix(const QString& suffix);
 // What a reader takes of one manifest entry: the text keys whose values are
 // strings and "size" as a 32-bit integer (0 when out of range).
 QVariantMap readBundleEntry(const QJsonObject& entry);

@@ -18,9 +18,12 @@ bool isPlainFileName(const QString& name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name.toUtf8().size() > maxFileNameBytes)
         return false;
-    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
-    });
+    return std::none_of(name.cbegin(), name.cend(), breaksFileName);
+}
+
+bool breaksFileName(QChar c)
+{
+    return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
 }
 
 QString documentsDataFolder(const QString& sub)

@@ -12,6 +12,9 @@
 // A name that stays in its folder: not empty, no "/" or "\", not "." or
 // "..", no control characters, at most 255 bytes in UTF-8.
 bool isPlainFileName(const QString& name);
+// A character that may not stand in a plain file name: "/", "\" or a
+// control character.
+bool breaksFileName(QChar c);
 // isPathTaken (io/NoFollowWrite.h): something is at path, a dangling link
 // included; the item model's free names use it too.
 // The per-user data folder "Corvane" (or "Corvane/" + sub) of the documents

@@ -106,10 +106,7 @@ QString correctionSuffix(const QString& givenName)
 QString correctionBaseName(const QString& givenName)
 {
     QString base = givenName.left(givenName.indexOf(u'.')).left(maxCorrectionBaseName);
-    for (QChar& c : base) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            c = u'_';
-    }
+    std::replace_if(base.begin(), base.end(), breaksFileName, u'_');
     return base.isEmpty() ? u"correction"_s : base;
 }
 

@@ -30,12 +30,6 @@ QString hotkeysPath()
     return settingsFolder() + u"/hotkeys.json"_s;
 }
 
-void setDestination(ZipAction& item, const QString& path)
-{
-    item.values.insert(u"path"_s, path);
-    item.values.insert(u"desc"_s, path);
-}
-
 // An entry the item names that is there but is a link, a folder or a device.
 bool namesIrregularEntry(const ZipReader& reader, const ZipAction& item)
 {
@@ -79,6 +73,12 @@ QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAc
     return u"error"_s;
 }
 
+void setItemDestination(ZipAction& item, const QString& path)
+{
+    item.values.insert(u"path"_s, path);
+    item.values.insert(u"desc"_s, path);
+}
+
 QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item)
 {
     const QJsonDocument document = QJsonDocument::fromJson(
@@ -115,7 +115,7 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
 QString evaluateHotkeysItem(const ZipReader& reader, ZipAction& item)
 {
     const QString destination = hotkeysPath();
-    setDestination(item, destination);
+    setItemDestination(item, destination);
     const bool same = QFileInfo(destination).isFile() &&
                       reader.isSameAsFile(item.values.value(u"filename"_s).toString(), destination);
     return same ? u"done"_s : u"merge"_s;

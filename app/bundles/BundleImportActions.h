@@ -33,6 +33,9 @@ QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, Z
 // else "merge" with a free name; "error" for a name that is not plain.
 QString evaluateLibraryFile(const ZipReader& reader, ZipActionModel& model, ZipAction& item, const QString& folder);
 
+// Where the item goes: "path", and "desc" (its tool tip) with the same text.
+void setItemDestination(ZipAction& item, const QString& path);
+
 // name when presets lacks it, else "name (n)" for the smallest free n from 1
 // to limit; empty when all are taken.
 QString freePresetName(const QJsonObject& presets, const QString& name, int limit);

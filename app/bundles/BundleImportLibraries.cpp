@@ -78,8 +78,7 @@ QString evaluateLibraryFile(const ZipReader& reader, ZipActionModel& model, ZipA
     const bool same = present.isFile() && !present.isSymLink() && reader.isSameAsFile(entry, destination);
     if (!same)
         destination = model.reserveFileName(folder, name);
-    item.values.insert(u"path"_s, destination);
-    item.values.insert(u"desc"_s, destination);
+    setItemDestination(item, destination);
     return same ? u"done"_s : u"merge"_s;
 }
 

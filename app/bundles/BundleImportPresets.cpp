@@ -42,8 +42,7 @@ QString freePresetName(const QJsonObject& presets, const QString& name, int limi
 QString evaluatePresetsItem(const ZipReader& reader, ZipAction& item, const QString& entryName,
                             const QString& destination)
 {
-    item.values.insert(u"path"_s, destination);
-    item.values.insert(u"desc"_s, destination);
+    setItemDestination(item, destination);
     item.values.remove(u"merge-json"_s);
     if (!QFileInfo(destination).isFile())
         return u"merge"_s; // copied as it is
@@ -86,7 +85,7 @@ ItemImportResult importPresetsItem(const ZipReader& reader, const ZipAction& ite
         return replaceFileSafely(destination, merged.toJson(QJsonDocument::Indented)) ? ItemImportResult::Imported
                                                                                      : ItemImportResult::Failed;
     }
-    presetsFolderPath();
+    presetsFolderPath(); // makes the presets folder the new file goes in
     return reader.extractToFile(item.values.value(u"filename"_s).toString(), destination, bundle::fileEntryLimit)
                ? ItemImportResult::Imported
                : ItemImportResult::Failed;

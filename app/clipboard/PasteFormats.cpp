@@ -2,6 +2,7 @@
 
 #include "clipboard/TranslatorDescriptor.h"
 
+#include "document/BundleManifest.h"
 #include "image/ImageAllocationLimit.h"
 
 #include <QFileInfo>
@@ -21,11 +22,6 @@ bool isProjectFile(const QString& suffix)
 bool isSetupFile(const QString& suffix)
 {
     return suffix == u"qvdev" || suffix == u"qvcm";
-}
-
-bool isBundleFile(const QString& suffix)
-{
-    return suffix == u"qvzip" || suffix == u"qvvendor";
 }
 
 } // namespace
@@ -57,7 +53,7 @@ QStringList pastableFiles(const QList<QUrl>& urls)
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (isSetupFile(suffix))
             continue;
-        if (isProjectFile(suffix) || isBundleFile(suffix) || isImportableExtension(suffix))
+        if (isProjectFile(suffix) || isBundleSuffix(suffix) || isImportableExtension(suffix))
             files.append(path);
     }
     return files;

@@ -11,7 +11,6 @@
 
 #include "document/BundleManifest.h"
 
-
 namespace {
 
 template <bool VendorMode>

@@ -1,6 +1,7 @@
 #include "files/PreferencesImport.h"
 
 #include "base/FileContents.h"
+#include "document/BundleManifest.h"
 #include "document/ProjectDocument.h"
 #include "widgets/FileDialog.h"
 #include "messages/AlertBox.h"
@@ -30,7 +31,7 @@ bool hasExtension(const QString& path, const char* extension)
 
 bool isBundle(const QString& path)
 {
-    return hasExtension(path, "qvzip") || hasExtension(path, "qvvendor");
+    return isBundleSuffix(QFileInfo(path).suffix());
 }
 
 bool isPreferencesDocument(const QString& path)

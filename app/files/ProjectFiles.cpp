@@ -24,6 +24,7 @@
 #include "io/Translator.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
+#include "document/BundleManifest.h"
 #include "document/ProjectDocument.h"
 #include "document/ProjectFile.h"
 #include "laser/framework/ProjectHeader.h"
@@ -454,7 +455,7 @@ void ProjectFiles::openByFileType(const QStringList& paths, const Point2& positi
             emit deviceFileDropped(path);
             return;
         }
-        if (suffix == u"qvzip" || suffix == u"qvvendor") {
+        if (isBundleSuffix(suffix)) {
             emit bundleFileDropped(path);
             return;
         }

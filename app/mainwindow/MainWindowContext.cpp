@@ -88,7 +88,7 @@ bool MainWindow::savePreferences()
 // The dock lists the new library without selecting it.
 void MainWindow::artLibraryLoaded(ArtLibrary* library)
 {
-    if (auto* art = static_cast<ArtBrowser*>(artBrowserDock); art && library)
+    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock); art && library)
         art->insertLibraryItem(library, false);
 }
 
