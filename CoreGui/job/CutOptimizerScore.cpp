@@ -34,8 +34,9 @@ constexpr float cornerCosine = 0.9f;
 // Inner/outer pairs kept by the improver, per cut: beyond this (very deep
 // nesting) the tour stands as scored.
 constexpr qsizetype relationsPerCut = 64;
-// The spatial index's grid: at least 64 x 64 cells, finer as the entries pass
-// about 20 a cell or the paths about one a cell.
+// The spatial index's grid: at least 64 x 64 cells, finer as the vertices it
+// files (two a path, every vertex of a loop found by its vertices) pass about
+// 20 a cell or the paths about one a cell.
 constexpr double entriesPerCell = 20.0;
 constexpr double pathsPerCell = 1.0;
 constexpr int minCellsPerAxis = 64;
@@ -612,7 +613,9 @@ void ScoreTour::improve()
 {
     CutOrderImprover improver(opt.weightX, opt.weightY);
     improver.start = startPosition;
-    QHash<const Candidate*, int> number;
+    // Each candidate's cut number, by its place in candidates.
+    std::vector<int> number(size_t(candidates.size()), -1);
+    auto numberOf = [&](const Candidate* c) { return number[size_t(c - candidates.constData())]; };
     for (const Candidate* c : std::as_const(pickOrder)) {
         const CutFreedom freedom = freedomOf(*c);
         QList<int> corners;
@@ -623,13 +626,13 @@ void ScoreTour::improve()
                     corners.append(k);
             }
         }
-        number.insert(c, improver.addCut(c->path, freedom, c->stretch, corners));
+        number[size_t(c - candidates.constData())] = improver.addCut(c->path, freedom, c->stretch, corners);
     }
     for (const auto& [before, after] : std::as_const(relations)) {
-        const auto a = number.constFind(before);
-        const auto b = number.constFind(after);
-        if (a != number.constEnd() && b != number.constEnd())
-            improver.keepOrder(a.value(), b.value());
+        const int a = numberOf(before);
+        const int b = numberOf(after);
+        if (a >= 0 && b >= 0)
+            improver.keepOrder(a, b);
     }
     improver.improve();
     const QList<PathShape*> order = improver.apply();
@@ -682,16 +685,16 @@ void ScoreTour::markReady()
     }
 }
 
-// A loop whose entry is chosen is found by every vertex; every other path by
-// where it can start, so that an open path passing near the head by its
-// middle never draws the clump to it.
+// A loop whose entry is chosen is found by every cell a vertex of it lies
+// in; every other path by where it can start, so that an open path passing
+// near the head by its middle never draws the clump to it.
 void ScoreTour::buildIndex(const QList<Shape*>& indexed)
 {
     const int endsMode = has(CutOptimizer::AllowReverse) ? SpatialStartAndEnd : SpatialStartPoint;
     if (has(CutOptimizer::OptimalEntryPoint)) {
         index.modeOf = [this, endsMode](const Shape*, int tag) {
             const Candidate* c = listed[size_t(tag)].candidate;
-            return c && c->closedLoop && !isFixed(c->path) ? SpatialAllVertices : endsMode;
+            return c && c->closedLoop && !isFixed(c->path) ? SpatialVertexCells : endsMode;
         };
     }
     // A clump is whole cells, so a dense drawing gets finer cells: about as
@@ -702,12 +705,12 @@ void ScoreTour::buildIndex(const QList<Shape*>& indexed)
     for (qsizetype tag = 0; tag < indexed.size(); ++tag) {
         const Shape* s = indexed[tag];
         const int mode = index.modeOf ? index.modeOf(s, int(tag)) : endsMode;
-        entries += mode == SpatialAllVertices ? static_cast<const PathShape*>(s)->verts.size() : 2;
+        entries += mode == SpatialVertexCells ? static_cast<const PathShape*>(s)->verts.size() : 2;
     }
     const double cells = std::max(std::sqrt(double(entries) / entriesPerCell),
                                   std::sqrt(double(indexed.size()) / pathsPerCell));
     index.reset(std::clamp(int(cells), minCellsPerAxis, maxCellsPerAxis));
-    index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialAllVertices : endsMode,
+    index.build(indexed, has(CutOptimizer::OptimalEntryPoint) ? SpatialVertexCells : endsMode,
                 has(CutOptimizer::OptimalEntryPoint));
 }
 

@@ -1,7 +1,7 @@
 #include "job/CutOrderImprover.h"
 
 #include "shapes/path/PathShape.h"
-#include "shapes/SpatialQuery.h"
+#include "shapes/CellGrid.h"
 
 
 #include <algorithm>
@@ -45,6 +45,7 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
 {
     Cut cut;
     cut.path = path;
+    cut.bounds = path->Bounds();
     const QList<PathPrim>& prims = path->prims.items();
     const QList<PathVert>& verts = path->verts.items();
     if (!prims.isEmpty()) {
@@ -83,10 +84,27 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
 
 void CutOrderImprover::keepOrder(int a, int b)
 {
-    if (a == b)
-        return;
-    cuts[a].related.append(b);
-    cuts[b].related.append(a);
+    if (a != b)
+        orderKept.emplace_back(a, b);
+}
+
+// The pairs as one array of each cut's related cuts: a list per cut would be
+// an allocation for almost every cut of a nested drawing.
+void CutOrderImprover::fileRelations()
+{
+    relatedStart.assign(cuts.size() + 1, 0);
+    for (const auto& [a, b] : orderKept) {
+        ++relatedStart[size_t(a) + 1];
+        ++relatedStart[size_t(b) + 1];
+    }
+    for (size_t c = 0; c < size_t(cuts.size()); ++c)
+        relatedStart[c + 1] += relatedStart[c];
+    related.resize(size_t(relatedStart.back()));
+    std::vector<int> next(relatedStart.begin(), relatedStart.end() - 1);
+    for (const auto& [a, b] : orderKept) {
+        related[size_t(next[size_t(a)]++)] = b;
+        related[size_t(next[size_t(b)]++)] = a;
+    }
 }
 
 void CutOrderImprover::settle(int cut)
@@ -138,57 +156,67 @@ double CutOrderImprover::siteDistance(const Sites& a, const Sites& b) const
     return std::sqrt(best); // the root of the least square is the least root
 }
 
-// Each cut's nearest cuts: around each of its sites the spatial index gives
-// the cuts with an end or an entry vertex in a square, grown until it holds
-// enough of them; the nearest by site distance are kept. Each cell lists its
-// cuts once, however many entry vertices of a loop fall into it, and a grown
-// square reads only the cells it added.
+// The cuts with an end or an entry in each cell, each once a cell, in cut
+// order. A loop within a cell of side `cell` is found by its start, a larger
+// one by every entry.
+CutOrderImprover::CellFiling CutOrderImprover::fileByCell(const CellGrid& grid, float cell) const
+{
+    const int n = int(cuts.size());
+    const size_t cellCount = size_t(grid.perAxis()) * size_t(grid.perAxis());
+    std::vector<int> lastCut(cellCount, -1);
+    auto fileEach = [&](auto file) {
+        std::fill(lastCut.begin(), lastCut.end(), -1);
+        for (int c = 0; c < n; ++c) {
+            auto fileIn = [&](const Point2& p) {
+                const int at = grid.cellOf(p);
+                if (at >= 0 && lastCut[size_t(at)] != c) {
+                    lastCut[size_t(at)] = c;
+                    file(size_t(at), c);
+                }
+            };
+            const Cut& cut = cuts[c];
+            if (cut.freedom == CutFreedom::Rotatable && std::max(cut.entryBounds.w, cut.entryBounds.h) > cell) {
+                for (const Point2& p : std::as_const(cut.entries))
+                    fileIn(p);
+            } else {
+                fileIn(cut.first);
+                fileIn(cut.last);
+            }
+        }
+    };
+    CellFiling filing;
+    filing.start.assign(cellCount + 1, 0);
+    fileEach([&](size_t at, int) { ++filing.start[at + 1]; });
+    for (size_t k = 0; k < cellCount; ++k)
+        filing.start[k + 1] += filing.start[k];
+    filing.cuts.resize(size_t(filing.start[cellCount]));
+    std::vector<int> next(filing.start.begin(), filing.start.end() - 1);
+    fileEach([&](size_t at, int c) { filing.cuts[size_t(next[at]++)] = c; });
+    return filing;
+}
+
+// Each cut's nearest cuts: around each of its sites the cells of a square
+// give the cuts with an end or an entry vertex in them, the square grown
+// until it holds enough of them; the nearest by site distance are kept. The
+// cells are filed from the cuts' own copies of their ends and entries, not
+// from the paths spread over memory, and a grown square reads only the
+// cells it added.
 void CutOrderImprover::findNeighbours()
 {
     const int n = int(cuts.size());
     neighbours.clear();
     neighbourStart.assign(1, 0);
-    // Cut c is the index's shape c: an entry's tag is its cut.
-    QList<Shape*> shapes;
-    shapes.reserve(n);
-    Rect2 whole = cuts[0].path->Bounds();
-    for (int c = 0; c < n; ++c) {
-        shapes.append(cuts[c].path);
-        whole.unite(cuts[c].path->Bounds());
-    }
-    const int cellsPerAxis = std::clamp(int(std::sqrt(double(n))), 1, 256);
-    const float cell = std::max(whole.w, whole.h) / float(cellsPerAxis) + 0.01f;
+    Rect2 whole = cuts[0].bounds;
+    for (const Cut& c : std::as_const(cuts))
+        whole.unite(c.bounds);
+    const int perAxis = std::clamp(int(std::sqrt(double(n))), 1, 256);
+    const float cell = std::max(whole.w, whole.h) / float(perAxis) + 0.01f;
     // Half the side of a square that holds enough cuts where they are spread evenly.
     const float spread = 0.5f * std::sqrt(float(neighbourCount) * (whole.w + 1.0f) * (whole.h + 1.0f) / float(n));
-    SpatialQuery index(cellsPerAxis);
-    index.logging = false;
-    // A loop within a cell is found by its start; a larger one by every vertex.
-    index.modeOf = [&](const Shape*, int tag) {
-        const Cut& c = cuts[tag];
-        const bool large = c.freedom == CutFreedom::Rotatable && std::max(c.entryBounds.w, c.entryBounds.h) > cell;
-        return large ? SpatialAllVertices : SpatialStartAndEnd;
-    };
-    index.build(shapes, SpatialStartAndEnd, false);
-    const int perAxis = index.cellsPerAxis();
-    // The cuts of each cell, cell after cell in one array: the cells come in
-    // order, so each one's run starts where the last one's ended.
-    const size_t cellCount = size_t(perAxis) * size_t(perAxis);
-    std::vector<int> cutsIn;
-    std::vector<int> cellStart(cellCount + 1, 0);
-    std::vector<int> lastCell(size_t(n), -1);
-    size_t filledTo = 0; // cells whose start is written
-    index.visitCells([&](int at, const SpatialEntry& e) {
-        for (; filledTo <= size_t(at); ++filledTo)
-            cellStart[filledTo] = int(cutsIn.size());
-        const int c = e.tag;
-        if (c >= 0 && lastCell[size_t(c)] != at) {
-            lastCell[size_t(c)] = at;
-            cutsIn.push_back(c);
-        }
-    });
-    for (; filledTo <= cellCount; ++filledTo)
-        cellStart[filledTo] = int(cutsIn.size());
-
+    const CellGrid grid(whole, perAxis);
+    const CellFiling filing = fileByCell(grid, cell);
+    const std::vector<int>& cellStart = filing.start;
+    const std::vector<int>& cutsIn = filing.cuts;
     std::vector<Sites> sites;
     sites.reserve(size_t(n));
     for (const Cut& c : std::as_const(cuts))
@@ -212,9 +240,9 @@ void CutOrderImprover::findNeighbours()
             const Point2 centre(site.x + site.w / 2, site.y + site.h / 2);
             const size_t fromSite = near.size();
             float reach = std::max(site.w, site.h) / 2 + std::max(cell, spread);
-            SpatialQuery::CellSpan read; // none yet
+            CellGrid::Span read; // none yet
             for (int grown = 0; grown < maxGrowths; ++grown, reach *= 1.5f) {
-                const SpatialQuery::CellSpan span = index.radiusCells(centre, reach);
+                const CellGrid::Span span = grid.around(centre, reach);
                 for (int row = span.firstRow; row <= span.lastRow; ++row) {
                     for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
                         if (read.contains(column, row))
@@ -346,7 +374,7 @@ bool CutOrderImprover::relatedWithin(int from, int to, int low, int high) const
     if (relatedBefore[size_t(to + 1)] == relatedBefore[size_t(from)])
         return false;
     for (int k = from; k <= to; ++k) {
-        for (int r : cuts[tour[size_t(k)]].related) {
+        for (int r : relatedTo(tour[size_t(k)])) {
             const int at = position[size_t(r)];
             if (at >= low && at <= high)
                 return true;
@@ -531,11 +559,16 @@ void CutOrderImprover::applyOrOpt(const Move& m)
 {
     const int end = m.i + m.length - 1;
     const bool forward = m.j > end;
-    if (forward)
-        std::rotate(tour.begin() + m.i, tour.begin() + end + 1, tour.begin() + m.j + 1);
-    else
-        std::rotate(tour.begin() + m.j + 1, tour.begin() + m.i, tour.begin() + end + 1);
     const int first = forward ? m.j - m.length + 1 : m.j + 1;
+    // The few moved cuts aside, the ones passed over in one copy: a general
+    // rotation swaps its way along the whole range.
+    std::array<int, maxSegment> moved{};
+    std::copy_n(tour.begin() + m.i, m.length, moved.begin());
+    if (forward)
+        std::copy(tour.begin() + end + 1, tour.begin() + m.j + 1, tour.begin() + m.i);
+    else
+        std::copy_backward(tour.begin() + m.j + 1, tour.begin() + m.i, tour.begin() + end + 1);
+    std::copy_n(moved.begin(), m.length, tour.begin() + first);
     if (m.reversed) {
         std::reverse(tour.begin() + first, tour.begin() + first + m.length);
         flip(first, first + m.length - 1);
@@ -568,11 +601,12 @@ void CutOrderImprover::improve()
             ++run;
         ends[size_t(tour[k])].stretch = int(run);
     }
+    fileRelations();
     isRigid.clear();
     isRelated.clear();
-    for (const Cut& c : std::as_const(cuts)) {
-        isRigid.push_back(c.passesBackwards ? 0 : 1);
-        isRelated.push_back(c.related.isEmpty() ? 0 : 1);
+    for (int c = 0; c < int(cuts.size()); ++c) {
+        isRigid.push_back(cuts[c].passesBackwards ? 0 : 1);
+        isRelated.push_back(relatedTo(c).empty() ? 0 : 1);
     }
     rigidBefore.assign(tour.size() + 1, 0);
     relatedBefore.assign(tour.size() + 1, 0);

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+class CellGrid;
 class PathShape;
 
 // What the improver may change about a cut besides its place in the tour.
@@ -68,10 +69,10 @@ private:
         QList<int> entryPrims;  // Rotatable: allowed starts, the present one first
         QList<Point2> entries;  // their vertices
         Rect2 entryBounds;
+        Rect2 bounds;           // the path's, read once
         int entry = 0;          // Rotatable: index into entries
         bool reversed = false;  // Reversible: cut from its end
         bool passesBackwards = false; // fits a stretch of the tour cut backwards
-        QList<int> related;     // cuts whose order against this one stands
     };
     // What every move looks at, per cut, side by side: a move reads these of
     // a dozen cuts scattered over the tour, where a whole Cut is several
@@ -119,6 +120,12 @@ private:
     }
     int lastPosition() const { return int(tour.size()) - 1; }
 
+    // Cut numbers cell after cell, and where each cell's run begins (and the end).
+    struct CellFiling {
+        std::vector<int> start;
+        std::vector<int> cuts;
+    };
+    CellFiling fileByCell(const CellGrid& grid, float cell) const;
     void findNeighbours();
     // Where a cut may be entered or left, as boxes: one or two.
     struct Sites {
@@ -139,6 +146,13 @@ private:
     bool twoOptKeepsOrder(int i, int j) const;
     bool orOptKeepsOrder(const Move& m) const;
     bool relatedWithin(int from, int to, int low, int high) const;
+    // The cuts whose order against this one stands.
+    std::span<const int> relatedTo(int cut) const
+    {
+        return {related.data() + relatedStart[size_t(cut)],
+                size_t(relatedStart[size_t(cut) + 1] - relatedStart[size_t(cut)])};
+    }
+    void fileRelations();
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
     void flip(int from, int to);
@@ -151,6 +165,9 @@ private:
     std::vector<Ends> ends;         // of each cut
     std::vector<int> neighbours;     // each cut's nearest cuts, cut after cut
     std::vector<int> neighbourStart; // where each cut's list begins in neighbours, and the end
+    std::vector<std::pair<int, int>> orderKept; // the pairs given to keepOrder
+    std::vector<int> related;      // each cut's related cuts, cut after cut
+    std::vector<int> relatedStart; // where each cut's list begins in related, and the end
     std::vector<int> tour;     // cut numbers in cutting order
     std::vector<int> position; // of each cut in tour
     // How many cuts before each position do not fit a stretch cut backwards,

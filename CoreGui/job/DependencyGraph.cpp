@@ -24,17 +24,23 @@ DependencyGraph::Node* DependencyGraph::findOrAdd(const void* key, int kind)
 
 void DependencyGraph::addEdge(const void* after, int afterKind, const void* before, int beforeKind)
 {
-    Node* a = findOrAdd(after, afterKind);
-    Node* b = findOrAdd(before, beforeKind);
-    a->prerequisites.insert(b);
-    b->dependents.insert(a);
+    link(findOrAdd(after, afterKind), findOrAdd(before, beforeKind));
+}
+
+void DependencyGraph::link(Node* after, Node* before)
+{
+    const qsizetype had = after->prerequisites.size();
+    after->prerequisites.insert(before);
+    before->dependents.insert(after);
+    if (after->prerequisites.size() != had && !before->completed)
+        ++after->waiting;
 }
 
 void DependencyGraph::collectRoots()
 {
     ready.clear();
     for (Node* n : std::as_const(nodes)) {
-        if (n->prerequisites.isEmpty())
+        if (n->waiting == 0)
             ready.insert(n);
     }
 }
@@ -44,38 +50,45 @@ void DependencyGraph::complete(const void* key, QSet<Node*>& newlyReady)
     Node* n = nodes.take(key);
     if (!n)
         return;
+    n->completed = true;
+    completedNodes.append(n);
     for (Node* d : std::as_const(n->dependents)) {
-        d->prerequisites.remove(n);
-        if (d->prerequisites.isEmpty()) {
+        if (!d->completed && --d->waiting == 0) {
             ready.insert(d);
             newlyReady.insert(d);
         }
     }
     ready.remove(n);
     newlyReady.remove(n);
-    delete n;
-    --liveCount;
 }
 
 void DependencyGraph::destroy(Node* n)
 {
     for (Node* p : std::as_const(n->prerequisites))
         p->dependents.remove(n);
-    for (Node* d : std::as_const(n->dependents))
-        d->prerequisites.remove(n);
+    for (Node* d : std::as_const(n->dependents)) {
+        if (d->prerequisites.remove(n) && !d->completed)
+            --d->waiting;
+    }
     ready.remove(n);
     nodes.remove(n->key);
+    free(n);
+}
+
+void DependencyGraph::free(Node* n)
+{
     delete n;
     --liveCount;
 }
 
 void DependencyGraph::clear()
 {
-    for (Node* n : std::as_const(nodes)) {
-        delete n;
-        --liveCount;
-    }
+    for (Node* n : std::as_const(nodes))
+        free(n);
+    for (Node* n : std::as_const(completedNodes))
+        free(n);
     nodes.clear();
+    completedNodes.clear();
     ready.clear();
 }
 
@@ -86,16 +99,12 @@ void DependencyGraph::mergeInto(const void* from, const void* into)
         return;
     Node* t = findOrAdd(into, f->kind);
     for (Node* p : std::as_const(f->prerequisites)) {
-        if (p == t)
-            continue;
-        t->prerequisites.insert(p);
-        p->dependents.insert(t);
+        if (p != t)
+            link(t, p);
     }
     for (Node* d : std::as_const(f->dependents)) {
-        if (d == t)
-            continue;
-        t->dependents.insert(d);
-        d->prerequisites.insert(t);
+        if (d != t)
+            link(d, t);
     }
     destroy(f);
 }

@@ -15,8 +15,14 @@ public:
     struct Node {
         const void* key = nullptr; // the path or layer copy; not owned
         int kind = Cut;
+        // Its edges, kept when the node at their other end completes: a
+        // completion counts its dependents down rather than taking itself
+        // out of their sets, one of which (a barrier's) holds every cut of
+        // its layer.
         QSet<Node*> prerequisites;
         QSet<Node*> dependents;
+        int waiting = 0; // prerequisites not completed yet
+        bool completed = false;
     };
 
     DependencyGraph() = default;
@@ -28,10 +34,11 @@ public:
     Node* addNode(const void* key, int kind);
     // after waits for before; either node is made on first mention.
     void addEdge(const void* after, int afterKind, const void* before, int beforeKind);
-    // ready = every node without prerequisites.
+    // ready = every node that waits for nothing.
     void collectRoots();
-    // Takes the key's node out of the graph; dependents left without
-    // prerequisites join ready and newlyReady.
+    // Takes the key's node out of the graph (it is no longer found, and
+    // freed when the graph is cleared); dependents left waiting for nothing
+    // join ready and newlyReady.
     void complete(const void* key, QSet<Node*>& newlyReady);
     void clear();
 
@@ -46,7 +53,7 @@ public:
     bool isEmpty() const { return nodes.isEmpty(); }
     qsizetype size() const { return nodes.size(); }
 
-    // Nodes alive in every graph, for leak diagnostics.
+    // Nodes allocated by every graph, completed ones included, for leak diagnostics.
     static int liveNodes() { return liveCount; }
 
     QSet<Node*> ready;
@@ -54,6 +61,9 @@ public:
 
 private:
     Node* findOrAdd(const void* key, int kind);
+    static void link(Node* after, Node* before);
     void destroy(Node* node);
+    void free(Node* node);
+    QList<Node*> completedNodes; // owned, out of nodes
     static inline int liveCount = 0;
 };

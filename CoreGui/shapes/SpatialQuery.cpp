@@ -18,12 +18,6 @@ size_t qHash(const SpatialEntry& e, size_t seed)
 
 namespace {
 
-// A quotient that does not fit an int counts as the smallest int.
-int cellIndex(float q)
-{
-    return std::isfinite(q) && q >= float(INT_MIN) && q < float(INT_MAX) ? int(q) : INT_MIN;
-}
-
 // A path is a raster scan line when the rasteriser marked it.
 bool isScanLine(const PathShape* path)
 {
@@ -44,7 +38,7 @@ void SpatialQuery::clear()
 {
     cells.clear();
     cells.shrink_to_fit();
-    columns = rows = 0;
+    grid = CellGrid(grid.area(), 0);
 }
 
 void SpatialQuery::build(const QList<Shape*>& shapes, int mode, bool entryPointsOnly)
@@ -71,6 +65,7 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     buildMode = mode;
     pointsOnly = entryPointsOnly;
     bool started = false;
+    Rect2 area;
     for (Shape* s : shapes) {
         if (!s)
             continue;
@@ -84,23 +79,10 @@ void SpatialQuery::buildCells(const QList<Shape*>& shapes, int mode, bool entryP
     }
     if (!started)
         return;
-    // The extra millimetre keeps points on the maximum edge in the last cell.
-    cellWidth = (area.w + 1.0f) / float(perAxis);
-    cellHeight = (area.h + 1.0f) / float(perAxis);
-    columns = rows = perAxis;
+    grid = CellGrid(area, perAxis);
     cells.resize(size_t(perAxis) * size_t(perAxis));
     for (qsizetype i = 0; i < shapes.size(); ++i)
         insert(shapes[i], int(i));
-}
-
-int SpatialQuery::columnOf(float x) const
-{
-    return cellIndex((x - area.x) / cellWidth);
-}
-
-int SpatialQuery::rowOf(float y) const
-{
-    return cellIndex((y - area.y) / cellHeight);
 }
 
 template <typename Visit>
@@ -116,7 +98,7 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
     const auto& verts = path->verts.items();
     auto visitVertex = [&](int v) {
         const Point2 p = world.map(verts.at(v).pos());
-        visit(columnOf(p.x), rowOf(p.y), SpatialEntry{path, v, tag});
+        visit(grid.column(p.x), grid.row(p.y), SpatialEntry{path, v, tag});
     };
     int mode = modeOf ? modeOf(shape, tag) : buildMode;
     if (pointsOnly && isScanLine(path))
@@ -133,6 +115,20 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
         for (int v = 0; v < verts.size(); ++v)
             visitVertex(v);
         return;
+    case SpatialVertexCells: {
+        int lastColumn = 0;
+        int lastRow = 0;
+        for (int v = 0; v < verts.size(); ++v) {
+            const Point2 p = world.map(verts.at(v).pos());
+            const int column = grid.column(p.x);
+            const int row = grid.row(p.y);
+            if (v == 0 || column != lastColumn || row != lastRow)
+                visit(column, row, SpatialEntry{path, v, tag});
+            lastColumn = column;
+            lastRow = row;
+        }
+        return;
+    }
     case SpatialPrimitiveChords:
         break;
     default:
@@ -144,13 +140,13 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
     auto walkChord = [&](const Point2& a, const Point2& b, int major, const SpatialEntry& e) {
         const int minor = 1 - major;
         auto coord = [](const Point2& p, int axis) { return axis == 0 ? p.x : p.y; };
-        auto cellOf = [this](float v, int axis) { return axis == 0 ? columnOf(v) : rowOf(v); };
+        auto cellOf = [this](float v, int axis) { return axis == 0 ? grid.column(v) : grid.row(v); };
         auto visitCell = [&](int m, int n) { major == 0 ? visit(m, n, e) : visit(n, m, e); };
         const bool ascending = cellOf(coord(a, major), major) < cellOf(coord(b, major), major);
         const Point2 lo = ascending ? a : b;
         const Point2 hi = ascending ? b : a;
-        const float size = major == 0 ? cellWidth : cellHeight;
-        const float origin = major == 0 ? area.x : area.y;
+        const float size = major == 0 ? grid.cellWidth() : grid.cellHeight();
+        const float origin = major == 0 ? grid.area().x : grid.area().y;
         int n = cellOf(coord(lo, minor), minor);
         for (int m = cellOf(coord(lo, major), major); m < cellOf(coord(hi, major), major); ++m) {
             visitCell(m, n);
@@ -167,8 +163,8 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
         const SpatialEntry e{path, k, tag};
         const Point2 a = verts.at(prims[k].p0).pos();
         const Point2 b = verts.at(prims[k].p1).pos();
-        const int ca = columnOf(a.x), ra = rowOf(a.y);
-        const int cb = columnOf(b.x), rb = rowOf(b.y);
+        const int ca = grid.column(a.x), ra = grid.row(a.y);
+        const int cb = grid.column(b.x), rb = grid.row(b.y);
         if (ca == cb) {
             for (int r = std::min(ra, rb); r <= std::max(ra, rb); ++r)
                 visit(ca, r, e);
@@ -188,7 +184,7 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
 void SpatialQuery::insert(Shape* shape, int tag)
 {
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
-        if (c >= 0 && c < columns && r >= 0 && r < rows)
+        if (grid.holds(c, r))
             cell(c, r).push_back(e);
     });
 }
@@ -196,7 +192,7 @@ void SpatialQuery::insert(Shape* shape, int tag)
 void SpatialQuery::remove(Shape* shape, int tag)
 {
     forEachEntry(shape, tag, [this](int c, int r, const SpatialEntry& e) {
-        if (c < 0 || c >= columns || r < 0 || r >= rows)
+        if (!grid.holds(c, r))
             return;
         std::vector<SpatialEntry>& entries = cell(c, r);
         const auto it = std::find(entries.begin(), entries.end(), e);
@@ -209,10 +205,7 @@ void SpatialQuery::remove(Shape* shape, int tag)
 
 SpatialQuery::CellSpan SpatialQuery::radiusCells(const Point2& p, float r) const
 {
-    return {std::max(0, cellIndex((p.x - r - area.x) / cellWidth)),
-            std::min(cellIndex(std::ceil((p.x + r - area.x) / cellWidth)), columns - 1),
-            std::max(0, cellIndex((p.y - r - area.y) / cellHeight)),
-            std::min(cellIndex(std::ceil((p.y + r - area.y) / cellHeight)), rows - 1)};
+    return grid.around(p, r);
 }
 
 void SpatialQuery::queryRadius(const Point2& p, float r, SpatialEntrySet& out) const
@@ -226,12 +219,9 @@ void SpatialQuery::queryRect(const Rect2& rect, SpatialEntrySet& out) const
     out.clear();
     if (!hasCells())
         return;
-    const int c0 = std::max(0, cellIndex((rect.x - area.x) / cellWidth));
-    const int c1 = std::min(cellIndex((rect.x + rect.w - area.x) / cellWidth), columns - 1);
-    const int r0 = std::max(0, cellIndex((rect.y - area.y) / cellHeight));
-    const int r1 = std::min(cellIndex((rect.y + rect.h - area.y) / cellHeight), rows - 1);
-    for (int row = r0; row <= r1; ++row) {
-        for (int c = c0; c <= c1; ++c) {
+    const CellSpan span = grid.overlapping(rect);
+    for (int row = span.firstRow; row <= span.lastRow; ++row) {
+        for (int c = span.firstColumn; c <= span.lastColumn; ++c) {
             for (const SpatialEntry& e : cells[size_t(c + row * perAxis)])
                 out.insert(e);
         }

@@ -2,6 +2,7 @@
 
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
+#include "shapes/CellGrid.h"
 
 #include <QList>
 #include <QSet>
@@ -34,6 +35,11 @@ enum SpatialQueryMode : int {
     SpatialStartAndEnd = 3,     // that and p1 of its last primitive
     SpatialAllVertices = 4,     // every vertex of its vertex list
     SpatialPrimitiveChords = 5, // every cell crossed by a primitive's chord
+    // Every cell that holds one of its vertices, once for each run of
+    // consecutive vertices in it: for callers that want the paths of a cell,
+    // not the nearest vertex. A loop of a few dozen vertices within one cell
+    // is then one entry, not a few dozen read by every query of that cell.
+    SpatialVertexCells = 6,
 };
 
 // A coarse N x N grid over the bounds of a list of shapes, each cell the
@@ -78,16 +84,7 @@ public:
 
     // The cells of the square of half-size r around p, as visitRadius walks
     // them (empty without cells).
-    struct CellSpan {
-        int firstColumn = 0;
-        int lastColumn = -1;
-        int firstRow = 0;
-        int lastRow = -1;
-        bool contains(int column, int row) const
-        {
-            return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
-        }
-    };
+    using CellSpan = CellGrid::Span;
     CellSpan radiusCells(const Point2& p, float r) const;
     int cellsPerAxis() const { return perAxis; }
     // Every entry with its cell's number (column + row * cellsPerAxis), cell
@@ -102,7 +99,7 @@ public:
     }
 
     bool hasCells() const { return !cells.empty(); }
-    const Rect2& bounds() const { return area; }
+    const Rect2& bounds() const { return grid.area(); }
 
     bool logging = true; // build writes its duration to the debug log
     // When set, each shape's mode in place of build's: one list can mix paths
@@ -116,17 +113,11 @@ private:
     void buildCells(const QList<Shape*>& shapes, int mode, bool entryPointsOnly);
     template <typename Visit>
     void forEachEntry(Shape* shape, int tag, Visit visit) const;
-    int columnOf(float x) const;
-    int rowOf(float y) const;
     std::vector<SpatialEntry>& cell(int column, int row) { return cells[size_t(column + row * perAxis)]; }
 
-    Rect2 area;
-    float cellWidth = 0.0f;
-    float cellHeight = 0.0f;
+    CellGrid grid; // of the last build; no cells once cleared
     int buildMode = SpatialStartPoint;
     bool pointsOnly = false;
     int perAxis = 64;
-    int columns = 0;
-    int rows = 0;
     std::vector<std::vector<SpatialEntry>> cells;
 };

@@ -47,13 +47,20 @@ bool byArea(const PathTreeNode* a, const PathTreeNode* b)
 }
 
 // Paths that may enclose others: more than two vertices, closed unless open
-// ones are included, filed by the bounds their containment tests start from.
-ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, const std::vector<Rect2>& boxes, bool includeOpen)
+// ones are included.
+bool mayContain(const PathTreeNode& node, bool includeOpen)
+{
+    return node.path->verts.size() > 2 && !node.path->prims.isEmpty() && (node.closed || includeOpen);
+}
+
+// The paths that may enclose others, filed by the bounds their containment
+// tests start from.
+ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, const std::vector<Rect2>& boxes,
+                            const std::vector<char>& containers)
 {
     std::vector<ContainerGrid::Entry> entries;
     for (const PathTreeNode* node : sorted) {
-        PathShape* path = node->path;
-        if (path->verts.size() > 2 && !path->prims.isEmpty() && (node->closed || includeOpen))
+        if (containers[size_t(node->index)])
             entries.push_back({boxes[size_t(node->index)], std::fabs(node->area), node->index, node->index});
     }
     ContainerGrid grid;
@@ -224,6 +231,27 @@ bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, bool perLay
     return lr.path->ContainsShape(*orr.path);
 }
 
+// The paths of the queries lie all over memory and are read through a chain
+// of pointers (the rules, the path, its lists, their items): each link is
+// asked for a few queries ahead, so that a query's first test does not wait
+// for them one after another.
+void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules, size_t q)
+{
+    auto pathAt = [&](size_t k) { return k < queries.size() ? rules[size_t(queries[k].id)].path : nullptr; };
+    if (q + 16 < queries.size())
+        __builtin_prefetch(&rules[size_t(queries[q + 16].id)]);
+    if (const PathShape* p = pathAt(q + 12))
+        __builtin_prefetch(p);
+    if (const PathShape* p = pathAt(q + 8)) {
+        __builtin_prefetch(&p->verts.items());
+        __builtin_prefetch(&p->prims.items());
+    }
+    if (const PathShape* p = pathAt(q + 4)) {
+        __builtin_prefetch(p->verts.items().constData());
+        __builtin_prefetch(p->prims.items().constData());
+    }
+}
+
 void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagged, bool allowSameSetting,
                      ProgressReporter* progress, int from, int to)
 {
@@ -231,6 +259,12 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     timer.start();
 
     QList<PathTreeNode*> sorted;
+    // Each path's bounds, rules and whether it may enclose others, copied
+    // while the path is at hand: the search takes the paths in order of
+    // area, all over memory, and a query and every test of it read the copies.
+    std::vector<Rect2> boxes(size_t(shapes.size()));
+    std::vector<NodeRules> rules(size_t(shapes.size()));
+    std::vector<char> containers(size_t(shapes.size()), 0);
     for (int j = 0; j < shapes.size(); ++j) {
         auto* node = new PathTreeNode;
         node->index = j;
@@ -249,19 +283,16 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             && node->shape->GetWorldTransform().isIdentity();
         node->area = path->SignedArea();
         sorted.append(node);
+        if (skipNesting)
+            continue;
+        boxes[size_t(j)] = path->Bounds();
+        rules[size_t(j)] = rulesOf(*node);
+        containers[size_t(j)] = mayContain(*node, includeOpen);
     }
 
     if (!skipNesting) {
         std::stable_sort(sorted.begin(), sorted.end(), byArea);
-        // Each path's bounds are read once: a query and every test of it read
-        // the copy, not the shapes spread over memory.
-        std::vector<Rect2> boxes(size_t(nodes.size()));
-        for (const PathTreeNode* node : std::as_const(sorted))
-            boxes[size_t(node->index)] = node->path->Bounds();
-        const ContainerGrid grid = containerGrid(sorted, boxes, includeOpen);
-        std::vector<NodeRules> rules(size_t(nodes.size()));
-        for (const PathTreeNode* node : std::as_const(sorted))
-            rules[size_t(node->index)] = rulesOf(*node);
+        const ContainerGrid grid = containerGrid(sorted, boxes, containers);
         // Paths whose queries read the same cell follow one another, so the
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is
@@ -286,6 +317,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                     break;
                 }
             }
+            prefetchQueryPaths(queries, rules, q);
             // The smallest accepted container; among equal areas the first in the input.
             const NodeRules& inner = rules[size_t(query.id)];
             parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {

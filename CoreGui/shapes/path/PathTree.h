@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 class CutSetting;
 class PathShape;
@@ -126,6 +127,7 @@ private:
         int sorted = 0;    // its place in area order
         int id = 0;        // its node's index
     };
+    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules, size_t q);
     QHash<const Shape*, PathTreeNode*> index;
     // The build's inputs, for rebuild; edited is set by every change of the
     // hierarchy after it.

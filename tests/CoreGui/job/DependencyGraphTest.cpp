@@ -26,9 +26,41 @@ TEST(DependencyGraphTest, CompletingReleasesDependentsOnlyWhenAllPrerequisitesAr
         EXPECT_TRUE(g.ready.contains(g.node(&c)));
         g.complete(&a, released); // gone already: nothing happens
         EXPECT_EQ(g.size(), 1);
-        EXPECT_EQ(DependencyGraph::liveNodes(), live + 1);
+        // Completed nodes stay allocated (their dependents still list them) until the graph goes.
+        EXPECT_EQ(DependencyGraph::liveNodes(), live + 3);
     }
     EXPECT_EQ(DependencyGraph::liveNodes(), live);
+}
+
+TEST(DependencyGraphTest, ANodeCompletedBeforeItsPrerequisiteIsNeverReadyAgain)
+{
+    DependencyGraph g;
+    g.addEdge(&c, DependencyGraph::Cut, &a, DependencyGraph::Cut);
+    g.addEdge(&b, DependencyGraph::Cut, &a, DependencyGraph::Cut);
+    g.collectRoots();
+    QSet<DependencyGraph::Node*> released;
+    g.complete(&c, released); // out of turn
+    DependencyGraph::Node* const waitingB = g.node(&b);
+    g.complete(&a, released);
+    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{waitingB});
+    EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{waitingB});
+}
+
+TEST(DependencyGraphTest, MergingOntoANodeCountsOnlyThePrerequisitesStillToCome)
+{
+    DependencyGraph g;
+    g.addEdge(&b, DependencyGraph::Cut, &a, DependencyGraph::Cut);
+    g.addEdge(&c, DependencyGraph::Cut, &a, DependencyGraph::Cut);
+    g.addEdge(&c, DependencyGraph::Cut, &barrier, DependencyGraph::Barrier);
+    QSet<DependencyGraph::Node*> released;
+    g.complete(&a, released);
+    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{g.node(&b)});
+    g.mergeInto(&c, &b); // b takes over c's wait for the barrier; a is done
+    g.collectRoots();
+    EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&barrier)});
+    released.clear();
+    g.complete(&barrier, released);
+    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{g.node(&b)});
 }
 
 TEST(DependencyGraphTest, RasterEditsKeepTheEdges)

@@ -137,3 +137,24 @@ TEST(SpatialQuery, ChordsFillEveryCrossedCell)
     EXPECT_TRUE(indicesOf(found, vertical.get()).isEmpty());
     EXPECT_FALSE(indicesOf(found, frame.get()).isEmpty());
 }
+
+TEST(SpatialQuery, VertexCellsFileALoopOnceForEachRunOfVerticesInACell)
+{
+    // Two cells a side of 5.5 mm: the loop's vertices run through the first
+    // cell, the second, and back to the first.
+    auto loop = pathfix::polyline({{1, 1}, {2, 1}, {8, 1}, {3, 2}}, true);
+    auto corner = pathfix::polyline({{0, 0}, {10, 10}}, false);
+    SpatialQuery q(2);
+    q.logging = false;
+    q.build({loop.get(), corner.get()}, SpatialVertexCells, false);
+    SpatialEntrySet found;
+    q.queryRect(Rect2(0, 0, 1, 1), found);
+    EXPECT_EQ(indicesOf(found, loop.get()), QList<int>({0, 3}));
+    q.queryRect(Rect2(6, 0, 1, 1), found);
+    EXPECT_EQ(indicesOf(found, loop.get()), QList<int>{2});
+    // Removal walks the same runs.
+    q.remove(loop.get());
+    q.queryRect(q.bounds(), found);
+    EXPECT_TRUE(indicesOf(found, loop.get()).isEmpty());
+    EXPECT_FALSE(indicesOf(found, corner.get()).isEmpty());
+}
