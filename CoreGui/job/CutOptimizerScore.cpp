@@ -615,7 +615,7 @@ void ScoreTour::improve()
     improver.start = startPosition;
     // Each candidate's cut number, by its place in candidates.
     std::vector<int> number(size_t(candidates.size()), -1);
-    auto numberOf = [&](const Candidate* c) { return number[size_t(c - candidates.constData())]; };
+    auto numberOf = [&](const Candidate* c) -> int& { return number[size_t(c - candidates.constData())]; };
     for (const Candidate* c : std::as_const(pickOrder)) {
         const CutFreedom freedom = freedomOf(*c);
         QList<int> corners;
@@ -626,7 +626,7 @@ void ScoreTour::improve()
                     corners.append(k);
             }
         }
-        number[size_t(c - candidates.constData())] = improver.addCut(c->path, freedom, c->stretch, corners);
+        numberOf(c) = improver.addCut(c->path, freedom, c->stretch, corners);
     }
     for (const auto& [before, after] : std::as_const(relations)) {
         const int a = numberOf(before);

@@ -88,25 +88,6 @@ void CutOrderImprover::keepOrder(int a, int b)
         orderKept.emplace_back(a, b);
 }
 
-// The pairs as one array of each cut's related cuts: a list per cut would be
-// an allocation for almost every cut of a nested drawing.
-void CutOrderImprover::fileRelations()
-{
-    relatedStart.assign(cuts.size() + 1, 0);
-    for (const auto& [a, b] : orderKept) {
-        ++relatedStart[size_t(a) + 1];
-        ++relatedStart[size_t(b) + 1];
-    }
-    for (size_t c = 0; c < size_t(cuts.size()); ++c)
-        relatedStart[c + 1] += relatedStart[c];
-    related.resize(size_t(relatedStart.back()));
-    std::vector<int> next(relatedStart.begin(), relatedStart.end() - 1);
-    for (const auto& [a, b] : orderKept) {
-        related[size_t(next[size_t(a)]++)] = b;
-        related[size_t(next[size_t(b)]++)] = a;
-    }
-}
-
 void CutOrderImprover::settle(int cut)
 {
     const Cut& c = cuts[cut];
@@ -159,12 +140,13 @@ double CutOrderImprover::siteDistance(const Sites& a, const Sites& b) const
 // The cuts with an end or an entry in each cell, each once a cell, in cut
 // order. A loop within a cell of side `cell` is found by its start, a larger
 // one by every entry.
-CutOrderImprover::CellFiling CutOrderImprover::fileByCell(const CellGrid& grid, float cell) const
+CutOrderImprover::Runs CutOrderImprover::fileByCell(const CellGrid& grid, float cell) const
 {
     const int n = int(cuts.size());
     const size_t cellCount = size_t(grid.perAxis()) * size_t(grid.perAxis());
-    std::vector<int> lastCut(cellCount, -1);
-    auto fileEach = [&](auto file) {
+    std::vector<int> lastCut(cellCount); // the last cut filed in each cell, on each pass
+    Runs byCell;
+    byCell.file(cellCount, [&](auto file) {
         std::fill(lastCut.begin(), lastCut.end(), -1);
         for (int c = 0; c < n; ++c) {
             auto fileIn = [&](const Point2& p) {
@@ -183,16 +165,8 @@ CutOrderImprover::CellFiling CutOrderImprover::fileByCell(const CellGrid& grid, 
                 fileIn(cut.last);
             }
         }
-    };
-    CellFiling filing;
-    filing.start.assign(cellCount + 1, 0);
-    fileEach([&](size_t at, int) { ++filing.start[at + 1]; });
-    for (size_t k = 0; k < cellCount; ++k)
-        filing.start[k + 1] += filing.start[k];
-    filing.cuts.resize(size_t(filing.start[cellCount]));
-    std::vector<int> next(filing.start.begin(), filing.start.end() - 1);
-    fileEach([&](size_t at, int c) { filing.cuts[size_t(next[at]++)] = c; });
-    return filing;
+    });
+    return byCell;
 }
 
 // Each cut's nearest cuts: around each of its sites the cells of a square
@@ -204,8 +178,7 @@ CutOrderImprover::CellFiling CutOrderImprover::fileByCell(const CellGrid& grid, 
 void CutOrderImprover::findNeighbours()
 {
     const int n = int(cuts.size());
-    neighbours.clear();
-    neighbourStart.assign(1, 0);
+    neighbours = Runs();
     Rect2 whole = cuts[0].bounds;
     for (const Cut& c : std::as_const(cuts))
         whole.unite(c.bounds);
@@ -214,9 +187,7 @@ void CutOrderImprover::findNeighbours()
     // Half the side of a square that holds enough cuts where they are spread evenly.
     const float spread = 0.5f * std::sqrt(float(neighbourCount) * (whole.w + 1.0f) * (whole.h + 1.0f) / float(n));
     const CellGrid grid(whole, perAxis);
-    const CellFiling filing = fileByCell(grid, cell);
-    const std::vector<int>& cellStart = filing.start;
-    const std::vector<int>& cutsIn = filing.cuts;
+    const Runs byCell = fileByCell(grid, cell);
     std::vector<Sites> sites;
     sites.reserve(size_t(n));
     for (const Cut& c : std::as_const(cuts))
@@ -227,8 +198,7 @@ void CutOrderImprover::findNeighbours()
     for (int c = 0; c < n; ++c) {
         near.clear();
         auto take = [&](int at) {
-            for (int k = cellStart[size_t(at)]; k < cellStart[size_t(at) + 1]; ++k) {
-                const int other = cutsIn[size_t(k)];
+            for (const int other : byCell.of(size_t(at))) {
                 if (other != c && seenBy[size_t(other)] != c) {
                     seenBy[size_t(other)] = c;
                     near.push_back(other);
@@ -263,8 +233,8 @@ void CutOrderImprover::findNeighbours()
         const auto keep = ranked.begin() + qsizetype(std::min(ranked.size(), size_t(neighbourCount)));
         std::partial_sort(ranked.begin(), keep, ranked.end());
         for (auto it = ranked.begin(); it != keep; ++it)
-            neighbours.push_back(it->second);
-        neighbourStart.push_back(int(neighbours.size()));
+            neighbours.items.push_back(it->second);
+        neighbours.start.push_back(int(neighbours.items.size()));
     }
 }
 
@@ -601,7 +571,12 @@ void CutOrderImprover::improve()
             ++run;
         ends[size_t(tour[k])].stretch = int(run);
     }
-    fileRelations();
+    relations.file(size_t(cuts.size()), [&](auto file) {
+        for (const auto& [a, b] : orderKept) {
+            file(size_t(a), b);
+            file(size_t(b), a);
+        }
+    });
     isRigid.clear();
     isRelated.clear();
     for (int c = 0; c < int(cuts.size()); ++c) {

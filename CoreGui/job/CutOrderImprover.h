@@ -106,12 +106,31 @@ private:
     void settle(int cut);
     Point2 entryOf(int cut) const { return ends[size_t(cut)].in; }
     Point2 exitOf(int cut) const { return ends[size_t(cut)].out; }
+    // Lists of cut numbers, one a key, one after another in one array: a
+    // list per cut would be an allocation for almost every cut.
+    struct Runs {
+        std::vector<int> items;
+        std::vector<int> start{0}; // where each key's list begins in items, and the end
+        std::span<const int> of(size_t key) const
+        {
+            return {items.data() + start[key], size_t(start[key + 1] - start[key])};
+        }
+        // Files by key the (key, item) pairs that forEach hands to the
+        // function it is given; forEach is called twice, to count and then
+        // to fill, and must hand the same pairs both times.
+        template <typename ForEach> void file(size_t keys, ForEach forEach)
+        {
+            start.assign(keys + 1, 0);
+            forEach([&](size_t key, int) { ++start[key + 1]; });
+            for (size_t k = 0; k < keys; ++k)
+                start[k + 1] += start[k];
+            items.resize(size_t(start[keys]));
+            std::vector<int> next(start.begin(), start.end() - 1);
+            forEach([&](size_t key, int item) { items[size_t(next[key]++)] = item; });
+        }
+    };
     // The cut's nearest cuts, nearest first.
-    std::span<const int> neighboursOf(int cut) const
-    {
-        return {neighbours.data() + neighbourStart[size_t(cut)],
-                size_t(neighbourStart[size_t(cut) + 1] - neighbourStart[size_t(cut)])};
-    }
+    std::span<const int> neighboursOf(int cut) const { return neighbours.of(size_t(cut)); }
     Point2 exitBefore(int at) const { return at == 0 ? start : exitOf(tour[size_t(at - 1)]); }
     // The travel from the cut at this position to the next (none after the last).
     double legAfter(int at) const
@@ -120,12 +139,7 @@ private:
     }
     int lastPosition() const { return int(tour.size()) - 1; }
 
-    // Cut numbers cell after cell, and where each cell's run begins (and the end).
-    struct CellFiling {
-        std::vector<int> start;
-        std::vector<int> cuts;
-    };
-    CellFiling fileByCell(const CellGrid& grid, float cell) const;
+    Runs fileByCell(const CellGrid& grid, float cell) const;
     void findNeighbours();
     // Where a cut may be entered or left, as boxes: one or two.
     struct Sites {
@@ -147,12 +161,7 @@ private:
     bool orOptKeepsOrder(const Move& m) const;
     bool relatedWithin(int from, int to, int low, int high) const;
     // The cuts whose order against this one stands.
-    std::span<const int> relatedTo(int cut) const
-    {
-        return {related.data() + relatedStart[size_t(cut)],
-                size_t(relatedStart[size_t(cut) + 1] - relatedStart[size_t(cut)])};
-    }
-    void fileRelations();
+    std::span<const int> relatedTo(int cut) const { return relations.of(size_t(cut)); }
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
     void flip(int from, int to);
@@ -163,11 +172,9 @@ private:
     float weightY;
     QList<Cut> cuts;
     std::vector<Ends> ends;         // of each cut
-    std::vector<int> neighbours;     // each cut's nearest cuts, cut after cut
-    std::vector<int> neighbourStart; // where each cut's list begins in neighbours, and the end
+    Runs neighbours;  // each cut's nearest cuts
     std::vector<std::pair<int, int>> orderKept; // the pairs given to keepOrder
-    std::vector<int> related;      // each cut's related cuts, cut after cut
-    std::vector<int> relatedStart; // where each cut's list begins in related, and the end
+    Runs relations;   // each cut's related cuts, filed from orderKept
     std::vector<int> tour;     // cut numbers in cutting order
     std::vector<int> position; // of each cut in tour
     // How many cuts before each position do not fit a stretch cut backwards,

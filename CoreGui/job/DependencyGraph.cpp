@@ -72,10 +72,10 @@ void DependencyGraph::destroy(Node* n)
     }
     ready.remove(n);
     nodes.remove(n->key);
-    free(n);
+    deleteNode(n);
 }
 
-void DependencyGraph::free(Node* n)
+void DependencyGraph::deleteNode(Node* n)
 {
     delete n;
     --liveCount;
@@ -84,9 +84,9 @@ void DependencyGraph::free(Node* n)
 void DependencyGraph::clear()
 {
     for (Node* n : std::as_const(nodes))
-        free(n);
+        deleteNode(n);
     for (Node* n : std::as_const(completedNodes))
-        free(n);
+        deleteNode(n);
     nodes.clear();
     completedNodes.clear();
     ready.clear();

@@ -63,7 +63,7 @@ private:
     Node* findOrAdd(const void* key, int kind);
     static void link(Node* after, Node* before);
     void destroy(Node* node);
-    void free(Node* node);
+    void deleteNode(Node* node);
     QList<Node*> completedNodes; // owned, out of nodes
     static inline int liveCount = 0;
 };

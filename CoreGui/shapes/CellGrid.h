@@ -13,7 +13,6 @@ public:
     CellGrid() = default; // no cells
     CellGrid(const Rect2& area, int perAxis); // no cells below 1
 
-
     // A block of cells, empty when a last is below its first.
     struct Span {
         int firstColumn = 0;

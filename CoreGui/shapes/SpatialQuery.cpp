@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <utility>
 
 size_t qHash(const SpatialEntry& e, size_t seed)
 {
@@ -96,9 +96,13 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
     const XForm world = shape->GetWorldTransform();
     const auto& prims = path->prims.items();
     const auto& verts = path->verts.items();
-    auto visitVertex = [&](int v) {
+    auto cellOfVertex = [&](int v) {
         const Point2 p = world.map(verts.at(v).pos());
-        visit(grid.column(p.x), grid.row(p.y), SpatialEntry{path, v, tag});
+        return std::pair{grid.column(p.x), grid.row(p.y)};
+    };
+    auto visitVertex = [&](int v) {
+        const auto [column, row] = cellOfVertex(v);
+        visit(column, row, SpatialEntry{path, v, tag});
     };
     int mode = modeOf ? modeOf(shape, tag) : buildMode;
     if (pointsOnly && isScanLine(path))
@@ -116,16 +120,12 @@ void SpatialQuery::forEachEntry(Shape* shape, int tag, Visit visit) const
             visitVertex(v);
         return;
     case SpatialVertexCells: {
-        int lastColumn = 0;
-        int lastRow = 0;
+        std::pair<int, int> last;
         for (int v = 0; v < verts.size(); ++v) {
-            const Point2 p = world.map(verts.at(v).pos());
-            const int column = grid.column(p.x);
-            const int row = grid.row(p.y);
-            if (v == 0 || column != lastColumn || row != lastRow)
-                visit(column, row, SpatialEntry{path, v, tag});
-            lastColumn = column;
-            lastRow = row;
+            const std::pair<int, int> cell = cellOfVertex(v);
+            if (v == 0 || cell != last)
+                visit(cell.first, cell.second, SpatialEntry{path, v, tag});
+            last = cell;
         }
         return;
     }
