@@ -77,8 +77,6 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
     cuts.append(cut);
     ends.push_back({Point2(), Point2(), stretch, cut.freedom});
     settle(number);
-    tour.push_back(number);
-    position.push_back(number);
     return number;
 }
 
@@ -104,10 +102,10 @@ double CutOrderImprover::travel() const
 {
     double total = 0.0;
     Point2 at = start;
-    for (int c : tour) {
+    forEachInTour([&](int c) {
         total += distance(at, entryOf(c));
         at = exitOf(c);
-    }
+    });
     return total;
 }
 
@@ -238,25 +236,25 @@ void CutOrderImprover::findNeighbours()
     }
 }
 
-void CutOrderImprover::queue(int at)
+void CutOrderImprover::queue(int c)
 {
-    if (at < 0 || at > lastPosition())
+    if (c == SlotTour::none)
         return;
-    const int c = tour[size_t(at)];
     if (!isPending[size_t(c)]) {
         isPending[size_t(c)] = 1;
         pending.push_back(c);
     }
 }
 
-// Enters the loop at this position where the travel in and out is shortest.
+// Enters the loop in this slot where the travel in and out is shortest.
 bool CutOrderImprover::reEnter(int at)
 {
-    const int number = tour[size_t(at)];
+    const int number = cutAt(at);
     Cut& cut = cuts[number];
     const Point2 before = exitBefore(at);
-    const bool hasNext = at < lastPosition();
-    const Point2 next = hasNext ? entryOf(tour[size_t(at + 1)]) : Point2();
+    const int following = order.next(number);
+    const bool hasNext = following != SlotTour::none;
+    const Point2 next = hasNext ? entryOf(following) : Point2();
     auto cost = [&](const Point2& v) { return distance(before, v) + (hasNext ? distance(v, next) : 0.0); };
     int best = cut.entry;
     double bestCost = cost(cut.entries[best]) - minimumGain;
@@ -271,49 +269,47 @@ bool CutOrderImprover::reEnter(int at)
         return false;
     cut.entry = best;
     settle(number);
-    queue(at - 1);
-    queue(at + 1);
+    queue(order.previous(number));
+    queue(following);
     return true;
 }
 
-// Cutting positions i to j backwards: the travel into i and out of j change.
+// Cutting slots i to j backwards: the travel into i and out of j change.
 double CutOrderImprover::twoOptGain(int i, int j) const
 {
-    const int a = tour[size_t(i)];
-    const int b = tour[size_t(j)];
+    const int a = cutAt(i);
+    const int b = cutAt(j);
+    const int after = order.next(b);
     const Point2 before = exitBefore(i);
     const double now = distance(before, entryOf(a)) + legAfter(j);
-    const double then = distance(before, exitOf(b))
-        + (j < lastPosition() ? distance(entryOf(a), entryOf(tour[size_t(j + 1)])) : 0.0);
+    const double then
+        = distance(before, exitOf(b)) + (after != SlotTour::none ? distance(entryOf(a), entryOf(after)) : 0.0);
     return now - then;
 }
 
-// The travel saved by taking cuts [i, i + length) out of the tour.
-double CutOrderImprover::removalGain(int i, int length) const
+// The travel saved by taking the cuts from slot i to slot end out of the tour.
+double CutOrderImprover::removalGain(int i, int end) const
 {
-    const int end = i + length - 1;
     const Point2 before = exitBefore(i);
-    const bool followed = end < lastPosition();
-    return distance(before, entryOf(tour[size_t(i)])) + legAfter(end)
-        - (followed ? distance(before, entryOf(tour[size_t(end + 1)])) : 0.0);
+    const int following = order.next(cutAt(end));
+    return distance(before, entryOf(cutAt(i))) + legAfter(end)
+        - (following != SlotTour::none ? distance(before, entryOf(following)) : 0.0);
 }
 
-// Taking cuts [i, i + length) out (saving `removed`, their removalGain) and
-// putting them behind position j. A single loop is entered at its best
-// vertex for its new place (entry); one that cannot gain more than atLeast
-// gives up early.
-double CutOrderImprover::orOptGain(int i, int length, double removed, int j, bool reversed, int& entry,
-                                   double atLeast) const
+// Taking the segment's cuts out (saving s.removed) and putting them at a
+// place. A single loop is entered at its best vertex for its new place
+// (entry); one that cannot gain more than atLeast gives up early.
+double CutOrderImprover::orOptGain(const Segment& s, const Place& at, bool reversed, int& entry, double atLeast) const
 {
-    const int end = i + length - 1;
-    const int first = tour[size_t(i)];
-    const int last = tour[size_t(end)];
-    const Point2 a = j < 0 ? start : exitOf(tour[size_t(j)]);
-    const bool hasB = j < lastPosition();
-    const Point2 b = hasB ? entryOf(tour[size_t(j + 1)]) : Point2();
+    const double removed = s.removed;
+    const int first = cutAt(s.i);
+    const int last = cutAt(s.end);
+    const Point2 a = at.behind == SlotTour::none ? start : exitOf(at.behind);
+    const bool hasB = at.ahead != SlotTour::none;
+    const Point2 b = hasB ? entryOf(at.ahead) : Point2();
     double added = 0.0;
     entry = -1;
-    if (length == 1 && ends[size_t(first)].freedom == CutFreedom::Rotatable) {
+    if (s.length == 1 && ends[size_t(first)].freedom == CutFreedom::Rotatable) {
         const Cut& cut = cuts[first];
         // The box of its entries bounds the travel from below.
         const double least = distance(Point2(), gapBetween(Rect2(a), cut.entryBounds))
@@ -338,91 +334,95 @@ double CutOrderImprover::orOptGain(int i, int length, double removed, int j, boo
     return removed - added;
 }
 
-// Whether a cut at positions [from, to] is related to one at [low, high].
+// Whether a cut in slots [from, to] is related to one in slots [low, high].
 bool CutOrderImprover::relatedWithin(int from, int to, int low, int high) const
 {
-    if (relatedBefore[size_t(to + 1)] == relatedBefore[size_t(from)])
+    if (!order.anyMarked(Related, from, to))
         return false;
-    for (int k = from; k <= to; ++k) {
-        for (int r : relatedTo(tour[size_t(k)])) {
-            const int at = position[size_t(r)];
+    const int last = cutAt(to);
+    for (int c = cutAt(from);; c = order.next(c)) {
+        for (int r : relatedTo(c)) {
+            const int at = slotOf(r);
             if (at >= low && at <= high)
                 return true;
         }
+        if (c == last)
+            return false;
     }
-    return false;
 }
 
 bool CutOrderImprover::twoOptKeepsOrder(int i, int j) const
 {
-    return ends[size_t(tour[size_t(i)])].stretch == ends[size_t(tour[size_t(j)])].stretch
-        && rigidBefore[size_t(j + 1)] == rigidBefore[size_t(i)] && !relatedWithin(i, j, i, j);
+    return ends[size_t(cutAt(i))].stretch == ends[size_t(cutAt(j))].stretch && !order.anyMarked(Rigid, i, j)
+        && !relatedWithin(i, j, i, j);
 }
 
 bool CutOrderImprover::orOptKeepsOrder(const Move& m) const
 {
-    const int end = m.i + m.length - 1;
-    const int stretch = ends[size_t(tour[size_t(m.i)])].stretch;
-    if (ends[size_t(tour[size_t(end)])].stretch != stretch)
+    const int stretch = ends[size_t(cutAt(m.i))].stretch;
+    if (ends[size_t(cutAt(m.end))].stretch != stretch)
         return false;
-    if (m.reversed && m.length > 1 && !twoOptKeepsOrder(m.i, end))
+    if (m.reversed && m.length > 1 && !twoOptKeepsOrder(m.i, m.end))
         return false;
-    if (m.reversed && m.length == 1 && !cuts[tour[size_t(m.i)]].passesBackwards)
+    if (m.reversed && m.length == 1 && !cuts[cutAt(m.i)].passesBackwards)
         return false;
     // The cuts passed over: behind the moved ones, or before them.
-    const int low = m.j > end ? end + 1 : m.j + 1;
-    const int high = m.j > end ? m.j : m.i - 1;
-    return ends[size_t(tour[size_t(m.j > end ? high : low)])].stretch == stretch && !relatedWithin(m.i, end, low, high);
+    const bool forward = m.j > m.end;
+    const int low = order.slotAfter(forward ? m.end : m.j);
+    const int high = forward ? m.j : order.slotBefore(m.i);
+    return ends[size_t(cutAt(forward ? high : low))].stretch == stretch && !relatedWithin(m.i, m.end, low, high);
 }
 
 void CutOrderImprover::considerTwoOpt(int i, int j, Move& best) const
 {
-    if (i < 0 || j > lastPosition() || i > j)
+    if (i < 0 || j >= order.end() || i > j)
         return;
-    if (i == j && ends[size_t(tour[size_t(i)])].freedom != CutFreedom::Reversible)
+    if (i == j && ends[size_t(cutAt(i))].freedom != CutFreedom::Reversible)
         return;
     const double gain = twoOptGain(i, j);
     if (gain > best.gain && twoOptKeepsOrder(i, j))
-        best = Move{i, j, 0, false, -1, gain};
+        best = Move{i, j, 0, false, -1, gain, j};
 }
 
-void CutOrderImprover::considerOrOpt(int i, int length, double removed, int j, bool reversed, Move& best) const
+void CutOrderImprover::considerOrOpt(const Segment& s, const Place& at, bool reversed, Move& best) const
 {
-    const int end = i + length - 1;
-    if (i < 0 || end > lastPosition() || j < -1 || j > lastPosition() || (j >= i - 1 && j <= end))
+    const int j = at.j;
+    if (j >= s.before && j <= s.end)
         return;
-    if (reversed && length == 1 && ends[size_t(tour[size_t(i)])].freedom != CutFreedom::Reversible)
+    if (reversed && s.length == 1 && ends[size_t(cutAt(s.i))].freedom != CutFreedom::Reversible)
         return; // the same as unreversed, or not allowed
     int entry = -1;
-    const double gain = orOptGain(i, length, removed, j, reversed, entry, best.gain);
+    const double gain = orOptGain(s, at, reversed, entry, best.gain);
     if (gain <= best.gain)
         return;
-    const Move m{i, j, length, reversed, entry, gain};
+    const Move m{s.i, j, s.length, reversed, entry, gain, s.end};
     if (orOptKeepsOrder(m))
         best = m;
 }
 
-// Places for the cuts [i, i + length): at the front, or next to a neighbour
-// of either end cut, either way round. What taking them out saves is the
-// same for every place, so it is worked out once.
+// Places for the length cuts from slot i: at the front, or next to a
+// neighbour of either end cut, either way round. What taking them out saves
+// is the same for every place, so it is worked out once.
 void CutOrderImprover::considerOrOptAround(int i, int length, Move& best) const
 {
-    if (i < 0 || i + length - 1 > lastPosition())
+    if (i < 0)
         return;
-    const double removed = removalGain(i, length);
+    const int end = order.slotAway(i, length - 1);
+    if (end >= order.end())
+        return;
+    const Segment s{i, end, length, order.slotBefore(i), removalGain(i, end)};
+    const Place front{SlotTour::none, SlotTour::none, order.first()};
     for (bool reversed : {false, true})
-        considerOrOpt(i, length, removed, -1, reversed, best);
-    for (int d : neighboursOf(tour[size_t(i)])) {
-        const int q = position[size_t(d)];
-        considerOrOpt(i, length, removed, q, false, best);    // d, first ... last
-        considerOrOpt(i, length, removed, q - 1, true, best); // last ... first, d
+        considerOrOpt(s, front, reversed, best);
+    for (int d : neighboursOf(cutAt(i))) {
+        considerOrOpt(s, behindCut(d), false, best); // d, first ... last
+        considerOrOpt(s, beforeCut(d), true, best);  // last ... first, d
     }
     if (length == 1)
         return; // its end cut is its first
-    for (int d : neighboursOf(tour[size_t(i + length - 1)])) {
-        const int q = position[size_t(d)];
-        considerOrOpt(i, length, removed, q - 1, false, best); // first ... last, d
-        considerOrOpt(i, length, removed, q, true, best);      // d, last ... first
+    for (int d : neighboursOf(cutAt(end))) {
+        considerOrOpt(s, beforeCut(d), false, best); // first ... last, d
+        considerOrOpt(s, behindCut(d), true, best);  // d, last ... first
     }
 }
 
@@ -431,145 +431,95 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
 {
     Move best;
     best.gain = minimumGain;
-    const int p = position[size_t(cut)];
+    const int p = slotOf(cut);
+    const int afterP = order.slotAfter(p);
+    const int beforeP = order.slotBefore(p);
     considerTwoOpt(p, p, best);
-    considerTwoOpt(0, p, best);
+    considerTwoOpt(slotOf(order.first()), p, best);
     for (int d : neighboursOf(cut)) {
-        const int q = position[size_t(d)];
+        const int q = slotOf(d);
         if (q > p) {
-            considerTwoOpt(p + 1, q, best); // cut, d ... p + 1
-            considerTwoOpt(p, q - 1, best); // q - 1 ... cut, d
+            considerTwoOpt(afterP, q, best);         // cut, d ... after cut
+            considerTwoOpt(p, beforeCut(d).j, best); // before d ... cut, d
         } else {
-            considerTwoOpt(q + 1, p, best); // d, cut ... q + 1
-            considerTwoOpt(q, p - 1, best); // p - 1 ... d, cut
+            const int after = order.next(d);
+            considerTwoOpt(after == SlotTour::none ? order.end() : slotOf(after), p, best); // d, cut ... after d
+            considerTwoOpt(q, beforeP, best); // before cut ... d, cut
         }
     }
     for (int length = 1; length <= maxSegment; ++length) {
         considerOrOptAround(p, length, best);
         if (length > 1)
-            considerOrOptAround(p - length + 1, length, best);
+            considerOrOptAround(order.slotAway(p, 1 - length), length, best);
     }
     return best;
 }
 
 void CutOrderImprover::flip(int from, int to)
 {
-    for (int k = from; k <= to; ++k) {
-        const int number = tour[size_t(k)];
+    const int last = cutAt(to);
+    for (int number = cutAt(from);; number = order.next(number)) {
         Cut& c = cuts[number];
         if (c.freedom == CutFreedom::Reversible) {
             c.reversed = !c.reversed;
             settle(number);
         }
-    }
-}
-
-// After the cuts at [from, to] changed places: the counts up to any
-// position outside stay as they were. The running counts stay in locals: a
-// move across the tour renumbers thousands of places, and each count read
-// back from the array it was just written to would wait for that write.
-void CutOrderImprover::renumber(int from, int to)
-{
-    rewritten += to - from + 1;
-    int rigid = rigidBefore[size_t(from)];
-    int related = relatedBefore[size_t(from)];
-    for (int k = from; k <= to; ++k) {
-        const size_t c = size_t(tour[size_t(k)]);
-        position[c] = k;
-        rigid += isRigid[c];
-        related += isRelated[c];
-        rigidBefore[size_t(k + 1)] = rigid;
-        relatedBefore[size_t(k + 1)] = related;
-    }
-}
-
-// As renumber after cuts [from, to] moved by `length` places (ahead when
-// forward): the counts of the cuts passed over move along with them, less
-// (or plus) what the moved cuts add, and only the moved cuts are counted
-// again. A long move then costs a copy of the counts, not a recount with a
-// running total that waits on itself at every place.
-void CutOrderImprover::shiftNumbers(int from, int to, int length, bool forward)
-{
-    rewritten += to - from + 1;
-    for (int k = from; k <= to; ++k)
-        position[size_t(tour[size_t(k)])] = k;
-    const int moved = forward ? to - length + 1 : from; // where the moved cuts are now
-    for (auto [counts, counted] : {std::pair{&rigidBefore, &isRigid}, std::pair{&relatedBefore, &isRelated}}) {
-        std::vector<int>& c = *counts;
-        // No counted cut among them: every count in the range is the one before it, moved or not.
-        if (c[size_t(to + 1)] == c[size_t(from)])
-            continue;
-        int added = 0;
-        for (int k = moved; k < moved + length; ++k)
-            added += (*counted)[size_t(tour[size_t(k)])];
-        if (forward) {
-            // The passed cuts were at [from + length, to], now at [from, to - length].
-            for (int k = from + 1; k <= to - length + 1; ++k)
-                c[size_t(k)] = c[size_t(k + length)] - added;
-        } else {
-            // The passed cuts were at [from, to - length], now at [from + length, to].
-            for (int k = to + 1; k >= from + length + 1; --k)
-                c[size_t(k)] = c[size_t(k - length)] + added;
-        }
-        for (int k = moved; k < moved + length; ++k)
-            c[size_t(k + 1)] = c[size_t(k)] + (*counted)[size_t(tour[size_t(k)])];
+        if (number == last)
+            return;
     }
 }
 
 void CutOrderImprover::applyTwoOpt(int i, int j)
 {
-    std::reverse(tour.begin() + i, tour.begin() + j + 1);
+    const int first = cutAt(i);
+    const int last = cutAt(j);
+    const int before = order.previous(first);
+    const int after = order.next(last);
+    rewritten += order.reverse(first, last);
     flip(i, j);
-    renumber(i, j);
-    for (int at : {i - 1, i, j, j + 1})
-        queue(at);
+    for (int c : {before, last, first, after})
+        queue(c);
 }
 
 void CutOrderImprover::applyOrOpt(const Move& m)
 {
-    const int end = m.i + m.length - 1;
-    const bool forward = m.j > end;
-    const int first = forward ? m.j - m.length + 1 : m.j + 1;
-    // The few moved cuts aside, the ones passed over in one copy: a general
-    // rotation swaps its way along the whole range.
-    std::array<int, maxSegment> moved{};
-    std::copy_n(tour.begin() + m.i, m.length, moved.begin());
-    if (forward)
-        std::copy(tour.begin() + end + 1, tour.begin() + m.j + 1, tour.begin() + m.i);
-    else
-        std::copy_backward(tour.begin() + m.j + 1, tour.begin() + m.i, tour.begin() + end + 1);
-    std::copy_n(moved.begin(), m.length, tour.begin() + first);
+    int first = cutAt(m.i);
+    int last = cutAt(m.end);
+    // Around the gap they leave, and where they go.
+    const int gapBefore = order.previous(first);
+    const int gapAfter = order.next(last);
+    const int behind = m.j < 0 ? SlotTour::none : cutAt(m.j);
+    const int ahead = m.j < 0 ? order.first() : order.next(behind);
+    rewritten += order.move(first, last, behind);
     if (m.reversed) {
-        std::reverse(tour.begin() + first, tour.begin() + first + m.length);
-        flip(first, first + m.length - 1);
+        rewritten += order.reverse(first, last);
+        std::swap(first, last);
+        flip(slotOf(first), slotOf(last));
     }
     if (m.entry >= 0) {
-        const int number = tour[size_t(first)];
-        cuts[number].entry = m.entry;
-        settle(number);
+        cuts[first].entry = m.entry;
+        settle(first);
     }
-    const int from = forward ? m.i : m.j + 1;
-    const int to = forward ? m.j : end;
-    shiftNumbers(from, to, m.length, forward);
-    // Where the cuts were and where they are now.
-    const int gap = forward ? m.i : m.i + m.length;
-    for (int at : {gap - 1, gap, first - 1, first, first + m.length - 1, first + m.length})
-        queue(at);
+    for (int c : {gapBefore, gapAfter, behind, first, last, ahead})
+        queue(c);
 }
 
 void CutOrderImprover::improve()
 {
-    if (tour.empty())
+    const int n = int(cuts.size());
+    if (n == 0)
         return;
+    std::vector<int> tour;
+    tour.reserve(size_t(n));
+    forEachInTour([&](int c) { tour.push_back(c); });
     // Stretches as runs along the tour: a value met again later is a new run.
-    std::vector<int> given;
-    given.reserve(tour.size());
-    for (int c : tour)
-        given.push_back(ends[size_t(c)].stretch);
-    for (size_t k = 0, run = 0; k < tour.size(); ++k) {
-        if (k > 0 && given[k] != given[k - 1])
+    for (int k = 0, run = 0, given = ends[size_t(tour[0])].stretch; k < n; ++k) {
+        Ends& e = ends[size_t(tour[size_t(k)])];
+        if (e.stretch != given) {
+            given = e.stretch;
             ++run;
-        ends[size_t(tour[k])].stretch = int(run);
+        }
+        e.stretch = run;
     }
     relations.file(size_t(cuts.size()), [&](auto file) {
         for (const auto& [a, b] : orderKept) {
@@ -577,40 +527,36 @@ void CutOrderImprover::improve()
             file(size_t(b), a);
         }
     });
-    isRigid.clear();
-    isRelated.clear();
-    for (int c = 0; c < int(cuts.size()); ++c) {
-        isRigid.push_back(cuts[c].passesBackwards ? 0 : 1);
-        isRelated.push_back(relatedTo(c).empty() ? 0 : 1);
-    }
-    rigidBefore.assign(tour.size() + 1, 0);
-    relatedBefore.assign(tour.size() + 1, 0);
-    renumber(0, lastPosition());
+    std::vector<quint8> marks(size_t(n), 0);
+    for (int c = 0; c < n; ++c)
+        marks[size_t(c)] = quint8((cuts[c].passesBackwards ? 0 : 1 << Rigid) | (relatedTo(c).empty() ? 0 : 1 << Related));
+    order.reset(tour, marks);
+    ordered = true;
     findNeighbours();
     pending.assign(tour.begin(), tour.end());
-    isPending.assign(tour.size(), 1);
-    const qint64 budget = qint64(workPerCut) * qint64(tour.size());
+    isPending.assign(size_t(n), 1);
+    const qint64 budget = qint64(workPerCut) * qint64(n);
     rewritten = 0;
     for (qint64 steps = 0; !pending.empty() && steps + rewritten / std::max(1, rewriteUnit) < budget; ++steps) {
         const int c = pending.front();
         pending.pop_front();
         isPending[size_t(c)] = 0;
-        bool changed = ends[size_t(c)].freedom == CutFreedom::Rotatable && reEnter(position[size_t(c)]);
+        bool changed = ends[size_t(c)].freedom == CutFreedom::Rotatable && reEnter(slotOf(c));
         const Move m = bestMoveFor(c);
         if (m.gain > minimumGain) {
             m.length == 0 ? applyTwoOpt(m.i, m.j) : applyOrOpt(m);
             changed = true;
         }
         if (changed)
-            queue(position[size_t(c)]);
+            queue(c);
     }
 }
 
 QList<PathShape*> CutOrderImprover::apply()
 {
-    QList<PathShape*> order;
-    order.reserve(qsizetype(tour.size()));
-    for (int c : tour) {
+    QList<PathShape*> paths;
+    paths.reserve(cuts.size());
+    forEachInTour([&](int c) {
         Cut& cut = cuts[c];
         if (cut.freedom == CutFreedom::Rotatable && cut.entry > 0) {
             cut.path->RotatePrims(cut.entryPrims[cut.entry]);
@@ -619,7 +565,7 @@ QList<PathShape*> CutOrderImprover::apply()
             cut.path->Reverse();
             cut.path->invalidate();
         }
-        order.append(cut.path);
-    }
-    return order;
+        paths.append(cut.path);
+    });
+    return paths;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
+#include "job/SlotTour.h"
 
 #include <QList>
 
@@ -55,7 +56,8 @@ public:
     Point2 start;               // where the head is before the first cut
     // The work budget of improve, per cut: one unit for each cut whose moves
     // are looked at, and one for every rewriteUnit places of the tour a move
-    // rewrites (a move across the tour shifts all cuts in between).
+    // rewrites (the cuts it moves or turns round, and any it spreads out to
+    // make room for them).
     int workPerCut = 16;
     int rewriteUnit = 256;
     int neighbourCount = 10; // candidates per cut
@@ -83,9 +85,10 @@ private:
         int stretch = 0; // its run along the tour between barriers (once improve started)
         CutFreedom freedom = CutFreedom::Fixed;
     };
-    // A change of the tour: Or-opt moves cuts [i, i + length) behind position
-    // j (-1: to the front), reversed or not, entering a single Rotatable cut
-    // at entry; 2-opt (length 0) cuts [i, j] backwards.
+    // A change of the tour, by the slots of the cuts it takes: Or-opt moves
+    // the length cuts from slot i to slot end behind slot j (none: to the
+    // front), reversed or not, entering a single Rotatable cut at entry;
+    // 2-opt (length 0) cuts the stretch from slot i to slot j backwards.
     struct Move {
         int i = 0;
         int j = 0;
@@ -93,6 +96,36 @@ private:
         bool reversed = false;
         int entry = -1;
         double gain = 0.0;
+        int end = 0;
+    };
+    // Cuts taken along by an Or-opt move: from slot i to slot end, length of
+    // them, the slot of the cut before them (none at the front), and what
+    // taking them out saves.
+    struct Segment {
+        int i = 0;
+        int end = 0;
+        int length = 0;
+        int before = SlotTour::none;
+        double removed = 0.0;
+    };
+    // Where an Or-opt move puts its cuts: behind the cut in slot j (none:
+    // at the front), between the cuts behind and ahead (none past the ends).
+    struct Place {
+        int j = SlotTour::none;
+        int behind = SlotTour::none;
+        int ahead = SlotTour::none;
+    };
+    // The places beside a cut: just behind it, and just before it.
+    Place behindCut(int cut) const { return {slotOf(cut), cut, order.next(cut)}; }
+    Place beforeCut(int cut) const
+    {
+        const int before = order.previous(cut);
+        return {before == SlotTour::none ? SlotTour::none : slotOf(before), before, cut};
+    }
+    // Marks of a cut that a stretch of the tour is asked for at once.
+    enum Mark : quint8 {
+        Rigid = 0,   // does not fit a stretch cut backwards
+        Related = 1, // has related cuts
     };
 
     // Defined here, so that the move scoring inlines it: an out-of-line
@@ -131,13 +164,31 @@ private:
     };
     // The cut's nearest cuts, nearest first.
     std::span<const int> neighboursOf(int cut) const { return neighbours.of(size_t(cut)); }
-    Point2 exitBefore(int at) const { return at == 0 ? start : exitOf(tour[size_t(at - 1)]); }
-    // The travel from the cut at this position to the next (none after the last).
-    double legAfter(int at) const
+    int cutAt(int slot) const { return order.cutAt(slot); }
+    int slotOf(int cut) const { return order.slotOf(cut); }
+    Point2 exitBefore(int slot) const
     {
-        return at < lastPosition() ? distance(exitOf(tour[size_t(at)]), entryOf(tour[size_t(at + 1)])) : 0.0;
+        const int before = order.previous(cutAt(slot));
+        return before == SlotTour::none ? start : exitOf(before);
     }
-    int lastPosition() const { return int(tour.size()) - 1; }
+    // The travel from the cut in this slot to the next (none after the last).
+    double legAfter(int slot) const
+    {
+        const int cut = cutAt(slot);
+        const int after = order.next(cut);
+        return after != SlotTour::none ? distance(exitOf(cut), entryOf(after)) : 0.0;
+    }
+    // Calls visit(cut) along the tour as it stands.
+    template <typename Visit> void forEachInTour(Visit visit) const
+    {
+        if (!ordered) {
+            for (int c = 0; c < int(cuts.size()); ++c)
+                visit(c);
+            return;
+        }
+        for (int c = order.first(); c != SlotTour::none; c = order.next(c))
+            visit(c);
+    }
 
     Runs fileByCell(const CellGrid& grid, float cell) const;
     void findNeighbours();
@@ -148,15 +199,15 @@ private:
     };
     static Sites sitesOf(const Cut& c);
     double siteDistance(const Sites& a, const Sites& b) const;
-    void queue(int position);
-    bool reEnter(int position);
+    void queue(int cut);
+    bool reEnter(int slot);
     Move bestMoveFor(int cut) const;
     void considerTwoOpt(int i, int j, Move& best) const;
-    void considerOrOpt(int i, int length, double removed, int j, bool reversed, Move& best) const;
+    void considerOrOpt(const Segment& s, const Place& at, bool reversed, Move& best) const;
     void considerOrOptAround(int i, int length, Move& best) const;
     double twoOptGain(int i, int j) const;
-    double removalGain(int i, int length) const;
-    double orOptGain(int i, int length, double removed, int j, bool reversed, int& entry, double atLeast) const;
+    double removalGain(int i, int end) const;
+    double orOptGain(const Segment& s, const Place& at, bool reversed, int& entry, double atLeast) const;
     bool twoOptKeepsOrder(int i, int j) const;
     bool orOptKeepsOrder(const Move& m) const;
     bool relatedWithin(int from, int to, int low, int high) const;
@@ -165,8 +216,6 @@ private:
     void applyTwoOpt(int i, int j);
     void applyOrOpt(const Move& m);
     void flip(int from, int to);
-    void renumber(int from, int to);
-    void shiftNumbers(int from, int to, int length, bool forward);
 
     float weightX;
     float weightY;
@@ -175,17 +224,12 @@ private:
     Runs neighbours;  // each cut's nearest cuts
     std::vector<std::pair<int, int>> orderKept; // the pairs given to keepOrder
     Runs relations;   // each cut's related cuts, filed from orderKept
-    std::vector<int> tour;     // cut numbers in cutting order
-    std::vector<int> position; // of each cut in tour
-    // How many cuts before each position do not fit a stretch cut backwards,
-    // and how many have related cuts: long stretches are checked at once.
-    std::vector<int> rigidBefore;
-    std::vector<int> relatedBefore;
-    // Per cut, whether it counts in those: compact, as a move across the
-    // tour renumbers every cut in between.
-    std::vector<char> isRigid;
-    std::vector<char> isRelated;
+    // The tour in cutting order, once improve has begun (until then the
+    // order the cuts were added in): long stretches are checked for Rigid
+    // and Related cuts at once.
+    SlotTour order;
+    bool ordered = false;
     std::deque<int> pending;   // cuts whose neighbourhood changed
     std::vector<char> isPending;
-    qint64 rewritten = 0;      // places of the tour renumbered by moves
+    qint64 rewritten = 0;      // places of the tour written by moves
 };

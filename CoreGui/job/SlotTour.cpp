@@ -1,0 +1,247 @@
+#include "job/SlotTour.h"
+
+#include <algorithm>
+
+namespace {
+
+// Slots per cut: a free slot or three between neighbours at the start, so
+// that most moves of up to three cuts find room where they land.
+constexpr int slotsPerCut = 4;
+// The smallest window spread again, and the most a window may be filled
+// once spread (as a share of its slots, 1 / maxFill).
+constexpr int smallestWindow = 16;
+constexpr int maxFill = 2;
+
+} // namespace
+
+void SlotTour::Bits::resize(size_t slotCount)
+{
+    words.assign((slotCount + 63) / 64, 0);
+    summary.assign((words.size() + 63) / 64, 0);
+}
+
+void SlotTour::Bits::set(int slot, bool on)
+{
+    quint64& word = words[size_t(slot) / 64];
+    const quint64 bit = quint64(1) << (slot % 64);
+    word = on ? word | bit : word & ~bit;
+    const size_t w = size_t(slot) / 64;
+    quint64& s = summary[w / 64];
+    const quint64 wordBit = quint64(1) << (w % 64);
+    s = word ? s | wordBit : s & ~wordBit;
+}
+
+namespace {
+
+// Whether bits [from, to] of a bit array are all clear, the words wholly
+// inside the range asked of `whole` (true when none of them has a bit).
+template <typename WholeClear>
+bool rangeClear(const std::vector<quint64>& bits, size_t from, size_t to, WholeClear wholeClear)
+{
+    const size_t w0 = from / 64;
+    const size_t w1 = to / 64;
+    const quint64 low = ~quint64(0) << (from % 64);
+    const quint64 high = ~quint64(0) >> (63 - to % 64);
+    if (w0 == w1)
+        return (bits[w0] & low & high) == 0;
+    return (bits[w0] & low) == 0 && (bits[w1] & high) == 0 && (w0 + 1 > w1 - 1 || wholeClear(w0 + 1, w1 - 1));
+}
+
+} // namespace
+
+bool SlotTour::Bits::any(int from, int to) const
+{
+    return !rangeClear(words, size_t(from), size_t(to), [&](size_t w0, size_t w1) {
+        return rangeClear(summary, w0, w1, [&](size_t s0, size_t s1) {
+            return std::all_of(summary.begin() + qsizetype(s0), summary.begin() + qsizetype(s1) + 1,
+                               [](quint64 s) { return s == 0; });
+        });
+    });
+}
+
+void SlotTour::reset(const std::vector<int>& tour, const std::vector<quint8>& marks)
+{
+    const int n = int(marks.size());
+    occupants.assign(size_t(std::max(slotsPerCut * n, smallestWindow)), none);
+    slotOfCut.resize(size_t(n));
+    nextCut.resize(size_t(n));
+    previousCut.resize(size_t(n));
+    cutMarks = marks;
+    quint8 used = 0;
+    for (quint8 m : marks)
+        used |= m;
+    marksOf.clear();
+    for (int bit = 0; used >> bit; ++bit) {
+        marksOf.emplace_back();
+        marksOf.back().resize(occupants.size());
+    }
+    for (int k = 0; k < n; ++k) {
+        const int c = tour[size_t(k)];
+        previousCut[size_t(c)] = k > 0 ? tour[size_t(k - 1)] : none;
+        nextCut[size_t(c)] = k + 1 < n ? tour[size_t(k + 1)] : none;
+        place(c, slotsPerCut * k + slotsPerCut / 2);
+    }
+    head = n > 0 ? tour.front() : none;
+    tail = n > 0 ? tour.back() : none;
+}
+
+int SlotTour::slotAfter(int slot) const
+{
+    const int cut = slot == none ? head : next(cutAt(slot));
+    return cut == none ? end() : slotOf(cut);
+}
+
+int SlotTour::slotBefore(int slot) const
+{
+    const int cut = slot >= end() ? tail : previous(cutAt(slot));
+    return cut == none ? none : slotOf(cut);
+}
+
+int SlotTour::slotAway(int slot, int steps) const
+{
+    const bool ahead = steps > 0;
+    int cut = cutAt(slot);
+    for (; steps > 0 && cut != none; --steps)
+        cut = next(cut);
+    for (; steps < 0 && cut != none; ++steps)
+        cut = previous(cut);
+    if (cut == none)
+        return ahead ? end() : none;
+    return slotOf(cut);
+}
+
+bool SlotTour::anyMarked(int mark, int from, int to) const
+{
+    return from <= to && size_t(mark) < marksOf.size() && marksOf[size_t(mark)].any(from, to);
+}
+
+void SlotTour::setMarks(int slot, quint8 marks)
+{
+    for (size_t bit = 0; bit < marksOf.size(); ++bit)
+        marksOf[bit].set(slot, (marks >> bit) & 1);
+}
+
+void SlotTour::place(int cut, int slot)
+{
+    occupants[size_t(slot)] = cut;
+    slotOfCut[size_t(cut)] = slot;
+    setMarks(slot, cutMarks[size_t(cut)]);
+}
+
+// Joins the neighbours of the chain first .. last to each other; the chain
+// keeps its inner links.
+void SlotTour::unlink(int first, int last)
+{
+    const int before = previous(first);
+    const int after = next(last);
+    (before == none ? head : nextCut[size_t(before)]) = after;
+    (after == none ? tail : previousCut[size_t(after)]) = before;
+}
+
+void SlotTour::linkAfter(int first, int last, int after)
+{
+    const int following = after == none ? head : next(after);
+    previousCut[size_t(first)] = after;
+    nextCut[size_t(last)] = following;
+    (after == none ? head : nextCut[size_t(after)]) = first;
+    (following == none ? tail : previousCut[size_t(following)]) = last;
+}
+
+// Gives the cuts, in tour order, slots spaced evenly over [from, to]; an
+// entry of none keeps its slot free. Returns the first slot kept free.
+int SlotTour::spread(int from, int to, const std::vector<int>& cuts)
+{
+    for (int s = from; s <= to; ++s) {
+        if (occupants[size_t(s)] != none) {
+            occupants[size_t(s)] = none;
+            setMarks(s, 0);
+        }
+    }
+    const qint64 width = to - from + 1;
+    const qint64 count = qint64(cuts.size());
+    int firstFree = none;
+    for (qint64 k = 0; k < count; ++k) {
+        const int slot = from + int((2 * k + 1) * width / (2 * count));
+        if (cuts[size_t(k)] != none)
+            place(cuts[size_t(k)], slot);
+        else if (firstFree == none)
+            firstFree = slot;
+    }
+    return firstFree;
+}
+
+// Free slots for `count` cuts right behind cut `after` (none: the front):
+// where the gap is too small, the cuts of the smallest aligned window
+// around it that stays at most half full are spread out with room in the
+// gap. Returns the first of the free slots; they run up to the next cut.
+int SlotTour::makeRoom(int after, int count, qint64& written)
+{
+    const int behind = after == none ? none : slotOf(after);
+    const int following = after == none ? head : next(after);
+    const int limit = following == none ? end() : slotOf(following);
+    if (limit - behind - 1 >= count)
+        return behind + 1;
+    const int at = std::min(behind + 1, end() - 1); // the gap, or the last slot where it is at the end
+    for (int width = smallestWindow;; width *= 2) {
+        const bool whole = width >= end();
+        const int from = whole ? 0 : at / width * width;
+        const int to = whole ? end() - 1 : std::min(end(), from + width) - 1;
+        std::vector<int> cuts;
+        for (int s = from; s <= to; ++s) {
+            if (occupants[size_t(s)] != none)
+                cuts.push_back(occupants[size_t(s)]);
+        }
+        if (!whole && maxFill * (qint64(cuts.size()) + count) > to - from + 1)
+            continue;
+        // The window's cuts up to `after` stay before the gap.
+        const auto gap = std::partition_point(cuts.begin(), cuts.end(), [&](int c) { return slotOf(c) <= behind; });
+        cuts.insert(gap, size_t(count), none);
+        written += qint64(cuts.size());
+        return spread(from, to, cuts);
+    }
+}
+
+qint64 SlotTour::move(int first, int last, int after)
+{
+    std::vector<int> moved;
+    for (int c = first;; c = next(c)) {
+        moved.push_back(c);
+        const int s = slotOf(c);
+        occupants[size_t(s)] = none;
+        setMarks(s, 0);
+        if (c == last)
+            break;
+    }
+    unlink(first, last);
+    qint64 written = qint64(moved.size());
+    const int from = makeRoom(after, int(moved.size()), written);
+    linkAfter(first, last, after);
+    const int following = next(last);
+    spread(from, (following == none ? end() : slotOf(following)) - 1, moved);
+    return written;
+}
+
+qint64 SlotTour::reverse(int first, int last)
+{
+    std::vector<int> cuts;
+    std::vector<int> at;
+    for (int c = first;; c = next(c)) {
+        cuts.push_back(c);
+        at.push_back(slotOf(c));
+        if (c == last)
+            break;
+    }
+    const int before = previous(first);
+    const int after = next(last);
+    std::reverse(cuts.begin(), cuts.end());
+    const int n = int(cuts.size());
+    for (int k = 0; k < n; ++k) {
+        const int c = cuts[size_t(k)];
+        place(c, at[size_t(k)]);
+        previousCut[size_t(c)] = k > 0 ? cuts[size_t(k - 1)] : before;
+        nextCut[size_t(c)] = k + 1 < n ? cuts[size_t(k + 1)] : after;
+    }
+    (before == none ? head : nextCut[size_t(before)]) = cuts.front();
+    (after == none ? tail : previousCut[size_t(after)]) = cuts.back();
+    return n;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// A tour of cuts held in ordered slots with free slots between them, for a
+// local search that moves a few cuts far along the tour: a move writes the
+// slots of the cuts it moves, not a shift of every cut it passes over. The
+// slot numbers keep the tour's order, so two cuts compare by their slots and
+// a stretch of the tour is a range of slots. Each cut may carry marks (bits
+// of a byte) that a range of slots is asked for at once. When the slots
+// around an insertion run out, a window of them is spread evenly again.
+class SlotTour
+{
+public:
+    static constexpr int none = -1;
+
+    // The cuts 0 .. marks.size() - 1 in the order given (each once);
+    // marks[c] are cut c's.
+    void reset(const std::vector<int>& tour, const std::vector<quint8>& marks);
+
+    int cutAt(int slot) const { return occupants[size_t(slot)]; }
+    int slotOf(int cut) const { return slotOfCut[size_t(cut)]; }
+    int next(int cut) const { return nextCut[size_t(cut)]; }
+    int previous(int cut) const { return previousCut[size_t(cut)]; }
+    int first() const { return head; }
+    int last() const { return tail; }
+    // One past the last slot and one before the first: what slotAfter and
+    // slotBefore give at the ends.
+    int end() const { return int(occupants.size()); }
+    int slotAfter(int slot) const;  // of the next cut, end() after the last; the first after none
+    int slotBefore(int slot) const; // of the previous cut, none before the first
+    // The slot `steps` cuts after (or before, when negative) the cut at
+    // `slot`; end() or none past the ends.
+    int slotAway(int slot, int steps) const;
+
+    // Whether a cut in slots [from, to] carries mark bit `mark`.
+    bool anyMarked(int mark, int from, int to) const;
+
+    // Moves the cuts first .. last (along the tour) behind cut `after`
+    // (none: to the front); after is not among them. Returns the slots written.
+    qint64 move(int first, int last, int after);
+    // Cuts first .. last in the opposite order in the same slots; returns the
+    // slots written.
+    qint64 reverse(int first, int last);
+
+private:
+    void place(int cut, int slot);
+    void unlink(int first, int last);
+    void linkAfter(int first, int last, int after);
+    int spread(int from, int to, const std::vector<int>& cuts);
+    int makeRoom(int after, int count, qint64& written);
+    void setMarks(int slot, quint8 marks);
+
+    std::vector<int> occupants; // cut in each slot, none where free
+    std::vector<int> slotOfCut;
+    std::vector<int> nextCut;
+    std::vector<int> previousCut;
+    std::vector<quint8> cutMarks;
+    // Per mark: a bit per slot, and a bit per word of those that is set
+    // when the word has any bit set.
+    struct Bits {
+        std::vector<quint64> words;
+        std::vector<quint64> summary;
+        void resize(size_t slotCount);
+        void set(int slot, bool on);
+        bool any(int from, int to) const;
+    };
+    std::vector<Bits> marksOf; // one per mark bit in use
+    int head = none;
+    int tail = none;
+};
