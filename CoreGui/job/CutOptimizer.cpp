@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -182,13 +183,25 @@ void CutOptimizer::run()
             }
             first = end;
         }
-        std::stable_sort(items.begin(), items.end(),
-                         [this](const Shape* a, const Shape* b) { return orderValue(a) < orderValue(b); });
+        sortByOrderValue();
         if (canceled || progressCanceled()) {
             canceled = true;
             break;
         }
     }
+}
+
+// A stable sort by order value, each value looked up once: a look-up in the
+// hash for every comparison missed the cache on a large drawing.
+void CutOptimizer::sortByOrderValue()
+{
+    std::vector<std::pair<int, Shape*>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (Shape* s : std::as_const(items))
+        keyed.emplace_back(orderValue(s), s);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = keyed[size_t(i)].second;
 }
 
 void CutOptimizer::orderGroup(qsizetype first, qsizetype end)

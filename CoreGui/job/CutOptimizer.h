@@ -110,6 +110,7 @@ public:
 
 private:
     friend class ScoreTour;
+    void sortByOrderValue();
     void orderGroup(qsizetype first, qsizetype end);
     void orderByLayer(qsizetype first, qsizetype end);
     void orderByPriority(qsizetype first, qsizetype end);

@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -549,7 +550,9 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
     }
     searchNs += t.nsecsElapsed();
     t.restart();
-    std::sort(out.begin(), out.end(), [](const Candidate* a, const Candidate* b) { return a->index < b->index; });
+    // The candidates lie in one array in item order: their addresses sort
+    // as their indices do, without reading each one.
+    std::sort(out.begin(), out.end(), std::less<const Candidate*>());
     prefetchPaths(out);
     lookupNs += t.nsecsElapsed();
     return !out.isEmpty();

@@ -41,7 +41,7 @@ Point2 gapBetween(const Rect2& a, const Rect2& b)
 
 } // namespace
 
-int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& entryPrims)
+int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& allowed)
 {
     Cut cut;
     cut.path = path;
@@ -55,19 +55,21 @@ int CutOrderImprover::addCut(PathShape* path, CutFreedom freedom, int stretch, c
     cut.freedom = freedom == CutFreedom::Rotatable && !isOneClosedChain(*path) ? CutFreedom::Fixed : freedom;
     if (cut.freedom == CutFreedom::Rotatable) {
         const int n = int(prims.size());
-        std::vector<char> taken(size_t(n), 0);
+        entryTaken.assign(size_t(n), 0);
+        cut.firstEntry = int(entryPoints.size());
         auto allow = [&](int k) {
-            if (k < 0 || k >= n || taken[size_t(k)])
+            if (k < 0 || k >= n || entryTaken[size_t(k)])
                 return;
-            taken[size_t(k)] = 1;
-            cut.entryPrims.append(k);
-            cut.entries.append(verts.at(prims[k].p0).pos());
+            entryTaken[size_t(k)] = 1;
+            entryPrims.push_back(k);
+            entryPoints.push_back(verts.at(prims[k].p0).pos());
         };
         allow(0);
-        for (qsizetype i = 0; i < (entryPrims.isEmpty() ? n : entryPrims.size()); ++i)
-            allow(entryPrims.isEmpty() ? int(i) : entryPrims[i]);
-        cut.entryBounds = Rect2(cut.entries.constFirst());
-        for (const Point2& p : std::as_const(cut.entries))
+        for (qsizetype i = 0; i < (allowed.isEmpty() ? n : allowed.size()); ++i)
+            allow(allowed.isEmpty() ? int(i) : allowed[i]);
+        cut.entryCount = int(entryPoints.size()) - cut.firstEntry;
+        cut.entryBounds = Rect2(entriesOf(cut).front());
+        for (const Point2& p : entriesOf(cut))
             cut.entryBounds.include(p);
     }
     // A reversible cut, or one that ends where it starts, fits a stretch of
@@ -91,7 +93,7 @@ void CutOrderImprover::settle(int cut)
     const Cut& c = cuts[cut];
     Ends& e = ends[size_t(cut)];
     if (c.freedom == CutFreedom::Rotatable) {
-        e.in = e.out = c.entries[c.entry];
+        e.in = e.out = entryPoints[size_t(c.firstEntry + c.entry)];
         return;
     }
     e.in = c.reversed ? c.last : c.first;
@@ -156,7 +158,7 @@ CutOrderImprover::Runs CutOrderImprover::fileByCell(const CellGrid& grid, float 
             };
             const Cut& cut = cuts[c];
             if (cut.freedom == CutFreedom::Rotatable && std::max(cut.entryBounds.w, cut.entryBounds.h) > cell) {
-                for (const Point2& p : std::as_const(cut.entries))
+                for (const Point2& p : entriesOf(cut))
                     fileIn(p);
             } else {
                 fileIn(cut.first);
@@ -257,9 +259,10 @@ bool CutOrderImprover::reEnter(int at)
     const Point2 next = hasNext ? entryOf(following) : Point2();
     auto cost = [&](const Point2& v) { return distance(before, v) + (hasNext ? distance(v, next) : 0.0); };
     int best = cut.entry;
-    double bestCost = cost(cut.entries[best]) - minimumGain;
-    for (int e = 0; e < cut.entries.size(); ++e) {
-        const double c = cost(cut.entries[e]);
+    const std::span<const Point2> entries = entriesOf(cut);
+    double bestCost = cost(entries[size_t(best)]) - minimumGain;
+    for (int e = 0; e < int(entries.size()); ++e) {
+        const double c = cost(entries[size_t(e)]);
         if (c < bestCost) {
             best = e;
             bestCost = c;
@@ -317,8 +320,9 @@ double CutOrderImprover::orOptGain(const Segment& s, const Place& at, bool rever
         if (removed - least <= atLeast)
             return atLeast;
         added = std::numeric_limits<double>::max();
-        for (int e = 0; e < cut.entries.size(); ++e) {
-            const double d = distance(a, cut.entries[e]) + (hasB ? distance(cut.entries[e], b) : 0.0);
+        const std::span<const Point2> entries = entriesOf(cut);
+        for (int e = 0; e < int(entries.size()); ++e) {
+            const double d = distance(a, entries[size_t(e)]) + (hasB ? distance(entries[size_t(e)], b) : 0.0);
             if (d < added) {
                 added = d;
                 entry = e;
@@ -559,7 +563,7 @@ QList<PathShape*> CutOrderImprover::apply()
     forEachInTour([&](int c) {
         Cut& cut = cuts[c];
         if (cut.freedom == CutFreedom::Rotatable && cut.entry > 0) {
-            cut.path->RotatePrims(cut.entryPrims[cut.entry]);
+            cut.path->RotatePrims(entryPrims[size_t(cut.firstEntry + cut.entry)]);
             cut.path->invalidate();
         } else if (cut.freedom == CutFreedom::Reversible && cut.reversed) {
             cut.path->Reverse();

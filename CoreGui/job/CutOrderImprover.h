@@ -40,9 +40,9 @@ public:
     // Appends the next cut of the tour (a path with primitives) and returns
     // its number. A cut never leaves the run of equal stretch values it is
     // in. A Rotatable cut that is not one closed chain is taken as Fixed;
-    // entryPrims are the primitives it may start at (all when empty), its
+    // allowed are the primitives it may start at (all when empty), its
     // present start always.
-    int addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& entryPrims = {});
+    int addCut(PathShape* path, CutFreedom freedom, int stretch, const QList<int>& allowed = {});
     // Cuts a and b keep the relative order they have in the tour.
     void keepOrder(int a, int b);
     // Improves the tour until no move gains or the work budget is spent.
@@ -68,11 +68,13 @@ private:
         CutFreedom freedom = CutFreedom::Fixed;
         Point2 first; // the path's start and end as it stands
         Point2 last;
-        QList<int> entryPrims;  // Rotatable: allowed starts, the present one first
-        QList<Point2> entries;  // their vertices
+        // Rotatable: its allowed starts, the present one first, in
+        // entryPrims and entryPoints from firstEntry on.
+        int firstEntry = 0;
+        int entryCount = 0;
         Rect2 entryBounds;
         Rect2 bounds;           // the path's, read once
-        int entry = 0;          // Rotatable: index into entries
+        int entry = 0;          // Rotatable: which of its entries
         bool reversed = false;  // Reversible: cut from its end
         bool passesBackwards = false; // fits a stretch of the tour cut backwards
     };
@@ -137,6 +139,11 @@ private:
         return std::sqrt(dx * dx + dy * dy);
     }
     void settle(int cut);
+    // A Rotatable cut's entry vertices.
+    std::span<const Point2> entriesOf(const Cut& c) const
+    {
+        return {entryPoints.data() + c.firstEntry, size_t(c.entryCount)};
+    }
     Point2 entryOf(int cut) const { return ends[size_t(cut)].in; }
     Point2 exitOf(int cut) const { return ends[size_t(cut)].out; }
     // Lists of cut numbers, one a key, one after another in one array: a
@@ -220,6 +227,11 @@ private:
     float weightX;
     float weightY;
     QList<Cut> cuts;
+    // The entries of all cuts, cut after cut: a list per cut would be two
+    // allocations for every loop.
+    std::vector<int> entryPrims;
+    std::vector<Point2> entryPoints;
+    std::vector<char> entryTaken; // addCut's scratch, per primitive
     std::vector<Ends> ends;         // of each cut
     Runs neighbours;  // each cut's nearest cuts
     std::vector<std::pair<int, int>> orderKept; // the pairs given to keepOrder
