@@ -1,5 +1,55 @@
 #include "job/DependencyGraph.h"
 
+#include <algorithm>
+
+namespace {
+
+// Items a node set searches one by one before it files their places.
+constexpr qsizetype searchedItems = 16;
+
+} // namespace
+
+qsizetype DependencyGraph::NodeSet::find(Node* n) const
+{
+    if (places)
+        return places->value(n, -1);
+    const auto it = std::find(items.cbegin(), items.cend(), n);
+    return it == items.cend() ? -1 : it - items.cbegin();
+}
+
+bool DependencyGraph::NodeSet::insert(Node* n)
+{
+    if (contains(n))
+        return false;
+    items.append(n);
+    if (places) {
+        places->insert(n, items.size() - 1);
+    } else if (items.size() > searchedItems) {
+        places = std::make_unique<QHash<Node*, qsizetype>>();
+        places->reserve(items.size() * 2);
+        for (qsizetype k = 0; k < items.size(); ++k)
+            places->insert(items[k], k);
+    }
+    return true;
+}
+
+// The last item takes the removed one's place.
+bool DependencyGraph::NodeSet::remove(Node* n)
+{
+    const qsizetype at = find(n);
+    if (at < 0)
+        return false;
+    Node* moved = items.last();
+    items[at] = moved;
+    items.removeLast();
+    if (places) {
+        places->remove(n);
+        if (moved != n)
+            places->insert(moved, at);
+    }
+    return true;
+}
+
 DependencyGraph::~DependencyGraph()
 {
     clear();
@@ -29,10 +79,11 @@ void DependencyGraph::addEdge(const void* after, int afterKind, const void* befo
 
 void DependencyGraph::link(Node* after, Node* before)
 {
-    const qsizetype had = after->prerequisites.size();
-    after->prerequisites.insert(before);
+    // The two sets hold an edge together or not at all.
+    if (!after->prerequisites.insert(before))
+        return;
     before->dependents.insert(after);
-    if (after->prerequisites.size() != had && !before->completed)
+    if (!before->completed)
         ++after->waiting;
 }
 

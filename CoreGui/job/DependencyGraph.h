@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <memory>
 
 // Which cuts of one block must wait for which: the passes of a layer's
 // sub-layers run in order (through a barrier node per layer copy) and an
@@ -12,6 +15,29 @@ class DependencyGraph
 public:
     enum Kind : int { Cut = 0, Barrier = 1 };
 
+    struct Node;
+    // The nodes at the other ends of a node's edges. Most cuts have one or
+    // two, held in place; a barrier lists every cut of its layer, so past a
+    // few a hash of their places is kept beside the array and a look-up or
+    // removal stays one probe. Iterates in no particular order.
+    class NodeSet
+    {
+    public:
+        bool contains(Node* n) const { return find(n) >= 0; }
+        // False when n is in the set already.
+        bool insert(Node* n);
+        bool remove(Node* n);
+        bool isEmpty() const { return items.isEmpty(); }
+        qsizetype size() const { return items.size(); }
+        Node* const* begin() const { return items.cbegin(); }
+        Node* const* end() const { return items.cend(); }
+
+    private:
+        qsizetype find(Node* n) const;
+        QVarLengthArray<Node*, 2> items;
+        std::unique_ptr<QHash<Node*, qsizetype>> places; // of the items, once there are many
+    };
+
     struct Node {
         const void* key = nullptr; // the path or layer copy; not owned
         int kind = Cut;
@@ -19,8 +45,8 @@ public:
         // completion counts its dependents down rather than taking itself
         // out of their sets, one of which (a barrier's) holds every cut of
         // its layer.
-        QSet<Node*> prerequisites;
-        QSet<Node*> dependents;
+        NodeSet prerequisites;
+        NodeSet dependents;
         int waiting = 0; // prerequisites not completed yet
         bool completed = false;
     };

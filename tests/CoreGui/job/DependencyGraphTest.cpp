@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <vector>
+
 namespace {
 
 // Keys are plain addresses; the graph never reads through them.
@@ -83,6 +87,42 @@ TEST(DependencyGraphTest, RasterEditsKeepTheEdges)
     EXPECT_TRUE(g.node(&a)->prerequisites.isEmpty());
     g.collectRoots();
     EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&a)});
+}
+
+// A barrier lists every cut of its layer: its set files the places of its
+// nodes once there are many. Random inserts and removals around that point
+// answer as a plain set does, and merging a layer's cuts into one raster
+// node takes each of them out of the barrier's list.
+TEST(DependencyGraphTest, NodeSetsAnswerAsASetWhateverTheirSize)
+{
+    std::vector<DependencyGraph::Node> pool(64);
+    std::mt19937 random(3);
+    DependencyGraph::NodeSet set;
+    std::set<DependencyGraph::Node*> reference;
+    for (int step = 0; step < 4000; ++step) {
+        // Grow to past the filing point, shrink to nothing, and again.
+        const bool growing = (step / 500) % 2 == 0;
+        DependencyGraph::Node* n = &pool[random() % pool.size()];
+        if (growing == (random() % 4 != 0))
+            EXPECT_EQ(set.insert(n), reference.insert(n).second);
+        else
+            EXPECT_EQ(set.remove(n), reference.erase(n) == 1);
+        ASSERT_EQ(set.size(), qsizetype(reference.size()));
+        EXPECT_EQ(std::set<DependencyGraph::Node*>(set.begin(), set.end()), reference);
+        DependencyGraph::Node* probe = &pool[random() % pool.size()];
+        EXPECT_EQ(set.contains(probe), reference.count(probe) == 1);
+    }
+
+    std::vector<int> cuts(100);
+    int raster = 0;
+    DependencyGraph g;
+    for (int& cut : cuts)
+        g.addEdge(&cut, DependencyGraph::Cut, &barrier, DependencyGraph::Barrier);
+    for (int& cut : cuts)
+        g.mergeInto(&cut, &raster);
+    EXPECT_EQ(g.node(&barrier)->dependents.size(), 1);
+    EXPECT_TRUE(g.node(&barrier)->dependents.contains(g.node(&raster)));
+    EXPECT_EQ(g.node(&raster)->waiting, 1);
 }
 
 } // namespace
