@@ -8,7 +8,11 @@
 // - the job build with cut-order optimisation off, on, and on with the best
 //   start point of each shape; after it (untimed) the GRBL program's rapid
 //   travel and a digest of its bytes, so changes to the builder can show the
-//   output stayed the same.
+//   output stayed the same;
+// - the containment tree of the job's flattened paths alone, built a few
+//   times (the fastest round counts: the tree is a small part of the job and
+//   its changes drown in the job's noise), with a digest of every path's
+//   parent.
 // Each prints its seconds (wall and process CPU), the cost per shape and the
 // peak resident memory of the stage, so that growth reads directly; growth
 // in proportion to the drawing (times 16 from scale 1 to 16) is the goal.
@@ -24,8 +28,12 @@
 #include "io/SvgTranslator.h"
 
 #include "document/ProjectDocument.h"
+#include "geometry/OutputTolerance.h"
+#include "geometry/XForm.h"
 #include "job/CutBuilder.h"
+#include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/PathTree.h"
 #include "undo/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +44,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -270,6 +280,77 @@ void BM_ScatterJobBuild(benchmark::State& state)
         state.SkipWithError(qPrintable(error));
 }
 
+// The job's paths as its builder gathers them: groups opened, each shape
+// flattened, open ends joined.
+void addFlattened(Shape* shape, std::vector<std::unique_ptr<PathShape>>& paths)
+{
+    constexpr float closeEndsDistance = 0.0001f;
+    if (shape->GetType() == ShapeKind::Group) {
+        for (MinNode* child = static_cast<GroupShape*>(shape)->children.head; child; child = child->next)
+            addFlattened(static_cast<Shape*>(child), paths);
+        return;
+    }
+    std::unique_ptr<PathShape> path(shape->ToFlattenedPath(outputTolerance(), XForm()));
+    if (!path)
+        return;
+    path->CloseOpenEnds(closeEndsDistance, false);
+    paths.push_back(std::move(path));
+}
+
+// Each path's parent, by place in the list (-1 for none), as a digest.
+QByteArray parentDigest(const PathTree& tree)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const PathTreeNode* node : tree.nodes) {
+        const qint32 parent = node->parent ? node->parent->index : -1;
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&parent), sizeof parent));
+    }
+    return hash.result().toHex();
+}
+
+// The containment tree of the job's paths (under the rules of a tree over
+// one layer), the flattening untimed.
+void BM_ScatterContainmentTree(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scatter.svg"));
+    ScatterJob job(true);
+    if (!writeFile(path, scatter::svg(scale)) || !job.import(path)) {
+        state.SkipWithError("the drawing was not imported");
+        return;
+    }
+    Rect2 bounds;
+    std::vector<std::unique_ptr<PathShape>> paths;
+    for (Shape* shape : job.jobShapes(bounds))
+        addFlattened(shape, paths);
+    QList<Shape*> list;
+    for (const auto& p : paths)
+        list.append(p.get());
+    scatter::resetPeakMemory();
+    StageClock clock;
+    double fastest = std::numeric_limits<double>::max();
+    QByteArray digest;
+    for (auto _ : state) {
+        PathTree tree;
+        tree.logTiming = false;
+        const double before = scatter::processCpuSeconds();
+        clock.start();
+        tree.build(list, false, false, true);
+        clock.stop();
+        fastest = std::min(fastest, scatter::processCpuSeconds() - before);
+        state.PauseTiming();
+        digest = parentDigest(tree);
+        state.ResumeTiming();
+    }
+    state.counters["fastest_s"] = fastest;
+    report(state, "containment tree", scale, clock);
+    std::printf("  fastest round %.4f s CPU; parents SHA-256 %s\n", fastest, digest.constData());
+    undoHistory().undo();
+    if (const QString error = checkDigest(QStringLiteral("tree/%1").arg(scale), digest); !error.isEmpty())
+        state.SkipWithError(qPrintable(error));
+}
+
 void scaleArguments(benchmark::internal::Benchmark* b)
 {
     for (int scale : scales)
@@ -291,3 +372,4 @@ BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterContainmentTree)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(7);

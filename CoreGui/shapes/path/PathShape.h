@@ -173,8 +173,14 @@ public:
     // a caller that tests many paths against it.
     bool ContainsPolygon(PathShape& other, bool quick, const PolygonBands* bands = nullptr);
     // ContainsPolygon for a caller that has seen this path's bounds contain
-    // the other's: neither shape is read for its bounds again.
-    bool ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands = nullptr) const;
+    // the other's: neither shape is read for its bounds again. otherEnds
+    // (optional) keeps the other's PrimitiveEndBounds for a caller that tests
+    // it against many paths: found on the first test that needs it.
+    bool ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands = nullptr,
+                                 std::optional<Rect2>* otherEnds = nullptr) const;
+    // The box of the primitives' end points (local coordinates), empty at
+    // the origin without primitives.
+    Rect2 PrimitiveEndBounds() const;
     // Fast acceptance for convex containers: true only when this path is
     // convex and every point of the other lies on its inner side.
     bool ContainsConvex(PathShape& other, bool checkBounds);

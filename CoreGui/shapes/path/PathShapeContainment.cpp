@@ -10,7 +10,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 using pathops::countPrimitive;
 using pathops::RayCount;
@@ -23,21 +25,43 @@ constexpr float sideOffset = 0.001f; // how far beside a primitive the side test
 // none of its segments' boxes.
 constexpr float nearSegmentTolerance = 0.01f;
 constexpr float nearSegmentRelativeTolerance = 1e-5f;
+// The vertices of the inner path a line containment test counts: the
+// crossing test finds the rest.
+constexpr qsizetype testedVertices = 4;
 
 // The count over every primitive, plus the segment that closes the path when
-// its last primitive does not end where the first starts.
+// its last primitive does not end where the first starts, for each ray: one
+// pass over the primitives serves them all.
+void countClosed(const PathShape& path, std::span<RayCount> rays, const XForm& m)
+{
+    const QList<PathPrim>& prims = path.prims.items();
+    const QList<PathVert>& verts = path.verts.items();
+    for (qsizetype i = 0; i < prims.size(); ++i) {
+        const PathPrim& prim = prims[i];
+        if (prim.isBezier()) {
+            for (RayCount& ray : rays)
+                countPrimitive(ray, path, int(i), m);
+            continue;
+        }
+        const Point2 p0 = m.map(verts[prim.p0].pos());
+        const Point2 p1 = m.map(verts[prim.p1].pos());
+        for (RayCount& ray : rays)
+            ray.add(p0, p1);
+    }
+    if (prims.isEmpty())
+        return;
+    const Point2 end = m.map(verts[prims.constLast().p1].pos());
+    const Point2 start = m.map(verts[prims.constFirst().p0].pos());
+    if (end == start)
+        return;
+    for (RayCount& ray : rays)
+        ray.add(end, start);
+}
+
 RayCount countClosed(const PathShape& path, const Point2& pt, const XForm& m)
 {
     RayCount ray{pt};
-    const int n = int(path.prims.size());
-    for (int i = 0; i < n; ++i)
-        countPrimitive(ray, path, i, m);
-    if (n > 0) {
-        const Point2 end = m.map(path.verts[path.prims[n - 1].p1].pos());
-        const Point2 start = m.map(path.verts[path.prims[0].p0].pos());
-        if (!(end == start))
-            ray.add(end, start);
-    }
+    countClosed(path, std::span(&ray, 1), m);
     return ray;
 }
 
@@ -77,6 +101,67 @@ bool primitivesCross(const CubicBezier& a, bool aCurve, const CubicBezier& b, bo
     if (!bCurve)
         return segmentCrossesBezier(b.p0, b.p1, a, points, params);
     return bezierIntersections(a, b, 0.01f, points, params);
+}
+
+// Whether the first `tested` vertices of other lie inside or on the path:
+// most tests end at the first, so it is counted alone, the rest together.
+bool firstVerticesInside(const PathShape& path, const PathShape& other, qsizetype tested, const PolygonBands* bands)
+{
+    if (bands && bands->ready()) {
+        for (qsizetype k = 0; k < tested; ++k) {
+            if (!bands->inside(other.verts[k].pos()))
+                return false;
+        }
+        return true;
+    }
+    if (tested == 0)
+        return true;
+    if (!countClosed(path, other.verts[0].pos(), XForm()).inside())
+        return false;
+    std::array<RayCount, testedVertices - 1> rest;
+    const std::span<RayCount> rays(rest.data(), size_t(tested - 1));
+    for (qsizetype k = 1; k < tested; ++k)
+        rays[size_t(k - 1)].pt = other.verts[k].pos();
+    countClosed(path, rays, XForm());
+    return std::all_of(rays.begin(), rays.end(), [](const RayCount& ray) { return ray.inside(); });
+}
+
+// Whether a line outline's segment crosses one of the other path's away from
+// their ends.
+bool crossesAny(const Point2& a0, const Point2& a1, const PathShape& other)
+{
+    const Rect2 ar(a0, a1);
+    for (const PathPrim& b : other.prims) {
+        const Point2 b0 = other.verts.at(b.p0).pos();
+        const Point2 b1 = other.verts.at(b.p1).pos();
+        Point2 hit;
+        if (!ar.intersects(Rect2(b0, b1)) || !segmentIntersection(a0, a1, b0, b1, hit))
+            continue;
+        const bool atEnd = squaredDistance(hit, a0) <= 1e-6f || squaredDistance(hit, a1) <= 1e-6f
+            || squaredDistance(hit, b0) <= 1e-6f || squaredDistance(hit, b1) <= 1e-6f;
+        if (!atEnd)
+            return true;
+    }
+    return false;
+}
+
+// Whether a segment of a line outline near the other's segments (otherEnds
+// is the box of their ends) crosses one of them away from their ends.
+bool crossesNear(const PathShape& path, const PathShape& other, const Rect2& otherEnds)
+{
+    // Only segments near the other can cross it: most of an enclosing
+    // outline is far from what it encloses.
+    const float tolerance = nearSegmentTolerance
+        + nearSegmentRelativeTolerance
+            * std::max({std::abs(otherEnds.x), std::abs(otherEnds.y), std::abs(otherEnds.x + otherEnds.w),
+                        std::abs(otherEnds.y + otherEnds.h)});
+    for (const PathPrim& a : path.prims) {
+        const Point2 a0 = path.verts.at(a.p0).pos();
+        const Point2 a1 = path.verts.at(a.p1).pos();
+        if (Rect2(a0, a1).intersects(otherEnds, tolerance) && crossesAny(a0, a1, other))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -124,49 +209,30 @@ bool PathShape::ContainsPolygon(PathShape& other, bool quick, const PolygonBands
     return Bounds().contains(other.Bounds()) && ContainsPolygonInBounds(other, quick, bands);
 }
 
-bool PathShape::ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands) const
+bool PathShape::ContainsPolygonInBounds(const PathShape& other, bool quick, const PolygonBands* bands,
+                                        std::optional<Rect2>* otherEnds) const
 {
-    const XForm none;
-    const qsizetype tested = std::min<qsizetype>(4, other.verts.size());
-    for (qsizetype k = 0; k < tested; ++k) {
-        const Point2 v = other.verts[k].pos();
-        if (!(bands && bands->ready() ? bands->inside(v) : countClosed(*this, v, none).inside()))
-            return false;
-    }
+    if (!firstVerticesInside(*this, other, std::min(testedVertices, other.verts.size()), bands))
+        return false;
     if (quick)
         return true;
-    // Only this path's segments near the other can cross it: most of an
-    // enclosing outline is far from what it encloses.
-    Rect2 otherBox;
-    if (!other.prims.isEmpty())
-        otherBox = Rect2(other.position(other.prims.items().constFirst().p0));
-    for (const PathPrim& b : other.prims) {
-        otherBox.include(other.position(b.p0));
-        otherBox.include(other.position(b.p1));
+    std::optional<Rect2> own;
+    std::optional<Rect2>& ends = otherEnds ? *otherEnds : own;
+    if (!ends)
+        ends = other.PrimitiveEndBounds();
+    return !crossesNear(*this, other, *ends);
+}
+
+Rect2 PathShape::PrimitiveEndBounds() const
+{
+    if (prims.isEmpty())
+        return {};
+    Rect2 box(position(prims.items().constFirst().p0));
+    for (const PathPrim& b : prims) {
+        box.include(position(b.p0));
+        box.include(position(b.p1));
     }
-    const float tolerance = nearSegmentTolerance
-        + nearSegmentRelativeTolerance
-            * std::max({std::abs(otherBox.x), std::abs(otherBox.y), std::abs(otherBox.x + otherBox.w),
-                        std::abs(otherBox.y + otherBox.h)});
-    for (const PathPrim& a : prims) {
-        const Point2 a0 = position(a.p0);
-        const Point2 a1 = position(a.p1);
-        const Rect2 ar(a0, a1);
-        if (!ar.intersects(otherBox, tolerance))
-            continue;
-        for (const PathPrim& b : other.prims) {
-            const Point2 b0 = other.position(b.p0);
-            const Point2 b1 = other.position(b.p1);
-            Point2 hit;
-            if (!ar.intersects(Rect2(b0, b1)) || !segmentIntersection(a0, a1, b0, b1, hit))
-                continue;
-            const bool atEnd = squaredDistance(hit, a0) <= 1e-6f || squaredDistance(hit, a1) <= 1e-6f
-                || squaredDistance(hit, b0) <= 1e-6f || squaredDistance(hit, b1) <= 1e-6f;
-            if (!atEnd)
-                return false;
-        }
-    }
-    return true;
+    return box;
 }
 
 // Sound for convex line polygons only: every vertex of this path and every

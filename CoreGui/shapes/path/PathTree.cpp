@@ -204,8 +204,8 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
     return rules;
 }
 
-bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, bool perLayer, bool skipFlagged,
-                                bool allowSameSetting) const
+bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, std::optional<Rect2>& innerEnds, bool perLayer,
+                                bool skipFlagged, bool allowSameSetting) const
 {
     if (!(lr.size > orr.size))
         return false;
@@ -226,7 +226,7 @@ bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, bool perLay
             lr.bands = std::make_unique<PolygonBands>();
             lr.bands->build(*lr.path);
         }
-        return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get());
+        return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get(), &innerEnds);
     }
     return lr.path->ContainsShape(*orr.path);
 }
@@ -320,9 +320,10 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
             prefetchQueryPaths(queries, rules, q);
             // The smallest accepted container; among equal areas the first in the input.
             const NodeRules& inner = rules[size_t(query.id)];
+            std::optional<Rect2> innerEnds;
             parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
                 return id != query.id
-                    && acceptsContainer(rules[size_t(id)], inner, perLayer, skipFlagged, allowSameSetting);
+                    && acceptsContainer(rules[size_t(id)], inner, innerEnds, perLayer, skipFlagged, allowSameSetting);
             });
         }
         for (int m = 0; m < sorted.size(); ++m) {

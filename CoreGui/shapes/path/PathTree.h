@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CutSetting;
@@ -116,9 +117,10 @@ private:
     };
     NodeRules rulesOf(const PathTreeNode& node) const;
     // Whether the candidate may enclose the inner path, from their rules
-    // alone until the geometry is tested: the nodes are not read.
-    bool acceptsContainer(NodeRules& candidateRules, const NodeRules& innerRules, bool perLayer, bool skipFlagged,
-                          bool allowSameSetting) const;
+    // alone until the geometry is tested: the nodes are not read. innerEnds
+    // keeps the inner path's PrimitiveEndBounds between the tests of one query.
+    bool acceptsContainer(NodeRules& candidateRules, const NodeRules& innerRules, std::optional<Rect2>& innerEnds,
+                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     // One path's search for its container, with what it reads of the path.
     struct TreeQuery {
         Rect2 box;

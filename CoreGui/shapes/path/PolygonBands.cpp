@@ -26,6 +26,7 @@ bool PolygonBands::build(const PathShape& path)
         return false;
     // The points as the full count maps them: by the identity transform.
     const XForm none;
+    segments.reserve(size_t(n) + 1);
     for (int i = 0; i < n; ++i) {
         const PathPrim& prim = path.prims[i];
         segments.emplace_back(none.map(path.verts[prim.p0].pos()), none.map(path.verts[prim.p1].pos()));
@@ -46,14 +47,15 @@ bool PolygonBands::build(const PathShape& path)
     }
     top = low;
     bands = std::clamp(int(segments.size()) / segmentsPerBand, 1, maxBands);
-    bandHeight = (high - low) / float(bands);
-    if (!(bandHeight > 0.0f)) {
+    bandsPerHeight = float(bands) / (high - low);
+    if (!(std::isfinite(bandsPerHeight) && bandsPerHeight > 0.0f)) {
         bands = 1;
-        bandHeight = 1.0f;
+        bandsPerHeight = 1.0f;
     }
     // A segment is filed in every band from that of its lowest point to that
-    // of its highest: bandOf never decreases as y grows, so the band of any
-    // height a segment spans holds it.
+    // of its highest: bandOf never decreases as y grows (rounding keeps the
+    // order of a difference and of a product by a positive number), so the
+    // band of any height a segment spans holds it.
     starts.assign(size_t(bands) + 1, 0);
     for (const auto& [a, b] : segments) {
         for (int k = bandOf(std::min(a.y, b.y)); k <= bandOf(std::max(a.y, b.y)); ++k)
@@ -71,9 +73,10 @@ bool PolygonBands::build(const PathShape& path)
     return true;
 }
 
+// Truncation is the floor once k is known not to be negative.
 int PolygonBands::bandOf(float y) const
 {
-    const float k = std::floor((y - top) / bandHeight);
+    const float k = (y - top) * bandsPerHeight;
     return k < 0.0f ? 0 : k >= float(bands - 1) ? bands - 1 : int(k);
 }
 

@@ -29,6 +29,6 @@ private:
     std::vector<int> filed; // segment numbers, band after band
     std::vector<int> starts; // where each band begins in filed, and the end
     float top = 0.0f;
-    float bandHeight = 1.0f;
+    float bandsPerHeight = 1.0f;
     int bands = 0;
 };

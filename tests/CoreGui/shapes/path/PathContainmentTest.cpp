@@ -1,9 +1,11 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/PolygonBands.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using pathfix::polyline;
 using pathfix::square;
@@ -79,6 +81,55 @@ TEST(PathContainment, ContainsPolygonAndConvex)
     EXPECT_FALSE(star->ContainsConvex(*nearTip, true)); // not convex: never accepted
     auto outside = polyline(square(15, 15, 10), true);
     EXPECT_FALSE(outer->ContainsConvex(*outside, false));
+}
+
+// The line test counts the inner path's first four vertices (the first alone,
+// the rest in one pass) and then looks for crossings; bands, and the box of
+// the inner path's ends kept from one container's test to the next, change
+// no answer.
+TEST(PathContainment, PolygonTestCountsFirstVerticesAndFindsCrossings)
+{
+    const QList<Point2> u{{0, 0}, {20, 0}, {20, 20}, {12, 20}, {12, 5}, {8, 5}, {8, 20}, {0, 20}};
+    struct Case {
+        const char* name;
+        QList<Point2> outer;
+        bool outerOpen;
+        QList<Point2> inner;
+        bool quick; // the answer from the vertices alone
+        bool full;
+    };
+    const QList<Case> cases{
+        {"inside", square(0, 0, 20), false, square(5, 5, 5), true, true},
+        {"first vertex out", square(0, 0, 20), false, {{25, 5}, {10, 5}, {10, 10}, {5, 10}}, false, false},
+        {"second vertex out", square(0, 0, 20), false, {{5, 5}, {25, 5}, {10, 10}, {5, 10}}, false, false},
+        {"fourth vertex out", square(0, 0, 20), false, {{5, 5}, {10, 5}, {10, 10}, {-5, 10}}, false, false},
+        {"fifth vertex out, edges cross", square(0, 0, 20), false,
+         {{5, 5}, {10, 5}, {10, 10}, {5, 10}, {5, 30}}, true, false},
+        {"vertices on the edge", square(0, 0, 20), false, {{0, 5}, {10, 0}, {20, 10}, {10, 20}}, true, true},
+        {"three vertices", square(0, 0, 20), false, {{5, 5}, {10, 5}, {5, 10}}, true, true},
+        {"two vertices, one out", square(0, 0, 20), false, {{5, 5}, {25, 5}}, false, false},
+        {"a bar across the gap of a U", u, false, {{2, 15}, {18, 15}, {18, 16}, {2, 16}}, true, false},
+        {"in an arm of the U", u, false, square(2, 10, 4), true, true},
+        {"an open outline closed by its closing segment", square(0, 0, 20), true, square(5, 5, 5), true, true},
+        {"beyond the closing segment", {{0, 0}, {20, 0}, {20, 20}}, true, square(2, 12, 4), false, false},
+    };
+    for (const Case& c : cases) {
+        auto outer = polyline(c.outer, !c.outerOpen);
+        auto inner = polyline(c.inner, true);
+        PolygonBands bands;
+        ASSERT_TRUE(bands.build(*outer)) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, true), c.quick) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false), c.full) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, true, &bands), c.quick) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false, &bands), c.full) << c.name;
+        // The box kept from a test against another outline serves this one.
+        std::optional<Rect2> ends;
+        auto other = polyline(square(-100, -100, 300), true);
+        EXPECT_TRUE(other->ContainsPolygonInBounds(*inner, false, nullptr, &ends)) << c.name;
+        ASSERT_TRUE(ends.has_value()) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false, nullptr, &ends), c.full) << c.name;
+        EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false, &bands, &ends), c.full) << c.name;
+    }
 }
 
 TEST(PathContainment, SideTests)

@@ -186,6 +186,59 @@ TEST(PathTree, EveryPathNestsInTheSmallestEnclosingOne)
     EXPECT_GE(nested, 3 * 36);
 }
 
+// Many-sided circles scattered densely, as holes and parts lie on a sheet:
+// the outlines tested most are filed in bands, the rest counted over all
+// their sides. Each circle nests in the smallest one its geometry puts it in;
+// no circle is drawn too near tangent to another to tell.
+TEST(PathTree, DenseCirclesNestInTheSmallestEnclosingOne)
+{
+    constexpr int sides = 24;
+    constexpr float margin = 0.05f;
+    const float inscribed = float(std::cos(M_PI / sides)); // of the corners' radius
+    struct Circle {
+        Point2 centre;
+        float radius;
+    };
+    enum class Relation { Inside, Outside, Unclear };
+    const auto relation = [&](const Circle& a, const Circle& b) {
+        const float d = std::hypot(a.centre.x - b.centre.x, a.centre.y - b.centre.y);
+        if (d + a.radius < b.radius * inscribed - margin)
+            return Relation::Inside;
+        if (d + a.radius * inscribed > b.radius + margin)
+            return Relation::Outside;
+        return Relation::Unclear;
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(0.0f, 60.0f), radius(0.3f, 6.0f);
+    QList<Circle> circles;
+    while (circles.size() < 400) {
+        const Circle c{{at(random), at(random)}, radius(random)};
+        if (std::none_of(circles.begin(), circles.end(), [&](const Circle& o) {
+                return relation(c, o) == Relation::Unclear || relation(o, c) == Relation::Unclear;
+            }))
+            circles.append(c);
+    }
+    Paths paths;
+    for (const Circle& c : std::as_const(circles))
+        paths.add(polyline(pathfix::regularPolygon(sides, c.centre, c.radius), true));
+    PathTree tree;
+    tree.build(paths.list, false, false, true);
+
+    int nested = 0;
+    for (int i = 0; i < circles.size(); ++i) {
+        int smallest = -1;
+        for (int j = 0; j < circles.size(); ++j) {
+            if (relation(circles[i], circles[j]) == Relation::Inside
+                && (smallest < 0 || circles[j].radius < circles[smallest].radius))
+                smallest = j;
+        }
+        const PathTreeNode* node = tree.nodeOf(paths.list[i]);
+        EXPECT_EQ(node->parent ? node->parent->shape : nullptr, smallest >= 0 ? paths.list[smallest] : nullptr) << i;
+        nested += node->parent ? 1 : 0;
+    }
+    EXPECT_GE(nested, 100); // dense enough that containers are tested many times
+}
+
 // The grid finds outlines by their boxes: a diamond's box holds squares near
 // its corners that the diamond does not, and squares just inside its edges
 // nest in it.

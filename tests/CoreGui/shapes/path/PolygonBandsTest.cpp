@@ -33,6 +33,8 @@ TEST(PolygonBands, AnswersAsTheFullCount)
         {"comb with level edges", comb, false},
         {"many-sided circle", pathfix::regularPolygon(40, {5, 5}, 3), false},
         {"flat", {{0, 2}, {5, 2}, {9, 2}}, false},
+        {"too low to part into bands",
+         {{0, 0}, {1, 5e-39f}, {2, 0}, {3, 5e-39f}, {4, 0}, {5, 5e-39f}, {6, 0}, {7, -5e-39f}}, false},
         {"open star", star, true},
     };
     std::mt19937 random(3);
