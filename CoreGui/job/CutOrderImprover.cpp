@@ -436,19 +436,18 @@ CutOrderImprover::Move CutOrderImprover::bestMoveFor(int cut) const
     Move best;
     best.gain = minimumGain;
     const int p = slotOf(cut);
-    const int afterP = order.slotAfter(p);
-    const int beforeP = order.slotBefore(p);
+    const int afterP = order.slotAfterCut(cut);
+    const int beforeP = order.slotBeforeCut(cut);
     considerTwoOpt(p, p, best);
     considerTwoOpt(slotOf(order.first()), p, best);
     for (int d : neighboursOf(cut)) {
         const int q = slotOf(d);
         if (q > p) {
-            considerTwoOpt(afterP, q, best);         // cut, d ... after cut
-            considerTwoOpt(p, beforeCut(d).j, best); // before d ... cut, d
+            considerTwoOpt(afterP, q, best);                // cut, d ... after cut
+            considerTwoOpt(p, order.slotBeforeCut(d), best); // before d ... cut, d
         } else {
-            const int after = order.next(d);
-            considerTwoOpt(after == SlotTour::none ? order.end() : slotOf(after), p, best); // d, cut ... after d
-            considerTwoOpt(q, beforeP, best); // before cut ... d, cut
+            considerTwoOpt(order.slotAfterCut(d), p, best); // d, cut ... after d
+            considerTwoOpt(q, beforeP, best);               // before cut ... d, cut
         }
     }
     for (int length = 1; length <= maxSegment; ++length) {

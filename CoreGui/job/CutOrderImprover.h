@@ -119,11 +119,7 @@ private:
     };
     // The places beside a cut: just behind it, and just before it.
     Place behindCut(int cut) const { return {slotOf(cut), cut, order.next(cut)}; }
-    Place beforeCut(int cut) const
-    {
-        const int before = order.previous(cut);
-        return {before == SlotTour::none ? SlotTour::none : slotOf(before), before, cut};
-    }
+    Place beforeCut(int cut) const { return {order.slotBeforeCut(cut), order.previous(cut), cut}; }
     // Marks of a cut that a stretch of the tour is asked for at once.
     enum Mark : quint8 {
         Rigid = 0,   // does not fit a stretch cut backwards

@@ -85,18 +85,6 @@ void SlotTour::reset(const std::vector<int>& tour, const std::vector<quint8>& ma
     tail = n > 0 ? tour.back() : none;
 }
 
-int SlotTour::slotAfter(int slot) const
-{
-    const int cut = slot == none ? head : next(cutAt(slot));
-    return cut == none ? end() : slotOf(cut);
-}
-
-int SlotTour::slotBefore(int slot) const
-{
-    const int cut = slot >= end() ? tail : previous(cutAt(slot));
-    return cut == none ? none : slotOf(cut);
-}
-
 int SlotTour::slotAway(int slot, int steps) const
 {
     const bool ahead = steps > 0;

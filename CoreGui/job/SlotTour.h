@@ -26,11 +26,28 @@ public:
     int previous(int cut) const { return previousCut[size_t(cut)]; }
     int first() const { return head; }
     int last() const { return tail; }
-    // One past the last slot and one before the first: what slotAfter and
-    // slotBefore give at the ends.
+    // One past the last slot and one before the first: what the slots after
+    // and before give at the ends.
     int end() const { return int(occupants.size()); }
-    int slotAfter(int slot) const;  // of the next cut, end() after the last; the first after none
-    int slotBefore(int slot) const; // of the previous cut, none before the first
+    // The slot of the cut after (end() past the last) or before (none
+    // before the first) a cut, or the cut in a slot; after none, the first.
+    int slotAfterCut(int cut) const
+    {
+        const int following = next(cut);
+        return following == none ? end() : slotOf(following);
+    }
+    int slotBeforeCut(int cut) const
+    {
+        const int before = previous(cut);
+        return before == none ? none : slotOf(before);
+    }
+    int slotAfter(int slot) const
+    {
+        if (slot != none)
+            return slotAfterCut(cutAt(slot));
+        return head == none ? end() : slotOf(head);
+    }
+    int slotBefore(int slot) const { return slotBeforeCut(cutAt(slot)); }
     // The slot `steps` cuts after (or before, when negative) the cut at
     // `slot`; end() or none past the ends.
     int slotAway(int slot, int steps) const;
