@@ -14,7 +14,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QHash>
 
 #include <algorithm>
 #include <functional>
@@ -109,6 +108,7 @@ struct Candidate {
     Shape* shape = nullptr;
     PathShape* path = nullptr; // none for entries that are not paths
     PathTreeNode* node = nullptr; // gone once picked with inner-first
+    DependencyGraph::Node* graphNode = nullptr; // none without a graph
     bool available = false;
     bool picked = false;
     bool closedLoop = false; // closed in the tree and by its indices
@@ -142,7 +142,7 @@ private:
     bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
     void apply(const Choice& choice);
     void release(Candidate& c);
-    void settle(const QSet<DependencyGraph::Node*>& ready, bool countStretch);
+    void settle(QList<DependencyGraph::Node*>& work, bool countStretch);
     bool query(const Point2& centre, float r, const Rect2& bandRect, QList<Candidate*>& out);
     bool coversIndex(const Point2& centre, float r, const Rect2& bandRect) const;
     void grow(float& r, Rect2& bandRect) const;
@@ -162,7 +162,11 @@ private:
     qsizetype first;
     qsizetype end;
     QList<Candidate> candidates;
-    QHash<const Shape*, Candidate*> candidateOf;
+    // The candidate of a graph or tree node, by the node's tag or index:
+    // none for a node of another run.
+    Candidate* candidateOf(const DependencyGraph::Node* node);
+    Candidate* candidateOf(const PathTreeNode* node);
+    std::vector<Candidate*> candidateOfTreeNode;
     // Per indexed path (the index's tags), what a query reads of each entry
     // it meets: its candidate, whether it was picked, the query that last
     // listed it. Side by side, not in the candidates spread over a large
@@ -183,6 +187,7 @@ private:
     qint64 applyNs = 0;
     Point2 startPosition;
     QList<Candidate*> pickOrder;
+    QList<DependencyGraph::Node*> released; // by the last pick; kept for its storage
     int stretch = 0;
     // Pairs whose order the improver keeps: dependency edges between cuts
     // and, with inner-first, every path and its enclosing paths.
@@ -193,6 +198,22 @@ private:
     const QList<PathVert>* verts = nullptr;
     int n = 0;
 };
+
+Candidate* ScoreTour::candidateOf(const DependencyGraph::Node* node)
+{
+    const int t = node->tag;
+    if (t < 0 || t >= candidates.size())
+        return nullptr;
+    Candidate& c = candidates[t];
+    return c.graphNode == node ? &c : nullptr;
+}
+
+Candidate* ScoreTour::candidateOf(const PathTreeNode* node)
+{
+    const size_t i = size_t(node->index);
+    Candidate* c = i < candidateOfTreeNode.size() ? candidateOfTreeNode[i] : nullptr;
+    return c && c->node == node ? c : nullptr;
+}
 
 void ScoreTour::focus(const PathShape* path)
 {
@@ -303,7 +324,7 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
     const bool fixed = isFixed(path);
     if (has(CutOptimizer::InnerFirst) && !fixed && c.node) {
         for (const PathTreeNode* child : std::as_const(c.node->children)) {
-            const Candidate* inner = candidateOf.value(child->shape);
+            const Candidate* inner = candidateOf(child);
             if (inner && inner->available)
                 return false; // waits for what lies inside it
         }
@@ -406,31 +427,27 @@ bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
 
 void ScoreTour::release(Candidate& c)
 {
-    if (!opt.graph)
+    if (!c.graphNode)
         return;
-    QSet<DependencyGraph::Node*> newlyReady;
-    opt.graph->complete(c.shape, newlyReady);
-    settle(newlyReady, true);
+    released.clear();
+    opt.graph->complete(c.graphNode, released);
+    settle(released, true);
 }
 
-// Passes the barriers among the ready nodes (and those they free in turn)
-// and makes the ready cuts available. A work list, not repeated erasing from
-// the front of a hash set: finding that front walks every emptied bucket.
-void ScoreTour::settle(const QSet<DependencyGraph::Node*>& ready, bool countStretch)
+// Passes the barriers among the ready nodes in work (and those they free in
+// turn) and makes the ready cuts available; empties work.
+void ScoreTour::settle(QList<DependencyGraph::Node*>& work, bool countStretch)
 {
-    QList<DependencyGraph::Node*> work(ready.cbegin(), ready.cend());
     while (!work.isEmpty()) {
         DependencyGraph::Node* node = work.takeLast();
         if (node->kind == DependencyGraph::Barrier) {
             // What waits for it must stay behind what was cut so far.
             if (countStretch && !node->dependents.isEmpty())
                 ++stretch;
-            QSet<DependencyGraph::Node*> freed;
-            opt.graph->complete(node->key, freed);
-            work.append(QList<DependencyGraph::Node*>(freed.cbegin(), freed.cend()));
+            opt.graph->complete(node, work);
             continue;
         }
-        if (Candidate* other = candidateOf.value(static_cast<const Shape*>(node->key)); other && !other->picked)
+        if (Candidate* other = candidateOf(node); other && !other->picked)
             other->available = true;
     }
 }
@@ -446,8 +463,8 @@ void ScoreTour::apply(const Choice& choice)
         path->Reverse();
     if (choice.k > 0 || choice.reversed)
         path->invalidate();
-    if (has(CutOptimizer::InnerFirst) && opt.tree)
-        opt.tree->detachShape(path);
+    if (has(CutOptimizer::InnerFirst) && opt.tree && c.node)
+        opt.tree->detachNode(c.node);
     if (!path->prims.isEmpty()) {
         const PathPrim& last = path->prims.items().constLast();
         const Point2 endPoint = path->verts.at(last.p1).pos();
@@ -565,11 +582,9 @@ void ScoreTour::collectRelations()
     for (const Candidate& c : std::as_const(candidates)) {
         if (!c.path)
             continue;
-        if (const DependencyGraph::Node* node = opt.graph ? opt.graph->node(c.shape) : nullptr) {
+        if (const DependencyGraph::Node* node = c.graphNode) {
             for (const DependencyGraph::Node* before : node->prerequisites) {
-                const Candidate* other = before->kind == DependencyGraph::Cut
-                    ? candidateOf.value(static_cast<const Shape*>(before->key))
-                    : nullptr;
+                const Candidate* other = before->kind == DependencyGraph::Cut ? candidateOf(before) : nullptr;
                 if (other)
                     relations.append(std::pair{other, &c});
             }
@@ -577,7 +592,7 @@ void ScoreTour::collectRelations()
         if (!has(CutOptimizer::InnerFirst) || !c.node)
             continue;
         for (const PathTreeNode* outer = c.node->parent; outer; outer = outer->parent) {
-            if (const Candidate* other = candidateOf.value(outer->shape))
+            if (const Candidate* other = candidateOf(outer))
                 relations.append(std::pair{&c, other});
         }
         if (relations.size() > limit) {
@@ -661,13 +676,19 @@ QList<Shape*> ScoreTour::collectCandidates()
             path = nullptr; // nothing to cut: it follows the tour
         PathTreeNode* node = opt.tree ? opt.tree->nodeOf(s) : nullptr;
         const bool closedLoop = path && node && node->closed && path->IsClosed();
-        candidates.append(Candidate{i, s, path, node, false, false, closedLoop});
+        DependencyGraph::Node* graphNode = opt.graph ? opt.graph->node(s) : nullptr;
+        candidates.append(Candidate{i, s, path, node, graphNode, false, false, closedLoop});
         if (path)
             indexed.append(s);
     }
     listed.reserve(size_t(indexed.size()));
+    if (opt.tree)
+        candidateOfTreeNode.assign(size_t(opt.tree->nodes.size()), nullptr);
     for (Candidate& c : candidates) {
-        candidateOf.insert(c.shape, &c);
+        if (c.graphNode)
+            c.graphNode->tag = int(&c - candidates.data());
+        if (c.node && size_t(c.node->index) < candidateOfTreeNode.size())
+            candidateOfTreeNode[size_t(c.node->index)] = &c;
         if (c.path) {
             c.tag = int(listed.size());
             listed.push_back({&c, 0, false});
@@ -681,7 +702,8 @@ void ScoreTour::markReady()
     if (opt.graph) {
         // Barriers without prerequisites (a sub-layer with no paths in the
         // block) are passed at once.
-        settle(opt.graph->ready, false);
+        QList<DependencyGraph::Node*> roots(opt.graph->ready.cbegin(), opt.graph->ready.cend());
+        settle(roots, false);
     } else {
         for (Candidate& c : candidates)
             c.available = true;

@@ -55,8 +55,25 @@ DependencyGraph::~DependencyGraph()
     clear();
 }
 
+DependencyGraph::Node* DependencyGraph::node(const void* key) const
+{
+    Node* n = nodes.value(key);
+    return n && !n->completed ? n : nullptr;
+}
+
+void DependencyGraph::retire(const void* key)
+{
+    const auto it = nodes.find(key);
+    if (it == nodes.end() || !it.value()->completed)
+        return;
+    completedNodes.append(it.value());
+    nodes.erase(it);
+    --completedInNodes;
+}
+
 DependencyGraph::Node* DependencyGraph::addNode(const void* key, int kind)
 {
+    retire(key);
     auto* n = new Node;
     n->key = key;
     n->kind = kind;
@@ -67,7 +84,7 @@ DependencyGraph::Node* DependencyGraph::addNode(const void* key, int kind)
 
 DependencyGraph::Node* DependencyGraph::findOrAdd(const void* key, int kind)
 {
-    if (Node* n = nodes.value(key))
+    if (Node* n = node(key))
         return n;
     return addNode(key, kind);
 }
@@ -91,26 +108,27 @@ void DependencyGraph::collectRoots()
 {
     ready.clear();
     for (Node* n : std::as_const(nodes)) {
-        if (n->waiting == 0)
+        if (n->waiting == 0 && !n->completed)
             ready.insert(n);
     }
 }
 
-void DependencyGraph::complete(const void* key, QSet<Node*>& newlyReady)
+void DependencyGraph::complete(Node* n, QList<Node*>& newlyReady)
 {
-    Node* n = nodes.take(key);
-    if (!n)
+    if (n->completed)
         return;
     n->completed = true;
-    completedNodes.append(n);
+    ++completedInNodes;
     for (Node* d : std::as_const(n->dependents)) {
-        if (!d->completed && --d->waiting == 0) {
-            ready.insert(d);
-            newlyReady.insert(d);
-        }
+        if (!d->completed && --d->waiting == 0)
+            newlyReady.append(d);
     }
-    ready.remove(n);
-    newlyReady.remove(n);
+}
+
+void DependencyGraph::complete(const void* key, QList<Node*>& newlyReady)
+{
+    if (Node* n = node(key))
+        complete(n, newlyReady);
 }
 
 void DependencyGraph::destroy(Node* n)
@@ -139,13 +157,14 @@ void DependencyGraph::clear()
     for (Node* n : std::as_const(completedNodes))
         deleteNode(n);
     nodes.clear();
+    completedInNodes = 0;
     completedNodes.clear();
     ready.clear();
 }
 
 void DependencyGraph::mergeInto(const void* from, const void* into)
 {
-    Node* f = nodes.value(from);
+    Node* f = node(from);
     if (!f || from == into)
         return;
     Node* t = findOrAdd(into, f->kind);
@@ -162,15 +181,16 @@ void DependencyGraph::mergeInto(const void* from, const void* into)
 
 void DependencyGraph::remove(const void* key)
 {
-    if (Node* n = nodes.value(key))
+    if (Node* n = node(key))
         destroy(n);
 }
 
 void DependencyGraph::rekey(const void* oldKey, const void* newKey)
 {
-    Node* n = nodes.value(oldKey);
-    if (!n || oldKey == newKey || nodes.contains(newKey))
+    Node* n = node(oldKey);
+    if (!n || oldKey == newKey || node(newKey))
         return;
+    retire(newKey);
     nodes.remove(oldKey);
     n->key = newKey;
     nodes.insert(newKey, n);

@@ -48,6 +48,9 @@ public:
         NodeSet prerequisites;
         NodeSet dependents;
         int waiting = 0; // prerequisites not completed yet
+        // The caller's: a cut-order tour files its candidate's place here, so
+        // that what a completion releases is found without a hash.
+        int tag = -1;
         bool completed = false;
     };
 
@@ -62,10 +65,15 @@ public:
     void addEdge(const void* after, int afterKind, const void* before, int beforeKind);
     // ready = every node that waits for nothing.
     void collectRoots();
-    // Takes the key's node out of the graph (it is no longer found, and
-    // freed when the graph is cleared); dependents left waiting for nothing
-    // join ready and newlyReady.
-    void complete(const void* key, QSet<Node*>& newlyReady);
+    // The node is done: it is no longer found under its key (and freed when
+    // the graph is cleared), and its dependents left waiting for nothing are
+    // appended to newlyReady. ready stays as collectRoots left it: the caller
+    // that completes nodes follows the ready ones itself. A tour completes
+    // every cut, so it hands over the node it holds rather than a key to
+    // look up.
+    void complete(Node* node, QList<Node*>& newlyReady);
+    // As above for the key's node; nothing when it has none.
+    void complete(const void* key, QList<Node*>& newlyReady);
     void clear();
 
     // Rasterising edits: from's edges move to into's node (made when missing)
@@ -75,21 +83,28 @@ public:
     void remove(const void* key);
     void rekey(const void* oldKey, const void* newKey);
 
-    Node* node(const void* key) const { return nodes.value(key); }
-    bool isEmpty() const { return nodes.isEmpty(); }
-    qsizetype size() const { return nodes.size(); }
+    // The key's node; none once it is completed.
+    Node* node(const void* key) const;
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return nodes.size() - completedInNodes; }
 
     // Nodes allocated by every graph, completed ones included, for leak diagnostics.
     static int liveNodes() { return liveCount; }
 
     QSet<Node*> ready;
-    QHash<const void*, Node*> nodes; // owned
 
 private:
     Node* findOrAdd(const void* key, int kind);
+    // A completed node filed under key leaves the hash for completedNodes,
+    // so that a new node can take the key.
+    void retire(const void* key);
     static void link(Node* after, Node* before);
     void destroy(Node* node);
     void deleteNode(Node* node);
+    // Owned. Completed nodes stay filed (taking each out would cost a look-up
+    // per cut) until their key is filed again.
+    QHash<const void*, Node*> nodes;
+    qsizetype completedInNodes = 0;
     QList<Node*> completedNodes; // owned, out of nodes
     static inline int liveCount = 0;
 };

@@ -26,6 +26,7 @@ struct PathTreeNode {
     int depth = 0;
     bool closed = false;
     bool simple = false; // lines only, identity world transform, not an image
+    bool detached = false; // out of the hierarchy and no longer found by its shape
     QList<PathTreeNode*> children;
 };
 
@@ -62,10 +63,12 @@ public:
     // no longer found by nodeOf) until the tree is cleared: a cut-order tour
     // takes every shape out one by one and must not shift the list each time.
     bool detachShape(const Shape* shape);
+    // The same for a node the caller holds, without looking it up.
+    void detachNode(PathTreeNode* node);
     // The node of oldShape stands for newShape (and its path) from now on.
     bool replaceShape(const Shape* oldShape, Shape* newShape);
     void assignDepths(PathTreeNode* node);
-    PathTreeNode* nodeOf(const Shape* shape) const { return index.value(shape); }
+    PathTreeNode* nodeOf(const Shape* shape) const;
 
     bool skipNesting = false;
     bool logTiming = true;
@@ -130,6 +133,7 @@ private:
         int id = 0;        // its node's index
     };
     static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules, size_t q);
+    static void prefetchContainers(const std::vector<int>& ids, const std::vector<NodeRules>& rules);
     QHash<const Shape*, PathTreeNode*> index;
     // The build's inputs, for rebuild; edited is set by every change of the
     // hierarchy after it.

@@ -26,25 +26,40 @@ PathTree::PathTree(const PathTree& other)
     }
 }
 
-bool PathTree::removeShape(const Shape* shape)
+PathTreeNode* PathTree::nodeOf(const Shape* shape) const
 {
     PathTreeNode* n = index.value(shape);
+    return n && !n->detached ? n : nullptr;
+}
+
+bool PathTree::removeShape(const Shape* shape)
+{
+    PathTreeNode* n = nodeOf(shape);
     return n && removeNode(n);
 }
 
 bool PathTree::detachShape(const Shape* shape)
 {
-    PathTreeNode* n = index.take(shape);
+    PathTreeNode* n = nodeOf(shape);
     if (n)
-        unlink(n);
+        detachNode(n);
     return n != nullptr;
+}
+
+// The node stays filed under its shape, marked: taking it out of the index
+// would cost a look-up for every cut of a tour.
+void PathTree::detachNode(PathTreeNode* node)
+{
+    unlink(node);
+    node->detached = true;
 }
 
 bool PathTree::replaceShape(const Shape* oldShape, Shape* newShape)
 {
-    PathTreeNode* n = index.take(oldShape);
+    PathTreeNode* n = nodeOf(oldShape);
     if (!n)
         return false;
+    index.remove(oldShape);
     n->shape = newShape;
     n->path = newShape->GetPath();
     edited = true;

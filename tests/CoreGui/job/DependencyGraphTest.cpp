@@ -21,17 +21,24 @@ TEST(DependencyGraphTest, CompletingReleasesDependentsOnlyWhenAllPrerequisitesAr
         g.collectRoots();
         EXPECT_EQ(g.ready, (QSet<DependencyGraph::Node*>{g.node(&a), g.node(&b)}));
 
-        QSet<DependencyGraph::Node*> released;
+        QList<DependencyGraph::Node*> released;
         g.complete(&a, released);
         EXPECT_TRUE(released.isEmpty());
         EXPECT_EQ(g.node(&a), nullptr);
-        g.complete(&b, released);
-        EXPECT_EQ(released, QSet<DependencyGraph::Node*>{g.node(&c)});
-        EXPECT_TRUE(g.ready.contains(g.node(&c)));
+        DependencyGraph::Node* const nodeB = g.node(&b);
+        g.complete(nodeB, released);
+        EXPECT_EQ(released, QList<DependencyGraph::Node*>{g.node(&c)});
         g.complete(&a, released); // gone already: nothing happens
+        g.complete(nodeB, released);
+        EXPECT_EQ(released.size(), 1);
         EXPECT_EQ(g.size(), 1);
+        // A completed key filed again gets a node of its own, waiting afresh.
+        g.addEdge(&a, DependencyGraph::Cut, &c, DependencyGraph::Cut);
+        ASSERT_NE(g.node(&a), nullptr);
+        EXPECT_EQ(g.node(&a)->waiting, 1);
+        EXPECT_EQ(g.size(), 2);
         // Completed nodes stay allocated (their dependents still list them) until the graph goes.
-        EXPECT_EQ(DependencyGraph::liveNodes(), live + 3);
+        EXPECT_EQ(DependencyGraph::liveNodes(), live + 4);
     }
     EXPECT_EQ(DependencyGraph::liveNodes(), live);
 }
@@ -42,12 +49,11 @@ TEST(DependencyGraphTest, ANodeCompletedBeforeItsPrerequisiteIsNeverReadyAgain)
     g.addEdge(&c, DependencyGraph::Cut, &a, DependencyGraph::Cut);
     g.addEdge(&b, DependencyGraph::Cut, &a, DependencyGraph::Cut);
     g.collectRoots();
-    QSet<DependencyGraph::Node*> released;
+    QList<DependencyGraph::Node*> released;
     g.complete(&c, released); // out of turn
     DependencyGraph::Node* const waitingB = g.node(&b);
     g.complete(&a, released);
-    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{waitingB});
-    EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{waitingB});
+    EXPECT_EQ(released, QList<DependencyGraph::Node*>{waitingB});
 }
 
 TEST(DependencyGraphTest, MergingOntoANodeCountsOnlyThePrerequisitesStillToCome)
@@ -56,15 +62,15 @@ TEST(DependencyGraphTest, MergingOntoANodeCountsOnlyThePrerequisitesStillToCome)
     g.addEdge(&b, DependencyGraph::Cut, &a, DependencyGraph::Cut);
     g.addEdge(&c, DependencyGraph::Cut, &a, DependencyGraph::Cut);
     g.addEdge(&c, DependencyGraph::Cut, &barrier, DependencyGraph::Barrier);
-    QSet<DependencyGraph::Node*> released;
+    QList<DependencyGraph::Node*> released;
     g.complete(&a, released);
-    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{g.node(&b)});
+    EXPECT_EQ(released, QList<DependencyGraph::Node*>{g.node(&b)});
     g.mergeInto(&c, &b); // b takes over c's wait for the barrier; a is done
     g.collectRoots();
     EXPECT_EQ(g.ready, QSet<DependencyGraph::Node*>{g.node(&barrier)});
     released.clear();
     g.complete(&barrier, released);
-    EXPECT_EQ(released, QSet<DependencyGraph::Node*>{g.node(&b)});
+    EXPECT_EQ(released, QList<DependencyGraph::Node*>{g.node(&b)});
 }
 
 TEST(DependencyGraphTest, RasterEditsKeepTheEdges)

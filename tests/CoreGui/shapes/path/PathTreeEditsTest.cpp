@@ -58,6 +58,10 @@ TEST(PathTreeEditsTest, DetachedNodesHandTheirChildrenOnAndStayListed)
     EXPECT_TRUE(tree.detachShape(squares[1].get()));
     EXPECT_FALSE(tree.detachShape(squares[1].get()));
     EXPECT_EQ(tree.nodeOf(squares[1].get()), nullptr);
+    // Gone for every edit by shape, in a copy too.
+    EXPECT_FALSE(tree.removeShape(squares[1].get()));
+    EXPECT_FALSE(tree.replaceShape(squares[1].get(), squares[2].get()));
+    EXPECT_EQ(PathTree(tree).nodeOf(squares[1].get()), nullptr);
     PathTreeNode* outer = tree.nodeOf(squares[0].get());
     EXPECT_EQ(tree.nodeOf(squares[2].get())->parent, outer);
     EXPECT_EQ(outer->children, QList<PathTreeNode*>{tree.nodeOf(squares[2].get())});
