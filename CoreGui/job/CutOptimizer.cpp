@@ -155,15 +155,13 @@ void CutOptimizer::run()
                     workArea.y / 2 + workArea.y * mirroredDirection.y);
     if (flags & ByDirection)
         position = target;
-    orderValues.clear();
-    for (const Shape* s : std::as_const(items))
-        orderValues.insert(s, 0);
+    values.assign(size_t(items.size()), 0);
 
     for (int key : std::as_const(keys)) {
         qsizetype first = 0;
         while (first < items.size()) {
             qsizetype end = first + 1;
-            while (end < items.size() && orderValue(items[end]) == orderValue(items[first]))
+            while (end < items.size() && values[size_t(end)] == values[size_t(first)])
                 ++end;
             switch (key) {
             case ByGroup:
@@ -191,17 +189,24 @@ void CutOptimizer::run()
     }
 }
 
-// A stable sort by order value, each value looked up once: a look-up in the
-// hash for every comparison missed the cache on a large drawing.
+int CutOptimizer::orderValue(const Shape* item) const
+{
+    const qsizetype i = items.indexOf(item);
+    return i >= 0 && size_t(i) < values.size() ? values[size_t(i)] : 0;
+}
+
+// A stable sort of the items and their values by value.
 void CutOptimizer::sortByOrderValue()
 {
     std::vector<std::pair<int, Shape*>> keyed;
     keyed.reserve(size_t(items.size()));
-    for (Shape* s : std::as_const(items))
-        keyed.emplace_back(orderValue(s), s);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (qsizetype i = 0; i < items.size(); ++i)
+        keyed.emplace_back(values[size_t(i)], items[i]);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        values[size_t(i)] = keyed[size_t(i)].first;
         items[i] = keyed[size_t(i)].second;
+    }
 }
 
 void CutOptimizer::orderGroup(qsizetype first, qsizetype end)
@@ -249,7 +254,7 @@ void CutOptimizer::orderGroup(qsizetype first, qsizetype end)
             qDebug() << "Couldn't assign shape order in group - this shouldn't be possible";
             continue;
         }
-        orderValues[items[i]] = it.value();
+        values[size_t(i)] = it.value();
     }
 }
 
@@ -258,7 +263,7 @@ namespace {
 // Gives each item of [first, end) first + the rank of its key among the
 // run's distinct keys, ascending.
 template <typename KeyOf>
-void orderByRank(const QList<Shape*>& items, QHash<const Shape*, int>& values, qsizetype first, qsizetype end,
+void orderByRank(const QList<Shape*>& items, std::vector<int>& values, qsizetype first, qsizetype end,
                  KeyOf keyOf)
 {
     std::map<int, int> rank;
@@ -273,10 +278,10 @@ void orderByRank(const QList<Shape*>& items, QHash<const Shape*, int>& values, q
         const std::optional<int> k = keyOf(items[i]);
         if (!k) {
             qDebug() << "OrderByLayer: found a layer that hasn't been ordered yet - possible?";
-            values[items[i]] = next++;
+            values[size_t(i)] = next++;
             continue;
         }
-        values[items[i]] = rank.at(*k);
+        values[size_t(i)] = rank.at(*k);
     }
 }
 
@@ -284,7 +289,7 @@ void orderByRank(const QList<Shape*>& items, QHash<const Shape*, int>& values, q
 
 void CutOptimizer::orderByLayer(qsizetype first, qsizetype end)
 {
-    orderByRank(items, orderValues, first, end, [](const Shape* s) -> std::optional<int> {
+    orderByRank(items, values, first, end, [](const Shape* s) -> std::optional<int> {
         if (!s->cutSetting)
             return std::nullopt;
         return s->cutSetting->priority;
@@ -293,5 +298,5 @@ void CutOptimizer::orderByLayer(qsizetype first, qsizetype end)
 
 void CutOptimizer::orderByPriority(qsizetype first, qsizetype end)
 {
-    orderByRank(items, orderValues, first, end, [](const Shape* s) -> std::optional<int> { return s->cutOrder; });
+    orderByRank(items, values, first, end, [](const Shape* s) -> std::optional<int> { return s->cutOrder; });
 }

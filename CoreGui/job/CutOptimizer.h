@@ -2,10 +2,10 @@
 
 #include "geometry/Point2.h"
 
-#include <QHash>
 #include <QList>
 
 #include <functional>
+#include <vector>
 
 class DependencyGraph;
 class PathTree;
@@ -69,8 +69,11 @@ public:
     // Orders the items; then read items, position and lastDirection.
     void run();
     bool wasCanceled() const { return canceled; }
-    // The order value the last run gave an item (0 for one it never saw).
-    int orderValue(const Shape* item) const { return orderValues.value(item); }
+    // The order value the last run gave items[i], in the order it left them.
+    int orderValueAt(qsizetype i) const { return values[size_t(i)]; }
+    // The same for an item, found by a search of items (0 for one it never
+    // saw): for a single question, not for every item.
+    int orderValue(const Shape* item) const;
 
     QList<Shape*> items; // not owned
     QList<int> keys;
@@ -118,5 +121,7 @@ private:
     bool progressCanceled();
 
     bool canceled = false;
-    QHash<const Shape*, int> orderValues;
+    // Of items, place by place: a pass reads and writes the value of every
+    // item, and a hash look-up for each missed the cache on a large drawing.
+    std::vector<int> values;
 };

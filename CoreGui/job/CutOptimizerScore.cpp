@@ -31,8 +31,9 @@ constexpr float backlashSignDistance = 2.0f; // mm on both axes
 constexpr qint64 progressIntervalMs = 250;
 // A vertex is a corner when the path turns there by more than about 25 degrees.
 constexpr float cornerCosine = 0.9f;
-// Inner/outer pairs kept by the improver, per cut: beyond this (very deep
-// nesting) the tour stands as scored.
+// Dependency pairs kept by the improver, per cut: beyond this the tour
+// stands as scored. (Inner/outer pairs are one a cut, however deep the
+// nesting.)
 constexpr qsizetype relationsPerCut = 64;
 // The spatial index's grid: at least 64 x 64 cells, finer as the vertices it
 // files (two a path, every vertex of a loop found by its vertices) pass about
@@ -114,6 +115,7 @@ struct Candidate {
     bool closedLoop = false; // closed in the tree and by its indices
     int stretch = 0;         // barriers with dependents passed before its pick
     int tag = -1;            // its place among the indexed paths
+    const Candidate* outer = nullptr; // with inner-first, the nearest candidate enclosing it
 };
 
 struct Choice {
@@ -190,7 +192,8 @@ private:
     QList<DependencyGraph::Node*> released; // by the last pick; kept for its storage
     int stretch = 0;
     // Pairs whose order the improver keeps: dependency edges between cuts
-    // and, with inner-first, every path and its enclosing paths.
+    // (with inner-first, each path and the candidates enclosing it follow
+    // from each candidate's outer).
     QList<std::pair<const Candidate*, const Candidate*>> relations;
     bool relationsComplete = true;
     // The path being scored.
@@ -471,7 +474,7 @@ void ScoreTour::apply(const Choice& choice)
         opt.position = endPoint;
         opt.lastDirection = unit(endPoint - path->verts.at(last.p0).pos());
     }
-    opt.orderValues[path] = int(first) + picks++;
+    opt.values[size_t(c.index)] = int(first) + picks++;
     c.available = false;
     c.picked = true;
     listed[size_t(c.tag)].picked = true;
@@ -579,7 +582,11 @@ bool ScoreTour::query(const Point2& centre, float r, const Rect2& bandRect, QLis
 void ScoreTour::collectRelations()
 {
     const qsizetype limit = relationsPerCut * candidates.size();
-    for (const Candidate& c : std::as_const(candidates)) {
+    for (Candidate& c : candidates) {
+        if (has(CutOptimizer::InnerFirst) && c.node) {
+            for (const PathTreeNode* outer = c.node->parent; outer && !c.outer; outer = outer->parent)
+                c.outer = candidateOf(outer);
+        }
         if (!c.path)
             continue;
         if (const DependencyGraph::Node* node = c.graphNode) {
@@ -588,12 +595,6 @@ void ScoreTour::collectRelations()
                 if (other)
                     relations.append(std::pair{other, &c});
             }
-        }
-        if (!has(CutOptimizer::InnerFirst) || !c.node)
-            continue;
-        for (const PathTreeNode* outer = c.node->parent; outer; outer = outer->parent) {
-            if (const Candidate* other = candidateOf(outer))
-                relations.append(std::pair{&c, other});
         }
         if (relations.size() > limit) {
             relationsComplete = false;
@@ -652,11 +653,24 @@ void ScoreTour::improve()
         if (a >= 0 && b >= 0)
             improver.keepOrder(a, b);
     }
+    // Each picked path before the nearest picked one enclosing it: the pairs
+    // chain, and a move that would put a path behind any enclosing path puts
+    // it behind one of these. Pairs with every enclosing path cost a walk up
+    // the tree for each path, and the improver reads them on every move.
+    for (const Candidate* c : std::as_const(pickOrder)) {
+        const Candidate* o = c->outer;
+        while (o && numberOf(o) < 0)
+            o = o->outer;
+        if (o)
+            improver.keepOrder(numberOf(c), numberOf(o));
+    }
     improver.improve();
-    const QList<PathShape*> order = improver.apply();
-    for (qsizetype i = 0; i < order.size(); ++i)
-        opt.orderValues[order[i]] = int(first + i);
-    const PathShape* last = order.constLast();
+    improver.apply();
+    // Cut numbers are places in pickOrder.
+    const std::vector<int> order = improver.tourOrder();
+    for (size_t i = 0; i < order.size(); ++i)
+        opt.values[size_t(pickOrder[order[i]]->index)] = int(first) + int(i);
+    const PathShape* last = pickOrder[order.back()]->path;
     const PathPrim& lastPrim = last->prims.items().constLast();
     const Point2 endPoint = last->verts.at(lastPrim.p1).pos();
     opt.position = endPoint;
@@ -839,7 +853,7 @@ void ScoreTour::run()
     int next = int(first) + picks;
     for (Candidate& c : candidates) {
         if (!c.picked)
-            opt.orderValues[c.shape] = next++;
+            opt.values[size_t(c.index)] = next++;
     }
     qDebug() << "search:" << searchNs / 1000000 << "ms  hashTime:" << lookupNs / 1000000
              << "ms  finalize:" << applyNs / 1000000 << "ms";

@@ -555,6 +555,14 @@ void CutOrderImprover::improve()
     }
 }
 
+std::vector<int> CutOrderImprover::tourOrder() const
+{
+    std::vector<int> numbers;
+    numbers.reserve(cuts.size());
+    forEachInTour([&](int c) { numbers.push_back(c); });
+    return numbers;
+}
+
 QList<PathShape*> CutOrderImprover::apply()
 {
     QList<PathShape*> paths;

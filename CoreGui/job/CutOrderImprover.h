@@ -50,6 +50,8 @@ public:
     // Rotates and reverses the paths to start where the improved tour enters
     // them; returns them in the improved order. Called once, after improve.
     QList<PathShape*> apply();
+    // The cuts' numbers in the order apply returns their paths.
+    std::vector<int> tourOrder() const;
     // The weighted head travel from start through the tour as it stands.
     double travel() const;
 

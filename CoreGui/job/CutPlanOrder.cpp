@@ -29,7 +29,7 @@ QList<qsizetype> CutPlanOrder::groupPass(Protocol* driver, const Point2& start)
     plan.output.clear();
     QList<qsizetype> starts{0};
     for (qsizetype i = 1; i < plan.staging.size(); ++i) {
-        if (opt.orderValue(plan.staging[i]) != opt.orderValue(plan.staging[i - 1]))
+        if (opt.orderValueAt(i) != opt.orderValueAt(i - 1))
             starts.append(i);
     }
     return starts;

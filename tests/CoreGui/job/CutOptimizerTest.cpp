@@ -530,3 +530,37 @@ TEST(CutOptimizer, LettersAreCutInsideOutOneAfterAnother)
         }
     }
 }
+
+// A stack of concentric squares deeper than the improver's pair budget would
+// allow if every path were paired with each that encloses it, among lines
+// scattered round it: the improver still shortens the tour, and every square
+// comes after all those inside it.
+TEST(CutOptimizer, DeeplyNestedPathsStayInsideOutThroughTheImprover)
+{
+    Paths p;
+    QList<Shape*> items;
+    QList<Shape*> squares; // innermost first
+    for (int ring = 0; ring < 200; ++ring)
+        squares.append(p.add(pathfix::square(100.0f - float(ring), 100.0f - float(ring), 2.0f + 2.0f * float(ring)), true));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coord(0.0f, 400.0f);
+    for (int i = 0; i < 60; ++i) {
+        const Point2 a(coord(random), coord(random));
+        items.append(p.add({a, a + Point2(1, 1)}, false));
+    }
+    items += squares;
+    std::shuffle(items.begin(), items.end(), std::mt19937(2));
+    const int flags = CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse | CutOptimizer::InnerFirst;
+    auto run = [&](bool improve) {
+        PathTree tree;
+        tree.logTiming = false;
+        tree.build(items, false, false, true);
+        return scoredTour(items, flags, {Point2(), &tree, nullptr, false, improve});
+    };
+    const double scoredTravel = travelOf(run(false), Point2());
+    const QList<Shape*> order = run(true);
+    ASSERT_EQ(QSet<Shape*>(order.begin(), order.end()), QSet<Shape*>(items.begin(), items.end()));
+    for (qsizetype ring = 1; ring < squares.size(); ++ring)
+        EXPECT_LT(order.indexOf(squares[ring - 1]), order.indexOf(squares[ring])) << ring;
+    EXPECT_LT(travelOf(order, Point2()), scoredTravel);
+}
