@@ -11,12 +11,15 @@
 #include "variablecontent/BarCodeWidget.h"
 
 #include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
 #include "undo/UndoSelection.h"
 #include "shapes/BarCodeShape.h"
 #include "undo/UndoChangeBarCodeSettings.h"
 #include "undo/UndoHistory.h"
 
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -31,22 +34,38 @@ void writeValues(BarCodeShape& barcode, const BarCodeWidget& editor)
     barcode.NotifyDependents();
 }
 
-// The "Create Bar Code" step is the newest: Cancel takes it back for good.
-void dropCreatedBarCode(AppContext& context)
+// Whether the barcode is in the drawing, at any depth: the editor is
+// modeless, and an undo made while it is open can take the barcode out (and
+// a later step free it), so it is found by its address alone.
+bool inDrawing(const AppContext& context, const BarCodeShape* barcode)
+{
+    const ProjectDocument* doc = context.document();
+    if (!barcode || !doc)
+        return false;
+    return doc->ContainsShape(barcode) || doc->AllShapes(true).contains(barcode);
+}
+
+// Cancel takes the barcode's "Create Bar Code" step back for good, but only
+// while that step is the newest and the barcode stands: after an undo or an
+// edit made meanwhile it would take back the user's own step instead.
+void dropCreatedBarCode(AppContext& context, const UndoNode* creation, const BarCodeShape* barcode)
 {
     UndoHistory& history = context.undo();
+    if (history.newestUndo() != creation || !inDrawing(context, barcode))
+        return;
     history.undo();
     history.clearRedo();
     sendLaserEvent(LE_UndoPerformed);
 }
 
-void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accepted)
+void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accepted, const UndoNode* creation)
 {
+    BarCodeShape* barcode = editor.barCodeShape();
     if (!accepted) {
-        dropCreatedBarCode(context);
+        dropCreatedBarCode(context, creation, barcode);
         return;
     }
-    if (BarCodeShape* barcode = editor.barCodeShape()) {
+    if (inDrawing(context, barcode)) {
         writeValues(*barcode, editor);
         sendLaserEvent(LE_ShapesChanged);
     }
@@ -55,17 +74,17 @@ void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accep
 void editedBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accepted)
 {
     BarCodeShape* barcode = editor.barCodeShape();
-    if (!accepted || !barcode || !editor.isChanged())
+    if (!accepted || !inDrawing(context, barcode) || !editor.isChanged())
         return;
     context.undo().push(new UndoChangeBarCodeSettings(barcode, editor.content(), editor.evalType(),
                                                       editor.variableOffset(), editor.settings()));
     sendLaserEvent(LE_TransformsChanged);
 }
 
-using ClosedHandler = void (*)(AppContext&, BarCodeWidget&, bool accepted);
+using ClosedHandler = std::function<void(AppContext&, BarCodeWidget&, bool accepted)>;
 
 // False when the editor could not be shown (another tool dialog is open).
-bool openEditor(AppContext& context, BarCodeShape* barcode, ClosedHandler closed)
+bool openEditor(AppContext& context, BarCodeShape* barcode, const ClosedHandler& closed)
 {
     auto* editor = new BarCodeWidget(context.dialogParent());
     editor->setBarCodeShape(barcode);
@@ -87,8 +106,13 @@ void createBarCode(AppContext& context)
     if (!tool)
         return;
     tool->created = [&context](BarCodeShape* barcode) {
-        if (!openEditor(context, barcode, createdBarCodeClosed))
-            dropCreatedBarCode(context);
+        // The tool has just recorded "Create Bar Code".
+        const UndoNode* creation = context.undo().newestUndo();
+        const auto closed = [creation](AppContext& c, BarCodeWidget& editor, bool accepted) {
+            createdBarCodeClosed(c, editor, accepted, creation);
+        };
+        if (!openEditor(context, barcode, closed))
+            dropCreatedBarCode(context, creation, barcode);
     };
 }
 

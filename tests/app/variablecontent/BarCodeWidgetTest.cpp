@@ -84,6 +84,34 @@ TEST_F(BarCodeEditor, CancelOnANewBarCodeTakesItBackWithNothingToRedo)
     EXPECT_FALSE(undoHistory().canRedo());
 }
 
+// The editor is modeless: an Undo chosen while it is open takes the new
+// barcode out. Cancel then leaves the history alone (before, it took back the
+// step before the barcode, a kept barcode here, and dropped the redo), and OK
+// keeps nothing either.
+TEST_F(BarCodeEditor, AnUndoWhileANewBarCodeIsEditedLeavesCancelAndOkNothingToTakeBack)
+{
+    BarCodeWidget* first = drawBarCode({10, 10}, {30, 30});
+    ASSERT_NE(first, nullptr);
+    BarCodeShape* kept = first->barCodeShape();
+    press(first, QDialogButtonBox::Ok);
+    ASSERT_TRUE(doc().ContainsShape(kept));
+    const int steps = undoSteps();
+
+    for (const auto button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        BarCodeWidget* editor = drawBarCode({50, 10}, {70, 30});
+        ASSERT_NE(editor, nullptr);
+        BarCodeShape* created = editor->barCodeShape();
+        form().actionUndo->trigger();
+        ASSERT_FALSE(doc().ContainsShape(created));
+        QTest::keyClicks(control<QPlainTextEdit>(editor, "teContent"), "LATE");
+        press(editor, button);
+        EXPECT_TRUE(doc().ContainsShape(kept)) << button;
+        EXPECT_EQ(undoSteps(), steps) << button;
+        EXPECT_EQ(undoHistory().redoText(), QStringLiteral("Create Bar Code")) << button;
+        EXPECT_FALSE(doc().ContainsShape(created)) << button;
+    }
+}
+
 TEST_F(BarCodeEditor, EditRecordsOneStepOnlyForAChangeAndCancelRestores)
 {
     BarCodeShape* barcode = placeBarCode("EDIT ME");
