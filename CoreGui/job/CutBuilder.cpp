@@ -72,6 +72,10 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
         setProgress(base + 1, treeLabel);
 
         PathTree tree;
+        // Only closed outlines enclose anything: a circle beside an open
+        // polyline is not inside it, and ordering it before the polyline as
+        // if it were only adds travel and work for the tree.
+        tree.includeOpen = false;
         for (CutSetting* c : std::as_const(layerCopies)) {
             if (c->builderMark)
                 tree.nestingSettings.insert(c);

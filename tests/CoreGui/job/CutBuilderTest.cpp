@@ -140,6 +140,29 @@ TEST(CutBuilderTest, WithoutOptimisationTheLayerGroupsKeepGatheringOrder)
     EXPECT_FLOAT_EQ(widthOf(builder.output[2]), 10.0f);
 }
 
+// A small square in the mouth of a U-shaped open polyline lies beside it,
+// not inside it: from the U's end the optimised job cuts the U first, the
+// way that travels least. Closing the U puts the square inside, which then
+// comes first.
+TEST(CutBuilderTest, OnlyClosedOutlinesHoldTheirInnerPathsBackInTheCutOrder)
+{
+    for (bool closed : {false, true}) {
+        Layer cut(0, 0, {CutType_Cut});
+        Document doc;
+        const QList<Point2> u = {Point2(100, 100), Point2(100, 0), Point2(0, 0), Point2(0, 100)};
+        Shape* outline = doc.add(u, closed, cut);
+        Shape* inner = doc.add(square(cut, 45, 45, 10));
+        CutBuilder builder;
+        builder.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
+        builder.build(doc.shapes, Point2(100, 100), nullptr, XForm());
+        ASSERT_EQ(builder.output.size(), 2);
+        const float outlineWidth = widthOf(outline);
+        const float innerWidth = widthOf(inner);
+        EXPECT_FLOAT_EQ(widthOf(builder.output[0]), closed ? innerWidth : outlineWidth) << "closed " << closed;
+        EXPECT_FLOAT_EQ(widthOf(builder.output[1]), closed ? outlineWidth : innerWidth) << "closed " << closed;
+    }
+}
+
 struct FillCase {
     const char* name;
     ScanOptimisation scanOpt;
