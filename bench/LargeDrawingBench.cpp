@@ -308,8 +308,8 @@ QByteArray parentDigest(const PathTree& tree)
     return hash.result().toHex();
 }
 
-// The containment tree of the job's paths (under the rules of a tree over
-// one layer), the flattening untimed.
+// The containment tree of the job's paths (under the job builder's rules for
+// a tree over one layer), the flattening untimed.
 void BM_ScatterContainmentTree(benchmark::State& state)
 {
     const int scale = int(state.range(0));
@@ -334,6 +334,7 @@ void BM_ScatterContainmentTree(benchmark::State& state)
     for (auto _ : state) {
         PathTree tree;
         tree.logTiming = false;
+        tree.includeOpen = false; // as the job builder's: only closed outlines contain
         const double before = scatter::processCpuSeconds();
         clock.start();
         tree.build(list, false, false, true);
