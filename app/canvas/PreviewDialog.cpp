@@ -4,6 +4,7 @@
 #include "prefs/Preferences.h"
 #include "canvas/PreviewWidget.h"
 #include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
@@ -45,6 +46,11 @@ PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* pa
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildForm();
     readPreferences();
+    if (existingAppStartupRecord()) {
+        const Point2 area = workspaceExtents().workAreaSize;
+        if (area.x > 0.0f && area.y > 0.0f)
+            view->setBed(QRectF(0.0, 0.0, area.x, area.y));
+    }
     view->setJob(job.output, QPointF(origin.x, origin.y));
     const Preferences* prefs = globalPreferences();
     timeline.build(view->model(), prefs ? prefs->PreviewRapidRate : Preferences().PreviewRapidRate);
