@@ -305,6 +305,11 @@ TEST_F(MainWindowDevice, ThePortBoxListsStableLinksAndTakesATypedPath)
     devices.serialPortSource = [=] { return QList<SerialPortDescription>{bridge}; };
     devices.serialLinkSource = [&] { return serialPortLinks(byId.path()); };
     grbl->Settings.remove(QStringLiteral("CommPort"));
+    fillDeviceBox();
+    {
+        const QSignalBlocker chosenNotConnected(form().cbDeviceList);
+        form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Shop GRBL")));
+    }
     appStartupRecord().device = grbl;
     auto* box = static_cast<QDynamicComboBox*>(form().cbSerialPort);
     box->showPopup();
