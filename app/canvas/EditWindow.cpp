@@ -415,7 +415,8 @@ bool EditWindow::nudgeSelection(const QKeyEvent* event)
     default: return false;
     }
     // The arrows move the selection on the screen, whichever corner the origin is.
-    const QPointF along = (mapping().toDocument(onScreen) - mapping().toDocument({0, 0})) * view.zoom();
+    const ViewTransform& shown = mapping();
+    const QPointF along = (shown.toDocument(onScreen) - shown.toDocument({0, 0})) * shown.zoom();
     const Point2 direction(float(std::round(along.x())), float(std::round(along.y())));
     // Alt+arrow is the align commands' shortcut.
     if (event->modifiers() & Qt::AltModifier)
@@ -786,7 +787,8 @@ void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& setting
     if (!existingAppStartupRecord())
         return;
     const Point2 area = workspaceExtents().workAreaSize;
-    const QRectF page = QRectF(mapping().toWidget({0, area.y}), mapping().toWidget({area.x, 0})).normalized();
+    const ViewTransform& shown = mapping();
+    const QRectF page = QRectF(shown.toWidget({0, area.y}), shown.toWidget({area.x, 0})).normalized();
     painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
     painter.setPen(QPen(settings.darkBackground ? QColor(160, 160, 160) : QColor(96, 96, 96), 0));
     painter.setBrush(Qt::NoBrush);
@@ -802,7 +804,8 @@ void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
         spacing *= 10.0;
     // Over the workspace, or the whole view while there is none.
     const Point2 area = workspaceExtents().workAreaSize;
-    QRectF visible = mapping().visibleDocumentRect();
+    const ViewTransform& shown = mapping();
+    QRectF visible = shown.visibleDocumentRect();
     if (area.x > 0.0f && area.y > 0.0f)
         visible = visible.intersected(QRectF(0, 0, area.x, area.y));
     if (visible.isEmpty())
@@ -811,9 +814,9 @@ void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
     painter.setPen(QPen(QColor(shade, shade, shade), 0));
     QVector<QLineF> lines;
     for (double x = std::ceil(visible.left() / spacing) * spacing; x <= visible.right(); x += spacing)
-        lines.append(QLineF(mapping().toWidget({x, visible.top()}), mapping().toWidget({x, visible.bottom()})));
+        lines.append(QLineF(shown.toWidget({x, visible.top()}), shown.toWidget({x, visible.bottom()})));
     for (double y = std::ceil(visible.top() / spacing) * spacing; y <= visible.bottom(); y += spacing)
-        lines.append(QLineF(mapping().toWidget({visible.left(), y}), mapping().toWidget({visible.right(), y})));
+        lines.append(QLineF(shown.toWidget({visible.left(), y}), shown.toWidget({visible.right(), y})));
     painter.drawLines(lines);
 }
 
@@ -832,22 +835,23 @@ void EditWindow::paintOverlay(QPainter& painter)
 
 void EditWindow::paintMarkers(QPainter& painter, const CanvasSettings& settings)
 {
+    const ViewTransform& shown = mapping();
     Rect2 bounds;
     if (jobBounds && jobBounds(bounds)) {
         painter.setPen(QPen(QColor(0, 128, 255), 0, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(mapping().toWidget({bounds.x, bounds.y + bounds.h}),
-                                mapping().toWidget({bounds.x + bounds.w, bounds.y})).normalized());
+        painter.drawRect(QRectF(shown.toWidget({bounds.x, bounds.y + bounds.h}),
+                                shown.toWidget({bounds.x + bounds.w, bounds.y})).normalized());
     }
     if (settings.centreCross && existingAppStartupRecord()) {
         const Point2 area = workspaceExtents().workAreaSize;
-        const QPointF c = mapping().toWidget({area.x / 2.0, area.y / 2.0});
+        const QPointF c = shown.toWidget({area.x / 2.0, area.y / 2.0});
         painter.setPen(QPen(Qt::red, 0));
         painter.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));
         painter.drawLine(QPointF(c.x(), c.y() - 10), QPointF(c.x(), c.y() + 10));
     }
     if (showLaser) {
-        const QPointF p = mapping().toWidget({laserMarker.x, laserMarker.y});
+        const QPointF p = shown.toWidget({laserMarker.x, laserMarker.y});
         painter.setPen(QPen(QColor(0, 160, 0), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(p, 6.0, 6.0);
