@@ -1,6 +1,7 @@
 #include "canvas/PreviewDialog.h"
 
 #include "AppStartupRecord.h"
+#include "base/RenderPreferences.h"
 #include "prefs/Preferences.h"
 #include "canvas/PreviewWidget.h"
 #include "device/UserDevice.h"
@@ -46,6 +47,7 @@ PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* pa
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildForm();
     readPreferences();
+    view->setMirror(deviceMirrorX(), deviceMirrorY());
     if (existingAppStartupRecord()) {
         const Point2 area = workspaceExtents().workAreaSize;
         if (area.x > 0.0f && area.y > 0.0f)

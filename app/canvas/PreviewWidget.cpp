@@ -1,6 +1,5 @@
 #include "canvas/PreviewWidget.h"
 
-#include "base/RenderPreferences.h"
 #include "shapes/Shape.h"
 
 #include <QElapsedTimer>
@@ -55,8 +54,6 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent)
     timer.setInterval(TickMs);
     connect(&timer, &QTimer::timeout, this, &PreviewWidget::tick);
     view.setWidgetSize(size());
-    // The shapes are the machine's coordinates: seen from above as on the canvas.
-    view.setMirror(deviceMirrorX(), deviceMirrorY());
 }
 
 void PreviewWidget::setShapes(const QList<Shape*>& shapes, bool refit)
@@ -124,6 +121,13 @@ void PreviewWidget::setInverted(bool inverted)
 void PreviewWidget::setBed(const QRectF& bed)
 {
     bedRect = bed.normalized();
+    fitView();
+    restartDrawing();
+}
+
+void PreviewWidget::setMirror(bool x, bool y)
+{
+    view.setMirror(x, y);
     fitView();
     restartDrawing();
 }

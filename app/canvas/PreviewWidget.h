@@ -26,7 +26,7 @@ class Shape;
 // the vertices, inverted colours, a limit on how many segments are drawn (the
 // job preview's play position) with the head shown, a marker, a rectangle
 // the user drags with the left button, and the machine's bed under it all,
-// seen from above as the canvas shows it. The wheel zooms about the
+// seen from above as the canvas shows it when the owner mirrors the view. The wheel zooms about the
 // pointer; a right or middle drag pans.
 class PreviewWidget : public QWidget
 {
@@ -55,6 +55,9 @@ public:
     // work area, and part of every fit. None while empty.
     void setBed(const QRectF& bed);
     QRectF bed() const { return bedRect; }
+    // Shapes in the machine's coordinates are seen from above as on the
+    // canvas: the axes the origin corner mirrors (ViewTransform::setMirror).
+    void setMirror(bool x, bool y);
     // Starts the drawing over; the timer finishes it.
     void restartDrawing();
     // Draws everything still missing at once (tests, benchmarks, screenshots).
