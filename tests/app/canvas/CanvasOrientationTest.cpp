@@ -33,7 +33,7 @@
 #include <memory>
 #include <tuple>
 
-namespace {
+namespace canvas_orientation_test {
 
 constexpr float BedWidth = 300.0f;
 constexpr float BedHeight = 200.0f;
@@ -283,4 +283,4 @@ INSTANTIATE_TEST_SUITE_P(Corners, PositionBoxesOnTheCanvas,
                                            Case{Kind::Ruida, false, true}, Case{Kind::Ruida, true, true}),
                          [](const ::testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
 
-} // namespace
+} // namespace canvas_orientation_test
