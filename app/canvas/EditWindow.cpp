@@ -24,6 +24,7 @@
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
+#include "base/RenderPreferences.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
 #include "shapes/BitmapShape.h"
@@ -163,6 +164,13 @@ QStringList EditWindow::emptyHooks() const
 
 // ---- view -----------------------------------------------------------------
 
+ViewTransform& EditWindow::mapping() const
+{
+    // Read at every use: the machine's origin corner changes with the device.
+    view.setMirror(deviceMirrorX(), deviceMirrorY());
+    return view;
+}
+
 void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)
 {
     fitsWorkspace = false;
@@ -173,7 +181,7 @@ void EditWindow::zoomToRect(const QPointF& corner, const QSizeF& size)
 void EditWindow::zoomBy(double factor)
 {
     fitsWorkspace = false;
-    view.zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
+    mapping().zoomAbout(QPointF(width() / 2.0, height() / 2.0), factor);
     viewChanged();
 }
 
@@ -203,7 +211,7 @@ void EditWindow::zoomToWorkspace()
 void EditWindow::panBy(const QPointF& widgetDelta)
 {
     fitsWorkspace = false;
-    view.panBy(widgetDelta);
+    mapping().panBy(widgetDelta);
     viewChanged();
 }
 
@@ -398,14 +406,18 @@ void EditWindow::selectNeighbour(int step)
 
 bool EditWindow::nudgeSelection(const QKeyEvent* event)
 {
-    Point2 direction;
+    QPointF onScreen; // widget pixels, y down
     switch (event->key()) {
-    case Qt::Key_Left: direction = {-1, 0}; break;
-    case Qt::Key_Right: direction = {1, 0}; break;
-    case Qt::Key_Up: direction = {0, 1}; break;
-    case Qt::Key_Down: direction = {0, -1}; break;
+    case Qt::Key_Left: onScreen = {-1, 0}; break;
+    case Qt::Key_Right: onScreen = {1, 0}; break;
+    case Qt::Key_Up: onScreen = {0, -1}; break;
+    case Qt::Key_Down: onScreen = {0, 1}; break;
     default: return false;
     }
+    // The arrows move the selection on the screen, whichever corner the origin is.
+    const ViewTransform& shown = mapping();
+    const QPointF along = (shown.toDocument(onScreen) - shown.toDocument({0, 0})) * shown.zoom();
+    const Point2 direction(float(std::round(along.x())), float(std::round(along.y())));
     // Alt+arrow is the align commands' shortcut.
     if (event->modifiers() & Qt::AltModifier)
         return false;
@@ -496,7 +508,7 @@ CanvasMouse EditWindow::mouseOf(const QMouseEvent* event) const
 {
     CanvasMouse m;
     m.widget = event->position();
-    m.document = view.toDocument(m.widget);
+    m.document = mapping().toDocument(m.widget);
     m.button = event->button();
     m.buttons = event->buttons();
     m.modifiers = event->modifiers();
@@ -565,7 +577,7 @@ void EditWindow::wheelEvent(QWheelEvent* event)
     if (CanvasSettings::current().invertMouseZoom)
         factor = 1.0 / factor;
     fitsWorkspace = false;
-    view.zoomAbout(event->position(), factor);
+    mapping().zoomAbout(event->position(), factor);
     viewChanged();
     event->accept();
 }
@@ -690,7 +702,8 @@ void EditWindow::render(QPainter& painter)
     if (!doc || !paintDragFrame(painter, settings, *doc)) {
         paintBackdrop(painter, settings);
         if (doc)
-            drawing.draw(painter, doc->shapes, view.transform(), view.visibleDocumentRect(), shapeStyle(settings));
+            drawing.draw(painter, doc->shapes, mapping().transform(), view.visibleDocumentRect(),
+                         shapeStyle(settings));
     }
     painter.resetTransform();
     paintMarkers(painter, settings);
@@ -707,7 +720,7 @@ void EditWindow::paintBackdrop(QPainter& painter, const CanvasSettings& settings
     paintGrid(painter, settings);
     paintOverlay(painter);
     if (targetOverlay)
-        targetOverlay(painter, view.transform());
+        targetOverlay(painter, mapping().transform());
 }
 
 ShapeDrawing::Style EditWindow::shapeStyle(const CanvasSettings& settings) const
@@ -735,7 +748,7 @@ bool EditWindow::paintDragFrame(QPainter& painter, const CanvasSettings& setting
     }
     const QSet<const Shape*> selectedSet(selected.begin(), selected.end());
     DragPictureKey key;
-    key.view = view.transform();
+    key.view = mapping().transform();
     key.size = size();
     key.devicePixelRatio = painter.device()->devicePixelRatioF();
     key.settings = settings;
@@ -749,13 +762,13 @@ bool EditWindow::paintDragFrame(QPainter& painter, const CanvasSettings& setting
         (selectedSet.contains(shape) ? key.moving : still).append(shape);
     }
     const ShapeDrawing::Style style = shapeStyle(settings);
-    const QRectF visible = view.visibleDocumentRect();
+    const QRectF visible = mapping().visibleDocumentRect();
     if (!dragPicture.valid || !(dragPicture.key == key)) {
         QPixmap pixmap((QSizeF(key.size) * key.devicePixelRatio).toSize());
         pixmap.setDevicePixelRatio(key.devicePixelRatio);
         QPainter picture(&pixmap);
         paintBackdrop(picture, settings);
-        drawing.drawList(picture, still, view.transform(), visible, style);
+        drawing.drawList(picture, still, mapping().transform(), visible, style);
         picture.end();
         dragPicture.pixmap = pixmap;
         dragPicture.key = key;
@@ -765,7 +778,7 @@ bool EditWindow::paintDragFrame(QPainter& painter, const CanvasSettings& setting
     painter.resetTransform();
     painter.drawPixmap(QPointF(0, 0), dragPicture.pixmap);
     painter.restore();
-    drawing.drawList(painter, key.moving, view.transform(), visible, style);
+    drawing.drawList(painter, key.moving, mapping().transform(), visible, style);
     return true;
 }
 
@@ -774,7 +787,8 @@ void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& setting
     if (!existingAppStartupRecord())
         return;
     const Point2 area = workspaceExtents().workAreaSize;
-    const QRectF page = QRectF(view.toWidget({0, area.y}), view.toWidget({area.x, 0})).normalized();
+    const ViewTransform& shown = mapping();
+    const QRectF page = QRectF(shown.toWidget({0, area.y}), shown.toWidget({area.x, 0})).normalized();
     painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
     painter.setPen(QPen(settings.darkBackground ? QColor(160, 160, 160) : QColor(96, 96, 96), 0));
     painter.setBrush(Qt::NoBrush);
@@ -790,7 +804,8 @@ void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
         spacing *= 10.0;
     // Over the workspace, or the whole view while there is none.
     const Point2 area = workspaceExtents().workAreaSize;
-    QRectF visible = view.visibleDocumentRect();
+    const ViewTransform& shown = mapping();
+    QRectF visible = shown.visibleDocumentRect();
     if (area.x > 0.0f && area.y > 0.0f)
         visible = visible.intersected(QRectF(0, 0, area.x, area.y));
     if (visible.isEmpty())
@@ -799,9 +814,9 @@ void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
     painter.setPen(QPen(QColor(shade, shade, shade), 0));
     QVector<QLineF> lines;
     for (double x = std::ceil(visible.left() / spacing) * spacing; x <= visible.right(); x += spacing)
-        lines.append(QLineF(view.toWidget({x, visible.top()}), view.toWidget({x, visible.bottom()})));
+        lines.append(QLineF(shown.toWidget({x, visible.top()}), shown.toWidget({x, visible.bottom()})));
     for (double y = std::ceil(visible.top() / spacing) * spacing; y <= visible.bottom(); y += spacing)
-        lines.append(QLineF(view.toWidget({visible.left(), y}), view.toWidget({visible.right(), y})));
+        lines.append(QLineF(shown.toWidget({visible.left(), y}), shown.toWidget({visible.right(), y})));
     painter.drawLines(lines);
 }
 
@@ -814,28 +829,29 @@ void EditWindow::paintOverlay(QPainter& painter)
     ShapeDrawing::Style style;
     style.tabMarkers = false;
     ShapeDrawing overlayDrawing;
-    overlayDrawing.drawList(painter, {overlay.get()}, view.transform(), view.visibleDocumentRect(), style);
+    overlayDrawing.drawList(painter, {overlay.get()}, mapping().transform(), view.visibleDocumentRect(), style);
     painter.restore();
 }
 
 void EditWindow::paintMarkers(QPainter& painter, const CanvasSettings& settings)
 {
+    const ViewTransform& shown = mapping();
     Rect2 bounds;
     if (jobBounds && jobBounds(bounds)) {
         painter.setPen(QPen(QColor(0, 128, 255), 0, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(view.toWidget({bounds.x, bounds.y + bounds.h}),
-                                view.toWidget({bounds.x + bounds.w, bounds.y})).normalized());
+        painter.drawRect(QRectF(shown.toWidget({bounds.x, bounds.y + bounds.h}),
+                                shown.toWidget({bounds.x + bounds.w, bounds.y})).normalized());
     }
     if (settings.centreCross && existingAppStartupRecord()) {
         const Point2 area = workspaceExtents().workAreaSize;
-        const QPointF c = view.toWidget({area.x / 2.0, area.y / 2.0});
+        const QPointF c = shown.toWidget({area.x / 2.0, area.y / 2.0});
         painter.setPen(QPen(Qt::red, 0));
         painter.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));
         painter.drawLine(QPointF(c.x(), c.y() - 10), QPointF(c.x(), c.y() + 10));
     }
     if (showLaser) {
-        const QPointF p = view.toWidget({laserMarker.x, laserMarker.y});
+        const QPointF p = shown.toWidget({laserMarker.x, laserMarker.y});
         painter.setPen(QPen(QColor(0, 160, 0), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(p, 6.0, 6.0);
@@ -854,7 +870,7 @@ void EditWindow::paintDebug(QPainter& painter)
     ProjectDocument* doc = document();
     if (!doc)
         return;
-    const QTransform toWidget = view.transform();
+    const QTransform toWidget = mapping().transform();
     for (Shape* s : doc->AllShapes(false)) {
         if (debug.boundingBoxes) {
             const Rect2& b = s->Bounds();

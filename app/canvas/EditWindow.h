@@ -24,7 +24,8 @@ class TextShape;
 class UITool;
 
 // The drawing view: shows the workspace, grid and shapes of the current
-// document in millimetres with y up, zooms and pans, and hands mouse and
+// document in millimetres, the bed seen from above for every origin corner
+// (ViewTransform), zooms and pans, and hands mouse and
 // keys to the current tool. Main-window commands reach it through the
 // calls below; it learns of document changes through projectChanged.
 class EditWindow : public QWidget, public HookRecord
@@ -58,16 +59,16 @@ public:
     // keeps it fitted as the canvas is laid out or resized.
     void zoomToWorkspace();
     bool viewFitsWorkspace() const { return fitsWorkspace; }
-    QPointF mapToDocument(const QPointF& widgetPoint) const { return view.toDocument(widgetPoint); }
-    QPointF mapToWidget(const QPointF& documentPoint) const { return view.toWidget(documentPoint); }
+    QPointF mapToDocument(const QPointF& widgetPoint) const { return mapping().toDocument(widgetPoint); }
+    QPointF mapToWidget(const QPointF& documentPoint) const { return mapping().toWidget(documentPoint); }
     QPointF mapToWidget(const Point2& documentPoint) const
     {
         return mapToWidget(QPointF(documentPoint.x, documentPoint.y));
     }
     QPointF viewCentre() const { return view.centre(); }
     double zoom() const { return view.zoom(); }
-    QTransform viewTransform() const { return view.transform(); }
-    const ViewTransform& viewMapping() const { return view; }
+    QTransform viewTransform() const { return mapping().transform(); }
+    const ViewTransform& viewMapping() const { return mapping(); }
     void panBy(const QPointF& widgetDelta);
 
     // Tools.
@@ -171,6 +172,9 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // The view, its mirrored axes those of the current machine's origin
+    // corner, so that the bed is seen from above whichever corner it is.
+    ViewTransform& mapping() const;
     CanvasMouse mouseOf(const QMouseEvent* event) const;
     // "+" and "=" zoom in, "-" out; false for other keys.
     bool zoomKey(QKeyEvent* event);
@@ -194,7 +198,7 @@ private:
     void invalidateDragPicture() { ++dragPicture.revision; dragPicture.valid = false; }
     void updateCursor(const QPointF& widgetPoint);
 
-    ViewTransform view;
+    mutable ViewTransform view; // reached through mapping()
     ShapeDrawing drawing;
     CanvasSnapper snapper;
     std::unique_ptr<UITool> tool;

@@ -1,9 +1,11 @@
 #include "canvas/PreviewDialog.h"
 
 #include "AppStartupRecord.h"
+#include "base/RenderPreferences.h"
 #include "prefs/Preferences.h"
 #include "canvas/PreviewWidget.h"
 #include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
@@ -45,6 +47,12 @@ PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* pa
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     buildForm();
     readPreferences();
+    view->setMirror(deviceMirrorX(), deviceMirrorY());
+    if (existingAppStartupRecord()) {
+        const Point2 area = workspaceExtents().workAreaSize;
+        if (area.x > 0.0f && area.y > 0.0f)
+            view->setBed(QRectF(0.0, 0.0, area.x, area.y));
+    }
     view->setJob(job.output, QPointF(origin.x, origin.y));
     const Preferences* prefs = globalPreferences();
     timeline.build(view->model(), prefs ? prefs->PreviewRapidRate : Preferences().PreviewRapidRate);

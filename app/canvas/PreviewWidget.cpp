@@ -24,6 +24,9 @@ const QColor TravelColour(255, 0, 0, 96);
 const QColor RectColour(0, 120, 215);
 const QColor HeadColour(255, 128, 0);
 const QColor MarkerColour(0, 170, 0);
+// Around the bed, and its edge; the bed itself has the background colour.
+const QColor SurroundColour(208, 208, 208);
+const QColor BedEdgeColour(96, 96, 96);
 
 QColor inverse(const QColor& c)
 {
@@ -85,10 +88,12 @@ void PreviewWidget::fitView()
         const QRectF r(b.x, b.y, b.w, b.h);
         box = box.isNull() ? r : box.united(r);
     }
+    if (!bedRect.isEmpty())
+        box = box.isNull() ? bedRect : box.united(bedRect);
     if (travelStart) // a job's travel begins at its origin: in view as well
         box = box.isNull() ? QRectF(*travelStart, QSizeF()) : box.united(QRectF(*travelStart, QSizeF(1e-9, 1e-9)));
     if (shapeList.isEmpty())
-        box = QRectF(0, 0, 100, 100);
+        box = bedRect.isEmpty() ? QRectF(0, 0, 100, 100) : bedRect;
     view.setWidgetSize(size());
     view.zoomToRect(box.topLeft(), box.size());
     fitted = fitted || !shapeList.isEmpty();
@@ -110,6 +115,20 @@ void PreviewWidget::setShadeByPower(bool shade)
 void PreviewWidget::setInverted(bool inverted)
 {
     invertedColours = inverted;
+    restartDrawing();
+}
+
+void PreviewWidget::setBed(const QRectF& bed)
+{
+    bedRect = bed.normalized();
+    fitView();
+    restartDrawing();
+}
+
+void PreviewWidget::setMirror(bool x, bool y)
+{
+    view.setMirror(x, y);
+    fitView();
     restartDrawing();
 }
 
@@ -216,12 +235,24 @@ void PreviewWidget::beginImage()
     if (backing.size() != pixels)
         backing = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     backing.setDevicePixelRatio(ratio);
-    backing.fill(background());
+    backing.fill(bedRect.isEmpty() ? background() : invertedColours ? inverse(SurroundColour) : SurroundColour);
     QPainter painter(&backing);
+    drawBed(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     drawShapes(painter);
     imageValid = true;
     drawn = 0;
+}
+
+void PreviewWidget::drawBed(QPainter& painter)
+{
+    if (bedRect.isEmpty())
+        return;
+    const QRectF shown = view.transform().mapRect(bedRect);
+    painter.fillRect(shown, background());
+    painter.setPen(cosmeticPen(invertedColours ? inverse(BedEdgeColour) : BedEdgeColour));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(shown);
 }
 
 // Shapes other than paths (images, and anything not yet a path) come from

@@ -24,8 +24,9 @@ class Shape;
 // window; any change of the list, the view or a setting starts the drawing
 // over. Optional: travel moves in translucent red, greys by power, points at
 // the vertices, inverted colours, a limit on how many segments are drawn (the
-// job preview's play position) with the head shown, a marker, and a
-// rectangle the user drags with the left button. The wheel zooms about the
+// job preview's play position) with the head shown, a marker, a rectangle
+// the user drags with the left button, and the machine's bed under it all,
+// seen from above as the canvas shows it when the owner mirrors the view. The wheel zooms about the
 // pointer; a right or middle drag pans.
 class PreviewWidget : public QWidget
 {
@@ -50,6 +51,13 @@ public:
     void setShowTravel(bool show);
     void setShadeByPower(bool shade);
     void setInverted(bool inverted);
+    // The machine's bed (mm): drawn under the shapes as the canvas draws the
+    // work area, and part of every fit. None while empty.
+    void setBed(const QRectF& bed);
+    QRectF bed() const { return bedRect; }
+    // Shapes in the machine's coordinates are seen from above as on the
+    // canvas: the axes the origin corner mirrors (ViewTransform::setMirror).
+    void setMirror(bool x, bool y);
     // Starts the drawing over; the timer finishes it.
     void restartDrawing();
     // Draws everything still missing at once (tests, benchmarks, screenshots).
@@ -98,6 +106,7 @@ private:
     // Draws the next slice into the backing image; false when nothing is left.
     bool drawSlice();
     void beginImage();
+    void drawBed(QPainter& painter);
     void drawShapes(QPainter& painter);
     void drawSegments(QPainter& painter, qsizetype from, qsizetype to);
     void drawTravels(QPainter& painter, qsizetype from, qsizetype to);
@@ -110,6 +119,7 @@ private:
 
     QList<Shape*> shapeList;
     std::optional<QPointF> travelStart;
+    QRectF bedRect;
     PreviewModel prepared;
     ShapeDrawing drawing;
     ViewTransform view;

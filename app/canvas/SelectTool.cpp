@@ -374,12 +374,16 @@ QCursor SelectTool::cursorAt(const QPointF& widgetPoint) const
     if (!h)
         return Qt::ArrowCursor;
     switch (h->kind) {
-    case SelectionHandles::Scale:
+    case SelectionHandles::Scale: {
         if (h->horizontal == 1)
             return Qt::SizeVerCursor;
         if (h->vertical == 1)
             return Qt::SizeHorCursor;
-        return (h->horizontal == h->vertical) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+        // One mirrored axis turns the falling diagonal into the rising one.
+        const ViewTransform& view = canvas.viewMapping();
+        const bool falling = (h->horizontal == h->vertical) == (view.mirroredX() == view.mirroredY());
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
     case SelectionHandles::Rotate:
         return Qt::CrossCursor;
     case SelectionHandles::Shear:

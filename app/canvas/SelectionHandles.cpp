@@ -18,9 +18,12 @@ void SelectionHandles::place(const Rect2& box, const ViewTransform& view, const 
 {
     bounds = box;
     handles.clear();
-    topLeft = view.toWidget(QPointF(box.x, box.y + box.h));
-    bottomRight = view.toWidget(QPointF(box.x + box.w, box.y));
-    const QPointF centre = (topLeft + bottomRight) / 2.0;
+    // The corners on the screen; a mirrored view swaps the document's sides.
+    const QRectF shown = QRectF(view.toWidget(QPointF(box.x, box.y + box.h)),
+                                view.toWidget(QPointF(box.x + box.w, box.y))).normalized();
+    topLeft = shown.topLeft();
+    bottomRight = shown.bottomRight();
+    const QPointF centre = view.toWidget(QPointF(box.x + box.w / 2.0, box.y + box.h / 2.0));
     for (int v = 0; v < 3; ++v) {
         for (int h = 0; h < 3; ++h) {
             if (h == 1 && v == 1)
@@ -30,9 +33,9 @@ void SelectionHandles::place(const Rect2& box, const ViewTransform& view, const 
             const bool corner = h != 1 && v != 1;
             if (settings.showScaleHandles)
                 handles.append({Scale, h, v, at});
-            // Beyond the bounds, in the direction away from the centre.
-            const QPointF out(h == 0 ? -OuterOffset : h == 2 ? OuterOffset : 0.0,
-                              v == 0 ? -OuterOffset : v == 2 ? OuterOffset : 0.0);
+            // Beyond the bounds, in the direction away from the centre on the screen.
+            const QPointF out((h - 1) * (view.mirroredX() ? -OuterOffset : OuterOffset),
+                              (v - 1) * (view.mirroredY() ? -OuterOffset : OuterOffset));
             if (corner && settings.showRotateHandles)
                 handles.append({Rotate, h, v, at + out * M_SQRT1_2});
             if (!corner && settings.showShearHandles)

@@ -20,7 +20,8 @@ public:
     enum Kind { None, Scale, Rotate, Shear, Move };
     struct Handle {
         Kind kind = None;
-        // Which anchor of the bounds: 0 left/top, 1 centre, 2 right/bottom.
+        // Which anchor of the bounds: 0 least x / greatest y, 1 centre,
+        // 2 greatest x / least y (left/top and right/bottom unmirrored).
         int horizontal = 1;
         int vertical = 1;
         QPointF widget;

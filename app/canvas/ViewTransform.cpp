@@ -26,25 +26,26 @@ void ViewTransform::zoomAbout(const QPointF& widgetPoint, double factor)
 
 void ViewTransform::panBy(const QPointF& widgetDelta)
 {
-    viewCentre += QPointF(-widgetDelta.x() / pixelsPerMm, widgetDelta.y() / pixelsPerMm);
+    viewCentre -= QPointF(signX() * widgetDelta.x() / pixelsPerMm, signY() * widgetDelta.y() / pixelsPerMm);
 }
 
 QPointF ViewTransform::toWidget(const QPointF& p) const
 {
-    return {widget.width() / 2.0 + (p.x() - viewCentre.x()) * pixelsPerMm,
-            widget.height() / 2.0 - (p.y() - viewCentre.y()) * pixelsPerMm};
+    return {widget.width() / 2.0 + signX() * (p.x() - viewCentre.x()) * pixelsPerMm,
+            widget.height() / 2.0 + signY() * (p.y() - viewCentre.y()) * pixelsPerMm};
 }
 
 QPointF ViewTransform::toDocument(const QPointF& p) const
 {
-    return {viewCentre.x() + (p.x() - widget.width() / 2.0) / pixelsPerMm,
-            viewCentre.y() - (p.y() - widget.height() / 2.0) / pixelsPerMm};
+    return {viewCentre.x() + signX() * (p.x() - widget.width() / 2.0) / pixelsPerMm,
+            viewCentre.y() + signY() * (p.y() - widget.height() / 2.0) / pixelsPerMm};
 }
 
 QTransform ViewTransform::transform() const
 {
-    return {pixelsPerMm, 0.0, 0.0, -pixelsPerMm, widget.width() / 2.0 - viewCentre.x() * pixelsPerMm,
-            widget.height() / 2.0 + viewCentre.y() * pixelsPerMm};
+    const double sx = signX() * pixelsPerMm;
+    const double sy = signY() * pixelsPerMm;
+    return {sx, 0.0, 0.0, sy, widget.width() / 2.0 - viewCentre.x() * sx, widget.height() / 2.0 - viewCentre.y() * sy};
 }
 
 QRectF ViewTransform::visibleDocumentRect() const

@@ -41,6 +41,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -126,7 +127,9 @@ std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
 
 QStringList DeviceController::emptyHooks()
 {
-    return hookGaps("DeviceController", {{"serialPortSource", bool(serialPortSource)}}) + devices->emptyHooks();
+    return hookGaps("DeviceController", {{"serialPortSource", bool(serialPortSource)},
+                                         {"serialLinkSource", bool(serialLinkSource)}}) +
+           devices->emptyHooks();
 }
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
@@ -134,6 +137,7 @@ DeviceController::DeviceController(AppContext& context, const Widgets& widgets, 
       devices(std::make_unique<DeviceSelection>())
 {
     serialPortSource = &systemSerialPorts;
+    serialLinkSource = [] { return serialPortLinks(); };
     connectForm();
 }
 
@@ -157,6 +161,7 @@ void DeviceController::connectForm()
     connect(ui->cbSerialPort, &QDynamicComboBox::popupShown, this, &DeviceController::on_cbSerialPort_popupShown);
     connect(ui->cbSerialPort, &QWidget::customContextMenuRequested, this,
             &DeviceController::on_cbSerialPort_customContextMenuRequested);
+    connectTypedPorts();
     connect(ui->cbCutOrigin, &QComboBox::currentIndexChanged, this,
             &DeviceController::on_cbCutOrigin_currentIndexChanged);
     connect(ui->cbCutSelected, &QAbstractButton::clicked, this, &DeviceController::on_cbCutSelected_clicked);
@@ -541,7 +546,7 @@ void DeviceController::refillPortBox(const QString& remembered, Protocol* driver
             exclusions->migrateLegacyFile();
             ports = exclusions->filter(ports);
         }
-        const QList<PortChoice> choices = serialPortChoices(ports, ids, autoPort, remembered);
+        const QList<PortChoice> choices = serialPortChoices(ports, ids, autoPort, remembered, serialLinkSource());
         if (debugLogFlag())
             for (const SerialPortDescription& port : ports)
                 logPort(port, choices.contains(PortChoice{port.name, port.name}));
@@ -579,6 +584,41 @@ void DeviceController::fillPortBox(const QList<PortChoice>& choices, const QStri
     }
     deviceListRefreshing = false;
     box->show();
+}
+
+void DeviceController::connectTypedPorts()
+{
+    QComboBox* box = ui->cbSerialPort;
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit* typed = box->lineEdit();
+    connect(typed, &QLineEdit::returnPressed, this, &DeviceController::takeTypedPort);
+    // The box's own menu (excluding ports) over the typing field as well.
+    typed->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(typed, &QWidget::customContextMenuRequested, this, [this, typed](const QPoint& pos) {
+        on_cbSerialPort_customContextMenuRequested(typed->mapTo(ui->cbSerialPort, pos));
+    });
+}
+
+void DeviceController::takeTypedPort()
+{
+    QComboBox* box = ui->cbSerialPort;
+    const QString text = box->currentText().trimmed();
+    int entry = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry < 0 && isSerialDevicePath(text)) {
+        {
+            const QSignalBlocker block(box);
+            box->addItem(text, text);
+        }
+        entry = box->count() - 1;
+    }
+    if (entry < 0) {
+        // Neither an entry nor a path: the box shows its choice again.
+        box->setEditText(box->itemText(box->currentIndex()));
+        return;
+    }
+    box->setCurrentIndex(entry); // signals only a change of port
+    box->setEditText(box->itemText(entry));
 }
 
 void DeviceController::on_cbSerialPort_popupShown()

@@ -86,6 +86,8 @@ public:
     // The system's serial ports as the port list reads them (the user's
     // exclusions are taken out afterwards); tests give their own.
     std::function<QList<SerialPortDescription>()> serialPortSource;
+    // The system's stable port links, listed beside the ports they lead to.
+    std::function<QList<SerialPortLink>()> serialLinkSource;
 
     // The job's Start From mode (JobSettings::OriginMode) the box shows.
     int startFromMode() const;
@@ -124,6 +126,9 @@ public:
     void on_cbSerialPort_currentIndexChanged(int index);
     void on_cbSerialPort_popupShown();
     void on_cbSerialPort_customContextMenuRequested(const QPoint& pos);
+    // Enter in the port box: a listed entry's text chooses it, a device path
+    // (a udev link, a pty) becomes the device's port as typed.
+    void takeTypedPort();
     void on_cbCutOrigin_currentIndexChanged(int index);
     void on_cbCutSelected_clicked(bool checked);
     void on_cbSelectionOrigin_clicked(bool checked);
@@ -165,6 +170,8 @@ signals:
 
 private:
     void connectForm();
+    // The port box takes typed paths; its menu also opens over the typing field.
+    void connectTypedPorts();
     void showNoDeviceControls();
     void applyDeviceControls(Protocol* driver, UserDevice& device);
     void applyVendorMenu(const QString& name, UserDevice& device);

@@ -1,6 +1,7 @@
 #include "machine/PortChoices.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -44,14 +45,20 @@ bool isHeadPortText(const QString& port)
 }
 
 QList<PortChoice> serialPortChoices(const QList<SerialPortDescription>& ports, const QList<quint32>& usbIds,
-                                    bool autoPort, const QString& remembered)
+                                    bool autoPort, const QString& remembered, const QList<SerialPortLink>& links)
 {
     QList<SerialPortDescription> ordered = ports;
     std::stable_partition(ordered.begin(), ordered.end(), reportsIds);
     QList<PortChoice> choices{headChoice(autoPort)};
-    for (const SerialPortDescription& port : ordered)
-        if (passesFilters(port, usbIds))
-            choices.append({port.name, port.name});
+    for (const SerialPortDescription& port : ordered) {
+        if (!passesFilters(port, usbIds))
+            continue;
+        choices.append({port.name, port.name});
+        const QString device = QFileInfo(port.systemLocation).canonicalFilePath();
+        for (const SerialPortLink& link : links)
+            if (!device.isEmpty() && link.target == device)
+                choices.append({link.path, link.path});
+    }
     const bool listed = std::any_of(choices.cbegin(), choices.cend(),
                                     [&](const PortChoice& choice) { return choice.port == remembered; });
     if (isSerialDevicePath(remembered) && !listed)

@@ -23,10 +23,12 @@ bool isHeadPortText(const QString& port);
 // The serial entries of the box: the head entry ("(Auto)" when the driver can
 // choose a port itself), then the ports that pass the driver's USB id
 // filters (none: any USB serial bridge), those that report ids before those
-// that report none. A remembered port given by path (a udev link, a pty) is
-// no bridge the system lists, so it is added after them when missing.
+// that report none, each followed by the stable links that lead to it. A
+// remembered port given by path (a udev link, a pty) that is not listed yet
+// is added after them.
 QList<PortChoice> serialPortChoices(const QList<SerialPortDescription>& ports, const QList<quint32>& usbIds,
-                                    bool autoPort, const QString& remembered);
+                                    bool autoPort, const QString& remembered,
+                                    const QList<SerialPortLink>& links = {});
 
 // The FTDI entries: the head entry, then one per device serial.
 QList<PortChoice> ftdiPortChoices(const QStringList& devices, bool autoPort);

@@ -184,6 +184,9 @@ private:
     std::function<void(const QStringList& files, const Point2& position)> openDroppedFiles;
     ShapeListSelection shapeSelection;
     bool placementRestored = false;
+    // A file given on the command line waits for the first machine: opened
+    // before one exists, it would be laid out on a work area of nothing.
+    bool commandLineFileWaits = false;
     int uiTimerId = 0;
 
     // Feature controllers; those held by pointer are children of the window.

@@ -39,6 +39,8 @@
 #include <QCloseEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int firstShowDelayMs = 10;
@@ -98,7 +100,10 @@ void MainWindow::main_first_shown()
     if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
         library->openStartupLibrary();
     hotkeyBindings->fixMenuMnemonics();
-    filesController->openCommandLineFile();
+    const Preferences* prefs = globalPreferences();
+    commandLineFileWaits = prefs && prefs->DeviceList.isEmpty();
+    if (!commandLineFileWaits)
+        filesController->openCommandLineFile();
     QTimer::singleShot(0, this, &MainWindow::runStartupChecks);
     if (debugLogFlag())
         qDebug("Show window complete");
@@ -142,6 +147,8 @@ void MainWindow::runStartupChecks()
     } else if (isFirstInstance()) {
         filesController->offerCrashRestore();
     }
+    if (std::exchange(commandLineFileWaits, false))
+        filesController->openCommandLineFile();
     WebFileChecks::of(*this).scheduleStartupChecks(preferencesController->notesDueOnFirstShow());
 }
 

@@ -12,9 +12,22 @@
 
 namespace {
 
+// The folder itself, or the nearest one above it that exists: the toolkit
+// takes a missing folder's last part for a file name ("Documents" on an
+// account without that folder).
+QString existingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(folder)));
+    while (!info.isDir() && !info.isRoot())
+        info.setFile(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
 std::optional<FileDialogAnswer> runToolkitDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(request.parent, request.caption, request.startFolder);
+    QFileDialog dialog(request.parent, request.caption, existingFolder(request.startFolder));
     dialog.setNameFilters(request.filters);
     if (request.mode == SaveFile) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -18,12 +18,14 @@
 #include "laser/transport/Connection.h"
 #include "laser/transport/Connection_TCP_Relay.h"
 #include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -282,6 +284,67 @@ TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest
     windowParts(*window).devices().on_SerialHideExcluded();
     EXPECT_EQ(box->count(), 1);
     EXPECT_EQ(changes.count(), 0);
+}
+
+// Controllers named by a stable link (a udev rule, /dev/serial/by-id): the
+// box lists the links beside the ports they lead to, and a path typed into it
+// becomes the device's port, kept in its record and opened as typed.
+TEST_F(MainWindowDevice, ThePortBoxListsStableLinksAndTakesATypedPath)
+{
+    QTemporaryDir byId;
+    ASSERT_TRUE(byId.isValid());
+    const QString link = byId.filePath(QStringLiteral("usb-Test_Controller_0001-if00-port0"));
+    ASSERT_TRUE(QFile::link(fake.devicePath(), link));
+    ASSERT_TRUE(QFile::link(byId.filePath(QStringLiteral("gone")), byId.filePath(QStringLiteral("usb-Unplugged"))));
+    SerialPortDescription bridge;
+    bridge.name = QStringLiteral("ttyUSB0");
+    bridge.systemLocation = fake.devicePath(); // the device the link leads to
+    bridge.vendorId = 0x1a86;
+    bridge.productId = 0x7523;
+    DeviceController& devices = windowParts(*window).devices();
+    devices.serialPortSource = [=] { return QList<SerialPortDescription>{bridge}; };
+    devices.serialLinkSource = [&] { return serialPortLinks(byId.path()); };
+    grbl->Settings.remove(QStringLiteral("CommPort"));
+    fillDeviceBox();
+    {
+        const QSignalBlocker chosenNotConnected(form().cbDeviceList);
+        form().cbDeviceList->setCurrentIndex(form().cbDeviceList->findText(QStringLiteral("Shop GRBL")));
+    }
+    appStartupRecord().device = grbl;
+    auto* box = static_cast<QDynamicComboBox*>(form().cbSerialPort);
+    box->showPopup();
+    box->hidePopup();
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, QStringList({QStringLiteral("(Auto)"), QStringLiteral("ttyUSB0"), link}))
+        << "the link beside its port; a dangling link is left out";
+
+    // A second link to the same controller, typed: no entry has it yet.
+    const QString typed = byId.filePath(QStringLiteral("laser"));
+    ASSERT_TRUE(QFile::link(fake.devicePath(), typed));
+    ASSERT_TRUE(box->isEditable());
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(grbl->Settings.value(QStringLiteral("CommPort")).toString(), typed) << "kept in the record as typed";
+    EXPECT_EQ(box->currentData().toString(), typed);
+    ASSERT_TRUE(fake.waitForLine("$#", 5000)) << "the controller is reached through the typed link";
+    ASSERT_NE(devices.connection(), nullptr);
+
+    // What is neither an entry nor a path chooses nothing.
+    fake.clearRecord();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("not a port"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(grbl->Settings.value(QStringLiteral("CommPort")).toString(), typed);
+    EXPECT_EQ(box->currentText(), typed);
+
+    // The next list keeps the typed path, as the device's remembered port.
+    box->showPopup();
+    box->hidePopup();
+    EXPECT_EQ(box->currentData().toString(), typed);
 }
 
 TEST_F(MainWindowDevice, StartFromBoxOffersTheDriversModesAndStoresTheChoice)

@@ -4,6 +4,8 @@
 #include "laser/framework/Protocol.h"
 #include "laser/transport/SerialPortExclusions.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 SerialPortDescription SerialPortDescription::fromInfo(const QSerialPortInfo& info)
@@ -24,6 +26,19 @@ SerialPortDescription SerialPortDescription::fromPath(const QString& path)
     port.name = path;
     port.systemLocation = path;
     return port;
+}
+
+QList<SerialPortLink> serialPortLinks(const QString& folder)
+{
+    QList<SerialPortLink> links;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot,
+                                                             QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString target = entry.canonicalFilePath(); // empty for a dangling link
+        if (entry.isSymLink() && !target.isEmpty())
+            links.append({entry.absoluteFilePath(), target});
+    }
+    return links;
 }
 
 bool isUsbSerialPortName(const QString& name)

@@ -23,6 +23,18 @@ struct SerialPortDescription {
     static SerialPortDescription fromPath(const QString& path);
 };
 
+// A stable name of a serial port: a link the system keeps for each USB
+// serial device ("/dev/serial/by-id/usb-FTDI_…-if00-port0"), and the device
+// it leads to.
+struct SerialPortLink {
+    QString path;   // the link, opened as it stands
+    QString target; // the device it resolves to ("/dev/ttyUSB0")
+};
+
+// The links in the folder that resolve to a device, sorted by name; none when
+// the folder is missing (no USB serial device plugged in).
+QList<SerialPortLink> serialPortLinks(const QString& folder = QStringLiteral("/dev/serial/by-id"));
+
 // Whether a port name is that of a USB serial bridge: "COM…" where the system
 // names ports so, "ttyUSB…" and "ttyACM…" on Linux (case-sensitive). Built-in
 // UARTs (ttyS…) and pseudo-terminals are not.

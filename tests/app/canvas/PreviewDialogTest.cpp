@@ -4,7 +4,9 @@
 
 #include "canvas/PreviewDialog.h"
 #include "canvas/PreviewWidget.h"
+#include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
 #include "laser/gcode/Protocol_GRBL.h"
@@ -15,7 +17,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -341,3 +345,57 @@ TEST_F(PreviewDialogTest, AnEmptyJobOpensAndStartsFromTheBeginning)
     dialog->applyStartAt(job);
     EXPECT_FALSE(job.resumeEnabled);
 }
+
+namespace {
+
+// The preview opens on the machine's bed, drawn, with the job in it, seen
+// from above as the canvas shows it: the square near the origin lies at the
+// bed's corner where the origin is.
+using PreviewOnTheBed = PreviewJobFixture;
+
+TEST_F(PreviewOnTheBed, ThePreviewOpensFittedToTheDrawnBedAndTheJob)
+{
+    workspaceExtents().workAreaSize = Point2(300.0f, 200.0f);
+    for (const auto& [mirrorX, mirrorY] : {std::pair{false, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(mirrorX ? "origin at the rear right" : "origin at the front left");
+        setDeviceMirror(mirrorX, mirrorY);
+        cuts.reset();
+        shapes.clear();
+        owned.clear();
+        ASSERT_TRUE(buildJob());
+        PreviewDialog dialog(*cuts, origin);
+        dialog.resize(1000, 720);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        PreviewWidget* view = dialog.preview();
+        view->finishDrawing();
+        const ViewTransform& mapping = view->viewTransform();
+        const QRectF bed = QRectF(mapping.toWidget({0, 0}), mapping.toWidget({300, 200})).normalized();
+        const QRectF shown(QPointF(), QSizeF(view->size()));
+        EXPECT_TRUE(shown.contains(bed)) << "the whole bed is in view";
+        EXPECT_GT(std::max(bed.width() / shown.width(), bed.height() / shown.height()), 0.9) << "and fills it";
+        const Rect2 job = cuts->bounds();
+        const QRectF jobShown =
+            QRectF(mapping.toWidget({job.x, job.y}), mapping.toWidget({job.x + job.w, job.y + job.h})).normalized();
+        EXPECT_TRUE(bed.contains(jobShown)) << "the job lies on it";
+
+        // The bed stands out from what lies around it, its edge drawn.
+        const QImage picture = view->grab().toImage();
+        const QPoint inside = (bed.topLeft() + QPointF(3, 3)).toPoint();
+        const QPoint outside = (bed.topLeft() - QPointF(3, 3)).toPoint();
+        ASSERT_TRUE(picture.rect().contains(outside));
+        EXPECT_EQ(QColor(picture.pixel(inside)), QColor(Qt::white));
+        EXPECT_NE(QColor(picture.pixel(outside)), QColor(Qt::white));
+        int edge = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            edge = std::min(edge, qGray(picture.pixel(qRound(bed.center().x()), qRound(bed.top()) + dy)));
+        EXPECT_LT(edge, 160) << "the bed's edge";
+
+        // The square (10..30 mm from the origin) at the origin's corner of the bed.
+        const QPointF square = mapping.toWidget({SquareX + SquareSize / 2, SquareY + SquareSize / 2});
+        EXPECT_EQ(square.x() > bed.center().x(), mirrorX) << "on the origin's side";
+        EXPECT_EQ(square.y() < bed.center().y(), mirrorY) << "at the origin's edge";
+    }
+}
+
+} // namespace

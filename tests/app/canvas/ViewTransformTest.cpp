@@ -3,7 +3,11 @@
 #include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -93,7 +97,83 @@ TEST(ViewTransform, ZeroExtentsCountAsOneMillimetre)
     EXPECT_EQ(view.centre(), QPointF(5, 5));
 }
 
+// For every origin corner the bed is seen from above: the origin (0, 0) sits
+// at that corner of the shown bed, the far corner opposite; mapping there and
+// back, the painters' transform and panning (the drawing follows the pointer)
+// all agree with it.
+TEST(ViewTransform, EachOriginCornerShowsTheBedFromAbove)
+{
+    struct Corner {
+        bool mirrorX, mirrorY;
+        bool originOnTheRight, originAtTheTop;
+    };
+    for (const Corner& c : {Corner{false, false, false, false}, Corner{true, false, true, false},
+                            Corner{false, true, false, true}, Corner{true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "mirror " << c.mirrorX << c.mirrorY);
+        ViewTransform view;
+        view.setWidgetSize({800, 600});
+        view.setMirror(c.mirrorX, c.mirrorY);
+        view.zoomToRect({0, 0}, {300, 200});
+        const QPointF origin = view.toWidget({0, 0});
+        const QPointF far = view.toWidget({300, 200});
+        EXPECT_EQ(origin.x() > far.x(), c.originOnTheRight);
+        EXPECT_EQ(origin.y() < far.y(), c.originAtTheTop);
+        EXPECT_NEAR(std::abs(far.x() - origin.x()), 0.96 * 800, 1e-9);
+        for (const QPointF& p : {QPointF(12.5, 170.25), QPointF(-40, 260)}) {
+            EXPECT_NEAR(view.transform().map(p).x(), view.toWidget(p).x(), 1e-9);
+            EXPECT_NEAR(view.transform().map(p).y(), view.toWidget(p).y(), 1e-9);
+            EXPECT_NEAR(view.toDocument(view.toWidget(p)).x(), p.x(), 1e-9);
+            EXPECT_NEAR(view.toDocument(view.toWidget(p)).y(), p.y(), 1e-9);
+        }
+        const QPointF before = view.toWidget({50, 50});
+        view.panBy({30, -20});
+        EXPECT_NEAR(view.toWidget({50, 50}).x(), before.x() + 30, 1e-9);
+        EXPECT_NEAR(view.toWidget({50, 50}).y(), before.y() - 20, 1e-9);
+        EXPECT_EQ(view.visibleDocumentRect().size(), QSizeF(800 / view.zoom(), 600 / view.zoom()));
+    }
+}
+
 using CanvasView = CanvasFixture;
+
+// The arrow keys move the selection on the screen whichever corner the
+// origin is at; the selection's outer handles lie outside its box on the screen.
+TEST_F(CanvasView, ArrowsAndHandlesFollowTheScreenForEveryOriginCorner)
+{
+    Shape* square = draw(Tool_Rectangle, {90, 70}, {110, 80});
+    ASSERT_NE(square, nullptr);
+    for (const auto& [mirrorX, mirrorY] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
+                                           std::pair{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "mirror " << mirrorX << mirrorY);
+        prefs->setMirror(mirrorX, mirrorY);
+        canvas->setFocus();
+        for (const auto& [key, step] : {std::pair{Qt::Key_Right, QPointF(1, 0)}, std::pair{Qt::Key_Up, QPointF(0, -1)}}) {
+            const Rect2 b = square->Bounds();
+            const QPointF was = canvas->mapToWidget(QPointF(b.x, b.y));
+            QTest::keyClick(canvas.get(), key);
+            const Rect2 a = square->Bounds();
+            const QPointF moved = canvas->mapToWidget(QPointF(a.x, a.y)) - was;
+            EXPECT_GT(QPointF::dotProduct(moved, step), 0.0) << "key " << key;
+            EXPECT_NEAR(QPointF::dotProduct(moved, QPointF(step.y(), -step.x())), 0.0, 1e-3) << "key " << key;
+        }
+        canvas->projectChanged();
+        const Rect2 b = square->Bounds();
+        const QRectF box = QRectF(canvas->mapToWidget(QPointF(b.x, b.y)),
+                                  canvas->mapToWidget(QPointF(b.x + b.w, b.y + b.h))).normalized();
+        QImage picture(canvas->size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        canvas->render(painter);
+        painter.end();
+        // The rotate handles (filled blue discs) lie beyond every corner of the box.
+        for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            const QPointF away = corner - box.center();
+            const double reach = 16.0 * M_SQRT1_2;
+            const QPointF out = corner + QPointF(std::copysign(reach, away.x()), std::copysign(reach, away.y()));
+            const QColor c = picture.pixelColor(out.toPoint());
+            EXPECT_TRUE(c.blue() > 150 && c.red() < 100) << "no rotate handle beyond " << corner.x() << ", " << corner.y();
+        }
+    }
+}
 
 // The document point under the pointer stays there while the wheel zooms.
 TEST_F(CanvasView, WheelZoomsAboutThePointer)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 TEST(FileDialogCompletion, TypedNamesGetTheFiltersExtension)
@@ -140,4 +141,29 @@ TEST_F(FileDialogRequests, TheToolkitDialogIsShownWithTheRequest)
     EXPECT_EQ(filterIndex, 1);
     EXPECT_EQ(seenTitle, "Pick");
     EXPECT_EQ(seenFilters.size(), 2);
+}
+
+// A fresh account may have no documents folder: Save As then starts in the
+// nearest folder that exists, its name box empty, not named after the
+// missing folder.
+TEST_F(FileDialogRequests, AMissingStartFolderOpensItsNearestExistingFolderWithNoNameProposed)
+{
+    setFileDialogRunner({});
+    prefs->BypassSystemDialogs = true;
+    QString shownFolder;
+    QString proposedName = QStringLiteral("(not shown)");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            proposedName = name->text();
+        dialog->reject();
+    });
+    int filterIndex = 0;
+    const QStringList files = showFileDialog(nullptr, "Save Project", {"Corvane Project (*.qvpj2)"}, filterIndex,
+                                             path("Documents"), SaveFile, QString(), QString());
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(shownFolder, QDir(temp.path()).absolutePath());
+    EXPECT_EQ(proposedName, QString());
 }

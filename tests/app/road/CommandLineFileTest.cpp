@@ -67,8 +67,17 @@ TEST(CommandLineFile, OpensWithTheBedAndTheArtInView)
     runChild(QStringLiteral("open"), home.path(), {testpaths::testData(drawing)});
 }
 
-// One start of the road, in the copy: the first start's questions, or the
-// start with the file on the command line.
+// The first start itself has the file: the user makes the machine in the
+// wizard, and the art comes onto its bed centred, as File > Import places it.
+TEST(CommandLineFile, OnTheFirstStartTheArtWaitsForTheMachineAndLiesCentredOnItsBed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    runChild(QStringLiteral("first start with the file"), home.path(), {testpaths::testData(drawing)});
+}
+
+// One start of the road, in the copy: the first start's questions, with or
+// without the file, or the start with the file on the command line.
 TEST(CommandLineFileChild, TheFileOpensFittedToTheBed)
 {
     const QString step = qEnvironmentVariable(childVariable);
@@ -80,6 +89,18 @@ TEST(CommandLineFileChild, TheFileOpensFittedToTheBed)
     auto session = std::make_unique<ProgramSession>();
     session->window().resize(1280, 800);
     session->show();
+    if (step == QStringLiteral("first start with the file")) {
+        ModalDialogDriver firstStart(firstStartWithGrblMachine(QStringLiteral("Laser"), 300, 200));
+        walk(firstStart);
+        ASSERT_TRUE(QTest::qWaitFor([] { return currentDocument() && currentDocument()->ShapeCount() == 3; }, 10000))
+            << "the file opens once the machine exists";
+        const Rect2 art = shapeListBounds(currentDocument()->AllShapes(false));
+        EXPECT_NEAR(art.x + art.w / 2.0f, 150.0f, 0.01f) << "centred on the 300 x 200 bed";
+        EXPECT_NEAR(art.y + art.h / 2.0f, 100.0f, 0.01f);
+        session.reset();
+        freshProcessState();
+        return;
+    }
     if (step == QStringLiteral("first start")) {
         ModalDialogDriver firstStart(firstStartWithGrblMachine(QStringLiteral("Laser"), 300, 200));
         walk(firstStart);

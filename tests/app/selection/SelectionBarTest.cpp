@@ -5,6 +5,7 @@
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "GlobalStateFixture.h"
 #include "app/context/FakeAppContext.h"
+#include "app/selection/SelectionBarWidgets.h"
 
 #include "device/WorkspaceExtents.h"
 #include "shapes/ShapeList.h"
@@ -27,17 +28,7 @@ protected:
         GlobalStateFixture::SetUp();
         workspaceExtents().setWorkAreaSize(Point2(400.0f, 300.0f));
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
-        SelectionBar::Widgets w;
-        w.toolBar = &bar;
-        for (QAction** command :
-             {&w.lockAspect, &w.optimizeSelected, &w.moveSelection, &w.moveToLaserPosition, &w.moveToPageCenter,
-              &w.moveToUpperLeft, &w.moveToUpperRight, &w.moveToLowerLeft, &w.moveToLowerRight, &w.moveToLeft,
-              &w.moveToRight, &w.moveToTop, &w.moveToBottom, &w.laserToCenter, &w.laserToUpperLeft,
-              &w.laserToUpperRight, &w.laserToLowerLeft, &w.laserToLowerRight, &w.laserToLeft, &w.laserToRight,
-              &w.laserToTop, &w.laserToBottom})
-            *command = bar.addAction(QString());
-        w.lockAspect->setCheckable(true);
-        widgets = w;
+        widgets = selectionBarWidgets(bar);
         context.project = &document;
         selectionBar = std::make_unique<SelectionBar>(context, widgets, nullptr, [this] { return toolIdle; }, nullptr);
     }
