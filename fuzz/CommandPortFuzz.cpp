@@ -8,16 +8,29 @@
 #include <cstdio>
 #include <cstdlib>
 
-// One command-port datagram through the port's command reader, with every
-// command served. Run from inside a folder that holds a project and
-// an SVG file, so that file commands with those relative names reach the
-// handler. The handler must only ever be handed a file the port accepts, and every
-// answer is one of the three. Needs the program library (it links
+// One command-port request through the port's command reader, as a datagram
+// and as a line of the user's own socket. Run from inside a folder that holds
+// a project and an SVG file, so that file commands with those relative names
+// reach the handler. The handler must only ever be handed a file the port
+// accepts, a datagram must never reach a hook that acts, and every answer is
+// one of the three. Needs the program library (it links
 // CorvaneApp; the app tests feed its seeds and kept inputs).
 namespace {
 
+// Set while a datagram is answered: any hook that acts then aborts.
+bool answeringDatagram = false;
+
+void requireSocket(const char* hook)
+{
+    if (answeringDatagram) {
+        std::fprintf(stderr, "a datagram reached the %s hook\n", hook);
+        std::abort();
+    }
+}
+
 void requireAcceptable(const QString& path)
 {
+    requireSocket("file");
     if (!isAcceptableCommandFile(path)) {
         std::fprintf(stderr, "a command hook was handed \"%s\"\n", qPrintable(path));
         std::abort();
@@ -35,11 +48,23 @@ struct CheckingHandler : CommandPort::Handler {
         return true;
     }
     void importFile(const QString& path) override { requireAcceptable(path); }
-    bool selectDevice(const QString& name) override { return name == QLatin1StringView("GRBL"); }
-    bool startJob() override { return true; }
+    bool selectDevice(const QString& name) override
+    {
+        requireSocket("device");
+        return name == QLatin1StringView("GRBL");
+    }
+    bool startJob() override
+    {
+        requireSocket("start");
+        return true;
+    }
     bool driverIdle() const override { return true; }
-    void closeWindow() override {}
-    bool forceCloseWindow() override { return true; }
+    void closeWindow() override { requireSocket("close"); }
+    bool forceCloseWindow() override
+    {
+        requireSocket("close");
+        return true;
+    }
 };
 
 void feed(const QByteArray& input)
@@ -53,7 +78,9 @@ void feed(const QByteArray& input)
     CommandPort port(handler);
     // A datagram of unproven origin and a request over the user's own socket.
     for (const CommandPort::Sender sender : {CommandPort::Sender::Unproven, CommandPort::Sender::ThisUser}) {
+        answeringDatagram = sender == CommandPort::Sender::Unproven;
         const QByteArray answer = port.answer(input, sender);
+        answeringDatagram = false;
         if (answer != "OK" && answer != "!" && answer != "?") {
             std::fprintf(stderr, "the port answered \"%s\"\n", answer.constData());
             std::abort();
@@ -66,7 +93,7 @@ QList<QByteArray> seeds()
 {
     return {"PING",           "START",          "STATUS",           "CLOSE",          "FORCECLOSE",
             "LASER:GRBL",     "LOADFILE:job.qvpj2", "FORCELOAD:job.qvpj2", "IMPORT:art.svg", "IMPORT:.",
-            "LOADFILE:/dev/zero"};
+            "LOADFILE:/dev/zero", "TOKEN:" + QByteArray(64, 'a') + " START"};
 }
 
 } // namespace

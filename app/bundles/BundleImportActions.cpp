@@ -4,6 +4,7 @@
 #include "bundles/BundleDeviceImport.h"
 #include "context/AppContext.h"
 #include "hotkeys/HotkeySet.h"
+#include "hotkeys/TakenMachineKeys.h"
 #include "io/ZipAction.h"
 #include "io/ZipReader.h"
 #include "prefs/Preferences.h"
@@ -129,9 +130,7 @@ ItemImportResult importHotkeysItem(const ZipReader& reader, const ZipAction& ite
     if (destination.isEmpty() || !keepOldCopy(destination) ||
         !reader.extractToFile(item.values.value(u"filename"_s).toString(), destination, bundle::fileEntryLimit))
         return ItemImportResult::Failed;
-    if (HotkeySet* hotkeys = context.hotkeys()) {
-        hotkeys->applyShortcuts();
-        hotkeys->loadFromFile(destination);
-    }
+    if (HotkeySet* hotkeys = context.hotkeys())
+        showTakenMachineKeys(hotkeys->importFile(destination, true).takenKeys, context.dialogParent());
     return ItemImportResult::Imported;
 }

@@ -80,8 +80,9 @@ bool documentationIndexLoaded(const AppContext&)
     return docs && docs->isLoaded();
 }
 
-constexpr char noIndexTip[] = "The documentation index has not been downloaded yet: it is fetched at start-up and by "
-                              "Help > Check for Updates.";
+constexpr char noIndexTip[] = "The documentation index has not been downloaded yet: it is fetched when the Help menu "
+                              "opens without one, at start-up while the update check is on, and by Help > Check for "
+                              "Updates.";
 
 template <const char* Key>
 void openDocumentation(AppContext&)

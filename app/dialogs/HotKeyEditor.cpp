@@ -3,6 +3,7 @@
 #include "ui_HotKeyEditor.h"
 
 #include "hotkeys/HotkeySet.h"
+#include "hotkeys/TakenMachineKeys.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "theme/SettingsFolder.h"
@@ -241,8 +242,13 @@ void HotKeyEditor::importHotkeys()
 {
     const QStringList chosen = openFilesDialog(this, tr("Import Hotkeys"), hotkeyFileFilter(), documentsFolderPath(),
                                                OpenOneFile, QString(), QString());
-    if (!chosen.isEmpty() && hotkeys.loadFromFile(chosen.first()))
-        fillCategories();
+    if (chosen.isEmpty())
+        return;
+    const HotkeySet::Import imported = hotkeys.importFile(chosen.first(), false);
+    if (!imported.read)
+        return;
+    fillCategories();
+    showTakenMachineKeys(imported.takenKeys, this);
 }
 
 bool HotKeyEditor::writeHotkeys(const QString& path, const QString& title, const QString& note)

@@ -25,6 +25,8 @@ LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, 
 void LaserShutdown::bringMachineToRest()
 {
     Protocol* driver = currentProtocol();
+    if (driver)
+        resetStalledController(driver);
     switchTestFireOff(driver);
     if (!driver)
         return;
@@ -48,6 +50,22 @@ void LaserShutdown::copyWorkAside()
     AutosaveKeeper* keeper = context.autosave();
     if (document && document->modified && keeper)
         keeper->autosave();
+}
+
+// A controller that stopped answering takes no further line, and every step
+// below would wait for it in vain with the beam perhaps lit. Its abort byte
+// needs no answer: it goes out first, whatever the driver waits for, and the
+// lines after it find the driver free. A stream is left to Stop.
+void LaserShutdown::resetStalledController(Protocol* driver)
+{
+    const bool streaming = driver->GetJobElapsedTime() >= 0.0f;
+    if (!driver->HasAbortByte() || !driver->IsBusy() || driver->StopPending() || streaming)
+        return;
+    if (waitFor(driver, timeLimits.answerMs, [driver] { return !driver->IsBusy(); }) || !driver->IsConnected())
+        return;
+    if (driver->AbortAtOnce())
+        qWarning("Shutdown: the controller did not answer within %d ms; its abort byte was written",
+                 timeLimits.answerMs);
 }
 
 void LaserShutdown::switchTestFireOff(Protocol* driver)

@@ -11,10 +11,13 @@ class Protocol;
 
 // The one way the program leaves the machine when it ends, whatever ends it
 // (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
-// In order: the test fire is switched off (the hand controls' and any other
-// beam registered with addBeamStop), a busy driver is stopped (its
-// stream ends and the abort goes out), the driver's laser-off text is sent,
-// and only then is the work copied aside and the program told to exit.
+// In order: a controller that has not answered the driver's last command
+// within answerMs gets the abort byte at once (Grbl's soft reset, which needs
+// no answer and puts the beam out), the test fire is switched off (the hand
+// controls' and any other beam registered with addBeamStop), a busy driver is
+// stopped (its stream ends and the abort goes out), the driver's laser-off
+// text is sent if the link takes it, and only then is the work copied aside
+// and the program told to exit.
 //
 // Every step has its own time limit and gives up early on a dead link, so a
 // controller that no longer answers delays the exit by the limits at most.
@@ -32,6 +35,7 @@ class LaserShutdown
 {
 public:
     struct Limits {
+        int answerMs = 1000;   // a command's answer, before the abort byte goes out without one
         int testFireMs = 2500; // the fire's off text handed over (the panel waits up to 2 s itself)
         int stopMs = 3000;     // the stream ended and its abort written
         int laserOffMs = 2000; // the driver free for the off text
@@ -58,6 +62,7 @@ public:
     void addBeamStop(QObject* owner, std::function<void()> stop);
 
 private:
+    void resetStalledController(Protocol* driver);
     void switchTestFireOff(Protocol* driver);
     void stopBusyDriver(Protocol* driver);
     void sendLaserOff(Protocol* driver);

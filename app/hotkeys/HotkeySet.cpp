@@ -4,8 +4,10 @@
 #include "base/FileContents.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -17,6 +19,9 @@ const QSet<QString> excludedNames = {QStringLiteral("actionView_Style"), QString
 // only duplicate them.
 const QLatin1StringView skippedToolBar("tbArrangement");
 const QLatin1StringView menuBarName("menuBar");
+const QSet<QString> machineCommandNames = {QStringLiteral("actionStartLaser"), QStringLiteral("actionFrame_Laser"),
+                                           QStringLiteral("actionRubber_Band_Frame_Laser"),
+                                           QStringLiteral("actionTest_Fire_Vexlar")};
 // The view-style submenu's entries, whose texts carry an indent.
 const QSet<QString> viewStyleNames = {QStringLiteral("actionView_Filled_Coarse"), QStringLiteral("actionView_Filled_Smooth"),
                                       QStringLiteral("actionView_Wireframe_Coarse"),
@@ -109,11 +114,15 @@ QList<QAction*> HotkeySet::findActions(const QString& search) const
 
 bool HotkeySet::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readFileContents(path, maxFileBytes);
+    if (!bytes) {
+        if (QFileInfo::exists(path))
+            qWarning("Hotkeys not read from %s: not a regular file of at most %lld bytes", qUtf8Printable(path),
+                     maxFileBytes);
         return false;
+    }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         if (debugLogFlag())
             qDebug() << error.errorString();
@@ -130,6 +139,31 @@ bool HotkeySet::loadFromFile(const QString& path)
         setShortcut(action, QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText));
     }
     return true;
+}
+
+HotkeySet::Import HotkeySet::importFile(const QString& path, bool fromDefaults)
+{
+    const QMap<QKeySequence, QAction*> before = sequenceMap;
+    if (fromDefaults)
+        applyShortcuts();
+    Import result;
+    result.read = loadFromFile(path);
+    for (QAction* action : std::as_const(registeredActions)) {
+        const QKeySequence sequence = action->shortcut();
+        if (sequence.isEmpty() || !isMachineCommand(action->objectName()))
+            continue;
+        QAction* holder = before.value(sequence);
+        if (holder && holder != action)
+            result.takenKeys.append(QCoreApplication::translate("HotkeySet", "%1: %2, which %3 had")
+                                        .arg(displayText(action), sequence.toString(QKeySequence::NativeText),
+                                             displayText(holder)));
+    }
+    return result;
+}
+
+bool HotkeySet::isMachineCommand(const QString& objectName)
+{
+    return machineCommandNames.contains(objectName);
 }
 
 bool HotkeySet::saveHotkeysToFile(const QString& path) const

@@ -26,6 +26,17 @@ struct HotkeyCategory {
 class HotkeySet
 {
 public:
+    // A hotkeys file of a few hundred actions is a few kilobytes.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+
+    // What importFile did.
+    struct Import {
+        bool read = false;
+        // The machine commands (Start, Frame, Fire) it gave a key another
+        // command held before, one line each: "Start: Ctrl+S, which Save had".
+        QStringList takenKeys;
+    };
+
     // Registers the window's actions (menus, tool bars and other widgets,
     // except the "tbArrangement" bar and the excluded names), takes their
     // current shortcuts as the defaults and applies the user's file.
@@ -39,8 +50,16 @@ public:
     void clear();
     // Applies the members of a hotkeys file to the registered actions; every
     // other action keeps its shortcut. False, with nothing changed, when the
-    // file does not open or is no JSON object.
+    // file is missing, not a regular file, over maxFileBytes or no JSON object.
     bool loadFromFile(const QString& path);
+    // A hotkeys file from elsewhere (an exported set, a bundle), applied as
+    // loadFromFile does, on the default shortcuts when fromDefaults. A machine
+    // command given a key that another command held before is named in the
+    // answer, for the caller to show: pressing that key for the other command
+    // would run the machine.
+    Import importFile(const QString& path, bool fromDefaults);
+    // Whether the action runs the machine: Start, the frames, the test fire.
+    static bool isMachineCommand(const QString& objectName);
     // Writes the user's changes in the form loadFromFile reads: every action
     // whose shortcut differs from its default (a cleared default as ""), by
     // write-and-rename. False, with the old file left as it was, when the

@@ -53,6 +53,7 @@
 #include "window/SurfaceHeights.h"
 #include "window/TextFontsController.h"
 #include "window/UnitControls.h"
+#include "window/WebFileChecks.h"
 #include "window/WindowTitle.h"
 
 #include "AppStartupRecord.h"
@@ -222,6 +223,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionMulti_Trace->setText(ui->actionMulti_Trace->text() + labs);
     ui->actionMulti_Trace->setToolTip(ui->actionMulti_Trace->toolTip() + labs);
     Core_WebToolsLoader::fillInstalledMenu(ui->menuWeb_Tools);
+    // The network is asked when the user opens what needs it.
+    connect(ui->menuHelp, &QMenu::aboutToShow, this, [this] { WebFileChecks::of(*this).helpMenuOpened(); });
+    connect(ui->menuWeb_Tools, &QMenu::aboutToShow, this,
+            [this] { WebFileChecks::of(*this).webToolsMenuOpened(); });
     if (Core_WebToolsLoader* webTools = Core_WebToolsLoader::installed())
         webTools->setWindowFactory([this](const WebToolInfo& tool, QWidget* parent) { return createWebTool(tool, parent); },
                                    this);

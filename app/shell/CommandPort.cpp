@@ -2,7 +2,6 @@
 
 #include "base/FileContents.h"
 #include "clipboard/TranslatorDescriptor.h"
-#include "shell/CommandPortToken.h"
 #include "shell/SingleInstance.h"
 
 #include <QDir>
@@ -42,16 +41,14 @@ bool isActing(const QByteArray& command)
     return false;
 }
 
-// The command and the key it came with ("TOKEN:<key> <command>"); no key
-// for a request without the prefix.
-std::pair<QByteArray, QByteArray> splitToken(const QByteArray& request)
+// The command without the key prefix clients of earlier versions send
+// ("TOKEN:<key> <command>"); the key itself proves nothing.
+QByteArray withoutKeyPrefix(const QByteArray& request)
 {
     if (!request.startsWith(tokenPrefix))
-        return {request, {}};
+        return request;
     const qsizetype space = request.indexOf(' ');
-    if (space < 0)
-        return {QByteArray(), {}};
-    return {request.mid(space + 1), request.mid(tokenPrefix.size(), space - tokenPrefix.size())};
+    return space < 0 ? QByteArray() : request.mid(space + 1);
 }
 
 } // namespace
@@ -108,10 +105,8 @@ void CommandPort::close()
 {
     delete socket.data();
     localServer.close();
-    token.reset();
     bindProblem.clear();
     localProblem.clear();
-    tokenProblem.clear();
 }
 
 void CommandPort::rebind()
@@ -119,13 +114,6 @@ void CommandPort::rebind()
     if (!isEnabled()) {
         close();
         return;
-    }
-    if (!token) {
-        token = loadCommandPortToken(folder);
-        note(tokenProblem, token->isEmpty() ? tr("The command key could not be kept in %1, so commands over UDP "
-                                                "can only ask; the local socket still takes every command.")
-                                                 .arg(commandPortTokenPath(folder))
-                                           : QString());
     }
     if (!socket)
         bindSocket();
@@ -172,7 +160,7 @@ void CommandPort::note(QString& slot, const QString& text)
 QString CommandPort::problem() const
 {
     QStringList problems;
-    for (const QString* text : {&bindProblem, &localProblem, &tokenProblem}) {
+    for (const QString* text : {&bindProblem, &localProblem}) {
         if (!text->isEmpty())
             problems << *text;
     }
@@ -204,10 +192,7 @@ int CommandPort::readPending()
 
 QByteArray CommandPort::answer(const QByteArray& request, Sender sender)
 {
-    const auto [command, key] = splitToken(request);
-    if (sender == Sender::Unproven && token && sameCommandPortToken(key, *token))
-        return execute(command, Sender::ThisUser);
-    return execute(command, sender);
+    return execute(withoutKeyPrefix(request), sender);
 }
 
 QByteArray CommandPort::execute(const QByteArray& command, Sender sender)
@@ -218,8 +203,8 @@ QByteArray CommandPort::execute(const QByteArray& command, Sender sender)
         return answerRefused;
     if (sender == Sender::Unproven && isActing(command)) {
         if (!refusalLogged)
-            qWarning("Refused a command-port datagram without the key from %s (logged once)",
-                     qUtf8Printable(commandPortTokenPath(folder)));
+            qWarning("Refused an acting command over UDP: only the local socket %s takes them (logged once)",
+                     qUtf8Printable(localServerPath()));
         refusalLogged = true;
         return answerRefused;
     }

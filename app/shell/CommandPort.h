@@ -8,22 +8,22 @@
 #include <QString>
 #include <QUdpSocket>
 
-#include <optional>
-
 // The local command port: one ASCII command per request, answered "OK", "!"
 // (cannot be served now, or not allowed) or "?" (unknown command). It listens
 // only while the user allows it (the handler's acceptsCommands(), a
 // preference that is off by default), at two doors:
 // - UDP on 127.0.0.1 (bound exclusively): one command per datagram, answered
 //   to the datagram's own address and port. UDP cannot tell which local user
-//   sent a datagram, so the acting commands (LOADFILE:, FORCELOAD:, IMPORT:,
-//   LASER:, START, CLOSE, FORCECLOSE) need the user's key as a prefix,
-//   "TOKEN:<64 hex digits> " (CommandPortToken.h); PING and STATUS do not.
-//   Datagrams over 8 KiB or from any address but 127.0.0.1 are dropped
-//   unanswered.
+//   sent a datagram, and another account can hold the port before the
+//   program does and read what clients send there, so UDP only asks: PING
+//   and STATUS are answered, the acting commands (LOADFILE:, FORCELOAD:,
+//   IMPORT:, LASER:, START, CLOSE, FORCECLOSE) answer "!". Datagrams over
+//   8 KiB or from any address but 127.0.0.1 are dropped unanswered.
 // - A local socket in the runtime folder (LocalRequestServer: this user
-//   only), one command line per connection, answered by one line; every
-//   command is allowed without the key.
+//   only, the peer's user id checked), one command line per connection,
+//   answered by one line: every command.
+// A "TOKEN:<key> " prefix that clients of earlier versions put before a
+// command is ignored: no key opens the UDP door.
 // Paths of the file commands must name an existing regular file of a known
 // kind, and every reader on the way opens only regular files (a FIFO or
 // device would block the GUI thread). The window's 250 ms timer calls
@@ -35,7 +35,8 @@ public:
     static constexpr quint16 defaultListenPort = 19840;
     static constexpr qint64 maxDatagramBytes = 8 * 1024;
 
-    // Whether a command came with proof that it is this user's.
+    // Whether a command came with proof that it is this user's (the local
+    // socket's peer check) or over UDP, from anyone.
     enum class Sender { Unproven, ThisUser };
 
     // What the commands do: the project files controller in the program, a
@@ -88,8 +89,8 @@ public:
     // Answers every pending datagram; returns how many were answered.
     int readPending();
 
-    // The answer to one request ("OK", "!" or "?"), a command with or without
-    // the key prefix; runs the command when the sender may.
+    // The answer to one request ("OK", "!" or "?"); runs the command when the
+    // sender may.
     QByteArray answer(const QByteArray& request, Sender sender);
 
 private:
@@ -104,12 +105,10 @@ private:
     Handler& handler;
     quint16 port;
     QString folder;
-    std::optional<QByteArray> token; // none until read for this opening
     QPointer<QUdpSocket> socket;
     LocalRequestServer localServer;
     QString bindProblem;
     QString localProblem;
-    QString tokenProblem;
     bool refusalLogged = false;
 };
 

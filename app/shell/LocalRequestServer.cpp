@@ -86,13 +86,24 @@ void LocalRequestServer::readRequest(QLocalSocket* socket)
         return;
     }
     const QByteArray request = socket->read(end + 1).chopped(1);
-    // One request per connection; the answer may run a dialog, whose event
-    // loop can see the peer send more or leave.
+    // One request per connection. The answer may run a dialog, whose event
+    // loop can see the peer leave and its socket deleted: worked out inside
+    // the socket's own readyRead, that would return into a deleted socket.
+    // So it runs from a queued call, once the signal has returned, and holds
+    // the socket only through a guard.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const QPointer<QLocalSocket> guard(socket);
+    QMetaObject::invokeMethod(
+        this, [this, guard = QPointer<QLocalSocket>(socket), request] { answerRequest(guard, request); },
+        Qt::QueuedConnection);
+}
+
+void LocalRequestServer::answerRequest(const QPointer<QLocalSocket>& socket, const QByteArray& request)
+{
+    if (!socket || socket->state() != QLocalSocket::ConnectedState)
+        return; // the peer left before its turn
     const QByteArray reply = answer(request);
-    if (!guard || guard->state() != QLocalSocket::ConnectedState)
+    if (!socket || socket->state() != QLocalSocket::ConnectedState)
         return;
-    guard->write(reply + '\n');
-    guard->disconnectFromServer();
+    socket->write(reply + '\n');
+    socket->disconnectFromServer();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -13,7 +14,9 @@ class QLocalSocket;
 // the socket file is user-access only and every peer's uid is checked
 // (SO_PEERCRED), should the folder's rights be wider. Each connection carries
 // one request line (ended by a line feed, at most maxRequestBytes); the answer
-// function's reply goes back as one line and the connection is closed.
+// function runs from a queued call after the socket's signal has returned (it
+// may run an event loop in which the peer leaves), and its reply goes back as
+// one line before the connection is closed; a peer gone by then gets none.
 // GUI thread only.
 class LocalRequestServer : public QObject
 {
@@ -35,6 +38,7 @@ public:
 private:
     void acceptConnection();
     void readRequest(QLocalSocket* socket);
+    void answerRequest(const QPointer<QLocalSocket>& socket, const QByteArray& request);
 
     // hook-given: by the server's maker
     Answer answer;

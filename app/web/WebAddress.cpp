@@ -31,8 +31,12 @@ bool openWebAddress(const QString& text)
     return QDesktopServices::openUrl(url);
 }
 
+// Letters, digits and "._+-" before the "@": nothing a "mailto:" link reads
+// as more than the address ("?", "&", "=" start headers such as an attachment
+// or further recipients, "%" escapes them, "#" and "/" end the path).
 bool isMailAddress(const QString& text)
 {
-    static const QRegularExpression address(QStringLiteral(R"(^[^@\s<>"(),;:]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,}$)"));
+    static const QRegularExpression address(
+        QStringLiteral(R"(^[A-Za-z0-9._+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*\.[A-Za-z]{2,}$)"));
     return address.match(text).hasMatch();
 }

@@ -15,6 +15,7 @@ QUrl webAddressUrl(const QString& text);
 bool openWebAddress(const QString& text);
 
 // Whether the text is one plain e-mail address ("name@example.org"), fit
-// for a "mailto:" link: no blanks, angle brackets, quotes or separators that
-// would add recipients or headers.
+// for a "mailto:" link: letters, digits and "._+-" before the "@", a host name
+// after it; nothing that would add recipients or headers ("?", "&", "=", "%",
+// separators, blanks).
 bool isMailAddress(const QString& text);

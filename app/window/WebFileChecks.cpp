@@ -37,9 +37,11 @@ WebFileChecks& WebFileChecks::of(AppContext& context)
 
 void WebFileChecks::scheduleStartupChecks(bool notesPending)
 {
-    QTimer::singleShot(webFilesDelayMs, this, &WebFileChecks::refreshWebFiles);
     Preferences* prefs = globalPreferences();
-    if (!prefs || !prefs->AutoCheckForUpdates || notesPending || prefs->DeviceList.isEmpty())
+    if (!prefs || !prefs->AutoCheckForUpdates)
+        return;
+    QTimer::singleShot(webFilesDelayMs, this, &WebFileChecks::refreshWebFiles);
+    if (notesPending || prefs->DeviceList.isEmpty())
         return;
     const int today = QDate::currentDate().dayOfYear();
     if (today == prefs->LastUpdateCheck)
@@ -51,15 +53,44 @@ void WebFileChecks::scheduleStartupChecks(bool notesPending)
 void WebFileChecks::checkForUpdates()
 {
     useConfiguredVersionFile();
+    indexAsked = true; // the command fetches both
+    toolsListAsked = true;
     check->checkForUpdatesCommand();
+}
+
+void WebFileChecks::helpMenuOpened()
+{
+    const Core_Docs* docs = Core_Docs::installed();
+    if (docs && !docs->isLoaded() && !indexAsked)
+        fetchDocumentationIndex();
+}
+
+void WebFileChecks::webToolsMenuOpened()
+{
+    if (!toolsListAsked)
+        fetchWebToolsList();
 }
 
 void WebFileChecks::refreshWebFiles()
 {
-    if (Core_Docs* docs = Core_Docs::installed())
+    fetchDocumentationIndex();
+    fetchWebToolsList();
+}
+
+void WebFileChecks::fetchDocumentationIndex()
+{
+    if (Core_Docs* docs = Core_Docs::installed()) {
+        indexAsked = true;
         docs->download();
-    if (Core_WebToolsLoader* loader = Core_WebToolsLoader::installed())
+    }
+}
+
+void WebFileChecks::fetchWebToolsList()
+{
+    if (Core_WebToolsLoader* loader = Core_WebToolsLoader::installed()) {
+        toolsListAsked = true;
         loader->download();
+    }
 }
 
 void WebFileChecks::startAutomaticCheck()

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidget>
+
+#include <tuple>
+
+#include <sys/stat.h>
 
 TEST(HotkeySet, ApplyShortcutsRestoresDefaultsAndKeepsSequenceMap)
 {
@@ -108,4 +114,97 @@ TEST(HotkeySet, ListsActionsUnderEveryMenuAndBarButUnderNoCategoryOnlyOnce)
     EXPECT_EQ(set.registeredActions, (QList<QAction*>{loose, both, late, inSub}));
     EXPECT_EQ(set.actionByName("actionArranged"), nullptr);
     EXPECT_EQ(set.actionByName("actionView_Style"), nullptr);
+}
+
+namespace {
+
+// A window with Save on Ctrl+S, Open on Ctrl+O and the machine's Start and
+// Frame without keys, registered.
+struct MachineKeysWindow {
+    MachineKeysWindow()
+    {
+        for (const auto& [name, text, key] : {std::tuple{"actionSave", "&Save", "Ctrl+S"},
+                                              std::tuple{"actionOpen", "&Open", "Ctrl+O"},
+                                              std::tuple{"actionStartLaser", "Start", ""},
+                                              std::tuple{"actionFrame_Laser", "Frame", ""}}) {
+            auto* action = new QAction(QString::fromLatin1(text), &window);
+            action->setObjectName(QString::fromLatin1(name));
+            action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+            window.addAction(action);
+        }
+        set.registerActions(&window, QString());
+    }
+    QKeySequence keyOf(const char* name) const { return set.actionByName(QString::fromLatin1(name))->shortcut(); }
+
+    QWidget window;
+    HotkeySet set;
+};
+
+} // namespace
+
+// A set from elsewhere that puts a machine command on a key another command
+// had is named, so it can be shown; a free key, a machine command's own key or
+// another command's move is not.
+TEST(HotkeySet, AnImportNamesTheMachineCommandsItPutsOnOtherCommandsKeys)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* members;
+        QStringList taken;
+    } cases[] = {
+        {R"({"actionStartLaser": "Ctrl+S", "actionSave": "Ctrl+Shift+S"})", {"Start: Ctrl+S, which Save had"}},
+        {R"({"actionFrame_Laser": "Ctrl+O", "actionStartLaser": "Ctrl+S"})",
+         {"Start: Ctrl+S, which Save had", "Frame: Ctrl+O, which Open had"}},
+        {R"({"actionStartLaser": "F9", "actionFrame_Laser": "F10"})", {}},
+        {R"({"actionOpen": "Ctrl+S", "actionSave": "Ctrl+Shift+S"})", {}},
+    };
+    for (const Case& c : cases) {
+        MachineKeysWindow machine;
+        const QString file = folder.filePath("set.qvhk");
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        written.write(c.members);
+        written.close();
+        const HotkeySet::Import imported = machine.set.importFile(file, false);
+        EXPECT_TRUE(imported.read) << c.members;
+        QStringList taken = imported.takenKeys;
+        QStringList expected = c.taken;
+        taken.sort();
+        expected.sort();
+        EXPECT_EQ(taken, expected) << c.members;
+    }
+
+    // From the defaults (a bundle's set): what the user had before counts.
+    MachineKeysWindow machine;
+    machine.set.setShortcut(machine.set.actionByName("actionSave"), QKeySequence("F2"));
+    const QString file = folder.filePath("bundle.json");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(R"({"actionStartLaser": "F2"})");
+    written.close();
+    EXPECT_EQ(machine.set.importFile(file, true).takenKeys, QStringList{"Start: F2, which Save had"});
+    EXPECT_EQ(machine.keyOf("actionSave"), QKeySequence("Ctrl+S")) << "back to its default";
+}
+
+// Read as every outside file is: a regular file of at most maxFileBytes;
+// anything else changes nothing.
+TEST(HotkeySet, OnlyARegularFileWithinTheCapIsRead)
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("set.qvhk");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = folder.filePath("large.qvhk");
+    QFile big(large);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(R"({"actionStartLaser": "Ctrl+S", "padding": ")");
+    big.write(QByteArray(HotkeySet::maxFileBytes, 'x'));
+    big.write("\"}");
+    big.close();
+    for (const QString& path : {fifo, large, QStringLiteral("/dev/zero"), folder.path()}) {
+        MachineKeysWindow machine;
+        const HotkeySet::Import imported = machine.set.importFile(path, false);
+        EXPECT_FALSE(imported.read) << path.toStdString();
+        EXPECT_TRUE(machine.keyOf("actionStartLaser").isEmpty()) << path.toStdString();
+        EXPECT_EQ(machine.keyOf("actionSave"), QKeySequence("Ctrl+S"));
+    }
 }

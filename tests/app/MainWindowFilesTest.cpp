@@ -13,7 +13,6 @@
 #include "MessageCapture.h"
 #include "dialogs/SettingsDialog.h"
 #include "shell/CommandPort.h"
-#include "shell/CommandPortToken.h"
 #include "shell/SingleInstance.h"
 
 #include "base/LaserEvent.h"
@@ -413,23 +412,24 @@ protected:
         window->projectFiles().commandPort().setRuntimeFolder(runtime.path());
         window->projectFiles().commandPort().rebind();
         ASSERT_TRUE(window->projectFiles().commandPort().isBound());
-        key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
     }
 
-    QByteArray askWithoutKey(const QByteArray& datagram)
+    QByteArray askOverUdp(const QByteArray& datagram)
     {
         link.send(datagram, listenPort);
         if (!QTest::qWaitFor([&] { return window->projectFiles().commandPort().readPending() > 0; }, 5000))
             return "(not read)";
         return link.answer();
     }
-    // A command with the user's key, as the user's own programs send it.
-    QByteArray ask(const QByteArray& command) { return askWithoutKey("TOKEN:" + key + " " + command); }
+    // A command on the user's own local socket, as the user's programs send it.
+    QByteArray ask(const QByteArray& command)
+    {
+        return askLocalSocket(window->projectFiles().commandPort().localServerPath(), command);
+    }
 
     QTemporaryDir runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
-    QByteArray key;
 };
 
 TEST_F(MainWindowFiles, NothingListensOnTheCommandPortWhileThePreferenceIsOff)
@@ -496,9 +496,9 @@ TEST_F(MainWindowCommandPort, EveryCommandButPingIsRefusedWhileAModalDialogIsOpe
     EXPECT_TRUE(window->isVisible());
 }
 
-// UDP cannot tell who sent a datagram: START without the user's key starts
-// nothing; with it, or on the user's own local socket, the job starts.
-TEST_F(MainWindowCommandPort, StartNeedsTheKeyOverUdpButNotOnTheLocalSocket)
+// UDP cannot tell who sent a datagram: START over UDP starts nothing, with a
+// key or without; on the user's own local socket the job starts.
+TEST_F(MainWindowCommandPort, StartOverUdpStartsNothingButTheLocalSocketStartsTheJob)
 {
     int starts = 0;
     window->projectFiles().setCommandStart([&] {
@@ -507,19 +507,17 @@ TEST_F(MainWindowCommandPort, StartNeedsTheKeyOverUdpButNotOnTheLocalSocket)
     });
     Protocol_Dummy driver;
     setCurrentProtocol(&driver);
-    EXPECT_EQ(askWithoutKey("START"), "!");
-    EXPECT_EQ(askWithoutKey("TOKEN:" + QByteArray(64, '0') + " START"), "!");
+    EXPECT_EQ(askOverUdp("START"), "!");
+    EXPECT_EQ(askOverUdp("TOKEN:" + QByteArray(64, '0') + " START"), "!");
     EXPECT_EQ(starts, 0);
-    EXPECT_EQ(askWithoutKey("STATUS"), "OK") << "asking needs no key";
+    EXPECT_EQ(askOverUdp("STATUS"), "OK") << "asking is answered";
     EXPECT_EQ(ask("START"), "OK");
     EXPECT_EQ(starts, 1);
-    EXPECT_EQ(askLocalSocket(window->projectFiles().commandPort().localServerPath(), "START"), "OK");
-    EXPECT_EQ(starts, 2);
 
     const QString project = writeProject("part.qvpj2", 2);
-    EXPECT_EQ(askWithoutKey("LOADFILE:" + project.toUtf8()), "!");
+    EXPECT_EQ(askOverUdp("LOADFILE:" + project.toUtf8()), "!");
     EXPECT_EQ(currentDocument()->ShapeCount(), 0);
-    EXPECT_EQ(askLocalSocket(window->projectFiles().commandPort().localServerPath(), "LOADFILE:" + project.toUtf8()), "OK");
+    EXPECT_EQ(ask("LOADFILE:" + project.toUtf8()), "OK");
     EXPECT_EQ(currentDocument()->fileName, project);
     setCurrentProtocol(nullptr);
 }

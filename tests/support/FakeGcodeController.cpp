@@ -514,7 +514,7 @@ void FakeGcodeController::write(const QList<QByteArray>& lines)
     QByteArray bytes;
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || silent.load())
         return;
     std::lock_guard lock(writeMutex);
     peer.writeAll(bytes, 1000);

@@ -70,6 +70,9 @@ public:
     void setWelcome(const QByteArray& line);
     void setStatusReport(const QByteArray& line);
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
+    // A controller that hangs: from now on it still takes and records every
+    // byte but answers nothing, not even a status report.
+    void stopAnswering() { silent.store(true); }
     // Writes unsolicited lines (alarms, messages) at once.
     void sendLines(const QList<QByteArray>& lines);
     void setReceiveBuffer(int capacity, int lineIntervalMs = 0);
@@ -145,6 +148,7 @@ private:
     PtyPeer peer;
     std::thread server;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> silent{false};
     QElapsedTimer clock;
     std::mutex writeMutex; // the answering thread and the test both write
 

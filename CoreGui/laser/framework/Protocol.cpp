@@ -234,6 +234,8 @@ bool Protocol::Pause() { return false; }
 bool Protocol::Resume() { return false; }
 bool Protocol::Stop() { return false; }
 bool Protocol::StopPending() { return false; }
+bool Protocol::AbortAtOnce() { return false; }
+bool Protocol::HasAbortByte() { return false; }
 bool Protocol::ShowTightFrame(const QList<Point2>&, const JobSettings&, float, float, bool, bool) { return false; }
 bool Protocol::SupportsContinuousFrame() { return false; }
 bool Protocol::DisablesOutlineFrame() { return false; }

@@ -281,6 +281,16 @@ public:
     // A Stop was taken whose abort has not gone out to the controller yet (a
     // stream thread sends it once the stream has ended).
     virtual bool StopPending();
+    // Writes the controller's abort byte at once, whatever the driver waits
+    // for: a byte such as Grbl's soft reset (0x18) needs no answer and is
+    // taken between any two bytes, so it reaches a controller that stopped
+    // answering the last command, and the driver is free again once it is
+    // out. For a way out on a stalled link. False, with nothing written, when
+    // the driver's abort is no such byte (a command line) or a job streams
+    // (Stop ends that stream and sends the abort itself).
+    virtual bool AbortAtOnce();
+    // Whether the driver's abort is such a byte.
+    virtual bool HasAbortByte();
     virtual bool ShowTightFrame(const QList<Point2>& outline, const JobSettings& job, float speed,
                                 float powerPercent, bool laserStaysOn, bool wait);
     virtual bool SupportsContinuousFrame();

@@ -175,6 +175,18 @@ bool Protocol_GCode_Base::IsBusy() { return thread && (thread->busy.load() || th
 bool Protocol_GCode_Base::IsPaused() { return thread && thread->paused.load(); }
 bool Protocol_GCode_Base::StopPending() { return thread && thread->userAbort.load(); }
 
+bool Protocol_GCode_Base::HasAbortByte() { return IsRealtimeCommand(thread.get(), AbortCommand()); }
+
+bool Protocol_GCode_Base::AbortAtOnce()
+{
+    const bool streaming = pendingIsJob.load() || (thread && thread->elapsedTime.load() >= 0.0f);
+    if (!IsConnected() || streaming || !HasAbortByte())
+        return false;
+    // The thread writes its realtime queue while it waits for an answer too.
+    thread->QueueRealtimeByte(quint8(AbortCommand().at(0)));
+    return true;
+}
+
 bool Protocol_GCode_Base::IsIdle()
 {
     // Idle once every start-up query and the homing have gone out (the

@@ -93,6 +93,8 @@ public:
     bool IsBusy() override;
     bool IsPaused() override;
     bool StopPending() override;
+    bool AbortAtOnce() override;
+    bool HasAbortByte() override;
     bool IsIdle() override;
     float GetJobProgress() override;
     float GetJobElapsedTime() override;

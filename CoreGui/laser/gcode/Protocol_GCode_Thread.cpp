@@ -218,6 +218,9 @@ void Protocol_GCode_Thread::run()
             turnReady(polling);
             break;
         case AwaitingReply:
+            // Realtime bytes need no turn: a controller that does not answer
+            // still gets them (the way out's soft reset above all).
+            FlushRealtimeQueue();
             ReadReplies();
             break;
         case JobStarting:
@@ -549,6 +552,9 @@ bool Protocol_GCode_Thread::ApplyRealtimeEffects(const QByteArray& bytes)
         if (*entry & RealtimeCycleResume)
             paused.store(false);
         if (*entry & RealtimeSoftReset) {
+            // The controller drops what it was doing: no answer comes for it.
+            if (state() == AwaitingReply)
+                setState(Ready);
             busy.store(false);
             owner->done.store(true);
         }

@@ -5,6 +5,7 @@
 #include "app/bundles/HomeFolders.h"
 #include "app/bundles/HostileBundles.h"
 #include "app/context/FakeAppContext.h"
+#include "app/messages/MessageBoxDriver.h"
 #include "app/prefs/SettingsFolderFixture.h"
 
 #include "EventRecorder.h"
@@ -255,16 +256,23 @@ TEST_F(BundleImportActions, DragHandleFlagsFollowOnlyWhenTheBundleKeepsThem)
 
 // Hotkeys.
 
+namespace {
+// An action of the window under an object name, with its default shortcut.
+QAction* addNamedAction(QWidget& window, const char* name, const char* text, const char* key = "")
+{
+    auto* action = new QAction(QString::fromLatin1(text), &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    window.addAction(action);
+    return action;
+}
+} // namespace
+
 TEST_F(BundleImportActions, HotkeysReplaceTheFileKeepingTheOldOneAndApplyIt)
 {
     QWidget window;
-    auto* save = new QAction("Save", &window);
-    save->setObjectName("actionSave");
-    save->setShortcut(QKeySequence("Ctrl+S"));
-    auto* open = new QAction("Open", &window);
-    open->setObjectName("actionOpen");
-    open->setShortcut(QKeySequence("Ctrl+O"));
-    window.addActions({save, open});
+    QAction* save = addNamedAction(window, "actionSave", "Save", "Ctrl+S");
+    QAction* open = addNamedAction(window, "actionOpen", "Open", "Ctrl+O");
     const QByteArray old = "{\"actionSave\": \"Ctrl+Shift+S\"}\n";
     writeTestFile(path("hotkeys.json"), old);
     HotkeySet registry;
@@ -285,6 +293,30 @@ TEST_F(BundleImportActions, HotkeysReplaceTheFileKeepingTheOldOneAndApplyIt)
     EXPECT_EQ(readTestFile(path("hotkeys.json.old")), old);
     EXPECT_EQ(save->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+Shift+O"));
+}
+
+// A bundle that puts Start on the key Save had is told to the user, who
+// would otherwise start a job when saving.
+TEST_F(BundleImportActions, HotkeysThatPutStartOnAnotherCommandsKeyAreShown)
+{
+    QWidget window;
+    addNamedAction(window, "actionSave", "&Save", "Ctrl+S");
+    addNamedAction(window, "actionStartLaser", "Start");
+    HotkeySet registry;
+    registry.registerActions(&window, path("hotkeys.json"));
+    context.registry = &registry;
+
+    for (const auto& [offered, shown] : {std::pair{QByteArray(R"({"actionStartLaser": "Ctrl+S"})"), true},
+                                         std::pair{QByteArray(R"({"actionStartLaser": "F9"})"), false}}) {
+        ZipAction& item = only({"import-hotkeys", "hotkeys.json", offered});
+        ASSERT_EQ(evaluate(item), "merge");
+        MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+        EXPECT_EQ(importHotkeysItem(*reader, item, context), ItemImportResult::Imported);
+        ASSERT_EQ(boxes.seen().size(), shown ? 1 : 0) << offered.toStdString();
+        if (shown)
+            EXPECT_TRUE(boxes.seen()[0].text.contains("Start: Ctrl+S, which Save had"))
+                << boxes.seen()[0].text.toStdString();
+    }
 }
 
 TEST_F(BundleImportActions, HotkeysWithoutAFileOfTheUsersLeaveNoOldCopy)

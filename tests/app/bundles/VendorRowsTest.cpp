@@ -116,7 +116,13 @@ TEST(VendorRows, OnlyOnePlainAddressBecomesAMailLink)
     const Case cases[] = {
         {"support@example.org", true},
         {"support@example.org, boss@example.org", false},
+        {"first.last+laser_2@mail.example-shop.org", true},
         {"support@example.org?bcc=all@example.org", false},
+        {"x?attach=/home/user/.ssh/id_rsa&to=boss@example.org", false},
+        {"a=b@example.org", false},
+        {"a&cc=b@example.org", false},
+        {"a%3Fattach@example.org", false},
+        {"a#b@example.org", false},
         {"<support@example.org>", false},
         {"not an address", false},
     };

@@ -451,6 +451,30 @@ TEST_F(HotKeyEditing, ExportAndImportGoThroughTheFileChooser)
     EXPECT_EQ(row->text(1), freeSequence.toString(QKeySequence::NativeText));
 }
 
+// An imported set that puts Start on Save's key takes effect, and the window's
+// warning says so before the user presses Ctrl+S to save.
+TEST_F(HotKeyEditing, AnImportThatPutsStartOnSavesKeyIsShown)
+{
+    QAction* start = command("actionStartLaser");
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(command("action_Save")->shortcut(), QKeySequence("Ctrl+S"));
+    const QString offered = path("offered.qvhk");
+    QFile file(offered);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"actionStartLaser": "Ctrl+S"})");
+    file.close();
+    auto editor = openEditor();
+    files.answer = offered;
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    press(*editor, "pbImport");
+    ASSERT_EQ(boxes.seen().size(), 1);
+    const QString shown = boxes.seen()[0].text;
+    EXPECT_TRUE(shown.contains("Start Laser: " + QKeySequence("Ctrl+S").toString(QKeySequence::NativeText) +
+                               ", which Save had"))
+        << shown.toStdString();
+    EXPECT_EQ(start->shortcut(), QKeySequence("Ctrl+S"));
+}
+
 // A file that cannot be written (a folder under /proc, which even root cannot
 // create files in) is named in a warning; the shortcuts stay in effect.
 TEST_F(HotKeyEditing, AFileThatCannotBeWrittenIsNamedInAWarning)

@@ -635,7 +635,9 @@ TEST_F(SettingsDialogTest, TheCommandPortSwitchSaysWhatItAllowsAndWhyThePortIsSh
         EXPECT_TRUE(allows->isVisible());
         for (const char* word : {"open", "import", "close", "select the device", "start jobs"})
             EXPECT_TRUE(allows->text().contains(QLatin1String(word))) << word;
-        EXPECT_TRUE(box->toolTip().contains("CorvaneCommandPort.token"));
+        EXPECT_TRUE(box->toolTip().contains("CorvaneCommands.socket"));
+        EXPECT_TRUE(box->toolTip().contains("only answers whether")) << "UDP only asks";
+        EXPECT_TRUE(allows->text().contains("over UDP they can only ask"));
         const auto* shut = child<QLabel>("lbCommandPortProblem");
         EXPECT_EQ(shut->isVisible(), !problem.isEmpty());
         EXPECT_EQ(shut->text(), problem);

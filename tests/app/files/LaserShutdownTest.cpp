@@ -160,6 +160,26 @@ TEST_F(LaserShutdownRoutine, AStreamIsStoppedBeforeTheWorkIsCopiedAside)
     EXPECT_EQ(after, (QList<QByteArray>{"\x18", "M5"} + offLines)) << joined(trafficWhenCopied);
 }
 
+// The controller took the test fire and then stopped answering: no line can
+// wait for its turn, but the soft reset needs none. It goes out first, and the
+// off lines follow it since the link still takes bytes.
+TEST_F(LaserShutdownRoutine, AControllerThatStoppedAnsweringGetsTheSoftResetFirst)
+{
+    connectGrbl();
+    fake.stopAnswering();
+    record.Settings.insert("LaserFire_Power", double(firePower));
+    control.toggleLaserFire();
+    ASSERT_TRUE(fake.waitForLine(fireLines.last(), 3000));
+    ASSERT_TRUE(driver->IsBusy()) << "the fire's answer never comes";
+    LaserShutdown shutdown(context, control);
+    EXPECT_EQ(shutDownInEventLoop(shutdown, 0), 0);
+    EXPECT_EQ(steps, QList<QByteArray>{"copy"});
+    const QList<QByteArray> after = afterTheJob(trafficWhenCopied);
+    ASSERT_GE(after.size(), 3) << joined(trafficWhenCopied);
+    EXPECT_EQ(after.mid(0, fireLines.size() + 1 + offLines.size()), fireLines + QList<QByteArray>{"\x18"} + offLines)
+        << "the soft reset, then the test fire's off: " << joined(trafficWhenCopied);
+}
+
 TEST_F(LaserShutdownRoutine, ADeadLinkDoesNotHoldTheWayOut)
 {
     connectGrbl();

@@ -25,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
 
@@ -159,4 +160,40 @@ TEST_F(WebFilesRoad, SkipThisVersionIsKeptAndTheNextStartStaysQuiet)
     QTest::qWait(200);
     for (QWidget* shown : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<CheckForUpdatesDialog*>(shown) && shown->isVisible()) << "the skipped version";
+}
+
+// With the update check off a start asks the network nothing; the Help menu
+// asks for the index its links need when it opens without one, the web tools
+// menu for its list when it first opens in the run, each once.
+TEST_F(WebFilesRoad, WithTheCheckOffAStartAsksNothingAndEachMenuAsksForWhatItNeeds)
+{
+    prefs->AutoCheckForUpdates = false;
+    site.setBody(versionPath, R"({"version": "99.0.0"})");
+    startServices();
+    window->commandStatesChanged();
+    windowParts(*window).runStartupChecks();
+    QTest::qWait(WebFileChecks::updateCheckDelayMs + 500);
+    QByteArrayList asked;
+    for (const HttpEchoServer::Request& request : site.requests())
+        asked.append(request.target);
+    EXPECT_TRUE(asked.isEmpty()) << "asked at start: " << asked.join(", ").toStdString();
+
+    QAction* home = form().actionOnline_Documentation;
+    const auto openMenu = [](QMenu* menu) {
+        menu->popup(QPoint(0, 0));
+        QTest::qWait(50);
+        menu->hide();
+    };
+    openMenu(form().menuHelp);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.requestCount(indexPath) == 1; }, 20000)) << "the Help menu's index";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->isEnabled(); }, 20000)) << "the links follow the index";
+    openMenu(form().menuHelp);
+    openMenu(form().menuWeb_Tools);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.requests().size() == 2; }, 20000)) << "the tools menu's list";
+    EXPECT_TRUE(site.requests().last().target.startsWith("/WebTools_private/"))
+        << site.requests().last().target.toStdString();
+    openMenu(form().menuWeb_Tools);
+    QTest::qWait(300);
+    EXPECT_EQ(site.requests().size(), 2) << "each is asked for once";
+    EXPECT_EQ(site.requestCount(versionPath), 0) << "no update check";
 }

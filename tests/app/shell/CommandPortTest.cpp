@@ -1,9 +1,9 @@
 #include "CommandPortLink.h"
 #include "FifoWatchdog.h"
 #include "MessageCapture.h"
+#include "RecordingCommandHandler.h"
 #include "TestFiles.h"
 #include "shell/CommandPort.h"
-#include "shell/CommandPortToken.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,45 +20,9 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-// A handler that notes what it was asked and answers as the test says.
-struct RecordingHandler : CommandPort::Handler {
-    bool acceptsCommands() const override { return enabled; }
-    bool modalDialogOpen() const override { return modal; }
-    void loadFile(const QString& path) override { calls.append("load " + path); }
-    bool forceLoadFile(const QString& path) override
-    {
-        calls.append("forceload " + path);
-        return copyAsideWorks;
-    }
-    void importFile(const QString& path) override { calls.append("import " + path); }
-    bool selectDevice(const QString& name) override
-    {
-        calls.append("laser " + name);
-        return name == "GRBL";
-    }
-    bool startJob() override
-    {
-        calls.append("start");
-        return idle;
-    }
-    bool driverIdle() const override { return idle; }
-    void closeWindow() override { calls.append("close"); }
-    bool forceCloseWindow() override
-    {
-        calls.append("forceclose");
-        return copyAsideWorks;
-    }
-
-    bool enabled = true;
-    bool modal = false;
-    bool copyAsideWorks = true;
-    bool idle = true;
-    QStringList calls;
-};
-
 // A port over a recording handler, answering on loopback
-// ports of its own and keeping its key and socket in a temporary runtime
-// folder, so tests never meet the program's.
+// ports of its own and keeping its socket in a temporary runtime folder, so
+// tests never meet the program's.
 class CommandPortTest : public ::testing::Test
 {
 protected:
@@ -71,8 +35,6 @@ protected:
         port->rebind();
         ASSERT_TRUE(port->isBound());
         ASSERT_TRUE(port->isListeningLocally());
-        key = readTestFile(commandPortTokenPath(runtime.path())).trimmed();
-        ASSERT_EQ(key.size(), 64);
     }
 
     QString file(const QString& name)
@@ -83,7 +45,7 @@ protected:
     }
 
     // Sends the datagram as it stands and returns the port's answer.
-    QByteArray askWithoutKey(const QByteArray& datagram)
+    QByteArray askOverUdp(const QByteArray& datagram)
     {
         link.send(datagram, listenPort);
         if (!QTest::qWaitFor([&] { return port->readPending() > 0; }, 5000))
@@ -91,16 +53,15 @@ protected:
         return link.answer();
     }
 
-    // Sends the command with the user's key.
-    QByteArray ask(const QByteArray& command) { return askWithoutKey("TOKEN:" + key + " " + command); }
+    // Sends the command on the user's own local socket.
+    QByteArray ask(const QByteArray& command) { return askLocalSocket(port->localServerPath(), command); }
 
     QTemporaryDir temp;
     QTemporaryDir runtime;
     quint16 listenPort = 0;
     CommandPortLink link;
     std::unique_ptr<CommandPort> port;
-    QByteArray key;
-    RecordingHandler handler;
+    RecordingCommandHandler handler;
 };
 
 TEST_F(CommandPortTest, AnswersEachCommandAsItCanBeServed)
@@ -177,7 +138,7 @@ TEST_F(CommandPortTest, WhileAModalDialogRunsOnlyPingIsServed)
 TEST_F(CommandPortTest, OversizedDatagramsAreDroppedUnanswered)
 {
     link.send("LOADFILE:" + QByteArray(CommandPort::maxDatagramBytes, 'a'), listenPort);
-    EXPECT_EQ(ask("PING"), "OK");
+    EXPECT_EQ(askOverUdp("PING"), "OK");
     EXPECT_FALSE(link.hasAnswer()) << "the oversized datagram was answered";
     EXPECT_TRUE(handler.calls.isEmpty());
 }
@@ -187,11 +148,10 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     // Bound to 127.0.0.1 alone: another loopback address does not reach it.
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2"), 0));
-    stranger.writeDatagram("TOKEN:" + key + " LOADFILE:" + file("a.qvpj2").toUtf8(), QHostAddress("127.0.0.2"),
-                           listenPort);
-    // From another address: dropped unanswered, key or not.
-    stranger.writeDatagram("TOKEN:" + key + " CLOSE", QHostAddress(QHostAddress::LocalHost), listenPort);
-    EXPECT_EQ(ask("PING"), "OK");
+    stranger.writeDatagram("STATUS", QHostAddress("127.0.0.2"), listenPort);
+    // From another address: dropped unanswered.
+    stranger.writeDatagram("PING", QHostAddress(QHostAddress::LocalHost), listenPort);
+    EXPECT_EQ(askOverUdp("PING"), "OK");
     EXPECT_FALSE(link.hasAnswer());
     EXPECT_FALSE(stranger.hasPendingDatagrams());
     EXPECT_TRUE(handler.calls.isEmpty());
@@ -207,62 +167,42 @@ TEST_F(CommandPortTest, TakesDatagramsOnlyFrom127001AndOnlyWhileAllowed)
     handler.enabled = true;
     port->rebind();
     EXPECT_TRUE(port->isBound());
-    EXPECT_EQ(ask("PING"), "OK");
+    EXPECT_EQ(askOverUdp("PING"), "OK");
 }
 
-TEST_F(CommandPortTest, ActingCommandsOverUdpNeedTheKey)
+// Another account may hold the UDP port before the program does and read
+// what clients send there, so no datagram acts: not without a key, not with
+// one (clients of earlier versions put "TOKEN:<key> " first).
+TEST_F(CommandPortTest, OverUdpActingCommandsAreRefusedKeyOrNot)
 {
     const QString project = file("part.qvpj2");
-    const QByteArray wrongKey = QByteArray(64, 'a');
+    const QByteArray anyKey = QByteArray(64, 'a');
     const QByteArray acting[] = {"LOADFILE:" + project.toUtf8(), "FORCELOAD:" + project.toUtf8(),
                                  "IMPORT:" + project.toUtf8(), "LASER:GRBL", "START", "CLOSE", "FORCECLOSE"};
     MessageCapture log;
     for (const QByteArray& command : acting) {
-        for (const QByteArray& datagram : {command, "TOKEN:" + wrongKey + " " + command, "TOKEN: " + command,
-                                           "TOKEN:" + key.left(63) + " " + command})
-            EXPECT_EQ(askWithoutKey(datagram), "!") << datagram.toStdString();
+        for (const QByteArray& datagram : {command, "TOKEN:" + anyKey + " " + command, "TOKEN: " + command})
+            EXPECT_EQ(askOverUdp(datagram), "!") << datagram.toStdString();
     }
     EXPECT_TRUE(handler.calls.isEmpty()) << handler.calls.join(", ").toStdString();
-    EXPECT_EQ(log.messages().filter("without the key").size(), 1) << "the refusal is logged once";
+    const QStringList refusals = log.messages().filter("only the local socket");
+    ASSERT_EQ(refusals.size(), 1) << "the refusal is logged once";
+    EXPECT_TRUE(refusals[0].contains(port->localServerPath())) << refusals[0].toStdString();
 
-    // Asking needs no key; an unknown command stays unknown.
-    EXPECT_EQ(askWithoutKey("PING"), "OK");
-    EXPECT_EQ(askWithoutKey("STATUS"), "OK");
-    EXPECT_EQ(askWithoutKey("XYZ"), "?");
-    EXPECT_EQ(askWithoutKey("TOKEN:" + wrongKey + " PING"), "OK");
+    // Asking is answered; an unknown command stays unknown.
+    EXPECT_EQ(askOverUdp("PING"), "OK");
+    EXPECT_EQ(askOverUdp("STATUS"), "OK");
+    handler.idle = false;
+    EXPECT_EQ(askOverUdp("STATUS"), "!");
+    EXPECT_EQ(askOverUdp("XYZ"), "?");
+    EXPECT_EQ(askOverUdp("TOKEN:" + anyKey + " PING"), "OK");
+    EXPECT_TRUE(handler.calls.isEmpty());
 
+    // The user's own socket takes them.
+    handler.idle = true;
     EXPECT_EQ(ask("START"), "OK");
     EXPECT_EQ(ask("LOADFILE:" + project.toUtf8()), "OK");
     EXPECT_EQ(handler.calls, QStringList({"start", "load " + project}));
-}
-
-// The key lives in a file only this user reads, in a folder only this user
-// enters; it stays the same for the next run and is made anew when the
-// file's rights became wider.
-TEST_F(CommandPortTest, TheKeyIsPrivateAndKeptAcrossRuns)
-{
-    const QString keyFile = commandPortTokenPath(runtime.path());
-    EXPECT_EQ(modeOf(keyFile), 0600);
-    EXPECT_EQ(modeOf(runtime.path()) & 077, 0);
-    EXPECT_EQ(loadCommandPortToken(runtime.path()), key);
-
-    ASSERT_TRUE(QFile::setPermissions(keyFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    const QByteArray renewed = loadCommandPortToken(runtime.path());
-    EXPECT_EQ(renewed.size(), 64);
-    EXPECT_NE(renewed, key);
-    EXPECT_EQ(modeOf(keyFile), 0600);
-
-    // A folder others may enter keeps the acting commands locked.
-    QTemporaryDir open;
-    ASSERT_TRUE(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::ExeOther));
-    MessageCapture log;
-    EXPECT_TRUE(loadCommandPortToken(open.path()).isEmpty());
-    EXPECT_FALSE(QFile::exists(commandPortTokenPath(open.path())));
-    // A missing folder is made private.
-    const QString made = open.filePath("runtime");
-    EXPECT_EQ(loadCommandPortToken(made).size(), 64);
-    EXPECT_EQ(modeOf(made), 0700);
 }
 
 // Answers go back to where each datagram came from, not to a fixed port
@@ -288,7 +228,8 @@ TEST_F(CommandPortTest, TheLocalSocketTakesEveryCommandWithoutTheKey)
     const QString project = file("part.qvpj2");
     EXPECT_EQ(askLocalSocket(path, "START"), "OK");
     EXPECT_EQ(askLocalSocket(path, "LOADFILE:" + project.toUtf8()), "OK");
-    EXPECT_EQ(askLocalSocket(path, "TOKEN:" + key + " CLOSE"), "OK") << "a key is taken and not needed";
+    EXPECT_EQ(askLocalSocket(path, "TOKEN:" + QByteArray(64, 'a') + " CLOSE"), "OK")
+        << "an earlier client's key prefix is ignored";
     EXPECT_EQ(askLocalSocket(path, "PING"), "OK");
     EXPECT_EQ(askLocalSocket(path, "XYZ"), "?");
     EXPECT_EQ(handler.calls, QStringList({"start", "load " + project, "close"}));
@@ -340,7 +281,7 @@ TEST(CommandPortBind, AFailedBindIsReportedOnceAndTriedAgain)
         const quint16 listenPort = CommandPortLink::freePort();
         auto holder = std::make_unique<QUdpSocket>();
         ASSERT_TRUE(holder->bind(holderAddress, listenPort));
-        RecordingHandler handler;
+        RecordingCommandHandler handler;
         CommandPort port(handler, nullptr, listenPort, runtime.path());
         MessageCapture log;
         for (int tick = 0; tick < 3; ++tick)
