@@ -143,3 +143,36 @@ TEST_F(PdfText, TextWhoseFontCannotBeDrawnIsNamed)
         EXPECT_TRUE(messages.first().endsWith(c.line)) << messages.first().toStdString();
     }
 }
+
+// The rendering mode chooses the paint: filled glyphs in the fill colour,
+// stroked ones in the stroke colour, invisible text nothing and no word,
+// and text that only clips nothing, with a warning that its clip is not
+// applied.
+TEST_F(PdfText, TheRenderingModeChoosesThePaint)
+{
+    const QByteArray program = fileBytes(dejaVuSansFile);
+    ASSERT_FALSE(program.isEmpty()) << "fonts-dejavu-core is missing (scripts/install-deps installs it)";
+    const struct {
+        int mode;
+        int paths;
+        QColor colour;
+        QStringList warnings;
+    } cases[] = {
+        {0, 1, Qt::blue, {}},
+        {1, 1, Qt::red, {}},
+        {3, 0, {}, {}},
+        {7, 0, {}, {"Text used as a clipping path (not applied): 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::unique_ptr<Shape> imported = import(
+            textPdf("1 0 0 RG 0 0 1 rg BT /F1 20 Tf " + QByteArray::number(c.mode) + " Tr 100 200 Td (I) Tj ET\n",
+                    program));
+        EXPECT_EQ(importedOutlines(imported.get()).size(), c.paths);
+        EXPECT_EQ(last->warnings.lines(), c.warnings);
+        if (c.paths == 0)
+            continue;
+        ASSERT_EQ(last->colorMap.entries().size(), 1);
+        EXPECT_EQ(last->colorMap.entries().first().color(), c.colour);
+    }
+}
