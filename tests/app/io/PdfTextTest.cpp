@@ -4,6 +4,7 @@
 #include "geometry/Rect2.h"
 
 #include <QFile>
+#include <QProcess>
 
 // Text of PDF pages: glyphs of embedded font programs drawn as outlines where
 // the text state puts them, and text whose font cannot be drawn named in the
@@ -20,15 +21,17 @@ const QByteArray textFontDict = "<< /Type /Font /Subtype /TrueType /BaseFont /AB
                                 "/Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>";
 
 // A page of the content whose font /F1 is the given dictionary (object 5),
-// its descriptor (object 6) embedding the program as FontFile2 (object 7).
-QByteArray textPdf(const QByteArray& content, const QByteArray& program, const QByteArray& fontDict = textFontDict)
+// its descriptor (object 6) embedding the program (object 7) under the key,
+// the program's stream dictionary holding the given entries.
+QByteArray textPdf(const QByteArray& content, const QByteArray& program, const QByteArray& fontDict = textFontDict,
+                   const QByteArray& fileKey = "FontFile2", const QByteArray& fileEntries = {})
 {
     PdfWriter pdf;
     pdf.onePageTree("/MediaBox [0 0 400 400] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R");
     pdf.stream(4, "", content);
     pdf.object(5, fontDict);
-    pdf.object(6, "<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 32 /FontFile2 7 0 R >>");
-    pdf.stream(7, "/Length1 " + QByteArray::number(program.size()), program);
+    pdf.object(6, "<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 32 /" + fileKey + " 7 0 R >>");
+    pdf.stream(7, "/Length1 " + QByteArray::number(program.size()) + " " + fileEntries, program);
     return pdf.finish("/Root 1 0 R");
 }
 
@@ -174,5 +177,64 @@ TEST_F(PdfText, TheRenderingModeChoosesThePaint)
             continue;
         ASSERT_EQ(last->colorMap.entries().size(), 1);
         EXPECT_EQ(last->colorMap.entries().first().color(), c.colour);
+    }
+}
+
+// Each kind of font program a descriptor embeds draws its glyphs: a Type 1
+// program (URW's Nimbus Sans, fonts-urw-base35) by its own encoding, an
+// OpenType one, a TrueType one, and TrueType under a composite font with
+// two-byte codes through a CIDToGIDMap. Each "I" is one outline of a
+// letter's height on the baseline.
+TEST_F(PdfText, EveryKindOfEmbeddedProgramDrawsItsGlyphs)
+{
+    const QString urw = QStringLiteral("/usr/share/fonts/");
+    const QByteArray dejaVu = fileBytes(dejaVuSansFile);
+    const QByteArray type1 = fileBytes(urw + QStringLiteral("type1/urw-base35/NimbusSans-Regular.t1"));
+    const QByteArray openType = fileBytes(urw + QStringLiteral("opentype/urw-base35/NimbusSans-Regular.otf"));
+    ASSERT_FALSE(dejaVu.isEmpty() || type1.isEmpty() || openType.isEmpty())
+        << "fonts-dejavu-core or fonts-urw-base35 is missing (scripts/install-deps installs them)";
+    const QByteArray simple = "<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /FontDescriptor 6 0 R >>";
+    // CID 5 shows the glyph fontTools (python3-fonttools) names "I".
+    QProcess glyphId;
+    glyphId.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QStringLiteral("import sys; from fontTools.ttLib import TTFont; "
+                                                        "print(TTFont(sys.argv[1]).getGlyphID('I'))"),
+                   dejaVuSansFile});
+    ASSERT_TRUE(glyphId.waitForFinished(60000) && glyphId.exitCode() == 0)
+        << "python3-fonttools is missing (scripts/install-deps installs it)";
+    const int glyph = glyphId.readAllStandardOutput().trimmed().toInt();
+    ASSERT_GT(glyph, 5);
+    QByteArray map(12, '\0');
+    map[10] = char(glyph >> 8);
+    map[11] = char(glyph & 0xFF);
+    PdfWriter composite;
+    composite.onePageTree("/MediaBox [0 0 400 400] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R");
+    composite.stream(4, "", "BT /F1 20 Tf 100 200 Td <0005> Tj ET\n");
+    composite.object(5, "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
+                        "/DescendantFonts [8 0 R] >>");
+    composite.object(6, "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontFile2 7 0 R >>");
+    composite.stream(7, "", dejaVu);
+    composite.object(8, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry "
+                        "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R /W [5 [600]] "
+                        "/CIDToGIDMap 9 0 R >>");
+    composite.stream(9, "", map);
+    const struct {
+        const char* name;
+        QByteArray pdf;
+    } cases[] = {
+        {"Type 1", textPdf("BT /F1 20 Tf 100 200 Td (I) Tj ET\n", type1, simple, "FontFile")},
+        {"OpenType", textPdf("BT /F1 20 Tf 100 200 Td (I) Tj ET\n", openType, simple, "FontFile3", "/Subtype /OpenType")},
+        {"TrueType", textPdf("BT /F1 20 Tf 100 200 Td (I) Tj ET\n", dejaVu)},
+        {"TrueType under a composite font", composite.finish("/Root 1 0 R")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Shape> imported = import(c.pdf);
+        const QList<Rect2> boxes = pointBoxes(imported.get());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_NEAR(boxes.first().y, 200.0f, 0.02f);
+        EXPECT_GT(boxes.first().h, 12.0f);
+        EXPECT_LT(boxes.first().h, 16.0f);
+        EXPECT_TRUE(last->warnings.isEmpty()) << last->warnings.lines().join('\n').toStdString();
     }
 }
