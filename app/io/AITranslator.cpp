@@ -73,6 +73,9 @@ void AITranslator::startImport(const char* bytes, qint64 size)
     clip = PdfClipRegion();
     clipStack.clear();
     clipPending = false;
+    textState = PdfTextState();
+    textStateStack.clear();
+    fonts = std::make_unique<PdfFonts>();
     ctm = XForm();
     groupDepth = ignoredGroupStarts = 0;
     groupFloor = nullptr;
@@ -86,6 +89,7 @@ Shape* AITranslator::Import(const char* bytes, qint64 size)
 {
     startImport(bytes, size);
     Shape* result = importFile();
+    fonts->addWarnings(warnings);
     if (nestingLevel == 0) {
         reportUnknownFilters();
         reportWarnings(QStringLiteral("PDF ") + QCoreApplication::translate("PDF_Import", "Import"));
@@ -325,6 +329,8 @@ Shape* AITranslator::readPdfPages(qint32 index, bool privateOnly)
     clip = PdfClipRegion();
     clipStack.clear();
     clipPending = false;
+    textState = PdfTextState();
+    textStateStack.clear();
     if (const auto* stream = static_cast<const PDFObject_Stream*>(objects.getDictEntry(page, "Contents", PDFObject::Stream))) {
         rootGroup = currentGroup = new GroupShape;
         interpretContent(page, stream->data, 0);

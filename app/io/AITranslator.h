@@ -6,6 +6,8 @@
 #include "io/PdfParser.h"
 #include "io/PdfStreamFilters.h"
 #include "io/PdfClipRegion.h"
+#include "io/PdfFonts.h"
+#include "io/PdfTextObject.h"
 #include "io/Translator.h"
 
 #include "geometry/Point2.h"
@@ -72,6 +74,8 @@ public:
     void drawForm(const PDFObject_Stream* form);
     // Counts one more shape against the import's limit; false beyond it.
     bool allowShape();
+    // The resources of a page or form: its own, else the page tree's.
+    const PDFObject_Dictionary* resourcesOf(const PDFObject_Dictionary* holder) const;
 
     // Images (AITranslatorImages.cpp): an image XObject's parameters, the
     // placed image shape (null when it cannot be decoded), inline images
@@ -122,6 +126,11 @@ public:
     PdfClipRegion clip;
     QList<PdfClipRegion> clipStack;
     bool clipPending = false;
+    // The text parameters, saved and restored with the matrix, and the
+    // fonts their text is drawn with.
+    PdfTextState textState;
+    QList<PdfTextState> textStateStack;
+    std::unique_ptr<PdfFonts> fonts = std::make_unique<PdfFonts>();
     QList<PathShape*> pendingPaths; // built, not painted yet; owned while listed
 
     // Bounds of the interpretation: group nesting (starts beyond the limit

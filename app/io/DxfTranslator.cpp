@@ -95,6 +95,7 @@ Shape* DXFTranslator::Import(const char* data, qint64 size)
         currentGroup = nullptr;
     }
     dropPendingInserts();
+    blockWarnings.addReached(modelInserts, warnings);
     if (limitReached) {
         reportFailure(failure);
         return nullptr;
@@ -154,7 +155,7 @@ bool DXFTranslator::placeShape(Shape* shape)
         reach.y -= blockBase.y;
     }
     if (!ImportLimits::withinReach(reach)) {
-        warnings.note(tr("Shapes beyond the reach of a drawing"));
+        entityWarnings().note(tr("Shapes beyond the reach of a drawing"));
         return false;
     }
     shape->loadSerial = nextShapeId++;
@@ -459,8 +460,13 @@ void DXFTranslator::noteUnhandledEntity(const QByteArray& name)
         return;
     const bool plain = !name.isEmpty() && name.size() <= 32
         && std::all_of(name.begin(), name.end(), [](char c) { return std::isupper(uchar(c)) || std::isdigit(uchar(c)) || c == '_'; });
-    warnings.note(plain ? tr("%1 entities (not supported)").arg(QString::fromLatin1(name))
+    entityWarnings().note(plain ? tr("%1 entities (not supported)").arg(QString::fromLatin1(name))
                         : tr("Entities of unknown kinds"));
+}
+
+ImportWarnings& DXFTranslator::entityWarnings()
+{
+    return inBlock && currentBlock ? currentBlock->warnings : warnings;
 }
 
 void DXFTranslator::autoCloseShapes(GroupShape* result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/DxfBlockWarnings.h"
 #include "io/DxfGroupReader.h"
 #include "io/DxfTextDecoder.h"
 #include "io/DxfWriter.h"
@@ -59,6 +60,8 @@ struct DXFBlock {
     QSet<QByteArray> references; // block names its INSERTs still wait for
     qint64 shapeCount = 0;       // shapes below the group, placeholders included
     int depth = 1;               // levels of blocks inside each other, itself included
+    ImportWarnings warnings;     // what its entities could not draw
+    QSet<QByteArray> inserts;    // every block name its INSERTs give
     DXFBlock();
     ~DXFBlock();
 };
@@ -131,6 +134,9 @@ private:
     void readEntities(bool blockMode);
     // Notes an entity kind the import does not draw in the warnings.
     void noteUnhandledEntity(const QByteArray& name);
+    // Where what an entity cannot draw is noted: the block under way's own
+    // warnings (they count once an insert reaches the block), else the import's.
+    ImportWarnings& entityWarnings();
     void skipRecord();
     // Joins the paths of each group that meet within DXFAutoClose, layer by layer.
     void autoCloseShapes(GroupShape* result);
@@ -212,6 +218,8 @@ private:
     Point2 blockBase;
     std::map<QByteArray, std::unique_ptr<DXFBlock>> blocks;
     std::map<QByteArray, QList<PendingInsert>> pendingInserts;
+    DxfBlockWarnings blockWarnings;
+    QSet<QByteArray> modelInserts; // the block names the model space's INSERTs give
 
     QColor currentColour = Qt::black;
     DXFLayer currentLayer;

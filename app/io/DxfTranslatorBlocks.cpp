@@ -61,6 +61,10 @@ void DXFTranslator::endBlock()
     std::unique_ptr<DXFBlock> block = std::move(currentBlock);
     inBlock = false;
     currentGroup = nullptr;
+    // Recorded before an empty block is dropped: a block of SOLIDs alone
+    // draws nothing, but an insert of it must still say what it lost.
+    if (!block->name.isEmpty())
+        blockWarnings.define(block->name, block->warnings, block->inserts);
     if (block->name.isEmpty() || !block->group->children.head) {
         forgetInsertsNamed(block->name);
         discardBlock(std::move(block));
@@ -136,6 +140,7 @@ void DXFTranslator::readInsert()
 
     if (inBlock) {
         currentBlock->references.insert(name);
+        currentBlock->inserts.insert(name);
         if (!currentGroup || !allowShapes(1))
             return;
         auto* placeholder = new PathShape;
@@ -144,6 +149,7 @@ void DXFTranslator::readInsert()
         pendingInserts[name].append({name, placeholder, currentGroup, currentBlock.get(), placement});
         return;
     }
+    modelInserts.insert(name);
     const auto block = blocks.find(name);
     if (!currentGroup || block == blocks.end())
         return;

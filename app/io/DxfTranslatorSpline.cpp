@@ -123,7 +123,7 @@ void DXFTranslator::readSpline()
     if (fromFitPoints) {
         curve = interpolateFitPoints(fitPoints, startTangent, endTangent);
     } else if (knotCount == 0 || pointCount == 0) {
-        warnings.note(tr("SPLINE entities without control or fit points"));
+        entityWarnings().note(tr("SPLINE entities without control or fit points"));
         return;
     }
     Rect2 box;
@@ -138,7 +138,7 @@ void DXFTranslator::readSpline()
     if (!curve.valid() || !ImportLimits::withinReach(box)) {
         qDebug() << "Unreadable SPLINE: degree" << curve.degree << "with" << curve.controlPoints.size()
                  << "control points and" << curve.knots.size() << "knots";
-        warnings.note(tr("SPLINE entities with unreadable curve data"));
+        entityWarnings().note(tr("SPLINE entities with unreadable curve data"));
         return;
     }
 
@@ -165,7 +165,7 @@ void DXFTranslator::readSpline()
     } else if (!periodic) {
         const QList<QPointF> points = given.flatten(budget / 2.0);
         if (points.size() < 2) {
-            warnings.note(tr("SPLINE entities whose knots span nothing"));
+            entityWarnings().note(tr("SPLINE entities whose knots span nothing"));
             return;
         }
         for (const QPointF& p : points) {

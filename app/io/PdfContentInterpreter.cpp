@@ -189,10 +189,12 @@ bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
     case 'q':
         t.transformStack.append(t.ctm);
         t.clipStack.append(t.clip);
+        t.textStateStack.append(t.textState);
         break;
     case 'Q':
         t.ctm = t.transformStack.isEmpty() ? XForm() : t.transformStack.takeLast();
         t.clip = t.clipStack.isEmpty() ? PdfClipRegion() : t.clipStack.takeLast();
+        t.textState = t.textStateStack.isEmpty() ? PdfTextState() : t.textStateStack.takeLast();
         break;
     case 'W':
         // PDF's clipping path operator; Illustrator's PostScript has no such word.
@@ -385,15 +387,7 @@ void LineInterpreter::drawXObject()
     QByteArray name = t.operandStack.front();
     name.remove(0, name.indexOf('/') + 1);
     const PdfObjectTable& objects = t.objects;
-    const auto* resources = static_cast<const PDFObject_Dictionary*>(
-        objects.getDictEntry(holder, "Resources", PDFObject::Dictionary));
-    if (!resources) {
-        const PDFObject_Dictionary* catalog = objects.findObjectWithName("Type", "Catalog");
-        const auto* pages = static_cast<const PDFObject_Dictionary*>(
-            objects.getDictEntry(catalog, "Pages", PDFObject::Dictionary));
-        resources = static_cast<const PDFObject_Dictionary*>(
-            objects.getDictEntry(pages, "Resources", PDFObject::Dictionary));
-    }
+    const PDFObject_Dictionary* resources = t.resourcesOf(holder);
     const auto* xobjects = static_cast<const PDFObject_Dictionary*>(
         objects.getDictEntry(resources, "XObject", PDFObject::Dictionary));
     const auto* stream = static_cast<const PDFObject_Stream*>(objects.getDictEntry(xobjects, name, PDFObject::Stream));
@@ -431,6 +425,19 @@ void LineInterpreter::illustratorColor(const QByteArray& word)
     }
     if (color.isValid())
         (stroke ? t.strokeColor : t.fillColor) = color;
+}
+
+// Where a text object begins in a line of content: its "BT" word, or -1.
+qsizetype textObjectStart(const QByteArray& line)
+{
+    for (qsizetype at = line.indexOf("BT"); at >= 0; at = line.indexOf("BT", at + 1)) {
+        const bool wordStart = at == 0 || isPdfWhiteSpace(line[at - 1]);
+        const bool wordEnd = at + 2 == line.size() || isPdfWhiteSpace(line[at + 2]) || line[at + 2] == '/'
+                             || line[at + 2] == '[' || line[at + 2] == '(' || line[at + 2] == '<';
+        if (wordStart && wordEnd)
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -512,6 +519,9 @@ void interpretContentByTokens(AITranslator& translator, bool& tokenMode, const P
             continue;
         if (token == "BDC" || token == "EMC") {
             gathered.clear();
+        } else if (token == "BT" && translator.hasPdfContent) {
+            gathered.clear();
+            position = interpretPdfTextObject(translator, cursor, holder, content, position);
         } else if (token == "BI") {
             translator.readInlineImage(content, position);
         } else {
@@ -531,6 +541,7 @@ void AITranslator::interpretContent(const PDFObject_Dictionary* holder, const QB
     const qint64 size = content.size();
     qint64 position = start;
     while (position < size) {
+        const qint64 lineStart = position;
         qint64 lineEnd = position;
         while (lineEnd < size && content.at(lineEnd) != '\n' && content.at(lineEnd) != '\r')
             ++lineEnd;
@@ -540,6 +551,14 @@ void AITranslator::interpretContent(const PDFObject_Dictionary* holder, const QB
             ++position;
         while (!line.isEmpty() && isPdfWhiteSpace(line.back()))
             line.chop(1);
+        if (const qsizetype textStart = textObjectStart(line); textStart >= 0 && hasPdfContent) {
+            const QByteArray before = line.first(textStart).trimmed();
+            const QByteArray beforeLast = before.mid(before.lastIndexOf(' ') + 1);
+            if (beforeLast != "BDC" && beforeLast != "EMC")
+                interpretPdfContent(*this, before, cursor, holder);
+            position = interpretPdfTextObject(*this, cursor, holder, content, lineStart + textStart + 2);
+            continue;
+        }
         const QByteArray lastWord = line.mid(line.lastIndexOf(' ') + 1);
         if (lastWord == "BDC" || lastWord == "EMC")
             continue;
@@ -572,6 +591,8 @@ void AITranslator::drawForm(const PDFObject_Stream* form)
     // A form is drawn in a saved state: its clipping paths end with it.
     const PdfClipRegion outerClip = clip;
     const QList<PdfClipRegion> outerClipStack = clipStack;
+    const PdfTextState outerTextState = textState;
+    const QList<PdfTextState> outerTextStack = textStateStack;
     GroupShape* const outerGroup = currentGroup;
     GroupShape* const outerFloor = groupFloor;
     const int outerDepth = groupDepth;
@@ -593,5 +614,17 @@ void AITranslator::drawForm(const PDFObject_Stream* form)
     ignoredGroupStarts = outerIgnored;
     clip = outerClip;
     clipStack = outerClipStack;
+    textState = outerTextState;
+    textStateStack = outerTextStack;
     clipPending = false;
+}
+
+const PDFObject_Dictionary* AITranslator::resourcesOf(const PDFObject_Dictionary* holder) const
+{
+    if (const auto* own = static_cast<const PDFObject_Dictionary*>(
+            objects.getDictEntry(holder, "Resources", PDFObject::Dictionary)))
+        return own;
+    const PDFObject_Dictionary* catalog = objects.findObjectWithName("Type", "Catalog");
+    const auto* pages = static_cast<const PDFObject_Dictionary*>(objects.getDictEntry(catalog, "Pages", PDFObject::Dictionary));
+    return static_cast<const PDFObject_Dictionary*>(objects.getDictEntry(pages, "Resources", PDFObject::Dictionary));
 }

@@ -14,9 +14,10 @@ TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
     const ImportLimits limits = ImportLimits::reduced();
     QList<std::pair<QString, QByteArray>> fixtures{{"drawing.ai", importFixture(QStringLiteral("drawing.ai"))},
                                                    {"drawing.pdf", importFixture(QStringLiteral("drawing.pdf"))}};
-    // The content fixtures: paths, fills, transforms and every image kind.
+    // The content fixtures: paths, fills, transforms, every image kind, and
+    // text in embedded fonts (damaged programs go to FreeType).
     for (const char* name : {"strokes.pdf", "fills.pdf", "transforms.pdf", "alpha.pdf", "dct.pdf", "gray.pdf",
-                             "indexed.pdf", "inline.pdf", "g4.pdf"}) {
+                             "indexed.pdf", "inline.pdf", "g4.pdf", "text.pdf"}) {
         QFile file(testpaths::testData(QStringLiteral("pdf/")) + QLatin1String(name));
         fixtures.append({QLatin1String(name), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
     }

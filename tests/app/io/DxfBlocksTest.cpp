@@ -132,3 +132,40 @@ TEST_F(DxfBlocks, RedefinedAndUnfinishedBlocksLeaveNothingDangling)
     ASSERT_EQ(circles.size(), 1);
     EXPECT_EQ(static_cast<EllipseShape*>(circles.first())->GetSize(), Point2(3.0f, 3.0f));
 }
+
+// A block is drawn only where an insert places it, so what it cannot draw
+// is named only for the blocks the model space reaches: ezdxf's drawings
+// with the arrow-head blocks of the default dimension set-up (a SOLID in
+// _CLOSEDFILLED), unused, inserted, and a SOLID in a block inside a block.
+TEST_F(DxfBlocks, OnlyTheBlocksADrawingInsertsNameWhatTheyCannotDraw)
+{
+    if (!hasEzdxf())
+        GTEST_SKIP() << "python3-ezdxf is not installed (scripts/install-deps installs it)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QJsonArray cases = ezdxfCases(QStringLiteral("block-warnings.py"), folder.path());
+    ASSERT_EQ(cases.size(), 3);
+    for (const QJsonValue& value : cases) {
+        const QJsonObject c = value.toObject();
+        SCOPED_TRACE(c.value("name").toString().toStdString());
+        QFile file(c.value("file").toString());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::unique_ptr<Shape> imported = import(file.readAll());
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(translator->warnings.lines(), c.value("warnings").toVariant().toStringList());
+    }
+}
+
+// Inserts that reach blocks circularly: each block's warnings count once and
+// the import ends; a block reached only from an unused one counts nothing.
+TEST_F(DxfBlocks, BlocksInsertedCircularlyNameTheirLossesOnce)
+{
+    const QByteArray solid = "0 SOLID|10 0|20 0|11 1|21 0|12 0|22 1";
+    const QByteArray blocks = block("A", insert("B") + "|" + solid + "|0 LINE|10 0|20 0|11 5|21 0") + "|"
+        + block("B", insert("A") + "|" + solid + "|0 HATCH|8 0") + "|" + block("UNUSED", insert("C")) + "|"
+        + block("C", "0 HATCH|8 0");
+    const std::unique_ptr<Shape> imported = import(drawing(insert("A") + "|" + insert("A", "10 50|20 0"), {}, {}, blocks));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(translator->warnings.lines(),
+              (QStringList{"SOLID entities (not supported): 2", "HATCH entities (not supported): 1"}));
+}

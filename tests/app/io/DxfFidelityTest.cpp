@@ -109,18 +109,11 @@ protected:
 
 TEST_F(DxfFidelity, EveryCaseMatchesEzdxfsOwnReading)
 {
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!hasEzdxf())
         GTEST_SKIP() << "python3-ezdxf is not installed (scripts/install-deps installs it)";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QProcess writer;
-    writer.start(QStringLiteral("/usr/bin/python3"),
-                 {testpaths::testData(QStringLiteral("dxf/fidelity-cases.py")), folder.path()});
-    ASSERT_TRUE(writer.waitForFinished(120000));
-    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    const QJsonArray cases = QJsonDocument::fromJson(writer.readAllStandardOutput()).array();
+    const QJsonArray cases = ezdxfCases(QStringLiteral("fidelity-cases.py"), folder.path());
     ASSERT_EQ(cases.size(), 8);
 
     for (const QJsonValue& value : cases) {

@@ -11,6 +11,9 @@
 #include "shapes/path/PathShape.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 
 #include <cctype>
 #include <memory>
@@ -122,6 +125,25 @@ protected:
         if (!blocks.isEmpty())
             out += section("BLOCKS", blocks);
         return out + section("ENTITIES", entities) + groups("0 EOF");
+    }
+
+    // Whether Debian's python3-ezdxf is there to write drawings with.
+    static bool hasEzdxf()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+        return probe.waitForFinished(60000) && probe.exitCode() == 0;
+    }
+
+    // Runs one of the ezdxf scripts under tests/data/dxf/ that write their
+    // drawings into the folder, and gives the cases it prints as JSON.
+    static QJsonArray ezdxfCases(const QString& script, const QString& folder)
+    {
+        QProcess writer;
+        writer.start(QStringLiteral("/usr/bin/python3"), {testpaths::testData(QStringLiteral("dxf/")) + script, folder});
+        EXPECT_TRUE(writer.waitForFinished(120000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(writer.readAllStandardOutput()).array();
     }
 
     MessageCapture messages;

@@ -42,7 +42,9 @@ protected:
 
     // Mode 0 draws outlines and images, mode 1 fills each layer's closed outlines.
     // pageHeight: the page's height in millimetres. The import stays in lastImport.
-    void compare(const QString& name, int renderMode, double pageHeight, Match match = Match::SameInk)
+    // minimumIoU: for Match::SameArea.
+    void compare(const QString& name, int renderMode, double pageHeight, Match match = Match::SameInk,
+                 double minimumIoU = 0.95)
     {
         SCOPED_TRACE(name.toStdString());
         const QImage reference =
@@ -70,7 +72,8 @@ protected:
         if (match == Match::SameInk)
             expectSameInk(reference, ours, renderer.areaRect, pageTopLeft);
         else
-            EXPECT_GE(inkIoU(inkOnPage(ours, renderer.areaRect, reference.size(), pageTopLeft), inkOf(reference)), 0.95);
+            EXPECT_GE(inkIoU(inkOnPage(ours, renderer.areaRect, reference.size(), pageTopLeft), inkOf(reference)),
+                      minimumIoU);
     }
 
     std::unique_ptr<Shape> lastImport;
@@ -108,6 +111,20 @@ TEST_F(PdfRenderComparison, GhostscriptFillsMatchPopplerByArea)
         EXPECT_EQ(static_cast<GroupShape*>(lastImport.get())->FlattenChildren().size(), c.paths) << c.name;
         EXPECT_TRUE(last->warnings.isEmpty()) << last->warnings.lines().join('\n').toStdString();
     }
+}
+
+// Text in the fonts rsvg-convert embeds (tests/data/pdf/text.svg: a CFF
+// program, a TrueType one, and a composite font over TrueType for the
+// characters outside WinAnsi) arrives as the glyphs' outlines, filled where
+// pdftoppm fills them (the glyphs' edges, a large share of thin letters'
+// ink, are let off with an IoU of 0.9).
+TEST_F(PdfRenderComparison, TextInEmbeddedFontsMatchesPopplerByArea)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_FAIL() << "pdftoppm is missing (scripts/install-deps installs poppler-utils)";
+    compare(QStringLiteral("text.pdf"), 1, 80.0, Match::SameArea, 0.9);
+    ASSERT_NE(lastImport, nullptr);
+    EXPECT_TRUE(last->warnings.isEmpty()) << last->warnings.lines().join('\n').toStdString();
 }
 
 // The strokes' colours, in the order drawn, each on the palette layer the

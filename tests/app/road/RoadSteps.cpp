@@ -7,7 +7,13 @@
 #include "dialogs/EULAViewer.h"
 #include "dialogs/NewDeviceWizard.h"
 
+#include "application/ProgramSeams.h"
+#include "application/ProgramSession.h"
+#include "prefs/Preferences.h"
+
 #include "AppStartupRecord.h"
+#include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
 #include "cutsettings/LayerTables.h"
 #include "machinehead/ToolModel.h"
 
@@ -214,6 +220,18 @@ void freshProcessState()
     resetAppStartupRecord();
     toolModel().connectSignals();
     resetLayerTables();
+}
+
+std::unique_ptr<ProgramSession> startShownProgram()
+{
+    installProgramSeams();
+    auto session = std::make_unique<ProgramSession>();
+    QStringList systemPorts;
+    for (const SerialPortDescription& port : systemSerialPorts())
+        systemPorts.append(port.name);
+    session->preferences().portExclusions().setExcludedPorts(systemPorts);
+    session->show();
+    return session;
 }
 
 } // namespace road

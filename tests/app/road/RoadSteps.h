@@ -17,6 +17,7 @@
 #include <memory>
 
 class NewDeviceWizard;
+class ProgramSession;
 class QMessageBox;
 class QPushButton;
 class QAction;
@@ -100,5 +101,9 @@ struct FreshHome {
 
 // What a new process starts with: the global record, the layer tables.
 void freshProcessState();
+
+// The program as main starts it (its seams installed), shown, with the
+// system's serial ports excluded so that no road opens a real one.
+std::unique_ptr<ProgramSession> startShownProgram();
 
 } // namespace road

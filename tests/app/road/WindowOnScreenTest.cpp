@@ -28,8 +28,6 @@
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
-#include "laser/transport/SerialPortExclusions.h"
-#include "laser/transport/SerialPortList.h"
 
 #include <QDialogButtonBox>
 #include <QProcess>
@@ -98,14 +96,8 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
     freshProcessState();
     FakeGcodeController fake;
     ASSERT_TRUE(fake.start());
-    installProgramSeams();
-    auto session = std::make_unique<ProgramSession>();
-    QStringList systemPorts;
-    for (const SerialPortDescription& port : systemSerialPorts())
-        systemPorts.append(port.name);
-    session->preferences().portExclusions().setExcludedPorts(systemPorts);
+    std::unique_ptr<ProgramSession> session = startShownProgram();
     MainWindow& window = session->window();
-    session->show();
     ModalDialogDriver steps(firstStartWithGrblMachine(QStringLiteral("Laser"), 300, 200));
     walk(steps);
     ASSERT_EQ(session->preferences().DeviceList.size(), 1);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Writes the PDF content fixtures with Debian's tools: rsvg-convert (librsvg2-bin)
-# for paths, fills, transforms and an image with a soft mask; ps2pdf
+# for paths, fills, transforms, an image with a soft mask and text in embedded
+# fonts (fonts-urw-base35, fonts-dejavu-core); ps2pdf
 # (ghostscript) for JPEG, indexed, predicted grey and inline images, a fill of
-# unclosed subpaths and fills under clipping paths; tiffcp and
+# unclosed subpaths, fills under clipping paths and text in a font it does not
+# embed (Times-Roman, one of the standard fonts); tiffcp and
 # tiff2pdf (libtiff-tools) for CCITT group 4. The SVG and PostScript sources
 # are kept beside the PDFs. Run from this folder: /usr/bin/python3 make-fixtures.py
 import os
@@ -38,7 +40,7 @@ pixels = [[(40, 40, 120, 255) if (x - 16) ** 2 + (y - 12) ** 2 < 100 else (0, 0,
           for y in range(24)]
 write("disc.png", png(32, 24, pixels))
 
-for name in ("strokes", "fills", "transforms", "alpha"):
+for name in ("strokes", "fills", "transforms", "alpha", "text"):
     rsvg(name)
 
 
@@ -106,6 +108,11 @@ write("clipped.ps", "%!PS\n<< /PageSize [200 150] >> setpagedevice\n"
       "newpath 10 140 moveto 40 140 lineto 25 120 lineto closepath fill\nshowpage\n")
 ps2pdf("subpaths")
 ps2pdf("clipped")
+# Text in Times-Roman, which Ghostscript leaves to the reader's fonts, beside a square.
+write("unembedded.ps", "%!PS\n<< /PageSize [200 80] >> setpagedevice\n/Times-Roman findfont 24 scalefont setfont\n"
+      "20 30 moveto (Laser go) show\nnewpath 150 20 moveto 180 20 lineto 180 50 lineto 150 50 lineto closepath fill\n"
+      "showpage\n")
+ps2pdf("unembedded")
 
 
 def bilevel_tiff(name, width, height, rows):
@@ -128,5 +135,5 @@ bilevel_tiff("frame.tif", 64, 48, rows)
 run("tiffcp", "-c", "g4", "frame.tif", "g4.tif")
 run("tiff2pdf", "-o", "g4.pdf", "g4.tif")
 
-for scratch in ("dct.ps", "gray.ps", "indexed.ps", "inline.ps", "subpaths.ps", "clipped.ps", "frame.tif", "g4.tif"):
+for scratch in ("dct.ps", "gray.ps", "indexed.ps", "inline.ps", "subpaths.ps", "clipped.ps", "unembedded.ps", "frame.tif", "g4.tif"):
     os.remove(scratch)
