@@ -16,6 +16,11 @@
 // Each prints its seconds (wall and process CPU), the cost per shape and the
 // peak resident memory of the stage, so that growth reads directly; growth
 // in proportion to the drawing (times 16 from scale 1 to 16) is the goal.
+// Rapid travel of the scatter drawing's GRBL program (mm; the program is the
+// same run to run), 1x / 4x / 16x, with the default cut order: 10,852 /
+// 20,921 / 44,182 (12,570 / 28,097 / 58,383 before open paths stopped
+// holding others and picked loops were entered nearest the head); with the
+// best start point 8,317 / 15,204 / 30,378 (9,394 / 18,634 / 35,036).
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

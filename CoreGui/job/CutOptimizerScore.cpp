@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <cmath>
 #include <vector>
@@ -142,6 +143,7 @@ private:
     Signs arrivingSigns(int k) const;
     bool evaluate(Candidate& c, float best, Choice& out);
     bool chooseEntryPoint(Candidate& c, float best, Choice& out, bool closedLoop, bool fixed);
+    void enterPickNearest(Choice& choice);
     void apply(const Choice& choice);
     void release(Candidate& c);
     void settle(QList<DependencyGraph::Node*>& work, bool countStretch);
@@ -317,6 +319,31 @@ bool ScoreTour::chooseEntryPoint(Candidate& c, float best, Choice& out, bool clo
         pathBest -= straightStartPenalty;
     out.score = pathBest;
     return true;
+}
+
+// Without the best start point the candidates are scored by their own start,
+// but the closed loop picked is still entered where it comes nearest the head:
+// one pass over its vertices a pick, not one a candidate scored.
+void ScoreTour::enterPickNearest(Choice& choice)
+{
+    if (!has(CutOptimizer::ReduceTravel) || has(CutOptimizer::OptimalEntryPoint))
+        return;
+    Candidate& c = *choice.candidate;
+    PathShape* path = c.path;
+    if (!path || isFixed(path))
+        return;
+    focus(path);
+    const bool closedLoop = c.node && c.node->closed && path->IsClosed();
+    const bool hasStart = path->StartV >= 0 && path->StartV < verts->size();
+    if (!closedLoop || hasStart || n == 0)
+        return;
+    Choice entry;
+    if (!chooseEntryPoint(c, std::numeric_limits<float>::max(), entry, closedLoop, false))
+        return;
+    choice.k = entry.k;
+    choice.reversed = entry.reversed;
+    if (has(CutOptimizer::AllowReverse))
+        choice.reversed = opt.dirChangeCost(p0(entry.k), p1(entry.k)) > opt.dirChangeCost(p0(entry.k), p0(entry.k - 1));
 }
 
 bool ScoreTour::evaluate(Candidate& c, float best, Choice& out)
@@ -832,6 +859,7 @@ void ScoreTour::run()
                 break; // the clump turned poor: look again around the head
             QElapsedTimer t;
             t.start();
+            enterPickNearest(best);
             apply(best);
             applyNs += t.nsecsElapsed();
             clump.removeOne(best.candidate);

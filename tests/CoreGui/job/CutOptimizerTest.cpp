@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -563,4 +564,43 @@ TEST(CutOptimizer, DeeplyNestedPathsStayInsideOutThroughTheImprover)
     for (qsizetype ring = 1; ring < squares.size(); ++ring)
         EXPECT_LT(order.indexOf(squares[ring - 1]), order.indexOf(squares[ring])) << ring;
     EXPECT_LT(travelOf(order, Point2()), scoredTravel);
+}
+
+// Without the best start point the candidates are scored by where they start,
+// yet the loop picked is entered at its vertex nearest the head: the first
+// square from its corner nearest the head, and every circle of a field whose
+// starts point every way from the vertex nearest where the last cut ended.
+TEST(CutOptimizer, TheDefaultEntersEachPickedLoopWhereItComesNearestTheHead)
+{
+    for (int flags : {int(CutOptimizer::ReduceTravel), CutOptimizer::ReduceTravel | CutOptimizer::AllowReverse}) {
+        Paths p;
+        PathShape* square = p.add(pathfix::square(10, 10, 10), true);
+        const QList<Shape*> first = tour({square}, flags, Point2(30, 30), true);
+        EXPECT_EQ(startOf(first.constFirst()), Point2(20, 20)) << flags;
+
+        QList<Shape*> circles;
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> turn(0, 23);
+        for (int i = 0; i < 36; ++i) {
+            const Point2 centre(12.0f * float(i % 6 + 1), 12.0f * float(i / 6 + 1));
+            QList<Point2> ring = pathfix::regularPolygon(24, centre, 3.0f);
+            std::rotate(ring.begin(), ring.begin() + turn(random), ring.end());
+            circles.append(p.add(ring, true));
+        }
+        PathTree tree;
+        tree.logTiming = false;
+        tree.build(circles, false, false, true);
+        const QList<Shape*> order = scoredTour(circles, flags, {Point2(), &tree, nullptr, false, false});
+        ASSERT_EQ(order.size(), circles.size());
+        const CutOptimizer metric; // the tour's distance weighs the axes as a default optimiser does
+        Point2 at;
+        for (const Shape* s : order) {
+            const auto* path = static_cast<const PathShape*>(s);
+            float nearest = std::numeric_limits<float>::max();
+            for (const PathVert& v : path->verts.items())
+                nearest = std::min(nearest, metric.weightedDistance(at, v.pos()));
+            EXPECT_NEAR(metric.weightedDistance(at, startOf(s)), nearest, 1e-3f) << flags;
+            at = endOf(s);
+        }
+    }
 }
