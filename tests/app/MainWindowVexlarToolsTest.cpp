@@ -16,6 +16,7 @@
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
+#include "job/CalibrationOffset.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
@@ -27,6 +28,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
 
 namespace {
 
@@ -269,6 +272,40 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
     const QJsonObject stored = QJsonDocument::fromJson(fake.file("/system/focusdata.txt")).object();
     EXPECT_DOUBLE_EQ(stored.value("CalibrationZOffset").toDouble(), 7.5);
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
+}
+
+// A job's Z start takes the focus offset the calibration wrote on the
+// controller (the device setting may be stale); without a readable focus
+// file, and on other machines, the setting.
+TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetComesFromTheControllersFocusFile)
+{
+    struct Case {
+        const char* machine;
+        std::function<void()> connect;
+        const char* file; // put on the controller before connecting
+        const char* content;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Vexlar Pro without a focus file", [this] { connectDriver<Protocol_Vexlar3>(); }, nullptr, nullptr,
+         9.0f},
+        {"GRBL", [this] { connectDriver<Protocol_GRBL>(); }, "/sd/focusdata.txt",
+         "{\"CalibrationZOffset\": 2.5}\n", 9.0f},
+        {"Vexlar 2 / Core", [this] { connectDriver<Protocol_Vexlar2>(); }, nullptr, nullptr, 2.5f},
+        {"Vexlar Pro", [this] { connectDriver<Protocol_Vexlar3>(); }, "/system/focusdata.txt",
+         "{\"CalibrationZOffset\": -4}\n", -4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        if (c.file)
+            fake.putFile(c.file, c.content);
+        record.Settings.insert("CalibrationZOffset", 9.0);
+        c.connect();
+        EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), c.expected);
+        setCurrentProtocol(nullptr);
+        driver.reset();
+        serial.ClosePort();
+    }
 }
 
 // The installed firmware's version is asked for in the console: on a Vexlar
