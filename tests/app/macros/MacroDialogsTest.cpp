@@ -3,10 +3,12 @@
 #include "macros/MacroWidget.h"
 
 #include "GlobalStateFixture.h"
+#include "VirtualDisplay.h"
 
 #include "device/UserDevice.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -256,16 +258,38 @@ TEST_F(MacroDialogs, OnlyAnAcceptedManageDialogChangesTheDevice)
     EXPECT_EQ(record.Macros, numberedMacros(3));
     EXPECT_EQ(widget.macroButtons().size(), 3);
 
-    // The top row dragged with the mouse below the last, then OK.
-    manage = clickManage(widget);
+}
+
+// The top row dragged with the mouse below the last, then OK: the list, the
+// device and the buttons take the new order. A drag needs a window system
+// that runs one: on X (MacroDialogsUnderXvfb runs it there).
+TEST_F(MacroDialogs, ARowDraggedBelowTheLastReordersTheDevicesMacros)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "a drag runs on X only; MacroDialogsUnderXvfb runs this case there";
+    record.Macros = numberedMacros(3);
+    MacroWidget widget;
+    MacroManageDialog* manage = clickManage(widget);
     ASSERT_NE(manage, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manage));
+    EXPECT_EQ(manage->list()->dragDropMode(), QAbstractItemView::InternalMove);
     dragRow(*manage->list(), 0, 2);
     EXPECT_EQ(manage->macroAt(2).label, "M0") << "the drop moved the row";
     QTest::mouseClick(ok(*manage), Qt::LeftButton);
     const DeviceMacroList macros = numberedMacros(3);
     EXPECT_EQ(record.Macros, (DeviceMacroList{macros[1], macros[2], macros[0]}));
     EXPECT_EQ(widget.macroButtons()[0]->text(), "M1") << "the buttons follow";
+}
+
+TEST(MacroDialogsUnderXvfb, ARowIsDraggedWithTheMouse)
+{
+    if (QGuiApplication::platformName() == u"xcb")
+        GTEST_SKIP() << "already on X";
+    const VirtualDisplayRun run = runOnVirtualDisplay(QStringLiteral("MacroDialogs.ARowDragged*"));
+    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 TEST_F(MacroDialogs, AddAndEditGoThroughTheEditDialog)

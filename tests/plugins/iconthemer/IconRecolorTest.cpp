@@ -199,7 +199,7 @@ TEST_F(IconRecolor, TheSwitchSettersHoldAcrossTheNextTheme)
     // The switch works: white artwork takes Base once transparency is not ignored.
     IconThemer::setIgnoreTransparent(false);
     publish(sampleTheme(3));
-    EXPECT_EQ(recolored(0xFFFFFFFF, QIcon::Normal), sample(IconColorBase, QIcon::Normal));
+    EXPECT_EQ(recolored(0xFFFFFFFF, QIcon::Normal), sampleColor(IconColorBase, QIcon::Normal, 3).rgba());
     IconThemer::setIgnoreTransparent(true);
     EXPECT_EQ(recolored(0xFFFFFFFF, QIcon::Normal), 0xFFFFFFFFu);
 }
