@@ -17,6 +17,7 @@
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
 #include "job/CalibrationOffset.h"
+#include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
@@ -28,8 +29,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <functional>
 
 namespace {
 
@@ -277,35 +276,25 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
 // A job's Z start takes the focus offset the calibration wrote on the
 // controller (the device setting may be stale); without a readable focus
 // file, and on other machines, the setting.
-TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetComesFromTheControllersFocusFile)
+TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetComesFromTheVexlar2sCard)
 {
-    struct Case {
-        const char* machine;
-        std::function<void()> connect;
-        const char* file; // put on the controller before connecting
-        const char* content;
-        float expected;
-    };
-    const Case cases[] = {
-        {"Vexlar Pro without a focus file", [this] { connectDriver<Protocol_Vexlar3>(); }, nullptr, nullptr,
-         9.0f},
-        {"GRBL", [this] { connectDriver<Protocol_GRBL>(); }, "/sd/focusdata.txt",
-         "{\"CalibrationZOffset\": 2.5}\n", 9.0f},
-        {"Vexlar 2 / Core", [this] { connectDriver<Protocol_Vexlar2>(); }, nullptr, nullptr, 2.5f},
-        {"Vexlar Pro", [this] { connectDriver<Protocol_Vexlar3>(); }, "/system/focusdata.txt",
-         "{\"CalibrationZOffset\": -4}\n", -4.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.machine);
-        if (c.file)
-            fake.putFile(c.file, c.content);
-        record.Settings.insert("CalibrationZOffset", 9.0);
-        c.connect();
-        EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), c.expected);
-        setCurrentProtocol(nullptr);
-        driver.reset();
-        serial.ClosePort();
-    }
+    fake.putFile("/sd/focusdata.txt", "{\n    \"CalibrationZOffset\": 2.5\n}\n");
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    connectDriver<Protocol_Vexlar2>();
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), 2.5f);
+    // Any other machine takes the setting.
+    Protocol_Dummy other;
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    EXPECT_FLOAT_EQ(calibrationOffset(other, record), 9.0f);
+}
+
+TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetOnAVexlarProFallsBackToTheSettingWithoutAFocusFile)
+{
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    connectDriver<Protocol_Vexlar3>();
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), 9.0f) << "no focus file";
+    fake.putFile("/system/focusdata.txt", "{\n    \"CalibrationZOffset\": -4\n}\n");
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), -4.0f) << "the controller's, once it has one";
 }
 
 // The installed firmware's version is asked for in the console: on a Vexlar

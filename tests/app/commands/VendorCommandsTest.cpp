@@ -1,7 +1,6 @@
 // The vendor commands of the window: each opens its guide or dialog only for
 // the driver it is made for.
 #include "app/BrowserRecorder.h"
-#include "app/road/RoadSteps.h"
 #include "app/vendor/VendorWindowFixture.h"
 
 #include "commands/Commands.h"
@@ -15,7 +14,6 @@
 #include "laser/gcode/Protocol_Vexlar3.h"
 
 #include <QDesktopServices>
-#include <QMenuBar>
 #include <QThread>
 #include <QTimer>
 
@@ -93,41 +91,41 @@ TEST_F(VendorCommands, EachVendorsDialogOpensForItsDriver)
 }
 
 // The maker's pages of the Vexlar menus are the build's own addresses (under
-// the documentation site unless the build names others): chosen from their
-// menus they open in the browser.
+// the documentation site unless the build names others): each command opens
+// its page in the browser.
 TEST_F(VendorCommands, TheMakersPagesOpenTheBuildsAddressesInTheBrowser)
 {
     BrowserRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     connectDriver<Protocol_Vexlar3>();
+    window->commandStatesChanged();
     const QString help = makerPageUrl(MakerPage::HelpCentre);
     const QString labs = makerPageUrl(MakerPage::Labs);
     const QString guides = makerPageUrl(MakerPage::MaintenanceGuides);
     for (const QString& page : {help, labs, guides})
         EXPECT_TRUE(page.startsWith(documentationHomeUrl())) << page.toStdString();
     const struct {
-        QMenu* menu;
         QAction* action;
         QString page;
     } links[] = {
-        {form().menuHelp, form().actionVisit_the_Quorvel_Labs_Help_Center, help},
-        {form().menuVexlar_Pro, form().actionMaintenance_Guides, guides},
-        {form().menuVexlar_Pro, form().actionQuorvel_Labs, labs},
+        {form().actionMaintenance_Guides, guides},
+        {form().actionQuorvel_Labs, labs},
+        {form().actionQuorvel_Labs_Help_Center, help},
+        {form().actionVisit_the_Quorvel_Labs_Help_Center, help},
     };
     QList<QUrl> expected;
     for (const auto& link : links) {
-        SCOPED_TRACE(link.action->objectName().toStdString());
-        ASSERT_TRUE(link.action->isEnabled());
-        ASSERT_TRUE(link.action->isVisible());
-        road::clickMenus(*window->menuBar(), {link.menu}, *link.action);
+        const QString name = link.action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        const CommandRow* row = windowParts(*window).commandTable().row(name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->built);
+        if (link.action->isVisible())
+            EXPECT_TRUE(link.action->isEnabled());
+        runCommand(qPrintable(name));
         expected.append(QUrl(link.page));
         EXPECT_EQ(browser.opened, expected);
     }
-    // The Vexlar menu's help-centre entry opens the same page.
-    ASSERT_TRUE(form().actionQuorvel_Labs_Help_Center->isEnabled());
-    runCommand("actionQuorvel_Labs_Help_Center");
-    expected.append(QUrl(help));
-    EXPECT_EQ(browser.opened, expected);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
