@@ -165,13 +165,7 @@ TEST_F(DevicesDialogTest, EveryMachineShowsItsKindsLogo)
 // The same list on a real X server, as the program shows it there.
 TEST(DevicesDialogUnderXvfb, ShowsTheKindLogos)
 {
-    if (QGuiApplication::platformName() == u"xcb")
-        GTEST_SKIP() << "already on X";
-    const VirtualDisplayRun run = runOnVirtualDisplay(QStringLiteral("DevicesDialogTest.EveryMachineShowsItsKindsLogo"));
-    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    expectPassesOnVirtualDisplay(QStringLiteral("DevicesDialogTest.EveryMachineShowsItsKindsLogo"), 1);
 }
 
 TEST_F(DevicesDialogTest, CommandsWithoutTheirDialogStayDisabled)

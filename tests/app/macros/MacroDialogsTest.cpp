@@ -283,13 +283,7 @@ TEST_F(MacroDialogs, ARowDraggedBelowTheLastReordersTheDevicesMacros)
 
 TEST(MacroDialogsUnderXvfb, ARowIsDraggedWithTheMouse)
 {
-    if (QGuiApplication::platformName() == u"xcb")
-        GTEST_SKIP() << "already on X";
-    const VirtualDisplayRun run = runOnVirtualDisplay(QStringLiteral("MacroDialogs.ARowDragged*"));
-    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    expectPassesOnVirtualDisplay(QStringLiteral("MacroDialogs.ARowDragged*"), 1);
 }
 
 TEST_F(MacroDialogs, AddAndEditGoThroughTheEditDialog)
