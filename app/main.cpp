@@ -97,11 +97,11 @@ bool recognisePreferenceProfile()
     return runStartupProfileChooser();
 }
 
-QPixmap splashPixmap()
+QPixmap splashPixmap(const QImage& vendor = QImage())
 {
     const bool dark = startupSplashDark();
     const QColor background = appTheme().paletteColor(QPalette::Window, QPalette::Active);
-    QImage image = composeSplashImage(dark, background, QApplication::applicationDisplayName(), QImage());
+    QImage image = composeSplashImage(dark, background, QApplication::applicationDisplayName(), vendor);
     startupTrace("Splash image created");
     image.setDevicePixelRatio(qApp->devicePixelRatio());
     return QPixmap::fromImage(
@@ -150,6 +150,9 @@ int runProgram(QApplication& app, const CommandLine& commandLine)
 
     // The preferences are loaded before the window is built and saved after it is gone.
     auto session = std::make_unique<ProgramSession>();
+    // An installed vendor bundle is known once the preferences are read.
+    if (const QImage vendor = vendorSplashGraphic(session->preferences().DeviceList); !vendor.isNull())
+        splash->setPixmap(splashPixmap(vendor));
     // Queued: the later start gets its answer before the file opens, which may ask the user.
     QObject::connect(&instance, &SingleInstance::fileReceived, &session->projectFiles(),
                      &ProjectFiles::takeHandedOverFile, Qt::QueuedConnection);

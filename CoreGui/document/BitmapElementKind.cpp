@@ -114,8 +114,7 @@ public:
             cache.MarkWritten(bitmap.sourceHash);
         if (!bitmap.hasFileData) {
             // Kept, so that the next save writes the same bytes.
-            bitmap.fileData = pngBytes(bitmap.sourceImage);
-            bitmap.hasFileData = !bitmap.fileData.isEmpty();
+            bitmap.setEncodedImage(pngBytes(bitmap.sourceImage));
         }
         w.xml.writeAttribute(QStringLiteral("Data"), QString::fromLatin1(bitmap.fileData.toBase64()));
     }
@@ -137,8 +136,7 @@ private:
         const QByteArray bytes = QByteArray::fromBase64(text);
         if (bitmap.LoadImageData(bytes, false))
             return true;
-        bitmap.fileData = bytes;
-        bitmap.hasFileData = !bytes.isEmpty();
+        bitmap.setEncodedImage(bytes);
         r.warnAtLine(undecodedImageWarning(bytes));
         return false;
     }

@@ -1,7 +1,6 @@
 #include "machinehead/ControlWidgetBase.h"
 #include "machinehead/ToolModel.h"
 
-
 ControlWidgetBase::ControlWidgetBase(QWidget* parent) : QWidget(parent)
 {
     toolModel().registerWidget(this);
@@ -13,5 +12,3 @@ ControlWidgetBase::~ControlWidgetBase()
     if (ToolModel* model = existingToolModel())
         model->unregisterWidget(this);
 }
-
-void ControlWidgetBase::updateControls(void*) {}

@@ -247,11 +247,15 @@ bool BitmapShape::LoadImageData(const QByteArray& data, bool mirrorForDevice)
         return false;
     if (!SetImage(image, mirrorForDevice, false))
         return false;
-    if (!mirrorForDevice) {
-        fileData = data;
-        hasFileData = true;
-    }
+    if (!mirrorForDevice)
+        setEncodedImage(data);
     return true;
+}
+
+void BitmapShape::setEncodedImage(const QByteArray& bytes)
+{
+    fileData = bytes;
+    hasFileData = !bytes.isEmpty();
 }
 
 bool BitmapShape::LoadFile(const QString& path, ImageDocument* document)

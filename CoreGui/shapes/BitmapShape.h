@@ -65,6 +65,9 @@ public:
     // Installs a decoded image (grey unless keepColour; mirrored for the
     // device when asked). False for an image without pixels.
     bool SetImage(const QImage& image, bool mirrorForDevice, bool keepColour);
+    // Keeps the image's encoded bytes (a file's, or the PNG a save made), so
+    // that every save writes the same bytes; empty bytes are no encoding.
+    void setEncodedImage(const QByteArray& bytes);
     // Decodes file bytes (EXIF resolution applied) and installs them; keeps
     // the bytes as fileData when not mirrored.
     bool LoadImageData(const QByteArray& data, bool mirrorForDevice);

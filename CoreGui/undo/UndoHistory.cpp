@@ -102,6 +102,28 @@ void UndoHistory::endGroup()
     push(group);
 }
 
+void UndoHistory::endGroupApart()
+{
+    auto* group = static_cast<UndoGroup*>(openGroups.remove(openGroups.head));
+    if (!group)
+        return;
+    UndoNode* entry = group;
+    if (group->children.count == 0) {
+        delete group;
+        return;
+    }
+    if (group->children.count == 1) {
+        entry = asCommand(group->children.remove(group->children.head));
+        delete group;
+    } else if (group->name().isEmpty()) {
+        group->setName(group->newestChild()->name());
+    }
+    clearRedo();
+    targetList().insertAfter(nullptr, entry);
+    sendLaserEvent(LE_Repaint);
+    sendLaserEvent(LE_UndoHistoryChanged);
+}
+
 void UndoHistory::combineLastTwo()
 {
     if (undoEntries.count < 2)

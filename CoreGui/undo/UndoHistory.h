@@ -33,6 +33,10 @@ public:
     // Closes the innermost open group and records it (a group of one command
     // as that command; an empty group not at all).
     void endGroup();
+    // Closes the innermost open group and records it as an entry of its own:
+    // never merged into or cancelled with the entry before it, so whoever
+    // opened the group can take back exactly what it recorded.
+    void endGroupApart();
     // Makes the two newest entries one entry.
     void combineLastTwo();
 

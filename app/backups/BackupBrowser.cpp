@@ -66,7 +66,7 @@ void BackupBrowser::loadBackups()
     const QSignalBlocker blocker(lstBackups);
     lstBackups->clear();
     for (const QFileInfo& file : handler.backups()) {
-        const QString date = BackupHandler::backupDate(file);
+        const QString date = BackupHandler::backupTimeText(file);
         if (date.isEmpty())
             continue; // not a dated backup: neither listed nor counted
         files.append(file);

@@ -23,7 +23,7 @@ QFileInfoList BackupHandler::backups() const
     return current.entryInfoList();
 }
 
-QString BackupHandler::backupDate(const QFileInfo& file)
+QString BackupHandler::backupTimeText(const QFileInfo& file)
 {
     const QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
     const QDateTime time = QDateTime::fromString(base, stampFormat);

@@ -30,7 +30,7 @@ public:
     QFileInfoList backups() const;
     // The base name read as "yyyyMMdd_hhmmss", in the locale's short date and
     // time; empty when the name is no such time.
-    static QString backupDate(const QFileInfo& file);
+    static QString backupTimeText(const QFileInfo& file);
     static QString backupStamp(const QDateTime& time);
 
 protected:

@@ -40,7 +40,7 @@ QString MachineBackupHandler::title() const { return translated("Load Machine Se
 
 QString MachineBackupHandler::details(const QFileInfo& file) const
 {
-    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupDate(file));
+    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupTimeText(file));
     QFile input(file.absoluteFilePath());
     const QByteArray content = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
     if (content.isEmpty())

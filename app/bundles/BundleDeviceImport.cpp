@@ -31,6 +31,7 @@ const QString deviceSettingsKey = u"Settings"_s;
 const QString deviceIconKey = u"DeviceIcon"_s;
 const QString deviceCorrectionFileKey = u"CorrectionFile"_s;
 const QString deviceCorrectionDataKey = u"CorrectionData"_s;
+const QString deviceCorrectionEntryKey = u"CorrectionEntry"_s;
 const QString deviceLibraryPathKey = u"LastDevLibraryPath"_s;
 const QString importJsonKey = u"import-json"_s;
 const QString correctionFolderName = u"CorFiles"_s;
@@ -147,6 +148,24 @@ bool storeDeviceCorrection(QJsonObject& record)
     return !stored.isEmpty();
 }
 
+// A correction file the bundle carries as an entry of its own, inlined into
+// the record as older bundles carry it; false when the named entry is
+// missing, empty, not a plain file or over the file limit.
+bool inlineCorrectionEntry(const ZipReader& reader, QJsonObject& record)
+{
+    QJsonObject settings = record.value(deviceSettingsKey).toObject();
+    const QJsonValue entry = settings.value(deviceCorrectionEntryKey);
+    if (entry.isUndefined())
+        return true;
+    settings.remove(deviceCorrectionEntryKey);
+    const QByteArray bytes = entry.isString() ? reader.readEntry(entry.toString(), bundle::fileEntryLimit) : QByteArray();
+    if (bytes.isEmpty())
+        return false;
+    settings.insert(deviceCorrectionDataKey, QString::fromLatin1(bytes.toBase64()));
+    record.insert(deviceSettingsKey, settings);
+    return true;
+}
+
 } // namespace
 
 QJsonValue deviceFromBundleEntry(const QJsonDocument& document)
@@ -167,7 +186,7 @@ QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJson
     const QByteArray bytes = reader.readEntry(item.values.value(u"filename"_s).toString(), bundle::smallEntryLimit);
     const QJsonValue found = deviceFromBundleEntry(QJsonDocument::fromJson(bytes));
     QJsonObject record = found.toObject();
-    if (!found.isObject() || !record.value(u"GUID"_s).isString())
+    if (!found.isObject() || !record.value(u"GUID"_s).isString() || !inlineCorrectionEntry(reader, record))
         return u"error"_s;
 
     QString iconText;

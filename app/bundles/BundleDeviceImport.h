@@ -23,8 +23,11 @@ QJsonValue deviceFromBundleEntry(const QJsonDocument& document);
 QJsonObject wrapDeviceList(const QJsonObject& record);
 // Evaluates the item against the global preferences' device list: sets
 // "import-json", "icon-pixmap" and "link-icon"; returns "merge", "clone" or
-// "error". A stored device of the same GUID is compared in the form an
-// export writes (its library path and machine export folder left aside).
+// "error". A correction file carried as its own entry ("CorrectionEntry")
+// is read into the record as "CorrectionData" (up to the file limit); a
+// missing or empty one makes the item an error. A stored device of the same
+// GUID is compared in the form an export writes (its library path and
+// machine export folder left aside).
 QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo);
 // Stores a correction file in the documents data folder sub ("CorFiles"),
 // named after givenName and the content's digest: "base[_n].digest.suffix",

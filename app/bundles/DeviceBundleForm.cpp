@@ -17,6 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 const QString bundleDeviceSettingsKey = u"Settings"_s;
 const QString bundleCorrectionFileKey = u"CorrectionFile"_s;
 const QString bundleMachineExportKey = u"LastMachineExportPath"_s;
+const QString bundleCorrectionDataKey = u"CorrectionData"_s;
+const QString bundleCorrectionEntryKey = u"CorrectionEntry"_s;
 
 void inlineCorrectionFile(QJsonObject& device)
 {
@@ -31,7 +33,7 @@ void inlineCorrectionFile(QJsonObject& device)
     if (file.error() != QFileDevice::NoError)
         return;
     settings.insert(bundleCorrectionFileKey, QFileInfo(path).fileName());
-    settings.insert(u"CorrectionData"_s, QString::fromLatin1(bytes.toBase64()));
+    settings.insert(bundleCorrectionDataKey, QString::fromLatin1(bytes.toBase64()));
     device.insert(bundleDeviceSettingsKey, settings);
 }
 
@@ -45,6 +47,23 @@ QJsonObject deviceBundleForm(const UserDevice& device)
     QJsonObject form = withoutSecrets(written.first().toObject());
     inlineCorrectionFile(form);
     return form;
+}
+
+QString correctionEntryName(const QString& deviceEntry)
+{
+    return QFileInfo(deviceEntry).completeBaseName() + u".cor"_s;
+}
+
+std::optional<QByteArray> takeInlinedCorrection(QJsonObject& device, const QString& entryName)
+{
+    QJsonObject settings = device.value(bundleDeviceSettingsKey).toObject();
+    const QJsonValue data = settings.value(bundleCorrectionDataKey);
+    if (!data.isString())
+        return std::nullopt;
+    settings.remove(bundleCorrectionDataKey);
+    settings.insert(bundleCorrectionEntryKey, entryName);
+    device.insert(bundleDeviceSettingsKey, settings);
+    return QByteArray::fromBase64(data.toString().toLatin1());
 }
 
 void dropDeviceFolders(QJsonObject& device)

@@ -1,5 +1,6 @@
 #include "bundles/ZipWriterAction.h"
 
+#include "bundles/DeviceBundleForm.h"
 #include "io/ZipWriter.h"
 
 #include <QFileInfo>
@@ -62,6 +63,12 @@ std::unique_ptr<ZipWriterAction> ZipWriterDeviceAction(const QString& id, const 
     QVariantMap values = bundleWriterValues(u"data:"_s + id, name, fileName, description, size);
     values.insert(u"json"_s, device);
     return std::make_unique<ZipWriterAction>(std::move(values), [](ZipWriter& zip, const QVariantMap& values) {
-        return zip.addData(bundleEntryFileName(values), deviceFileBytes(values.value(u"json"_s).toJsonObject()));
+        QJsonObject object = values.value(u"json"_s).toJsonObject();
+        const QString entry = bundleEntryFileName(values);
+        const QString correction = correctionEntryName(entry);
+        if (const std::optional<QByteArray> bytes = takeInlinedCorrection(object, correction);
+            bytes && !zip.addData(correction, *bytes))
+            return false;
+        return zip.addData(entry, deviceFileBytes(object));
     });
 }

@@ -37,7 +37,9 @@ std::unique_ptr<ZipWriterAction> ZipWriterDataAction(const QString& id, const QS
 std::unique_ptr<ZipWriterAction> ZipWriterFileAction(const QString& path, const QString& description);
 // A device entry: a data entry whose "json" is the device object and whose
 // "size" is the length of its indented text. The entry is the device file
-// {"DeviceList": [object]} of the item's "json" at the time of writing.
+// {"DeviceList": [object]} of the item's "json" at the time of writing; an
+// inlined correction file goes in as its own entry before it
+// (takeInlinedCorrection).
 std::unique_ptr<ZipWriterAction> ZipWriterDeviceAction(const QString& id, const QString& name, const QString& fileName,
                                                        const QString& description, const QJsonObject& device);
 // The device file of one device object, indented.

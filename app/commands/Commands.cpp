@@ -24,5 +24,6 @@ QList<CommandRow> windowCommands()
     rows += artLibraryCommands();
     rows += featureCommandStates();
     rows += pendingCommands();
+    rows += hiddenCommands();
     return rows;
 }

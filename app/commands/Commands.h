@@ -33,3 +33,5 @@ QList<CommandRow> artLibraryCommands();
 QList<CommandRow> featureCommandStates();
 // The commands whose work is not built yet: shown disabled, never run.
 QList<CommandRow> pendingCommands();
+// The commands the window hides: disabled, never run.
+QList<CommandRow> hiddenCommands();

@@ -1,42 +1,44 @@
 // The commands whose work is not built yet, grouped by the menu or tool bar
 // that shows them first. They stay disabled whatever their state would be;
-// the change that builds a command's work moves its row to its area.
+// the change that builds a command's work moves its row to its area. Each
+// row says what it waits for.
 #include "commands/Commands.h"
 
 QList<CommandRow> pendingCommands()
 {
     return {
-        // Commands of the File menu. No camera gives the canvas a background
-        // capture yet: Save Background Capture stays disabled until one does.
+        // Commands of the File menu.
+        // Cameras: no camera gives the canvas a background capture yet.
         {"actionSave_Background_Capture", nullptr, nullptr, nullptr, false},
         // Commands of the Tools menu.
-        {"actionPathTree_Debug", nullptr, nullptr, nullptr, false},
+        // Multi Trace: no description of its dialog exists to build it from.
         {"actionMulti_Trace", nullptr, nullptr, nullptr, false},
-        {"actionShape_Maker", nullptr, nullptr, nullptr, false},
         // Commands of the Laser Tools menu.
+        // Cameras: the camera library and its device list are not built.
         {"actionCameraDevice_Management", nullptr, nullptr, nullptr, false},
+        // The rotary set-up and auto-feed dialogs are not built yet (gantry and galvo alike).
         {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
+        // Galvo: cylinder projection and repeated marking are galvo marking modes.
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
         {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
+        // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Calibrate Galvo Lens menu.
+        // Galvo: the lens correction needs a galvo driver.
         {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
-        // Commands of the Vexlar menu.
-        {"actionQuorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
-        // Commands of the Vexlar Pro menu.
-        {"actionMaintenance_Guides", nullptr, nullptr, nullptr, false},
-        {"actionQuorvel_Labs", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
-        {"actionVisit_the_Quorvel_Labs_Help_Center", nullptr, nullptr, nullptr, false},
+        // Cameras: no camera to choose or test a lens with.
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
         {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
+        // Cameras: no camera image to capture.
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},
-        // Commands of the Modifiers tool bar.
         // Commands of the Modes tool bar.
+        // Galvo: split marking is a galvo marking mode.
         {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
         // Commands of the Galvo Z Control tool bar.
+        // Galvo: the Z axis of a galvo head needs a galvo driver.
         {"actionHome_Z", nullptr, nullptr, nullptr, false},
     };
 }

@@ -11,6 +11,8 @@
 #include "messages/MessageBoxes.h"
 #include "profiles/ProfileManager.h"
 #include "theme/SettingsFolder.h"
+#include "web/WebAddress.h"
+#include "web/WebHosts.h"
 #include "window/WebFileChecks.h"
 
 #include "base/Core_Docs.h"
@@ -102,6 +104,24 @@ void openVendorSupport(AppContext& context)
                     false, context.dialogParent());
 }
 
+// The machine maker's pages are addresses of the build, not index keys.
+template <MakerPage Page>
+bool makerPageSet(const AppContext&)
+{
+    return !makerPageUrl(Page).isEmpty();
+}
+
+constexpr char noMakerPageTip[] = "This build names no address for the page.";
+
+template <MakerPage Page>
+void openMakerPage(AppContext& context)
+{
+    const QString page = makerPageUrl(Page);
+    if (!openWebAddress(page))
+        showInfoMessage(tr("Open Web Page"), tr("The page could not be opened in a web browser:\n%1").arg(page), false,
+                        false, context.dialogParent());
+}
+
 // The agreement as accepted at the first start; Reject here changes nothing.
 void showAgreement(AppContext& context)
 {
@@ -166,6 +186,14 @@ QList<CommandRow> programCommands()
          true, noIndexTip},
         {"actionContact_Pellion_Support", openVendorSupport<pellionKey, pellionTitle>, documentationIndexLoaded, nullptr,
          true, noIndexTip},
+        {"actionVisit_the_Quorvel_Labs_Help_Center", openMakerPage<MakerPage::HelpCentre>,
+         makerPageSet<MakerPage::HelpCentre>, nullptr, true, noMakerPageTip},
+        {"actionQuorvel_Labs_Help_Center", openMakerPage<MakerPage::HelpCentre>, makerPageSet<MakerPage::HelpCentre>,
+         nullptr, true, noMakerPageTip},
+        {"actionQuorvel_Labs", openMakerPage<MakerPage::Labs>, makerPageSet<MakerPage::Labs>, nullptr, true,
+         noMakerPageTip},
+        {"actionMaintenance_Guides", openMakerPage<MakerPage::MaintenanceGuides>,
+         makerPageSet<MakerPage::MaintenanceGuides>, nullptr, true, noMakerPageTip},
         {"actionEnd_User_License_Agreement", showAgreement},
         {"actionCorelDraw_macro_setup_help", openMacroGuide},
     };

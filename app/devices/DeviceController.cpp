@@ -11,6 +11,7 @@
 #include "devices/QDeviceComboBox.h"
 #include "dialogs/EditGenericNumberDialog.h"
 #include "job/JobPanel.h"
+#include "machine/LaserFilesWidget.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
@@ -1056,9 +1057,10 @@ void DeviceController::applyMachineControls(bool simple, bool advanced, QDockWid
     setButtonEnabled(ui->pbSendFile, storeFiles || saveFile);
     ui->cbAskForSentName->setVisible(storeFiles);
     // The controller's file list exists only for a driver that stores files.
-    if (widgets.laserFiles) {
-        widgets.laserFiles->setEnabled(storeFiles);
-        widgets.laserFiles->setVisible(storeFiles);
+    if (auto* files = qobject_cast<LaserFilesWidget*>(widgets.laserFiles)) {
+        files->updateLaserWindowControls(storeFiles);
+        files->updateRunButtonText(driver);
+        files->setVisible(storeFiles);
     }
 
     const bool machine = driver && !galvo && comms;

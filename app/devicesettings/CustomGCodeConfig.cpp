@@ -406,7 +406,10 @@ void CustomGCodeConfig::saveSettings(bool& flavourChanged)
     auto* custom = qobject_cast<Protocol_GCode_Custom*>(driver);
     if (!custom || !custom->IsCustomGCode() || !device)
         return;
-    custom->setCustomBlocks(currentBlockTexts());
+    // The texts are kept for the flavour being saved, which may not be the driver's yet.
+    const bool listed = form->cmbFlavor->currentIndex() >= 0;
+    custom->setCustomBlocks(currentBlockTexts(), listed ? GCodeDialect(form->cmbFlavor->currentData().toInt())
+                                                        : custom->dialectId());
     device->CustomErrorCodes = errorTable->codes();
     device->CustomAlarmCodes = alarmTable->codes();
 

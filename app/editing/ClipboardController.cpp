@@ -199,6 +199,7 @@ bool ClipboardController::offersPaste() const
         return !clipboardShapes.isEmpty();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && (data->hasImage() || data->hasFormat(shapeListMimeType) || data->hasText() ||
+                    (artItems && data->hasFormat(artLibraryItemsMimeType)) ||
                     data->hasFormat(svgMimeType) || data->hasFormat(illustratorMimeType));
 }
 
@@ -256,8 +257,10 @@ void ClipboardController::pasteFromSystemClipboard(const QMimeData* data, const 
     if (debugLogFlag())
         for (const QString& format : data->formats())
             qDebug().noquote() << "Clipboard format:" << format;
-    // Items of the art library come as shapes only through its dock, which
-    // this window does not have yet.
+    // Items of the art library (its drag format) land as a drop places them.
+    if (QByteArray shapes; data->hasFormat(artLibraryItemsMimeType) && artItems && artItems(*data, shapes) &&
+                           pasteShapeData(shapes, offsetPaste, inside, offset, point))
+        return;
     if (data->hasFormat(shapeListMimeType)) {
         pasteShapeData(data->data(shapeListMimeType), offsetPaste, inside, offset, point);
         return;

@@ -19,8 +19,8 @@ class Shape;
 
 // Copy, Cut, Paste, Paste in place and Duplicate. Two clipboards: its own
 // list of clones, and the system clipboard (a shapes block under
-// "Corvane/shapeList"; pasting also takes SVG, images, file addresses and
-// text of other programs). The preference "UseSystemClipboard" chooses. The
+// "Corvane/shapeList"; pasting also takes the art library dock's item data,
+// SVG, images, file addresses and text of other programs). The preference "UseSystemClipboard" chooses. The
 // window builds it with the form's actions, which it connects itself; their
 // rows in commands/ClipboardCommands.cpp keep the enable states and topics.
 class ClipboardController : public QObject
@@ -61,6 +61,11 @@ public:
     // the copies share geometry with still exist).
     void clear();
 
+    // The art library dock's reading of its item data (its drag format) into
+    // a shapes document; unset (no dock) leaves that format unread.
+    using ArtItemReader = std::function<bool(const QMimeData& data, QByteArray& shapes)>;
+    void setArtItemReader(ArtItemReader reader) { artItems = std::move(reader); }
+
     // The canvas's context menu opened at the global point: Paste from it
     // lands there until it closes (nullopt).
     void setContextMenuPoint(std::optional<QPoint> globalPos) { contextMenuPoint = globalPos; }
@@ -93,4 +98,6 @@ private:
     // Clones of the shapes copied last (owning).
     ShapeList clipboardShapes{ShapeList::Owning};
     std::optional<QPoint> contextMenuPoint;
+    // hook-given: by the window, from its art library dock
+    ArtItemReader artItems;
 };

@@ -72,6 +72,19 @@ QFont familyNameFont(const QString& description, const QFont& base)
     });
 }
 
+QFont previewFont(const QString& family, const QFont& base, bool keepSize)
+{
+    QFont font(family);
+    const int size = base.pointSize();
+    if (keepSize)
+        font.setPointSize(size);
+    else
+        font.setPointSize(int(size * (QFontDatabase::isSmoothlyScalable(family) ? 1.3 : 1.1)));
+    if (QFontDatabase::isFixedPitch(family))
+        font.setPointSize(int(size * 1.2));
+    return font;
+}
+
 int fontWritingSystem(const QFont& font)
 {
     return writingSystems().get(QStringLiteral("%1_%2").arg(font.family()).arg(font.pointSize()),

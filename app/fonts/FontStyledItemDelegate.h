@@ -61,5 +61,9 @@ private:
 
 // The delegates' process-wide caches (each behind its own lock).
 QFont familyNameFont(const QString& description, const QFont& base);
+// The font of a family's sample line: base's point size with keepSize (a
+// single-line font), else 1.3 times it for a smoothly scalable family and 1.1
+// times for another; a fixed-pitch family always 1.2 times (sizes truncated).
+QFont previewFont(const QString& family, const QFont& base, bool keepSize);
 int fontWritingSystem(const QFont& font);
 QString sampleTextFor(int writingSystem);

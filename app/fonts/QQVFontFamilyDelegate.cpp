@@ -1,6 +1,7 @@
 #include "fonts/QQVFontFamilyDelegate.h"
 
 #include "fonts/FontStandardItemModel.h"
+#include "fonts/FontStyledItemDelegate.h"
 #include "fonts/FontWritingSystem.h"
 #include "fonts/QQVFontComboBox.h"
 #include "shapes/text/TextFont.h"
@@ -125,7 +126,7 @@ void QQVFontFamilyDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QFontDatabase::WritingSystem sample = modelSystem != QFontDatabase::Any ? modelSystem : writing.system;
         if (sample != QFontDatabase::Any) {
             advanceStart(r, painter->fontMetrics().horizontalAdvance(text + QStringLiteral("  ")), direction);
-            painter->setFont(face);
+            painter->setFont(previewFont(face.family(), option.font, flags & TextFont::SingleLine));
             painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                               QFontDatabase::writingSystemSample(sample));
         }

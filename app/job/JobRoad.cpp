@@ -5,6 +5,7 @@
 #include "context/AppContext.h"
 #include "files/AutosaveKeeper.h"
 #include "prefs/Preferences.h"
+#include "job/CalibrationOffset.h"
 #include "job/JobLog.h"
 #include "job/JobOutput.h"
 #include "job/MachineFile.h"
@@ -304,7 +305,7 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
         if (driver.SupportsMaterialHeight())
             z += float(ui.materialHeight->value()) / unit;
     }
-    z += readJsonOr(device.Settings, "CalibrationZOffset"_L1, 0.0f);
+    z += calibrationOffset(driver, device);
     // This controller starts the head at the material thickness: near zero it
     // runs into the material.
     if (ruidaIsGweikeCloud(&driver) && z < 0.1f &&

@@ -76,7 +76,8 @@ void LaserFilesWidget::retranslate()
 {
     setWindowTitle(tr("File List"));
     refresh->setText(tr("Refresh"));
-    run->setText(tr("Start"));
+    run->setText(runQueues ? tr("Queue", "Queue selected file for execution")
+                           : tr("Start", "Start running selected file"));
     upload->setText(tr("Upload"));
     remove->setText(tr("Delete"));
     calcTime->setText(tr("Calc Time"));
@@ -87,6 +88,21 @@ void LaserFilesWidget::retranslate()
                             tr("Name"),
                             //: info about file on laser
                             tr("Info")});
+}
+
+void LaserFilesWidget::updateLaserWindowControls(bool enabled)
+{
+    setEnabled(enabled);
+    run->show();
+    upload->show();
+    upload->setEnabled(true);
+    on_twFiles_itemSelectionChanged();
+}
+
+void LaserFilesWidget::updateRunButtonText(Protocol* driver)
+{
+    runQueues = driver && driver->GetDeviceName() == QLatin1String("Vexlar Pro");
+    retranslate();
 }
 
 bool LaserFilesWidget::shiftHeld()

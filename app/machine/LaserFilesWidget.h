@@ -24,6 +24,12 @@ public:
     QTreeWidget* fileList() const { return files; }
     // The texts again, in the current language.
     void retranslate();
+    // The panel enabled as asked (whether the driver stores files), its run
+    // and upload buttons shown, upload enabled and run following the selection.
+    void updateLaserWindowControls(bool enabled);
+    // "Queue" for the Vexlar Pro, which queues a stored file behind the job
+    // it runs; "Start" for any other driver or none.
+    void updateRunButtonText(Protocol* driver);
 
 public slots:
     void on_pbRefresh_clicked();
@@ -38,6 +44,7 @@ private:
     QPushButton* addButton(const char* name);
     static bool shiftHeld();
 
+    bool runQueues = false;
     QTreeWidget* files;
     QPushButton* refresh;
     QPushButton* run;

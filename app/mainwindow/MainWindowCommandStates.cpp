@@ -17,6 +17,7 @@
 #include "layers/LayerPanel.h"
 #include "selection/SelectionBar.h"
 #include "window/CurrentTool.h"
+#include "artlibrary/ArtBrowser.h"
 #include "window/LaserEventWatcher.h"
 
 #include "base/LaserEvent.h"
@@ -35,6 +36,9 @@ void MainWindow::setUpEditCommands()
                                      .pasteInPlace = ui->actionPaste_in_place,
                                      .duplicate = ui->actionDuplicate});
     connect(clipboardController.get(), &ClipboardController::contentsChanged, this, &MainWindow::updateEditActions);
+    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock))
+        clipboardController->setArtItemReader(
+            [art](const QMimeData& data, QByteArray& shapes) { return art->readDraggedEntry(&data, shapes); });
     new ConvertToCut(*this, jobPanel->road(), ui->actionConvert_to_cut, this);
     new AdjustImage(*this, *layers, ui->actionAdjust_Image, this);
     new CanvasContextMenu(*this, *commands, *clipboardController, {*ui, shapePropertiesDock, artBrowserDock}, this);

@@ -66,7 +66,7 @@ MoveLaserWidget::~MoveLaserWidget()
         stopFiring();
 }
 
-void MoveLaserWidget::wireButtons()
+void MoveLaserWidget::connectControls()
 {
     struct JogButton {
         QPushButton* button;
@@ -100,7 +100,7 @@ void MoveLaserWidget::wireButtons()
 void MoveLaserWidget::initControls()
 {
     if (control)
-        wireButtons();
+        connectControls();
     connect(ui->cbJogContinuous, &QCheckBox::toggled, this, &MoveLaserWidget::onJogContinuousToggled);
     refreshUnits();
     positionTimer.start(positionIntervalMs, Qt::CoarseTimer, this);

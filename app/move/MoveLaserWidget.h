@@ -40,7 +40,9 @@ public:
     void initControls();
     // The shared settings changed (sender: who changed them).
     void updateControls(void* sender) override;
-    void showPosition(const ToolPosition& position);
+    void showPosition(const ToolPosition& position) override;
+    // The jog, home, origin, finish and focus buttons to the machine-control service.
+    void connectControls() override;
     void showQueriedPosition(const ToolPosition& position);
     // Enables the jog buttons and boxes from the driver's abilities, and the
     // override buttons only for a driver with overrides.
@@ -102,7 +104,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void wireButtons();
     // A box's value (already in mm or mm/s) into the shared settings, unless
     // the panel is refilling its boxes.
     void storeSetting(void (ToolSettings::*setter)(float, void*), double stored);

@@ -26,7 +26,7 @@ QString PrefsBackupHandler::details(const QFileInfo& file) const
     // A record that is not the global one: loading it feeds none of the core's settings.
     Preferences backup;
     backup.load(file.absoluteFilePath());
-    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupDate(file));
+    QString text = translated("<b>Backup Created:</b> %1\n\n").arg(backupTimeText(file));
     if (backup.DeviceList.isEmpty())
         return text + translated("No configured devices found.\n\n");
     text += translated("<h2>Devices:</h2>\n\n<ul>\n");

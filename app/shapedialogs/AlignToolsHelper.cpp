@@ -39,10 +39,11 @@ void AlignToolsHelper::apply(Alignment alignment)
     if (alignment == current)
         return;
     preview.takeBack();
-    preview.mark();
-    align(alignment);
-    current = alignment;
     // An alignment that moved nothing pushed nothing: there is no step of
     // ours to take back, and the newest entry is the user's own.
-    preview.adopt();
+    preview.record([this, alignment] {
+        align(alignment);
+        return true;
+    });
+    current = alignment;
 }

@@ -144,8 +144,7 @@ void BooleanHelper::apply(Operation operation)
         mode = Unite;
     else if (operation == Operation::Intersection)
         mode = Intersect;
-    preview.mark();
-    const bool ok = boolean(mode) && preview.adopt();
+    const bool ok = preview.record([this, mode] { return boolean(mode); });
     current = ok ? operation : Operation::None;
     for (QPushButton* button : operationButtons())
         button->setChecked(ok && button == buttonOf(operation));

@@ -51,9 +51,7 @@ void CloseShapesWidget::update()
     preview.takeBack();
     const float distance = threshold(ui->hsTolerance->value());
     ui->lblTolerance->setText(distanceText(distance));
-    preview.mark();
-    if (closeShapes(job, distance, ui->rbMoveEndsTogether->isChecked(), document))
-        preview.adopt();
+    preview.record([&] { return closeShapes(job, distance, ui->rbMoveEndsTogether->isChecked(), document); });
     ui->lblResults->setText(closeShapesReport(job));
 }
 

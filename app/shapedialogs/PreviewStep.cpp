@@ -2,18 +2,17 @@
 
 #include "undo/UndoHistory.h"
 
-void PreviewStep::mark()
+bool PreviewStep::record(const std::function<bool()>& operation)
 {
-    newestAtMark = history.newestUndo();
-    countAtMark = int(history.undoList().count);
-}
-
-bool PreviewStep::adopt()
-{
+    const UndoNode* before = history.newestUndo();
+    const int countBefore = int(history.undoList().count);
+    history.beginGroup();
+    const bool succeeded = operation();
+    history.endGroupApart();
     const UndoNode* newest = history.newestUndo();
-    const bool added = newest && newest != newestAtMark && int(history.undoList().count) == countAtMark + 1;
-    step = added ? newest : nullptr;
-    return added;
+    const bool added = newest && newest != before && int(history.undoList().count) == countBefore + 1;
+    step = succeeded && added ? newest : nullptr;
+    return step != nullptr;
 }
 
 void PreviewStep::takeBack()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class UndoHistory;
 class UndoNode;
 
@@ -13,13 +15,13 @@ public:
     explicit PreviewStep(UndoHistory& history) : history(history) {}
 
     bool applied() const { return step != nullptr; }
-    // Notes the history before the dialog runs its operation.
-    void mark();
-    // Takes the newest entry as the dialog's when the operation since mark()
-    // added one of its own; true when it did. An operation that pushed
-    // nothing, or merged its change into the user's newest entry, leaves
-    // nothing the dialog may take back.
-    bool adopt();
+    // Runs the dialog's operation and takes what it recorded as the dialog's
+    // step when it succeeded and pushed one; true when it did. The operation
+    // records apart from the user's newest entry: a step that would merge
+    // into the user's own (a move of the same shapes moments before) stays
+    // a step of its own that Cancel can take back. An operation that pushed
+    // nothing leaves nothing the dialog may take back.
+    bool record(const std::function<bool()>& operation);
     // Undoes the dialog's step, if any.
     void takeBack();
     // Keeps the step in the history as the user's own (OK).
@@ -28,6 +30,4 @@ public:
 private:
     UndoHistory& history;
     const UndoNode* step = nullptr;
-    const UndoNode* newestAtMark = nullptr;
-    int countAtMark = 0;
 };

@@ -12,11 +12,13 @@
 #include "undo/UndoShapeLEEvents.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSpinBox>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -144,9 +146,7 @@ void ShapePropertiesWidget::rebuildRows()
         return;
     }
     rebuilding = true;
-    int count = 0;
-    if (!shapes.isEmpty())
-        count = !multi || sameKind ? shapes.first()->PropertyCount() : shapes.first()->Shape::PropertyCount();
+    const int count = shownPropertyCount();
     if (count == descriptions.size() && sameDescriptions(count)) {
         rebuilding = false;
         selectionDirty = false;
@@ -171,6 +171,19 @@ void ShapePropertiesWidget::rebuildRows()
     rebuilding = false;
     selectionDirty = false;
     valuesDirty = false;
+}
+
+int ShapePropertiesWidget::shownPropertyCount() const
+{
+    if (shapes.isEmpty())
+        return 0;
+    // A shape that cannot say how many properties it has shows none.
+    try {
+        return !multi || sameKind ? shapes.first()->PropertyCount() : shapes.first()->Shape::PropertyCount();
+    } catch (const std::runtime_error& error) {
+        qDebug().noquote() << "Shape Properties exception: " + QString::fromLocal8Bit(error.what());
+        return 0;
+    }
 }
 
 bool ShapePropertiesWidget::sameDescriptions(int count) const

@@ -57,6 +57,8 @@ private:
     };
 
     bool shapesStale() const;
+    // The first shape's property count (its base rows only for mixed kinds).
+    int shownPropertyCount() const;
     void removeRows();
     bool sameDescriptions(int count) const;
     void addRow(const ShapePropertyInfo& info);

@@ -1,8 +1,12 @@
 #include "shell/SplashImage.h"
 
+#include "device/UserDevice.h"
+#include "image/Base64Png.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QImageReader>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPalette>
 
@@ -87,4 +91,17 @@ QRect vendorGraphicRect(const QSize& vendorSize)
     if (size.height() > maxVendorHeight)
         size = QSize(int(float(maxVendorHeight) / float(size.height()) * float(size.width())), maxVendorHeight);
     return QRect(QPoint(vendorCentreX - size.width() / 2, vendorTop), size);
+}
+
+QImage vendorSplashGraphic(const QList<UserDevice*>& devices)
+{
+    for (const UserDevice* device : devices) {
+        if (!device)
+            continue;
+        const QJsonValue picture =
+            device->Settings.value(QStringLiteral("VendorInfo")).toObject().value(QStringLiteral("device_png"));
+        if (const QImage image = imageFromBase64Png(picture.toString()); !image.isNull())
+            return image;
+    }
+    return QImage();
 }

@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QList>
 #include <QString>
+
+struct UserDevice;
 
 // The start-up splash image, composed at the built-in artwork's size (1440 x
 // 812) before it is scaled for the screen. Without the artwork in the
@@ -20,3 +23,7 @@ QImage composeSplashImage(bool dark, const QColor& background, const QString& di
 // Where a vendor graphic of this size is drawn: no taller than 180 pixels,
 // centred on x 720, top at y 512.
 QRect vendorGraphicRect(const QSize& vendorSize);
+// The vendor graphic of an installed vendor bundle: the vendor's picture its
+// devices carry ("device_png" of their "VendorInfo"), the first that decodes;
+// a null image when no device came from a vendor bundle.
+QImage vendorSplashGraphic(const QList<UserDevice*>& devices);

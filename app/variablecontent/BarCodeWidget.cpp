@@ -6,20 +6,36 @@
 #include "prefs/Preferences.h"
 
 #include "base/LaserEvent.h"
+#include "document/ProjectDocument.h"
+#include "shapes/path/PathShape.h"
 
 #include "ui_BarCodeWidget.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
 constexpr int QrCodeType = 58;
 const QColor OverLimitColour(140, 0, 0);
+constexpr int previewDpi = 254;
+constexpr int previewSide = 256;
+// A symbol larger than this at the preview's resolution shows none.
+constexpr qint64 previewPixelLimit = qint64(1) << 24;
+
+// Events after which the barcode may have left the document.
+bool mayRemoveShapes(int type)
+{
+    return type == LE_ShapesAddedRemoved || type == LE_UndoPerformed || type == LE_UndoHistoryChanged ||
+           type == LE_ProjectReplaced;
+}
 } // namespace
 
 BarCodeWidget::BarCodeWidget(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::BarCodeWidget>())
@@ -31,6 +47,8 @@ BarCodeWidget::BarCodeWidget(QWidget* parent) : QDialog(parent), ui(std::make_un
 
 BarCodeWidget::~BarCodeWidget()
 {
+    if (eventTarget)
+        eventTarget->removeEventFilter(this);
     clearOptionRows();
 }
 
@@ -53,6 +71,12 @@ void BarCodeWidget::fillTypeList()
 void BarCodeWidget::setBarCodeShape(BarCodeShape* barcode)
 {
     shape = barcode;
+    document = currentDocument();
+    if (eventTarget)
+        eventTarget->removeEventFilter(this);
+    eventTarget = laserEventTarget();
+    if (eventTarget)
+        eventTarget->installEventFilter(this);
     if (!shape)
         return;
     opening = {shape->content, shape->textEval, shape->variableOffset, shape->symbol};
@@ -62,6 +86,27 @@ void BarCodeWidget::setBarCodeShape(BarCodeShape* barcode)
 bool BarCodeWidget::isChanged() const
 {
     return !(current == opening);
+}
+
+bool BarCodeWidget::documentHoldsShape() const
+{
+    // Only addresses are compared: a barcode that left may already be freed.
+    const ProjectDocument* now = currentDocument();
+    return shape && now && now == document && now->AllShapes(true).contains(shape);
+}
+
+void BarCodeWidget::letGoOfShape()
+{
+    shape = nullptr;
+    if (isVisible()) // closed already: its opener has heard of it once
+        reject();
+}
+
+bool BarCodeWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == eventTarget && shape && mayRemoveShapes(int(event->type())) && !documentHoldsShape())
+        letGoOfShape();
+    return QDialog::eventFilter(watched, event);
 }
 
 void BarCodeWidget::showEvent(QShowEvent* event)
@@ -95,7 +140,7 @@ void BarCodeWidget::showEvent(QShowEvent* event)
 
 void BarCodeWidget::done(int result)
 {
-    if (shape) {
+    if (documentHoldsShape()) {
         shape->content = opening.content;
         shape->setVariableMode(opening.evalType);
         shape->setVariableOffset(opening.variableOffset);
@@ -130,7 +175,7 @@ void BarCodeWidget::setContent(const QString& text, Source from)
     if (from != Source::Line && ui->teLine->text() != text)
         ui->teLine->setText(text);
     updating = wasUpdating;
-    if (!shape)
+    if (!documentHoldsShape())
         return;
     const QString shown = ui->teContent->toPlainText();
     QByteArray bytes = shown.toUtf8();
@@ -354,7 +399,7 @@ void BarCodeWidget::applySettings()
 
 void BarCodeWidget::regenerate()
 {
-    if (!shape)
+    if (!documentHoldsShape())
         return;
     shape->lastError.clear();
     shape->RegenerateOutline();
@@ -362,7 +407,37 @@ void BarCodeWidget::regenerate()
     ui->lblError->setText(QStringLiteral("<font color='red'>Error: %1</font>").arg(error.toHtmlEscaped()));
     ui->lblError->setVisible(!error.isEmpty());
     ui->lblEvaluatedText->setText(evaluatedContentHtml(QString::fromUtf8(shape->ResolveContent())));
+    updatePreviewImage();
     sendLaserEvent(LE_Repaint);
+}
+
+void BarCodeWidget::updatePreviewImage()
+{
+    ui->lblPreview->clear();
+    PathShape* symbol = shape ? shape->GetPath() : nullptr;
+    if (!symbol)
+        return;
+    symbol->updateBounds();
+    const Rect2 box = symbol->bounds;
+    const double pixelsPerMm = previewDpi / 25.4;
+    const QSize size(int(std::ceil(box.w * pixelsPerMm)), int(std::ceil(box.h * pixelsPerMm)));
+    if (size.isEmpty() || qint64(size.width()) * size.height() > previewPixelLimit)
+        return;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        // y up as on the workspace; every closed outline filled, as it is cut.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, size.height());
+        painter.scale(pixelsPerMm, -pixelsPerMm);
+        painter.translate(-box.x, -box.y);
+        QPainterPath outline = symbol->ToPainterPath();
+        outline.setFillRule(Qt::WindingFill);
+        painter.fillPath(symbol->transform.toQTransform().map(outline), Qt::black);
+    }
+    ui->lblPreview->setPixmap(QPixmap::fromImage(
+        image.scaled(previewSide, previewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 // Option rows ---------------------------------------------------------------

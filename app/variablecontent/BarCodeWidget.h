@@ -11,6 +11,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class ProjectDocument;
 struct ContactCard;
 struct WifiNetwork;
 
@@ -34,8 +35,10 @@ public:
     explicit BarCodeWidget(QWidget* parent = nullptr);
     ~BarCodeWidget() override;
 
+    // The barcode must be in the current document.
     void setBarCodeShape(BarCodeShape* shape);
-    BarCodeShape* barCodeShape() const { return shape; }
+    // The barcode while the current document holds it, else null.
+    BarCodeShape* barCodeShape() const { return documentHoldsShape() ? shape : nullptr; }
     bool isChanged() const;
 
     // The values as edited.
@@ -48,6 +51,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void on_teContent_textChanged();
@@ -93,6 +97,10 @@ private:
     WifiNetwork wifiFields() const;
     ContactCard contactFields() const;
     void regenerate();
+    // The symbol as it will be cut (its outlines filled, black on
+    // transparent, 254 dpi), fitted into 256 x 256 pixels in the preview
+    // label; empty without a symbol.
+    void updatePreviewImage();
     void applySettings();
     void applyIfLive();
     void showSections();
@@ -102,10 +110,14 @@ private:
     void setOptionValue(int n, int value);
     void setOptionChecked(int n, bool checked);
     void enableControlChars();
-    bool live() const { return shape && !updating; }
+    bool live() const { return !updating && documentHoldsShape(); }
+    bool documentHoldsShape() const;
+    void letGoOfShape();
 
     std::unique_ptr<Ui::BarCodeWidget> ui;
     BarCodeShape* shape = nullptr;
+    const ProjectDocument* document = nullptr;
+    QObject* eventTarget = nullptr;
     bool updating = false;
     Values opening;
     Values current;

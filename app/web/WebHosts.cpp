@@ -39,3 +39,13 @@ QString currentVersionFileUrl(const QString& configuredReleaseFiles)
     return releaseFilesBase(configuredReleaseFiles) +
            QStringLiteral("/%1/cv_private/%2.json").arg(appProductName(), releaseChannelName());
 }
+
+QString makerPageUrl(MakerPage page)
+{
+    switch (page) {
+    case MakerPage::HelpCentre: return QStringLiteral(CORVANE_MAKER_HELP_CENTRE).trimmed();
+    case MakerPage::Labs: return QStringLiteral(CORVANE_MAKER_LABS).trimmed();
+    case MakerPage::MaintenanceGuides: return QStringLiteral(CORVANE_MAKER_MAINTENANCE).trimmed();
+    }
+    return QString();
+}

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The maker's web sites this build talks to (https; build settings
-// CORVANE_DOCS_SITE, CORVANE_DOCS_RESOURCES, CORVANE_RELEASE_FILES and
-// CORVANE_RELEASE_HOST).
+// CORVANE_DOCS_SITE, CORVANE_DOCS_RESOURCES, CORVANE_RELEASE_FILES,
+// CORVANE_RELEASE_HOST and the maker's pages CORVANE_MAKER_...).
 // Tests never use them: they hand loopback addresses to the services.
 
 // The documentation site's root, ending with "/".
@@ -21,3 +21,9 @@ QString releaseHostBase();
 // The current-version file of this build's release channel:
 // "<release files>/<product>/cv_private/<channel>.json".
 QString currentVersionFileUrl(const QString& configuredReleaseFiles = QString());
+
+// The machine maker's pages the Vexlar menus open, by default under the
+// documentation site; empty when the build names none (the commands then
+// stay disabled).
+enum class MakerPage { HelpCentre, Labs, MaintenanceGuides };
+QString makerPageUrl(MakerPage page);

@@ -389,6 +389,36 @@ const IconTheme* IconThemer::iconTheme()
     return s_currentTheme;
 }
 
+namespace {
+void storeBoolSetting(bool& setting, bool value, const char* property)
+{
+    setting = value;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(property, value);
+}
+} // namespace
+
+void IconThemer::setDebugEnabled(bool enabled)
+{
+    storeBoolSetting(s_debugEnabled, enabled, debugEnabledProperty);
+}
+
+void IconThemer::setMetricsEnabled(bool enabled)
+{
+    storeBoolSetting(s_metricsEnabled, enabled, metricsEnabledProperty);
+}
+
+void IconThemer::setIgnoreTransparent(bool ignore)
+{
+    storeBoolSetting(s_ignoreTransparent, ignore, ignoreTransparentProperty);
+}
+
+int IconThemer::colorMatchTolerance(int channel)
+{
+    _propertyInit(false);
+    return channel >= 0 && channel < int(s_tolerances.size()) ? s_tolerances[size_t(channel)] : 0;
+}
+
 void IconThemer::setColorMatchTolerance(int tolerance)
 {
     setColorMatchTolerance(tolerance, tolerance, tolerance);

@@ -58,6 +58,13 @@ public:
     static bool metricsEnabled();
     static bool ignoreTransparent();
     static const IconTheme* iconTheme();
+    // Each sets the setting and writes it to its property, so that a later
+    // read of the properties (at the next published theme) keeps it.
+    static void setDebugEnabled(bool enabled);
+    static void setMetricsEnabled(bool enabled);
+    static void setIgnoreTransparent(bool ignore);
+    // The tolerance of one channel: 0 red, 1 green, 2 blue; 0 for any other index.
+    static int colorMatchTolerance(int channel);
     // Clamped to 0..30 and written back to the three tolerance properties.
     static void setColorMatchTolerance(int tolerance);
     static void setColorMatchTolerance(int red, int green, int blue);

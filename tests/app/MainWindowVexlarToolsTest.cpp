@@ -16,6 +16,8 @@
 
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
+#include "job/CalibrationOffset.h"
+#include "laser/framework/Protocol_Dummy.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
@@ -269,6 +271,30 @@ TEST_F(MainWindowVexlarTools, VexlarProCalibrationValueLivesInTheSystemFolder)
     const QJsonObject stored = QJsonDocument::fromJson(fake.file("/system/focusdata.txt")).object();
     EXPECT_DOUBLE_EQ(stored.value("CalibrationZOffset").toDouble(), 7.5);
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
+}
+
+// A job's Z start takes the focus offset the calibration wrote on the
+// controller (the device setting may be stale); without a readable focus
+// file, and on other machines, the setting.
+TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetComesFromTheVexlar2sCard)
+{
+    fake.putFile("/sd/focusdata.txt", "{\n    \"CalibrationZOffset\": 2.5\n}\n");
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    connectDriver<Protocol_Vexlar2>();
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), 2.5f);
+    // Any other machine takes the setting.
+    Protocol_Dummy other;
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    EXPECT_FLOAT_EQ(calibrationOffset(other, record), 9.0f);
+}
+
+TEST_F(MainWindowVexlarTools, AJobsCalibrationOffsetOnAVexlarProFallsBackToTheSettingWithoutAFocusFile)
+{
+    record.Settings.insert("CalibrationZOffset", 9.0);
+    connectDriver<Protocol_Vexlar3>();
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), 9.0f) << "no focus file";
+    fake.putFile("/system/focusdata.txt", "{\n    \"CalibrationZOffset\": -4\n}\n");
+    EXPECT_FLOAT_EQ(calibrationOffset(*driver, record), -4.0f) << "the controller's, once it has one";
 }
 
 // The installed firmware's version is asked for in the console: on a Vexlar

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QString>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 // An X server of its own (Xvfb, 1280 x 1024 unless given) for tests that need a real
 // windowing system: the program under X, or window placement. name() is the
@@ -98,4 +101,19 @@ inline VirtualDisplayRun runOnVirtualDisplay(const QString& filter,
     run.exitCode = copy.exitCode();
     run.output = QString::fromLocal8Bit(copy.readAll());
     return run;
+}
+
+// Runs the cases of `filter` on a virtual display and expects all `count` of
+// them to pass there; skips when the test already runs on X.
+inline void expectPassesOnVirtualDisplay(const QString& filter, int count)
+{
+    if (QGuiApplication::platformName() == u"xcb")
+        GTEST_SKIP() << "already on X";
+    const VirtualDisplayRun run = runOnVirtualDisplay(filter);
+    ASSERT_TRUE(run.displayStarted) << "Xvfb gave no display";
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QString passed = count == 1 ? QStringLiteral("[  PASSED  ] 1 test.")
+                                      : QStringLiteral("[  PASSED  ] %1 tests.").arg(count);
+    EXPECT_TRUE(run.output.contains(passed)) << run.output.toStdString();
 }

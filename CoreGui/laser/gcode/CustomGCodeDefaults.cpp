@@ -81,13 +81,14 @@ void CustomGCodeDefaults::blocksFor(bool defaultsOnly)
         gcodeScript->setBlocks(defaultBlocks(dialectNumber), defaultsOnly ? QMap<QString, QString>() : userBlocks);
 }
 
-QMap<QString, QString> CustomGCodeDefaults::setUserBlocks(QMap<QString, QString> blocks)
+QMap<QString, QString> CustomGCodeDefaults::setUserBlocks(QMap<QString, QString> blocks, GCodeDialect keptFor)
 {
-    blocks.removeIf([this](const auto& entry) {
-        CustomGCodeBlock block;
-        if (!gcodeScript || !gcodeScript->copyBlock(entry.key(), block))
+    const QMap<QString, QString> defaults = defaultBlocks(keptFor);
+    blocks.removeIf([&defaults](const auto& entry) {
+        const auto known = defaults.constFind(entry.key());
+        if (known == defaults.cend())
             return false;
-        return entry.value().isEmpty() || entry.value() == QString::fromLatin1(block.defaultText);
+        return entry.value().isEmpty() || entry.value() == *known;
     });
     userBlocks = blocks;
     blocksFor(false);

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <utility>
+
 class CustomGCodeScript;
 
 // The default blocks of the custom G-code dialects and the device's own
@@ -29,9 +31,15 @@ public:
     // keeps what it has.
     void blocksFor(bool defaultsOnly);
     // Stores the user's texts, leaving out those that are empty or equal to
-    // the block's default (clearing a text brings the default back), and
-    // applies the blocks. Returns the map stored.
-    QMap<QString, QString> setUserBlocks(QMap<QString, QString> blocks);
+    // the block's default in the dialect the texts are kept for (clearing a
+    // text brings the default back), and applies the blocks. The dialect is
+    // the one being saved: a text equal to the default of the dialect left
+    // behind is the user's own under the new one. Returns the map stored.
+    QMap<QString, QString> setUserBlocks(QMap<QString, QString> blocks, GCodeDialect keptFor);
+    QMap<QString, QString> setUserBlocks(QMap<QString, QString> blocks)
+    {
+        return setUserBlocks(std::move(blocks), dialectNumber);
+    }
 
     // The resolved default set of a dialect; empty when it has none.
     QMap<QString, QString> defaultBlocks(GCodeDialect dialect);

@@ -214,7 +214,12 @@ void Protocol_GCode_Custom::readCapabilities()
 
 void Protocol_GCode_Custom::setCustomBlocks(const QMap<QString, QString>& blocks)
 {
-    const QMap<QString, QString> stored = profiles->setUserBlocks(blocks);
+    setCustomBlocks(blocks, profiles->dialect());
+}
+
+void Protocol_GCode_Custom::setCustomBlocks(const QMap<QString, QString>& blocks, GCodeDialect keptFor)
+{
+    const QMap<QString, QString> stored = profiles->setUserBlocks(blocks, keptFor);
     if (UserDevice* record = device.load()) {
         QJsonObject object;
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)

@@ -200,8 +200,10 @@ public:
     bool appendG53(QByteArray& out);
     QString dialectName() const;
     GCodeDialect dialectId() const;
-    // The device's own block texts (stored in "GCodeBlocks" and applied).
+    // The device's own block texts (stored in "GCodeBlocks" and applied),
+    // kept for the given dialect (the one being saved) or the current one.
     void setCustomBlocks(const QMap<QString, QString>& blocks);
+    void setCustomBlocks(const QMap<QString, QString>& blocks, GCodeDialect keptFor);
     CustomGCodeScript& gcodeScript() { return *script; }
     CustomGCodeProfiles& gcodeProfiles() { return *profiles; }
     CustomGCodeVariables& jobVariables() { return jobVars; }

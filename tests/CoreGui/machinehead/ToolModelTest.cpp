@@ -181,6 +181,8 @@ public:
         if (onUpdate)
             onUpdate(sender);
     }
+    void showPosition(const ToolPosition&) override {}
+    void connectControls() override {}
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "shapes/BitmapShape.h"
+#include "document/ProjectDocument.h"
 #include "base/CriticalMessage.h"
 #include "cutsettings/CutSetting.h"
 #include "GlobalStateFixture.h"
@@ -8,6 +9,8 @@
 #include "shapes/ShapePropertyInfo.h"
 #include "device/WorkspaceExtents.h"
 #include "image/ImageAllocationLimit.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +157,33 @@ TEST_F(BitmapShapeTest, KeepsFileBytesOnlyWhenNotMirrored)
     EXPECT_EQ(plain.fileData, png);
     EXPECT_FALSE(mirrored.hasFileData);
     EXPECT_TRUE(mirrored.fileData.isEmpty());
+}
+
+// A bitmap made from pixels has no encoding until the first save makes one
+// (PNG) and keeps it: every later save writes those same bytes.
+TEST_F(BitmapShapeTest, TheFirstSaveKeepsItsEncodingForEveryLaterOne)
+{
+    BitmapShape shape;
+    ASSERT_TRUE(shape.SetImage(picture(11811), false, false));
+    ASSERT_FALSE(shape.hasFileData);
+    ProjectDocument document;
+    const auto written = [&] {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        document.WriteShapes(buffer, {&shape});
+        return buffer.data();
+    };
+    const QByteArray first = written();
+    ASSERT_TRUE(shape.hasFileData);
+    EXPECT_FALSE(QImage::fromData(shape.fileData, "PNG").isNull());
+    EXPECT_TRUE(first.contains(shape.fileData.toBase64()));
+    EXPECT_EQ(written(), first);
+
+    shape.setEncodedImage(QByteArray());
+    EXPECT_FALSE(shape.hasFileData) << "empty bytes are no encoding";
+    shape.setEncodedImage("kept bytes");
+    EXPECT_TRUE(shape.hasFileData);
+    EXPECT_TRUE(written().contains(QByteArray("kept bytes").toBase64()));
 }
 
 TEST_F(BitmapShapeTest, LoadsRegularFilesFoundBesideTheProject)

@@ -6,13 +6,17 @@
 #include "TestPaths.h"
 
 #include "canvas/EditWindow.h"
+#include "editing/ClipboardController.h"
 #include "messages/AlertBox.h"
 
 #include "shapes/text/TextShape.h"
 #include "shapes/text/TextFont.h"
 #include "undo/UndoHistory.h"
 
+#include <QClipboard>
+#include <QDataStream>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -286,6 +290,44 @@ TEST_F(ArtBrowserRoad, GraphicsDragBetweenLibrariesAndFilesDropOntoTheLists)
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_NEAR(centreOf(shapes()).x, target.x(), 0.01);
     EXPECT_NEAR(centreOf(shapes()).y, target.y(), 0.01);
+}
+
+// The dock's item data on the system clipboard is pasted as a drop places it:
+// centred on the pointer over the canvas (on the view's centre otherwise),
+// one undo step; data naming no graphic of the shown library pastes nothing.
+TEST_F(ArtBrowserRoad, PastedItemDataLandsAsADropDoes)
+{
+    loadFromPreferences({writeLibrary("A", {"Logo", "Sun"})});
+    clickRow(0);
+    prefs->UseSystemClipboard = true;
+    ClipboardController& clipboard = windowParts(*window).clipboard();
+    const QPointF target = window->canvas()->mapToDocument(window->canvas()->rect().center() + QPoint(60, -40));
+    const Point2 at(float(target.x()), float(target.y()));
+
+    QGuiApplication::clipboard()->setMimeData(dragData({"Sun"}));
+    EXPECT_TRUE(clipboard.offersPaste());
+    const int steps = undoSteps();
+    Point2 offset;
+    clipboard.pasteFromSystemClipboard(QGuiApplication::clipboard()->mimeData(), at, true, true, offset);
+    ASSERT_EQ(shapes().size(), 1);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_NEAR(centreOf(shapes()).x, target.x(), 0.01);
+    EXPECT_NEAR(centreOf(shapes()).y, target.y(), 0.01);
+    EXPECT_NEAR(shapes().first()->Bounds().w, 15.0f, 0.01f) << "the second graphic: 15 mm wide";
+
+    // Rows past the library's graphics read nothing: nothing is pasted.
+    auto* stale = new QMimeData;
+    QByteArray rows;
+    {
+        QDataStream out(&rows, QIODevice::WriteOnly);
+        out << qint32(7) << qint32(0) << QMap<int, QVariant>{{Qt::DisplayRole, QStringLiteral("Gone")}};
+    }
+    stale->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), rows);
+    QGuiApplication::clipboard()->setMimeData(stale);
+    clipboard.pasteFromSystemClipboard(QGuiApplication::clipboard()->mimeData(), at, true, true, offset);
+    EXPECT_EQ(shapes().size(), 1);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ArtBrowserRoad, AMoveThatCannotBeWrittenKeepsTheGraphicInItsLibrary)

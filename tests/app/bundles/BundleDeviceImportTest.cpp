@@ -12,12 +12,15 @@
 
 #include "bundles/BundleDeviceImport.h"
 #include "bundles/BundleImages.h"
+#include "bundles/BundleWriting.h"
 #include "bundles/DeviceBundleForm.h"
+#include "bundles/ZipWriterAction.h"
 #include "io/ZipActionModel.h"
 #include "io/ZipReader.h"
 #include "io/ZipWriter.h"
 
 #include "device/UserDevice.h"
+#include "document/BundleManifest.h"
 #include "image/Base64Png.h"
 
 #include <QCryptographicHash>
@@ -333,6 +336,44 @@ TEST_F(BundleDeviceImport, AFailedCorrectionFileAddsTheDeviceWithoutIt)
     const QJsonObject broken{{"CorrectionFile", "lens.cor"}, {"CorrectionData", "#not base64#"}};
     EXPECT_EQ(importRecord(record("Galvo C", "GALVO00003", broken)), ItemImportResult::Failed);
     EXPECT_FALSE(settingsOfLast().contains("CorrectionFile"));
+}
+
+// A correction file of 1.5 MB inlined in Base64 would pass the device
+// entry's 1 MiB limit: the export's writer puts it in an entry of its own,
+// and the import reads it back from there, up to the file limit.
+TEST_F(BundleDeviceImport, ACorrectionFileOverAMegabyteTravelsAsAnEntryOfItsOwn)
+{
+    QByteArray lens;
+    QRandomGenerator noise(140);
+    while (lens.size() < 1536 * 1024)
+        lens.append(char(noise.generate()));
+    writeTestFile(path("big.cor"), lens);
+    UserDevice& galvo = storedDevice("Galvo", "GALVO00001");
+    galvo.Settings.insert("CorrectionFile", path("big.cor"));
+    const auto writer = ZipWriterDeviceAction("Galvo", "Galvo", "GALVO00001.qvdev", "Corvane Device", exported(galvo));
+    const QString archive = path("big.qvzip");
+    ASSERT_TRUE(writeBundle(archive, {BundleEntry{writer.get(), writer->values}}, {}, {}).written);
+
+    const ZipReader reader(archive);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_LT(reader.entrySize(reader.entryIndex("GALVO00001.qvdev")), quint64(64 * 1024));
+    EXPECT_EQ(reader.readEntry("GALVO00001.cor", bundle::fileEntryLimit), lens);
+    ZipAction& item = deviceItem("GALVO00001.qvdev");
+    EXPECT_EQ(evaluateDeviceItem(reader, item, {}), "clone") << "compared with the file's bytes";
+    EXPECT_EQ(importDeviceItem(reader, item, model.root()), ItemImportResult::Imported);
+    ASSERT_EQ(prefs->DeviceList.size(), 2);
+    EXPECT_FALSE(settingsOfLast().contains("CorrectionData"));
+    EXPECT_FALSE(settingsOfLast().contains("CorrectionEntry"));
+    const QString stored = settingsOfLast().value("CorrectionFile").toString();
+    EXPECT_EQ(stored, corFiles() + "/big." + device_import_test::digestOf(lens) + ".cor");
+    EXPECT_EQ(readTestFile(stored), lens);
+
+    // A reference to an entry the bundle lacks, or to an empty one, is an error.
+    for (const char* entry : {"missing.cor", "empty.cor"}) {
+        const QJsonObject settings{{"CorrectionFile", "lens.cor"}, {"CorrectionEntry", entry}};
+        const ZipReader broken(bundleOf({{"d.qvdev", deviceFile(record("G", "GALVO00002", settings))}, {"empty.cor", ""}}));
+        EXPECT_EQ(evaluateDeviceItem(broken, deviceItem("d.qvdev"), {}), "error") << entry;
+    }
 }
 
 TEST_F(BundleDeviceImport, AnEntryWithoutASingleRecordIsHandedOnWhole)

@@ -46,7 +46,7 @@ TEST_F(BundleExportDialogTest, TheWrittenBundleReadsInDebiansTools)
 
     EXPECT_EQ(runDebianTool("unzip", {"-tq", archive}).exitCode, 0);
     EXPECT_EQ(runDebianTool("unzip", {"-Z1", archive}).output,
-              "settings.qvprefs\nhotkeys.json\nG-A.qvdev\nG-B.qvdev\nSteel.clb\nSteel_1.clb\nCorvaneSoftware.json\n");
+              "settings.qvprefs\nhotkeys.json\nG-A.qvdev\nG-B.cor\nG-B.qvdev\nSteel.clb\nSteel_1.clb\nCorvaneSoftware.json\n");
     const QString unpacked = unpack(archive);
     const QString manifest = unpacked + "/CorvaneSoftware.json";
     EXPECT_EQ(jq(".CorvaneSoftware.version", manifest),
@@ -74,12 +74,14 @@ TEST_F(BundleExportDialogTest, TheWrittenBundleReadsInDebiansTools)
 
     const QString deviceB = unpacked + "/G-B.qvdev";
     EXPECT_EQ(jq(".DeviceList | length", deviceB), "1");
-    EXPECT_EQ(jq(".DeviceList[0].Settings | [.CorrectionFile, has(\"WifiPassword\")]", deviceB),
-              "[\"lens.cor\",false]");
-    writeTestFile(path("correction.b64"), jq(".DeviceList[0].Settings.CorrectionData", deviceB).remove('"').toLatin1());
-    const DebianToolRun decoded = runDebianTool("base64", {"-d", path("correction.b64")});
-    writeTestFile(path("correction.bin"), decoded.output);
-    EXPECT_EQ(runDebianTool("cmp", {path("correction.bin"), path("lens.cor")}).exitCode, 0);
+    // The correction file (over a megabyte) is an entry of its own beside the device's.
+    EXPECT_EQ(jq(".DeviceList[0].Settings | [.CorrectionFile, .CorrectionEntry, has(\"CorrectionData\"), "
+                 "has(\"WifiPassword\")]",
+                 deviceB),
+              "[\"lens.cor\",\"G-B.cor\",false,false]");
+    EXPECT_LT(QFileInfo(deviceB).size(), 64 * 1024);
+    EXPECT_GT(QFileInfo(path("lens.cor")).size(), 1024 * 1024);
+    EXPECT_EQ(runDebianTool("cmp", {unpacked + "/G-B.cor", path("lens.cor")}).exitCode, 0);
     EXPECT_EQ(jq(".DeviceList[0] | [.LastDevLibraryPath, has(\"LastMachineExportPath\")]", unpacked + "/G-A.qvdev"),
               "[\"Steel.clb\",false]");
     const DebianToolRun everything = runDebianTool("unzip", {"-p", archive});

@@ -43,12 +43,23 @@ protected:
         prefs->DefaultFontName = "Bundle Sans";
         prefs->RecentFiles = {path("recent.qvpj")};
         prefs->LastExportPath = path("exports");
-        writeTestFile(path("lens.cor"), QByteArray("\x01\x02\x03 lens correction \xff", 22));
+        writeTestFile(path("lens.cor"), largeCorrectionFile());
         laserA = device("GRBL", "Laser A", "G-A");
         laserA->LastDevLibraryPath = homeLibrary;
         laserB = device("GRBL", "Laser B", "G-B");
         laserB->Settings = QJsonObject{{"CorrectionFile", path("lens.cor")}, {"WifiPassword", "hunter2"}};
         device("GRBL", "Laser A", "G-C");
+    }
+    // Over a megabyte: inlined in Base64 it would pass a device entry's limit.
+    static QByteArray largeCorrectionFile()
+    {
+        QByteArray bytes("\x01\x02\x03 lens correction \xff", 22);
+        bytes.reserve(1536 * 1024);
+        for (quint32 x = 1; bytes.size() < 1536 * 1024;) {
+            x = x * 1103515245u + 12345u;
+            bytes.append(char(x >> 24));
+        }
+        return bytes;
     }
     void TearDown() override
     {

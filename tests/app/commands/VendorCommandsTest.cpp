@@ -1,6 +1,10 @@
 // The vendor commands of the window: each opens its guide or dialog only for
 // the driver it is made for.
+#include "app/BrowserRecorder.h"
 #include "app/vendor/VendorWindowFixture.h"
+
+#include "commands/Commands.h"
+#include "web/WebHosts.h"
 
 #include "vendor/TanvikDeviceInfo.h"
 #include "vendor/Vexlar2TestFire.h"
@@ -9,6 +13,7 @@
 #include "laser/gcode/Protocol_GRBL_Tanvik.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
 
+#include <QDesktopServices>
 #include <QThread>
 #include <QTimer>
 
@@ -83,4 +88,66 @@ TEST_F(VendorCommands, EachVendorsDialogOpensForItsDriver)
     poll.start(20);
     runCommand("actionTanvik_Device_Information");
     EXPECT_NE(shown, nullptr);
+}
+
+// The maker's pages of the Vexlar menus are the build's own addresses (under
+// the documentation site unless the build names others): each command opens
+// its page in the browser.
+TEST_F(VendorCommands, TheMakersPagesOpenTheBuildsAddressesInTheBrowser)
+{
+    BrowserRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    connectDriver<Protocol_Vexlar3>();
+    window->commandStatesChanged();
+    const QString help = makerPageUrl(MakerPage::HelpCentre);
+    const QString labs = makerPageUrl(MakerPage::Labs);
+    const QString guides = makerPageUrl(MakerPage::MaintenanceGuides);
+    for (const QString& page : {help, labs, guides})
+        EXPECT_TRUE(page.startsWith(documentationHomeUrl())) << page.toStdString();
+    const struct {
+        QAction* action;
+        QString page;
+    } links[] = {
+        {form().actionMaintenance_Guides, guides},
+        {form().actionQuorvel_Labs, labs},
+        {form().actionQuorvel_Labs_Help_Center, help},
+        {form().actionVisit_the_Quorvel_Labs_Help_Center, help},
+    };
+    QList<QUrl> expected;
+    for (const auto& link : links) {
+        const QString name = link.action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        const CommandRow* row = windowParts(*window).commandTable().row(name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->built);
+        if (link.action->isVisible())
+            EXPECT_TRUE(link.action->isEnabled());
+        runCommand(qPrintable(name));
+        expected.append(QUrl(link.page));
+        EXPECT_EQ(browser.opened, expected);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// What stays disabled and why: only commands waiting for the camera library,
+// the galvo drivers, the rotary and auto-feed dialogs, and the two without a
+// description to build them from; the window hides two more.
+TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
+{
+    const auto names = [](const QList<CommandRow>& rows) {
+        QStringList list;
+        for (const CommandRow& row : rows) {
+            EXPECT_FALSE(row.built) << row.actionName;
+            EXPECT_EQ(row.run, nullptr) << row.actionName;
+            list.append(QLatin1String(row.actionName));
+        }
+        return list;
+    };
+    EXPECT_EQ(names(pendingCommands()),
+              QStringList({"actionSave_Background_Capture", "actionMulti_Trace", "actionCameraDevice_Management",
+                           "actionRotary_Setup", "actionFeeder_Setup", "actionCylinderProject",
+                           "actionRepeat_Marking", "actionTaper_Warp", "action9_Point_Correction",
+                           "actionCamera_Chooser", "actionLens_Correction_Test", "actionCapture_Camera_Image",
+                           "actionSplit_Marking", "actionHome_Z"}));
+    EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }

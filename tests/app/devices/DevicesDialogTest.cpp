@@ -6,10 +6,13 @@
 #include "widgets/FileDialog.h"
 
 #include "EventRecorder.h"
+#include "Screenshots.h"
+#include "VirtualDisplay.h"
 #include "TestFiles.h"
 
 #include "base/Core_Docs.h"
 #include "base/LaserEvent.h"
+#include "laser/framework/ProtocolDescriptor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
@@ -129,6 +133,39 @@ TEST_F(DevicesDialogTest, EntriesShowNameKindAndCategoryAndHideUnknownKinds)
     EXPECT_EQ(child<QLabel>("lblSummary2")->text(),
               QStringLiteral("400mm x 300mm, origin at front left, home on startup"));
     EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("DevicesDialog")));
+}
+
+// Each machine in the list shows its kind's logo, our own drawing of the
+// kind: a different picture for every kind that has one of its own.
+TEST_F(DevicesDialogTest, EveryMachineShowsItsKindsLogo)
+{
+    const QStringList kinds{"GRBL",       "Ruida",     "Marlin",      "LinuxCNC", "Vexlar Pro",
+                            "xTool",      "TopWisdom", "Trocen-AWC",  "Cubiio 2", "Smoothieware",
+                            "Gerbil-STM", "ZhiYuan",   "FabKit",      "CanCam"};
+    for (const QString& kind : kinds)
+        addDevice(kind, kind + QStringLiteral(" machine"));
+    open();
+    dialog->resize(520, 760);
+    ASSERT_EQ(list()->count(), kinds.size()) << entries().join(", ").toStdString();
+    QSet<size_t> pictures;
+    for (int row = 0; row < list()->count(); ++row) {
+        const QString kind = kinds.at(row);
+        SCOPED_TRACE(kind.toStdString());
+        const ProtocolDescriptor* descriptor = findProtocolDescriptor(kind);
+        ASSERT_NE(descriptor, nullptr);
+        const QImage shown = list()->item(row)->icon().pixmap(32, 32).toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, QIcon(descriptor->logo).pixmap(32, 32).toImage());
+        pictures.insert(qHashBits(shown.constBits(), size_t(shown.sizeInBytes())));
+    }
+    EXPECT_EQ(pictures.size(), size_t(kinds.size())) << "no two kinds look alike";
+    EXPECT_TRUE(saveScreenshot(*dialog, QStringLiteral("DevicesDialog-kind-logos")));
+}
+
+// The same list on a real X server, as the program shows it there.
+TEST(DevicesDialogUnderXvfb, ShowsTheKindLogos)
+{
+    expectPassesOnVirtualDisplay(QStringLiteral("DevicesDialogTest.EveryMachineShowsItsKindsLogo"), 1);
 }
 
 TEST_F(DevicesDialogTest, CommandsWithoutTheirDialogStayDisabled)

@@ -332,6 +332,40 @@ TEST_F(CustomGCodeConfigTest, AFlavourChangeAsksAboutChangedBlocks)
     }
 }
 
+// A text kept across a flavour change that equals the old flavour's default
+// is the user's own under the new flavour: it used to be compared with the
+// driver's defaults, still the old flavour's, and dropped. One equal to the
+// new flavour's default is left out as any unchanged text is.
+TEST_F(CustomGCodeConfigTest, AKeptTextEqualToTheOldFlavoursDefaultSurvivesAFlavourChange)
+{
+    const QMap<QString, QString> grbl = defaultsOf(GCodeDialect::Grbl);
+    const QMap<QString, QString> marlin = defaultsOf(GCodeDialect::Marlin);
+    open("grbl");
+    QString name; // an edited block whose two defaults differ
+    for (BlockEdit* each : page->findChildren<BlockEdit*>()) {
+        const QString block = each->objectName();
+        if (!grbl.value(block).isEmpty() && !marlin.value(block).isEmpty() && grbl.value(block) != marlin.value(block)) {
+            name = block;
+            break;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
+    BlockEdit* kept = editor(qPrintable(name));
+    kept->setPlainText(grbl.value(name));
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("Keep"))});
+    selectFlavour(GCodeDialect::Marlin);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    ASSERT_EQ(editor(qPrintable(name))->toPlainText(), grbl.value(name));
+    bool changed = false;
+    page->saveSettings(changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(storedBlocks().value(name).toString(), grbl.value(name));
+
+    editor(qPrintable(name))->setPlainText(marlin.value(name));
+    page->saveSettings(changed);
+    EXPECT_FALSE(storedBlocks().contains(name)) << "the new flavour's own default";
+}
+
 TEST_F(CustomGCodeConfigTest, SavingANewFlavourWritesItsIdAndRaisesTheFlag)
 {
     open("grbl");

@@ -2,12 +2,14 @@
 
 #include "Screenshots.h"
 #include "fonts/FontManagerDialog.h"
+#include "fonts/FontStyledItemDelegate.h"
 #include "fonts/QQVFontComboBox.h"
 #include "fonts/QQVFontFamilyDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -164,4 +166,32 @@ TEST_F(FontPicker, HiddenFontIsListedOnButtonColourInDarkRed)
     QTest::qWait(50);
     EXPECT_TRUE(saveScreenshot(*fonts.view()->window(), QStringLiteral("font-picker-hidden-font")));
     fonts.hidePopup();
+}
+
+// The sample line's size: 1.3 times the list's font for a scalable family, a
+// single-line font at the list's size, a fixed-pitch family 1.2 times always.
+TEST(PreviewFont, SizeFollowsTheFamilysKindAndTheKeepSizeMark)
+{
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"})
+        if (!QFontDatabase::families().contains(QLatin1String(family)))
+            GTEST_SKIP() << family << " is not installed";
+    ASSERT_TRUE(QFontDatabase::isSmoothlyScalable(QStringLiteral("DejaVu Sans")));
+    ASSERT_TRUE(QFontDatabase::isFixedPitch(QStringLiteral("DejaVu Sans Mono")));
+    QFont base;
+    base.setPointSize(10);
+    const struct {
+        const char* family;
+        bool keepSize;
+        int pointSize;
+    } cases[] = {
+        {"DejaVu Sans", false, 13},
+        {"DejaVu Sans", true, 10},
+        {"DejaVu Sans Mono", false, 12},
+        {"DejaVu Sans Mono", true, 12},
+    };
+    for (const auto& c : cases) {
+        const QFont font = previewFont(QLatin1String(c.family), base, c.keepSize);
+        EXPECT_EQ(font.family(), QLatin1String(c.family));
+        EXPECT_EQ(font.pointSize(), c.pointSize) << c.family << " keep " << c.keepSize;
+    }
 }

@@ -181,6 +181,25 @@ TEST_F(IndexedFileList, TheButtonsFollowTheSelection)
     EXPECT_FALSE(dock()->isEnabled());
 }
 
+// The Vexlar Pro queues a stored file behind the job it runs: its run
+// button says so; the name is compared whole.
+TEST_F(VexlarFileList, TheRunButtonQueuesOnTheProControllerAndStartsOnEveryOther)
+{
+    EXPECT_EQ(button("pbRun")->text(), "Queue");
+    EXPECT_TRUE(button("pbRun")->isVisible());
+    EXPECT_TRUE(button("pbUpload")->isEnabled());
+    struct NamedLike : IndexedFilesDriver {
+        QString GetDeviceName() override { return QStringLiteral("Vexlar Pro 2"); }
+    } namedLike;
+    IndexedFilesDriver other;
+    for (Protocol* driver : std::initializer_list<Protocol*>{&namedLike, &other, nullptr}) {
+        useDriver(driver);
+        EXPECT_EQ(button("pbRun")->text(), "Start") << (driver ? driver->GetDeviceName().toStdString() : "none");
+    }
+    useDriver(driver.get());
+    EXPECT_EQ(button("pbRun")->text(), "Queue");
+}
+
 TEST_F(VexlarFileList, RefreshListsTheStoredJobsAndAFailedListKeepsThem)
 {
     fake.setReply("ls /jobs", {"a.gcode", "b.gcode", "ok"});

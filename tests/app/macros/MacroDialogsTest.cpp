@@ -3,10 +3,12 @@
 #include "macros/MacroWidget.h"
 
 #include "GlobalStateFixture.h"
+#include "VirtualDisplay.h"
 
 #include "device/UserDevice.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,27 @@ protected:
         int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
         widget.grid()->getItemPosition(widget.grid()->indexOf(child), &row, &column, &rowSpan, &columnSpan);
         return {row, column};
+    }
+
+    // Presses on a row, moves past the drag distance and lets go over the
+    // lower half of another row, as a user drags: the drag's own loop runs
+    // while the pointer moves, so the rest of the gesture comes from a timer.
+    static void dragRow(QListWidget& list, int from, int onto)
+    {
+        QWidget* area = list.viewport();
+        const QPoint start = list.visualItemRect(list.item(from)).center();
+        const QRect target = list.visualItemRect(list.item(onto));
+        const QPoint end(target.center().x(), target.bottom() - 2);
+        QTimer::singleShot(50, area, [area, end] {
+            QTest::mouseMove(area, end - QPoint(0, 4));
+            QTest::mouseMove(area, end);
+            QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
+        });
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
+        const int far = QApplication::startDragDistance() + 4;
+        QTest::mouseMove(area, start + QPoint(0, far / 2));
+        QTest::mouseMove(area, start + QPoint(0, far)); // starts the drag; returns once it dropped
+        QTest::qWait(100);
     }
 
     UserDevice record;
@@ -234,16 +258,32 @@ TEST_F(MacroDialogs, OnlyAnAcceptedManageDialogChangesTheDevice)
     EXPECT_EQ(record.Macros, numberedMacros(3));
     EXPECT_EQ(widget.macroButtons().size(), 3);
 
-    // A row dragged from the top to the bottom, then OK: the drop's internal
-    // move made on the list's own model (no drag is driven with the mouse here).
-    manage = clickManage(widget);
+}
+
+// The top row dragged with the mouse below the last, then OK: the list, the
+// device and the buttons take the new order. A drag needs a window system
+// that runs one: on X (MacroDialogsUnderXvfb runs it there).
+TEST_F(MacroDialogs, ARowDraggedBelowTheLastReordersTheDevicesMacros)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        GTEST_SKIP() << "a drag runs on X only; MacroDialogsUnderXvfb runs this case there";
+    record.Macros = numberedMacros(3);
+    MacroWidget widget;
+    MacroManageDialog* manage = clickManage(widget);
     ASSERT_NE(manage, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manage));
     EXPECT_EQ(manage->list()->dragDropMode(), QAbstractItemView::InternalMove);
-    ASSERT_TRUE(manage->list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3));
+    dragRow(*manage->list(), 0, 2);
+    EXPECT_EQ(manage->macroAt(2).label, "M0") << "the drop moved the row";
     QTest::mouseClick(ok(*manage), Qt::LeftButton);
     const DeviceMacroList macros = numberedMacros(3);
     EXPECT_EQ(record.Macros, (DeviceMacroList{macros[1], macros[2], macros[0]}));
     EXPECT_EQ(widget.macroButtons()[0]->text(), "M1") << "the buttons follow";
+}
+
+TEST(MacroDialogsUnderXvfb, ARowIsDraggedWithTheMouse)
+{
+    expectPassesOnVirtualDisplay(QStringLiteral("MacroDialogs.ARowDragged*"), 1);
 }
 
 TEST_F(MacroDialogs, AddAndEditGoThroughTheEditDialog)

@@ -114,6 +114,21 @@ TEST_F(MovePanel, ContinuousJogRunsWhileTheButtonIsHeld)
     EXPECT_TRUE(child<QDoubleSpinBox>("sbJogDistance")->isEnabled());
 }
 
+// The machine-head model reaches every panel through the control base: a
+// position shows on the axes it has and leaves the others as they were.
+TEST_F(MovePanel, APositionGivenThroughTheControlBaseShowsOnlyItsAxes)
+{
+    openPanel();
+    ControlWidgetBase& base = *panel();
+    base.showPosition(ToolPosition(12.0f, -3.0f, 4.0f));
+    ToolPosition onlyX;
+    onlyX.set(ToolPosition::X, 40.0f);
+    base.showPosition(onlyX);
+    EXPECT_EQ(child<QLabel>("lblXPos")->text(), "X: 40.00");
+    EXPECT_EQ(child<QLabel>("lblYPos")->text(), "Y: -3.00");
+    EXPECT_EQ(child<QLabel>("lblZPos")->text(), "Z: 4.00");
+}
+
 TEST_F(MovePanel, GetPositionShowsMachineCoordinatesAndSavesThem)
 {
     record.Settings.insert("UseMachineCoordinates", true);

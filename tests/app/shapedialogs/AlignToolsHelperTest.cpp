@@ -8,10 +8,13 @@
 #include "shapedialogs/AlignToolsHelper.h"
 
 #include "undo/UndoChangeSelection.h"
+#include "undo/UndoClock.h"
+#include "undo/UndoMoveShapes.h"
 #include "widgets/HoverPushButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -101,6 +104,30 @@ TEST_F(AlignAssistant, AlreadyAlignedThenCancelKeepsTheUsersStep)
     });
     EXPECT_EQ(snap(), before);
     EXPECT_EQ(steps(), 1) << "Cancel must not undo what the helper did not push";
+}
+
+// The user's move of one shape moments before, then an alignment that moves
+// only that shape: the alignment's step used to merge into the move, so Cancel
+// found no step of its own and left the alignment in place.
+TEST_F(AlignAssistant, CancelAfterAnAlignmentOfTheShapeTheUserJustMovedRestoresTheMove)
+{
+    setUndoClock([] { return qint64(1000); }); // the alignment comes within the merge window
+    const auto restoreClock = qScopeGuard([] { setUndoClock({}); });
+    undoHistory().clear();
+    undoHistory().push(new UndoMoveShapes(a, Point2{2, 0})); // the user's own step
+    const DocumentSnapshot before = snap();
+    runHelper([&](AlignToolsHelper& dialog) {
+        QTest::mouseClick(button(dialog, "pbAlignTop"), Qt::LeftButton);
+        EXPECT_TRUE(boundsAre(a, {2, 30, 10, 10}, 1e-3f));
+        EXPECT_EQ(steps(), 2) << "the alignment is a step of its own";
+        dialog.reject();
+    });
+    EXPECT_EQ(snap(), before);
+    EXPECT_TRUE(boundsAre(a, {2, 0, 10, 10}, 1e-3f));
+    ASSERT_EQ(steps(), 1);
+    EXPECT_FALSE(undoHistory().canRedo());
+    undoHistory().undo();
+    EXPECT_TRUE(boundsAre(a, {0, 0, 10, 10}, 1e-3f)) << "the user's move is whole";
 }
 
 TEST_F(AlignAssistant, AlignLeftOnAMirroredDeviceAlignsRightEdges)

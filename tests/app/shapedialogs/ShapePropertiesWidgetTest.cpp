@@ -1,4 +1,5 @@
 #include "app/ShapeWindowFixture.h"
+#include "MessageCapture.h"
 #include "Screenshots.h"
 
 #include "shapedialogs/ShapePropertiesWidget.h"
@@ -15,6 +16,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpinBox>
+
+#include <stdexcept>
 
 namespace {
 
@@ -107,6 +110,25 @@ TEST_F(ShapePropertiesDock, DifferentPrioritiesShowMultiAndATypedValueReachesBot
     EXPECT_EQ(b->cutOrder, 2);
     // The values differ again, and the row says so.
     EXPECT_EQ(priority->text(), "multi");
+}
+
+// A shape that fails to say how many properties it has shows no rows, and
+// the debug log says why.
+TEST_F(ShapePropertiesDock, AShapeThatCannotCountItsPropertiesShowsNoRowsAndIsLogged)
+{
+    struct Broken : RectShape {
+        int PropertyCount() const override { throw std::runtime_error("no table"); }
+    };
+    showDock();
+    auto* broken = new Broken;
+    broken->SetSize({10, 10});
+    doc().AddShape(broken, true);
+    MessageCapture log;
+    select({broken});
+    EXPECT_TRUE(rowNames().isEmpty());
+    EXPECT_TRUE(log.messages().contains("Shape Properties exception: no table")) << log.messages().join("\n").toStdString();
+    select({addRect(30, 0, 10, 10)});
+    EXPECT_EQ(rowNames().mid(0, 3), baseRows) << "the next selection shows its rows";
 }
 
 TEST_F(ShapePropertiesDock, RowsFollowWhatTheSelectionHasInCommon)

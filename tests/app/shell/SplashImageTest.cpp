@@ -1,5 +1,11 @@
 #include "shell/SplashImage.h"
 
+#include "bundles/BundleImages.h"
+
+#include "device/UserDevice.h"
+
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 TEST(SplashImage, VendorGraphicIsScaledToItsBandAndCentred)
@@ -31,4 +37,23 @@ TEST(SplashImage, LightVariantWithoutVendorIsPlainWhite)
     EXPECT_EQ(splash.size(), splashImageSize);
     EXPECT_EQ(splash.pixelColor(5, 5), QColor(Qt::white));
     EXPECT_EQ(splash.pixelColor(720, 600), QColor(Qt::white)) << "nothing in the vendor band";
+}
+
+// A vendor bundle's devices carry the vendor's picture: the first that
+// decodes is the splash's vendor graphic; plain devices give none.
+TEST(SplashImage, TheVendorGraphicComesFromAVendorBundlesDevices)
+{
+    QImage picture(64, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    UserDevice plain, broken, vendor;
+    broken.Settings.insert("VendorInfo", QJsonObject{{"device_png", "bm90IGEgcGljdHVyZQ=="}});
+    vendor.Settings.insert("VendorInfo", QJsonObject{{"vendor_name", "Maker"}, {"device_png", imageToBase64Png(picture)}});
+    EXPECT_TRUE(vendorSplashGraphic({&plain, &broken}).isNull());
+    const QImage found = vendorSplashGraphic({&plain, &broken, &vendor});
+    ASSERT_EQ(found.size(), picture.size());
+    EXPECT_EQ(found.pixelColor(10, 10), QColor(Qt::blue));
+    // And it is drawn on the splash in its band.
+    const QImage splash = composeSplashImage(false, Qt::white, "Corvane", found);
+    const QRect band = vendorGraphicRect(found.size());
+    EXPECT_EQ(splash.pixelColor(band.center()), QColor(Qt::blue));
 }

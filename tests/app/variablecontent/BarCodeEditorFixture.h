@@ -11,6 +11,8 @@
 #include "shapes/BarCodeShape.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,6 +71,26 @@ protected:
     QString decoded(BarCodeShape& barcode, const QString& tool)
     {
         const QString file = renderOutlineToPng(*barcode.GetPath(), pictures.filePath(QStringLiteral("code.png")));
+        const QStringList args = tool == u"zbarimg" ? QStringList{"--raw", "-q", file} : QStringList{file};
+        return QString::fromUtf8(runDebianTool(tool, args).output).trimmed();
+    }
+
+    // What a decoder reads from the editor's preview picture, set on white
+    // with a quiet zone; empty without a picture.
+    QString decodedPreview(QDialog* editor, const QString& tool)
+    {
+        const QPixmap preview = control<QLabel>(editor, "lblPreview")->pixmap();
+        if (preview.isNull())
+            return QString();
+        QImage page(preview.size() + QSize(80, 80), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.drawPixmap(40, 40, preview);
+        }
+        const QString file = pictures.filePath(QStringLiteral("preview.png"));
+        if (!page.save(file))
+            return QString();
         const QStringList args = tool == u"zbarimg" ? QStringList{"--raw", "-q", file} : QStringList{file};
         return QString::fromUtf8(runDebianTool(tool, args).output).trimmed();
     }

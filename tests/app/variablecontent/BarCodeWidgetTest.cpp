@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -59,6 +61,9 @@ TEST_F(BarCodeEditor, ToolDragMakesABarCodeThatTypingEncodesLiveAndOkKeepsInOneS
             QTest::keyClicks(content, text.mid(i, 1));
             EXPECT_EQ(barcode->content, text.left(i + 1).toUtf8()) << "the canvas shows each key";
         }
+        // The preview shows the symbol as it will be cut, and it reads back.
+        EXPECT_EQ(decodedPreview(editor, QLatin1String(c.decoder)), text) << "the preview of " << c.type;
+        EXPECT_LE(control<QLabel>(editor, "lblPreview")->pixmap().width(), 256);
         if (c.type == 58) {
             EXPECT_TRUE(saveScreenshot(*editor, QStringLiteral("barcode-editor-raw")));
         }
@@ -84,31 +89,58 @@ TEST_F(BarCodeEditor, CancelOnANewBarCodeTakesItBackWithNothingToRedo)
     EXPECT_FALSE(undoHistory().canRedo());
 }
 
-// The editor is modeless: an Undo chosen while it is open takes the new
-// barcode out. Cancel then leaves the history alone (before, it took back the
-// step before the barcode, a kept barcode here, and dropped the redo), and OK
-// keeps nothing either.
-TEST_F(BarCodeEditor, AnUndoWhileANewBarCodeIsEditedLeavesCancelAndOkNothingToTakeBack)
+// The editor is modeless: an Undo or a Delete chosen while it is open takes
+// its barcode out of the drawing. The editor closes as cancelled at once and
+// leaves the history alone (Cancel used to take back the step before a new
+// barcode, a kept barcode here, and drop the redo); once the barcode is freed
+// nothing is left to write into (it used to take each key, and its Cancel
+// wrote the opening values back, into freed memory: the sanitizer watches).
+TEST_F(BarCodeEditor, ABarCodeLeavingTheDrawingClosesItsEditorAsCancelledAndIsNeverWrittenAgain)
 {
     BarCodeWidget* first = drawBarCode({10, 10}, {30, 30});
     ASSERT_NE(first, nullptr);
     BarCodeShape* kept = first->barCodeShape();
     press(first, QDialogButtonBox::Ok);
     ASSERT_TRUE(doc().ContainsShape(kept));
-    const int steps = undoSteps();
 
-    for (const auto button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
-        BarCodeWidget* editor = drawBarCode({50, 10}, {70, 30});
-        ASSERT_NE(editor, nullptr);
-        BarCodeShape* created = editor->barCodeShape();
-        form().actionUndo->trigger();
-        ASSERT_FALSE(doc().ContainsShape(created));
-        QTest::keyClicks(control<QPlainTextEdit>(editor, "teContent"), "LATE");
-        press(editor, button);
-        EXPECT_TRUE(doc().ContainsShape(kept)) << button;
-        EXPECT_EQ(undoSteps(), steps) << button;
-        EXPECT_EQ(undoHistory().redoText(), QStringLiteral("Create Bar Code")) << button;
-        EXPECT_FALSE(doc().ContainsShape(created)) << button;
+    struct Case {
+        const char* name;
+        std::function<BarCodeWidget*()> open;
+        QAction* removal;
+        const char* redo;
+    };
+    const Case cases[] = {
+        {"new, undone", [&] { return drawBarCode({50, 10}, {70, 30}); }, form().actionUndo, "Create Bar Code"},
+        {"edited, deleted",
+         [&] {
+             placeBarCode("EDIT ME");
+             return editSelected();
+         },
+         form().actionDelete, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QPointer<BarCodeWidget> editor = c.open();
+        ASSERT_FALSE(editor.isNull()) << c.name;
+        BarCodeShape* barcode = editor->barCodeShape();
+        ASSERT_NE(barcode, nullptr) << c.name;
+        QTest::keyClicks(control<QPlainTextEdit>(editor, "teContent"), "X");
+        const int steps = undoSteps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.removal->isEnabled(); })) << c.name;
+        c.removal->trigger();
+        settle();
+        ASSERT_FALSE(doc().ContainsShape(barcode)) << c.name;
+        EXPECT_TRUE(editor.isNull()) << c.name << ": the editor closes";
+        EXPECT_EQ(windowParts(*window).modelessDialog(), nullptr) << c.name;
+        EXPECT_TRUE(doc().ContainsShape(kept)) << c.name;
+        EXPECT_EQ(undoSteps(), steps + (c.redo ? -1 : 1)) << c.name << ": only the user's own step";
+        if (c.redo)
+            EXPECT_EQ(undoHistory().redoText(), QLatin1String(c.redo)) << c.name;
+
+        undoHistory().clear(); // frees the barcode
+        if (!editor.isNull()) {
+            QTest::keyClicks(control<QPlainTextEdit>(editor, "teContent"), "LATE");
+            press(editor, QDialogButtonBox::Cancel);
+        }
     }
 }
 

@@ -174,6 +174,47 @@ IconTheme baseThemeOnWindowGrey(int grey)
 
 } // namespace
 
+// A host that links the engine sets the switches through the class: each is
+// written to its property, so the read at the next published theme keeps it.
+TEST_F(IconRecolor, TheSwitchSettersHoldAcrossTheNextTheme)
+{
+    struct Switch {
+        const char* property;
+        void (*set)(bool);
+        bool (*get)();
+    };
+    const Switch switches[] = {
+        {debugProperty, IconThemer::setDebugEnabled, IconThemer::debugEnabled},
+        {metricsProperty, IconThemer::setMetricsEnabled, IconThemer::metricsEnabled},
+        {ignoreTransparentProperty, IconThemer::setIgnoreTransparent, IconThemer::ignoreTransparent},
+    };
+    for (const Switch& s : switches) {
+        for (const bool value : {true, false, true}) {
+            s.set(value);
+            EXPECT_EQ(qApp->property(s.property), QVariant(value)) << s.property;
+            publish(sampleTheme(value ? 1 : 2));
+            EXPECT_EQ(s.get(), value) << s.property;
+        }
+    }
+    // The switch works: white artwork takes Base once transparency is not ignored.
+    IconThemer::setIgnoreTransparent(false);
+    publish(sampleTheme(3));
+    EXPECT_EQ(recolored(0xFFFFFFFF, QIcon::Normal), sampleColor(IconColorBase, QIcon::Normal, 3).rgba());
+    IconThemer::setIgnoreTransparent(true);
+    EXPECT_EQ(recolored(0xFFFFFFFF, QIcon::Normal), 0xFFFFFFFFu);
+}
+
+TEST_F(IconRecolor, TolerancesReadBackByChannel)
+{
+    IconThemer::setColorMatchTolerance(-5, 12, 99);
+    const std::pair<int, int> reads[] = {{0, 0}, {1, 12}, {2, 30}, {3, 0}, {-1, 0}};
+    for (const auto& [channel, tolerance] : reads)
+        EXPECT_EQ(IconThemer::colorMatchTolerance(channel), tolerance) << channel;
+    IconThemer::setColorMatchTolerance(7);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(IconThemer::colorMatchTolerance(channel), 7) << channel;
+}
+
 TEST_F(IconRecolor, DarkWindowGivesTheBrightBaseTheme)
 {
     const IconTheme dark = baseThemeOnWindowGrey(130); // luminance 0.5098
