@@ -44,11 +44,12 @@ struct SvgViewBox {
 enum class SvgPaintUse { NotGiven, None, Transparent, Painted };
 
 // Reads SVG documents into one group of shapes in document millimetres (y
-// up), on layers by colour: viewports and their units, groups, nested svg,
-// symbol, switch, links, clip paths (cut with the boolean engine), "use" of
-// any element, class style sheets, paints (paint servers as a colour), paths
-// and the basic shapes, embedded images and text. What it cannot take is
-// named in `warnings`.
+// up), on layers by colour: viewports and their units, groups, nested svg
+// (cut to its viewport), symbol, switch, links, clip paths (cut with the clip
+// area), "use" of any element, style sheets, paints (paint servers as a
+// colour), paths and the basic shapes, embedded images and text. What it
+// cannot take, and what SVG would not paint, is named in `warnings`; a
+// reference that leads back to itself is left out.
 //
 // Hostile input is bounded: the nesting depth is checked before the DOM is
 // built, every shape made or copied counts against the import limits (the

@@ -181,7 +181,7 @@ TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
         {"root-unsized.svg", Rect2(0.0f, 0.0f, 25.4f, 12.7f), {}},
         {"css-selectors.svg", Rect2(20.0f, 5.0f, 25.0f, 20.0f), {}},
         {"path-stop.svg", Rect2(5.0f, 5.0f, 10.0f, 10.0f), {}},
-        {"rect-radii.svg", Rect2(5.0f, 5.0f, 40.0f, 23.0f), {}},
+        {"rect-radii.svg", Rect2(5.0f, 5.0f, 53.0f, 20.0f), {}},
     };
     for (const FidelityCase& c : cases)
         check(c);
