@@ -295,6 +295,13 @@ TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
         {"rotated characters", "<text fill=\"red\" rotate=\"30\">A</text>", "rotated characters, laid out upright: 1"},
         {"a text length", "<text fill=\"red\"><tspan textLength=\"40\">A</tspan></text>",
          "text stretched to a length, laid out at its own width: 1"},
+        {"a stroke without opacity and no fill",
+         "<rect width=\"1\" height=\"1\" fill=\"none\" stroke=\"red\" stroke-opacity=\"0\"/>",
+         "shapes painted without opacity (transparent, alpha or opacity of 0), not imported: 1"},
+        {"a fill of zero alpha in hexadecimal", "<rect width=\"1\" height=\"1\" fill=\"#ff000000\"/>",
+         "shapes painted without opacity (transparent, alpha or opacity of 0), not imported: 1"},
+        {"a clip path of a group", "<clipPath id=\"c\"><g><rect width=\"5\" height=\"5\"/></g></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
+         "clip path content that SVG does not draw (groups, switches, images, uses of them), left out of its clip: 1"},
         {"text in a clip path", "<clipPath id=\"c\"><text>A</text></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
          "clip paths that cannot be applied exactly (text or images), imported unclipped: 1"},
     };
