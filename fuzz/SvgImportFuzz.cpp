@@ -49,6 +49,22 @@ QList<QByteArray> seeds()
         "<svg width=\"120mm\" height=\"60mm\" viewBox=\"0 0 120 60\"><text x=\"10 20 30\" y=\"20\" font-family=\"DejaVu Sans\" "
         "font-size=\"10\" fill=\"blue\" text-anchor=\"middle\">abc<tspan x=\"50\" font-weight=\"bold\">de</tspan></text>"
         "<defs><text id=\"t\" style=\"font-family:'DejaVu Sans';letter-spacing:1mm\">x</text></defs><use xlink:href=\"#t\"/></svg>",
+        // References of every kind, some of them in loops: uses, clip paths, gradients, symbols, nested viewports.
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60mm\" "
+        "height=\"30mm\" viewBox=\"0 0 60 30\"><style>#r{fill:red} rect.b{stroke:blue}</style>"
+        "<g id=\"g1\"><use href=\"#u2\"/></g><use id=\"u2\" href=\"#g1\"/>"
+        "<clipPath id=\"self\"><rect width=\"10\" height=\"10\" clip-path=\"url(#self)\"/></clipPath>"
+        "<clipPath id=\"a\" clip-rule=\"evenodd\"><polygon points=\"5,0 8,9 0,3 10,3 2,9\" clip-path=\"url(#b)\"/>"
+        "<use href=\"#r\"/></clipPath><clipPath id=\"b\"><rect width=\"9\" height=\"9\" clip-path=\"url(#a)\"/>"
+        "<switch><rect width=\"1\" height=\"1\"/></switch></clipPath>"
+        "<linearGradient id=\"l1\" xlink:href=\"#l2\"/><linearGradient id=\"l2\" href=\"#l1\"/>"
+        "<pattern id=\"p\" href=\"#p\"/><mask id=\"m\"><use href=\"#m\"/></mask>"
+        "<symbol id=\"s\" viewBox=\"0 0 10 10\"><use href=\"#s\"/><line x2=\"20\" y2=\"20\" stroke=\"red\"/></symbol>"
+        "<rect id=\"r\" class=\"b\" width=\"30\" height=\"20\" fill=\"url(#l1)\" clip-path=\"url(#a)\" mask=\"url(#m)\"/>"
+        "<polyline points=\"0,0 30,30\" stroke=\"black\" clip-path=\"url(#self)\"/><use href=\"#s\" width=\"5\" height=\"5\"/>"
+        "<svg width=\"5\" height=\"5\"><circle r=\"9\" fill=\"url(#p)\"/><use href=\"#g1\"/></svg>"
+        "<switch><rect display=\"none\" width=\"1\" height=\"1\"/></switch><x:rect xmlns:x=\"urn:x\" width=\"1\" height=\"1\"/>"
+        "<rect width=\"9\" height=\"9\" fill=\"transparent\"/><path d=\"M0 0 L5 5 # L9 0\"/></svg>",
     };
 }
 

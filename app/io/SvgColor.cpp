@@ -127,6 +127,28 @@ bool readHex(const QString& text, QColor& colour)
     }
 }
 
+// Whether a colour text that parseSvgColor reads gives an alpha of zero: the
+// fourth digit or pair of a hexadecimal colour, the fourth part of a function.
+bool hasZeroAlpha(const QString& input)
+{
+    QString text = input.trimmed().toLower();
+    if (const qsizetype icc = text.indexOf(QLatin1String("icc-color(")); icc > 0)
+        text = text.left(icc).trimmed();
+    if (text.startsWith(QLatin1Char('#')))
+        return (text.size() == 5 && text.endsWith(QLatin1Char('0'))) || (text.size() == 9 && text.endsWith(QLatin1String("00")));
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open <= 0)
+        return false;
+    const QStringList parts = functionArguments(text, open);
+    if (parts.size() != 4)
+        return false;
+    QString alpha = parts[3];
+    if (alpha.endsWith(QLatin1Char('%')))
+        alpha.chop(1);
+    double value = 1.0;
+    return readNumber(alpha, value) && value <= 0.0;
+}
+
 } // namespace
 
 bool parseSvgColor(const QString& input, QColor& colour)
@@ -182,12 +204,17 @@ SvgPaint parseSvgPaint(const QString& input)
             const SvgPaint fallback = parseSvgPaint(rest);
             if (fallback.kind == SvgPaint::Kind::Colour || fallback.kind == SvgPaint::Kind::None
                 || fallback.kind == SvgPaint::Kind::CurrentColor) {
-                paint.fallback = fallback.kind;
+                paint.fallback = fallback.transparent ? SvgPaint::Kind::None : fallback.kind;
                 paint.fallbackColour = fallback.colour;
             }
         }
+    } else if (text.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0) {
+        paint.kind = SvgPaint::Kind::Colour;
+        paint.colour = QColor(Qt::black);
+        paint.transparent = true;
     } else if (parseSvgColor(text, paint.colour)) {
         paint.kind = SvgPaint::Kind::Colour;
+        paint.transparent = hasZeroAlpha(text);
     }
     return paint;
 }

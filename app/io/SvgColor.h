@@ -19,6 +19,7 @@ struct SvgPaint {
     enum class Kind { Colour, None, CurrentColor, Server, Inherit, Invalid };
     Kind kind = Kind::Invalid;
     QColor colour;     // of Colour
+    bool transparent = false; // a Colour of no opacity ("transparent", an alpha of 0): it paints nothing
     QString reference; // of Server: the id that url(#id) names
     // What a Server whose reference does not resolve falls back to: Colour,
     // None or CurrentColor; Invalid when no fallback was given.
@@ -27,7 +28,7 @@ struct SvgPaint {
 };
 
 // "none", "currentColor", "inherit", "url(#id)" with an optional fallback,
-// or a colour (parseSvgColor); anything else is Invalid, which SVG ignores
+// or a colour (parseSvgColor, or "transparent"); anything else is Invalid, which SVG ignores
 // (the value is then inherited as if not given).
 SvgPaint parseSvgPaint(const QString& text);
 

@@ -37,7 +37,10 @@ public:
                        || c == QLatin1Char('e') || c == QLatin1Char('E')) {
                 continueNumber(i, c);
             } else {
-                emitPending(i); // anything else separates
+                // Anything else is a token of its own that no reader takes: the data stops there.
+                emitPending(i);
+                tokens.append(QString(c));
+                start = i + 1;
             }
         }
         emitPending(text.size());

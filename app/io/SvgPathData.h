@@ -14,8 +14,8 @@
 // Single command letters and number texts: "M10-20.5.5e-3" gives M, 10,
 // -20.5 and .5e-3. White space and ',' separate; a sign starts a number
 // unless it follows an exponent; a second '.' starts a new number. A number
-// written as a sign followed by "nan(ind)" is dropped. Other characters
-// separate and are skipped.
+// written as a sign followed by "nan(ind)" is dropped. Any other character
+// is a token of its own, neither command nor number, where readers stop.
 QStringList tokenizeSvgPath(const QString& text);
 
 // A number token's value; 0 for a token that is not a finite float.

@@ -1,7 +1,9 @@
 #include "io/SvgStyleSheet.h"
 
 #include <QDomElement>
-#include <QStringList>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,27 +29,19 @@ QString readEscape(const QString& text, qsizetype& pos)
     return QString::fromUcs4(&c, 1);
 }
 
-void storeRule(QMap<QString, QString>& classRules, const QString& name, const QString& body)
-{
-    auto it = classRules.find(name);
-    if (it == classRules.end()) {
-        classRules.insert(name, body);
-        return;
-    }
-    if (!it->endsWith(QLatin1Char(';')))
-        it->append(QLatin1Char(';'));
-    it->append(body);
-}
-
-} // namespace
-
-QString readCssSelector(const QString& text, qsizetype& pos)
+// The selector text from pos up to (not including) the next '{', escapes
+// resolved. An escaped character stands for itself, also where it would
+// mark a class or an id; it is kept behind a backslash so that the selector
+// reader takes it as part of a name.
+QString readSelectorText(const QString& text, qsizetype& pos)
 {
     QString selector;
     while (pos < text.size() && text[pos] != QLatin1Char('{')) {
         if (text[pos] == QLatin1Char('\\')) {
             ++pos;
-            selector += readEscape(text, pos);
+            const QString c = readEscape(text, pos);
+            if (!c.isEmpty())
+                selector += QLatin1Char('\\') + c;
             continue;
         }
         selector += text[pos++];
@@ -55,7 +49,48 @@ QString readCssSelector(const QString& text, qsizetype& pos)
     return selector;
 }
 
-void parseSvgStyleSheet(const QString& text, QMap<QString, QString>& classRules)
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c.unicode() >= 0x80;
+}
+
+} // namespace
+
+bool SvgStyleSheet::readSelector(const QString& text, Rule& rule)
+{
+    QString* part = &rule.name;
+    int ids = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            part->append(text[++i]);
+        } else if (isNameCharacter(c)) {
+            part->append(c);
+        } else if (c == QLatin1Char('.') || c == QLatin1Char('#')) {
+            if ((part != &rule.name || i > 0) && part->isEmpty())
+                return false; // ".." or "#." names nothing
+            if (c == QLatin1Char('#')) {
+                if (++ids > 1)
+                    return false;
+                part = &rule.id;
+            } else {
+                rule.classes.append(QString());
+                part = &rule.classes.last();
+            }
+        } else {
+            return false; // a combinator, an attribute, a pseudo-class, a universal selector
+        }
+    }
+    if ((ids > 0 && rule.id.isEmpty()) || rule.classes.contains(QString()))
+        return false;
+    // An element name alone is not read: it ends the sheet, as it always did.
+    if (rule.id.isEmpty() && rule.classes.isEmpty())
+        return false;
+    rule.specificity = ids * 10000 + int(rule.classes.size()) * 100 + (rule.name.isEmpty() ? 0 : 1);
+    return true;
+}
+
+void SvgStyleSheet::parse(const QString& text)
 {
     static const QString fontFace = QStringLiteral("@font-face");
     qsizetype pos = 0;
@@ -63,34 +98,59 @@ void parseSvgStyleSheet(const QString& text, QMap<QString, QString>& classRules)
         skipSpace(text, pos);
         if (pos >= text.size())
             return;
-        if (!QStringView(text).mid(pos).startsWith(fontFace) && text[pos] != QLatin1Char('.'))
-            return;
-        const QStringList parts = readCssSelector(text, pos).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        skipSpace(text, pos);
-        if (pos >= text.size() || text[pos] != QLatin1Char('{'))
+        const bool skipped = QStringView(text).mid(pos).startsWith(fontFace);
+        const QStringList parts = readSelectorText(text, pos).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (pos >= text.size() || parts.isEmpty())
             return;
         const qsizetype open = pos + 1;
         qsizetype close = text.indexOf(QLatin1Char('}'), open);
         if (close < 0)
             close = text.size();
         const QString body = text.mid(open, close - open).trimmed();
+        QList<Rule> read;
         for (const QString& part : parts) {
-            QString name = part.trimmed();
-            if (name.startsWith(QLatin1Char('.')))
-                name.remove(0, 1);
-            storeRule(classRules, name, body);
+            Rule rule;
+            if (!skipped && !readSelector(part.trimmed(), rule))
+                return;
+            rule.body = body;
+            read.append(rule);
         }
+        if (!skipped)
+            rules.append(read);
         pos = close + 1;
     }
 }
 
-QString svgClassStyle(const QDomElement& element, const QMap<QString, QString>& classRules)
+bool SvgStyleSheet::matches(const Rule& rule, const QDomElement& element)
 {
-    QStringList found;
-    for (const QString& name : element.attribute(QStringLiteral("class")).split(QLatin1Char(' '))) {
-        const auto it = classRules.constFind(name.trimmed());
-        if (it != classRules.constEnd())
-            found.append(*it);
+    if (!rule.name.isEmpty()) {
+        const QString name = element.nodeName();
+        if (name.mid(name.lastIndexOf(QLatin1Char(':')) + 1) != rule.name)
+            return false;
     }
-    return found.join(QLatin1Char(';'));
+    if (!rule.id.isEmpty() && element.attribute(QStringLiteral("id")) != rule.id)
+        return false;
+    if (rule.classes.isEmpty())
+        return true;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList classes = element.attribute(QStringLiteral("class")).split(space, Qt::SkipEmptyParts);
+    return std::all_of(rule.classes.cbegin(), rule.classes.cend(),
+                       [&](const QString& name) { return classes.contains(name); });
+}
+
+QString SvgStyleSheet::declarationsFor(const QDomElement& element) const
+{
+    if (rules.isEmpty() || (!element.hasAttribute(QStringLiteral("class")) && !element.hasAttribute(QStringLiteral("id"))))
+        return {};
+    QList<const Rule*> found;
+    for (const Rule& rule : rules) {
+        if (matches(rule, element))
+            found.append(&rule);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
+    QStringList bodies;
+    for (const Rule* rule : std::as_const(found))
+        bodies.append(rule->body);
+    return bodies.join(QLatin1Char(';'));
 }

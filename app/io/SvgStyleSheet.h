@@ -1,21 +1,38 @@
 #pragma once
 
-#include <QMap>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QDomElement;
 
-// The class rules of SVG style elements: name (without the dot) to
-// declaration text. Only class selectors and font-face blocks are read; the
-// first rule of another kind (element, id, ...) ends the reading of that
-// style element. A class defined again gets the new declarations appended
-// after ';'.
-void parseSvgStyleSheet(const QString& text, QMap<QString, QString>& classRules);
+// The rules of SVG style elements that the import reads: compound selectors
+// of classes and ids, alone or after an element name (".a", "#r", "rect.b",
+// "path#p.a"), in selector lists, and font-face blocks (skipped). The first
+// rule of another kind (an element name alone, a combinator, an attribute or
+// pseudo-class selector, ...) ends the reading of that style element.
+class SvgStyleSheet
+{
+public:
+    void clear() { rules.clear(); }
+    // Adds the rules of one style element's text after those read before.
+    void parse(const QString& text);
+    // The declarations of the rules that match the element, joined by ';' in
+    // the cascade's order: fewer ids, then fewer classes and names first,
+    // then in the order of the sheets; so the last declaration of a property wins.
+    QString declarationsFor(const QDomElement& element) const;
 
-// The selector text from pos up to (not including) the next '{': a
-// backslash and the characters up to the next white space are one character
-// of that hexadecimal code, and white space after it is skipped.
-QString readCssSelector(const QString& text, qsizetype& pos);
+private:
+    struct Rule {
+        QString name; // of the element; empty for any
+        QString id;
+        QStringList classes;
+        QString body;
+        int specificity = 0;
+    };
+    // Reads one compound selector; false for a kind the import does not read.
+    static bool readSelector(const QString& text, Rule& rule);
+    static bool matches(const Rule& rule, const QDomElement& element);
 
-// The declarations of the element's classes that the rules know, joined by ';'.
-QString svgClassStyle(const QDomElement& element, const QMap<QString, QString>& classRules);
+    QList<Rule> rules; // in the order of the sheets
+};

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -82,7 +83,8 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     limitReached = false;
     useEstimates.clear();
     warnings = ImportWarnings();
-    copyChain.clear();
+    references.clear();
+    loopedElements.clear();
     shapesMade = 0;
     imageBytesDecoded = 0;
     if (!data || size <= 0)
@@ -101,6 +103,11 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
         return nullptr;
 
     indexDocument(root);
+    if (!isDisplayed(root)) {
+        warnings.note(QCoreApplication::translate("SVGTranslator", "a drawing hidden whole (display none on its root), not imported"));
+        reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
+        return nullptr;
+    }
     auto result = std::make_unique<GroupShape>();
     documentTransform = XForm();
     parseRoot(root, documentTransform);
@@ -113,6 +120,10 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
                           .arg(limits.maxShapes));
         return nullptr;
     }
+    if (!loopedElements.isEmpty())
+        warnings.note(QCoreApplication::translate("SVGTranslator", "references that lead back to themselves (%1), not imported")
+                          .arg(loopedElements.join(QStringLiteral(", "))),
+                      int(loopedElements.size()));
     reportWarnings(QCoreApplication::translate("SVGTranslator", "SVG import"));
     if (!result->children.head)
         return nullptr;
@@ -125,7 +136,7 @@ void SVGTranslator::indexDocument(const QDomElement& root)
 {
     // Ids for references in any direction, and the style sheets, which apply wherever they stand.
     elementsById.clear();
-    classRules.clear();
+    styleSheet.clear();
     QList<QDomElement> pending{root};
     while (!pending.isEmpty()) {
         const QDomElement element = pending.takeLast();
@@ -133,7 +144,7 @@ void SVGTranslator::indexDocument(const QDomElement& root)
         if (!id.isEmpty())
             elementsById.insert(id, element);
         if (localName(element) == QLatin1String("style")) {
-            parseSvgStyleSheet(element.text(), classRules);
+            styleSheet.parse(element.text());
             continue;
         }
         QList<QDomElement> children;
@@ -231,7 +242,8 @@ void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
     } else if (wOk && hOk) {
         viewportSize = Point2(w * sx / units.mmPerPixel, h * sy / units.mmPerPixel);
     } else {
-        units.mmPerUser = sx;
+        // Neither size nor viewBox: user units are CSS pixels.
+        sx = sy = units.mmPerUser = units.mmPerPixel;
         viewportSize = Point2(100.0f, 100.0f);
     }
     rootViewportSize = viewportSize;
@@ -283,12 +295,20 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
 {
     if (!isDisplayed(element))
         return;
+    if (inForeignNamespace(element)) {
+        noteForeign(element);
+        return;
+    }
     if (target && element != clippedElement)
         noteEffects(element, name);
     if (target && element != clippedElement && name != QLatin1String("image")) {
         if (const QDomElement clip = clipPathOf(element); !clip.isNull()) {
-            parseClipped(element, name, clip, parent, target, colour);
-            return;
+            // A clip that comes back to itself is left out, as renderers do: the element draws unclipped.
+            if (!references.leadsBack(element, clip)) {
+                parseClipped(element, name, clip, parent, target, colour);
+                return;
+            }
+            noteLoop(clip);
         }
     }
     static const QMap<QString, Handler> handlers{
@@ -304,7 +324,7 @@ void SVGTranslator::parseChild(const QDomElement& element, const QString& name, 
         {QStringLiteral("text"), &SVGTranslator::parseText},
         {QStringLiteral("g"), &SVGTranslator::parseGroup},
         {QStringLiteral("a"), &SVGTranslator::parseGroup}, // a link draws its content
-        {QStringLiteral("switch"), &SVGTranslator::parseGroup}, // every child, not the first that fits
+        {QStringLiteral("switch"), &SVGTranslator::parseSwitch},
     };
     if (name == QLatin1String("svg")) {
         parseNestedSvg(element, parent, target);
@@ -339,6 +359,82 @@ void SVGTranslator::noteEffects(const QDomElement& element, const QString& name)
         warnings.note(QCoreApplication::translate("SVGTranslator", "foreign objects (HTML content), not imported"));
 }
 
+bool SVGTranslator::inForeignNamespace(const QDomElement& element)
+{
+    // The declaration nearest the element binds its prefix; a name bound by
+    // none is SVG's, as many files leave the declaration out.
+    static const QString svgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
+    const QString name = element.nodeName();
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const QString declaration = colon < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + name.left(colon);
+    for (QDomElement e = element; !e.isNull(); e = e.parentNode().toElement()) {
+        if (e.hasAttribute(declaration))
+            return e.attribute(declaration).trimmed() != svgNamespace;
+    }
+    return false;
+}
+
+void SVGTranslator::noteForeign(const QDomElement& element)
+{
+    // SVG draws nothing of another language's elements; named when they look
+    // like drawing (an editor's private data, such as its page settings, does not).
+    static const QStringList drawn{
+        QStringLiteral("svg"),  QStringLiteral("g"),    QStringLiteral("path"),    QStringLiteral("rect"),
+        QStringLiteral("circle"), QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("polyline"),
+        QStringLiteral("polygon"), QStringLiteral("use"), QStringLiteral("image"), QStringLiteral("text"),
+    };
+    QList<QDomElement> pending{element};
+    while (!pending.isEmpty()) {
+        const QDomElement e = pending.takeLast();
+        if (drawn.contains(localName(e))) {
+            warnings.note(QCoreApplication::translate("SVGTranslator",
+                                                      "elements of another XML namespace (%1), not imported")
+                              .arg(element.nodeName()));
+            return;
+        }
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            pending.append(c);
+    }
+}
+
+QDomElement SVGTranslator::chosenSwitchChild(const QDomElement& element) const
+{
+    // The first drawable child whose conditions hold: no extension is
+    // supported, and a language list holds when it names the user's language.
+    static const QStringList drawable{
+        QStringLiteral("svg"),    QStringLiteral("g"),       QStringLiteral("path"),    QStringLiteral("rect"),
+        QStringLiteral("circle"), QStringLiteral("ellipse"), QStringLiteral("line"),    QStringLiteral("polyline"),
+        QStringLiteral("polygon"), QStringLiteral("use"),    QStringLiteral("image"),   QStringLiteral("text"),
+        QStringLiteral("switch"), QStringLiteral("a"),       QStringLiteral("foreignObject"),
+    };
+    const QString language = QLocale().bcp47Name().section(QLatin1Char('-'), 0, 0).toLower();
+    for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        if (!drawable.contains(localName(c)) || c.hasAttribute(QStringLiteral("requiredExtensions")))
+            continue;
+        if (c.hasAttribute(QStringLiteral("systemLanguage"))) {
+            const QStringList tags = c.attribute(QStringLiteral("systemLanguage")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (std::none_of(tags.cbegin(), tags.cend(), [&](const QString& tag) {
+                    return tag.trimmed().section(QLatin1Char('-'), 0, 0).toLower() == language;
+                }))
+                continue;
+        }
+        return c;
+    }
+    return {};
+}
+
+void SVGTranslator::parseSwitch(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour)
+{
+    // SVG draws the one child chosen, and nothing when that child is hidden;
+    // else every child comes in, so that none of a file's alternatives is lost.
+    const QDomElement chosen = chosenSwitchChild(element);
+    if (!chosen.isNull() && !isDisplayed(chosen)) {
+        warnings.note(QCoreApplication::translate("SVGTranslator", "switches whose chosen content is hidden (display none), not imported"));
+        return;
+    }
+    parseGroup(element, parent, target, colour);
+}
+
 void SVGTranslator::parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target)
 {
     parseViewport(element, parent, target, QColor(), nullptr);
@@ -369,11 +465,23 @@ void SVGTranslator::parseViewport(const QDomElement& element, const XForm& paren
     const XForm fit = box.valid ? viewBoxTransform(box, element.attribute(QStringLiteral("preserveAspectRatio")),
                                                    Rect2(x, y, w, h))
                                 : XForm(Point2(x, y));
+    // The parent may be the document transform itself, which changes here.
+    const XForm place = own * parent;
     const XForm saved = documentTransform;
     const Point2 savedSize = viewportSize;
-    documentTransform = fit * own * parent;
+    documentTransform = fit * place;
     viewportSize = box.valid ? Point2(box.width, box.height) : Point2(w, h);
-    parseElement(element, documentTransform, target, colour);
+    // Content beyond the viewport is hidden unless its overflow is visible.
+    const QString overflow = specifiedValue(element, QStringLiteral("overflow")).toLower();
+    if (overflow == QLatin1String("visible") || overflow == QLatin1String("auto")) {
+        parseElement(element, documentTransform, target, colour);
+    } else {
+        GroupShape content;
+        parseElement(element, documentTransform, &content, colour);
+        clipToViewport({place.map(Point2(x, y)), place.map(Point2(x + w, y)), place.map(Point2(x + w, y + h)),
+                        place.map(Point2(x, y + h))},
+                       &content, target);
+    }
     documentTransform = saved;
     viewportSize = savedSize;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "io/SvgLength.h"
+#include "io/SvgReferenceChain.h"
+#include "io/SvgStyleSheet.h"
 #include "io/Translator.h"
 
 #include "geometry/Rect2.h"
@@ -14,6 +16,7 @@
 #include <QString>
 
 class BitmapShape;
+class SvgClipArea;
 class GroupShape;
 class PathShape;
 class QDomDocument;
@@ -36,12 +39,17 @@ struct SvgViewBox {
     bool valid = false;
 };
 
+// What a fill or stroke asks for: nothing given (inherited from nowhere), none,
+// a paint of no opacity (which SVG draws as none), or a paint.
+enum class SvgPaintUse { NotGiven, None, Transparent, Painted };
+
 // Reads SVG documents into one group of shapes in document millimetres (y
-// up), on layers by colour: viewports and their units, groups, nested svg,
-// symbol, switch, links, clip paths (cut with the boolean engine), "use" of
-// any element, class style sheets, paints (paint servers as a colour), paths
-// and the basic shapes, embedded images and text. What it cannot take is
-// named in `warnings`.
+// up), on layers by colour: viewports and their units, groups, nested svg
+// (cut to its viewport), symbol, switch, links, clip paths (cut with the clip
+// area), "use" of any element, style sheets, paints (paint servers as a
+// colour), paths and the basic shapes, embedded images and text. What it
+// cannot take, and what SVG would not paint, is named in `warnings`; a
+// reference that leads back to itself is left out.
 //
 // Hostile input is bounded: the nesting depth is checked before the DOM is
 // built, every shape made or copied counts against the import limits (the
@@ -62,15 +70,15 @@ public:
     float lengthToMm(float value, SvgUnit unit) const { return units.lengthToMm(value, unit); }
     float userLength(float value, SvgUnit unit) const { return units.userLength(value, unit); }
     // Resolves the element's paint colour: style, classes, stroke and fill
-    // attributes, then its ancestors. None reports that it asks for no paint.
-    bool elementColor(const QDomElement& element, QColor& colour, bool& none) const;
+    // attributes, then its ancestors. None reports that it asks for no paint;
+    // transparent, that the paint it asks for has no opacity.
+    bool elementColor(const QDomElement& element, QColor& colour, bool& none, bool* transparent = nullptr);
 
     const SvgUnitScale& unitScale() const { return units; }
     void setPixelSize(float mmPerPixel) { units.mmPerPixel = mmPerPixel; }
     // Whether count more shapes may be made within the limits; when not, the
     // import fails with a message.
     bool allowShapes(qint64 count);
-    const QMap<QString, QString>& classStyles() const { return classRules; }
 
     // --- export ---
     // Writes the shapes as one SVG document in millimetres on the open device
@@ -115,6 +123,12 @@ private:
     void parseChild(const QDomElement& element, const QString& name, const XForm& parent, GroupShape* target,
                     QColor colour);
     void noteEffects(const QDomElement& element, const QString& name);
+    // Whether the element's name belongs to an XML namespace other than SVG's.
+    static bool inForeignNamespace(const QDomElement& element);
+    // Names a foreign element in the warnings when it or its content looks like drawing.
+    void noteForeign(const QDomElement& element);
+    QDomElement chosenSwitchChild(const QDomElement& element) const;
+    void parseSwitch(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
     void parseNestedSvg(const QDomElement& element, const XForm& parent, GroupShape* target);
     // A nested svg, or an svg or symbol drawn by a use (whose width and height win).
     void parseViewport(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour,
@@ -126,22 +140,33 @@ private:
     static QString hrefOf(const QDomElement& element);
     QDomElement elementById(const QString& reference) const;
     // The value the element gives a property itself: its style attribute,
-    // then its class rules, then the presentation attribute; empty when none.
+    // then the style sheet rules that match it, then the presentation
+    // attribute; empty when none.
     QString specifiedValue(const QDomElement& element, const QString& property) const;
-    // The element a property inherits from: the parent, or the use for the
-    // root of a use's copy.
-    QDomElement inheritanceParent(const QDomElement& element) const;
-    // The nearest value given on the element or those it inherits from.
+    // The nearest value given on the element or those it inherits from (the
+    // root of a use's copy inherits from the use).
     QString inheritedValue(const QDomElement& element, const QString& property) const;
-    QColor currentColour(const QDomElement& element) const;
-    // A gradient's first stop colour, or the fixed colour of patterns.
-    bool paintServerColour(const QString& id, QColor& colour) const;
-    // The inherited fill or stroke: false when nowhere given.
-    bool resolvePaint(const QDomElement& element, const QString& property, QColor& colour, bool& none) const;
+    // The colour property, inherited from the given level of the reference chain.
+    QColor currentColour(const QDomElement& element, qsizetype level) const;
+    // A gradient's first stop colour (of the gradients it refers to when it
+    // has no stops), or the fixed colour of patterns.
+    bool paintServerColour(const QDomElement& referrer, const QString& id, QColor& colour);
+    bool serverColour(const QDomElement& server, QColor& colour) const;
+    // Whether the inherited opacity property is zero.
+    bool zeroOpacity(const QDomElement& element, const QString& property) const;
+    // The inherited fill or stroke, and with its opacity property.
+    SvgPaintUse resolvePaint(const QDomElement& element, const QString& property, QColor& colour);
+    SvgPaintUse visiblePaint(const QDomElement& element, const QString& property, QColor& colour);
+    // Names the element that a reference came back to in the warnings, once,
+    // and marks the references of the loop.
+    void noteLoop(const QDomElement& element);
+    // Deletes a shape made by the import, with the colour map's entries of it.
+    void discardShape(Shape* shape);
     bool isDisplayed(const QDomElement& element) const;
     bool isVisible(const QDomElement& element) const;
     // The computed font size in user units (16 when nowhere given).
     float fontSizeOf(const QDomElement& element) const;
+    float fontSizeOf(const QDomElement& element, qsizetype level) const;
     SvgLengthBasis lengthBasis(const QDomElement& element) const;
     // A length attribute in user units: fallback when absent or unreadable
     // (given then false).
@@ -164,7 +189,9 @@ private:
     static bool withinReach(const Rect2& bounds);
     void noteBeyondReach();
     bool ownTransform(const QDomElement& element, const XForm& parent, XForm& composed, bool warn = true);
-    bool resolveColour(const QDomElement& element, QColor& colour) const;
+    // The colour of a shape, false when SVG paints nothing of it (a paint
+    // without opacity is named in the warnings); in clip content every shape counts.
+    bool resolveColour(const QDomElement& element, QColor& colour);
     void placeShape(Shape* shape, const QColor& colour, GroupShape* target);
     void placePathPiece(PathShape* path, GroupShape* target);
     void parsePath(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
@@ -181,11 +208,20 @@ private:
 
     // Clipping of drawn elements (SvgTranslatorClip.cpp).
     QDomElement clipPathOf(const QDomElement& element) const;
-    // The clip's shapes in the user space given; false when they cannot be
-    // applied exactly (text in it, or units of the bounding box).
-    bool buildClipRegion(const QDomElement& clip, const XForm& userSpace, QList<Shape*>& region);
+    // The shape or text a child of a clip path draws (itself, or what a use
+    // of it refers to); none for content that SVG does not draw in a clip.
+    QDomElement clipContentTarget(const QDomElement& child) const;
+    // The clip's area in the user space given, each child under its
+    // clip-rule, paint ignored; false when it cannot be applied exactly (text
+    // in it, or units of the bounding box).
+    bool buildClipRegion(const QDomElement& clip, const XForm& userSpace, SvgClipArea& area);
     void parseClipped(const QDomElement& element, const QString& name, const QDomElement& clip, const XForm& parent,
                       GroupShape* target, QColor colour);
+    // Moves the content's shapes into target, cut to the viewport's corners.
+    void clipToViewport(const QList<Point2>& corners, GroupShape* content, GroupShape* target);
+    // Adds the pieces (leaves) to target cut to the area: closed ones by
+    // area, open ones as lines; those that cannot be cut come in whole, named.
+    void cutToArea(const QList<Shape*>& pieces, const SvgClipArea& area, bool exact, GroupShape* target);
 
     // Images (SvgTranslatorImages.cpp).
     void parseImage(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
@@ -200,7 +236,7 @@ private:
     // (each starting at an absolute position, aligned by its text-anchor) of
     // runs, one text shape per run.
     void parseText(const QDomElement& element, const XForm& parent, GroupShape* target, QColor colour);
-    SvgTextStyle textStyleOf(const QDomElement& element, const SvgTextStyle& parent) const;
+    SvgTextStyle textStyleOf(const QDomElement& element, const SvgTextStyle& parent);
     QList<float> lengthList(const QDomElement& element, const QString& name, SvgAxis axis) const;
     void collectText(const QDomElement& element, const SvgTextStyle& parent, bool preserve, SvgTextContent& content);
     void appendTextCharacters(const QString& text, const SvgTextStyle& style, bool preserve, SvgTextContent& content);
@@ -211,12 +247,15 @@ private:
 
     SvgUnitScale units;
     QHash<QString, QDomElement> elementsById;
-    // Each use being copied: the element it copies and the use, innermost last.
-    QList<std::pair<QDomElement, QDomElement>> copyChain;
+    // The uses and clip paths being followed, innermost last.
+    SvgReferenceChain references;
+    // The ids (or names) of elements a reference came back to.
+    QStringList loopedElements;
+    bool readingClip = false; // shapes of clip content: their geometry is the clip, their paint ignored
     QDomElement clippedElement; // being parsed for its clip, which is applied after
     Point2 viewportSize; // of the nearest viewport, in its user units
     Point2 rootViewportSize;
-    QMap<QString, QString> classRules;
+    SvgStyleSheet styleSheet;
     // shapeEstimate of each use target, by id.
     QHash<QString, qint64> useEstimates;
     XForm documentTransform;

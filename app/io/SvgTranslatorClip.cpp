@@ -1,9 +1,13 @@
-// clip-path on drawn elements: the element's shapes are cut to the clip's
-// area with the boolean engine; the clip's own geometry is never imported.
+// clip-path on drawn elements and the viewports of nested svg: the
+// element's shapes are cut to the clip's area; the clip's own geometry is
+// never imported.
 #include "io/SvgTranslator.h"
+
+#include "io/SvgClipArea.h"
 
 #include "shapeops/ShapeBoolean.h"
 #include "shapes/GroupShape.h"
+#include "shapes/path/PathShape.h"
 
 #include <QCoreApplication>
 #include <QDomElement>
@@ -30,6 +34,24 @@ bool isArea(const Shape* shape)
     return shape->GetType() != ShapeKind::Text && shape->GetType() != ShapeKind::Bitmap;
 }
 
+// What a clip path may hold: shapes and text, and uses of them.
+bool isClipShape(const QString& name)
+{
+    static const QStringList names{QStringLiteral("rect"),     QStringLiteral("circle"),  QStringLiteral("ellipse"),
+                                   QStringLiteral("line"),     QStringLiteral("polyline"), QStringLiteral("polygon"),
+                                   QStringLiteral("path"),     QStringLiteral("text")};
+    return names.contains(name);
+}
+
+// Containers that SVG does not draw in a clip path, which clip nothing.
+bool isClipContainer(const QString& name)
+{
+    static const QStringList names{QStringLiteral("g"),   QStringLiteral("switch"), QStringLiteral("a"),
+                                   QStringLiteral("svg"), QStringLiteral("symbol"), QStringLiteral("use"),
+                                   QStringLiteral("image")};
+    return names.contains(name);
+}
+
 } // namespace
 
 QDomElement SVGTranslator::clipPathOf(const QDomElement& element) const
@@ -41,18 +63,53 @@ QDomElement SVGTranslator::clipPathOf(const QDomElement& element) const
     return localName(clip) == QLatin1String("clipPath") ? clip : QDomElement();
 }
 
-bool SVGTranslator::buildClipRegion(const QDomElement& clip, const XForm& userSpace, QList<Shape*>& region)
+QDomElement SVGTranslator::clipContentTarget(const QDomElement& child) const
+{
+    // A use draws in a clip only when it refers to a shape or text itself.
+    const QString name = localName(child);
+    if (isClipShape(name))
+        return child;
+    if (name != QLatin1String("use"))
+        return {};
+    const QDomElement referenced = elementById(hrefOf(child));
+    return isClipShape(localName(referenced)) ? referenced : QDomElement();
+}
+
+bool SVGTranslator::buildClipRegion(const QDomElement& clip, const XForm& userSpace, SvgClipArea& area)
 {
     XForm clipSpace;
     ownTransform(clip, userSpace, clipSpace, false);
-    auto group = std::make_unique<GroupShape>();
-    parseElement(clip, clipSpace, group.get(), QColor(Qt::black));
-    takeLeaves(group.release(), region);
-    for (Shape* s : std::as_const(region))
-        colorMap.removeShape(s);
+    const bool outerClip = readingClip;
+    readingClip = true;
     // Units of the element's bounding box and text outlines are not applied exactly.
-    return clip.attribute(QStringLiteral("clipPathUnits")) != QLatin1String("objectBoundingBox")
-        && std::all_of(region.cbegin(), region.cend(), isArea);
+    bool exact = clip.attribute(QStringLiteral("clipPathUnits")) != QLatin1String("objectBoundingBox");
+    for (QDomElement child = clip.firstChildElement(); !child.isNull() && !limitReached;
+         child = child.nextSiblingElement()) {
+        const QDomElement shape = clipContentTarget(child);
+        if (shape.isNull()) {
+            if (isClipContainer(localName(child)))
+                warnings.note(QCoreApplication::translate("SVGTranslator", "clip path content that SVG does not draw "
+                                                                         "(groups, switches, images, uses of them), left out of its clip"));
+            continue;
+        }
+        auto group = std::make_unique<GroupShape>();
+        parseChild(child, localName(child), clipSpace, group.get(), QColor(Qt::black));
+        QList<Shape*> outlines;
+        takeLeaves(group.release(), outlines);
+        for (Shape* s : std::as_const(outlines)) {
+            colorMap.removeShape(s);
+            exact = exact && isArea(s);
+        }
+        // The rule of the shape, which a use's copy inherits from the use.
+        QString rule = specifiedValue(shape, QStringLiteral("clip-rule"));
+        if (rule.isEmpty() || rule == QLatin1String("inherit"))
+            rule = inheritedValue(child, QStringLiteral("clip-rule"));
+        area.add(outlines, rule == QLatin1String("evenodd") ? SvgClipArea::FillRule::EvenOdd
+                                                            : SvgClipArea::FillRule::NonZero);
+        qDeleteAll(outlines);
+    }
+    readingClip = outerClip;
+    return exact;
 }
 
 void SVGTranslator::parseClipped(const QDomElement& element, const QString& name, const QDomElement& clip,
@@ -71,28 +128,62 @@ void SVGTranslator::parseClipped(const QDomElement& element, const QString& name
     // The clip's content lies in the user space of the element it clips.
     XForm userSpace;
     ownTransform(element, parent, userSpace, false);
-    QList<Shape*> region;
-    const bool exact = buildClipRegion(clip, userSpace, region);
-    GroupShape regionGroup;
-    for (Shape* s : std::as_const(region))
-        regionGroup.AddChild(s, false);
+    SvgClipArea area;
+    references.enter(clip, element, false);
+    const bool exact = buildClipRegion(clip, userSpace, area);
+    // A clip holding a reference back into the loop it is part of is in error: it is left out.
+    const bool looped = references.innermostLooped();
+    references.leave();
+    if (looped) {
+        for (Shape* piece : std::as_const(pieces))
+            target->AddChild(piece, false);
+        return;
+    }
+    cutToArea(pieces, area, exact, target);
+}
 
-    for (Shape* piece : std::as_const(pieces)) {
+void SVGTranslator::clipToViewport(const QList<Point2>& corners, GroupShape* content, GroupShape* target)
+{
+    QList<Shape*> pieces;
+    while (auto* child = static_cast<Shape*>(content->children.head)) {
+        content->RemoveChild(child, false);
+        takeLeaves(child, pieces);
+    }
+    SvgClipArea area;
+    area.addPolygon(corners);
+    cutToArea(pieces, area, true, target);
+}
+
+void SVGTranslator::cutToArea(const QList<Shape*>& pieces, const SvgClipArea& area, bool exact, GroupShape* target)
+{
+    std::unique_ptr<GroupShape> outline;
+    for (Shape* piece : pieces) {
+        if (exact && area.holds(piece->Bounds())) {
+            target->AddChild(piece, false); // inside: nothing to cut
+            continue;
+        }
         if (!exact || !isArea(piece)) {
             warnings.note(QCoreApplication::translate("SVGTranslator", "clip paths that cannot be applied exactly "
                                                                      "(text or images), imported unclipped"));
             target->AddChild(piece, false);
             continue;
         }
-        ShapeBoolean engine;
-        engine.subject = piece;
-        engine.clip = &regionGroup;
-        engine.silent = true;
-        engine.execute(int(BooleanOp::Intersection));
-        std::unique_ptr<Shape> result = engine.takeResult();
         QList<Shape*> kept;
-        if (result)
-            takeLeaves(result.release(), kept);
+        if (!piece->IsClosed()) {
+            // An open line keeps the parts of it inside, still open.
+            for (PathShape* part : area.cutOpen(piece))
+                kept.append(static_cast<Shape*>(part));
+        } else if (!area.isEmpty()) {
+            if (!outline)
+                outline = area.outlines();
+            ShapeBoolean engine;
+            engine.subject = piece;
+            engine.clip = outline.get();
+            engine.silent = true;
+            engine.execute(int(BooleanOp::Intersection));
+            if (std::unique_ptr<Shape> result = engine.takeResult())
+                takeLeaves(result.release(), kept);
+        }
         for (Shape* s : std::as_const(kept)) {
             s->importColorSlot = piece->importColorSlot;
             colorMap.addClone(s);

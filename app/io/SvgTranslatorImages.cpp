@@ -1,6 +1,7 @@
 // Embedded images, and linked ones below the source folder.
 #include "io/SvgTranslator.h"
 
+#include "io/SvgClipArea.h"
 #include "io/SvgPathData.h"
 
 #include "base/RenderPreferences.h"
@@ -164,17 +165,24 @@ void SVGTranslator::attachClipPath(const QDomElement& element, const XForm& comp
     const QDomElement clip = clipPathOf(element);
     if (clip.isNull())
         return;
-    // The clip's content lies in the image's user space.
-    QList<Shape*> region;
-    buildClipRegion(clip, composed, region);
-    if (region.isEmpty())
+    if (references.leadsBack(element, clip)) {
+        noteLoop(clip);
         return;
-    Shape* crop = region.first();
-    if (region.size() > 1) {
-        auto* group = new GroupShape;
-        for (Shape* s : std::as_const(region))
-            group->AddChild(s, false);
-        crop = group;
+    }
+    // The clip's content lies in the image's user space; its area becomes the crop.
+    SvgClipArea area;
+    references.enter(clip, element, false);
+    buildClipRegion(clip, composed, area);
+    references.leave();
+    std::unique_ptr<GroupShape> outlines = area.outlines();
+    if (!outlines)
+        return;
+    Shape* crop = outlines.get();
+    if (outlines->children.count == 1) {
+        crop = static_cast<Shape*>(outlines->children.head);
+        outlines->RemoveChild(crop, false);
+    } else {
+        outlines.release();
     }
     putOnLayer(crop, layerSettingAt(kCropLayerIndex, false));
     target->AddChild(crop, true);

@@ -74,11 +74,18 @@ bool SVGTranslator::ownTransform(const QDomElement& element, const XForm& parent
     return ok;
 }
 
-bool SVGTranslator::resolveColour(const QDomElement& element, QColor& colour) const
+bool SVGTranslator::resolveColour(const QDomElement& element, QColor& colour)
 {
+    if (readingClip)
+        return isVisible(element);
     bool none = false;
-    elementColor(element, colour, none);
-    return !none && isVisible(element);
+    bool transparent = false;
+    elementColor(element, colour, none, &transparent);
+    if (!isVisible(element))
+        return false;
+    if (none && transparent)
+        warnings.note(QCoreApplication::translate("SVGTranslator", "shapes painted without opacity (transparent, alpha or opacity of 0), not imported"));
+    return !none;
 }
 
 void SVGTranslator::placeShape(Shape* shape, const QColor& colour, GroupShape* target)
@@ -432,13 +439,26 @@ void SVGTranslator::parseRect(const QDomElement& element, const XForm& parent, G
     std::optional<float> rx = radius(QStringLiteral("rx"), SvgAxis::X);
     std::optional<float> ry = radius(QStringLiteral("ry"), SvgAxis::Y);
     // Without width and height (or with a side of zero or less) SVG draws nothing.
-    if (!(w > 0.0f) || !(h > 0.0f) || !allowShapes(1))
+    if (!(w > 0.0f) || !(h > 0.0f))
         return;
     const float cornerX = std::min(rx.value_or(ry.value_or(0.0f)), w / 2.0f);
     const float cornerY = std::min(ry.value_or(rx.value_or(0.0f)), h / 2.0f);
+    if (cornerX > 0.0f && cornerY > 0.0f && std::abs(cornerX - cornerY) > 1e-4f * std::max(cornerX, cornerY)) {
+        // Elliptical corners: the outline SVG gives, as path data.
+        auto n = [](float v) { return QString::number(v, 'g', 9); };
+        const QString d = QStringLiteral("M%1 %2 H%3 A%4 %5 0 0 1 %6 %7 V%8 A%4 %5 0 0 1 %3 %9 H%1 A%4 %5 0 0 1 %10 %8 V%7 A%4 %5 0 0 1 %1 %2 Z")
+                              .arg(n(x + cornerX), n(y), n(x + w - cornerX), n(cornerX), n(cornerY), n(x + w),
+                                   n(y + cornerY), n(y + h - cornerY), n(y + h))
+                              .arg(n(x));
+        SvgPathReader reader(*this, xf, target, colour);
+        reader.read(tokenizeSvgPath(d));
+        return;
+    }
+    if (!allowShapes(1))
+        return;
     auto* rect = new RectShape;
     rect->halfSize = Point2(w / 2.0f, h / 2.0f);
-    rect->cornerRadius = (cornerX + cornerY) / 2.0f;
+    rect->cornerRadius = std::min(cornerX, cornerY);
     rect->SetTransform(XForm(Point2(x + w / 2.0f, y + h / 2.0f)) * xf);
     rect->BuildOutline();
     placeShape(rect, colour, target);

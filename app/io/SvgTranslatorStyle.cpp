@@ -9,11 +9,14 @@
 
 namespace {
 
-// Gradients refer to others for their stops; a chain longer than this is a loop.
-constexpr int kMaxServerReferences = 16;
-
 // Patterns have no colour of their own: the shape goes on this layer colour.
 const QColor kPatternColour(0x80, 0x80, 0x80);
+
+bool isGradient(const QDomElement& element)
+{
+    const QString name = SVGTranslator::localName(element);
+    return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient");
+}
 
 } // namespace
 
@@ -36,28 +39,20 @@ QString SVGTranslator::specifiedValue(const QDomElement& element, const QString&
 {
     QString value = svgDeclaredValue(element.attribute(QStringLiteral("style")), property);
     if (value.isEmpty()) {
-        const QString classes = svgClassStyle(element, classRules);
-        if (!classes.isEmpty())
-            value = svgDeclaredValue(classes, property);
+        const QString rules = styleSheet.declarationsFor(element);
+        if (!rules.isEmpty())
+            value = svgDeclaredValue(rules, property);
     }
     if (value.isEmpty())
         value = element.attribute(property).trimmed();
     return value;
 }
 
-QDomElement SVGTranslator::inheritanceParent(const QDomElement& element) const
-{
-    // The content a use copies inherits from the use, not from where it is defined.
-    for (auto it = copyChain.crbegin(); it != copyChain.crend(); ++it) {
-        if (it->first == element)
-            return it->second;
-    }
-    return element.parentNode().toElement();
-}
-
 QString SVGTranslator::inheritedValue(const QDomElement& element, const QString& property) const
 {
-    for (QDomElement e = element; !e.isNull(); e = inheritanceParent(e)) {
+    // The content a use copies inherits from the use, not from where it is defined.
+    qsizetype level = references.depth();
+    for (QDomElement e = element; !e.isNull(); e = references.inheritanceParent(e, level)) {
         const QString value = specifiedValue(e, property);
         if (!value.isEmpty() && value.compare(QLatin1String("inherit"), Qt::CaseInsensitive) != 0)
             return value;
@@ -65,9 +60,9 @@ QString SVGTranslator::inheritedValue(const QDomElement& element, const QString&
     return {};
 }
 
-QColor SVGTranslator::currentColour(const QDomElement& element) const
+QColor SVGTranslator::currentColour(const QDomElement& element, qsizetype level) const
 {
-    for (QDomElement e = element; !e.isNull(); e = inheritanceParent(e)) {
+    for (QDomElement e = element; !e.isNull(); e = references.inheritanceParent(e, level)) {
         QColor colour;
         if (parseSvgColor(specifiedValue(e, QStringLiteral("color")), colour))
             return colour;
@@ -75,85 +70,125 @@ QColor SVGTranslator::currentColour(const QDomElement& element) const
     return QColor(Qt::black);
 }
 
-bool SVGTranslator::paintServerColour(const QString& id, QColor& colour) const
+bool SVGTranslator::paintServerColour(const QDomElement& referrer, const QString& id, QColor& colour)
 {
-    QDomElement server = elementById(id);
-    for (int step = 0; step < kMaxServerReferences && !server.isNull(); ++step) {
-        const QString name = localName(server);
-        if (name == QLatin1String("pattern")) {
-            colour = kPatternColour;
-            return true;
+    // A gradient without stops takes those of the one it refers to; a chain
+    // that comes back to a gradient on it paints nothing.
+    const qsizetype outer = references.depth();
+    bool found = false;
+    QDomElement from = referrer;
+    for (QDomElement server = elementById(id); !server.isNull(); server = elementById(hrefOf(server))) {
+        if (references.leadsBack(from, server)) {
+            noteLoop(server);
+            break;
         }
-        if (name != QLatin1String("linearGradient") && name != QLatin1String("radialGradient"))
-            return false;
-        // The first stop's colour; a gradient without stops takes those of the one it refers to.
-        for (QDomElement stop = server.firstChildElement(); !stop.isNull(); stop = stop.nextSiblingElement()) {
-            if (localName(stop) != QLatin1String("stop"))
-                continue;
-            const SvgPaint paint = parseSvgPaint(specifiedValue(stop, QStringLiteral("stop-color")));
-            colour = paint.kind == SvgPaint::Kind::Colour       ? paint.colour
-                   : paint.kind == SvgPaint::Kind::CurrentColor ? currentColour(stop)
-                                                                : QColor(Qt::black);
-            return true;
-        }
-        server = elementById(hrefOf(server));
+        references.enter(server, from, false);
+        from = server;
+        found = serverColour(server, colour);
+        if (found || !isGradient(server))
+            break;
+    }
+    while (references.depth() > outer)
+        references.leave();
+    return found;
+}
+
+bool SVGTranslator::serverColour(const QDomElement& server, QColor& colour) const
+{
+    if (localName(server) == QLatin1String("pattern")) {
+        colour = kPatternColour;
+        return true;
+    }
+    if (!isGradient(server))
+        return false;
+    // The first stop's colour.
+    for (QDomElement stop = server.firstChildElement(); !stop.isNull(); stop = stop.nextSiblingElement()) {
+        if (localName(stop) != QLatin1String("stop"))
+            continue;
+        const SvgPaint paint = parseSvgPaint(specifiedValue(stop, QStringLiteral("stop-color")));
+        colour = paint.kind == SvgPaint::Kind::Colour       ? paint.colour
+               : paint.kind == SvgPaint::Kind::CurrentColor ? currentColour(stop, references.depth())
+                                                            : QColor(Qt::black);
+        return true;
     }
     return false;
 }
 
-bool SVGTranslator::resolvePaint(const QDomElement& element, const QString& property, QColor& colour, bool& none) const
+bool SVGTranslator::zeroOpacity(const QDomElement& element, const QString& property) const
 {
-    for (QDomElement e = element; !e.isNull(); e = inheritanceParent(e)) {
+    QString text = inheritedValue(element, property);
+    const bool percent = text.endsWith(QLatin1Char('%'));
+    if (percent)
+        text.chop(1);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && value <= 0.0;
+}
+
+SvgPaintUse SVGTranslator::resolvePaint(const QDomElement& element, const QString& property, QColor& colour)
+{
+    qsizetype level = references.depth();
+    for (QDomElement e = element; !e.isNull(); e = references.inheritanceParent(e, level)) {
         const SvgPaint paint = parseSvgPaint(specifiedValue(e, property));
         switch (paint.kind) {
         case SvgPaint::Kind::Inherit:
         case SvgPaint::Kind::Invalid: // an unreadable value is ignored: inherited
             continue;
         case SvgPaint::Kind::None:
-            none = true;
-            return true;
+            return SvgPaintUse::None;
         case SvgPaint::Kind::Colour:
             colour = paint.colour;
-            none = false;
-            return true;
+            return paint.transparent ? SvgPaintUse::Transparent : SvgPaintUse::Painted;
         case SvgPaint::Kind::CurrentColor:
-            colour = currentColour(e);
-            none = false;
-            return true;
+            colour = currentColour(e, level);
+            return SvgPaintUse::Painted;
         case SvgPaint::Kind::Server:
-            none = false;
-            if (paintServerColour(paint.reference, colour))
-                return true;
-            none = paint.fallback == SvgPaint::Kind::None || paint.fallback == SvgPaint::Kind::Invalid;
+            if (paintServerColour(e, paint.reference, colour))
+                return SvgPaintUse::Painted;
             if (paint.fallback == SvgPaint::Kind::Colour)
                 colour = paint.fallbackColour;
             else if (paint.fallback == SvgPaint::Kind::CurrentColor)
-                colour = currentColour(e);
-            return true;
+                colour = currentColour(e, level);
+            else
+                return SvgPaintUse::None;
+            return SvgPaintUse::Painted;
         }
     }
-    return false;
+    return SvgPaintUse::NotGiven;
 }
 
-bool SVGTranslator::elementColor(const QDomElement& element, QColor& colour, bool& none) const
+SvgPaintUse SVGTranslator::visiblePaint(const QDomElement& element, const QString& property, QColor& colour)
+{
+    const SvgPaintUse use = resolvePaint(element, property, colour);
+    if (use == SvgPaintUse::NotGiven || use == SvgPaintUse::None)
+        return use;
+    return zeroOpacity(element, property + QStringLiteral("-opacity")) ? SvgPaintUse::Transparent : use;
+}
+
+bool SVGTranslator::elementColor(const QDomElement& element, QColor& colour, bool& none, bool* transparent)
 {
     // A painted stroke decides the layer, else a painted fill; the fill is
-    // black unless given, the stroke none.
+    // black unless given, the stroke none. A paint without opacity paints nothing.
     QColor stroke;
-    bool strokeNone = true;
-    const bool strokeGiven = resolvePaint(element, QStringLiteral("stroke"), stroke, strokeNone);
-    if (strokeGiven && !strokeNone) {
+    const SvgPaintUse strokeUse = visiblePaint(element, QStringLiteral("stroke"), stroke);
+    if (transparent)
+        *transparent = strokeUse == SvgPaintUse::Transparent;
+    if (strokeUse == SvgPaintUse::Painted) {
         colour = stroke;
         none = false;
         return true;
     }
-    QColor fill;
-    bool fillNone = false;
-    if (resolvePaint(element, QStringLiteral("fill"), fill, fillNone)) {
-        none = fillNone;
-        if (!fillNone)
+    QColor fill = Qt::black;
+    SvgPaintUse fillUse = visiblePaint(element, QStringLiteral("fill"), fill);
+    if (fillUse == SvgPaintUse::NotGiven && zeroOpacity(element, QStringLiteral("fill-opacity")))
+        fillUse = SvgPaintUse::Transparent; // the default black fill, without opacity
+    if (transparent && fillUse == SvgPaintUse::Transparent)
+        *transparent = true;
+    if (fillUse != SvgPaintUse::NotGiven) {
+        none = fillUse != SvgPaintUse::Painted;
+        if (!none)
             colour = fill;
-        return !fillNone;
+        return !none;
     }
     none = false;
     if (!colour.isValid())
@@ -174,16 +209,21 @@ bool SVGTranslator::isVisible(const QDomElement& element) const
 
 float SVGTranslator::fontSizeOf(const QDomElement& element) const
 {
+    return fontSizeOf(element, references.depth());
+}
+
+float SVGTranslator::fontSizeOf(const QDomElement& element, qsizetype level) const
+{
     constexpr float kMediumSize = 16.0f;
-    const QDomElement parent = element.isNull() ? QDomElement() : inheritanceParent(element);
+    const QDomElement parent = element.isNull() ? QDomElement() : references.inheritanceParent(element, level);
     const QString text = element.isNull() ? QString() : specifiedValue(element, QStringLiteral("font-size"));
     if (element.isNull())
         return kMediumSize;
     float value = 0.0f;
     SvgUnit unit = SvgUnit::None;
     if (text.isEmpty() || !parseLength(text, value, unit) || value <= 0.0f || text.front().isLetter())
-        return parent.isNull() ? kMediumSize : fontSizeOf(parent);
-    const float parentSize = parent.isNull() ? kMediumSize : fontSizeOf(parent);
+        return parent.isNull() ? kMediumSize : fontSizeOf(parent, level);
+    const float parentSize = parent.isNull() ? kMediumSize : fontSizeOf(parent, level);
     if (unit == SvgUnit::Em || unit == SvgUnit::Percent)
         return value * (unit == SvgUnit::Em ? parentSize : parentSize / 100.0f);
     SvgLengthBasis basis;

@@ -79,7 +79,7 @@ void SVGTranslator::parseText(const QDomElement& element, const XForm& parent, G
     layoutText(content.characters, target);
 }
 
-SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTextStyle& parent) const
+SvgTextStyle SVGTranslator::textStyleOf(const QDomElement& element, const SvgTextStyle& parent)
 {
     // Font properties inherit (through a use's copy to the use, too); the
     // size is the computed font size, in user units.

@@ -1,6 +1,8 @@
 // "use": the referenced element drawn again, counted before it is copied.
 #include "io/SvgTranslator.h"
 
+#include "shapes/GroupShape.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
@@ -72,16 +74,12 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
         warnings.note(QCoreApplication::translate("SVGTranslator", "uses of elements the file does not hold"));
         return;
     }
-    // A use inside what it copies, or copying a use that copies it, would never end.
-    for (QDomNode n = element; !n.isNull(); n = n.parentNode()) {
-        if (n == referenced) {
-            warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
-            return;
-        }
+    // A use inside what it copies, or copying something being followed, would never end.
+    if (references.leadsBack(element, referenced)) {
+        noteLoop(referenced);
+        return;
     }
-    const bool cycle = std::any_of(copyChain.cbegin(), copyChain.cend(),
-                                   [&](const auto& copy) { return copy.first == referenced; });
-    if (cycle || copyChain.size() >= limits.maxNestingDepth) {
+    if (references.depth() >= limits.maxNestingDepth) {
         qWarning() << "SVG use nests deeper than the import allows:" << reference;
         warnings.note(QCoreApplication::translate("SVGTranslator", "uses that copy themselves or nest too deep, not imported"));
         return;
@@ -89,7 +87,7 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
     // The copy is refused whole when what it would make passes the limit; each
     // copy counts itself too, so that copies of nothing stay bounded.
     bool truncated = false;
-    const qint64 copied = shapeEstimate(referenced, copyChain.size() + 1, truncated);
+    const qint64 copied = shapeEstimate(referenced, references.depth() + 1, truncated);
     if (limitReached || copied > limits.maxShapes - shapesMade) {
         limitReached = true;
         return;
@@ -104,14 +102,47 @@ void SVGTranslator::parseUse(const QDomElement& element, const XForm& parent, Gr
 
     bool none = false;
     elementColor(element, colour, none);
-    copyChain.append({referenced, element});
+    references.enter(referenced, element, true);
+    GroupShape copy;
     const QString name = localName(referenced);
     // Only a symbol or an svg has a viewport for the use's width and height.
     if (name == QLatin1String("symbol") || name == QLatin1String("svg")) {
         if (isDisplayed(referenced))
-            parseViewport(referenced, place, target, colour, &element);
+            parseViewport(referenced, place, &copy, colour, &element);
     } else {
-        parseChild(referenced, name, place, target, colour);
+        parseChild(referenced, name, place, &copy, colour);
     }
-    copyChain.removeLast();
+    // A copy that holds a reference back into the loop it is part of draws nothing.
+    const bool looped = references.innermostLooped();
+    references.leave();
+    while (auto* child = static_cast<Shape*>(copy.children.head)) {
+        copy.RemoveChild(child, false);
+        if (looped)
+            discardShape(child);
+        else
+            target->AddChild(child, false);
+    }
+}
+
+void SVGTranslator::noteLoop(const QDomElement& element)
+{
+    references.markLoop(element);
+    const QString id = element.attribute(QStringLiteral("id"));
+    const QString name = id.isEmpty() ? QLatin1Char('<') + localName(element) + QLatin1Char('>') : QLatin1Char('#') + id;
+    if (!loopedElements.contains(name))
+        loopedElements.append(name);
+}
+
+void SVGTranslator::discardShape(Shape* shape)
+{
+    while (shape->GetType() == ShapeKind::Group) {
+        auto* group = static_cast<GroupShape*>(shape);
+        auto* child = static_cast<Shape*>(group->children.head);
+        if (!child)
+            break;
+        group->RemoveChild(child, false);
+        discardShape(child);
+    }
+    colorMap.removeShape(shape);
+    delete shape;
 }

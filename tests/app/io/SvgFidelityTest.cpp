@@ -164,6 +164,24 @@ TEST_F(SvgFidelity, ImportedShapesCoverWhatLibrsvgDraws)
         {"css-transform.svg", Rect2(20.0f, 10.0f, 20.0f, 10.0f), {}, true},
         {"clip-path.svg", Rect2(12.0f, 2.0f, 43.0f, 16.0f), {}},
         {"entity.svg", Rect2(5.0f, 5.0f, 45.0f, 10.0f), {}},
+        {"use-loop.svg", Rect2(10.0f, 10.0f, 20.0f, 10.0f), {"references that lead back to themselves (#u2, #g1), not imported: 2"}},
+        {"clip-loops.svg", Rect2(5.0f, 0.0f, 35.0f, 20.0f), {"references that lead back to themselves (#self, #a), not imported: 2"}},
+        {"paint-loop.svg", Rect2(30.0f, 5.0f, 20.0f, 10.0f), {"references that lead back to themselves (#left), not imported: 1"}},
+        {"clip-star.svg", Rect2(5.49f, 2.0f, 49.02f, 18.09f), {}},
+        {"clip-invalid.svg", Rect2(5.0f, 22.0f, 50.0f, 5.0f),
+         {"clip path content that SVG does not draw (groups, switches, images, uses of them), left out of its clip: 3"}},
+        {"unpainted.svg", Rect2(35.0f, 5.0f, 10.0f, 10.0f),
+         {"shapes painted without opacity (transparent, alpha or opacity of 0), not imported: 4"}},
+        {"root-hidden.svg", Rect2(), {"a drawing hidden whole (display none on its root), not imported: 1"}},
+        {"switch-hidden.svg", Rect2(35.0f, 20.0f, 10.0f, 5.0f),
+         {"switches whose chosen content is hidden (display none), not imported: 1"}},
+        {"foreign.svg", Rect2(35.0f, 5.0f, 10.0f, 10.0f),
+         {"elements of another XML namespace (x:rect), not imported: 1", "elements of another XML namespace (g), not imported: 1"}},
+        {"nested-svg-clip.svg", Rect2(5.0f, 5.0f, 40.0f, 10.0f), {}},
+        {"root-unsized.svg", Rect2(0.0f, 0.0f, 25.4f, 12.7f), {}},
+        {"css-selectors.svg", Rect2(20.0f, 5.0f, 25.0f, 20.0f), {}},
+        {"path-stop.svg", Rect2(5.0f, 5.0f, 10.0f, 10.0f), {}},
+        {"rect-radii.svg", Rect2(5.0f, 5.0f, 53.0f, 20.0f), {}},
     };
     for (const FidelityCase& c : cases)
         check(c);
@@ -188,6 +206,61 @@ TEST_F(SvgFidelity, AFileOfEveryConstructImportsInOneGo)
     EXPECT_EQ(leaves(imported.get()).size(), 36);
 }
 
+TEST_F(SvgFidelity, AStarClipsToItsNonZeroAreaUnlessItsRuleIsEvenOdd)
+{
+    // The non-zero star leaves one outline of ten corners, not the pieces its
+    // edges cross into; the even-odd one leaves its five points (outlines of
+    // three corners each, those that touch joined at their tips), no pentagon.
+    std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/clip-star.svg")));
+    QList<PathShape*> nonZero, evenOdd;
+    for (Shape* leaf : leaves(imported.get())) {
+        ASSERT_EQ(leaf->GetType(), ShapeKind::Path);
+        auto* path = static_cast<PathShape*>(leaf);
+        EXPECT_TRUE(path->IsClosed());
+        (path->Bounds().x < 30.0f ? nonZero : evenOdd).append(path);
+    }
+    ASSERT_EQ(nonZero.size(), 1);
+    EXPECT_EQ(nonZero.first()->verts.size(), 10);
+    qsizetype corners = 0;
+    float area = 0.0f;
+    for (PathShape* points : std::as_const(evenOdd)) {
+        corners += points->verts.size();
+        area += std::abs(points->SignedArea());
+    }
+    EXPECT_EQ(corners, 15);
+    // The points of a regular star hold 0.69 of its area, the pentagon the rest.
+    const float star = std::abs(nonZero.first()->SignedArea());
+    EXPECT_GT(area, 0.65f * star);
+    EXPECT_LT(area, 0.73f * star) << "the pentagon is outside";
+}
+
+TEST_F(SvgFidelity, ClipContentIsItsGeometryAndOpenLinesComeInAsTheirPartsInside)
+{
+    // A clip child without paint still clips; a line and a polyline under a
+    // clip come in open, cut at the clip's edges (x 30 to 50).
+    std::unique_ptr<Shape> imported = import(fixture(QStringLiteral("fidelity/clip-content.svg")));
+    EXPECT_TRUE(translator->warnings.isEmpty()) << translator->warnings.lines().join('\n').toStdString();
+    QList<Shape*> closed, open;
+    for (Shape* leaf : leaves(imported.get()))
+        (leaf->IsClosed() ? closed : open).append(leaf);
+    ASSERT_EQ(closed.size(), 1);
+    const Rect2 square = closed.first()->Bounds();
+    EXPECT_NEAR(square.x, 5.0f, 0.01f);
+    EXPECT_NEAR(square.w, 10.0f, 0.01f);
+    EXPECT_NEAR(square.h, 10.0f, 0.01f);
+    ASSERT_EQ(open.size(), 2);
+    for (Shape* line : std::as_const(open)) {
+        const Rect2 b = line->Bounds();
+        EXPECT_NEAR(b.x, 30.0f, 0.01f);
+        EXPECT_NEAR(b.x + b.w, 50.0f, 0.01f);
+    }
+    const Rect2 straight = open.first()->Bounds();
+    EXPECT_NEAR(straight.y, -10.0f, 0.01f);
+    EXPECT_NEAR(straight.h, 0.0f, 0.01f);
+    ASSERT_EQ(open.first()->GetType(), ShapeKind::Path);
+    EXPECT_EQ(static_cast<PathShape*>(open.first())->verts.size(), 2);
+}
+
 TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
 {
     // Each kind a line with its count; the rest of the file still imports.
@@ -208,7 +281,7 @@ TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
          "text on a path, laid out on a straight line: 1"},
         {"a use of nothing", "<use href=\"#nowhere\"/>", "uses of elements the file does not hold: 1"},
         {"a use inside its target", "<g id=\"g\"><rect width=\"1\" height=\"1\" fill=\"red\"/><use href=\"#g\"/></g>",
-         "uses that copy themselves or nest too deep, not imported: 1"},
+         "references that lead back to themselves (#g), not imported: 1"},
         {"a damaged picture", "<image width=\"5\" height=\"5\" href=\"data:image/png;base64,AAAA\"/>",
          "images that could not be read (addresses, files outside the file's folder, damaged pictures), not "
          "imported: 1"},
@@ -222,6 +295,13 @@ TEST_F(SvgFidelity, WhatCannotBeTakenIsNamedInTheWarnings)
         {"rotated characters", "<text fill=\"red\" rotate=\"30\">A</text>", "rotated characters, laid out upright: 1"},
         {"a text length", "<text fill=\"red\"><tspan textLength=\"40\">A</tspan></text>",
          "text stretched to a length, laid out at its own width: 1"},
+        {"a stroke without opacity and no fill",
+         "<rect width=\"1\" height=\"1\" fill=\"none\" stroke=\"red\" stroke-opacity=\"0\"/>",
+         "shapes painted without opacity (transparent, alpha or opacity of 0), not imported: 1"},
+        {"a fill of zero alpha in hexadecimal", "<rect width=\"1\" height=\"1\" fill=\"#ff000000\"/>",
+         "shapes painted without opacity (transparent, alpha or opacity of 0), not imported: 1"},
+        {"a clip path of a group", "<clipPath id=\"c\"><g><rect width=\"5\" height=\"5\"/></g></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
+         "clip path content that SVG does not draw (groups, switches, images, uses of them), left out of its clip: 1"},
         {"text in a clip path", "<clipPath id=\"c\"><text>A</text></clipPath><rect width=\"5\" height=\"5\" fill=\"red\" clip-path=\"url(#c)\"/>",
          "clip paths that cannot be applied exactly (text or images), imported unclipped: 1"},
     };

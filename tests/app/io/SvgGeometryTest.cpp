@@ -5,7 +5,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 
-// Paths, arcs and the basic shapes. Documents without size or viewBox: one
+// Paths, arcs and the basic shapes. Documents of 100 mm without viewBox: one
 // user unit is one millimetre, y turned upwards.
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 class SvgGeometry : public SvgImportFixture
 {
 protected:
-    QList<Shape*> importShapes(const QByteArray& content, const QByteArray& root = {})
+    QList<Shape*> importShapes(const QByteArray& content, const QByteArray& root = kMillimetreRoot)
     {
         imported = import(svg(root, content));
         return leaves(imported.get());
@@ -34,7 +34,8 @@ TEST(SvgPathTokens, NumbersLettersAndSeparators)
         {"M 1,2 L3 4z", {"M", "1", "2", "L", "3", "4", "z"}},
         {"1e-5-2", {"1e-5", "-2"}},
         {"M1 -nan(ind) 2 3", {"M", "1", "2", "3"}},
-        {"M1;2#3", {"M", "1", "2", "3"}},
+        {"M1;2#3", {"M", "1", ";", "2", "#", "3"}}, // the readers stop at ';'
+        {"M1 2 L3 4 _ L5 6", {"M", "1", "2", "L", "3", "4", "_", "L", "5", "6"}},
         {"a1 1 0 0110 10", {"a", "1", "1", "0", "0110", "10"}},
     };
     for (const TokenCase& c : cases)
@@ -173,15 +174,17 @@ TEST_F(SvgGeometry, RectanglesCirclesAndEllipses)
     const ShapeCase cases[] = {
         {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"4\"/>", ShapeKind::Rect, {10, 5}, 4},
         {"<rect fill=\"red\" width=\"20\" height=\"10\" ry=\"4\"/>", ShapeKind::Rect, {10, 5}, 4},
-        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 3.5f}, // ry clamped to 5 first
-        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"-2\" ry=\"6\"/>", ShapeKind::Rect, {10, 5}, 5.5f}, // rx auto: 6
+        // Corners of two radii are elliptical: a path. rx auto takes ry's 6, then each is clamped to its half side.
+        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"2\" ry=\"6\"/>", ShapeKind::Path, {10, 5}, 0},
+        {"<rect fill=\"red\" width=\"20\" height=\"10\" rx=\"-2\" ry=\"6\"/>", ShapeKind::Path, {10, 5}, 0},
+        {"<rect fill=\"red\" width=\"10\" height=\"10\" rx=\"7\" ry=\"6\"/>", ShapeKind::Rect, {5, 5}, 5}, // both clamped to 5
         {"<rect fill=\"red\" width=\"0\" height=\"10\"/>", ShapeKind::Group, {}, 0},
         {"<rect fill=\"red\" width=\"0\" height=\"0\"/>", ShapeKind::Group, {}, 0},
         {"<circle fill=\"red\" r=\"-5\"/>", ShapeKind::Group, {}, 0},
         {"<circle fill=\"red\" r=\"0\"/>", ShapeKind::Group, {}, 0},
         {"<circle fill=\"red\" r=\"3\" cx=\"NaN\"/>", ShapeKind::Ellipse, {3, 3}, 0}, // cx 0
         {"<ellipse fill=\"red\" rx=\"5\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0},
-        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0}, // a root without a size is in mm
+        {"<ellipse fill=\"red\" rx=\"5mm\" ry=\"2\"/>", ShapeKind::Ellipse, {5, 2}, 0}, // user units of the root are millimetres here
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.element);
@@ -192,6 +195,12 @@ TEST_F(SvgGeometry, RectanglesCirclesAndEllipses)
         }
         ASSERT_EQ(shapes.size(), 1);
         ASSERT_EQ(shapes.first()->GetType(), c.kind);
+        if (c.kind == ShapeKind::Path) {
+            const Rect2 b = shapes.first()->Bounds();
+            EXPECT_NEAR(b.w, c.half.x * 2.0f, 1e-3f);
+            EXPECT_NEAR(b.h, c.half.y * 2.0f, 1e-3f);
+            continue;
+        }
         auto* outline = static_cast<OutlineShape*>(shapes.first());
         EXPECT_EQ(outline->halfSize, c.half);
         if (c.kind == ShapeKind::Rect) {

@@ -65,7 +65,7 @@ TEST_F(SvgHostile, EntityExpansionIsRefused)
         doctype += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
     doctype += "]>";
     const QByteArray document =
-        doctype + svg("", "<text fill=\"red\" x=\"1\" y=\"1\">&a9;</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
+        doctype + svg(kMillimetreRoot, "<text fill=\"red\" x=\"1\" y=\"1\">&a9;</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
     std::unique_ptr<Shape> shape = importLimited(document);
     EXPECT_EQ(shape, nullptr);
 }
@@ -78,7 +78,7 @@ TEST_F(SvgHostile, EntitiesThatExpandToElementsAreImported)
         "<?xml version=\"1.0\"?><!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
         "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
         "<!ENTITY box \"<rect width='2' height='2' fill='red'/>\"><!ENTITY pair \"<g>&box;<rect x='5' width='2' "
-        "height='2' fill='red'/></g>\">]><svg xmlns=\"&ns_svg;\">&box;&pair;</svg>";
+        "height='2' fill='red'/></g>\">]><svg xmlns=\"&ns_svg;\" width=\"100mm\" height=\"100mm\">&box;&pair;</svg>";
     std::unique_ptr<Shape> shape = importLimited(document);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(leaves(shape.get()).size(), 3);
@@ -93,7 +93,7 @@ TEST_F(SvgHostile, AnExternalEntityReadsNoFile)
     secret.write("TOPSECRET");
     secret.close();
     const QByteArray document = "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" + secretPath.toUtf8() + "\">]>" +
-                                svg("", "<text fill=\"red\" x=\"1\" y=\"1\">a&x;b</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
+                                svg(kMillimetreRoot, "<text fill=\"red\" x=\"1\" y=\"1\">a&x;b</text><rect width=\"1\" height=\"1\" fill=\"red\"/>");
     std::unique_ptr<Shape> shape = importLimited(document);
     EXPECT_TRUE(leaksNothing(shape.get(), "TOPSECRET"));
 }
@@ -120,14 +120,14 @@ TEST_F(SvgHostile, HugeLengthsGiveABoundedResult)
 {
     const QByteArray cases[] = {
         svg("width=\"1e39mm\" height=\"1e39mm\"", "<rect width=\"10\" height=\"10\" fill=\"red\"/>"),
-        svg("", "<rect width=\"1e39\" height=\"1e39\" fill=\"red\"/><rect width=\"2\" height=\"2\" fill=\"red\"/>"),
-        svg("", "<rect width=\"3e38\" height=\"3e38\" fill=\"red\"/>"),
-        svg("", "<circle r=\"1e38\" fill=\"red\"/>"),
-        svg("", "<path stroke=\"red\" d=\"M0 0 L1e39 1e39 L3e38 0\"/>"),
-        svg("", "<g transform=\"scale(1e38)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
-        svg("", "<g transform=\"matrix(1e39 0 0 1 0 0)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
-        svg("", "<text x=\"1e38\" font-size=\"1e38\" fill=\"red\">A</text>"),
-        svg("", "<image width=\"1e38\" height=\"1\" href=\"data:image/png;base64,iVBORw0KGgo=\"/>"),
+        svg(kMillimetreRoot, "<rect width=\"1e39\" height=\"1e39\" fill=\"red\"/><rect width=\"2\" height=\"2\" fill=\"red\"/>"),
+        svg(kMillimetreRoot, "<rect width=\"3e38\" height=\"3e38\" fill=\"red\"/>"),
+        svg(kMillimetreRoot, "<circle r=\"1e38\" fill=\"red\"/>"),
+        svg(kMillimetreRoot, "<path stroke=\"red\" d=\"M0 0 L1e39 1e39 L3e38 0\"/>"),
+        svg(kMillimetreRoot, "<g transform=\"scale(1e38)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
+        svg(kMillimetreRoot, "<g transform=\"matrix(1e39 0 0 1 0 0)\"><rect width=\"10\" height=\"10\" fill=\"red\"/></g>"),
+        svg(kMillimetreRoot, "<text x=\"1e38\" font-size=\"1e38\" fill=\"red\">A</text>"),
+        svg(kMillimetreRoot, "<image width=\"1e38\" height=\"1\" href=\"data:image/png;base64,iVBORw0KGgo=\"/>"),
     };
     for (const QByteArray& document : cases) {
         SCOPED_TRACE(document.toStdString());
@@ -141,7 +141,7 @@ TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
     QString text;
     setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
     translator = std::make_unique<SVGTranslator>();
-    const QByteArray document = svg("", doublingChain(30));
+    const QByteArray document = svg(kMillimetreRoot, doublingChain(30));
     const int before = Shape::liveCount();
     std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
     setCriticalMessageHandler({});
@@ -150,7 +150,7 @@ TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
     translator.reset();
     EXPECT_EQ(Shape::liveCount(), before);
     // A short chain is imported whole.
-    std::unique_ptr<Shape> small = importLimited(svg("", doublingChain(4)));
+    std::unique_ptr<Shape> small = importLimited(svg(kMillimetreRoot, doublingChain(4)));
     EXPECT_EQ(leaves(small.get()).size(), 16);
 }
 
@@ -159,7 +159,7 @@ TEST_F(SvgHostile, AddressesAreNeverFetched)
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QByteArray address = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
-    const QByteArray document = svg("", "<image href=\"" + address + "/a.png\" width=\"5\" height=\"5\"/>"
+    const QByteArray document = svg(kMillimetreRoot, "<image href=\"" + address + "/a.png\" width=\"5\" height=\"5\"/>"
                                         "<image xlink:href=\"" + address + "/b.png\" width=\"5\" height=\"5\"/>"
                                         "<use xlink:href=\"" + address + "/c.svg#x\"/>"
                                         "<rect width=\"1\" height=\"1\" fill=\"red\"/>");
@@ -179,7 +179,7 @@ TEST_F(SvgHostile, EmbeddedImagesCountAgainstTheDecodeLimit)
     limits.maxDecodedBytes = 1000;
     const QByteArray big = "data:image/png;base64," + QByteArray(4000, 'A');
     std::unique_ptr<Shape> shape =
-        importLimited(svg("", "<image href=\"" + big + "\" width=\"5\" height=\"5\"/><rect width=\"1\" height=\"1\" fill=\"red\"/>"), limits);
+        importLimited(svg(kMillimetreRoot, "<image href=\"" + big + "\" width=\"5\" height=\"5\"/><rect width=\"1\" height=\"1\" fill=\"red\"/>"), limits);
     EXPECT_EQ(shape, nullptr);
 }
 

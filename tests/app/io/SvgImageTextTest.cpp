@@ -84,7 +84,7 @@ TEST_F(SvgImages, EmbeddedImagesCoverTheirBox)
 TEST_F(SvgImages, AClipPathBecomesTheImagesCropOnTheToolLayer)
 {
     const QByteArray data = "data:image/png;base64," + pngBase64(100, 50);
-    imported = import(svg("", "<defs><clipPath id=\"c\"><rect x=\"5\" y=\"5\" width=\"20\" height=\"10\"/></clipPath></defs>"
+    imported = import(svg(kMillimetreRoot, "<defs><clipPath id=\"c\"><rect x=\"5\" y=\"5\" width=\"20\" height=\"10\"/></clipPath></defs>"
                               "<g transform=\"translate(100 0)\"><image href=\"" + data +
                               "\" width=\"50\" height=\"25\" clip-path=\"url(#c)\"/></g>"));
     ASSERT_NE(imported, nullptr);
@@ -126,7 +126,7 @@ protected:
         translator->silentErrors = true;
         if (withFolder)
             translator->sourceFolder = temp.filePath("art");
-        const QByteArray document = svg("", "<image href=\"" + href + "\" width=\"5\" height=\"5\"/>");
+        const QByteArray document = svg(kMillimetreRoot, "<image href=\"" + href + "\" width=\"5\" height=\"5\"/>");
         imported.reset(translator->Import(document.constData(), document.size()));
         return int(leaves(imported.get()).size());
     }
@@ -149,7 +149,7 @@ class SvgText : public SvgImportFixture
 protected:
     QList<TextShape*> importTexts(const QByteArray& content)
     {
-        imported = import(svg("", content));
+        imported = import(svg(kMillimetreRoot, content));
         QList<TextShape*> texts;
         for (Shape* s : leaves(imported.get())) {
             if (s->GetType() == ShapeKind::Text)

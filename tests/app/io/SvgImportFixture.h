@@ -45,6 +45,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Root attributes that make one user unit a millimetre.
+    static constexpr const char* kMillimetreRoot = "width=\"100mm\" height=\"100mm\"";
+
     // An SVG document of the given root attributes and content.
     static QByteArray svg(const QByteArray& rootAttributes, const QByteArray& content)
     {

@@ -41,7 +41,7 @@ TEST_F(SvgViewport, RootSizeAndViewBoxGiveTheScale)
         {"a differing height changes nothing", svg("width=\"100mm\" height=\"80mm\" viewBox=\"0 0 200 100\"", page), 100.0f, 50.0f},
         {"width without height is ignored", svg("width=\"100mm\" viewBox=\"0 0 96 96\"", square), 25.4f, 25.4f},
         {"each axis its own unit", svg("width=\"10cm\" height=\"4in\"", unit), 10.0f, 25.4f},
-        {"no size, no viewBox: millimetres", svg("", "<rect width=\"7\" height=\"3\" fill=\"red\"/>"), 7.0f, 3.0f},
+        {"no size, no viewBox: CSS pixels", svg("", square), 25.4f, 25.4f},
         {"a viewBox of zero width is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 0 10\"", unit), 1.0f, 1.0f},
         {"a non-finite viewBox is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 1e39 10\"", unit), 1.0f, 1.0f},
         {"a viewBox with three numbers is ignored", svg("width=\"10mm\" height=\"10mm\" viewBox=\"0 0 5\"", unit), 1.0f, 1.0f},
@@ -69,7 +69,7 @@ TEST_F(SvgViewport, ViewBoxOriginLandsAtThePageCornerWithYUp)
 TEST_F(SvgViewport, MirroredDeviceAxesArePreMirrored)
 {
     setDeviceMirror(true, true);
-    const Rect2 b = importedBounds(svg("", "<rect x=\"10\" y=\"20\" width=\"5\" height=\"3\" fill=\"red\"/>"));
+    const Rect2 b = importedBounds(svg(kMillimetreRoot, "<rect x=\"10\" y=\"20\" width=\"5\" height=\"3\" fill=\"red\"/>"));
     EXPECT_NEAR(b.x, -15.0f, 1e-4f);
     EXPECT_NEAR(b.y, 20.0f, 1e-4f); // y is not negated when the device mirrors it
 }
@@ -105,7 +105,7 @@ TEST_F(SvgViewport, ColoursResolveThroughStyleClassesAttributesAndParents)
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Shape> shape = import(svg("", c.content));
+        std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, c.content));
         if (!c.expected.isValid()) {
             EXPECT_EQ(shape, nullptr);
             continue;
@@ -136,14 +136,14 @@ TEST_F(SvgViewport, StructureOfGroupsDefinitionsAndUse)
     };
     for (const StructureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Shape> shape = import(svg("", c.content));
+        std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, c.content));
         EXPECT_EQ(leaves(shape.get()).size(), c.leaves);
     }
 }
 
 TEST_F(SvgViewport, AGroupOfOneImportsAsItsChild)
 {
-    std::unique_ptr<Shape> shape = import(svg("", "<g><g><rect width=\"1\" height=\"1\" fill=\"red\"/></g></g>"
+    std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, "<g><g><rect width=\"1\" height=\"1\" fill=\"red\"/></g></g>"
                                                   "<rect x=\"5\" width=\"1\" height=\"1\" fill=\"red\"/>"));
     ASSERT_NE(shape, nullptr);
     auto* group = static_cast<GroupShape*>(shape.get());
@@ -153,7 +153,7 @@ TEST_F(SvgViewport, AGroupOfOneImportsAsItsChild)
 
 TEST_F(SvgViewport, ImportedShapesLandOnPaletteLayers)
 {
-    std::unique_ptr<Shape> shape = import(svg("", "<rect width=\"1\" height=\"1\" fill=\"#000\"/>"));
+    std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, "<rect width=\"1\" height=\"1\" fill=\"#000\"/>"));
     ASSERT_NE(shape, nullptr);
     const QList<Shape*> all = leaves(shape.get());
     ASSERT_EQ(all.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(SvgViewport, ImportedShapesLandOnPaletteLayers)
 TEST_F(SvgViewport, GroupWithIdInsideAnAnonymousDefinitionStaysUsable)
 {
     // A group with an id inside an anonymous one in definitions is found for every use.
-    std::unique_ptr<Shape> shape = import(svg("", "<defs><g><g id=\"inner\" fill=\"red\"><rect width=\"2\" height=\"1\"/>"
+    std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, "<defs><g><g id=\"inner\" fill=\"red\"><rect width=\"2\" height=\"1\"/>"
                                                   "<rect x=\"3\" width=\"2\" height=\"1\"/></g></g></defs>"
                                                   "<use xlink:href=\"#inner\" x=\"10\"/><use xlink:href=\"#inner\" x=\"20\"/>"));
     ASSERT_NE(shape, nullptr);
@@ -177,7 +177,7 @@ TEST_F(SvgViewport, ARedefinedIdReplacesTheEntryWithoutLeaking)
 {
     const int before = Shape::liveCount();
     {
-        std::unique_ptr<Shape> shape = import(svg("", "<defs><path id=\"a\" d=\"M0 0 L1 0\" stroke=\"red\"/>"
+        std::unique_ptr<Shape> shape = import(svg(kMillimetreRoot, "<defs><path id=\"a\" d=\"M0 0 L1 0\" stroke=\"red\"/>"
                                                       "<rect id=\"a\" width=\"4\" height=\"4\" fill=\"blue\"/></defs>"
                                                       "<use xlink:href=\"#a\"/>"));
         ASSERT_NE(shape, nullptr);
