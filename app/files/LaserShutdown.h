@@ -11,7 +11,8 @@ class Protocol;
 
 // The one way the program leaves the machine when it ends, whatever ends it
 // (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
-// In order: the test fire is switched off (the hand controls' and any other
+// In order: every open dialog closes as cancelled (closeDialogsAsCancelled:
+// none of them acts, and no further box opens), the test fire is switched off (the hand controls' and any other
 // beam registered with addBeamStop), a busy driver is stopped (its
 // stream ends and the abort goes out), the driver's laser-off text is sent,
 // and only then is the work copied aside and the program told to exit.
