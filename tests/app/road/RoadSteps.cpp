@@ -6,6 +6,11 @@
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "application/ProgramSeams.h"
+#include "application/ProgramSession.h"
+#include "prefs/Preferences.h"
+#include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
 
 #include "AppStartupRecord.h"
 #include "cutsettings/LayerTables.h"
@@ -56,6 +61,22 @@ void clickMessageButton(QMessageBox& box, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString() << " in \"" << box.text().toStdString() << "\"; offered "
                   << offered.join(", ").toStdString();
+}
+
+QMessageBox* waitingBox(const QString& title, int timeoutMs)
+{
+    QMessageBox* found = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box && box->isVisible() && !box->isModal() && box->windowTitle() == title)
+                    found = box;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
 }
 
 void clickDialogButton(QWidget& dialog, int standardButton)
@@ -207,6 +228,18 @@ FreshHome::FreshHome(const QString& existing)
     QFile::setPermissions(filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(QDir().mkpath(filePath("Documents")));
     writeTestFile(filePath("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + filePath("Documents").toUtf8() + "\"\n");
+}
+
+std::unique_ptr<ProgramSession> startProgramAwayFromSystemPorts()
+{
+    installProgramSeams();
+    auto session = std::make_unique<ProgramSession>();
+    QStringList systemPorts;
+    for (const SerialPortDescription& port : systemSerialPorts())
+        systemPorts.append(port.name);
+    session->preferences().portExclusions().setExcludedPorts(systemPorts);
+    session->show();
+    return session;
 }
 
 void freshProcessState()

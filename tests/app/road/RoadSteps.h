@@ -17,6 +17,7 @@
 #include <memory>
 
 class NewDeviceWizard;
+class ProgramSession;
 class QMessageBox;
 class QPushButton;
 class QAction;
@@ -45,6 +46,9 @@ T* child(QWidget& parent, const char* name)
 QPushButton* buttonWithText(QWidget& parent, const QString& text);
 // Clicks the message box's button of that text (mnemonic marks ignored).
 void clickMessageButton(QMessageBox& box, const QString& text);
+// The shown message box with that title that waits beside the window (not
+// modal), once it shows; null when none showed within the time.
+QMessageBox* waitingBox(const QString& title, int timeoutMs = dialogTimeoutMs);
 void clickDialogButton(QWidget& dialog, int standardButton);
 void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match);
 // Replaces the text of an entry field by typing, and leaves it with Tab.
@@ -97,6 +101,11 @@ struct FreshHome {
     ScopedVariable cacheHome{"XDG_CACHE_HOME", filePath("cache").toUtf8()};
     ScopedVariable runtime{"XDG_RUNTIME_DIR", filePath("runtime").toUtf8()};
 };
+
+// The program started as main starts it (its seams installed) and shown, with
+// the system's own serial ports kept out of the port search (a user
+// setting), so that no real controller is ever opened.
+std::unique_ptr<ProgramSession> startProgramAwayFromSystemPorts();
 
 // What a new process starts with: the global record, the layer tables.
 void freshProcessState();

@@ -98,14 +98,8 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
     freshProcessState();
     FakeGcodeController fake;
     ASSERT_TRUE(fake.start());
-    installProgramSeams();
-    auto session = std::make_unique<ProgramSession>();
-    QStringList systemPorts;
-    for (const SerialPortDescription& port : systemSerialPorts())
-        systemPorts.append(port.name);
-    session->preferences().portExclusions().setExcludedPorts(systemPorts);
+    std::unique_ptr<ProgramSession> session = startProgramAwayFromSystemPorts();
     MainWindow& window = session->window();
-    session->show();
     ModalDialogDriver steps(firstStartWithGrblMachine(QStringLiteral("Laser"), 300, 200));
     walk(steps);
     ASSERT_EQ(session->preferences().DeviceList.size(), 1);

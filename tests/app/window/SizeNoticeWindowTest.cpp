@@ -66,9 +66,10 @@ protected:
         notices = windowParts(*window).machinePanel()->notices();
         ASSERT_NE(notices, nullptr);
         notices->setHost(host);
-        console = static_cast<ConsoleWidget*>(windowParts(*window).consoleDock());
-        windowParts(*window).machinePanel()->applyConsoleDock(); // the driver has a console
-        console->raise();
+        // The console as the user types into it, in a window of its own (as a floated dock).
+        console.setContentsEnabled(true);
+        console.resize(500, 200);
+        console.show();
     }
     void TearDown() override
     {
@@ -84,17 +85,19 @@ protected:
     ScriptedWindowDriver driver;
     ReportingTravelHost host;
     DeviceNotices* notices = nullptr;
-    ConsoleWidget* console = nullptr;
+    ConsoleWidget console;
 };
 
 TEST_F(SizeNoticeWindow, TypingGoesOnIntoTheConsoleAndEnterPressesNoNoticeButton)
 {
-    ConsoleLineEdit* entry = console->entry();
+    ConsoleLineEdit* entry = console.entry();
     ASSERT_TRUE(entry->isVisible());
     entry->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry->window()));
-    entry->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }));
+    QTest::mouseClick(entry, Qt::LeftButton); // as the user clicks into the console's line
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }))
+        << "enabled " << entry->isEnabled() << ", focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     QTest::keyClicks(entry, QStringLiteral("$120="));
 
     notices->ShowMachineSizeMismatch();
