@@ -3,6 +3,7 @@
 # serial threads race when the machine is loaded, and the firmware then stops
 # answering. It runs with no other test beside it.
 set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaserModeQuestion
+                     GrblFirmwareRoad.AnIgnoredSizeNoticeStaysAwayAcrossAReconnectAndTheConsoleSends
                      PROPERTIES RUN_SERIAL TRUE)
 # The Ruida window road binds the controller's real ports on loopback.
 set_tests_properties(RuidaWindowRoad.StartRunsTheDrawingAndSendStoresItUnderTheTypedName

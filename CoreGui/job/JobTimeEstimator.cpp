@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,6 +70,24 @@ void JobTimeEstimator::loadSettings(const UserDevice* device)
         std::swap(settings.scanAccel.x, settings.scanAccel.y);
     }
     overscanModel = !galvo && !jumpSpeed;
+}
+
+void JobTimeEstimator::useControllerMotion(const MotionSimSettings& controller)
+{
+    settings.maxSpeed = controller.maxSpeed;
+    settings.maxAccel = controller.maxAccel;
+    settings.scanAccel = controller.scanAccel;
+    settings.rapidSpeed = controller.rapidSpeed;
+}
+
+float JobTimeEstimator::remainingFromProgress(float estimate, float elapsed, float progress)
+{
+    const float done = std::clamp(progress, 0.0f, 1.0f);
+    if (estimate > 0.0f)
+        return estimate * (1.0f - done);
+    if (done > 0.0f && elapsed >= 0.0f)
+        return elapsed * (1.0f - done) / done;
+    return -1.0f;
 }
 
 void JobTimeEstimator::addPath(PathShape* path, const CutSetting* layer)

@@ -42,6 +42,13 @@ public:
     // the X and Y limits, and a device with a jump speed moves at
     // "Default_JumpSpeed" between cuts.
     void loadSettings(const UserDevice* device);
+    // The controller's own rates and accelerations in place of the device
+    // record's (the corner model and the factors stay).
+    void useControllerMotion(const MotionSimSettings& controller);
+    // Seconds left of a running job from its progress (0..1): the estimate's
+    // share still to run, else the elapsed time's extrapolation; never below
+    // 0, and -1 while nothing tells.
+    static float remainingFromProgress(float estimate, float elapsed, float progress);
     void addPath(PathShape* path, const CutSetting* layer);
     // Seconds, with each path's start and end time (pathTimes). A layer whose speed is
     // not above 0 cannot be simulated: the result is then 0 and error says

@@ -29,18 +29,18 @@ namespace {
 // lines would take the second "ok" for the next command's). The first refused
 // line stops the rest. An entry with nothing to send still sends the lone
 // line end.
-void sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
+// False when the driver took none of the lines (busy, or the link down).
+bool sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
 {
     bool sent = false;
     for (const QByteArray& line : lines) {
         if (line.isEmpty())
             continue;
         if (!driver.SendCommand(line + '\n', false))
-            return;
+            return sent;
         sent = true;
     }
-    if (!sent)
-        driver.SendCommand(QByteArrayLiteral("\n"), false);
+    return sent || driver.SendCommand(QByteArrayLiteral("\n"), false);
 }
 
 } // namespace
@@ -233,8 +233,9 @@ void ConsoleWidget::sendEntryLine()
     Protocol* driver = currentProtocol();
     if (!driver)
         return; // kept in the entry until a machine is there to take it
-    sendConsoleLines(*driver, gcodeUserLines(text));
-    leConsoleEntry->clear();
+    // A line the driver refused stays in the entry, unsent, for Enter again.
+    if (sendConsoleLines(*driver, gcodeUserLines(text)))
+        leConsoleEntry->clear();
 }
 
 void ConsoleWidget::on_teConsole_customContextMenuRequested(const QPoint& point)

@@ -82,6 +82,10 @@ public:
     // The routine that brings the machine to rest on every way out; null
     // where there is none (a test's context).
     virtual LaserShutdown* laserShutdown() const { return nullptr; }
+    // A device notice waits beside the window for the user's answer (the size
+    // notice): it is brought to the front and true returned, so that Start
+    // can say why it waits; false when none does.
+    virtual bool raiseWaitingNotice() { return false; }
     // The registry of the window's key bindings (hotkeys/); null in a context
     // without a window.
     virtual HotkeySet* hotkeys() const { return nullptr; }

@@ -155,6 +155,8 @@ void DeviceController::connectForm()
             &DeviceController::on_cbDeviceList_currentIndexChanged);
     connect(ui->cbDeviceList, &QWidget::customContextMenuRequested, this,
             &DeviceController::on_cbDeviceList_customContextMenuRequested);
+    // A left click opens the device list; a right click resets the connection.
+    connect(ui->pbDevices, &QPushButton::clicked, this, &DeviceController::openDeviceManagement);
     connect(ui->pbDevices, &QWidget::customContextMenuRequested, this,
             &DeviceController::on_pbDevices_customContextMenuRequested);
     connect(ui->cbSerialPort, &QComboBox::currentIndexChanged, this,

@@ -1,6 +1,7 @@
 // The frame of the device settings: construction, units, the show step's
 // order, OK with its checks, help and the large-offset question.
 #include "devicesettings/DeviceSettingsDialog.h"
+#include "widgets/FittingScrollArea.h"
 
 #include "ui_DeviceSettingsDialog.h"
 
@@ -52,6 +53,8 @@ DeviceSettingsDialog::DeviceSettingsDialog(QWidget* parent)
     , ui(new Ui::DeviceSettingsDialog)
 {
     ui->setupUi(this);
+    // The tallest page is taller than a small screen: the pages scroll there, OK and Cancel stay.
+    FittingScrollArea::wrap(*ui->twTabs);
     ui->tbIPAddress->validator = isValidNetworkAddress;
     ui->addressStatWidget->setStatus(tr("Invalid IP Address/Hostname"), StatusWidget::Warning);
 

@@ -11,6 +11,9 @@
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/CustomGCodeDialects.h"
 #include "laser/gcode/CustomGCodeProfiles.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
+#include "laser/gcode/Protocol_GCode_Thread.h"
+#include "AppStartupRecord.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/ConnectionType.h"
@@ -152,6 +155,17 @@ NewDeviceWizard::NewDeviceWizard(QWidget* parent)
 NewDeviceWizard::~NewDeviceWizard()
 {
     delete ui;
+}
+
+// The connected GRBL-family controller's homing cycle as its listing
+// reported it ($22); nothing when none is connected or none was read.
+std::optional<bool> NewDeviceWizard::connectedFirmwareHoming()
+{
+    Protocol* driver = currentProtocol();
+    auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+    if (!gcode || !gcode->IsConnected() || !gcode->IsGrblDialect() || !gcode->streamThread())
+        return std::nullopt;
+    return gcode->streamThread()->grblHomingCycle();
 }
 
 // --- Openers ---
@@ -498,6 +512,11 @@ void NewDeviceWizard::enterOriginPage()
     if (!kind->autoHomeChoice) {
         ui->cbAutoHome->setChecked(kind->defaultAutoHome);
         definition.homeOnStartup = kind->defaultAutoHome;
+    } else if (!editing && !autoHomeProposed) {
+        // Homing on connect on a machine without a homing cycle only earns
+        // a refusal: the choice starts as the connected firmware reports it.
+        definition.homeOnStartup = connectedFirmwareHoming().value_or(false);
+        autoHomeProposed = true;
     }
     ui->cbAutoHome->setChecked(definition.homeOnStartup);
     listGuard = false;

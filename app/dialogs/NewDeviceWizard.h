@@ -12,6 +12,7 @@
 #include <QWizard>
 
 #include <memory>
+#include <optional>
 
 class GalvoConfigImporters;
 class ProtocolDescriptor;
@@ -98,6 +99,7 @@ private slots:
     void on_rbImperial_clicked();
 
 private:
+    static std::optional<bool> connectedFirmwareHoming();
     // Page entry actions.
     void fillDeviceList();
     void enterCommPage();
@@ -138,6 +140,7 @@ private:
     QString motorsSummary;
     QString correctionSummary;
     bool editing = false;
+    bool autoHomeProposed = false; // the origin page proposed the homing choice once
     bool listGuard = false;
     bool unitGuard = false;
 };

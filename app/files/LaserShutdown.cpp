@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "files/AutosaveKeeper.h"
+#include "messages/AlertBox.h"
 #include "move/Core_MachineControl.h"
 
 #include "document/ProjectDocument.h"
@@ -39,6 +40,8 @@ void LaserShutdown::shutDown(int exitCode)
     if (shutDownStarted)
         return;
     shutDownStarted = true;
+    // First, so that no answer given meanwhile acts; their loops end with the program's.
+    closeDialogsAsCancelled();
     bringMachineToRest();
     copyWorkAside();
     QCoreApplication::exit(exitCode);

@@ -11,13 +11,14 @@ class Protocol;
 
 // The one way the program leaves the machine when it ends, whatever ends it
 // (window close, SIGTERM, SIGHUP, SIGINT, a quit from a dialog or a restart).
-// In order: a controller that has not answered the driver's last command
-// within answerMs gets the abort byte at once (Grbl's soft reset, which needs
-// no answer and puts the beam out), the test fire is switched off (the hand
-// controls' and any other beam registered with addBeamStop), a busy driver is
-// stopped (its stream ends and the abort goes out), the driver's laser-off
-// text is sent if the link takes it, and only then is the work copied aside
-// and the program told to exit.
+// In order: every open dialog closes as cancelled (closeDialogsAsCancelled:
+// none of them acts, and no further box opens), a controller that has not
+// answered the driver's last command within answerMs gets the abort byte at
+// once (Grbl's soft reset, which needs no answer and puts the beam out), the
+// test fire is switched off (the hand controls' and any other beam registered
+// with addBeamStop), a busy driver is stopped (its stream ends and the abort
+// goes out), the driver's laser-off text is sent if the link takes it, and
+// only then is the work copied aside and the program told to exit.
 //
 // Every step has its own time limit and gives up early on a dead link, so a
 // controller that no longer answers delays the exit by the limits at most.

@@ -12,6 +12,7 @@
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "shell/CommandLine.h"
+#include "messages/AlertBox.h"
 #include "shell/ShutdownSignals.h"
 #include "widgets/FileDialog.h"
 
@@ -167,6 +168,7 @@ void ProjectFiles::setUpLaserShutdown(Core_MachineControl& machineControl)
     // The ways out that end the event loop without a close or a signal (a
     // restart, Quit in the first start's questions) still bring the machine to rest.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        closeDialogsAsCancelled();
         if (!closeWasAccepted && !shuttingDown)
             shutdown->bringMachineToRest();
     });

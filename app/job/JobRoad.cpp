@@ -167,6 +167,10 @@ bool JobRoad::confirmChecklist()
 
 bool JobRoad::checkStart()
 {
+    if (context.raiseWaitingNotice()) {
+        context.showStatusMessage(tr("Start waits for your answer to the device notice"), true);
+        return false;
+    }
     if (!confirmChecklist())
         return false;
     UserDevice* device = currentDevice();
@@ -398,6 +402,9 @@ void JobRoad::estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& devic
         return;
     JobTimeEstimator estimator;
     estimator.loadSettings(&device);
+    // The controller's own rates, where the driver has read them, are the truth.
+    if (MotionSimSettings controller; driver.KnownMotionParams(controller))
+        estimator.useControllerMotion(controller);
     for (Shape* shape : cuts.output)
         if (shape->GetType() == ShapeKind::Path)
             estimator.addPath(static_cast<PathShape*>(shape), shape->cutSetting);
@@ -551,10 +558,13 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
         if (result == TransferOk && globalPreferences() && globalPreferences()->SaveJobLog)
             logJob(QString::fromUtf8(document->sendName));
     }
-    if (result == TransferFailed)
+    if (result == TransferFailed) {
+        // An earlier transfer's success must not stand beside this failure.
+        context.showStatusMessage(tr("Transfer failed"), true);
         showCriticalMessage(tr("Transfer failed"),
                             tr("There was a problem sending data to the laser.\nThe machine may be busy or paused."),
                             false, false, context.dialogParent());
+    }
     return result == TransferOk;
 }
 

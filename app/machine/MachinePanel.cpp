@@ -258,6 +258,7 @@ void MachinePanel::startPolling()
         if (!status.driverReport)
             return;
         line->setStatusText(status.text);
+        line->setUnlockOffered(status.unlockNeeded);
         if (form.movePanel) {
             if (status.userJobStreaming)
                 form.movePanel->showAdjustPage();
@@ -268,6 +269,10 @@ void MachinePanel::startPolling()
             line->setProgress(status.progress);
         line->setTimes(status.elapsed, status.remaining);
     };
+    connect(form.laserStatus, &LaserStatus::unlockRequested, this, [] {
+        if (Protocol* driver = currentProtocol())
+            driver->Unlock();
+    });
     triggerPoller = new GalvoTriggerPoller(context, {form.pause, statusMessageLabel, form.cutSelected}, pauseTextShown,
                                            inModalDialog, this);
     connect(triggerPoller, &GalvoTriggerPoller::startRequested, this, &MachinePanel::startJobRequested);

@@ -46,6 +46,7 @@
 #include "window/CurrentTool.h"
 #include "window/DebugLogSwitch.h"
 #include "window/JobOriginControl.h"
+#include "window/DialogsOnScreen.h"
 #include "window/ScrollingDock.h"
 #include "window/SettingsPreviewHost.h"
 #include "window/SidePanels.h"
@@ -245,6 +246,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // Esc on the canvas returns to the selection tool by itself; the check marks follow.
     connect(ui->ewEdit, &EditWindow::toolChanged, currentToolState, &CurrentTool::followCanvas);
     title->update(true);
+    // Every dialog opens within the screen, its buttons reachable.
+    new DialogsOnScreen(this);
     // On a small screen the side panels scroll rather than make the window taller than the screen.
     for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
         if (dock)

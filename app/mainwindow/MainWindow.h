@@ -78,6 +78,7 @@ public:
     UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
+    bool raiseWaitingNotice() override;
     void selectTool(int toolId) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;

@@ -1,6 +1,7 @@
 // The main window's side of the machine panel (its construction steps, the
 // command reports and the user-interface timer) and the device record's changes.
 #include "mainwindow/MainWindow.h"
+#include "window/DeviceNotices.h"
 #include "devices/DeviceController.h"
 #include "devices/DeviceSwitchSteps.h"
 #include "files/ProjectFiles.h"
@@ -106,4 +107,9 @@ void MainWindow::deviceSettingsChanged()
 void MainWindow::showStatusMessage(const QString& text, bool info)
 {
     machinePanel->showStatusMessage(text, info);
+}
+
+bool MainWindow::raiseWaitingNotice()
+{
+    return machinePanel && machinePanel->notices() && machinePanel->notices()->raiseSizeNotice();
 }

@@ -2,7 +2,9 @@
 
 #include "messages/DialogParent.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -13,6 +15,10 @@
 #include <array>
 
 namespace {
+
+// Set once, by the way out: a fact of the process, as QCoreApplication's
+// closing down is.
+bool endingProgram = false;
 
 // Boxes are at least about this wide, so long messages do not wrap into a
 // narrow column.
@@ -51,8 +57,12 @@ public:
     // box was closed otherwise (null when it has none).
     QAbstractButton* run()
     {
+        if (endingProgram)
+            return box.escapeButton();
         addWidthSpacer();
         box.exec();
+        if (endingProgram)
+            return box.escapeButton(); // closed by the way out: cancelled, whatever was clicked
         return box.clickedButton();
     }
 
@@ -77,6 +87,13 @@ public:
 private:
     QMessageBox box;
 };
+
+// The text entry that has the keyboard, if one does.
+QWidget* typingTarget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && focus->testAttribute(Qt::WA_InputMethodEnabled) ? focus : nullptr;
+}
 
 void relabel(QAbstractButton* button, const QString& label, Qt::Key key)
 {
@@ -159,4 +176,58 @@ int askAlertThreeWay(const QString& title, const QString& text, const QString& f
     if (pressed == buttons[0])
         return 0;
     return pressed == buttons[1] ? 1 : 2;
+}
+
+QMessageBox* showWaitingAlert(const QString& title, const QString& text, const QStringList& buttons,
+                              const QPixmap& icon, std::function<void(int)> answered, QWidget* parent)
+{
+    if (endingProgram) {
+        answered(-1);
+        return nullptr;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton,
+                                parent ? parent : defaultDialogParent());
+    if (holdsTag(text))
+        box->setTextFormat(Qt::RichText);
+    box->setIconPixmap(icon);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    QList<QAbstractButton*> offered;
+    for (const QString& label : buttons) {
+        QPushButton* button = box->addButton(label, QMessageBox::ActionRole);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        offered.append(button);
+    }
+    if (!offered.isEmpty())
+        box->setEscapeButton(offered.last());
+    // Told before the box finishes.
+    auto clicked = std::make_shared<int>(-1);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [clicked, offered](QAbstractButton* button) { *clicked = int(offered.indexOf(button)); });
+    QObject::connect(box, &QDialog::finished, box, [clicked, answered = std::move(answered)] {
+        answered(endingProgram ? -1 : *clicked);
+    });
+    QWidget* typing = typingTarget();
+    box->show();
+    if (typing) {
+        typing->window()->activateWindow();
+        typing->setFocus(Qt::OtherFocusReason);
+    }
+    return box;
+}
+
+void closeDialogsAsCancelled()
+{
+    endingProgram = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+bool programEnding()
+{
+    return endingProgram;
 }

@@ -2,7 +2,11 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class QMessageBox;
 class QWidget;
 
 // The four builders behind every message box of the program. Each shows one
@@ -31,6 +35,24 @@ bool askAlertTwoWay(const QString& title, const QString& text, const QString& fi
 int askAlertThreeWay(const QString& title, const QString& text, const QString& firstLabel,
                      const QString& secondLabel, const QString& thirdLabel, int defaultCode, const QPixmap& icon,
                      QWidget* parent);
+
+// A box that waits beside its window for an answer, while the window stays
+// usable: not modal, no default button (Enter presses nothing), the last
+// button also Escape. When a text entry had the keyboard as it opens, the
+// entry keeps it, so that typing meant for it never lands in the box.
+// answered runs once, when the box closes: with the index of the button
+// clicked, or -1 when it was closed otherwise (closeDialogsAsCancelled). The
+// box deletes itself on closing; the pointer is for raising it.
+QMessageBox* showWaitingAlert(const QString& title, const QString& text, const QStringList& buttons,
+                              const QPixmap& icon, std::function<void(int)> answered, QWidget* parent);
+
+// Every way out of the program: each open dialog closes as cancelled (its
+// reject), and from then on no box opens (each builder returns its
+// escape answer at once), so nothing a closing dialog leads to can act
+// (a page handed to the browser, a further question).
+void closeDialogsAsCancelled();
+// Whether closeDialogsAsCancelled has run: the program is ending.
+bool programEnding();
 
 // A plain text as rich text that shows exactly that text: markup characters
 // escaped, line breaks kept. For messages that carry outside text.

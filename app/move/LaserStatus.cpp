@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +59,19 @@ LaserStatus::LaserStatus(QWidget* parent) : QFrame(parent)
     progressBar->setValue(0);
     progressBar->setInvertedAppearance(false);
     row->addWidget(progressBar);
+    //: Clears the controller's alarm lock ($X)
+    unlock = new QPushButton(tr("Unlock"), this);
+    unlock->setObjectName(QStringLiteral("pbUnlock"));
+    unlock->setToolTip(tr("The controller is locked by an alarm: clear the lock ($X) once the machine is safe"));
+    unlock->setVisible(false);
+    connect(unlock, &QPushButton::clicked, this, &LaserStatus::unlockRequested);
+    row->addWidget(unlock);
+}
+
+void LaserStatus::setUnlockOffered(bool offered)
+{
+    if (offered != unlock->isVisibleTo(this))
+        unlock->setVisible(offered);
 }
 
 void LaserStatus::setState(int value)
@@ -139,10 +154,9 @@ QString LaserStatus::timeText() const
     if (elapsedSeconds == -1)
         return {};
     QString text = QStringLiteral(" : ") + clockText(elapsedSeconds);
-    if (remainingSeconds != -1) {
-        const QString sign = remainingSeconds < 0 ? QStringLiteral("-") : QString();
-        text += QStringLiteral(" (%1%2)").arg(sign, clockText(std::abs(remainingSeconds)));
-    }
+    // A job that overran its estimate has nothing left to show, not less.
+    if (remainingSeconds != -1)
+        text += QStringLiteral(" (%1)").arg(clockText(std::max(0, remainingSeconds)));
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The one-line machine status of the laser control dock: the state word (or
 // the driver's own status text), the job's elapsed and remaining time, the
@@ -30,11 +31,18 @@ public:
     void setPrintAndCut(bool enabled, bool scaled);
     void setMirrorOutput(bool enabled);
     void setAutoFeed(bool enabled);
+    // The unlock button beside the state, while the controller's alarm lock
+    // waits for the user.
+    void setUnlockOffered(bool offered);
     // Rebuilds the line (also after a change of language).
     void updateStatusText();
 
     QLabel* statusLabel() const { return lblStatus; }
     QProgressBar* progress() const { return progressBar; }
+    QPushButton* unlockButton() const { return unlock; }
+
+signals:
+    void unlockRequested();
 
 private:
     QString stateWord() const;
@@ -43,6 +51,7 @@ private:
 
     QLabel* lblStatus;
     QProgressBar* progressBar;
+    QPushButton* unlock;
     int state = -1;
     QString statusText;
     int elapsedSeconds = 0;

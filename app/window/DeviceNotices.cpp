@@ -1,6 +1,8 @@
 #include "window/DeviceNotices.h"
 
 #include "prefs/Preferences.h"
+#include "messages/AlertBox.h"
+#include "messages/AlertIcons.h"
 #include "messages/MessageBoxes.h"
 
 #include "AppStartupRecord.h"
@@ -15,6 +17,9 @@
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 
@@ -57,9 +62,25 @@ bool ProgramNoticeHost::askWarningYesNo(const QString& title, const QString& tex
     return showWarningMessage(title, text, true, defaultYes, nullptr);
 }
 
+void ProgramNoticeHost::showWaitingWarning(const QString& title, const QString& text, const QStringList& buttons,
+                                           std::function<void(int)> answered)
+{
+    prepareAlertIcons(static_cast<float>(qApp->devicePixelRatio()));
+    waiting = showWaitingAlert(title, text, buttons, alertIcon(AlertIcon::Warning), std::move(answered), nullptr);
+}
+
+void ProgramNoticeHost::raiseWaitingWarning()
+{
+    if (!waiting)
+        return;
+    waiting->raise();
+    waiting->activateWindow();
+}
+
 bool ProgramNoticeHost::openDocs(const QString& key)
 {
-    return Core_Docs::openDocs(key);
+    // A box closed by the program's end answers as cancelled: no page then.
+    return !programEnding() && Core_Docs::openDocs(key);
 }
 
 int ProgramNoticeHost::startFromMode() const
@@ -138,7 +159,11 @@ void DeviceNotices::ShowMachineSizeMismatch()
 {
     UserDevice* device = appStartupRecord().device;
     const std::optional<QSizeF> reported = noticeHost->travel();
-    if (!currentProtocol() || !device || !reported)
+    if (!currentProtocol() || !device || !reported || sizeNoticeOpen)
+        return;
+    // Ignore turned the checks off for this device: a listing read for
+    // another reason (the laser-mode check of a job) does not bring it back.
+    if (!readSettingBool(device->Settings, QStringLiteral("AllowSettingsFetch"), true))
         return;
     QSizeF travel = *reported;
     if (readSettingBool(device->Settings, QStringLiteral("SwapXYOutput"), false))
@@ -158,16 +183,37 @@ void DeviceNotices::ShowMachineSizeMismatch()
     //: Disable this dialog for this device in the future
     const QString ignore = QObject::tr("Ignore");
     // A travel of 0 (unset in the firmware) or worse is no work area to take over.
-    if (!isUsableTravel(travel)) {
-        if (noticeHost->askWarningTwoWay(title, text, readMore, ignore, true))
-            noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
-        else
-            offerIgnore(*device);
-        return;
-    }
+    const bool usable = isUsableTravel(travel);
     //: Update the in-software definition of the connected device
     const QString update = QObject::tr("Update Device Settings");
-    switch (noticeHost->askWarning(title, text, update, readMore, ignore, MismatchUpdate)) {
+    const QStringList buttons = usable ? QStringList{update, readMore, ignore} : QStringList{readMore, ignore};
+    sizeNoticeOpen = true;
+    QPointer<DeviceNotices> self(this);
+    noticeHost->showWaitingWarning(title, text, buttons, [self, device, travel, usable](int answer) {
+        if (!self)
+            return;
+        self->sizeNoticeOpen = false;
+        // The answer is about the device it was asked for.
+        if (appStartupRecord().device == device)
+            self->takeSizeAnswer(answer, travel, usable);
+    });
+}
+
+bool DeviceNotices::raiseSizeNotice()
+{
+    if (!sizeNoticeOpen)
+        return false;
+    noticeHost->raiseWaitingWarning();
+    return true;
+}
+
+void DeviceNotices::takeSizeAnswer(int answer, const QSizeF& travel, bool usable)
+{
+    UserDevice* device = appStartupRecord().device;
+    if (answer < 0 || !device)
+        return; // closed without an answer: nothing changes
+    const MismatchAnswer taken = usable ? MismatchAnswer(answer) : MismatchAnswer(answer + MismatchReadMore);
+    switch (taken) {
     case MismatchUpdate:
         device->Width = static_cast<float>(travel.width());
         device->Height = static_cast<float>(travel.height());
@@ -191,7 +237,7 @@ void DeviceNotices::offerIgnore(UserDevice& device)
         false);
     if (sure)
         writeJsonBool(device.Settings, QLatin1StringView("AllowSettingsFetch"), false);
-    else
+    else if (!programEnding()) // the box closed by the program's end was no No
         noticeHost->openDocs(QStringLiteral("MachineSizeMismatch"));
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Preferences;
@@ -24,6 +28,14 @@ public:
                                   const QString& second, bool defaultFirst) = 0;
     // Yes (true) or No.
     virtual bool askWarningYesNo(const QString& title, const QString& text, bool defaultYes) = 0;
+    // A warning that waits beside the window for its answer while the user
+    // works on: no default button, and a text entry that had the keyboard
+    // keeps it. answered gets the index of the button clicked, or -1 when the
+    // box was closed otherwise (Escape, the program ending); it runs once.
+    virtual void showWaitingWarning(const QString& title, const QString& text, const QStringList& buttons,
+                                    std::function<void(int)> answered) = 0;
+    // Brings the waiting warning to the front.
+    virtual void raiseWaitingWarning() = 0;
     virtual bool openDocs(const QString& key) = 0;
     // The job's Start From mode (JobSettings::OriginMode).
     virtual int startFromMode() const = 0;
@@ -48,9 +60,15 @@ public:
     bool askWarningTwoWay(const QString& title, const QString& text, const QString& first, const QString& second,
                           bool defaultFirst) override;
     bool askWarningYesNo(const QString& title, const QString& text, bool defaultYes) override;
+    void showWaitingWarning(const QString& title, const QString& text, const QStringList& buttons,
+                            std::function<void(int)> answered) override;
+    void raiseWaitingWarning() override;
     bool openDocs(const QString& key) override;
     int startFromMode() const override;
     std::optional<QSizeF> travel() const override;
+
+private:
+    QPointer<QMessageBox> waiting;
 };
 
 // The four notices that explain a device problem and offer the documentation:
@@ -72,6 +90,11 @@ public:
     // The firmware's axis travel (X, Y in millimetres) as the driver received
     // it; nothing when it has not or reports no usable travel.
     static std::optional<QSizeF> reportedTravel(Protocol* driver);
+    // The size notice is up and waits for the user's answer.
+    bool sizeNoticeWaiting() const { return sizeNoticeOpen; }
+    // Brings a waiting size notice to the front; false when none waits.
+    bool raiseSizeNotice();
+
     // A travel the work area may be set to: finite and above 0 on both axes
     // (GRBL reports 0 while its travel settings are unset).
     static bool isUsableTravel(const QSizeF& travel);
@@ -91,6 +114,8 @@ private:
     // Yes opens the page; Don't ask again (or Escape) clears the preference.
     void askForHelp(const QString& title, const QString& text, const QString& docsKey, bool Preferences::*helper);
     void offerIgnore(UserDevice& device);
+    void takeSizeAnswer(int answer, const QSizeF& travel, bool usable);
 
     DeviceNoticeHost* noticeHost; // never null
+    bool sizeNoticeOpen = false;
 };

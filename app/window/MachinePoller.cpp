@@ -95,6 +95,7 @@ void MachinePoller::tick()
     report.elapsed = elapsed;
     report.remaining = remaining;
     report.userJobStreaming = gcode && busy && progress >= 0.0f && gcode->isUserJob.load();
+    report.unlockNeeded = ready && driver->NeedsUnlock();
     show(report);
     router.drain(driver);
 }

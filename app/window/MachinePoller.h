@@ -45,6 +45,8 @@ public:
         float remaining = 0.0f;
         // A G-code job of the user's streams: the Move panel shows its overrides.
         bool userJobStreaming = false;
+        // The controller holds an alarm lock the user clears (Protocol::NeedsUnlock).
+        bool unlockNeeded = false;
     };
 
     // pauseTextShown: the window's flag, true while the pause button reads "Pause".

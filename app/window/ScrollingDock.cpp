@@ -1,5 +1,7 @@
 #include "window/ScrollingDock.h"
 
+#include "widgets/WheelNeedsFocus.h"
+
 #include <QDockWidget>
 #include <QScrollArea>
 
@@ -17,4 +19,5 @@ void scrollDockContents(QDockWidget& dock)
     scroll->setMinimumWidth(contents->minimumSizeHint().width());
     dock.setWidget(scroll);
     scroll->setWidget(contents);
+    takeWheelOnlyWhenFocused(*contents);
 }

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -435,30 +436,37 @@ TEST_F(MainWindowAdjustImage, CancelGivesBackTheDrawingOkIsOneStepAndResetPutsTh
     EXPECT_EQ(snapshot(), before);
 }
 
+// The stored place lies within the test's 800 x 600 screen; the default
+// size is kept as far as the screen allows (every dialog opens within it).
 TEST_F(MainWindowAdjustImage, TheFirstShowRestoresThePlaceUnlessShiftIsHeld)
 {
     ProjectPreferences& prefs = projectPreferences();
-    prefs.setValue(QStringLiteral("AdjustImgPosX"), 40.0f);
-    prefs.setValue(QStringLiteral("AdjustImgPosY"), 30.0f);
-    prefs.setValue(QStringLiteral("AdjustImgSizeX"), 800.0f);
-    prefs.setValue(QStringLiteral("AdjustImgSizeY"), 600.0f);
+    const auto storePlace = [&] {
+        prefs.setValue(QStringLiteral("AdjustImgPosX"), 20.0f);
+        prefs.setValue(QStringLiteral("AdjustImgPosY"), 5.0f);
+        prefs.setValue(QStringLiteral("AdjustImgSizeX"), 760.0f);
+        prefs.setValue(QStringLiteral("AdjustImgSizeY"), 590.0f);
+    };
+    storePlace();
     for (const bool shift : {true, false}) {
         if (shift)
             QTest::keyPress(window.get(), Qt::Key_Shift, Qt::ShiftModifier);
         adjust([&](AdjustImageDialog& dialog) {
+            QTest::qWait(20); // the placement after the show
             if (shift) {
-                EXPECT_EQ(dialog.size(), QSize(968, 674));
+                const QSize frame = dialog.frameGeometry().size() - dialog.size();
+                const QSize room = dialog.screen()->availableGeometry().size() - frame;
+                // The default size: as wide as the screen allows, its full height (its minimum).
+                EXPECT_EQ(dialog.width(), std::min(968, room.width()));
+                EXPECT_EQ(dialog.height(), 674);
             } else {
-                EXPECT_EQ(dialog.size(), QSize(800, 600));
-                EXPECT_EQ(dialog.pos(), QPoint(40, 30));
+                EXPECT_EQ(dialog.size(), QSize(760, 590));
+                EXPECT_EQ(dialog.pos(), QPoint(20, 5));
             }
         });
         if (shift)
             QTest::keyRelease(window.get(), Qt::Key_Shift, Qt::NoModifier);
-        prefs.setValue(QStringLiteral("AdjustImgPosX"), 40.0f);
-        prefs.setValue(QStringLiteral("AdjustImgPosY"), 30.0f);
-        prefs.setValue(QStringLiteral("AdjustImgSizeX"), 800.0f);
-        prefs.setValue(QStringLiteral("AdjustImgSizeY"), 600.0f);
+        storePlace();
     }
 }
 

@@ -167,6 +167,13 @@ TEST_F(MainWindowDialogCommands, DialogCommandsOpenTheirDialogs)
         [](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), "OptimizationSettingsDialog2") == 0; })});
     QTest::mouseClick(form().pbOptimizationSettings, Qt::LeftButton);
     EXPECT_TRUE(optimisation.finished());
+    // The laser panel's Devices button: a left click opens the device list (its tip says so).
+    ModalDialogDriver devices({ModalDialogDriver::on<QDialog>(
+        QStringLiteral("device list"), [](QDialog& dialog) { dialog.reject(); },
+        [](QDialog& dialog) { return qstrcmp(dialog.metaObject()->className(), "DevicesDialog") == 0; })});
+    scrollIntoView(form().pbDevices);
+    QTest::mouseClick(form().pbDevices, Qt::LeftButton);
+    EXPECT_TRUE(devices.finished());
 }
 
 TEST_F(MainWindowDialogCommands, BundleExportCommandsOpenTheExportInTheirMode)

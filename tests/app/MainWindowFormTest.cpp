@@ -162,7 +162,8 @@ TEST_F(MainWindowLayout, QuickSettingBoxesKeepTheirRanges)
     EXPECT_EQ(form().stackCutInfo->currentIndex(), 0);
     EXPECT_EQ(form().cbCutOrigin->currentIndex(), -1);
     EXPECT_EQ(form().ewEdit->focusPolicy(), Qt::ClickFocus);
-    EXPECT_EQ(form().sbInterval->focusPolicy(), Qt::WheelFocus);
+    // In the scrolled laser panel the wheel changes the interval only once the box has the focus.
+    EXPECT_EQ(form().sbInterval->focusPolicy(), Qt::StrongFocus);
 }
 
 TEST_F(MainWindowLayout, ScreenshotIsSavedBesideTheTests)

@@ -322,6 +322,8 @@ bool Protocol_Ruida::sendJobPackets(const QByteArray& job, bool upload)
         if (!sendPacket(makePacket(bytes))) {
             longAckWait = false;
             transferProgress = -1.0f;
+            // The controller stopped answering: not ready until a probe finds it again.
+            ready = false;
             reportMessage(MsgInfo, transferFailedMessage());
             sendPacket(makePacket(kAbortCommand));
             return false;

@@ -41,6 +41,7 @@ bool Protocol::WriteMachineSettings(const QMap<int, QVariant>&) { return false; 
 QString Protocol::MachineSettingsError() { return {}; }
 bool Protocol::CanReadMotionParams() { return false; }
 bool Protocol::ReadMotionParams(MotionSimSettings&) { return false; }
+bool Protocol::KnownMotionParams(MotionSimSettings&) { return false; }
 bool Protocol::SupportsDTR() { return false; }
 bool Protocol::HasControllerInfo() { return false; }
 bool Protocol::GetJobStatistics(QString&) { return false; }
@@ -224,6 +225,8 @@ bool Protocol::IsBusy() { return false; }
 bool Protocol::IsIdle() { return IsReady() && !IsBusy(); }
 bool Protocol::CanSend() { return IsConnected(); }
 QString Protocol::GetStatusText() { return {}; }
+bool Protocol::NeedsUnlock() { return false; }
+bool Protocol::Unlock() { return false; }
 bool Protocol::GetCachedMotorPosition(float*) { return false; }
 bool Protocol::MotorPositionUpdated() { return false; }
 float Protocol::GetJobProgress() { return -1.0f; }

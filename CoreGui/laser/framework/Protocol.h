@@ -119,6 +119,9 @@ public:
     virtual bool CanReadMotionParams();
     // Fills maximum speeds and accelerations from the controller's own settings.
     virtual bool ReadMotionParams(MotionSimSettings& params);
+    // The same from what the driver has already read (no traffic); false
+    // when it has not read them.
+    virtual bool KnownMotionParams(MotionSimSettings& params);
     virtual bool SupportsDTR();
     virtual bool HasControllerInfo();
     virtual bool GetJobStatistics(QString& text);
@@ -268,6 +271,10 @@ public:
     virtual bool IsIdle();
     virtual bool CanSend();
     virtual QString GetStatusText();
+    // The controller holds itself locked until the user clears it (GRBL's
+    // alarm lock), and the clearing command ("$X") handed over.
+    virtual bool NeedsUnlock();
+    virtual bool Unlock();
     virtual bool GetCachedMotorPosition(float* value);
     virtual bool MotorPositionUpdated();
     // Fraction 0..1 and seconds; -1.0 when no job runs.

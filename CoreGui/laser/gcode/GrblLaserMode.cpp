@@ -96,3 +96,8 @@ QString grblLaserModeNotTurnedOn()
 {
     return text("Laser mode could not be turned on ($32=1). The job was not started.");
 }
+
+QString grblLaserModeNoAnswer()
+{
+    return text("No answer from the controller: laser mode ($32) could not be checked. The job was not started.");
+}

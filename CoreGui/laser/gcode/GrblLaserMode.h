@@ -36,6 +36,8 @@ QString grblLaserModeOffWarning();
 QString grblLaserModeOffQuestion();
 QString grblLaserModeUnknownWarning();
 QString grblLaserModeNotTurnedOn();
+// The controller gave no answer to the laser-mode read or to "$32=1".
+QString grblLaserModeNoAnswer();
 
 // The command that turns laser mode on.
 inline constexpr char kGrblLaserModeOnCommand[] = "$32=1\n";

@@ -114,6 +114,18 @@ std::optional<QByteArray> Protocol_GCode_Thread::controllerSettingText(int numbe
     return *found;
 }
 
+QByteArray Protocol_GCode_Thread::reportedState() const
+{
+    QMutexLocker lock(&dataMutex);
+    return lastReportedState;
+}
+
+void Protocol_GCode_Thread::setReportedState(const QByteArray& state)
+{
+    QMutexLocker lock(&dataMutex);
+    lastReportedState = state;
+}
+
 void Protocol_GCode_Thread::forgetSettingTexts()
 {
     QMutexLocker lock(&dataMutex);
@@ -386,6 +398,17 @@ void Protocol_GCode_Thread::runStartupStep()
 }
 
 bool Protocol_GCode_Thread::wantsSettingsQuery() const { return true; }
+
+std::optional<bool> Protocol_GCode_Thread::grblHomingCycle() const
+{
+    constexpr int homingCycleSetting = 22;
+    const std::optional<QByteArray> text = controllerSettingText(homingCycleSetting);
+    bool number = false;
+    const int value = text ? text->trimmed().toInt(&number) : 0;
+    if (!number)
+        return std::nullopt;
+    return value != 0;
+}
 bool Protocol_GCode_Thread::wantsOffsetsQuery() const { return true; }
 
 void Protocol_GCode_Thread::homeOnConnect()
@@ -394,6 +417,12 @@ void Protocol_GCode_Thread::homeOnConnect()
     // A flavour without a homing command has nothing to wait for.
     if (!owner->homeOnConnect.load() || home.isEmpty())
         return;
+    // The connect's listing says the firmware has no homing cycle: "$H"
+    // would only be refused (error:5), so the machine stays where it is.
+    if (grblDialect && grblHomingCycle() == false) {
+        report(MsgInfo, QCoreApplication::translate("gcode_thread", "Homing is off in the controller ($22=0): not homing"));
+        return;
+    }
     report(MsgInfo, QCoreApplication::translate("gcode_thread", "Homing"));
     writeCommand(home);
 }
@@ -466,6 +495,7 @@ void Protocol_GCode_Thread::noteDisconnected()
     identified = false;
     responded = false;
     owner->workOffsetKnown.store(false);
+    setReportedState({}); // a state of the lost link says nothing of the next
 }
 
 // --- Commands and realtime bytes ---

@@ -73,6 +73,13 @@ public:
     // since the last forgetSettingTexts had it: for readings where a missing
     // or malformed value must not pass for 0.
     std::optional<QByteArray> controllerSettingText(int number) const;
+    // The state field of the last status report as the controller named it
+    // ("Idle", "Alarm", "Hold:0", "Door:1"); empty before the first.
+    QByteArray reportedState() const;
+    void setReportedState(const QByteArray& state);
+    // GRBL's homing cycle ($22) as the last listing gave it: on, off, or
+    // nothing when the listing had no number for it.
+    std::optional<bool> grblHomingCycle() const;
     void forgetSettingTexts();
     // Reply capture for the driver's queries.
     void startCapture();
@@ -240,6 +247,7 @@ private:
     mutable QMutex dataMutex; // guards the settings table and the capture buffer
     QMap<int, float> settingsTable;
     QMap<int, QByteArray> settingTexts;
+    QByteArray lastReportedState;
     QByteArray captureBuffer;
     std::atomic<bool> captureActive{false};
     std::atomic<int> streamState{Disconnected};

@@ -52,6 +52,9 @@ void Protocol_GCode_Thread_Grbl::ParseStatusReport(const QByteArray& line)
     owner->workOffsetKnown.store(records.workOffsetKnown);
     if (result.state)
         controllerState.store(*result.state);
+    // Grbl 1.1 reports name their state first; older ones are left as they were.
+    if (const QList<QByteArray> fields = statusReportFields(line); !fields.isEmpty() && line.contains('|'))
+        setReportedState(fields.first());
 
     ProtocolPositionReport stored = owner->GetPositionReport();
     copyAxes(records.workOffset, stored.workOffset);

@@ -4,6 +4,7 @@
 #include "laser/gcode/Protocol_GCode_Thread.h"
 
 #include "laser/transport/Connection.h"
+#include "job/JobTimeEstimator.h"
 #include "base/DebugLogFlag.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
@@ -159,7 +160,7 @@ void Protocol_GCode_Thread::updateStreamTimes(const QElapsedTimer& timer, float 
     elapsedTime.store(elapsed);
     const float estimate = estimatedTime.load();
     if (alwaysRemaining || estimate != 0.0f)
-        remainingTime.store(estimate - elapsed);
+        remainingTime.store(JobTimeEstimator::remainingFromProgress(estimate, elapsed, progress.load()));
 }
 
 void Protocol_GCode_Thread::writeStreamLine(const QByteArray& line)

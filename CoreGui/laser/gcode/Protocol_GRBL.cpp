@@ -100,11 +100,17 @@ bool Protocol_GRBL::CanReadMotionParams() { return true; }
 
 bool Protocol_GRBL::ReadMotionParams(MotionSimSettings& params)
 {
-    params = MotionSimSettings();
     QMap<int, QVariant> values;
     if (!ReadMachineSettings(values))
         return false;
-    if (!grblMotionParams(values, params))
+    return KnownMotionParams(params);
+}
+
+bool Protocol_GRBL::KnownMotionParams(MotionSimSettings& params)
+{
+    params = MotionSimSettings();
+    const Protocol_GCode_Thread* t = streamThread();
+    if (!t || !grblMotionParams(grblSettingValues(t->controllerSettings()), params))
         return false;
     params.fastWhiteScan = skipWhite;
     params.fastWhiteScanSpeed = std::min(params.maxSpeed.x, skipWhiteSpeed);
@@ -145,7 +151,9 @@ void Protocol_GRBL::ApplyControllerSettings()
         const bool mismatch = grblTravelMismatch(table.value(130), table.value(131), workWidth.load(),
                                                  workHeight.load(), workSwapXY.load());
         travelMismatch.store(mismatch);
-        if (mismatch && messageCallback())
+        // With the fetch off (the user ignored the notice) a listing kept from
+        // a job's laser-mode read is no reason to raise it again.
+        if (mismatch && allowSettingsFetch && messageCallback())
             messageCallback()->message(MsgWorkAreaMismatch,
                                        QCoreApplication::translate("grbl_thread", "Machine size mismatch"));
         const float zTravel = table.value(132);
@@ -197,6 +205,35 @@ bool Protocol_GRBL::IsJogLimitError(const QString& reply)
 {
     static constexpr int jogLimitError = 15;
     return reply.startsWith(QLatin1String("error:15")) || reply == grblErrorText(jogLimitError);
+}
+
+QString Protocol_GRBL::GetStatusText()
+{
+    const Protocol_GCode_Thread* t = IsConnected() ? streamThread() : nullptr;
+    if (!t)
+        return {};
+    const QByteArray state = t->reportedState();
+    // GRBL names the sub-state after a colon ("Hold:0", "Door:1").
+    const qsizetype colon = state.indexOf(':');
+    const QByteArray name = colon < 0 ? state : state.left(colon);
+    if (name == "Alarm")
+        return QCoreApplication::translate("grbl_thread", "Alarm");
+    if (name == "Hold")
+        return QCoreApplication::translate("grbl_thread", "Hold");
+    if (name == "Door")
+        return QCoreApplication::translate("grbl_thread", "Door");
+    return {};
+}
+
+bool Protocol_GRBL::NeedsUnlock()
+{
+    const Protocol_GCode_Thread* t = IsConnected() ? streamThread() : nullptr;
+    return t && t->reportedState() == "Alarm";
+}
+
+bool Protocol_GRBL::Unlock()
+{
+    return SendCommandLine(QByteArrayLiteral("$X\n"), false);
 }
 
 Protocol_GRBL_LPC::Protocol_GRBL_LPC()

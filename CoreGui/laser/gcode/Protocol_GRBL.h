@@ -44,6 +44,7 @@ public:
     // The time estimate's motion model from the controller's rates ($110..)
     // and accelerations ($120..); false when the controller lacks them.
     bool ReadMotionParams(MotionSimSettings& params) override;
+    bool KnownMotionParams(MotionSimSettings& params) override;
     // Compares the controller's travel with the device's work area and
     // reads its laser mode (warned about when off).
     void ApplyControllerSettings() override;
@@ -61,6 +62,11 @@ public:
     bool SupportsContinuousJog() override;
     bool CanZeroAxis(int axis) override;
     bool IsJogLimitError(const QString& reply) override;
+    // Alarm, Hold and Door as the controller reports them (else the window's
+    // own state word); an alarm asks for the unlock.
+    QString GetStatusText() override;
+    bool NeedsUnlock() override;
+    bool Unlock() override;
     // Grbl takes its realtime characters out of comments too.
     GCodeCommentSyntax commentSyntax() const override;
     // With dynamic power (M4 once) every rapid of a job carries S0.
@@ -108,6 +114,7 @@ private:
     void checkLaserModeAtConnect(const Protocol_GCode_Thread& thread);
     // A ProtocolTransferResult: TransferOk when the job may start.
     int confirmLaserMode();
+    bool controllerAnswered() const;
     // "$$" and its reply; the laser mode in it is kept. False when it could
     // not be sent or was not acknowledged.
     bool readSettingsListing();

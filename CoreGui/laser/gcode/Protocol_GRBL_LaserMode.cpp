@@ -50,22 +50,40 @@ void Protocol_GRBL::checkLaserModeAtConnect(const Protocol_GCode_Thread& t)
 
 int Protocol_GRBL::confirmLaserMode()
 {
+    bool answered = true;
     if (laserMode() != GrblLaserMode::On || laserModeStale.load())
-        readSettingsListing();
+        answered = readSettingsListing();
     const GrblLaserMode mode = laserMode();
     if (mode == GrblLaserMode::Unknown)
         reportLaserMode(mode); // unknown is not off: the job runs
     if (mode != GrblLaserMode::Off)
         return TransferOk;
+    // Each refusal below is told once, here: the caller adds no box of its own.
+    if (!answered && !controllerAnswered()) {
+        showWarningMessage(grblLaserModeTitle(), grblLaserModeNoAnswer(), false, false);
+        return TransferNothingDone;
+    }
     if (!showWarningMessage(grblLaserModeTitle(), grblLaserModeOffQuestion(), true, false))
         return TransferNothingDone;
     // Read back: only the controller's own listing says the change took.
-    if (!SendCommandLine(kGrblLaserModeOnCommand, true) || !readSettingsListing() ||
-        laserMode() != GrblLaserMode::On) {
-        showWarningMessage(grblLaserModeTitle(), grblLaserModeNotTurnedOn(), false, false);
-        return TransferFailed;
+    const bool sent = SendCommandLine(kGrblLaserModeOnCommand, true);
+    if (!sent && !controllerAnswered()) {
+        showWarningMessage(grblLaserModeTitle(), grblLaserModeNoAnswer(), false, false);
+        return TransferNothingDone;
+    }
+    if (!sent || !readSettingsListing() || laserMode() != GrblLaserMode::On) {
+        showWarningMessage(grblLaserModeTitle(),
+                           controllerAnswered() ? grblLaserModeNotTurnedOn() : grblLaserModeNoAnswer(), false, false);
+        return TransferNothingDone;
     }
     return TransferOk;
+}
+
+bool Protocol_GRBL::controllerAnswered() const
+{
+    // The last command handed over got its reply ("ok" or an error); one that
+    // timed out, or could not be handed over behind an unanswered one, did not.
+    return done.load();
 }
 
 bool Protocol_GRBL::readSettingsListing()

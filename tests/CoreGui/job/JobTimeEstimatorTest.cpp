@@ -190,3 +190,39 @@ TEST(JobTimeEstimator, ZeroSpeedIsRefusedAndAnEmptyRingHasNoPosition)
     EXPECT_FALSE(fine.estimator.currentBlockPosition(path, pass, prim));
     EXPECT_EQ(path, 0);
 }
+
+// The controller's rates replace the record's: a line at 100 mm/s on an axis
+// the firmware limits to 10 mm/s at 50 mm/s² takes as long as there.
+TEST(JobTimeEstimator, TheControllersRatesReplaceTheRecords)
+{
+    Job job;
+    job.add({{0, 0}, {10, 0}});
+    MotionSimSettings controller;
+    controller.maxSpeed = {10.0f, 10.0f, 5.0f};
+    controller.maxAccel = controller.scanAccel = {50.0f, 50.0f, 20.0f};
+    controller.rapidSpeed = 10.0f;
+    job.estimator.settings.cornerTolerance = 0.5f;
+    job.estimator.useControllerMotion(controller);
+    EXPECT_NEAR(job.estimate(), restToRest(10, 10, 50), 1e-4f);
+    EXPECT_FLOAT_EQ(job.estimator.settings.cornerTolerance, 0.5f) << "the corner model stays";
+}
+
+// What is left of a running job comes from its progress and is never below 0.
+TEST(JobTimeEstimator, RemainingTimeFromProgressNeverBelowZero)
+{
+    const struct {
+        float estimate, elapsed, progress, remaining;
+    } cases[] = {
+        {100.0f, 40.0f, 0.25f, 75.0f}, // slower than estimated: the share still to run
+        {100.0f, 140.0f, 0.9f, 10.0f}, // overran the estimate: still what is left
+        {100.0f, 150.0f, 1.0f, 0.0f},
+        {100.0f, 150.0f, 1.2f, 0.0f},  // a progress past its end
+        {0.0f, 30.0f, 0.5f, 30.0f},    // no estimate: the elapsed time extrapolated
+        {0.0f, 30.0f, 0.0f, -1.0f},    // nothing tells yet
+        {-1.0f, 30.0f, 0.0f, -1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.estimate << " " << c.elapsed << " " << c.progress);
+        EXPECT_NEAR(JobTimeEstimator::remainingFromProgress(c.estimate, c.elapsed, c.progress), c.remaining, 1e-4f);
+    }
+}

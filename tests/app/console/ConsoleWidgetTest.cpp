@@ -160,3 +160,25 @@ TEST_F(ConsoleWidgetTest, VerboseSwitchIsReported)
 }
 
 } // namespace
+
+// A line the driver refuses (busy with another command) stays in the entry,
+// unsent, so that Enter sends it once the driver takes it.
+TEST_F(ConsoleWidgetTest, ALineTheDriverRefusesStaysInTheEntry)
+{
+    struct BusyDriver : ScriptedWindowDriver {
+        bool takes = false;
+        bool SendCommand(const QByteArray& text, bool wait) override
+        {
+            return takes && ScriptedWindowDriver::SendCommand(text, wait);
+        }
+    } driver;
+    setCurrentProtocol(&driver);
+    type(QStringLiteral("$120=2000"));
+    QTest::keyClick(console.entry(), Qt::Key_Return);
+    EXPECT_EQ(console.entry()->text(), "$120=2000");
+    driver.takes = true;
+    QTest::keyClick(console.entry(), Qt::Key_Return);
+    setCurrentProtocol(nullptr);
+    EXPECT_EQ(driver.commands, QList<QByteArray>{"$120=2000\n"});
+    EXPECT_TRUE(console.entry()->text().isEmpty());
+}

@@ -8,6 +8,8 @@
 #include "widgets/QVLineEdit.h"
 
 #include "FakeGcodeController.h"
+#include "AppStartupRecord.h"
+#include "device/UserDevice.h"
 #include "WaitUntil.h"
 
 #include "base/DisplayUnits.h"
@@ -372,7 +374,7 @@ TEST_F(NewDeviceWizardTest, GrblOnASerialPortGoesThroughFivePagesAndConnects)
     EXPECT_FLOAT_EQ(device.Height, 300.0f);
     EXPECT_TRUE(device.MirrorY);
     EXPECT_FALSE(device.MirrorX);
-    EXPECT_TRUE(device.HomeOnStartup);
+    EXPECT_FALSE(device.HomeOnStartup) << "no controller connected: no homing on connect";
     EXPECT_EQ(device.Settings.value("Units"), QJsonValue(1));
     EXPECT_EQ(device.Settings.value("ControlUnits"), QJsonValue(1));
     EXPECT_EQ(device.GUID.size(), 10);
@@ -654,6 +656,53 @@ TEST_F(NewDeviceWizardTest, FixedOriginKindsKeepTheirCornerAndOthersOfferTheChoi
     for (const char* corner : {"pbRL", "pbRR", "pbFL", "pbFR"})
         EXPECT_TRUE(child<QRadioButton>(corner)->isEnabled()) << corner;
     EXPECT_TRUE(child<QCheckBox>("cbAutoHome")->isVisible());
+}
+
+// "Auto home on startup" starts as the connected controller's listing gives
+// its homing cycle ($22), and off with no controller to ask.
+TEST_F(NewDeviceWizardTest, AutoHomeStartsAsTheConnectedFirmwareReportsItElseOff)
+{
+    struct Case {
+        const char* homingCycle; // null: no controller connected
+        bool checked;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.homingCycle ? c.homingCycle : "none");
+        FakeGcodeController fake;
+        Connection_Serial_Async serial;
+        ProtocolMessageQueue messages;
+        UserDevice record;
+        record.HomeOnStartup = false;
+        std::unique_ptr<Protocol> driver;
+        if (c.homingCycle) {
+            fake.setGrblSetting(22, c.homingCycle);
+            ASSERT_TRUE(fake.start());
+            driver.reset(createProtocol(QStringLiteral("GRBL")));
+            driver->setMsgCallback(&messages);
+            driver->ApplySettings(&record);
+            serial.setPortSpec(fake.devicePath());
+            driver->LoadConnectionSettings(&serial);
+            ASSERT_TRUE(driver->Connect());
+            ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 10000));
+            setCurrentProtocol(driver.get());
+        }
+        pageSpy.reset();
+        wizard = std::make_unique<NewDeviceWizard>();
+        open();
+        chooseKind(QStringLiteral("GRBL"));
+        clickNext();
+        clickNext();
+        typeNumber(child<QDoubleSpinBox>("sbSizeX"), QStringLiteral("300"));
+        typeNumber(child<QDoubleSpinBox>("sbSizeY"), QStringLiteral("200"));
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageOrigin);
+        EXPECT_EQ(child<QCheckBox>("cbAutoHome")->isChecked(), c.checked);
+        EXPECT_EQ(wizard->entry().homeOnStartup, c.checked);
+        setCurrentProtocol(nullptr);
+        wizard.reset();
+        driver.reset();
+        serial.ClosePort();
+    }
 }
 
 TEST_F(NewDeviceWizardTest, StartPageAndFlagsOfTheOpeners)

@@ -4,10 +4,12 @@
 #include "app/messages/MessageBoxDriver.h"
 #include "app/messages/ModalDialogDriver.h"
 #include "devices/SimpleMode.h"
+#include "window/StatusBarControls.h"
 
 #include "canvas/PreviewDialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -272,4 +274,28 @@ TEST_F(JobSend, RunCutFileStreamsTheFileUnderItsNameAndKeepsTheProjectsName)
     EXPECT_EQ(storing.namesWhileStreaming, QList<QByteArray>({"CUT1"}));
     EXPECT_EQ(currentDocument()->sendName, "MINE");
     EXPECT_EQ(record.Settings.value("LastMachineFilePath").toString(), QFileInfo(file).absolutePath());
+}
+
+// A transfer that fails after an earlier one succeeded: the status line says
+// so, not the earlier "File send successful".
+class FailingTransfer : public JobStart
+{
+protected:
+    struct RefusingGrbl : Protocol_GRBL {
+        int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
+    };
+    std::unique_ptr<Protocol_GRBL> makeDriver() override { return std::make_unique<RefusingGrbl>(); }
+};
+
+TEST_F(FailingTransfer, TheStatusLineSaysTheTransferFailed)
+{
+    connectGrbl();
+    addSquare(10.0f, 10.0f, 20.0f);
+    QLabel* status = windowParts(*window).statusBarControls().messageLabel();
+    status->setText(QStringLiteral("File send successful: 4 Kb @ 20.0 Kb/sec"));
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
+    EXPECT_FALSE(windowParts(*window).jobPanel()->confirmStart());
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Transfer failed");
+    EXPECT_EQ(status->text(), "Transfer failed");
 }

@@ -72,7 +72,7 @@ protected:
         record.Width = 400.0f;
         record.Height = 300.0f;
         record.DisplayName = QStringLiteral("Shop laser");
-        driver = std::make_unique<Protocol_GRBL>();
+        driver = makeDriver();
         driver->ApplySettings(&record);
         serial.setPortSpec(fake.devicePath());
         driver->LoadConnectionSettings(&serial);
@@ -86,6 +86,9 @@ protected:
         windowParts(*window).deviceSwitchSteps().apply(); // the job buttons follow the driver, as after a device switch
         fake.clearRecord();
     }
+
+    // The GRBL driver connectGrbl connects; a case may give one of its own.
+    virtual std::unique_ptr<Protocol_GRBL> makeDriver() { return std::make_unique<Protocol_GRBL>(); }
 
     // A square on the first layer (a cut layer that is output).
     PathShape* addSquare(float x, float y, float size)

@@ -92,9 +92,10 @@ TEST_F(MachinePanelTest, TakingTheFirmwareTravelAsksForTheDeviceAgain)
 {
     EXPECT_NE(dynamic_cast<ProgramNoticeHost*>(&panel->notices()->host()), nullptr);
     struct TakeTheTravel : ProgramNoticeHost {
-        int askWarning(const QString&, const QString&, const QString&, const QString&, const QString&, int) override
+        void showWaitingWarning(const QString&, const QString&, const QStringList&,
+                                std::function<void(int)> answered) override
         {
-            return 0; // "Update Device Settings"
+            answered(0); // "Update Device Settings"
         }
         std::optional<QSizeF> travel() const override { return QSizeF(380.0, 280.0); }
     } host;

@@ -26,7 +26,7 @@ TEST(LaserStatus, BuildsTheLineFromStateTimesAndMarkers)
              s.setAutoFeed(true);
          },
          "Ready    (Print & Cut) (Unscaled)    (Auto Feed)"},
-        {"negative remaining", [](LaserStatus& s) { s.setState(2); s.setTimes(10, -30); }, "Busy : 0:10 (-0:30)"},
+        {"an overrun shows nothing left", [](LaserStatus& s) { s.setState(2); s.setTimes(10, -30); }, "Busy : 0:10 (0:00)"},
         {"no remaining time", [](LaserStatus& s) { s.setState(2); s.setTimes(3599, -1); }, "Busy : 59:59"},
         {"one hour", [](LaserStatus& s) { s.setState(2); s.setTimes(3600, -1); }, "Busy : 1:00:00"},
         {"driver text replaces the word",

@@ -25,6 +25,8 @@
 #include "dialogs/EULAViewer.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "move/QXYControl.h"
+#include "console/ConsoleLineEdit.h"
+#include "console/ConsoleWidget.h"
 #include "ui_MainWindow.h"
 
 #include "base/LaserEvent.h"
@@ -37,6 +39,8 @@
 #include "laser/transport/SerialPortList.h"
 #include "window/StatusBarControls.h"
 
+#include <QContextMenuEvent>
+#include <QPlainTextEdit>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QMessageBox>
@@ -57,6 +61,9 @@ constexpr double bedMm = 200.0; // the stock board's $130 and $131
 constexpr double lengthTolerance = 0.01; // of the outlines' length
 const QString machineName = QStringLiteral("Diode laser");
 const QString streamEnd = QStringLiteral("Stream completed in");
+const QString sizeNoticeTitle = QStringLiteral("Device Size Mismatch");
+// Long enough for a notice the connect's listing raises to show.
+constexpr int noNoticeWaitMs = 3000;
 
 bool isMessageBox(QWidget& widget, const QString& title)
 {
@@ -152,15 +159,24 @@ protected:
     // setting), so that no real controller is ever opened.
     void startProgram()
     {
-        installProgramSeams();
-        session = std::make_unique<ProgramSession>();
-        QStringList systemPorts;
-        for (const SerialPortDescription& port : systemSerialPorts())
-            systemPorts.append(port.name);
-        session->preferences().portExclusions().setExcludedPorts(systemPorts);
-        session->show();
+        session = startShownProgram();
         ASSERT_EQ(emptyProgramSeams(window()).join(", ").toStdString(), "") << "the program installs every seam";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    // The first start's road to a GRBL machine of 300 x 200 mm; its record.
+    UserDevice* firstStartWithA300x200Machine()
+    {
+        startProgram();
+        ModalDialogDriver steps(firstStartWithGrblMachine(machineName, 300, 200));
+        walk(steps);
+        EXPECT_EQ(session->preferences().DeviceList.size(), 1);
+        if (session->preferences().DeviceList.isEmpty())
+            return nullptr;
+        UserDevice* machine = session->preferences().DeviceList.first();
+        EXPECT_FLOAT_EQ(machine->Width, 300.0f);
+        EXPECT_FLOAT_EQ(machine->Height, 200.0f);
+        return machine;
     }
 
     MainWindow& window() { return session->window(); }
@@ -197,23 +213,16 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
 {
     UserDevice* machine = nullptr;
 
-    ASSERT_TRUE(stage("first start", [&] {
-        startProgram();
-        ModalDialogDriver steps(firstStartWithGrblMachine(machineName, 300, 200));
-        walk(steps);
-        ASSERT_EQ(session->preferences().DeviceList.size(), 1);
-        machine = session->preferences().DeviceList.first();
-        EXPECT_FLOAT_EQ(machine->Width, 300.0f);
-        EXPECT_FLOAT_EQ(machine->Height, 200.0f);
-    }));
+    ASSERT_TRUE(stage("first start", [&] { machine = firstStartWithA300x200Machine(); }));
+    ASSERT_NE(machine, nullptr);
 
     ASSERT_TRUE(stage("connect: the size notice", [&] {
-        ModalDialogDriver steps({answerBox(QStringLiteral("Device Size Mismatch"),
-                                           QStringLiteral("Update Device Settings"))});
         // No system list shows a pty; the record remembers the port by path.
         machine->Settings.insert(QStringLiteral("CommPort"), firmware.devicePath());
         sendLaserEvent(LE_DeviceProfilesChanged);
-        walk(steps);
+        QMessageBox* notice = waitingBox(sizeNoticeTitle, connectTimeoutMs);
+        ASSERT_NE(notice, nullptr) << "the size notice waits beside the window";
+        clickMessageButton(*notice, QStringLiteral("Update Device Settings"));
         EXPECT_FLOAT_EQ(machine->Width, float(bedMm)) << "the work area follows the firmware's travel";
         EXPECT_FLOAT_EQ(machine->Height, float(bedMm));
         ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); },
@@ -285,6 +294,73 @@ TEST_F(GrblFirmwareRoad, AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaser
         EXPECT_FALSE(asked) << "no question while laser mode is on";
         EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$32=1"));
     }));
+}
+
+// The size notice ignored for good: Ignore and Yes turn the settings fetch
+// off; a listing the user reads in the console and a reconnect (the Devices
+// button's reset) bring no notice back, and Enter in the console sends the
+// console's line to the firmware.
+TEST_F(GrblFirmwareRoad, AnIgnoredSizeNoticeStaysAwayAcrossAReconnectAndTheConsoleSends)
+{
+    UserDevice* machine = nullptr;
+
+    ASSERT_TRUE(stage("first start", [&] { machine = firstStartWithA300x200Machine(); }));
+    ASSERT_NE(machine, nullptr);
+
+    ASSERT_TRUE(stage("connect: Ignore, Yes", [&] {
+        machine->Settings.insert(QStringLiteral("CommPort"), firmware.devicePath());
+        sendLaserEvent(LE_DeviceProfilesChanged);
+        QMessageBox* notice = waitingBox(sizeNoticeTitle, connectTimeoutMs);
+        ASSERT_NE(notice, nullptr);
+        ModalDialogDriver steps({answerBox(QStringLiteral("Are you sure?"), QStringLiteral("Yes"))});
+        clickMessageButton(*notice, QStringLiteral("Ignore"));
+        walk(steps);
+        EXPECT_FALSE(machine->Settings.value(QStringLiteral("AllowSettingsFetch")).toBool(true));
+        EXPECT_FLOAT_EQ(machine->Width, 300.0f) << "Ignore keeps the work area";
+        ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); },
+                                    connectTimeoutMs));
+    }));
+
+    const auto enterInConsole = [&](const QString& line) {
+        auto* console = static_cast<ConsoleWidget*>(MainWindowTestAccess(window()).consoleDock());
+        console->show();
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        QLineEdit* entry = console->entry();
+        entry->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }));
+        // The last of the lines is the one not ended yet: the console's line joins it.
+        const qsizetype sentBefore = firmware.sentLines().size() - 1;
+        QTest::keyClicks(entry, line);
+        ASSERT_EQ(entry->text(), line);
+        QTest::keyClick(entry, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firmware.sentLines().mid(sentBefore).contains(line.toLatin1()); },
+                                    connectTimeoutMs))
+            << "the console's line reaches the firmware; the entry holds \"" << entry->text().toStdString()
+            << "\"; the console shows: " << console->textView()->toPlainText().right(300).toStdString();
+        EXPECT_TRUE(entry->text().isEmpty());
+    };
+
+    ASSERT_TRUE(stage("the console reads the listing", [&] { enterInConsole(QStringLiteral("$$")); }));
+
+    ASSERT_TRUE(stage("a reconnect asks nothing", [&] {
+        const qsizetype sentBefore = firmware.sentLines().size() - 1;
+        // What a right click on the Devices button becomes.
+        const QPoint at = form().pbDevices->rect().center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, form().pbDevices->mapToGlobal(at));
+        QApplication::sendEvent(form().pbDevices, &rightClick);
+        // The reset connects again: the firmware is asked who it is once more.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firmware.sentLines().mid(sentBefore).contains("$I"); },
+                                    connectTimeoutMs))
+            << "the reset reconnects";
+        ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); },
+                                    connectTimeoutMs));
+        EXPECT_EQ(waitingBox(sizeNoticeTitle, noNoticeWaitMs), nullptr) << "Ignore stays ignored";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(firmware.sentLines().mid(sentBefore).contains("$$")) << "the fetch stays off";
+    }));
+
+    ASSERT_TRUE(stage("Enter in the console sends its line", [&] { enterInConsole(QStringLiteral("$G")); }));
 }
 
 // A runner whose simulator sits elsewhere names its folder when the test runs,

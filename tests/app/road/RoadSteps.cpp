@@ -6,6 +6,11 @@
 #include "devices/InitialDeviceDialog.h"
 #include "dialogs/EULAViewer.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "application/ProgramSeams.h"
+#include "application/ProgramSession.h"
+#include "prefs/Preferences.h"
+#include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
 
 #include "application/ProgramSeams.h"
 #include "application/ProgramSession.h"
@@ -62,6 +67,22 @@ void clickMessageButton(QMessageBox& box, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString() << " in \"" << box.text().toStdString() << "\"; offered "
                   << offered.join(", ").toStdString();
+}
+
+QMessageBox* waitingBox(const QString& title, int timeoutMs)
+{
+    QMessageBox* found = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (box && box->isVisible() && !box->isModal() && box->windowTitle() == title)
+                    found = box;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
 }
 
 void clickDialogButton(QWidget& dialog, int standardButton)

@@ -46,6 +46,9 @@ T* child(QWidget& parent, const char* name)
 QPushButton* buttonWithText(QWidget& parent, const QString& text);
 // Clicks the message box's button of that text (mnemonic marks ignored).
 void clickMessageButton(QMessageBox& box, const QString& text);
+// The shown message box with that title that waits beside the window (not
+// modal), once it shows; null when none showed within the time.
+QMessageBox* waitingBox(const QString& title, int timeoutMs = dialogTimeoutMs);
 void clickDialogButton(QWidget& dialog, int standardButton);
 void clickListItem(QListWidget* list, const std::function<bool(QListWidgetItem*)>& match);
 // Replaces the text of an entry field by typing, and leaves it with Tab.

@@ -55,6 +55,18 @@ protected:
         asked << title;
         return sure;
     }
+    void showWaitingWarning(const QString& title, const QString& text, const QStringList& offered,
+                            std::function<void(int)> answered) override
+    {
+        asked << title;
+        lastText = text;
+        buttons = offered;
+        if (holdAnswer)
+            waiting = std::move(answered);
+        else
+            answered(answer);
+    }
+    void raiseWaitingWarning() override { ++raised; }
     bool openDocs(const QString& key) override
     {
         pages << key;
@@ -78,6 +90,9 @@ protected:
     int startFrom = JobSettings::CurrentPosition;
     std::optional<QSizeF> reportedTravel;
     int reselected = 0;
+    bool holdAnswer = false; // the waiting warning keeps its answer until the test gives it
+    std::function<void(int)> waiting;
+    int raised = 0;
     QStringList asked;
     QStringList buttons;
     QString lastText;
@@ -175,6 +190,54 @@ TEST_F(DeviceNoticesTest, SizeMismatchIgnoreTurnsTheSettingsFetchOffWhenSure)
     reportedTravel.reset();
     notices->ShowMachineSizeMismatch();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Ignore and Yes turn the checks off for good: a later mismatch (a listing
+// read for a job's laser-mode check, a reconnect) asks nothing.
+TEST_F(DeviceNoticesTest, SizeMismatchIgnoredStaysIgnored)
+{
+    reportedTravel = QSizeF(200, 200);
+    answer = 2;
+    sure = true;
+    notices->ShowMachineSizeMismatch();
+    ASSERT_EQ(asked, (QStringList{"Device Size Mismatch", "Are you sure?"}));
+    notices->ShowMachineSizeMismatch();
+    notices->ShowMachineSizeMismatch();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FLOAT_EQ(device.Width, 400.0f);
+}
+
+// The notice waits beside the window: one at a time, raised when Start asks
+// for it, and one closed without an answer (Escape of the program's end)
+// changes nothing and opens nothing.
+TEST_F(DeviceNoticesTest, SizeMismatchWaitsForItsAnswerAndAClosedOneDoesNothing)
+{
+    reportedTravel = QSizeF(200, 200);
+    holdAnswer = true;
+    EXPECT_FALSE(notices->raiseSizeNotice());
+    notices->ShowMachineSizeMismatch();
+    notices->ShowMachineSizeMismatch();
+    EXPECT_EQ(asked, QStringList{"Device Size Mismatch"}) << "one notice at a time";
+    EXPECT_TRUE(notices->sizeNoticeWaiting());
+    EXPECT_TRUE(notices->raiseSizeNotice());
+    EXPECT_EQ(raised, 1);
+    ASSERT_TRUE(waiting);
+    std::exchange(waiting, {})(-1);
+    EXPECT_FALSE(notices->sizeNoticeWaiting());
+    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_FLOAT_EQ(device.Width, 400.0f);
+    EXPECT_EQ(reselected, 0);
+    EXPECT_FALSE(device.Settings.contains("AllowSettingsFetch"));
+
+    // An answer that arrives after the device was switched is not about the new one.
+    notices->ShowMachineSizeMismatch();
+    ASSERT_TRUE(waiting);
+    UserDevice other;
+    other.Width = 300.0f;
+    appStartupRecord().device = &other;
+    std::exchange(waiting, {})(0);
+    EXPECT_FLOAT_EQ(other.Width, 300.0f);
+    EXPECT_EQ(reselected, 0);
 }
 
 TEST_F(DeviceNoticesTest, WorkOffsetWarningIgnoreIsRemembered)

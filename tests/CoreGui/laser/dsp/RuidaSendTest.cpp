@@ -322,8 +322,13 @@ TEST_F(RuidaSend, ALinkLostMidTransferFailsWithTheAbortAndNothingReportedAsDone)
     EXPECT_EQ(c.fake.abortedJobs(), 1);
     EXPECT_TRUE(c.fake.files().isEmpty());
     EXPECT_FLOAT_EQ(c.driver.GetJobProgress(), -1.0f);
+    EXPECT_FALSE(c.driver.IsReady()) << "the panel no longer says Ready";
     QCoreApplication::processEvents();
     EXPECT_TRUE(answers.recorder.codes().contains(LE_DeviceSound));
+    // The controller answers again: the next probe finds it ready.
+    c.fake.setSilent(false);
+    EXPECT_EQ(c.driver.UploadFile(data, QStringLiteral("BACK"), false), TransferOk);
+    EXPECT_TRUE(c.driver.IsReady());
 }
 
 TEST_F(RuidaSend, ARunningJobIsNotDisturbed)

@@ -259,13 +259,44 @@ TEST_F(GrblLaserModeGuard, AChangeTheControllerRefusesStopsTheJob)
     connectIdle();
     fake.setReply("$32=1", {"error:3"});
     answer = true;
-    EXPECT_EQ(startJob(), TransferFailed);
+    // Told once, in its own box: the caller shows no second one.
+    EXPECT_EQ(startJob(), TransferNothingDone);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[1].text, grblLaserModeNotTurnedOn());
     EXPECT_FALSE(asked[1].askYesNo);
     ASSERT_TRUE(sendFence());
     EXPECT_EQ(linesReceived(), (QList<QByteArray>{"$$", "$32=1", fenceLine}));
     EXPECT_TRUE(driver->laserModeOff());
+}
+
+// A controller that stops answering, before the question or after Yes: one
+// box says so, and "$32=1" goes out only when the read before it was answered.
+TEST_F(GrblLaserModeGuard, ASilentControllerIsToldOnceAsNoAnswer)
+{
+    fake.setGrblSetting(32, "0");
+    connectIdle();
+    ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
+    fake.setReply("$$", {});
+    answer = true;
+    EXPECT_EQ(startJob(), TransferNothingDone);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, grblLaserModeNoAnswer());
+    EXPECT_FALSE(asked[0].askYesNo);
+    EXPECT_EQ(fake.count("$32=1"), 0) << "never sent, so never said to have failed";
+}
+
+TEST_F(GrblLaserModeGuard, ASilentAnswerToTheChangeIsToldOnceAsNoAnswer)
+{
+    fake.setGrblSetting(32, "0");
+    connectIdle();
+    ASSERT_TRUE(waitUntil([&] { return driver->laserModeOff(); }));
+    fake.setReply("$32=1", {});
+    answer = true;
+    EXPECT_EQ(startJob(), TransferNothingDone);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, grblLaserModeOffQuestion());
+    EXPECT_EQ(asked[1].text, grblLaserModeNoAnswer());
+    EXPECT_EQ(fake.count("$32=1"), 1);
 }
 
 // What the user sends may turn it off again: the next job reads it anew.

@@ -2,6 +2,7 @@
 #include "laser/gcode/Protocol_GRBL.h"
 #include "laser/gcode/Protocol_Marlin.h"
 #include "device/UserDevice.h"
+#include "device/MotionSimSettings.h"
 
 #include <QThread>
 
@@ -306,4 +307,49 @@ TEST_F(DyingGrblStream, StoppedThreadsLeaveADriverInPeaceWhileItIsDestroyed)
         serial.ClosePort();
         fake.clearRecord();
     }
+}
+
+// A stock board has no homing cycle ($22=0): the connect reads the listing
+// first and sends no "$H" that the firmware would refuse with error:5.
+TEST_F(GrblStream, DoesNotHomeAMachineWhoseFirmwareHasHomingOff)
+{
+    fake.setGrblSetting(22, "0");
+    record.HomeOnStartup = true;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(fake.count("$$"), 1);
+    EXPECT_EQ(fake.count("$H"), 0);
+    EXPECT_TRUE(messagesAt(MsgInfo).contains("Homing is off in the controller ($22=0): not homing"));
+    EXPECT_FALSE(messagesAt(MsgInfo).contains("Homing"));
+}
+
+// The rates and accelerations the connect's listing read are known without
+// further traffic, in the estimator's units (mm/s, mm/s²).
+TEST_F(GrblStream, KnowsTheMotionRatesTheListingGave)
+{
+    fake.setGrblSetting(110, "600");
+    fake.setGrblSetting(111, "1200");
+    fake.setGrblSetting(120, "40");
+    fake.setGrblSetting(121, "80");
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    const qsizetype linesBefore = fake.lines().size();
+    MotionSimSettings params;
+    ASSERT_TRUE(driver->KnownMotionParams(params));
+    EXPECT_FLOAT_EQ(params.maxSpeed.x, 10.0f);
+    EXPECT_FLOAT_EQ(params.maxSpeed.y, 20.0f);
+    EXPECT_FLOAT_EQ(params.maxAccel.x, 40.0f);
+    EXPECT_FLOAT_EQ(params.scanAccel.y, 80.0f);
+    EXPECT_EQ(fake.lines().size(), linesBefore) << "nothing is asked for them";
+}
+
+TEST_F(GrblStream, KnowsNoMotionRatesWithoutAListing)
+{
+    record.Settings.insert("AllowSettingsFetch", false);
+    record.HomeOnStartup = false;
+    connect(false);
+    ASSERT_TRUE(waitForIdle());
+    MotionSimSettings params;
+    EXPECT_FALSE(driver->KnownMotionParams(params));
 }

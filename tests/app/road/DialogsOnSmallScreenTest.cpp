@@ -1,0 +1,312 @@
+// Every dialog of the window's commands on a 1280 x 720 screen, as a new user
+// meets them: the program as main builds it, a GRBL machine connected and a
+// drawing imported; each enabled command of the command table is triggered
+// (the machine is a fake controller), and every
+// dialog it opens (and each one that opens from there) must lie within the
+// screen with every button it shows, before it is closed as cancelled. The
+// Device Settings dialog, the new-device wizard and the laser panel are saved
+// as pictures. The screen needs a process of its own (the offscreen platform
+// takes its screens from a file at start), so a copy of this test program
+// runs the walk.
+#include "app/road/RoadSteps.h"
+
+#include "ChildTestEnvironment.h"
+#include "FakeGcodeController.h"
+#include "Screenshots.h"
+#include "TestFiles.h"
+#include "TestPaths.h"
+
+#include "app/MainWindowTestAccess.h"
+#include "application/ProgramSeams.h"
+#include "application/ProgramSession.h"
+#include "commands/CommandTable.h"
+#include "devices/InitialDeviceDialog.h"
+#include "dialogs/NewDeviceWizard.h"
+#include "mainwindow/MainWindow.h"
+#include "prefs/Preferences.h"
+#include "ui_MainWindow.h"
+
+#include "base/LaserEvent.h"
+#include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
+#include "laser/transport/SerialPortExclusions.h"
+#include "laser/transport/SerialPortList.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace road;
+
+namespace {
+
+const char dialogWalkScreenVariable[] = "CORVANE_DIALOG_WALK_SCREEN";
+
+// The offscreen platform's one screen of 1280 x 720, with window frames.
+QByteArray smallScreenConfig()
+{
+    return QByteArrayLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+        "screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280, "height": 720,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+}
+
+// Commands the walk leaves out, by a word of their action's name: those that
+// end or restart the program, those that reach beyond this machine (the
+// network sweeps, downloads, uploads, the maker's web pages and firmware),
+// and New, which would take away the drawing the preview shows.
+bool leftOutOfTheWalk(const QString& actionName)
+{
+    if (actionName == QLatin1String("action_New"))
+        return true;
+    static const QStringList words{QStringLiteral("Exit"),     QStringLiteral("Quit"),    QStringLiteral("Restart"),
+                                   QStringLiteral("Find"),     QStringLiteral("Discover"), QStringLiteral("Scan"),
+                                   QStringLiteral("Wifi"),     QStringLiteral("WiFi"),    QStringLiteral("Wireless"),
+                                   QStringLiteral("Update"),   QStringLiteral("Firmware"), QStringLiteral("Web"),
+                                   QStringLiteral("Support"),  QStringLiteral("Upload"),  QStringLiteral("Download"),
+                                   QStringLiteral("Bridge"),   QStringLiteral("Profile"), QStringLiteral("New_Window")};
+    for (const QString& word : words)
+        if (actionName.contains(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A button the user reaches by scrolling or by the tab bar's arrows is reachable.
+bool reachedByScrolling(const QWidget* button)
+{
+    for (const QWidget* parent = button->parentWidget(); parent && !parent->isWindow(); parent = parent->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QTabBar*>(parent))
+            return true;
+    return false;
+}
+
+// What of the window lies outside the screen's free area: its frame and each
+// button it shows.
+QStringList outsideTheScreen(QWidget& window, const QRect& area)
+{
+    QStringList faults;
+    const QRect frame = window.frameGeometry();
+    if (!area.contains(frame))
+        faults << QStringLiteral("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != &window || reachedByScrolling(button))
+            continue;
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!area.contains(shown))
+            faults << QStringLiteral("button \"%1\" at %2,%3").arg(button->text()).arg(shown.x()).arg(shown.y());
+    }
+    return faults;
+}
+
+QString dialogName(const QWidget& dialog)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(dialog.metaObject()->className()), dialog.windowTitle());
+}
+
+// Takes the pages the program would hand to the desktop.
+class DesktopUrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    DesktopUrlSink()
+    {
+        for (const QString& scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "take");
+    }
+    ~DesktopUrlSink() override
+    {
+        for (const QString& scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    static QStringList schemes()
+    {
+        return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("mailto")};
+    }
+
+public slots:
+    void take(const QUrl&) {}
+};
+
+// Checks each modal dialog once the program has placed it, then closes it
+// as cancelled, from inside its own event loop.
+class ModalDialogChecks
+{
+public:
+    explicit ModalDialogChecks(const QRect& area) : area(area)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start();
+    }
+
+    QString command;
+    QStringList faults;
+    QStringList checked;
+    std::function<void(QWidget&)> onDialog;
+
+private:
+    void poll()
+    {
+        // A command's pop-up menu runs a loop of its own: it is closed, chosen from by nobody.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        // The second sighting: the placement after the show has run.
+        if (modal != seen) {
+            seen = modal;
+            return;
+        }
+        seen = nullptr;
+        checked << dialogName(*modal);
+        for (const QString& fault : outsideTheScreen(*modal, area))
+            faults << QStringLiteral("%1, %2: %3").arg(command, dialogName(*modal), fault);
+        if (onDialog)
+            onDialog(*modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QRect area;
+    QPointer<QWidget> seen;
+    QTimer timer;
+};
+
+} // namespace
+
+TEST(DialogsOnSmallScreen, EveryDialogOfTheCommandsFitsA1280x720Screen)
+{
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    writeTestFile(config, smallScreenConfig());
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    environment.insert(QLatin1String(dialogWalkScreenVariable), QStringLiteral("1280x720"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DialogsOnSmallScreenChild.*")});
+    ASSERT_TRUE(child.waitForFinished(600000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The walk on the small screen, in the copy the test above starts.
+TEST(DialogsOnSmallScreenChild, WalkTheCommandTable)
+{
+    if (qEnvironmentVariable(dialogWalkScreenVariable).isEmpty())
+        GTEST_SKIP() << "runs in a copy of the test program on a screen of its own";
+    FreshHome home;
+    freshProcessState();
+    FakeGcodeController fake;
+    ASSERT_TRUE(fake.start());
+    const DesktopUrlSink pages;
+    std::unique_ptr<ProgramSession> session = startShownProgram();
+    MainWindow& window = session->window();
+    const QRect area = window.screen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1280, 720));
+    {
+        bool labelWhole = false;
+        QList<ModalDialogDriver::Step> steps = firstStartWithGrblMachine(QStringLiteral("Laser"), 300, 200);
+        // The first start's "Device Setup Required": its text is not cut off.
+        for (ModalDialogDriver::Step& step : steps) {
+            const auto act = step.act;
+            step.act = [act, &labelWhole](QWidget& dialog) {
+                if (auto* setup = qobject_cast<InitialDeviceDialog*>(&dialog)) {
+                    auto* text = setup->findChild<QLabel*>(QStringLiteral("lblMsg"));
+                    labelWhole = text && text->height() >= text->heightForWidth(text->width());
+                    saveScreenshot(dialog, QStringLiteral("device-setup-required-1280x720"));
+                }
+                act(dialog);
+            };
+        }
+        ModalDialogDriver walkStart(steps);
+        walk(walkStart);
+        EXPECT_TRUE(labelWhole) << "the Device Setup Required text is whole";
+    }
+    ASSERT_EQ(session->preferences().DeviceList.size(), 1);
+    session->preferences().DeviceList.first()->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
+    sendLaserEvent(LE_DeviceProfilesChanged);
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
+    Ui::MainWindow& form = MainWindowTestAccess::form(window);
+    importThroughTheFileDialog(*form.actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
+    QTest::qWait(200);
+    EXPECT_TRUE(saveScreenshot(*form.dwLaser, QStringLiteral("laser-panel-1280x720")));
+
+    ModalDialogChecks checks(area);
+    checks.onDialog = [](QWidget& dialog) {
+        if (qstrcmp(dialog.metaObject()->className(), "DeviceSettingsDialog") == 0)
+            saveScreenshot(dialog, QStringLiteral("device-settings-1280x720"));
+    };
+    // The preview of the imported drawing, before a command takes the drawing away.
+    checks.command = QStringLiteral("Preview");
+    form.actionPreview->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    CommandTable& table = MainWindowTestAccess(window).commandTable();
+    QStringList walked;
+    for (const CommandRow& row : table.allRows()) {
+        const QString name = QLatin1String(row.actionName);
+        QAction* action = table.action(name);
+        if (!row.built || leftOutOfTheWalk(name) || !action || !action->isEnabled())
+            continue;
+        walked << name;
+        checks.command = name;
+        const QWidgetList topBefore = QApplication::topLevelWidgets();
+        const QSet<QWidget*> before(topBefore.cbegin(), topBefore.cend());
+        action->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
+            << name.toStdString() << " leaves a dialog open";
+        // A window the command left open beside the main one (a tool window).
+        QTest::qWait(50);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(top);
+            if (!dialog || !dialog->isVisible() || before.contains(top))
+                continue;
+            checks.checked << dialogName(*dialog);
+            for (const QString& fault : outsideTheScreen(*dialog, area))
+                checks.faults << QStringLiteral("%1, %2: %3").arg(name, dialogName(*dialog), fault);
+            dialog->reject();
+        }
+        QTest::qWait(20);
+    }
+    // The device list, from the laser panel's Devices button.
+    checks.command = QStringLiteral("Devices button");
+    QTest::mouseClick(form.pbDevices, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    // The dialogs the new user met too long or too high are among those walked.
+    const QString met = checks.checked.join('\n');
+    for (const char* dialog : {"DeviceSettingsDialog", "PreviewDialog", "DevicesDialog"})
+        EXPECT_TRUE(met.contains(QLatin1String(dialog))) << dialog << " not opened; walked: " << walked.join(", ").toStdString();
+    EXPECT_TRUE(checks.faults.isEmpty()) << checks.faults.join('\n').toStdString();
+
+    {
+        // The new-device wizard, as the device list opens it.
+        NewDeviceWizard wizard(&window);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        QTest::qWait(50);
+        EXPECT_EQ(outsideTheScreen(wizard, area).join('\n').toStdString(), "");
+        EXPECT_TRUE(saveScreenshot(wizard, QStringLiteral("new-device-wizard-1280x720")));
+        wizard.reject();
+    }
+    session.reset();
+    freshProcessState();
+}
+
+#include "DialogsOnSmallScreenTest.moc"
