@@ -174,7 +174,8 @@ TEST_F(VendorBundleTest, SavedVendorInfoIsShownAndTravelsWithTheBundle)
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(files.requests.last().filters, QStringList{"Corvane Vendor Bundle (*.qvvendor)"});
     EXPECT_EQ(runDebianTool("unzip", {"-Z1", archive}).output,
-              "G-A.qvdev\nG-B.qvdev\nvendor.json\nCorvaneSoftware.json\n");
+              "G-A.qvdev\nG-B.cor\nG-B.qvdev\nvendor.json\nCorvaneSoftware.json\n")
+        << "Laser B's correction file travels as an entry of its own";
     const QString unpacked = unpack(archive);
     EXPECT_EQ(runDebianTool("cmp", {unpacked + "/vendor.json", path("vendor.json")}).exitCode, 0);
     const QString icon = jq(".DeviceList[0].Settings.DeviceIcon", unpacked + "/G-A.qvdev").remove('"');
