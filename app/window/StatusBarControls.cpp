@@ -39,7 +39,7 @@ StatusBarControls::StatusBarControls(QStatusBar* bar, QObject* parent) : QObject
                                                                  {rotate, &Preferences::ShowRotateHandles},
                                                                  {shear, &Preferences::ShowShearHandles}};
     for (const auto& [box, field] : fields)
-        connect(box, &QCheckBox::clicked, this, [field](bool checked) { storeHandleSwitch(field, checked); });
+        connect(box, &QCheckBox::clicked, this, [f = field](bool checked) { storeHandleSwitch(f, checked); });
     info = new QLabel(bar);
     info->setMinimumWidth(300);
     message = new QLabel(bar);
