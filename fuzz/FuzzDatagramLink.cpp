@@ -46,12 +46,12 @@ QByteArray FuzzDatagramLink::write(const QList<Datagram>& datagrams)
 
 qint64 FuzzDatagramLink::Send(const char* bytes, int length)
 {
-    if (!up)
-        return 0;
     const QByteArray packet(bytes, length);
-    if (next >= script.size()) {
+    emptyPolls = 0;
+    if (next >= script.size())
+        spent = true;
+    if (spent) {
         arrivals += lastWords(packet);
-        up = false;
         return length;
     }
     do {
@@ -63,9 +63,13 @@ qint64 FuzzDatagramLink::Send(const char* bytes, int length)
 
 bool FuzzDatagramLink::Receive(QByteArray& bytes)
 {
-    // A datagram may be empty: it arrives all the same.
-    if (arrivals.isEmpty())
+    if (arrivals.isEmpty()) {
+        if (++emptyPolls >= 2)
+            spent = true;
         return false;
+    }
+    emptyPolls = 0;
+    // A datagram may be empty: it arrives all the same.
     bytes.append(arrivals.takeFirst());
     return true;
 }

@@ -14,10 +14,14 @@
 // as a controller answers a packet: before any packet nothing arrives, so a
 // driver that empties its input first loses no answer. A datagram is framed
 // as the controller frames its answers (scrambled, the acknowledgement put in
-// front) unless it is marked raw, when it arrives as it stands. Once the
-// script is spent the packet gets its last words (its acknowledgement, say)
-// and the link is down: each input ends in a few operations that fail at
-// once, instead of waiting out every reply's time-out.
+// front) unless it is marked raw, when it arrives as it stands.
+//
+// The script is spent when its datagrams run out, or when the driver polls
+// twice in a row with nothing to take (it waits for an answer the script did
+// not give; a driver that empties its input before a packet polls once). From
+// then on every packet gets its last words (its acknowledgement, say) and the
+// link reports itself down: an input costs at most the one wait it starved,
+// never every reply's time-out in turn.
 class FuzzDatagramLink : public Connection
 {
 public:
@@ -38,8 +42,8 @@ public:
     static QByteArray write(const QList<Datagram>& datagrams);
 
     ConnectionKind GetKind() const override { return ConnectionKind::UDP; }
-    bool IsConnected() override { return up; }
-    bool Connect(int) override { return up; }
+    bool IsConnected() override { return !spent; }
+    bool Connect(int) override { return !spent; }
     void Open() override {}
     void Reset() override {}
     // What came before a packet belongs to no answer of the next one.
@@ -54,5 +58,6 @@ private:
     Framer frame;
     LastWords lastWords;
     QList<QByteArray> arrivals;
-    bool up = true;
+    int emptyPolls = 0; // polls with nothing to take since the last packet or arrival
+    bool spent = false;
 };

@@ -3,6 +3,7 @@
 #include "device/MotionSimSettings.h"
 #include "device/ScanOffsetEntry.h"
 #include "laser/framework/ControllerFileEntry.h"
+#include "laser/framework/DiscoveryAnswers.h"
 #include "laser/framework/Protocol.h"
 
 #include <QMap>
@@ -10,7 +11,13 @@
 
 void runDspSession(Protocol& driver)
 {
-    driver.Connect();
+    // The bridge discovery's question: what answered, on how large a bed.
+    if (driver.Connect()) {
+        if (const auto* answers = dynamic_cast<const DiscoveryAnswers*>(&driver)) {
+            const QString label = answers->modelName() + QString::number(answers->bedWidth() * answers->bedHeight());
+            Q_UNUSED(label);
+        }
+    }
     QList<ControllerFileEntry> files;
     driver.ListFiles(files, true);
     float x = 0, y = 0, z = 0, a = 0;
