@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // A datagram link that passes everything to another one and keeps what
 // arrived, by the packet it answered, as a FuzzDatagramLink script of raw
 // datagrams: the seeders record a driver's session with the tests' fake
@@ -31,3 +33,8 @@ private:
     QList<FuzzDatagramLink::Datagram> recorded;
     bool answered = false; // the last packet has had an answer
 };
+
+// Runs the session on a datagram link to a controller's port on 127.0.0.1
+// (the tests' fake controller) and gives back what arrived, as a script.
+QList<FuzzDatagramLink::Datagram> recordDatagramSession(quint16 controllerPort,
+                                                        const std::function<void(Connection&)>& session);

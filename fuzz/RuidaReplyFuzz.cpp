@@ -7,10 +7,6 @@
 #include "device/UserDevice.h"
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/dsp/RuidaCodec.h"
-#include "laser/transport/Connection_UDP.h"
-
-#include <QHostAddress>
-#include <QUdpSocket>
 
 // A Ruida controller's datagrams through the driver: the acknowledgements and
 // the magic probe, register answers (identification, status, position,
@@ -29,11 +25,21 @@ QByteArray scrambled(QByteArray bytes, quint8 magic)
     return bytes;
 }
 
-void feed(const QByteArray& input)
+// The session on the link, with the device record of a 300 x 200 mm bed.
+void runOn(Protocol_Ruida& driver, Connection& link)
 {
     UserDevice record;
     record.Width = 300.0f;
     record.Height = 200.0f;
+    driver.ApplySettings(&record);
+    driver.LoadConnectionSettings(&link);
+    runDspSession(driver);
+    driver.LoadConnectionSettings(nullptr);
+    driver.ApplySettings(nullptr);
+}
+
+void feed(const QByteArray& input)
+{
     Protocol_Ruida driver;
     FuzzDatagramLink link(
         input,
@@ -45,11 +51,7 @@ void feed(const QByteArray& input)
             return QList<QByteArray>{scrambled(QByteArray(1, char(RuidaCodec::plainAck)), driver.currentMagic()),
                                      QByteArray()};
         });
-    driver.ApplySettings(&record);
-    driver.LoadConnectionSettings(&link);
-    runDspSession(driver);
-    driver.LoadConnectionSettings(nullptr);
-    driver.ApplySettings(nullptr);
+    runOn(driver, link);
 }
 
 // A session with the tests' fake controller of this hardware id, as it
@@ -60,21 +62,10 @@ QList<QByteArray> recordedSession(qint32 hardwareId)
     fake.setRegister(FakeRuidaController::kHardwareId, hardwareId);
     fake.setTextRegister(FakeRuidaController::kFirmwareText, "FW 1.0");
     fake.setFiles({{"first", 61000, 2}, {"Second", 0, 0}});
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    Connection_UDP udp;
-    udp.setPorts(probe.localPort(), fake.listenUdp());
-    probe.close();
-    udp.setTarget(QStringLiteral("127.0.0.1"));
-    FuzzDatagramRecorder recorder(udp);
-    UserDevice record;
-    Protocol_Ruida driver;
-    driver.ApplySettings(&record);
-    driver.LoadConnectionSettings(&recorder);
-    runDspSession(driver);
-    driver.LoadConnectionSettings(nullptr);
-    driver.ApplySettings(nullptr);
-    QList<FuzzDatagramLink::Datagram> datagrams = recorder.datagrams();
+    QList<FuzzDatagramLink::Datagram> datagrams = recordDatagramSession(fake.listenUdp(), [](Connection& link) {
+        Protocol_Ruida driver;
+        runOn(driver, link);
+    });
     const QByteArray raw = FuzzDatagramLink::write(datagrams);
     RuidaCodec codec; // the fake's magic, the default
     for (FuzzDatagramLink::Datagram& d : datagrams) {

@@ -8,12 +8,6 @@
 #include "laser/dsp/DspKeyedPacket.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
-#include "laser/transport/Connection_UDP.h"
-
-#include <QHostAddress>
-#include <QUdpSocket>
-
-#include <memory>
 
 // The answers of the TopWisdom and Trocen controllers' keyed channels through
 // their drivers (the input's first byte: even TopWisdom, odd Trocen): the
@@ -43,10 +37,22 @@ QByteArray acknowledgement(const QByteArray& packet, quint8 key)
     return ack;
 }
 
+// The session on the link, the driver set up as the program sets it up.
+template <class Driver>
+void runOn(Driver& driver, Connection& link)
+{
+    UserDevice record;
+    driver.LoadConnectionSettings(&link);
+    driver.ApplySettings(&record);
+    driver.LoadDeviceSettings();
+    runDspSession(driver);
+    driver.ApplySettings(nullptr);
+    driver.LoadConnectionSettings(nullptr);
+}
+
 template <class Driver>
 void feedDriver(const QByteArray& script, bool masksReplies)
 {
-    UserDevice record;
     Driver driver;
     auto frame = [&driver, masksReplies](const QByteArray& bytes, const QByteArray& packet, bool joins) {
         QByteArray answer = joins ? bytes : acknowledgement(packet, driver.currentKey()) + bytes;
@@ -55,14 +61,10 @@ void feedDriver(const QByteArray& script, bool masksReplies)
         return answer;
     };
     FuzzDatagramLink link(
-        script, [&](const FuzzDatagramLink::Datagram& d, const QByteArray& packet) { return frame(d.bytes, packet, d.joins); },
+        script,
+        [&](const FuzzDatagramLink::Datagram& d, const QByteArray& packet) { return frame(d.bytes, packet, d.joins); },
         [&](const QByteArray& packet) { return QList<QByteArray>{frame({}, packet, false)}; });
-    driver.LoadConnectionSettings(&link);
-    driver.ApplySettings(&record);
-    driver.LoadDeviceSettings();
-    runDspSession(driver);
-    driver.ApplySettings(nullptr);
-    driver.LoadConnectionSettings(nullptr);
+    runOn(driver, link);
 }
 
 void feed(const QByteArray& input)
@@ -84,22 +86,10 @@ QList<QByteArray> recordedSession(FakeXorDspController::Personality personality,
 {
     FakeXorDspController fake(personality);
     fake.setFiles({{"first", 61000}, {"Second", 0}});
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    Connection_UDP udp;
-    udp.setPorts(probe.localPort(), fake.listenUdp());
-    probe.close();
-    udp.setTarget(QStringLiteral("127.0.0.1"));
-    FuzzDatagramRecorder recorder(udp);
-    UserDevice record;
-    Driver driver;
-    driver.LoadConnectionSettings(&recorder);
-    driver.ApplySettings(&record);
-    driver.LoadDeviceSettings();
-    runDspSession(driver);
-    driver.ApplySettings(nullptr);
-    driver.LoadConnectionSettings(nullptr);
-    QList<FuzzDatagramLink::Datagram> datagrams = recorder.datagrams();
+    QList<FuzzDatagramLink::Datagram> datagrams = recordDatagramSession(fake.listenUdp(), [](Connection& link) {
+        Driver driver;
+        runOn(driver, link);
+    });
     const QByteArray raw = QByteArray(1, char(family)) + FuzzDatagramLink::write(datagrams);
     for (FuzzDatagramLink::Datagram& d : datagrams) {
         if (masksReplies)
