@@ -31,7 +31,8 @@ struct Registry {
         for (const auto& [name, keys] : defaults) {
             auto action = std::make_unique<QAction>();
             action->setObjectName(QString::fromLatin1(name));
-            const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(keys), QKeySequence::PortableText);
+            const QKeySequence sequence =
+                QKeySequence::fromString(QString::fromLatin1(keys), QKeySequence::PortableText);
             set.registeredActions.append(action.get());
             set.actionsByName.insert(action->objectName(), action.get());
             if (!sequence.isEmpty())
@@ -69,7 +70,8 @@ void feed(const QByteArray& input)
 QList<QByteArray> seeds()
 {
     Registry registry;
-    registry.set.setShortcut(registry.set.actionByName(QStringLiteral("actionFrame")), QKeySequence(QStringLiteral("F5")));
+    registry.set.setShortcut(registry.set.actionByName(QStringLiteral("actionFrame")),
+                             QKeySequence(QStringLiteral("F5")));
     registry.set.setShortcut(registry.set.actionByName(QStringLiteral("actionSave")), QKeySequence());
     registry.set.setShortcut(registry.set.actionByName(QStringLiteral("actionUndo")),
                              QKeySequence(QStringLiteral("Ctrl+Alt+Z, Ctrl+Y")));
