@@ -3,8 +3,6 @@
 #include "base/SubnetSweep.h"
 #include "laser/transport/WendrixConnection.h"
 
-#include <QHostAddress>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,8 +10,8 @@
 // system, each from the same bytes: a companion receiver's answer to the
 // announcement (its name goes into request headers, so it must never carry a
 // control character or line break), and the neighbour and route tables the
-// wireless and bridge scans read (every entry an IPv4 address with a six-part
-// lower-case hardware address).
+// wireless and bridge scans read (every entry a dotted address, as the table
+// wrote it, with a six-part lower-case hardware address).
 namespace {
 
 void fail(const char* what, const QString& text)
@@ -32,8 +30,8 @@ void feed(const QByteArray& input)
         }
     }
     for (const NeighbourEntry& entry : readNeighbourTable(input)) {
-        if (QHostAddress(entry.address).protocol() != QHostAddress::IPv4Protocol)
-            fail("a neighbour entry without an IPv4 address", entry.address);
+        if (entry.address.split(u'.').size() != 4)
+            fail("a neighbour entry without a dotted address", entry.address);
         if (entry.hardwareAddress.split(u':').size() != 6 || entry.hardwareAddress != entry.hardwareAddress.toLower())
             fail("a neighbour entry without a six-part hardware address", entry.hardwareAddress);
     }

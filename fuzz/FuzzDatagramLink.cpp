@@ -47,6 +47,7 @@ QByteArray FuzzDatagramLink::write(const QList<Datagram>& datagrams)
 qint64 FuzzDatagramLink::Send(const char* bytes, int length)
 {
     const QByteArray packet(bytes, length);
+    lastPacket = packet;
     emptyPolls = 0;
     if (next >= script.size())
         spent = true;
@@ -63,11 +64,12 @@ qint64 FuzzDatagramLink::Send(const char* bytes, int length)
 
 bool FuzzDatagramLink::Receive(QByteArray& bytes)
 {
-    if (arrivals.isEmpty()) {
-        if (++emptyPolls >= 2)
-            spent = true;
-        return false;
+    if (arrivals.isEmpty() && ++emptyPolls >= 2) {
+        spent = true;
+        arrivals += lastWords(lastPacket);
     }
+    if (arrivals.isEmpty())
+        return false;
     emptyPolls = 0;
     // A datagram may be empty: it arrives all the same.
     bytes.append(arrivals.takeFirst());

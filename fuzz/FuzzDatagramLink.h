@@ -17,11 +17,11 @@
 // front) unless it is marked raw, when it arrives as it stands.
 //
 // The script is spent when its datagrams run out, or when the driver polls
-// twice in a row with nothing to take (it waits for an answer the script did
-// not give; a driver that empties its input before a packet polls once). From
-// then on every packet gets its last words (its acknowledgement, say) and the
-// link reports itself down: an input costs at most the one wait it starved,
-// never every reply's time-out in turn.
+// twice in a row with nothing to take: it waits for an answer the script did
+// not give (a driver that empties its input before a packet polls once). From
+// then on the link reports itself down, and every packet, and every such
+// second poll, gets the last words of the packet sent last (its
+// acknowledgement, say): no wait of an input runs out its time-out.
 class FuzzDatagramLink : public Connection
 {
 public:
@@ -58,6 +58,7 @@ private:
     Framer frame;
     LastWords lastWords;
     QList<QByteArray> arrivals;
+    QByteArray lastPacket;
     int emptyPolls = 0; // polls with nothing to take since the last packet or arrival
     bool spent = false;
 };
