@@ -38,7 +38,8 @@ public:
     // Forgets the categories and every registered action; the defaults stay.
     void clear();
     // Applies the members of a hotkeys file to the registered actions; every
-    // other action keeps its shortcut. False, with nothing changed, when the
+    // other action keeps its shortcut, and so does one whose member names keys
+    // that would not be written back the same. False, with nothing changed, when the
     // file does not open or is no JSON object.
     bool loadFromFile(const QString& path);
     // Writes the user's changes in the form loadFromFile reads: every action
