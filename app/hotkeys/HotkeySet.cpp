@@ -136,7 +136,15 @@ bool HotkeySet::loadFromFile(const QString& path)
                 qDebug() << "Action not found:" << it.key();
             continue;
         }
-        setShortcut(action, QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText));
+        const QKeySequence sequence = QKeySequence::fromString(it.value().toString(), QKeySequence::PortableText);
+        // Keys Qt reads but cannot name again would be saved as none.
+        if (QKeySequence::fromString(sequence.toString(QKeySequence::PortableText), QKeySequence::PortableText)
+            != sequence) {
+            if (debugLogFlag())
+                qDebug() << "Shortcut not kept:" << it.key() << it.value().toString();
+            continue;
+        }
+        setShortcut(action, sequence);
     }
     return true;
 }

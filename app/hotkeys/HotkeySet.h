@@ -49,8 +49,9 @@ public:
     // Forgets the categories and every registered action; the defaults stay.
     void clear();
     // Applies the members of a hotkeys file to the registered actions; every
-    // other action keeps its shortcut. False, with nothing changed, when the
-    // file is missing, not a regular file, over maxFileBytes or no JSON object.
+    // other action keeps its shortcut, and so does one whose member names keys
+    // that would not be written back the same. False, with nothing changed, when
+    // the file is missing, not a regular file, over maxFileBytes or no JSON object.
     bool loadFromFile(const QString& path);
     // A hotkeys file from elsewhere (an exported set, a bundle), applied as
     // loadFromFile does, on the default shortcuts when fromDefaults. A machine

@@ -50,7 +50,8 @@ double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
 
 bool NurbsCurve::valid() const
 {
-    if (degree < 1 || degree > kMaxDegree || controlPoints.isEmpty())
+    // A curve of degree p is made of p + 1 control points at least.
+    if (degree < 1 || degree > kMaxDegree || controlPoints.size() <= degree)
         return false;
     if (knots.size() < controlPoints.size() + degree + 1)
         return false;

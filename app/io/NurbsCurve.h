@@ -9,8 +9,9 @@
 // exactly into cubic Beziers (degree 2 or 3, unit weights, even knot
 // spacing) or by flattening the exact rational curve (de Boor's algorithm
 // on the knots as given) into points. Bad curves (a degree
-// outside 1 to 10, too few knots, non-finite numbers, a weight of zero
-// or less) are refused by valid() before anything is evaluated; the basis
+// outside 1 to 10, no more control points than the degree, too few knots,
+// non-finite numbers, a weight of zero or less) are refused by valid()
+// before anything is evaluated; the basis
 // is computed without recursion.
 struct NurbsCurve {
     static constexpr int kMaxDegree = 10;

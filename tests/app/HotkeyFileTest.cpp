@@ -9,6 +9,8 @@
 #include "hotkeys/HotkeySet.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 class HotkeyFile : public MainWindowFixture
@@ -105,6 +107,23 @@ TEST_F(HotkeyFile, SavingAndLoadingRestoresEveryChange)
             EXPECT_EQ(other->shortcut(), registry().defaultShortcuts.value(other)) << other->objectName().toStdString();
         }
     }
+}
+
+// Qt reads some texts as keys it cannot name again: a save would write such a
+// shortcut as none, and the next start would leave the action without any.
+TEST_F(HotkeyFile, AMemberWhoseKeysCannotBeWrittenAgainIsIgnored)
+{
+    QAction* kept = action(true, 0);
+    QAction* changed = action(true, 1);
+    const QKeySequence before = kept->shortcut();
+    writeTestFile(file, QJsonDocument(QJsonObject{{kept->objectName(), "Meta2222222222222222222222222222+Num+5"},
+                                                  {changed->objectName(), "Ctrl+Alt+Shift+F7"}})
+                            .toJson());
+    ASSERT_TRUE(registry().loadFromFile(file));
+    EXPECT_EQ(kept->shortcut(), before);
+    EXPECT_EQ(changed->shortcut(), QKeySequence("Ctrl+Alt+Shift+F7"));
+    ASSERT_TRUE(registry().saveHotkeysToFile(file));
+    EXPECT_EQ(membersByJq(file), QStringList(changed->objectName() + "=Ctrl+Alt+Shift+F7"));
 }
 
 TEST_F(HotkeyFile, AFailedSaveLeavesTheOldFileByteForByte)

@@ -436,7 +436,7 @@ void FakeXorDspController::handleTrocen(const QByteArray& command, Answers& answ
     } else if (opcode == 0xE7 && second == 0x02) {
         inJob = true;
         nextSequence = 1;
-        receivedJobs << ReceivedJob{command.mid(4, command.indexOf('\0', 4) - 4)};
+        receivedJobs << ReceivedJob{command.mid(4, command.indexOf('\0', 4) - 4), {}};
     }
 }
 

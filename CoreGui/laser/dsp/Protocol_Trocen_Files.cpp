@@ -15,6 +15,9 @@ namespace {
 
 constexpr quint16 kStoredFileCount = 0x0405;
 constexpr int kNamesPerBatch = 40;
+// Name requests number the files in 16 bits: a larger count is no count of
+// files the controller could name, and listing it would never end.
+constexpr qint32 kMaxListedFiles = 0xFFFF;
 constexpr int kListRange = 10000;
 constexpr int kWholeDatagram = 4096;
 
@@ -53,6 +56,8 @@ bool Protocol_Trocen::listFileNames(QList<ControllerFileEntry>& files)
         return false;
     const qint32 count = decodePacked32(reply, replyHeaderOffset + 4);
     qDebug() << "FileCount:" << count;
+    if (count > kMaxListedFiles)
+        return false;
     for (qint32 done = 0; done < count;) {
         progress->report(int(qint64(done) * kListRange / count));
         const int batch = int(qMin<qint32>(count - done, kNamesPerBatch));

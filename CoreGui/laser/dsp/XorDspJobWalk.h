@@ -7,7 +7,7 @@
 class CutBuilder;
 class CutSetting;
 class PathShape;
-struct JobSettings;
+class JobSettings;
 struct UserDevice;
 
 // The job origin (mm), less the device's process offset when it is enabled.

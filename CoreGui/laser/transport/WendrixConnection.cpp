@@ -147,19 +147,24 @@ void WendrixConnection::readAnnouncements()
     emit WendrixFound();
 }
 
-// An answer to our announcement (the socket exists only once one was sent):
-// from the announcement port the receivers listen on, a short line of text
-// that is not an announcement itself.
-std::optional<QString> WendrixConnection::receiverNameIn(const QNetworkDatagram& datagram) const
+std::optional<QString> wendrixReceiverName(const QByteArray& answer)
 {
-    if (!datagram.isValid() || datagram.senderPort() != announcePort ||
-        datagram.data().size() > kMaxAnswerBytes)
+    if (answer.size() > kMaxAnswerBytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString name = QString(decoder(datagram.data())).trimmed();
+    const QString name = QString(decoder(answer)).trimmed();
     if (decoder.hasError() || name.isEmpty() || name == kApplicationName || !isSafeHeaderText(name))
         return std::nullopt;
     return name;
+}
+
+// An answer to our announcement (the socket exists only once one was sent)
+// comes from the announcement port the receivers listen on.
+std::optional<QString> WendrixConnection::receiverNameIn(const QNetworkDatagram& datagram) const
+{
+    if (!datagram.isValid() || datagram.senderPort() != announcePort)
+        return std::nullopt;
+    return wendrixReceiverName(datagram.data());
 }
 
 void WendrixConnection::collectReceivers(QMap<QString, QString>& receivers)

@@ -2,6 +2,7 @@
 
 #include "base/Core_NetworkRequest.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -20,6 +21,12 @@ struct WendrixInfo {
     QString address; // where the answer came from; requests go only there
     int linkCode = 0;
 };
+
+// The receiver's name in an answer to our announcement: a short text in UTF-8,
+// trimmed, that is neither empty nor the announcement itself and holds no
+// control character or line break (it goes into request headers); none for
+// anything else.
+std::optional<QString> wendrixReceiverName(const QByteArray& answer);
 
 // The program's side of the link to the companion receiver application on
 // the local network: finds receivers with a UDP announcement and talks to the

@@ -99,7 +99,7 @@ TEST_F(UndoHistoryDialogTest, EveryWayOfCancellingRestoresTheOpeningState)
     for (const auto& [name, cancel] : cancels) {
         SCOPED_TRACE(name);
         UndoHistoryDialog dialog;
-        const int result = runWith(dialog, [&] {
+        const int result = runWith(dialog, [&, cancel = cancel] {
             list(dialog)->setCurrentRow(0);
             EXPECT_EQ(snap(), states[0]);
             cancel(dialog);

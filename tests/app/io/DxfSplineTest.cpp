@@ -123,6 +123,7 @@ TEST_F(DxfSplines, BadSplinesAreRefused)
         {"degree 0", QByteArray(cubic).replace("71 3", "71 0")},
         {"short knot list", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 1 1 1")},
         {"no control points", "0 SPLINE|70 8|71 3|72 8|73 4|40 0|40 0|40 0|40 0|40 1|40 1|40 1|40 1"},
+        {"fewer control points than a cubic has", spline(3, "0,0 10,20", "0 0 0 0 1 1 1 1")},
         {"unreadable knots", spline(3, "0,0 10,20 30,20 40,0", "0 0 0 0 nan inf 1 1")},
         {"all knots equal, to be sampled", spline(3, "0,0 10,20 30,20 40,0", "2 2 2 2 2 2 2 2", "|41 1|41 2|41 1|41 1")},
         {"huge points", spline(3, "0,0 1e308,20 30,20 40,0", "0 0 0 0 1 1 1 1")},

@@ -144,7 +144,7 @@ TEST_F(CloseShapesWidgetTest, CancelEscapeAndTheCloseBoxGiveBackTheDrawing)
         {"close box", [](CloseShapesWidget& d) { d.close(); }},
     };
     for (const auto& [name, leave] : ways) {
-        runDialog([&](CloseShapesWidget& dialog) {
+        runDialog([&, name = name, leave = leave](CloseShapesWidget& dialog) {
             slider(dialog)->setValue(40);
             EXPECT_EQ(steps(), 2) << name;
             leave(dialog);

@@ -379,7 +379,7 @@ TEST_F(CopyAlongPath, CancelEscapeAndTheCloseBoxLeaveTheDrawingAsItWas)
         {"close box", [](CopyAlongPathDialog& d, CopyControls&) { d.close(); }},
     };
     for (const auto& [name, leave] : ways) {
-        runDialog(source, line, [&](CopyAlongPathDialog& dialog, CopyControls& controls) {
+        runDialog(source, line, [&, name = name, leave = leave](CopyAlongPathDialog& dialog, CopyControls& controls) {
             typeInto(controls.sbCopies, "6");
             EXPECT_EQ(copies().size(), 5) << name;
             leave(dialog, controls);

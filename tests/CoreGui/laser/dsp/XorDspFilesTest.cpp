@@ -96,6 +96,13 @@ TEST(XorDspFiles, TrocenNumbersFilesFromOne)
     files.clear();
     EXPECT_TRUE(run.driver.ListFiles(files, false)) << "a count with bit 31 set is an empty list";
     EXPECT_TRUE(files.isEmpty());
+    // Names are asked for by 16-bit numbers: a count past them fails the
+    // listing before any is asked for, where it went on for ever.
+    run.fake.clearRecord();
+    run.fake.setRegister(FakeXorDspController::kFileCount, 0x10000);
+    EXPECT_FALSE(run.driver.ListFiles(files, false));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(commandsStarting(run.fake, "e701").isEmpty());
 
     run.fake.clearRecord();
     EXPECT_FALSE(run.driver.RunFileByName(QStringLiteral("F2")));
