@@ -62,7 +62,7 @@ public:
     bool CanZeroAxis(int axis) override;
     bool IsJogLimitError(const QString& reply) override;
     // Grbl takes its realtime characters out of comments too.
-    GCodeCommentSyntax commentSyntax() const override;
+    RealtimeFamily realtimeFamily() const override;
     // With dynamic power (M4 once) every rapid of a job carries S0.
     bool rapidsCarryPowerOff() const override;
 
