@@ -8,6 +8,7 @@
 #include "macros/MacroSend.h"
 
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
+#include "GrblHostileText.h"
 
 #include "laser/framework/ProtocolMessageQueue.h"
 #include "laser/gcode/ControllerTextRule.h"
@@ -41,19 +42,6 @@ public:
     }
     QList<QByteArray> handed;
 };
-
-// The bytes of the finding and text that carries them: "Ě" is C4 9A (laser
-// power +10 %), "Ē" C4 92 (feed -10 %), "Ą" C4 84 (safety door), "¡" C2 A1
-// (mist toggle), and every extended command byte as a Latin-1 character.
-QStringList hostileCharacters()
-{
-    QStringList texts{QStringLiteral("\x18"), QStringLiteral("?"), QStringLiteral("!"), QStringLiteral("~"),
-                      QString::fromUtf8("\u011a"), QString::fromUtf8("\u0112"), QString::fromUtf8("\u0104"),
-                      QString::fromUtf8("\u00a1")};
-    for (char16_t c = 0x84; c <= 0xA1; ++c)
-        texts << QString(QChar(c));
-    return texts;
-}
 
 std::string hex(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
 
@@ -160,7 +148,7 @@ TEST_F(UserTextWriters, EveryWriterAndSenderKeepsOutTheBytesGrblActsOn)
         {"macro", &UserTextWriters::macro},
     };
     for (const auto& writer : writers) {
-        for (const QString& c : hostileCharacters()) {
+        for (const QString& c : grblHostileCharacters()) {
             SCOPED_TRACE(std::string(writer.name) + ", U+" + QString::number(c.at(0).unicode(), 16).toStdString());
             const Outcome commented = writer.write(*this, QStringLiteral("M8 ; air ") + c + QStringLiteral(" on"));
             EXPECT_TRUE(commented.refusal.isEmpty()) << commented.refusal.toStdString();
@@ -180,7 +168,7 @@ TEST_F(UserTextWriters, EveryWriterAndSenderKeepsOutTheBytesGrblActsOn)
 // wherever they stand, Grbl those and every byte from 0x80.
 TEST_F(UserTextWriters, LayerNamesKeepOutWhatTheWritersControllerActsOn)
 {
-    cuts.layerCopies.first()->name = hostileCharacters().join(QString());
+    cuts.layerCopies.first()->name = grblHostileCharacters().join(QString());
     Protocol_GRBL grblDriver;
     const Outcome grblJob = jobWith(grblDriver, [] {});
     const ControllerTextRule grbl(RealtimeFamily::Grbl);

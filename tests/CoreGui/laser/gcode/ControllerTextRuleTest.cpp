@@ -1,5 +1,7 @@
 #include "laser/gcode/ControllerTextRule.h"
 
+#include "GrblHostileText.h"
+
 #include <gtest/gtest.h>
 
 // The one rule for user text that goes to a controller as G-code: the lines
@@ -11,19 +13,6 @@ namespace {
 const ControllerTextRule grbl(RealtimeFamily::Grbl);
 const ControllerTextRule smoothie(RealtimeFamily::Smoothie);
 const ControllerTextRule plain(RealtimeFamily::None);
-
-// The bytes Grbl 1.1 acts on wherever they stand, and text that carries them:
-// "Ě" is C4 9A (laser power +10 %), "Ē" C4 92 (feed -10 %), "Ą" C4 84 (safety
-// door), "¡" C2 A1 (mist toggle), each also as its own Latin-1 byte.
-QStringList hostileCharacters()
-{
-    QStringList texts{QStringLiteral("\x18"), QStringLiteral("?"), QStringLiteral("!"), QStringLiteral("~"),
-                      QString::fromUtf8("\u011a"), QString::fromUtf8("\u0112"), QString::fromUtf8("\u0104"),
-                      QString::fromUtf8("\u00a1")};
-    for (char16_t c = 0x84; c <= 0xA1; ++c)
-        texts << QString(QChar(c));
-    return texts;
-}
 
 bool holdsRealtimeByte(const QByteArray& bytes)
 {
@@ -60,7 +49,7 @@ TEST(ControllerTextRule, SplitsAtEveryLineEndAndKeepsEmptyLines)
 // line, the column and the character.
 TEST(ControllerTextRule, RefusesOutsideCommentsWhatTheControllerWouldActOnOrCannotRead)
 {
-    for (const QString& c : hostileCharacters()) {
+    for (const QString& c : grblHostileCharacters()) {
         const QString text = QStringLiteral("G0 X0\nG1 X5") + c + QStringLiteral(" F100 ; fine");
         const ControllerTextRule::Lines result = grbl.lines(text);
         EXPECT_FALSE(result.ok()) << c.toStdString();
