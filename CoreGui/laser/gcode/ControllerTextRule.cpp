@@ -28,11 +28,11 @@ QString realtimeName(char32_t c)
 {
     switch (c) {
     case U'?':
-        return tr("the status report");
+        return tr(QT_TRANSLATE_NOOP("ControllerTextRule", "the status report"));
     case U'!':
-        return tr("the feed hold");
+        return tr(QT_TRANSLATE_NOOP("ControllerTextRule", "the feed hold"));
     default:
-        return tr("the cycle start (resume)");
+        return tr(QT_TRANSLATE_NOOP("ControllerTextRule", "the cycle start (resume)"));
     }
 }
 
@@ -74,14 +74,17 @@ bool ControllerTextRule::sendable(char32_t c) const
 QString ControllerTextRule::refusal(char32_t c) const
 {
     if (c < 0x80 && isTypedRealtime(c) && actsOn(static_cast<unsigned char>(c)))
-        return tr("\"%1\" is %2 command of the controller and acts wherever it stands; use the program's own "
-                  "button for it")
+        return tr(QT_TRANSLATE_NOOP("ControllerTextRule",
+                                    "\"%1\" is %2 command of the controller and acts wherever it stands; use the "
+                                    "program's own button for it"))
             .arg(QChar(char16_t(c)))
             .arg(realtimeName(c));
     if (isControl(c) || c == 0x7F)
-        return tr("it holds the control character %1, which cannot be sent").arg(codePoint(c));
-    return tr("it holds \"%1\" (%2) outside a comment; only printable ASCII characters can be sent to the "
-              "controller")
+        return tr(QT_TRANSLATE_NOOP("ControllerTextRule", "it holds the control character %1, which cannot be sent"))
+            .arg(codePoint(c));
+    return tr(QT_TRANSLATE_NOOP("ControllerTextRule",
+                                "it holds \"%1\" (%2) outside a comment; only printable ASCII characters can be "
+                                "sent to the controller"))
         .arg(QString::fromUcs4(&c, 1))
         .arg(codePoint(c));
 }
@@ -170,7 +173,7 @@ ControllerTextRule::Lines ControllerTextRule::lines(const QString& text) const
             result.refused = number;
             result.column = column;
             result.reason = why;
-            result.error = tr("Line %1: %2.").arg(number).arg(why);
+            result.error = tr(QT_TRANSLATE_NOOP("ControllerTextRule", "Line %1: %2.")).arg(number).arg(why);
             return result;
         }
         result.lines << out;

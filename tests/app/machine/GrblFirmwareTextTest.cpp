@@ -44,7 +44,8 @@ protected:
         serial.setPortSpec(firmware.devicePath());
         driver->LoadConnectionSettings(&serial);
         ASSERT_TRUE(driver->Connect());
-        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, connectTimeoutMs)) << firmware.lineCount().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, connectTimeoutMs))
+            << firmware.lineCount().toStdString();
         setCurrentProtocol(driver.get());
         appStartupRecord().device = &record;
     }
