@@ -5,6 +5,10 @@
 set_tests_properties(GrblFirmwareRoad.AStockBoardRunsTheFirstJobAfterTheSizeNoticeAndTheLaserModeQuestion
                      GrblFirmwareRoad.AnIgnoredSizeNoticeStaysAwayAcrossAReconnectAndTheConsoleSends
                      PROPERTIES RUN_SERIAL TRUE)
+# So do the firmware's cases of user text.
+set_tests_properties(GrblFirmwareText.AHostileStartScriptRunsTheJobAtFullOverrides
+                     GrblFirmwareText.AMacroThatSaysGoDoesNotHoldTheMachine
+                     PROPERTIES RUN_SERIAL TRUE)
 # The Ruida window road binds the controller's real ports on loopback.
 set_tests_properties(RuidaWindowRoad.StartRunsTheDrawingAndSendStoresItUnderTheTypedName
                      PROPERTIES RESOURCE_LOCK "udp40200;udp50200")

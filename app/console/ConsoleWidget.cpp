@@ -7,7 +7,7 @@
 
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMsgCallback.h"
-#include "laser/gcode/GCodeUserLines.h"
+#include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -233,8 +233,15 @@ void ConsoleWidget::sendEntryLine()
     Protocol* driver = currentProtocol();
     if (!driver)
         return; // kept in the entry until a machine is there to take it
+    const ControllerTextRule::Lines checked = userTextRule(driver).lines(text);
+    if (!checked.ok()) {
+        // Kept in the entry to be mended; none of its lines goes.
+        if (commandEcho)
+            commandEcho(MsgError, tr("Not sent. %1").arg(checked.error));
+        return;
+    }
     // A line the driver refused stays in the entry, unsent, for Enter again.
-    if (sendConsoleLines(*driver, gcodeUserLines(text)))
+    if (sendConsoleLines(*driver, checked.lines))
         leConsoleEntry->clear();
 }
 

@@ -148,6 +148,7 @@ void CustomGCodeConfig::rebuildBlocks()
     CustomGCodeScript model;
     CustomGCodeProfiles working(&model);
     setGCodeFlavor(working, GCodeDialect(flavour));
+    script.setDialect(GCodeDialect(flavour)); // the editor checks the blocks by the flavour's text rule
     working.userBlocks = blockTexts;
     loadCustomGCodeDefaults(working);
     working.blocksFor(false);
@@ -262,8 +263,8 @@ void CustomGCodeConfig::checkBlock(BlockEdit* editor)
     const BlockWidgets& widgets = *found;
     const QString text = editor->toPlainText().isEmpty() ? editor->placeholderText() : editor->toPlainText();
     fitHeight(editor);
-    // The text as the driver will parse it: a character outside Latin-1 is an error here too.
-    const CustomGCodeBlock compiled = script.parseBlock(text);
+    // The text as the driver will parse it: a line the controller's text rule refuses is an error here too.
+    const CustomGCodeBlock compiled = script.parseBlock(text, blockNames.value(editor));
     if (!compiled.ok) {
         widgets.error->setText(compiled.error);
         widgets.error->show();

@@ -4,15 +4,16 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolMsgCallback.h"
-#include "laser/gcode/GCodeUserLines.h"
 #include "laser/gcode/Protocol_GCode_Base.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
-QByteArray macroCommandText(const QString& content)
+QByteArray macroCommandText(const QString& content, Protocol* driver, QString& error)
 {
-    QList<QByteArray> lines = gcodeUserLines(content);
+    const ControllerTextRule::Lines checked = userTextRule(driver).lines(content);
+    error = checked.error;
+    QList<QByteArray> lines = checked.lines;
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (lines.isEmpty())
@@ -31,13 +32,16 @@ void sendMacro(int index)
         return;
     }
     const DeviceMacro& macro = device->Macros.at(index);
-    const QByteArray text = macroCommandText(macro.content);
+    QString refused;
+    const QByteArray text = macroCommandText(macro.content, driver, refused);
     if (text.isEmpty() || driver->IsBusy() || !driver->IsConnected()) {
-        qDebug().noquote() << "Cannot send macro" << macro.label;
+        qDebug().noquote() << "Cannot send macro" << macro.label << refused;
         // The click would otherwise do nothing visible.
+        QString message = QCoreApplication::translate("MacroWidget", "Cannot send macro %1").arg(macro.label);
+        if (!refused.isEmpty())
+            message += QStringLiteral(". ") + refused;
         if (ProtocolMsgCallback* console = driver->messageCallback())
-            console->message(MsgError,
-                             QCoreApplication::translate("MacroWidget", "Cannot send macro %1").arg(macro.label));
+            console->message(MsgError, message);
         return;
     }
     if (!text.contains('$')) {

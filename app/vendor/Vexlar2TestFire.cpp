@@ -6,6 +6,7 @@
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
+#include "laser/framework/ProtocolMsgCallback.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -178,8 +179,11 @@ void Vexlar2TestFire::refreshMacroLabels()
 void Vexlar2TestFire::runMacro(int index)
 {
     // Cleaned as the macro dock's are: the record may come from a bundle or a hand edit.
-    const QByteArray content = macroCommandText(readMacroText(device, macroContentKey(index)));
     Protocol* p = driver();
+    QString refused;
+    const QByteArray content = macroCommandText(readMacroText(device, macroContentKey(index)), p, refused);
+    if (!refused.isEmpty() && p && p->messageCallback())
+        p->messageCallback()->message(MsgError, tr("Cannot send macro %1. %2").arg(index + 1).arg(refused));
     if (content.isEmpty() || !p || p->IsBusy() || !p->IsConnected())
         return;
     p->SendJob(content, 0, true);

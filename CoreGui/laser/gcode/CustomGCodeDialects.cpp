@@ -60,7 +60,9 @@ bool customGCodeDialectVariablePower(GCodeDialect dialect)
     return dialect != GCodeDialect::GrblM3;
 }
 
-bool customGCodeDialectReadsGrblRealtime(GCodeDialect dialect)
+RealtimeFamily customGCodeDialectRealtime(GCodeDialect dialect)
 {
-    return dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::WeCreat;
+    if (dialect >= GCodeDialect::Grbl && dialect <= GCodeDialect::WeCreat)
+        return RealtimeFamily::Grbl;
+    return dialect == GCodeDialect::Smoothie ? RealtimeFamily::Smoothie : RealtimeFamily::None;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "laser/gcode/ControllerTextRule.h"
+
 #include <QString>
 
 #include <optional>
@@ -55,9 +57,10 @@ QString customGCodeDialectName(GCodeDialect dialect);
 GCodeDialect gcodeFlavorFromName(const QString& id);
 // Whether the dialect drives variable laser power (all but "grbl_m3").
 bool customGCodeDialectVariablePower(GCodeDialect dialect);
-// Whether the dialect's controller takes Grbl's realtime characters out of
-// every line it receives, comments too: the Grbl family and WeCreat.
-bool customGCodeDialectReadsGrblRealtime(GCodeDialect dialect);
+// Which realtime characters the dialect's controller takes out of every line
+// it receives, comments too: Grbl's for the Grbl family (grblHAL and FluidNC
+// included) and WeCreat, Smoothieware's for "smoothie", none otherwise.
+RealtimeFamily customGCodeDialectRealtime(GCodeDialect dialect);
 // Every dialect of the table, in number order.
 constexpr auto allGCodeDialects()
 {

@@ -172,7 +172,7 @@ void CustomGCodeScript::setBlocks(const QMap<QString, QString>& defaults, const 
     allBlocksValid = true;
     for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
         const auto userText = user.constFind(it.key());
-        CustomGCodeBlock block = parseBlock(userText != user.cend() ? *userText : it.value());
+        CustomGCodeBlock block = parseBlock(userText != user.cend() ? *userText : it.value(), it.key());
         if (block.ok) {
             block.defaultText = it.value().toLatin1();
         } else {
@@ -391,7 +391,7 @@ bool CustomGCodeScript::needsLineFeed(const QByteArray& buffer) const
     if (buffer.isEmpty() || buffer.endsWith('\n'))
         return false;
     const bool grbl = dialectNumber == GCodeDialect::Grbl || dialectNumber == GCodeDialect::GrblM3;
-    return !(grbl && isGrblRealtimeByte(static_cast<unsigned char>(buffer.front())));
+    return !(grbl && ControllerTextRule(RealtimeFamily::Grbl).actsOn(static_cast<unsigned char>(buffer.front())));
 }
 
 bool CustomGCodeScript::restoreModalState(int kind, QByteArray& output, CustomGCodeVariables& variables)
@@ -441,7 +441,7 @@ GCodeCommentSyntax CustomGCodeScript::commentSyntax() const
     GCodeCommentSyntax syntax;
     syntax.open = commentOpen.isEmpty() ? QChar() : QChar::fromLatin1(commentOpen[0]);
     syntax.close = commentClose.isEmpty() ? QChar() : QChar::fromLatin1(commentClose[0]);
-    syntax.grblRealtime = customGCodeDialectReadsGrblRealtime(dialectNumber);
+    syntax.realtime = customGCodeDialectRealtime(dialectNumber);
     return syntax;
 }
 

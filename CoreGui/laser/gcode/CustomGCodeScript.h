@@ -64,8 +64,18 @@ public:
     // user map has the name; names only the user map has are ignored.
     void setBlocks(const QMap<QString, QString>& defaults, const QMap<QString, QString>& user);
     CustomGCodeBlock parseBlock(const QByteArray& text) const;
-    // A character outside Latin-1 fails with its line and column.
-    CustomGCodeBlock parseBlock(const QString& text) const;
+    // A block as the user or a profile wrote it, by its name. The blocks the
+    // program sends as realtime commands from its own buttons (abort, pause,
+    // resume, the position and status queries) may be any Latin-1 text; every
+    // other block follows the dialect's ControllerTextRule: a line it refuses
+    // (or a "\x" byte outside printable ASCII, or one the controller acts on)
+    // fails with its line and column, and its comments are cleaned.
+    CustomGCodeBlock parseBlock(const QString& text, const QString& name = QString()) const;
+    // Whether the block is one of those realtime commands.
+    static bool sentAsRealtimeCommand(const QString& name);
+    // The rule this script's job blocks follow: the dialect's family, the
+    // script's comment characters.
+    ControllerTextRule textRule() const;
 
     // Appends the named block's expansion (with a trailing line feed). False,
     // with the output unchanged, when there is no such block, it did not
@@ -101,6 +111,8 @@ public:
     static void addPiece(QList<QByteArray>& pieces, const QByteArray& piece, bool join);
     // One piece as a token; on a bad piece sets error and gives a default token.
     CustomGCodeToken parsePiece(const QByteArray& piece, int column, int line, QString& error) const;
+    // A character outside Latin-1 fails with its line and column.
+    CustomGCodeBlock parseLatin1Block(const QString& text) const;
 
     const QMap<QString, CustomGCodeBlock>& blocks() const { return blockTable; }
     const QMap<QString, QString>& errors() const { return errorTable; }

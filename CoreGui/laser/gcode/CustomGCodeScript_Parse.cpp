@@ -344,7 +344,56 @@ CustomGCodeBlock CustomGCodeScript::parseBlock(const QByteArray& text) const
     return block;
 }
 
-CustomGCodeBlock CustomGCodeScript::parseBlock(const QString& text) const
+bool CustomGCodeScript::sentAsRealtimeCommand(const QString& name)
+{
+    static const QStringList names{QStringLiteral("abort"), QStringLiteral("pause"), QStringLiteral("resume"),
+                                   QStringLiteral("get_pos"), QStringLiteral("get_status")};
+    return names.contains(name);
+}
+
+ControllerTextRule CustomGCodeScript::textRule() const
+{
+    ControllerTextRule rule(customGCodeDialectRealtime(dialectNumber));
+    rule.setCommentCharacters(commentOpen.isEmpty() ? QChar() : QChar::fromLatin1(commentOpen[0]),
+                              commentClose.isEmpty() ? QChar() : QChar::fromLatin1(commentClose[0]));
+    return rule;
+}
+
+CustomGCodeBlock CustomGCodeScript::parseBlock(const QString& text, const QString& name) const
+{
+    if (sentAsRealtimeCommand(name))
+        return parseLatin1Block(text);
+    const ControllerTextRule rule = textRule();
+    const ControllerTextRule::Lines checked = rule.lines(text);
+    if (!checked.ok()) {
+        CustomGCodeBlock block;
+        block.source = text.toLatin1();
+        block.error = placed(QT_TRANSLATE_NOOP("CustomGCodeScript", "%3 @ Line %1, Column %2"), checked.refused,
+                             checked.column)
+                          .arg(checked.reason);
+        return block;
+    }
+    CustomGCodeBlock block = parseLatin1Block(QString::fromUtf8(checked.lines.join('\n')));
+    for (const CustomGCodeToken& token : std::as_const(block.tokens)) {
+        if (token.comment || token.lineBreak)
+            continue;
+        for (const char byte : token.literal) {
+            if (!rule.sendable(static_cast<unsigned char>(byte))) {
+                block.tokens.clear();
+                block.ok = false;
+                block.error = QCoreApplication::translate("CustomGCodeScript",
+                                                          "The byte \\x%1 cannot be sent in this block: outside "
+                                                          "comments only printable ASCII that the controller does "
+                                                          "not take as a realtime command")
+                                  .arg(uint(static_cast<unsigned char>(byte)), 2, 16, QLatin1Char('0'));
+                return block;
+            }
+        }
+    }
+    return block;
+}
+
+CustomGCodeBlock CustomGCodeScript::parseLatin1Block(const QString& text) const
 {
     int line = 1;
     int lineStart = 0;

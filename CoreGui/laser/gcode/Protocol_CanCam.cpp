@@ -47,12 +47,7 @@ QByteArray Protocol_CanCam::LaserOnOffCommand(bool on, bool)
 bool Protocol_CanCam::SupportsBaudRate() { return true; }
 bool Protocol_CanCam::SupportsFocus() { return false; }
 
-GCodeCommentSyntax Protocol_CanCam::commentSyntax() const
-{
-    GCodeCommentSyntax syntax;
-    syntax.grblRealtime = true;
-    return syntax;
-}
+RealtimeFamily Protocol_CanCam::realtimeFamily() const { return RealtimeFamily::Grbl; }
 
 namespace {
 constexpr double CanCamUnchanged = 0.01;

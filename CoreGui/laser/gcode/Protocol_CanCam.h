@@ -23,5 +23,5 @@ public:
     bool SupportsBaudRate() override;
     bool SupportsFocus() override;
     // A GRBL-like controller: realtime characters count in comments too.
-    GCodeCommentSyntax commentSyntax() const override;
+    RealtimeFamily realtimeFamily() const override;
 };

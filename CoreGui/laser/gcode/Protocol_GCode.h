@@ -117,8 +117,8 @@ public:
     // Whether a layer's raster rows are gathered into clusters.
     virtual bool clustersRaster(const CutSetting* layer) const;
     // How the controller reads the program's comments, for the user text
-    // written into them: ";" to the line end, Grbl's realtime characters
-    // taken out of them by the Grbl flavours.
+    // written into them: ";" to the line end, and the realtime characters of
+    // the flavour's family (realtimeFamily) taken out of them.
     virtual GCodeCommentSyntax commentSyntax() const;
     // Whether the job's rapids carry "S0": a dynamic-power flavour switches the
     // beam on once (M4), so only the controller's laser mode ($32 in Grbl)
@@ -174,6 +174,15 @@ protected:
     void appendDwellTime(float ms, QByteArray& out);
     // "; Bounds: X… Y… to X… Y…", the job's extent in the header comments.
     void appendBoundsComment(const Rect2& bounds, QByteArray& out) const;
+    // The device's start and end scripts ("StartGCode", "EndGCode") as they
+    // go into a job, each wrapped in its ";USER START/END SCRIPT" lines (empty
+    // without a script), by the flavour's textRule. False when the rule
+    // refuses a line: the message is reported and no job is written.
+    struct UserScripts {
+        QByteArray start;
+        QByteArray end;
+    };
+    bool readUserScripts(UserScripts& scripts) const;
     // Reads the device keys the writer uses at the start of every job.
     void readJobDeviceKeys();
     // The writer state where the walk over a job's paths begins: at the

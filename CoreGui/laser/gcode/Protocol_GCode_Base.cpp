@@ -279,6 +279,8 @@ bool Protocol_GCode_Base::SendCommand(const QByteArray& text, bool wait)
     return !IsBusy() && SendCommandLine(rest, wait);
 }
 
+RealtimeFamily Protocol_GCode_Base::realtimeFamily() const { return RealtimeFamily::None; }
+
 bool Protocol_GCode_Base::SendSecretCommand(const QByteArray& text, const QByteArray& echoText)
 {
     return IsConnected() && !IsBusy() && SendCommandLine(text, false, echoText);
@@ -550,4 +552,10 @@ void Protocol_GCode_Base::stopStreamThread()
         thread->wait();
     }
     thread.reset();
+}
+
+ControllerTextRule userTextRule(Protocol* driver)
+{
+    const auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+    return gcode ? gcode->textRule() : ControllerTextRule();
 }

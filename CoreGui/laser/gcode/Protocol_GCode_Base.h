@@ -1,5 +1,6 @@
 #pragma once
 
+#include "laser/gcode/ControllerTextRule.h"
 #include "laser/gcode/GCodeStatusReports.h"
 #include "geometry/Point2.h"
 #include "job/JobSettings.h"
@@ -109,6 +110,10 @@ public:
     // whole, none of its bytes taken as a realtime command, and the verbose
     // echo shows echoText, in which the secret is masked, in its place.
     bool SendSecretCommand(const QByteArray& text, const QByteArray& echoText);
+    // Which bytes the controller acts on wherever they stand (none unless a
+    // flavour knows its firmware's), and the rule its user text follows.
+    virtual RealtimeFamily realtimeFamily() const;
+    ControllerTextRule textRule() const { return ControllerTextRule(realtimeFamily()); }
     bool Home(float speed) override;
 
     // --- Capability answers shared by every G-code controller ---
@@ -338,6 +343,10 @@ private:
     QByteArray firmware;
     ProtocolPositionReport positions;
 };
+
+// The rule a driver's user text follows (console, macros): the G-code
+// driver's textRule, the plain rule for any other driver or none.
+ControllerTextRule userTextRule(Protocol* driver);
 
 // The line counter the G-code drivers keep while they write or send a job
 // (global state).

@@ -326,6 +326,7 @@ bool Protocol_GCode_Custom::SupportsProgressOutput() { return printProgress; }
 float Protocol_GCode_Custom::GetProgressInterval() { return progressPeriod; }
 int Protocol_GCode_Custom::GetProgressMode() { return progressInPercent ? 1 : 0; }
 bool Protocol_GCode_Custom::SupportsConsole() { return AllowsComms(); }
+RealtimeFamily Protocol_GCode_Custom::realtimeFamily() const { return customGCodeDialectRealtime(dialectId()); }
 bool Protocol_GCode_Custom::SupportsMachineCoordinates() { return g53; }
 
 bool Protocol_GCode_Custom::SupportsLaserFire()

@@ -91,6 +91,8 @@ public:
     float GetProgressInterval() override;
     int GetProgressMode() override;
     bool SupportsConsole() override;
+    // By the dialect (customGCodeDialectRealtime).
+    RealtimeFamily realtimeFamily() const override;
     bool SupportsMachineCoordinates() override;
     bool SupportsLaserFire() override;
     bool SupportsFocus() override;

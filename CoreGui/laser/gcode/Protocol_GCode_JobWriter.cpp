@@ -15,6 +15,7 @@
 #include "device/UserDevice.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
@@ -98,6 +99,9 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
 {
     // A job saved without connecting must still use the device's settings.
     LoadDeviceSettings();
+    UserScripts scripts;
+    if (!readUserScripts(scripts))
+        return false;
     const QScopedValueRollback<bool> writing(writingJob, true);
     if (clustering) {
         if (Protocol_GCode_Thread* t = streamThread(); t && t->clusterSize() > 0)
@@ -129,10 +133,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     out += "; " + QGuiApplication::applicationDisplayName().toUtf8() + '\n';
     out += "; " + GetDeviceName().toUtf8() + " device profile, " + originModeText(originMode).toUtf8() + '\n';
     appendBoundsComment(bounds, out);
-    const QJsonObject* settings = deviceSettings();
-    if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
-        !start.isEmpty())
-        out += "\n;USER START SCRIPT\n" + start.toUtf8() + "\n;USER START SCRIPT\n\n";
+    out += scripts.start;
     if (flavour.lineCountCommand) {
         out += "M101 P";
         countAt = out.size();
@@ -141,9 +142,7 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     PreambleCommands(cuts, originMode, out);
     WriteJobBody(cuts, job, out);
     OutputJobEnd(cuts, originMode, out);
-    if (const QString end = settings ? settings->value(QStringLiteral("EndGCode")).toString() : QString();
-        !end.isEmpty())
-        out += "\n;USER END SCRIPT\n" + end.toUtf8() + "\n;USER END SCRIPT\n";
+    out += scripts.end;
     if (AppendsProgramEnd())
         out += "M2\n";
     if (countAt >= 0) {
@@ -151,6 +150,34 @@ bool Protocol_GCode::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
         out.insert(countAt, QByteArray::number(lines));
     }
     return true;
+}
+
+bool Protocol_GCode::readUserScripts(UserScripts& scripts) const
+{
+    const QJsonObject* settings = deviceSettings();
+    const ControllerTextRule rule = textRule();
+    const auto read = [&](const char* key, const char* marker, const char* trailer, const QString& title,
+                          QByteArray& into) {
+        const QString text = settings ? settings->value(QString::fromLatin1(key)).toString() : QString();
+        if (text.isEmpty())
+            return true;
+        QString error;
+        const QByteArray checked = rule.script(text, error);
+        if (!error.isEmpty()) {
+            reportMessage(MsgError, title.arg(error));
+            return false;
+        }
+        into = QByteArray("\n;") + marker + '\n' + checked + "\n;" + marker + trailer;
+        return true;
+    };
+    return read("StartGCode", "USER START SCRIPT", "\n\n",
+                QCoreApplication::translate("Protocol_GCode",
+                                            "The job was not written: the start G-code cannot be sent. %1"),
+                scripts.start)
+        && read("EndGCode", "USER END SCRIPT", "\n",
+                QCoreApplication::translate("Protocol_GCode",
+                                            "The job was not written: the end G-code cannot be sent. %1"),
+                scripts.end);
 }
 
 void Protocol_GCode::writeFileHeader(CutBuilder& cuts, const Rect2& bounds, QByteArray& out, qsizetype& countAt)
@@ -419,7 +446,12 @@ void Protocol_GCode::writePassStart(const CutSetting* layer, int pass, int passe
     out += '\n';
 }
 
-GCodeCommentSyntax Protocol_GCode::commentSyntax() const { return {}; }
+GCodeCommentSyntax Protocol_GCode::commentSyntax() const
+{
+    GCodeCommentSyntax syntax;
+    syntax.realtime = realtimeFamily();
+    return syntax;
+}
 bool Protocol_GCode::rapidsCarryPowerOff() const { return false; }
 
 bool Protocol_GCode::takeRapidPowerOff()

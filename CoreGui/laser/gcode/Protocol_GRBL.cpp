@@ -166,12 +166,7 @@ void Protocol_GRBL::ApplyControllerSettings()
     checkLaserModeAtConnect(*t);
 }
 
-GCodeCommentSyntax Protocol_GRBL::commentSyntax() const
-{
-    GCodeCommentSyntax syntax;
-    syntax.grblRealtime = true;
-    return syntax;
-}
+RealtimeFamily Protocol_GRBL::realtimeFamily() const { return RealtimeFamily::Grbl; }
 
 bool Protocol_GRBL::rapidsCarryPowerOff() const { return variablePower.load() == 1; }
 

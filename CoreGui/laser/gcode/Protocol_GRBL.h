@@ -68,7 +68,7 @@ public:
     bool NeedsUnlock() override;
     bool Unlock() override;
     // Grbl takes its realtime characters out of comments too.
-    GCodeCommentSyntax commentSyntax() const override;
+    RealtimeFamily realtimeFamily() const override;
     // With dynamic power (M4 once) every rapid of a job carries S0.
     bool rapidsCarryPowerOff() const override;
 

@@ -51,6 +51,8 @@ bool Protocol_Smoothie::SendCommand(const QByteArray& text, bool wait)
     return Protocol_GCode::SendCommand(text + '\n', wait);
 }
 
+RealtimeFamily Protocol_Smoothie::realtimeFamily() const { return RealtimeFamily::Smoothie; }
+
 QByteArray Protocol_Smoothie::HomeCommand() { return QByteArrayLiteral("$X\nG28.2 XY\n"); }
 QByteArray Protocol_Smoothie::AbortCommand() { return QByteArray(1, '\x18'); }
 

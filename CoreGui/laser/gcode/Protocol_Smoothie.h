@@ -19,6 +19,8 @@ public:
     std::unique_ptr<Protocol_GCode_Thread> CreateStreamThread() override;
     // Console lines always end with a line feed here.
     bool SendCommand(const QByteArray& text, bool wait) override;
+    // "?", "!", "~" and 0x18 act wherever they stand.
+    RealtimeFamily realtimeFamily() const override;
 
     QByteArray HomeCommand() override;
     QByteArray AbortCommand() override;

@@ -44,6 +44,9 @@ void Protocol_XTool::resetRotary()
 bool Protocol_XTool::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool)
 {
     LoadDeviceSettings(); // a file written without connecting uses the device's values
+    UserScripts scripts;
+    if (!readUserScripts(scripts))
+        return false;
     const QScopedValueRollback<bool> writing(writingJob, true);
     out.reserve(out.size() + ReserveBytes);
     setUpXToolRotary(job);
@@ -79,9 +82,7 @@ bool Protocol_XTool::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     out += "; " + QGuiApplication::applicationDisplayName().toLatin1() + '\n';
     out += "; xTool device profile, " + originModeText(originMode).toLatin1() + '\n';
     appendBoundsComment(bounds, out);
-    if (const QString start = settings ? settings->value(QStringLiteral("StartGCode")).toString() : QString();
-        !start.isEmpty())
-        out += "\n;USER START SCRIPT\n" + start.toLatin1() + "\n;USER START SCRIPT\n\n";
+    out += scripts.start;
     PreambleCommands(cuts, originMode, out);
     const bool offsetMoves = rotaryOn && rotaryLetter != 'Y';
     if (offsetMoves)
@@ -90,9 +91,7 @@ bool Protocol_XTool::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray
     if (offsetMoves)
         writeProcessOffsetMove(-1.0f, out);
     OutputJobEnd(cuts, originMode, out);
-    if (const QString end = settings ? settings->value(QStringLiteral("EndGCode")).toString() : QString();
-        !end.isEmpty())
-        out += "\n;USER END SCRIPT\n" + end.toLatin1() + "\n;USER END SCRIPT\n";
+    out += scripts.end;
     out += "M18\n";
     resetRotary();
     return true;

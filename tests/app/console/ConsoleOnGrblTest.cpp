@@ -33,18 +33,20 @@ TEST_F(ConsoleOnGrbl, PastedLinesGoOutOneCommandEachInOrder)
     EXPECT_TRUE(console.entry()->text().isEmpty());
 }
 
-TEST_F(ConsoleOnGrbl, APastedResetByteNeverReachesTheController)
+// A pasted reset byte, or a realtime character typed outside a comment,
+// refuses the entry: GRBL would act on it wherever it stands. The program's
+// own buttons and status poll send those commands.
+TEST_F(ConsoleOnGrbl, TypedRealtimeCommandsAndPastedControlBytesNeverReachTheController)
 {
-    enter(QStringLiteral("G0 X1\x18 Y2"));
-    EXPECT_EQ(received(1), (QList<QByteArray>{"G0 X1 Y2"}));
-    EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
-}
-
-TEST_F(ConsoleOnGrbl, AQuestionMarkAloneIsStillTheStatusQuery)
-{
-    enter(QStringLiteral("?"));
-    EXPECT_TRUE(fake.waitForRealtime('?', 3000));
+    for (const QString& text : {QStringLiteral("G0 X1\x18 Y2"), QStringLiteral("?"), QStringLiteral("!"),
+                                QStringLiteral("G0 X1\n~")}) {
+        enter(text);
+        EXPECT_EQ(console.entry()->text(), text) << "kept in the entry";
+        console.entry()->clear();
+    }
+    QTest::qWait(300);
     EXPECT_TRUE(commands().isEmpty()) << joined(commands());
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
 }
 
 TEST_F(ConsoleOnGrbl, AnEmptyEntrySendsALineEnd)
@@ -54,13 +56,13 @@ TEST_F(ConsoleOnGrbl, AnEmptyEntrySendsALineEnd)
     EXPECT_EQ(fake.lines(), QList<QByteArray>{QByteArray()});
 }
 
-// GRBL's reader takes every byte from 0x80 out of the line (and drops those
-// it has no command for), and the driver sends a "?" as the status query: the
-// fake records both bytes as realtime ones, the rest of the line as typed.
-TEST_F(ConsoleOnGrbl, TextArrivesInLatin1WithQuestionMarksForTheRest)
+// GRBL's reader takes every byte from 0x80 out of the line, comments
+// included (0x84 to 0xA1 are commands), and "!" is its feed hold: a comment
+// goes with its letters folded and the rest replaced, so no byte of it is a
+// realtime command. (It used to arrive as "; caf" 0xE9 " ?", both realtime.)
+TEST_F(ConsoleOnGrbl, ACommentArrivesWithoutAnyRealtimeByte)
 {
-    enter(QString::fromUtf8("; caf\u00e9 \u20ac"));
-    ASSERT_TRUE(fake.waitForRealtime('\xe9', 3000)) << fake.realtimeBytes().toHex().toStdString();
-    EXPECT_TRUE(fake.realtimeBytes().contains('?')) << fake.realtimeBytes().toHex().toStdString();
-    EXPECT_EQ(received(1), (QList<QByteArray>{"; caf "}));
+    enter(QString::fromUtf8("G0 X1 ; caf\u00e9 \u20ac go!"));
+    EXPECT_EQ(received(1), (QList<QByteArray>{"G0 X1 ; cafe _ go_"}));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
 }

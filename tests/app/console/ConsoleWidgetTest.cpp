@@ -100,7 +100,9 @@ TEST_F(ConsoleWidgetTest, HistoryKeepsTheNewest33AndUpAndDownBrowseIt)
     EXPECT_EQ(console.entry()->text(), "typed") << "Down with nothing shown does nothing";
 }
 
-TEST_F(ConsoleWidgetTest, EnteredCommandsAreEchoedAndSentAsLatin1Lines)
+// Outside a comment only printable ASCII goes: an entry with anything else
+// stays in the entry line with the reason, and nothing of it is sent.
+TEST_F(ConsoleWidgetTest, EnteredCommandsAreEchoedAndSentAsAsciiLinesOrRefusedWithTheReason)
 {
     QList<std::pair<int, QString>> echoed;
     console.setEcho([&](int level, const QString& text) { echoed.append({level, text}); });
@@ -112,20 +114,28 @@ TEST_F(ConsoleWidgetTest, EnteredCommandsAreEchoedAndSentAsLatin1Lines)
     setCurrentProtocol(&driver);
     console.entry()->clear();
     type(QStringLiteral("M3 S10 \u00e9\u20ac"));
+    EXPECT_TRUE(driver.commands.isEmpty());
+    EXPECT_EQ(console.entry()->text(), QStringLiteral("M3 S10 \u00e9\u20ac")) << "kept to be mended";
+    ASSERT_EQ(echoed.size(), 3);
+    EXPECT_EQ(echoed.at(2).first, int(MsgError));
+    EXPECT_THAT(echoed.at(2).second.toStdString(), ::testing::HasSubstr("Line 1:"));
+    EXPECT_THAT(echoed.at(2).second.toStdString(), ::testing::HasSubstr("U+00E9"));
+
+    type(QStringLiteral("M3 S10 ; caf\u00e9"));
     QTest::keyClick(console.entry(), Qt::Key_Return);
     setCurrentProtocol(nullptr);
 
-    EXPECT_EQ(driver.commands, (QList<QByteArray>{"M3 S10 \xe9?\n", "\n"}));
+    EXPECT_EQ(driver.commands, (QList<QByteArray>{"M3 S10 ; caf\xc3\xa9\n", "\n"}));
     EXPECT_TRUE(console.entry()->text().isEmpty());
-    ASSERT_EQ(echoed.size(), 3);
+    ASSERT_EQ(echoed.size(), 5);
     EXPECT_EQ(echoed.at(0), std::make_pair(int(MsgInfo), QStringLiteral("$H")));
-    EXPECT_EQ(echoed.at(2).second, QString());
+    EXPECT_EQ(echoed.at(4).second, QString());
     EXPECT_EQ(console.entry()->history().first(), QString()) << "an empty line is recorded";
 }
 
 // A pasted entry goes to the driver one command per line, so that the driver
-// waits for each answer in turn; what would act on the controller unseen
-// (a control character, a line of nothing but one) never goes.
+// waits for each answer in turn; an entry with what would act on the
+// controller unseen (a control character) never goes at all.
 TEST_F(ConsoleWidgetTest, PastedEntriesAreSentOneCommandPerNonEmptyLine)
 {
     struct Case {
@@ -134,8 +144,9 @@ TEST_F(ConsoleWidgetTest, PastedEntriesAreSentOneCommandPerNonEmptyLine)
     } cases[] = {
         {"G0 X1\r\nG0 Y1", {"G0 X1\n", "G0 Y1\n"}},
         {"G0 X10\n\n$32=0\r", {"G0 X10\n", "$32=0\n"}},
-        {QString::fromUtf8("G0\x18 X1\u0085"), {"G0 X1\n"}},
-        {"\r\n\x18", {"\n"}},
+        {QString::fromUtf8("G0\x18 X1\u0085"), {}},
+        {"G0 X1\r\n\x18", {}},
+        // This driver names no realtime family: "?" is an ordinary character.
         {"?", {"?\n"}},
     };
     ScriptedWindowDriver driver;

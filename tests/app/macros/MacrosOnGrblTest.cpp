@@ -83,21 +83,30 @@ TEST_F(MacrosOnGrbl, SystemCommandsGoAsACommandSequenceAndOthersAsAMachineBlock)
 }
 
 // A macro from a bundle or a hand-edited profile: a lone CR is a line end
-// like any other, and a control byte inside a line never reaches GRBL,
-// which would take 0x18 as a soft reset and 0x85 as a jog cancel.
-TEST_F(MacrosOnGrbl, HiddenLineEndsAndControlBytesBecomeTheLinesTheEditorShows)
+// like any other; a control byte (GRBL takes 0x18 as a soft reset, 0x85 as
+// a jog cancel) refuses the macro with the reason; a comment's "!" (feed
+// hold) is replaced.
+TEST_F(MacrosOnGrbl, HiddenLineEndsSplitControlBytesRefuseAndCommentsLoseTheirRealtimeCharacters)
 {
-    record.Macros = {{QStringLiteral("Two"), QString::fromUtf8("G0 X1\rG0\x18 Y1\u0085\n")},
-                     {QStringLiteral("Set"), QString::fromUtf8("$32=1\r\n\x7f$$")}};
+    record.Macros = {{QStringLiteral("Two"), QString::fromUtf8("G0 X1\rG0 Y1 ; go!\n")},
+                     {QStringLiteral("Set"), QString::fromUtf8("$32=1\r\n\x7f$$")},
+                     {QStringLiteral("Reset"), QString::fromUtf8("G0\x18 Y1\u0085\n")}};
     click(0);
-    EXPECT_EQ(received(2), (QList<QByteArray>{"G0 X1", "G0 Y1"}));
+    EXPECT_EQ(received(2), (QList<QByteArray>{"G0 X1", "G0 Y1 ; go_"}));
     ASSERT_EQ(recording().jobs.size(), 1);
-    EXPECT_EQ(recording().jobs[0].first, "G0 X1\nG0 Y1\n");
+    EXPECT_EQ(recording().jobs[0].first, "G0 X1\nG0 Y1 ; go_\n");
+    EXPECT_TRUE(warnings().isEmpty());
 
     fake.clearRecord();
     click(1);
-    EXPECT_EQ(received(2), (QList<QByteArray>{"$32=1", "$$"}));
-    EXPECT_EQ(recording().jobs.size(), 1) << "the \"$\" test reads the cleaned text";
+    click(2);
+    QTest::qWait(300);
+    EXPECT_TRUE(commands().isEmpty()) << joined(commands());
+    EXPECT_EQ(recording().jobs.size(), 1);
+    EXPECT_EQ(warnings(), (QStringList{"Cannot send macro Set. Line 2: it holds the control character U+007F, "
+                                       "which cannot be sent.",
+                                       "Cannot send macro Reset. Line 1: it holds the control character U+0018, "
+                                       "which cannot be sent."}));
     EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
 }
 
@@ -142,7 +151,9 @@ TEST_F(MacrosOnGrbl, AnUnconnectedDriverSendsNothingAndTheConsoleSaysSo)
     record.Macros = {{QStringLiteral("Home"), QStringLiteral("$H\n")}, {QStringLiteral("Park"), QStringLiteral("G0 X0\n")},
                      {QStringLiteral("Empty"), QStringLiteral("\x18\n")}};
     click(2);
-    EXPECT_EQ(warnings(), QStringList{"Cannot send macro Empty"}) << "nothing left to send";
+    const QStringList refused = warnings();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().startsWith("Cannot send macro Empty. Line 1: ")) << refused.first().toStdString();
 
     // A second GRBL machine, selected but never connected.
     Protocol_GRBL offline;

@@ -108,18 +108,22 @@ TEST_F(VexlarTestFire, ClosingWhileFiringHandsFireOffOverBeforeTheDialogIsGone)
     EXPECT_EQ(fireLines(), (QList<QByteArray>{"fire 20", "fire off"}));
 }
 
-TEST_F(VexlarTestFire, AMacroRunsAsCleanedLatin1LinesOnlyWhenTheDriverIsFree)
+TEST_F(VexlarTestFire, AMacroRunsAsTheRuleSLinesOnlyWhenTheDriverIsFree)
 {
-    // A lone CR and a reset or jog-cancel byte hidden in the stored text (a
-    // bundle, a hand edit) become the lines the editor shows.
+    // A reset or jog-cancel byte hidden in the stored text (a bundle, a hand
+    // edit) refuses the macro: nothing of it goes.
     record.Settings.insert("MacroA_Content", QStringLiteral("G0 X10 Y5\rM117 Caf\u00e9\u0018\u0085\n"));
     dialog->show();
     QTest::mouseClick(macroButton('A'), Qt::LeftButton);
-    ASSERT_TRUE(fake.waitForLine("M117 Caf", 3000)) << joinedLines(commands());
-    EXPECT_EQ(commands(), (QList<QByteArray>{"G0 X10 Y5", "M117 Caf"}));
-    // The fake takes bytes from 0x80 out of the lines as a GRBL board does: the
-    // letter went as its one Latin-1 byte (UTF-8 would be two).
-    EXPECT_EQ(fake.realtimeBytes(), QByteArray("\xe9"));
+    EXPECT_TRUE(commandsAfterAWhile().isEmpty()) << joinedLines(commands());
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
+
+    // A lone CR is a line end like any other: the lines are those the editor shows.
+    record.Settings.insert("MacroA_Content", QStringLiteral("G0 X10 Y5\rM117 Cafe\n"));
+    QTest::mouseClick(macroButton('A'), Qt::LeftButton);
+    ASSERT_TRUE(fake.waitForLine("M117 Cafe", 3000)) << joinedLines(commands());
+    EXPECT_EQ(commands(), (QList<QByteArray>{"G0 X10 Y5", "M117 Cafe"}));
+    EXPECT_TRUE(fake.realtimeBytes().isEmpty()) << fake.realtimeBytes().toHex().toStdString();
     ASSERT_TRUE(waitUntil([&] { return driver->IsIdle(); }, 3000));
 
     // A macro without content, and one while a job streams, send nothing.

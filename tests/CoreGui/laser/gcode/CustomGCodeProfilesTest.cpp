@@ -160,10 +160,14 @@ TEST(CustomGCodeDefaults, UserTextsOverrideAndDefaultsAreNotStored)
     profiles.blocksFor(true);
     EXPECT_EQ(blockSources(script).value(QStringLiteral("tool_off")), QStringLiteral("M5"));
 
+    // Outside a comment only printable ASCII passes the Grbl rule (0xB0 is
+    // a grblHAL realtime command); in a comment it is replaced.
     profiles.setUserBlocks({{QStringLiteral("tool_off"), QStringLiteral("M5 \u00b0")},
-                            {QStringLiteral("tool_on"), QStringLiteral("M3 \u2603")}});
+                            {QStringLiteral("tool_on"), QStringLiteral("M3 \u2603")},
+                            {QStringLiteral("air_on"), QStringLiteral("M8 ; 20 \u00b0C")}});
     EXPECT_FALSE(script.blocksValid());
-    EXPECT_EQ(script.errors().keys(), QStringList{QStringLiteral("tool_on")}) << "Latin-1 passes, others fail";
+    EXPECT_EQ(script.errors().keys(), (QStringList{QStringLiteral("tool_off"), QStringLiteral("tool_on")}));
+    EXPECT_EQ(blockSources(script).value(QStringLiteral("air_on")), QStringLiteral("M8 ; 20 _C"));
 }
 
 TEST(CustomGCodeDefaults, MissingBaseKeepsBlocksAndLoopsEndAtBase)

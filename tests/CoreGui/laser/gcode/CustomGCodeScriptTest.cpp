@@ -166,7 +166,12 @@ TEST_F(CustomGCodeScriptTest, ParseErrorsNameTheirPlace)
          QStringLiteral("Unknown variable provided: {bogus}\nPlease see the documentation for valid variables.")},
         {QStringLiteral("G1 {x}{y}"),
          QStringLiteral("Unknown variable provided: {xy}\nPlease see the documentation for valid variables.")},
-        {QStringLiteral("M3\nG1 X1 \u2603"), QStringLiteral("Only Latin-1 characters can be sent @ Line 2, Column 7")},
+        {QStringLiteral("M3\nG1 X1 \u2603"),
+         QStringLiteral("it holds \"\u2603\" (U+2603) outside a comment; only printable ASCII characters can be sent "
+                        "to the controller @ Line 2, Column 7")},
+        {QStringLiteral("M3\n\\x85"),
+         QStringLiteral("The byte \\x85 cannot be sent in this block: outside comments only printable ASCII that "
+                        "the controller does not take as a realtime command")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block.toStdString());
@@ -391,3 +396,34 @@ TEST(CustomGCodeScriptPieces, CutAtLettersGroupsAndLineBreaks)
     EXPECT_EQ(pieces("\n{x}"), (Pieces{"\n", "{x}"})) << "a variable never joins a line break";
 }
 } // namespace
+
+// Blocks written into jobs and sent as lines follow the dialect's text rule:
+// a comment loses what the controller acts on, anything else it acts on or
+// cannot read fails the block. The blocks the program's buttons send as
+// realtime commands are exempt: that is what they are for.
+TEST_F(CustomGCodeScriptTest, JobBlocksFollowTheDialectsTextRuleAndTheButtonsBlocksStayFree)
+{
+    const auto expanded = [&](const QString& text, const QString& name) {
+        const CustomGCodeBlock block = script.parseBlock(text, name);
+        EXPECT_TRUE(block.ok) << text.toStdString() << ": " << block.error.toStdString();
+        Vars vars;
+        QByteArray out;
+        script.emitBlock(block, out, vars, true);
+        return out;
+    };
+    script.setDialect(GCodeDialect::Grbl);
+    EXPECT_EQ(expanded(QString::fromUtf8("M8 ; air on \u011acho !"), "start_user"), "M8 ; air on Echo _\n");
+    EXPECT_EQ(expanded("!", "pause"), "!");
+    EXPECT_EQ(expanded("\\x18", "abort"), "\x18");
+    EXPECT_EQ(expanded("?", "get_status"), "?");
+    EXPECT_EQ(script.parseBlock("G1 X1 !", "start_user").error,
+              "\"!\" is the feed hold command of the controller and acts wherever it stands; use the program's own "
+              "button for it @ Line 1, Column 7");
+    EXPECT_FALSE(script.parseBlock("M3\n\\x18", "tool_on").ok);
+    EXPECT_FALSE(script.parseBlock(QString::fromUtf8("M3 S1 \u00a1"), "end_user").ok);
+
+    script.setDialect(GCodeDialect::Smoothie);
+    EXPECT_EQ(expanded("M3 ; ok?", "tool_on"), "M3 ; ok_\n");
+    script.setDialect(GCodeDialect::Marlin);
+    EXPECT_EQ(expanded("M106 S0 ;tool off!", "tool_off"), "M106 S0 ;tool off!\n");
+}

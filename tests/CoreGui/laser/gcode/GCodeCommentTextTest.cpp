@@ -9,7 +9,7 @@ GCodeCommentSyntax syntax(QChar open, QChar close, bool grbl)
     GCodeCommentSyntax s;
     s.open = open;
     s.close = close;
-    s.grblRealtime = grbl;
+    s.realtime = grbl ? RealtimeFamily::Grbl : RealtimeFamily::None;
     return s;
 }
 
