@@ -81,11 +81,12 @@ void TaskQueue::startNext()
     worker->start();
 }
 
-void TaskQueue::deliverResult()
+void TaskQueue::finishCurrent()
 {
     std::unique_ptr<Task> task = std::move(running);
-    if (!task || !task->callback)
+    if (!task)
         return;
+    // An empty callback throws here and is logged like a throwing one.
     try {
         task->callback(std::move(task->result), task->error, task->elapsedMs);
     } catch (...) {
@@ -100,7 +101,7 @@ void TaskQueue::onWorkerFinished()
     // before it has ended would be ignored.
     worker->wait();
     worker->task = nullptr;
-    deliverResult();
+    finishCurrent();
     startNext();
 }
 

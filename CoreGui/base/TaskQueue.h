@@ -9,8 +9,10 @@
 
 // Runs background jobs one at a time on a worker thread of its own and hands
 // each result to its callback on the thread that owns the queue. A job's work
-// starts only after the previous job's callback has returned. Jobs cannot be
-// cancelled: work that may become obsolete checks a flag of its own.
+// starts only after the previous job's callback has returned. The queue
+// itself cancels nothing: a poster whose result may become unwanted pairs the
+// job with a Cancellable and checks it in the work (to return at once) and
+// again in the callback (to drop a result that came too late).
 //
 // Results are typed values (std::any), so a result that no callback receives
 // is still freed. Destroying the queue drops the pending jobs, waits for the
@@ -41,7 +43,8 @@ private:
     class TaskThread;
 
     void startNext();
-    void deliverResult();
+    // Hands the current job's result to its callback and frees the job.
+    void finishCurrent();
     void onWorkerFinished();
 
     std::unique_ptr<TaskThread> worker;

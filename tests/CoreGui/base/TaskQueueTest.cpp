@@ -105,11 +105,12 @@ TEST(TaskQueue, FailedWorkReachesItsCallbackWithTheErrorSet)
     }
 }
 
-TEST(TaskQueue, AThrowingCallbackDoesNotStopTheQueue)
+TEST(TaskQueue, AThrowingOrEmptyCallbackDoesNotStopTheQueue)
 {
     TaskQueue queue;
     bool secondDelivered = false;
     queue.enqueue([] { return std::any(1); }, [](std::any, bool, quint32) { throw std::runtime_error("callback"); });
+    queue.enqueue([] { return std::any(1); }, TaskQueue::Callback());
     queue.enqueue([] { return std::any(2); }, [&](std::any, bool, quint32) { secondDelivered = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return secondDelivered; }, 10000));
     EXPECT_TRUE(queue.isIdle());
