@@ -9,6 +9,7 @@
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
+#include "laser/framework/Protocol.h"
 #include "shapes/path/PathShape.h"
 #include "widgets/DevicePixels.h"
 
@@ -167,6 +168,9 @@ void PreviewDialog::startEstimate()
 {
     estimator = std::make_unique<JobTimeEstimator>();
     estimator->loadSettings(currentDevice());
+    // The controller's own rates, where the driver has read them, are the truth.
+    if (MotionSimSettings controller; currentProtocol() && currentProtocol()->KnownMotionParams(controller))
+        estimator->useControllerMotion(controller);
     estimator->startPosition = jobOrigin;
     for (Shape* shape : job.output)
         if (shape && shape->GetType() == ShapeKind::Path && shape->cutSetting)

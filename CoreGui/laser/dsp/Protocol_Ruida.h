@@ -8,6 +8,9 @@
 #include "job/JobSettings.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
@@ -216,6 +219,9 @@ public:
 
     // The time estimate's limits from the settings table.
     bool ReadMotionParams(MotionSimSettings& params) override;
+    // The same from the settings last read (and written since) on this
+    // connection, with no traffic; false before a read.
+    bool KnownMotionParams(MotionSimSettings& params) override;
 
     // --- counters, rotary and scanning offsets (Protocol_Ruida_Registers.cpp) ---
     // Connects again, then appends the life-time counters and the firmware version.
@@ -268,6 +274,12 @@ private:
     static constexpr int kReplyLength = 9;
     static constexpr quint16 kHardwareIdRegister = 0x057E;
     // --- controller settings ---
+    // The table's values as last read on this connection, with the writes
+    // since; empty until a read. The settings dialog reads and writes them
+    // while the window estimates from them.
+    QMutex knownSettingsMutex;
+    QMap<int, QVariant> knownSettings;
+    void keepSettings(const QMap<int, QVariant>& values, bool replace);
     bool ReadSettingRegisters(const QList<quint16>& registers, DspRegisterPairs& pairs);
     bool WriteSettingRegisters(const DspRegisterPairs& pairs);
     bool writeEndRegisters();

@@ -24,6 +24,7 @@ bool Protocol_Ruida::Connect()
 {
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
     LoadDeviceSettings();
+    keepSettings({}, true); // another controller may answer now
     auto* relay = dynamic_cast<Connection_TCP_Relay*>(connection.load());
     if (relay && relay->bridgeMissing()) {
         reportMessage(MsgInfo, QCoreApplication::translate("RuidaProtocol", "Corvane Bridge not found"));

@@ -26,7 +26,17 @@ bool Protocol_Ruida::ReadMachineSettings(QMap<int, QVariant>& values)
     for (const auto& [reg, raw] : pairs)
         qDebug().noquote() << QStringLiteral("Setting 0x%1 = %2").arg(reg, 4, 16, QLatin1Char('0')).arg(raw);
     values = table.decode(pairs);
+    keepSettings(values, true);
     return true;
+}
+
+void Protocol_Ruida::keepSettings(const QMap<int, QVariant>& values, bool replace)
+{
+    QMutexLocker guard(&knownSettingsMutex);
+    if (replace)
+        knownSettings = values;
+    else if (!knownSettings.isEmpty()) // a write on its own tells too little to estimate from
+        knownSettings.insert(values);
 }
 
 bool Protocol_Ruida::ReadSettingRegisters(const QList<quint16>& registers, DspRegisterPairs& pairs)
@@ -54,7 +64,10 @@ bool Protocol_Ruida::WriteMachineSettings(const QMap<int, QVariant>& changed)
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
     settingsError.clear();
     const std::optional<DspRegisterPairs> pairs = ruidaSettingTable(model).encode(changed, settingsError);
-    return pairs && WriteSettingRegisters(*pairs);
+    if (!pairs || !WriteSettingRegisters(*pairs))
+        return false;
+    keepSettings(changed, false);
+    return true;
 }
 
 bool Protocol_Ruida::WriteSettingRegisters(const DspRegisterPairs& pairs)
@@ -88,4 +101,10 @@ bool Protocol_Ruida::ReadMotionParams(MotionSimSettings& params)
     ConnectionLock lock(connection.load(), lockTimeout(), kSettleMs);
     QMap<int, QVariant> values;
     return ReadMachineSettings(values) && ruidaMotionLimits(values, params);
+}
+
+bool Protocol_Ruida::KnownMotionParams(MotionSimSettings& params)
+{
+    QMutexLocker guard(&knownSettingsMutex);
+    return !knownSettings.isEmpty() && ruidaMotionLimits(knownSettings, params);
 }

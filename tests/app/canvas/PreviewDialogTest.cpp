@@ -9,6 +9,9 @@
 #include "device/WorkspaceExtents.h"
 #include "job/JobSettings.h"
 #include "job/JobTimeEstimator.h"
+#include "CoreGui/laser/dsp/RuidaFixture.h"
+#include "device/MotionSimSettings.h"
+#include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL.h"
 
 #include <QCheckBox>
@@ -191,6 +194,33 @@ TEST_F(PreviewDialogTest, DrawsEverySegmentAndTravelOfTheCutList)
         dark = dark || qGray(drawing.pixel(edge + QPoint(0, dy))) < 64;
     EXPECT_TRUE(dark);
     EXPECT_GT(qGray(drawing.pixel(pixelOf({SquareX + SquareSize / 2, SquareY + SquareSize / 2}))), 200);
+}
+
+// A Ruida whose registers were read lends its rates to the estimate: slower
+// axes give the longer time the controller will take.
+TEST_F(PreviewDialogTest, TheEstimateTakesTheRatesTheControllerGave)
+{
+    ConnectedRuida ruida;
+    ruida.fake.setRegister(0x0023, 5000); // X and Y at most 5 mm/s, in thousandths
+    ruida.fake.setRegister(0x0033, 5000);
+    QMap<int, QVariant> values;
+    ASSERT_TRUE(ruida.driver.ReadMachineSettings(values));
+    MotionSimSettings known;
+    ASSERT_TRUE(ruida.driver.KnownMotionParams(known));
+    Protocol* before = currentProtocol();
+    setCurrentProtocol(&ruida.driver);
+    PreviewDialog slow(*cuts, origin);
+    slow.finishEstimate();
+    setCurrentProtocol(before);
+    dialog->finishEstimate();
+    JobTimeEstimator direct;
+    direct.loadSettings(currentDevice());
+    direct.useControllerMotion(known);
+    direct.startPosition = origin;
+    for (Shape* s : cuts->output)
+        direct.addPath(static_cast<PathShape*>(s), s->cutSetting);
+    EXPECT_FLOAT_EQ(float(slow.estimatedSeconds()), direct.estimate());
+    EXPECT_GT(slow.estimatedSeconds(), dialog->estimatedSeconds());
 }
 
 TEST_F(PreviewDialogTest, PickedPointAndStartBeginTheJobThere)

@@ -1,6 +1,9 @@
 #include "CoreGui/laser/dsp/RuidaFixture.h"
 
+#include "CoreGui/shapes/path/PathFixtures.h"
+#include "cutsettings/CutSetting.h"
 #include "device/MotionSimSettings.h"
+#include "job/JobTimeEstimator.h"
 #include "device/ScanOffsetEntry.h"
 #include "laser/dsp/DspValueEncoding.h"
 
@@ -195,4 +198,43 @@ TEST(RuidaMotion, TheLimitsComeFromTheSettingsTable)
         EXPECT_FLOAT_EQ(motion.globalFactor, 1.0f);
         EXPECT_FLOAT_EQ(motion.cornerTolerance, MotionSimSettings().cornerTolerance);
     }
+}
+
+// The time estimate takes the rates the driver last read, with what was
+// written since, without asking the controller again; a new connection
+// forgets them. A 100 mm line at 100 mm/s runs at X's maximum speed.
+TEST(RuidaMotion, TheEstimateFollowsTheRegistersRead)
+{
+    ConnectedRuida ruida(kCounters644xg);
+    MotionSimSettings known;
+    EXPECT_FALSE(ruida.driver.KnownMotionParams(known)) << "nothing read yet";
+    const auto estimate = [&](const MotionSimSettings& rates) {
+        LayerRecord record;
+        CutSetting layer;
+        layer.setLayer(&record);
+        layer.Params().type = CutType_Cut;
+        layer.Params().speed = 100.0f;
+        const std::unique_ptr<PathShape> line = pathfix::polyline({{0, 0}, {100, 0}}, false);
+        JobTimeEstimator estimator;
+        estimator.useControllerMotion(rates);
+        estimator.addPath(line.get(), &layer);
+        return estimator.estimate();
+    };
+    ruida.fake.setRegister(0x0023, 20000); // X's maximum speed, 20 mm/s in thousandths
+    QMap<int, QVariant> values;
+    ASSERT_TRUE(ruida.driver.ReadMachineSettings(values));
+    const qsizetype reads = ruida.fake.registerReads().size();
+    ASSERT_TRUE(ruida.driver.KnownMotionParams(known));
+    EXPECT_EQ(ruida.fake.registerReads().size(), reads) << "read from what the driver holds";
+    EXPECT_FLOAT_EQ(known.maxSpeed.x, 20.0f);
+    EXPECT_FLOAT_EQ(known.maxAccel.x, 3000.0f);
+    EXPECT_NEAR(estimate(known), 100.0f / 20.0f + 20.0f / 3000.0f, 1e-3f);
+
+    ASSERT_TRUE(ruida.driver.WriteMachineSettings({{0x0023, 50.0}}));
+    ASSERT_TRUE(ruida.driver.KnownMotionParams(known));
+    EXPECT_FLOAT_EQ(known.maxSpeed.x, 50.0f);
+    EXPECT_NEAR(estimate(known), 100.0f / 50.0f + 50.0f / 3000.0f, 1e-3f);
+
+    ASSERT_TRUE(ruida.driver.Connect());
+    EXPECT_FALSE(ruida.driver.KnownMotionParams(known)) << "another controller may answer now";
 }
