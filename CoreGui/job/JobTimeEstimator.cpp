@@ -5,6 +5,7 @@
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 #include "device/UserDevice.h"
+#include "laser/framework/Protocol.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -70,6 +71,13 @@ void JobTimeEstimator::loadSettings(const UserDevice* device)
         std::swap(settings.scanAccel.x, settings.scanAccel.y);
     }
     overscanModel = !galvo && !jumpSpeed;
+}
+
+void JobTimeEstimator::loadMachine(const UserDevice* device, Protocol* driver)
+{
+    loadSettings(device);
+    if (MotionSimSettings controller; driver && driver->KnownMotionParams(controller))
+        useControllerMotion(controller);
 }
 
 void JobTimeEstimator::useControllerMotion(const MotionSimSettings& controller)

@@ -10,6 +10,7 @@
 #include <deque>
 
 class CutSetting;
+class Protocol;
 class PathShape;
 struct UserDevice;
 
@@ -45,6 +46,9 @@ public:
     // The controller's own rates and accelerations in place of the device
     // record's (the corner model and the factors stay).
     void useControllerMotion(const MotionSimSettings& controller);
+    // The device record's model, then the controller's own rates where the
+    // driver (if any) has read them: they are the truth.
+    void loadMachine(const UserDevice* device, Protocol* driver);
     // Seconds left of a running job from its progress (0..1): the estimate's
     // share still to run, else the elapsed time's extrapolation; never below
     // 0, and -1 while nothing tells.

@@ -167,10 +167,7 @@ void PreviewDialog::readPreferences()
 void PreviewDialog::startEstimate()
 {
     estimator = std::make_unique<JobTimeEstimator>();
-    estimator->loadSettings(currentDevice());
-    // The controller's own rates, where the driver has read them, are the truth.
-    if (MotionSimSettings controller; currentProtocol() && currentProtocol()->KnownMotionParams(controller))
-        estimator->useControllerMotion(controller);
+    estimator->loadMachine(currentDevice(), currentProtocol());
     estimator->startPosition = jobOrigin;
     for (Shape* shape : job.output)
         if (shape && shape->GetType() == ShapeKind::Path && shape->cutSetting)

@@ -401,10 +401,7 @@ void JobRoad::estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     if (!driver.IsGCodeDevice())
         return;
     JobTimeEstimator estimator;
-    estimator.loadSettings(&device);
-    // The controller's own rates, where the driver has read them, are the truth.
-    if (MotionSimSettings controller; driver.KnownMotionParams(controller))
-        estimator.useControllerMotion(controller);
+    estimator.loadMachine(&device, &driver);
     for (Shape* shape : cuts.output)
         if (shape->GetType() == ShapeKind::Path)
             estimator.addPath(static_cast<PathShape*>(shape), shape->cutSetting);
