@@ -33,12 +33,13 @@ void MainWindow::createMachinePanel()
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
     ConsoleWidget* console = machinePanel->console();
     consoleDock = console;
+    // The console and the macros are shown while the driver takes text
+    // commands. Both are tabbed with the layer list, as the default layout has
+    // them, so that they take no height from it or from the laser panel.
     addDockWidget(Qt::RightDockWidgetArea, console);
+    tabifyDockWidget(ui->dwCuts, console);
     console->hide();
     console->setContentsEnabled(false);
-    // The macros follow the console: shown while the driver takes text commands.
-    // Tabbed with the layer list, as the default layout has it, so that it
-    // takes no height of its own.
     auto* macros = new MacroDock(this);
     macroDock = macros;
     addDockWidget(Qt::RightDockWidgetArea, macros);

@@ -55,7 +55,7 @@ MoveLaserWidget::MoveLaserWidget(Core_MachineControl* machineControl, QWidget* p
       })
 {
     ui->setupUi(this);
-    ui->swPanes->setCurrentIndex(0);
+    showPane(0);
     fillSavedPositions();
 }
 
@@ -551,11 +551,23 @@ void MoveLaserWidget::hideEvent(QHideEvent* event)
 
 // --- Pages and overrides ---
 
+// The panel takes the height of the page shown: the hidden page's height
+// would otherwise push Fire below the fold on a short screen.
+void MoveLaserWidget::showPane(int index)
+{
+    for (int i = 0; i < ui->swPanes->count(); ++i) {
+        const QSizePolicy::Policy vertical = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        ui->swPanes->widget(i)->setSizePolicy(QSizePolicy::Preferred, vertical);
+    }
+    ui->swPanes->setCurrentIndex(index);
+    ui->swPanes->updateGeometry();
+}
+
 void MoveLaserWidget::showAdjustPage()
 {
     if (adjustShown)
         return;
-    ui->swPanes->setCurrentIndex(1);
+    showPane(1);
     adjustShown = true;
     speedPercent = 100;
     powerPercent = 100;
@@ -569,7 +581,7 @@ void MoveLaserWidget::showMovePage()
 {
     if (!adjustShown)
         return;
-    ui->swPanes->setCurrentIndex(0);
+    showPane(0);
     adjustShown = false;
     speedPercent = 100;
     powerPercent = 100;

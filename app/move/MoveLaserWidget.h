@@ -104,6 +104,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void showPane(int index);
     // A box's value (already in mm or mm/s) into the shared settings, unless
     // the panel is refilling its boxes.
     void storeSetting(void (ToolSettings::*setter)(float, void*), double stored);

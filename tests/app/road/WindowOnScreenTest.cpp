@@ -36,12 +36,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace road;
 
 namespace {
 
 const char screenVariable[] = "CORVANE_TEST_SCREEN";
+// Layer rows the list has room for on the smallest screen.
+constexpr int shownLayerRows = 5;
 
 // The offscreen platform's screen, with window frames, as its config file gives it.
 QByteArray screenConfig(int width, int height)
@@ -102,6 +105,8 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
     walk(steps);
     ASSERT_EQ(session->preferences().DeviceList.size(), 1);
     session->preferences().DeviceList.first()->Settings.insert(QStringLiteral("CommPort"), fake.devicePath());
+    // Fire shown, as a user who turned it on in the device settings has it.
+    session->preferences().DeviceList.first()->Settings.insert(QStringLiteral("LaserFire_Enable"), true);
     sendLaserEvent(LE_DeviceProfilesChanged);
     ASSERT_TRUE(QTest::qWaitFor([] { return currentProtocol() && currentProtocol()->IsIdle(); }, 20000));
     importThroughTheFileDialog(*MainWindowTestAccess::form(window).actionImport, testpaths::testData(QStringLiteral("road/grbl-firmware.svg")));
@@ -138,6 +143,26 @@ TEST(WindowOnScreenChild, FrameFitsAndTheLaserButtonsAreThere)
         EXPECT_TRUE(button.widget->isEnabled()) << button.name;
     }
     EXPECT_TRUE(saveScreenshot(window, QStringLiteral("main-window-") + screenName));
+
+    // The layer list has room for several layers, not one or two.
+    QTreeWidget* layerList = form.tvCutSettings;
+    const int rowHeight = layerList->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(layerList->viewport()->height() / rowHeight, shownLayerRows)
+        << "the layer list shows " << layerList->viewport()->height() / rowHeight << " rows";
+    // Fire on the Move tab is in reach without scrolling the panel.
+    QDockWidget* moveDock = MainWindowTestAccess(window).moveDock();
+    ASSERT_NE(moveDock, nullptr);
+    moveDock->raise();
+    QTest::qWait(100);
+    auto* fire = moveDock->findChild<QPushButton*>(QStringLiteral("pbFire"));
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fullyShown(fire)) << "Fire is clipped or scrolled away: shown "
+                                  << fire->visibleRegion().boundingRect().height() << " of " << fire->height();
+    // The laser panel's rows are not squeezed to make room for it.
+    QWidget* laserRows = form.dockWidgetContents_2;
+    EXPECT_GE(laserRows->height(), laserRows->sizeHint().height()) << "the laser panel scrolls";
+    EXPECT_TRUE(saveScreenshot(window, QStringLiteral("main-window-move-") + screenName));
     session.reset();
     freshProcessState();
 }
