@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 // Little-endian values of a correction file at a byte offset; a value that
@@ -33,6 +34,19 @@ inline qint32 int32At(const QByteArray& bytes, qsizetype offset) { return valueA
 inline double doubleAt(const QByteArray& bytes, qsizetype offset)
 {
     return std::bit_cast<double>(valueAt<quint64>(bytes, offset));
+}
+
+// The scale of a "JCZ_COR" header: finite and at least 5 galvo units per mm
+// gives the field size (65536 units across it); another is rejected as -1.
+inline bool acceptScale(double value, double& unitsPerMm, double& fieldSize)
+{
+    if (!std::isfinite(value) || value < 5.0) {
+        unitsPerMm = -1.0;
+        return false;
+    }
+    unitsPerMm = value;
+    fieldSize = 65536.0 / value;
+    return true;
 }
 
 // A reader's getTables: nothing unless the file carries a table; loaded on

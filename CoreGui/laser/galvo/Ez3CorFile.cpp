@@ -5,8 +5,6 @@
 
 #include <QDebug>
 
-#include <cmath>
-
 void Ez3CorFile::reset()
 {
     *this = Ez3CorFile();
@@ -40,14 +38,9 @@ void Ez3CorFile::checkHeader()
     checked = true;
     kind = 1;
     axisFlag = int32At(head, 28);
-    unitsPerMm = doubleAt(head, 40);
     tableParam = doubleAt(head, 48);
-    // A NaN or infinite scale would give no usable field size.
-    if (!std::isfinite(unitsPerMm) || unitsPerMm < 5.0) {
-        unitsPerMm = -1.0;
+    if (!acceptScale(doubleAt(head, 40), unitsPerMm, fieldSize))
         return;
-    }
-    fieldSize = 65536.0 / unitsPerMm;
     valid = enabled = true;
     loaded = false;
 }

@@ -3,8 +3,6 @@
 #include "base/SaturatedCast.h"
 #include "laser/galvo/CorFileBytes.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr qint64 lmc1FileBytes = 68128;
@@ -60,13 +58,8 @@ void LmcCorFile::checkHeader()
     if (startsWith(head, QByteArrayLiteral("JCZ_COR_2_1"))) {
         checked = true;
         kind = 2;
-        unitsPerMm = doubleAt(head, 28);
-        // A NaN or infinite scale would give no usable field size.
-        if (!std::isfinite(unitsPerMm) || unitsPerMm < 5.0) {
-            unitsPerMm = -1.0;
+        if (!acceptScale(doubleAt(head, 28), unitsPerMm, fieldSize))
             return;
-        }
-        fieldSize = 65536.0 / unitsPerMm;
         valid = enabled = true;
         loaded = false;
     } else if (startsWith(head, lmc1Header())) {

@@ -1,3 +1,4 @@
+#include "CoreGui/device/GalvoRotaryFixture.h"
 #include "device/GalvoAxisKeys.h"
 #include "device/GalvoRotaryConfig.h"
 
@@ -9,33 +10,22 @@ namespace {
 
 TEST(GalvoAxisKeys, RotaryKeysCarryEveryRotaryField)
 {
-    GalvoRotaryConfig record;
-    record.axis = 1;
-    record.stepsPerUnit = 6400.0f;
-    record.diameter = 80.0f;
-    record.objDiameter = 70.0f;
-    record.isChuck = false;
-    record.minSpeed = 600;
-    record.maxSpeed = 4000;
-    record.accelTimeMs = 150;
-    record.reverseDirection = true;
-    record.returnSpeed = 2500;
-    record.doReturn = false;
-    record.splitSize = 7.5f;
-    record.splitOverlap = 0.5f;
-    record.maxShapeSize = 30.0f;
-    record.splitByShape = true;
-    record.runWholeSlice = true;
-    record.outputCenter = 12.0f;
+    const GalvoRotaryConfig record = unusualGalvoRotaryRecord();
     QJsonObject keys;
     writeGalvoRotaryKeys(keys, record);
     EXPECT_EQ(keys.size(), 17);
-    EXPECT_EQ(keys["rotaryObjDiameter"].toDouble(), 70.0);
+    EXPECT_EQ(keys["rotaryObjDiameter"].toDouble(), 75.0);
     EXPECT_TRUE(keys["rotaryAccelTime"].isDouble());
     EXPECT_EQ(keys["rotaryReturnToStart"], QJsonValue(false));
     GalvoRotaryConfig back;
     readGalvoRotaryKeys(keys, back);
-    EXPECT_TRUE(back.sameProjectFields(record));
+    GalvoRotaryConfig expected = record;
+    // The fields without a rotary key keep the defaults.
+    expected.homeSpeed = 500;
+    expected.homeTimeout = 10;
+    expected.isRotary = true;
+    expected.doHome = false;
+    EXPECT_TRUE(back.sameProjectFields(expected));
     EXPECT_EQ(back.motor, 0) << "the port key is the driver's own";
 }
 

@@ -1,4 +1,5 @@
 #include "CoreGui/laser/galvo/GalvoTestDriver.h"
+#include "CoreGui/device/GalvoRotaryFixture.h"
 #include "device/GalvoRotaryConfig.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +10,11 @@ using Keys = QJsonObject;
 
 constexpr GalvoKind allKinds[] = {GalvoKind::Kqw, GalvoKind::Jcz, GalvoKind::EzCad3};
 
-// A record whose every field differs from the defaults.
-GalvoRotaryConfig unusualRecord()
-{
-    GalvoRotaryConfig r;
-    r.axis = 1;
-    r.motor = 3;
-    r.stepsPerUnit = 6400.0f;
-    r.unitsPerStep = 2.5f;
-    r.minSpeed = 600;
-    r.maxSpeed = 4000;
-    r.accelTimeMs = 150;
-    r.returnSpeed = 2500;
-    r.homeSpeed = 700;
-    r.homeTimeout = 12;
-    r.isRotary = false;
-    r.reverseDirection = true;
-    r.doReturn = false;
-    r.doHome = true;
-    r.splitByShape = true;
-    r.runWholeSlice = true;
-    r.splitSize = 7.5f;
-    r.splitOverlap = 0.5f;
-    r.maxShapeSize = 30.0f;
-    r.outputCenter = 12.0f;
-    r.diameter = 80.0f;
-    r.objDiameter = 75.0f;
-    r.isChuck = false;
-    return r;
-}
-
 TEST(GalvoAxisSettings, RotaryLoadOnEmptySettingsGivesTheDefaultRecord)
 {
     for (GalvoKind kind : allKinds) {
         GalvoTestDriver driver(kind);
-        GalvoRotaryConfig record = unusualRecord();
+        GalvoRotaryConfig record = unusualGalvoRotaryRecord();
         record.extra.insert(QStringLiteral("stale"), 1);
         ASSERT_TRUE(driver.LoadGalvoRotarySettings(record)) << galvoKindName(kind);
         EXPECT_TRUE(record.sameProjectFields(defaultGalvoRotaryRecord())) << galvoKindName(kind);
@@ -80,7 +51,7 @@ TEST(GalvoAxisSettings, RotarySaveThenLoadGivesTheSameValues)
 {
     for (GalvoKind kind : allKinds) {
         GalvoTestDriver driver(kind);
-        GalvoRotaryConfig saved = unusualRecord();
+        GalvoRotaryConfig saved = unusualGalvoRotaryRecord();
         saved.extra = QJsonObject{{"rotaryDriveStandbyPulse", 9}, {"notADriveKey", 1}};
         ASSERT_TRUE(driver.SaveGalvoRotarySettings(saved));
         GalvoRotaryConfig loaded;
@@ -125,14 +96,14 @@ TEST(GalvoAxisSettings, ExternalAxesByKind)
         EXPECT_EQ(record.homeSpeed, 900);
         EXPECT_EQ(record.maxSpeed, 1234) << "the load does not reset the record";
 
-        GalvoRotaryConfig untouched = unusualRecord();
+        GalvoRotaryConfig untouched = unusualGalvoRotaryRecord();
         EXPECT_FALSE(driver.LoadExternalAxisSettings(untouched, 2));
-        EXPECT_TRUE(untouched.sameProjectFields(unusualRecord()));
+        EXPECT_TRUE(untouched.sameProjectFields(unusualGalvoRotaryRecord()));
         EXPECT_EQ(untouched.motor, 3);
         EXPECT_FALSE(driver.SaveExternalAxisSettings(untouched, -1));
 
         GalvoTestDriver other(c.kind);
-        ASSERT_TRUE(other.SaveExternalAxisSettings(unusualRecord(), 0));
+        ASSERT_TRUE(other.SaveExternalAxisSettings(unusualGalvoRotaryRecord(), 0));
         GalvoRotaryConfig back;
         ASSERT_TRUE(other.LoadExternalAxisSettings(back, 0));
         EXPECT_EQ(back.homeTimeout, 12) << galvoKindName(c.kind);
@@ -168,9 +139,9 @@ TEST(GalvoAxisSettings, SplitMarkingIsJczs)
     EXPECT_EQ(split.splitSize, 8.0f);
     EXPECT_EQ(split.outputCenter, 3.0f);
     EXPECT_EQ(split.maxShapeSize, 20.0f);
-    ASSERT_TRUE(jcz.SaveSplitMarkSettings(unusualRecord(), 1));
+    ASSERT_TRUE(jcz.SaveSplitMarkSettings(unusualGalvoRotaryRecord(), 1));
     EXPECT_EQ(jcz.record.Settings["external1_RunWholeSlice"].toBool(), true);
-    EXPECT_FALSE(jcz.SaveSplitMarkSettings(unusualRecord(), 2));
+    EXPECT_FALSE(jcz.SaveSplitMarkSettings(unusualGalvoRotaryRecord(), 2));
     ASSERT_TRUE(jcz.SetSplitMarkMode(1));
     EXPECT_EQ(jcz.record.Settings["splitMarkMode"].toBool(), true);
 
