@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,9 @@ struct AppStartupRecord {
     int gcodeLineNumber = 0;
     // Set while the main window closes; cleared when the user cancels.
     bool appClosing = false;
+    // Set while a galvo run tool drives a series of jobs: the galvo workers
+    // then leave the end-of-job event to it. Read by the workers' threads.
+    std::atomic<bool> multiPartRun{false};
     // The two print-and-cut target pairs; the main window installs its hooks.
     PrintAndCutTargets printAndCutTargets;
     UndoHistory undoHistory; // destroyed first: its commands may point at the rest

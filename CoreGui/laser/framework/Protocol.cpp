@@ -157,11 +157,11 @@ bool Protocol::ReadMotorPosition(int, int, int*) { return false; }
 bool Protocol::IsMotorBusy() { return false; }
 bool Protocol::HomeMotor(int, int, int, int, int) { return false; }
 void Protocol::LoadRotaryDriveSettings() {}
-bool Protocol::LoadExternalAxisSettings(ExternalAxisSettings&, int) { return false; }
-bool Protocol::SaveExternalAxisSettings(const ExternalAxisSettings&, int) { return false; }
+bool Protocol::LoadExternalAxisSettings(GalvoRotaryConfig&, int) { return false; }
+bool Protocol::SaveExternalAxisSettings(const GalvoRotaryConfig&, int) { return false; }
 bool Protocol::GetControllerParamList(QVariantList&) { return false; }
-bool Protocol::LoadSplitMarkSettings(ExternalAxisSettings&, int) { return false; }
-bool Protocol::SaveSplitMarkSettings(const ExternalAxisSettings&, int) { return false; }
+bool Protocol::LoadSplitMarkSettings(GalvoRotaryConfig&, int) { return false; }
+bool Protocol::SaveSplitMarkSettings(const GalvoRotaryConfig&, int) { return false; }
 bool Protocol::SupportsSplitMarking() { return false; }
 bool Protocol::GetSplitMarkMode(bool*) { return false; }
 bool Protocol::SetSplitMarkMode(int) { return false; }
@@ -244,11 +244,18 @@ bool Protocol::SupportsContinuousFrame() { return false; }
 bool Protocol::DisablesOutlineFrame() { return false; }
 void Protocol::PollStatus() {}
 float Protocol::SetFramePath(const QList<Point2>&, float*, bool) { return 0.0f; }
+void Protocol::ResetFramePath() {}
 void Protocol::StartRedLightLoop() {}
 void Protocol::StopMarking() {}
 void Protocol::SetRedLight(bool) {}
 bool Protocol::HasFocusLight() { return false; }
 void Protocol::SetFocusLight(bool) {}
+void Protocol::SignalMarkDone() {}
+bool Protocol::CanAutoSelectLaser2() { return false; }
+void Protocol::ResetFieldCorrection() {}
+bool Protocol::TakeZHomedFlag() { return false; }
+bool Protocol::GetFocusPosition(float*) { return false; }
+bool Protocol::GetBoardMotors(QList<BoardMotorInfo>&) { return false; }
 
 // Position and motion
 bool Protocol::GetPositionXY(float* x, float* y) { return GetPosition(x, y, nullptr, nullptr); }
@@ -301,7 +308,7 @@ bool Protocol::HomeAxis(int, float) { return false; }
 bool Protocol::FocusZ() { return false; }
 void Protocol::SetEstimatedTime(float) {}
 
-bool Protocol::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile)
+bool Protocol::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile, const Point2&)
 {
     return GenerateCuts(cuts, job, out, toFile);
 }

@@ -18,8 +18,8 @@ class CutBuilder;
 class CutSetting;
 class JobSettings;
 class ToolPosition;
+struct BoardMotorInfo;
 struct ControllerFileEntry;
-struct ExternalAxisSettings;
 struct GalvoRotaryConfig;
 struct MachineSettingRow;
 struct MotionSimSettings;
@@ -245,12 +245,13 @@ public:
     virtual bool IsMotorBusy();
     virtual bool HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs);
     virtual void LoadRotaryDriveSettings();
-    virtual bool LoadExternalAxisSettings(ExternalAxisSettings& settings, int index);
-    virtual bool SaveExternalAxisSettings(const ExternalAxisSettings& settings, int index);
+    // External axis 0 or 1 of a galvo machine, in the rotary's record type.
+    virtual bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index);
+    virtual bool SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index);
     virtual bool GetControllerParamList(QVariantList& params);
     // Split marking uses the external-axis record of the same index.
-    virtual bool LoadSplitMarkSettings(ExternalAxisSettings& settings, int index);
-    virtual bool SaveSplitMarkSettings(const ExternalAxisSettings& settings, int index);
+    virtual bool LoadSplitMarkSettings(GalvoRotaryConfig& settings, int index);
+    virtual bool SaveSplitMarkSettings(const GalvoRotaryConfig& settings, int index);
     virtual bool SupportsSplitMarking();
     virtual bool GetSplitMarkMode(bool* enabled);
     virtual bool SetSplitMarkMode(int mode);
@@ -305,12 +306,27 @@ public:
     virtual void PollStatus();
     // value points to the offset (x, y) of the red-pointer path.
     virtual float SetFramePath(const QList<Point2>& points, float* value, bool flag);
+    // Forgets the red-pointer path and its shift; a running loop is left to StopMarking.
+    virtual void ResetFramePath();
     virtual void StartRedLightLoop();
     virtual void StopMarking();
     virtual void SetRedLight(bool on);
     // A second pointer for focusing, switched on its own.
     virtual bool HasFocusLight();
     virtual void SetFocusLight(bool on);
+    // The end of a marked or framed pass, for the controller's done output.
+    virtual void SignalMarkDone();
+    // The second laser port can be chosen automatically by the board.
+    virtual bool CanAutoSelectLaser2();
+    // Puts the galvo field into a neutral, uncorrected state until the next
+    // LoadDeviceSettings (the lens calibration's test patterns).
+    virtual void ResetFieldCorrection();
+    // A Z homing has completed since the last call (the flag is taken).
+    virtual bool TakeZHomedFlag();
+    // The focus position the board's motor table holds (mm).
+    virtual bool GetFocusPosition(float* position);
+    // The motor outputs of a galvo board as its motor table describes them.
+    virtual bool GetBoardMotors(QList<BoardMotorInfo>& motors);
 
     // --- Position and motion (coordinateMode: an OriginType) ---
     // Queries the controller and waits; null outputs are skipped.
@@ -365,7 +381,10 @@ public:
     // machine file (the DSP drivers turn it back into the plain stream); the
     // G-code drivers do not read it.
     virtual int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) = 0;
-    virtual bool OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile);
+    // fieldOrigin: the document point that lands on the centre of a galvo
+    // field; the other families ignore it.
+    virtual bool OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile,
+                            const Point2& fieldOrigin);
     // Encodes the ordered cut list as the controller's job data.
     virtual bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) = 0;
     virtual bool SupportsScanOffsets(int laser);

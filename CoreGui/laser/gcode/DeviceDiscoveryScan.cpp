@@ -2,6 +2,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "base/ProgressReporter.h"
+#include "laser/framework/GalvoBoardUsbIds.h"
 #include "laser/gcode/ControllerProbeContext.h"
 #include "laser/gcode/DeviceDiscoverySources.h"
 #include "laser/gcode/DriverProbes.h"
@@ -29,15 +30,9 @@ constexpr UsbId Ch340Adapter{0x1A86, 0x7523};
 constexpr UsbId AtmegaBoard{0xFFFF, 0x0005};
 constexpr UsbId UnoBoard{0x2341, 0x0043};
 constexpr UsbId FtdiAdapter{0x0403, 0x6001};
-constexpr UsbId KqwCard1{0x04B4, 0x1004};
-constexpr UsbId KqwCard2{0x7580, 0x0101};
 constexpr UsbId TrocenBoard1{0x1FC9, 0x0083};
 constexpr UsbId TrocenBoard2{0x1FC9, 0x0085};
 constexpr UsbId TopWisdomBoard{0x1FC9, 0x201E};
-constexpr UsbId JczBoard1{0x9588, 0x9899};
-constexpr UsbId JczBoard2{0x9588, 0x9980};
-constexpr UsbId EzCad3Board{0x9588, 0x9979};
-constexpr quint16 JczVendor = 0x9588;
 constexpr UsbId M2NanoBoard{0x1A86, 0x5512};
 constexpr int LibUsbConnection = 6;
 constexpr int FtdiRetryPauseMs = 200;
@@ -172,7 +167,7 @@ void Scan::scanUsbDevice(const UsbDeviceEntry& device)
     const quint16 vid = device.vendorId;
     const quint16 pid = device.productId;
     debugLog(QStringLiteral("Vend: %1  Prod: %2").arg(hex4(vid), hex4(pid)));
-    if ((KqwCard1.matches(vid, pid) || KqwCard2.matches(vid, pid)) && runProbe(probes.kqwFiber, results))
+    if (isKqwBoardUsbId(vid, pid) && runProbe(probes.kqwFiber, results))
         return;
     const QString location = usbDeviceLocation(device.index, device.address);
     QString product;
@@ -188,10 +183,10 @@ void Scan::scanUsbDevice(const UsbDeviceEntry& device)
     } else if (TopWisdomBoard.matches(vid, pid)) {
         runProbe(probes.topWisdom, results, location, product, true);
     } else {
-        const bool jczId = JczBoard1.matches(vid, pid) || JczBoard2.matches(vid, pid);
+        const bool jczId = isJczBoardUsbId(vid, pid);
         const bool jczFound = jczId && runProbe(probes.jczFiber, results, location);
-        if (!jczFound && vid == JczVendor) {
-            if (!EzCad3Board.matches(vid, pid))
+        if (!jczFound && vid == ezCad3BoardUsbId.vendor) {
+            if (!ezCad3BoardUsbId.matches(vid, pid))
                 return;
             runProbe(probes.ezCad3, results, location);
         }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+// The USB ids (vendor, product) by which the galvo boards are recognised.
+struct GalvoUsbId {
+    quint16 vendor;
+    quint16 product;
+    // The form GetUsbIds lists: vendor in the upper 16 bits.
+    constexpr quint32 packed() const { return quint32(vendor) << 16 | product; }
+    constexpr bool matches(quint16 v, quint16 p) const { return v == vendor && p == product; }
+};
+
+// JCZ LMC boards, running and without firmware (which the driver loads).
+inline constexpr std::array<GalvoUsbId, 2> jczBoardUsbIds{{{0x9588, 0x9899}, {0x9588, 0x9980}}};
+inline constexpr GalvoUsbId ezCad3BoardUsbId{0x9588, 0x9979};
+
+// The cards the KQW list-command library drives.
+bool isKqwBoardUsbId(quint16 vendor, quint16 product);
+bool isJczBoardUsbId(quint16 vendor, quint16 product);
