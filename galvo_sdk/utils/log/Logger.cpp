@@ -2,6 +2,7 @@
 
 #include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
+#include "utils/string/Format.h"
 
 #include <boost/locale/encoding_utf.hpp>
 
@@ -75,16 +76,7 @@ Logger& Logger::write(const void* data, uint64_t length)
 {
     if (!data || length == 0 || !passes())
         return *this;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    std::string dump;
-    dump.reserve(length * 3);
-    for (uint64_t i = 0; i < length; ++i) {
-        if (i)
-            dump += ' ';
-        dump += kDigits[bytes[i] >> 4];
-        dump += kDigits[bytes[i] & 0x0F];
-    }
+    const std::string dump = dumpToHexString(data, length, ' ');
     return write(dump.data(), dump.size());
 }
 

@@ -1,0 +1,101 @@
+#include "utils/string/Format.h"
+
+#include "utils/string/CFormat.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace utils {
+
+std::string format(const char* format, ...)
+{
+    va_list args, measure;
+    va_start(args, format);
+    va_copy(measure, args);
+    const int length = utils::vscprintf(format, measure);
+    va_end(measure);
+    std::string text;
+    if (length > 0) {
+        text.assign(static_cast<size_t>(length) + 8, '\0');
+        if (utils::vsprintf(text.data(), text.size(), format, args) == length)
+            text.resize(static_cast<size_t>(length));
+        else
+            text.clear();
+    }
+    va_end(args);
+    return text;
+}
+
+std::wstring format(const wchar_t* format, ...)
+{
+    va_list args, measure;
+    va_start(args, format);
+    va_copy(measure, args);
+    const int length = utils::vscwprintf(format, measure);
+    va_end(measure);
+    std::wstring text;
+    if (length > 0) {
+        text.assign(static_cast<size_t>(length) + 8, L'\0');
+        if (utils::vswprintf(text.data(), text.size(), format, args) == length)
+            text.resize(static_cast<size_t>(length));
+        else
+            text.clear();
+    }
+    va_end(args);
+    return text;
+}
+
+std::string dumpToHexString(const void* data, size_t size, char separator)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    if (!data || size == 0)
+        return text;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    text.reserve(size * 3);
+    for (size_t i = 0; i < size; ++i) {
+        if (i)
+            text += separator;
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::vector<char> dumpFromHexString(const char* text, size_t length)
+{
+    std::vector<char> bytes;
+    if (!text)
+        return bytes;
+    bytes.reserve(length / 2);
+    for (size_t i = 0; i < length;) {
+        const int high = hexValue(text[i]);
+        if (high < 0) {
+            ++i;
+            continue;
+        }
+        const int low = i + 1 < length ? hexValue(text[i + 1]) : -1;
+        if (low >= 0)
+            bytes.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+} // namespace utils
