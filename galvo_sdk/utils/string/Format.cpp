@@ -1,7 +1,9 @@
 #include "utils/string/Format.h"
 
 #include "utils/string/CFormat.h"
+#include "utils/time/TimeDate.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -96,6 +98,17 @@ std::vector<char> dumpFromHexString(const char* text, size_t length)
     }
     bytes.shrink_to_fit();
     return bytes;
+}
+
+size_t getCurrentTimeString(char* dst, size_t dstSize, const char* format)
+{
+    if (!dst || dstSize == 0)
+        return 0;
+    const std::string text = TimeDate().format(format);
+    const size_t copied = std::min(text.size(), dstSize - 1);
+    text.copy(dst, copied);
+    dst[copied] = '\0';
+    return copied;
 }
 
 } // namespace utils

@@ -16,4 +16,8 @@ std::string dumpToHexString(const void* data, size_t size, char separator);
 // without a digit for partner, are passed over.
 std::vector<char> dumpFromHexString(const char* text, size_t length);
 
+// The current local time written by TimeDate::format with the format, copied into dst (at most
+// dstSize - 1 characters, always terminated); the characters copied.
+size_t getCurrentTimeString(char* dst, size_t dstSize, const char* format);
+
 } // namespace utils
