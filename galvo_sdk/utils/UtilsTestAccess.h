@@ -5,6 +5,8 @@
 #include "utils/debug/ErrorHandle.h"
 #include "utils/log/LogSvc.h"
 #include "utils/log/Logger.h"
+#include "time/SleepFunctions.h"
+#include "utils/time/Timer.h"
 
 #include <memory>
 
@@ -15,6 +17,12 @@ struct TestAccess {
 
     static SdkError loadErrorHandle() { return ErrorHandle::load(InitParam()); }
     static void unloadErrorHandle() { ErrorHandle::unload(); }
+
+    static SdkError loadTimer() { return Timer::load(InitParam()); }
+    static void unloadTimer() { Timer::unload(); }
+    // The library-wide sleep function (Timer::unload leaves it as load set it).
+    static void setSleepFunction(SleepFunction function) { sleepFunction() = function; }
+    static void restorePlainSleep() { sleepFunction() = plainSleep; }
 };
 
 } // namespace utils::_impl

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "utils/functional/NonCopyable.h"
+
+#include <functional>
+#include <utility>
+
+namespace utils {
+
+// Runs the enter action at once and the leave action when the scope ends, also while an
+// exception unwinds it.
+class ScopeGuard : public NonCopyable {
+public:
+    ScopeGuard(const std::function<void()>& enter, std::function<void()> leave) : leave_(std::move(leave))
+    {
+        if (enter)
+            enter();
+    }
+    ~ScopeGuard()
+    {
+        if (leave_)
+            leave_();
+    }
+
+private:
+    std::function<void()> leave_;
+};
+
+// Hands its value to the release function when the scope ends.
+template <typename Value>
+class ValueGuard : public NonCopyable {
+public:
+    ValueGuard(Value value, std::function<void(Value)> release) : value_(std::move(value)), release_(std::move(release))
+    {
+    }
+    ~ValueGuard()
+    {
+        if (release_)
+            release_(value_);
+    }
+    const Value& value() const { return value_; }
+
+private:
+    Value value_;
+    std::function<void(Value)> release_;
+};
+
+} // namespace utils
