@@ -6,9 +6,11 @@
 #include "utils/log/LogSvc.h"
 #include "utils/log/Logger.h"
 #include "time/SleepFunctions.h"
+#include "time/TaskScheduleImpl.h"
 #include "utils/time/Timer.h"
 
 #include <memory>
+#include <optional>
 
 namespace utils::_impl {
 
@@ -23,6 +25,11 @@ struct TestAccess {
     // The library-wide sleep function (Timer::unload leaves it as load set it).
     static void setSleepFunction(SleepFunction function) { sleepFunction() = function; }
     static void restorePlainSleep() { sleepFunction() = plainSleep; }
+
+    static SdkError loadTaskSchedule() { return TaskSchedule::load(InitParam()); }
+    static void unloadTaskSchedule() { TaskSchedule::unload(); }
+    // When a schedule's task runs next, if it exists.
+    static std::optional<int64_t> nextRunOf(TaskSchedule& schedule, uint64_t id) { return schedule.impl_->nextRun(id); }
 };
 
 } // namespace utils::_impl
