@@ -36,7 +36,9 @@ struct SharedMutex::State {
     }
 };
 
-using Lock = std::unique_lock<std::mutex>;
+namespace {
+using GuardLock = std::unique_lock<std::mutex>;
+} // namespace
 
 SharedMutex::SharedMutex() : state_(std::make_unique<State>()) {}
 SharedMutex::SharedMutex(const SharedMutex&) : SharedMutex() {}
@@ -47,14 +49,14 @@ SharedMutex::~SharedMutex() = default;
 void SharedMutex::lockShared()
 {
     UnstoppableGuard unstoppable;
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->sharedCond.wait(lock, [&] { return !state_->bExclusive && !state_->bExclusiveWaitingBlocked; });
     ++state_->uSharedCount;
 }
 
 bool SharedMutex::tryLockShared()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     if (state_->bExclusive || state_->bExclusiveWaitingBlocked)
         return false;
     ++state_->uSharedCount;
@@ -63,7 +65,7 @@ bool SharedMutex::tryLockShared()
 
 void SharedMutex::unlockShared()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     assert(!state_->bExclusive);
     assert(state_->uSharedCount > 0);
     if (--state_->uSharedCount == 0) {
@@ -81,7 +83,7 @@ void SharedMutex::unlockShared()
 void SharedMutex::lock()
 {
     UnstoppableGuard unstoppable;
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->bExclusiveWaitingBlocked = true;
     state_->exclusiveCond.wait(lock, [&] { return state_->uSharedCount == 0 && !state_->bExclusive; });
     state_->bExclusive = true;
@@ -89,7 +91,7 @@ void SharedMutex::lock()
 
 bool SharedMutex::tryLock()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     if (state_->uSharedCount != 0 || state_->bExclusive)
         return false;
     state_->bExclusive = true;
@@ -98,7 +100,7 @@ bool SharedMutex::tryLock()
 
 void SharedMutex::unlock()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertExclusive();
     state_->bExclusive = false;
     state_->bExclusiveWaitingBlocked = false;
@@ -108,7 +110,7 @@ void SharedMutex::unlock()
 void SharedMutex::lockUpgrade()
 {
     UnstoppableGuard unstoppable;
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->sharedCond.wait(lock, [&] {
         return !state_->bExclusive && !state_->bExclusiveWaitingBlocked && !state_->bUpgrade;
     });
@@ -118,7 +120,7 @@ void SharedMutex::lockUpgrade()
 
 bool SharedMutex::tryLockUpgrade()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     if (state_->bExclusive || state_->bExclusiveWaitingBlocked || state_->bUpgrade)
         return false;
     ++state_->uSharedCount;
@@ -128,7 +130,7 @@ bool SharedMutex::tryLockUpgrade()
 
 void SharedMutex::unlockUpgrade()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertUpgrade();
     state_->bUpgrade = false;
     if (--state_->uSharedCount > 0) {
@@ -142,7 +144,7 @@ void SharedMutex::unlockUpgrade()
 void SharedMutex::unlockUpgradeAndLock()
 {
     UnstoppableGuard unstoppable;
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertUpgrade();
     --state_->uSharedCount;
     // The last reader to leave hands the lock over in unlockShared (bExclusive set for us).
@@ -153,7 +155,7 @@ void SharedMutex::unlockUpgradeAndLock()
 
 bool SharedMutex::tryUnlockUpgradeAndLock()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertUpgrade();
     if (state_->bExclusive || state_->bExclusiveWaitingBlocked || !state_->bUpgrade || state_->uSharedCount != 1)
         return false;
@@ -165,7 +167,7 @@ bool SharedMutex::tryUnlockUpgradeAndLock()
 
 void SharedMutex::unlockAndLockUpgrade()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertExclusive();
     state_->bExclusive = false;
     state_->bUpgrade = true;
@@ -176,7 +178,7 @@ void SharedMutex::unlockAndLockUpgrade()
 
 void SharedMutex::unlockAndLockShared()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertExclusive();
     state_->bExclusive = false;
     ++state_->uSharedCount;
@@ -186,7 +188,7 @@ void SharedMutex::unlockAndLockShared()
 
 void SharedMutex::unlockUpgradeAndLockShared()
 {
-    Lock lock(state_->guard);
+    GuardLock lock(state_->guard);
     state_->assertUpgrade();
     state_->bUpgrade = false;
     state_->bExclusiveWaitingBlocked = false;

@@ -3,6 +3,7 @@
 #include "utils/log/Logger.h"
 #include "utils/log/LoggerGuard.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -3,6 +3,7 @@
 #include "utils/time/FunctionTimeMeasure.h"
 #include "utils/time/Timer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
