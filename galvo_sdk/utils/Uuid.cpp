@@ -1,5 +1,7 @@
 #include "utils/Uuid.h"
 
+#include "string/HexDigit.h"
+
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 
@@ -14,17 +16,6 @@ constexpr size_t kTextLength = 36;
 bool hyphenAt(size_t i)
 {
     return i == 8 || i == 13 || i == 18 || i == 23;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -87,7 +78,7 @@ void Uuid::assignUUID(const std::string& text)
                 throw BadCast();
             continue;
         }
-        const int value = hexDigit(text[i]);
+        const int value = _impl::hexDigitValue(text[i]);
         if (value < 0)
             throw BadCast();
         parsed[digit / 2] = static_cast<uint8_t>(parsed[digit / 2] | (digit % 2 ? value : value << 4));

@@ -1,5 +1,6 @@
 #include "utils/string/Format.h"
 
+#include "string/HexDigit.h"
 #include "utils/string/CFormat.h"
 #include "utils/time/TimeDate.h"
 
@@ -64,21 +65,6 @@ std::string dumpToHexString(const void* data, size_t size, char separator)
     return text;
 }
 
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::vector<char> dumpFromHexString(const char* text, size_t length)
 {
     std::vector<char> bytes;
@@ -86,12 +72,12 @@ std::vector<char> dumpFromHexString(const char* text, size_t length)
         return bytes;
     bytes.reserve(length / 2);
     for (size_t i = 0; i < length;) {
-        const int high = hexValue(text[i]);
+        const int high = _impl::hexDigitValue(text[i]);
         if (high < 0) {
             ++i;
             continue;
         }
-        const int low = i + 1 < length ? hexValue(text[i + 1]) : -1;
+        const int low = i + 1 < length ? _impl::hexDigitValue(text[i + 1]) : -1;
         if (low >= 0)
             bytes.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -53,6 +53,21 @@ std::unique_ptr<TimeDate::Rep> repAt(const pt::ptime& time)
     return rep;
 }
 
+// Moves the date, keeping the time of day; a result outside the valid years changes nothing.
+template <typename Move>
+SdkError shiftDate(pt::ptime& time, Move move)
+{
+    try {
+        const gr::date moved = move(time.date());
+        if (moved.is_special() || !validYear(moved.year()))
+            return SdkError::OutOfRange;
+        time = pt::ptime(moved, time.time_of_day());
+        return SdkError::Success;
+    } catch (const std::out_of_range&) {
+        return SdkError::OutOfRange;
+    }
+}
+
 SdkError storeNames(std::vector<std::string>& list, const std::string* names, size_t count, size_t wanted)
 {
     if (count != wanted || !names)
@@ -191,28 +206,12 @@ SdkError TimeDate::shiftByYear(int years)
 
 SdkError TimeDate::shiftByMonth(int months)
 {
-    try {
-        const gr::date moved = rep_->time.date() + gr::months(months);
-        if (moved.is_special() || !validYear(moved.year()))
-            return SdkError::OutOfRange;
-        rep_->time = pt::ptime(moved, rep_->time.time_of_day());
-        return SdkError::Success;
-    } catch (const std::out_of_range&) {
-        return SdkError::OutOfRange;
-    }
+    return shiftDate(rep_->time, [&](const gr::date& d) { return d + gr::months(months); });
 }
 
 SdkError TimeDate::shiftByDay(int days)
 {
-    try {
-        const gr::date moved = rep_->time.date() + gr::days(days);
-        if (moved.is_special() || !validYear(moved.year()))
-            return SdkError::OutOfRange;
-        rep_->time = pt::ptime(moved, rep_->time.time_of_day());
-        return SdkError::Success;
-    } catch (const std::out_of_range&) {
-        return SdkError::OutOfRange;
-    }
+    return shiftDate(rep_->time, [&](const gr::date& d) { return d + gr::days(days); });
 }
 
 SdkError TimeDate::shiftByHour(int hours)
