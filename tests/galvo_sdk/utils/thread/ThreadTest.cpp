@@ -116,15 +116,15 @@ TEST(KitThread, JoinWithoutAThreadOrFromTheBodyIsFalse)
 TEST(KitThread, ASecondStartLetsTheFirstThreadGo)
 {
     std::atomic<bool> release{false};
-    std::atomic<int> ended{0};
+    std::atomic<int> entered{0}, ended{0};
     ProbeThread thread;
     thread.body = [&](ProbeThread&) {
-        if (thread.bodies == 1)
+        if (++entered == 1)
             kittest::waitFor([&] { return release.load(); });
         ++ended;
     };
     thread.start();
-    ASSERT_TRUE(kittest::waitFor([&] { return thread.bodies == 1; }));
+    ASSERT_TRUE(kittest::waitFor([&] { return entered == 1; }));
     thread.start();
     EXPECT_TRUE(thread.join()) << "waits for the second thread only";
     EXPECT_EQ(ended, 1);
