@@ -59,15 +59,18 @@ void ErrorHandle::raiseWarning(SdkError code) const
 
 SdkError ErrorHandle::load(InitParam)
 {
+    bool created = true;
     {
         std::lock_guard guard(hubSlot().lock);
         if (!hubSlot().hub) {
             hubSlot().hub = std::shared_ptr<ErrorHandle>(new (std::nothrow) ErrorHandle);
-            if (!hubSlot().hub) {
-                UTILS_LOG(Error).write("not enough memory to initialize ErrorHandle");
-                return SdkError::OutOfMemory;
-            }
+            created = hubSlot().hub != nullptr;
         }
+    }
+    // Logged outside the hub's lock: a line takes the log lock.
+    if (!created) {
+        UTILS_LOG(Error).write("not enough memory to initialize ErrorHandle");
+        return SdkError::OutOfMemory;
     }
     UTILS_LOG(Debug).write("ErrorHandle loaded.");
     return SdkError::Success;

@@ -32,6 +32,8 @@ TEST(KitTimeDate, IsoTextReadsBackEqual)
     EXPECT_EQ(fraction.toISOString(), "20240425T090507.000250");
     EXPECT_TRUE(fraction > whole);
     EXPECT_TRUE(TimeDate::fromISOString("20240425") == TimeDate(2024, 4, 25));
+    for (const char* special : {"not-a-date-time", "+infinity", "-infinity"})
+        EXPECT_EQ(TimeDate::fromISOString(special).toISOString(), special);
     EXPECT_ANY_THROW(TimeDate::fromISOString("2024x425T0905"));
     EXPECT_ANY_THROW(TimeDate::fromISOString("20230229T000000"));
 }
