@@ -99,7 +99,7 @@ bool parseConversion(const CharT*& f, Conversion<CharT>& c)
 }
 
 template <typename CharT>
-std::basic_string<CharT> spec(const Conversion<CharT>& c, long width)
+std::basic_string<CharT> conversionText(const Conversion<CharT>& c, long width)
 {
     std::basic_string<CharT> text(1, CharT('%'));
     if (c.suppress)
@@ -162,22 +162,22 @@ int boundedScan(const CharT* input, const CharT* format, va_list args)
         int consumed = -1;
         int result = 0;
         if (c.suppress || !c.sized()) {
-            result = scanStep(input + pos, literal + spec(c, c.width) + tail, target, &consumed);
+            result = scanStep(input + pos, literal + conversionText(c, c.width) + tail, target, &consumed);
         } else {
             const unsigned size = va_arg(args, unsigned);
             const size_t unit = targetUnitSize(c);
             if (c.conversion[0] == 'c') {
                 if (size == 0 || (c.width < 0 ? 1 : c.width) > static_cast<long>(size))
                     return assigned;
-                result = scanStep(input + pos, literal + spec(c, c.width) + tail, target, &consumed);
+                result = scanStep(input + pos, literal + conversionText(c, c.width) + tail, target, &consumed);
             } else if (size == 0) {
                 return assigned;
             } else if (c.width >= 0 && c.width < static_cast<long>(size)) {
-                result = scanStep(input + pos, literal + spec(c, c.width) + tail, target, &consumed);
+                result = scanStep(input + pos, literal + conversionText(c, c.width) + tail, target, &consumed);
             } else {
                 // Read one character more than fits: a field that long does not fit.
                 std::vector<char> field((size + 1) * unit, 0);
-                result = scanStep(input + pos, literal + spec(c, size) + tail, field.data(), &consumed);
+                result = scanStep(input + pos, literal + conversionText(c, size) + tail, field.data(), &consumed);
                 if (result == 1 && consumed >= 0) {
                     const size_t length = unitLength(field.data(), unit);
                     if (length >= size) {
