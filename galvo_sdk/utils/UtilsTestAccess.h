@@ -1,0 +1,35 @@
+#pragma once
+
+// The tests' door to what the library keeps private: the installers that only the library's
+// start and stop call. Not part of the exported interface (it sits outside inc/).
+#include "utils/debug/ErrorHandle.h"
+#include "utils/log/LogSvc.h"
+#include "utils/log/Logger.h"
+#include "time/SleepFunctions.h"
+#include "time/TaskScheduleImpl.h"
+#include "utils/time/Timer.h"
+
+#include <memory>
+#include <optional>
+
+namespace utils::_impl {
+
+struct TestAccess {
+    static SdkError setLogService(std::shared_ptr<LogSvc> service) { return Logger::setLogSerivce(std::move(service)); }
+
+    static SdkError loadErrorHandle() { return ErrorHandle::load(InitParam()); }
+    static void unloadErrorHandle() { ErrorHandle::unload(); }
+
+    static SdkError loadTimer() { return Timer::load(InitParam()); }
+    static void unloadTimer() { Timer::unload(); }
+    // The library-wide sleep function (Timer::unload leaves it as load set it).
+    static void setSleepFunction(SleepFunction function) { sleepFunction() = function; }
+    static void restorePlainSleep() { sleepFunction() = plainSleep; }
+
+    static SdkError loadTaskSchedule() { return TaskSchedule::load(InitParam()); }
+    static void unloadTaskSchedule() { TaskSchedule::unload(); }
+    // When a schedule's task runs next, if it exists.
+    static std::optional<int64_t> nextRunOf(TaskSchedule& schedule, uint64_t id) { return schedule.impl_->nextRun(id); }
+};
+
+} // namespace utils::_impl

@@ -1,0 +1,10 @@
+#include "utils/debug/Stacktrace.h"
+
+namespace utils::debug {
+
+std::string getStacktrace()
+{
+    return "Not support";
+}
+
+} // namespace utils::debug

@@ -1,0 +1,147 @@
+#include "support/CapturingLogSvc.h"
+#include "utils/log/LogMgr.h"
+#include "utils/log/Logger.h"
+#include "utils/log/LoggerGuard.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using utils::LogLevel;
+using utils::Logger;
+
+namespace {
+
+// The manager's level for one scope.
+struct ScopedLogLevel {
+    LogLevel before = utils::LogMgr::instance()->getLogLevel();
+    explicit ScopedLogLevel(LogLevel level) { utils::LogMgr::instance()->setLogLevel(level); }
+    ~ScopedLogLevel() { utils::LogMgr::instance()->setLogLevel(before); }
+};
+
+} // namespace
+
+TEST(KitLogger, ALineBelowTheLevelWritesNothingNotEvenItsStart)
+{
+    kittest::CapturingLogSvc::Scope log;
+    ScopedLogLevel info(LogLevel::Info);
+    Logger(LogLevel::Debug, "Param").write("hidden").write(42);
+    EXPECT_EQ(log->starts(), 0);
+    Logger(LogLevel::Error, "Param").write("shown ").write(42);
+    EXPECT_EQ(log->lines(), std::vector<std::string>{"E Param: shown 42"});
+}
+
+TEST(KitLogger, ValuesAreWrittenAsTheTableSays)
+{
+    const unsigned char bytes[] = {0x01, 0xAB, 0xFF};
+    const struct {
+        std::function<void(Logger&)> write;
+        std::string text;
+    } cases[] = {
+        {[&](Logger& l) { l.write(static_cast<const void*>(bytes), 3); }, "01 AB FF"},
+        {[](Logger& l) { l.write(static_cast<const void*>(nullptr), 3); }, ""},
+        {[](Logger& l) { l.write(SdkError::NotFound); }, "0x00230003"},
+        {[](Logger& l) { l.write(1.5f); }, "1.50000000"},
+        {[](Logger& l) { l.write(0.25); }, "0.2500000000000000"},
+        {[](Logger& l) { l.write(-5000000000L); }, "-5000000000"},
+        {[](Logger& l) { l.write(static_cast<unsigned char>(200)).write(static_cast<signed char>(-3)); }, "200-3"},
+        {[](Logger& l) { l.write('x').write(std::string("yz")); }, "xyz"},
+        {[](Logger& l) { l.write(reinterpret_cast<const void*>(uintptr_t(0xBEEF))); }, "0x000000000000BEEF"},
+        {[](Logger& l) { l.write(L"a\U0001F600"); }, "a\xF0\x9F\x98\x80"},
+        {[](Logger& l) { l.write(std::wstring(1, wchar_t(0xD800))); }, ""},
+        {[](Logger& l) { l.printf("%s-%d", "ab", 7); }, "ab-7"},
+    };
+    for (const auto& c : cases) {
+        kittest::CapturingLogSvc::Scope log;
+        {
+            Logger line(LogLevel::Info, "Utils");
+            c.write(line);
+        }
+        EXPECT_EQ(log->lines(), std::vector<std::string>{"I Utils: " + c.text});
+    }
+}
+
+TEST(KitLogger, UtilsOwnLinesStartWithTheirLocation)
+{
+    kittest::CapturingLogSvc::Scope log;
+    utils::ErrorHandle::instance();  // logs that the hub is not loaded
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_THAT(log->lines()[0], testing::MatchesRegex(R"(E Utils: \(ErrorHandle\.cpp:[0-9]+\) please call .*)"));
+}
+
+TEST(KitLogger, AGuardWritesItsPairOfLines)
+{
+    kittest::CapturingLogSvc::Scope log;
+    { utils::LoggerGuard guard(LogLevel::Debug, "Executor", "run", "Board.cpp", 12); }
+    EXPECT_EQ(log->lines(), (std::vector<std::string>{"D Executor: (Board.cpp:12) begin run, file: Board.cpp, line: 12",
+                                                      "D Executor: (Board.cpp:12) run finished"}));
+}
+
+TEST(KitLogger, TwoThreadsWriteWholeLines)
+{
+    kittest::CapturingLogSvc::Scope log;
+    auto writer = [](const char* name) {
+        for (int i = 0; i < 1000; ++i)
+            Logger(LogLevel::Info, "Transfer").write(name).write(" line ").write(i).write(" end");
+    };
+    std::thread a(writer, "a"), b(writer, "b");
+    a.join();
+    b.join();
+    const auto lines = log->lines();
+    ASSERT_EQ(lines.size(), 2000u);
+    for (const auto& line : lines)
+        ASSERT_THAT(line, testing::MatchesRegex("I Transfer: [ab] line [0-9]+ end"));
+}
+
+namespace {
+
+// A service that reports itself stopped until started, and whose start may fail.
+struct StartableSvc : kittest::CapturingLogSvc {
+    bool started = false, stopped = false;
+    SdkError startResult = SdkError::Success;
+    bool isStart() override { return started; }
+    SdkError startSvc() override
+    {
+        started = startResult == SdkError::Success;
+        return startResult;
+    }
+    SdkError stopSvc() override
+    {
+        stopped = true;
+        return SdkError::Success;
+    }
+};
+
+} // namespace
+
+TEST(KitLogger, InstallingStartsTheServiceAndRemovingStopsIt)
+{
+    using utils::_impl::TestAccess;
+    kittest::CapturingLogSvc::Scope before;
+    auto failing = std::make_shared<StartableSvc>();
+    failing->startResult = SdkError::OpenFailed;
+    EXPECT_EQ(TestAccess::setLogService(failing), SdkError::OpenFailed);
+    Logger(LogLevel::Info, "Utils").write("still here");
+    EXPECT_EQ(before->lines(), std::vector<std::string>{"I Utils: still here"}) << "a failed start changes nothing";
+
+    auto service = std::make_shared<StartableSvc>();
+    EXPECT_EQ(TestAccess::setLogService(service), SdkError::Success);
+    EXPECT_TRUE(service->started);
+    EXPECT_EQ(TestAccess::setLogService(nullptr), SdkError::Success);
+    EXPECT_TRUE(service->stopped);
+    Logger(LogLevel::Error, "Utils").write("nowhere").write(1.0);
+    EXPECT_TRUE(service->lines().empty());
+    EXPECT_EQ(before->lines().size(), 1u);
+}
+
+TEST(KitLogMgr, TheManagerIsOneAndStartsAtDebugWhileTheClassDefaultIsInfo)
+{
+    EXPECT_EQ(utils::LogMgr::instance(), utils::LogMgr::instance());
+    EXPECT_EQ(utils::LogMgr::instance()->getLogLevel(), LogLevel::Debug);
+    utils::LogMgr own;
+    EXPECT_EQ(own.getLogLevel(), LogLevel::Info);
+    utils::LogMgr other(LogLevel::Error);
+    own = other;
+    EXPECT_EQ(own.getLogLevel(), LogLevel::Error);
+}
