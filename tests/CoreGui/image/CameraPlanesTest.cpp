@@ -54,8 +54,9 @@ TEST(CameraPlanes, OddSizesConvertEveryPixelAndStayInsideTheirBuffers)
         for (quint32 pixel : out)
             EXPECT_EQ(qAlpha(pixel), 255);
         EXPECT_EQ(qRed(out.back()), 255); // the last column is white
-        if (size.width() > 1)
+        if (size.width() > 1) {
             EXPECT_EQ(qRed(out.front()), 0);
+        }
     }
 }
 
