@@ -1,6 +1,7 @@
 #include "device/UserDeviceCamera.h"
 
 #include "base/JsonValueHelpers.h"
+#include "device/UserDevice.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -242,6 +243,17 @@ bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object)
 QString cameraUrlForLog(const QString& url)
 {
     return QUrl(url).toString(QUrl::RemoveUserInfo);
+}
+
+QUrl resolveCameraHost(const QString& address)
+{
+    QUrl url(address);
+    if (url.host() == QLatin1String("0.0.0.0")) {
+        const UserDevice* device = currentDevice();
+        if (device && !device->Info.isEmpty())
+            url.setHost(device->Info);
+    }
+    return url;
 }
 
 void removeCameraUrlLogin(QJsonObject& camera)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -80,5 +81,8 @@ bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object);
 // A camera address may carry a login ("http://user:secret@host/"): these
 // keep it out of logs and exported files.
 QString cameraUrlForLog(const QString& url);
+// A camera address as requested: the host "0.0.0.0" stands for the current
+// device's address ("Info"), taken when that is not empty.
+QUrl resolveCameraHost(const QString& address);
 // Removes the user-info part of "CameraURL" in a camera object.
 void removeCameraUrlLogin(QJsonObject& camera);

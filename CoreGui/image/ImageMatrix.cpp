@@ -1,5 +1,7 @@
 #include "image/ImageMatrix.h"
 
+#include <QTransform>
+
 #include <cstring>
 
 cv::Mat imageToMatrix(const QImage& image, bool fourChannels)
@@ -22,6 +24,13 @@ cv::Mat imageToMatrix(const QImage& image, bool fourChannels)
     for (int y = 0; y < grey.height(); ++y)
         std::memcpy(m.ptr<uchar>(y), grey.constScanLine(y), size_t(grey.width()));
     return m;
+}
+
+cv::Mat imageToMatrix(const QImage& image, bool fourChannels, bool rotate, QSize& size)
+{
+    const QImage source = rotate ? image.transformed(QTransform().rotate(90), Qt::FastTransformation) : image;
+    size = source.size();
+    return imageToMatrix(source, fourChannels);
 }
 
 void matToQImage(const cv::Mat& matrix, QImage& out, bool colour)

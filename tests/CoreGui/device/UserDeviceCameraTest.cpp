@@ -1,5 +1,7 @@
+#include "AppStartupRecord.h"
 #include "base/CompactUuid.h"
 #include "base/JsonValueHelpers.h"
+#include "device/UserDevice.h"
 #include "device/UserDeviceCamera.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +318,19 @@ TEST(CompactUuid, ShortIdsDrawEveryLetterAndDigitAnywhere)
     EXPECT_EQ(ids.size(), count);
     for (int p = 0; p < length; ++p)
         EXPECT_EQ(seenAt[p].size(), 62) << "position " << p;
+}
+
+TEST(UserDeviceCamera, TheHostZeroesStandForTheCurrentDevicesAddress)
+{
+    resetAppStartupRecord();
+    UserDevice machine;
+    appStartupRecord().device = &machine;
+    const QString address = "http://viewer:pw@0.0.0.0:8080/snap.jpg?x=1";
+    EXPECT_EQ(resolveCameraHost(address), QUrl(address)); // no address yet: unchanged
+    machine.Info = "192.168.7.20";
+    EXPECT_EQ(resolveCameraHost(address), QUrl("http://viewer:pw@192.168.7.20:8080/snap.jpg?x=1"));
+    EXPECT_EQ(resolveCameraHost("http://10.0.0.5/a.jpg"), QUrl("http://10.0.0.5/a.jpg"));
+    appStartupRecord().device = nullptr;
+    EXPECT_EQ(resolveCameraHost(address), QUrl(address));
+    resetAppStartupRecord();
 }

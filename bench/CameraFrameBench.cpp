@@ -1,0 +1,112 @@
+#include "base/TimeStatistics.h"
+#include "cameras/VisionDevice.h"
+#include "modes/ModeList.h"
+#include "sources/HTTPVisionDeviceSource.h"
+#include "workers/HTTPVisionWorker.h"
+
+#include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
+#include "FakeMjpegCamera.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+} // namespace
+
+// A 1280 x 720 MJPEG camera at 30 frames per second (the fake camera on the
+// loopback address) through the network worker and its device to two
+// subscribers, one at full rate that decodes every frame it gets and one at
+// 5 frames per second, for 3 s. Reports the delivered rates (goal: 30 and at
+// most 5), the frames the worker dropped, the JPEG decode time per frame and
+// the bandwidth the worker's metric recorded.
+static void BM_CameraFrames(benchmark::State& state)
+{
+    ensureGuiApplication();
+    FakeMjpegCamera camera;
+    FakeMjpegCamera::Stream stream;
+    stream.size = QSize(1280, 720);
+    stream.frameIntervalMs = 33;
+    camera.setStream("/video", stream);
+    const qint64 runMs = 3000;
+    double fullRate = 0, limitedRate = 0, decodeMs = 0, dropped = 0, bandwidth = 0;
+    for (auto _ : state) {
+        auto statistics = std::make_shared<statistics::TimeStatistics>();
+        QThread thread;
+        thread.start();
+        auto* worker = new HTTPVisionWorker(
+            "HTTP:bench", "Bench", 20,
+            HTTPVisionDeviceSource::CreateProbeGenerator(camera.url("/video"), "JPG", 30), statistics);
+        auto device = std::make_shared<VisionDevice>(worker, &thread);
+        bool started = false;
+        device->start([&](ModeList* modes) { started = modes && modes->count() == 1; });
+        if (!runEventsUntil([&] { return started; }, 20000)) {
+            state.SkipWithError("the camera did not start");
+            break;
+        }
+        int full = 0, limited = 0;
+        qint64 decodeNs = 0;
+        const qint64 from = QDateTime::currentMSecsSinceEpoch();
+        auto all = device->streamMode(0, 30, 0, 0, 0, [&](VisionFrame frame) {
+            QElapsedTimer decode;
+            decode.start();
+            benchmark::DoNotOptimize(frame.toImage());
+            decodeNs += decode.nsecsElapsed();
+            ++full;
+        }, {});
+        auto five = device->streamMode(0, 30, 0, 0, 5, [&](VisionFrame) { ++limited; }, {});
+        QElapsedTimer clock;
+        clock.start();
+        runEventsUntil([&] { return clock.elapsed() >= runMs; }, int(runMs) + 1000);
+        const double seconds = double(clock.elapsed()) / 1000.0;
+        all->stop();
+        five->stop();
+        fullRate = full / seconds;
+        limitedRate = limited / seconds;
+        decodeMs = full ? double(decodeNs) / 1e6 / full : 0;
+        dropped = worker->droppedFrames();
+        const auto metrics = statistics->metrics();
+        double bytes = 0;
+        for (const auto& sample :
+             metrics.isEmpty() ? QList<statistics::TimeSample>()
+                               : statistics->MetricSelectBuckets(metrics.first(), from, from + qint64(seconds * 1000),
+                                                                 statistics::UnitSecond))
+            bytes += sample.value;
+        bandwidth = bytes / seconds / (1024.0 * 1024.0);
+        bool stopped = false;
+        device->stop([&] { stopped = true; });
+        runEventsUntil([&] { return stopped; }, 20000);
+        bool destroyed = false;
+        QObject::connect(worker, &QObject::destroyed, [&] { destroyed = true; });
+        device.reset();
+        runEventsUntil([&] { return destroyed; }, 20000);
+        thread.quit();
+        thread.wait();
+    }
+    state.counters["full_fps"] = fullRate;
+    state.counters["limited_fps"] = limitedRate;
+    state.counters["dropped_frames"] = dropped;
+    state.counters["decode_ms_per_frame"] = decodeMs;
+    state.counters["bandwidth_MiB_per_s"] = bandwidth;
+}
+BENCHMARK(BM_CameraFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

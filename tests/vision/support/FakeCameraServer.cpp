@@ -1,0 +1,178 @@
+#include "FakeCameraServer.h"
+
+#include "NumberedFrames.h"
+
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr int bodyPieceBytes = 512;
+const QByteArray boundaryName = "frame";
+
+QByteArray statusLine(int status)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + (status == 404 ? " Not Found" : " Status") + "\r\n";
+}
+} // namespace
+
+FakeCameraServer::FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state_) : state(std::move(state_)) {}
+
+quint16 FakeCameraServer::listen()
+{
+    server = new QTcpServer(this);
+    connect(server, &QTcpServer::newConnection, this, &FakeCameraServer::accept);
+    return server->listen(QHostAddress::LocalHost, 0) ? server->serverPort() : 0;
+}
+
+void FakeCameraServer::accept()
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { requests.remove(socket); });
+    }
+}
+
+void FakeCameraServer::readRequest(QTcpSocket* socket)
+{
+    QByteArray& pending = requests[socket];
+    pending += socket->readAll();
+    if (!pending.contains("\r\n\r\n"))
+        return;
+    const QList<QByteArray> words = pending.left(pending.indexOf("\r\n")).split(' ');
+    requests.remove(socket);
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    const QByteArray path = words.value(1).split('?').first();
+    FakeMjpegCamera::Script script;
+    {
+        QMutexLocker lock(&state->mutex);
+        state->records[path].requests.append(FakeMjpegCamera::nowMs());
+        if (!state->scripts.contains(path)) {
+            lock.unlock();
+            answerStatus(socket, path, 404);
+            return;
+        }
+        script = state->scripts.value(path);
+    }
+    switch (script.kind) {
+    case FakeMjpegCamera::Script::Kind::Snapshot: answerSnapshot(socket, path, script.snapshot); break;
+    case FakeMjpegCamera::Script::Kind::Stall:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n\r\n");
+        break;
+    case FakeMjpegCamera::Script::Kind::Stream: startStream(socket, path, script.stream); break;
+    }
+}
+
+void FakeCameraServer::noteReply(const QByteArray& path)
+{
+    QMutexLocker lock(&state->mutex);
+    state->records[path].replies.append(FakeMjpegCamera::nowMs());
+}
+
+int FakeCameraServer::takeNumber(const QByteArray& path)
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records[path].nextNumber++;
+}
+
+void FakeCameraServer::answerStatus(QTcpSocket* socket, const QByteArray& path, int status)
+{
+    socket->write(statusLine(status) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    noteReply(path);
+    socket->disconnectFromHost();
+}
+
+void FakeCameraServer::answerSnapshot(QTcpSocket* socket, const QByteArray& path,
+                                      const FakeMjpegCamera::Snapshot& snapshot)
+{
+    if (snapshot.status != 200) {
+        answerStatus(socket, path, snapshot.status);
+        return;
+    }
+    const QByteArray body = numberedJpeg(takeNumber(path), snapshot.size);
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
+    noteReply(path);
+    socket->disconnectFromHost();
+}
+
+void FakeCameraServer::startStream(QTcpSocket* socket, const QByteArray& path, const FakeMjpegCamera::Stream& stream)
+{
+    const QByteArray parameter = stream.boundaryWithDashes ? "--" + boundaryName : boundaryName;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=" + parameter +
+                  "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
+    noteReply(path);
+    auto streaming = std::make_shared<Streaming>(Streaming{stream, path, {}, 0, false});
+    connect(socket, &QTcpSocket::disconnected, this, [this, streaming] {
+        if (streaming->closing)
+            return;
+        QMutexLocker lock(&state->mutex);
+        ++state->records[streaming->path].clientCloses;
+    });
+    auto* partTimer = new QTimer(socket);
+    connect(partTimer, &QTimer::timeout, socket, [this, streaming] { queuePart(*streaming); });
+    auto* writeTimer = new QTimer(socket);
+    connect(writeTimer, &QTimer::timeout, socket, [this, socket, streaming] { writePieces(socket, *streaming); });
+    queuePart(*streaming);
+    writePieces(socket, *streaming);
+    partTimer->start(std::max(stream.frameIntervalMs, 1));
+    writeTimer->start(1);
+}
+
+void FakeCameraServer::queuePart(Streaming& streaming)
+{
+    if (streaming.closing || !streaming.pieces.empty())
+        return; // the writer is behind: this frame is skipped
+    const FakeMjpegCamera::Stream& stream = streaming.stream;
+    const QByteArray body = stream.partBytes > 0 ? QByteArray(stream.partBytes, 'x')
+                                                 : numberedJpeg(takeNumber(streaming.path), stream.size);
+    QByteArray head = "--" + boundaryName + "\r\nContent-Type: image/jpeg\r\n";
+    if (!stream.contentLengthText.isEmpty())
+        head += "Content-Length: " + stream.contentLengthText + "\r\n";
+    else if (stream.contentLength)
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "\r\n";
+    const QByteArray tail = "\r\n";
+    if (!stream.byteByByte) {
+        streaming.pieces.push_back(head + body + tail);
+    } else {
+        for (char c : head)
+            streaming.pieces.push_back(QByteArray(1, c));
+        for (qsizetype at = 0; at < body.size(); at += bodyPieceBytes)
+            streaming.pieces.push_back(body.mid(at, bodyPieceBytes));
+        for (char c : tail)
+            streaming.pieces.push_back(QByteArray(1, c));
+    }
+    streaming.pieces.push_back({});
+}
+
+void FakeCameraServer::writePieces(QTcpSocket* socket, Streaming& streaming)
+{
+    while (!streaming.pieces.empty() && !streaming.closing) {
+        const QByteArray piece = streaming.pieces.front();
+        streaming.pieces.pop_front();
+        if (piece.isEmpty()) {
+            partWritten(socket, streaming);
+            continue;
+        }
+        socket->write(piece);
+        socket->flush();
+        if (streaming.stream.byteByByte)
+            return; // one piece a tick
+    }
+}
+
+void FakeCameraServer::partWritten(QTcpSocket* socket, Streaming& streaming)
+{
+    {
+        QMutexLocker lock(&state->mutex);
+        ++state->records[streaming.path].parts;
+    }
+    if (streaming.stream.closeAfterParts > 0 && ++streaming.partsWritten >= streaming.stream.closeAfterParts) {
+        streaming.closing = true;
+        socket->disconnectFromHost();
+    }
+}

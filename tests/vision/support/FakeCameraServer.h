@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FakeMjpegCamera.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+
+#include <deque>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// The fake camera's server, living in the camera's thread: accepts
+// connections on 127.0.0.1 and plays each path's script (FakeMjpegCamera).
+class FakeCameraServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeCameraServer(std::shared_ptr<FakeMjpegCamera::State> state);
+
+    Q_INVOKABLE quint16 listen();
+
+private:
+    // One streaming connection: parts made at the stream's interval, written
+    // whole or piece by piece from a queue (an empty piece ends a part).
+    struct Streaming {
+        FakeMjpegCamera::Stream stream;
+        QByteArray path;
+        std::deque<QByteArray> pieces;
+        int partsWritten = 0;
+        bool closing = false;
+    };
+
+    void accept();
+    void readRequest(QTcpSocket* socket);
+    void noteReply(const QByteArray& path);
+    int takeNumber(const QByteArray& path);
+    void answerStatus(QTcpSocket* socket, const QByteArray& path, int status);
+    void answerSnapshot(QTcpSocket* socket, const QByteArray& path, const FakeMjpegCamera::Snapshot& snapshot);
+    void startStream(QTcpSocket* socket, const QByteArray& path, const FakeMjpegCamera::Stream& stream);
+    void queuePart(Streaming& streaming);
+    void writePieces(QTcpSocket* socket, Streaming& streaming);
+    void partWritten(QTcpSocket* socket, Streaming& streaming);
+
+    std::shared_ptr<FakeMjpegCamera::State> state;
+    QTcpServer* server = nullptr;
+    QMap<QTcpSocket*, QByteArray> requests;
+};

@@ -1,0 +1,79 @@
+#include "FakeMjpegCamera.h"
+
+#include "FakeCameraServer.h"
+
+#include <QMutexLocker>
+
+#include <chrono>
+
+FakeMjpegCamera::FakeMjpegCamera() : state(std::make_shared<State>())
+{
+    server = new FakeCameraServer(state);
+    server->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
+    thread.start();
+    QMetaObject::invokeMethod(server, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(quint16, listeningPort));
+}
+
+FakeMjpegCamera::~FakeMjpegCamera()
+{
+    thread.quit();
+    thread.wait();
+}
+
+qint64 FakeMjpegCamera::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString FakeMjpegCamera::url(const QByteArray& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(listeningPort).arg(QString::fromLatin1(path));
+}
+
+void FakeMjpegCamera::setStream(const QByteArray& path, const Stream& stream)
+{
+    QMutexLocker lock(&state->mutex);
+    Script& script = state->scripts[path];
+    script.kind = Script::Kind::Stream;
+    script.stream = stream;
+}
+
+void FakeMjpegCamera::setSnapshot(const QByteArray& path, const Snapshot& snapshot)
+{
+    QMutexLocker lock(&state->mutex);
+    Script& script = state->scripts[path];
+    script.kind = Script::Kind::Snapshot;
+    script.snapshot = snapshot;
+}
+
+void FakeMjpegCamera::setStall(const QByteArray& path)
+{
+    QMutexLocker lock(&state->mutex);
+    state->scripts[path].kind = Script::Kind::Stall;
+}
+
+QList<qint64> FakeMjpegCamera::requestTimes(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).requests;
+}
+
+QList<qint64> FakeMjpegCamera::replyTimes(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).replies;
+}
+
+int FakeMjpegCamera::clientCloses(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).clientCloses;
+}
+
+int FakeMjpegCamera::partsSent(const QByteArray& path) const
+{
+    QMutexLocker lock(&state->mutex);
+    return state->records.value(path).parts;
+}

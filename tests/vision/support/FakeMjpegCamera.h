@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSize>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class FakeCameraServer;
+
+// A network camera on 127.0.0.1 (a free port), served from a thread of its
+// own so that tests may block their thread. Each path follows a script:
+//  - a stream: "multipart/x-mixed-replace" of JPEG parts (numberedJpeg, the
+//    frame number counting on across the path's connections), with or
+//    without "content-length" or with a given "content-length" text, with
+//    the boundary parameter with or without leading "--", written whole or
+//    byte by byte (the body in small pieces), closed after n parts or never;
+//  - a snapshot: one JPEG per GET, or a status (404) with no body;
+//  - a stall: the headers of a stream, then nothing.
+// Every request's arrival and every reply's time are recorded per path
+// (steady milliseconds, nowMs), and so is each connection the client closed.
+class FakeMjpegCamera
+{
+public:
+    struct Stream {
+        QSize size{160, 120};
+        bool contentLength = true;
+        QByteArray contentLengthText;   // sent as the parts' length when not empty
+        bool boundaryWithDashes = false; // parameter "--frame" in place of "frame"
+        int closeAfterParts = 0;         // 0: the stream never ends
+        bool byteByByte = false;
+        int frameIntervalMs = 30;
+        qint64 partBytes = 0; // parts of that many filler bytes in place of JPEGs
+    };
+    struct Snapshot {
+        QSize size{160, 120};
+        int status = 200;
+    };
+
+    FakeMjpegCamera();
+    ~FakeMjpegCamera();
+    FakeMjpegCamera(const FakeMjpegCamera&) = delete;
+    FakeMjpegCamera& operator=(const FakeMjpegCamera&) = delete;
+
+    quint16 port() const { return listeningPort; }
+    // "http://127.0.0.1:<port>" followed by the path.
+    QString url(const QByteArray& path) const;
+
+    void setStream(const QByteArray& path, const Stream& stream);
+    void setSnapshot(const QByteArray& path, const Snapshot& snapshot);
+    void setStall(const QByteArray& path);
+
+    QList<qint64> requestTimes(const QByteArray& path) const;
+    QList<qint64> replyTimes(const QByteArray& path) const;
+    int requestCount(const QByteArray& path) const { return int(requestTimes(path).size()); }
+    // Connections of the path that the client closed while the camera streamed.
+    int clientCloses(const QByteArray& path) const;
+    int partsSent(const QByteArray& path) const;
+
+    static qint64 nowMs();
+
+    // Shared with the server thread, under the mutex.
+    struct Script {
+        enum class Kind { Stream, Snapshot, Stall } kind = Kind::Stall;
+        Stream stream;
+        Snapshot snapshot;
+    };
+    struct Record {
+        QList<qint64> requests;
+        QList<qint64> replies;
+        int clientCloses = 0;
+        int parts = 0;
+        int nextNumber = 0;
+    };
+    struct State {
+        mutable QMutex mutex;
+        QMap<QByteArray, Script> scripts;
+        QMap<QByteArray, Record> records;
+    };
+
+private:
+    std::shared_ptr<State> state;
+    QThread thread;
+    FakeCameraServer* server = nullptr;
+    quint16 listeningPort = 0;
+};

@@ -1,0 +1,313 @@
+#include "cameras/VisionDevice.h"
+#include "modes/ModeList.h"
+#include "workers/HTTPVisionWorker.h"
+
+#include "FakeMjpegCamera.h"
+#include "HttpCameraRig.h"
+#include "MessageCapture.h"
+#include "NumberedFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int cameraWaitMs = HttpCameraRig::waitMs;
+
+// The numbers of the frames a subscription of mode 0 receives, decoded on arrival.
+struct NumberLog {
+    QList<int> numbers;
+    std::shared_ptr<VisionStreamer> subscription;
+
+    void subscribe(VisionDevice& device, float rate = 30)
+    {
+        subscription = device.streamMode(0, rate, 0, 0, 0, [this](VisionFrame f) {
+            numbers.append(pictureNumber(f.toImage()));
+        }, {});
+    }
+    bool waitFor(int count) const
+    {
+        return QTest::qWaitFor([&] { return numbers.size() >= count; }, cameraWaitMs);
+    }
+    bool increasing() const
+    {
+        for (int i = 1; i < numbers.size(); ++i)
+            if (numbers[i] <= numbers[i - 1])
+                return false;
+        return !numbers.contains(-1);
+    }
+};
+
+bool logged(const MessageCapture& messages, const QString& text, int times = 1)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList all = messages.messages();
+            return std::count_if(all.begin(), all.end(), [&](const QString& m) { return m.contains(text); }) >= times;
+        },
+        cameraWaitMs);
+}
+
+quint16 closedLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+TEST(HTTPVisionWorker, TheProbeTakesOnePartAndTheStreamFollowsInOrder)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    HttpCameraRig rig(camera.url("/video"));
+    ModeList* modes = rig.startAndWait();
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->count(), 1);
+    EXPECT_EQ(modes->at(0)->size, QSize(160, 120));
+    EXPECT_EQ(modes->at(0)->format, "JPG");
+    EXPECT_EQ(modes->at(0)->name, "160x120 JPG");
+    // The probe closed its connection after the first part.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera.clientCloses("/video") >= 1; }, cameraWaitMs));
+
+    NumberLog log;
+    log.subscribe(*rig.device);
+    ASSERT_TRUE(log.waitFor(8));
+    EXPECT_EQ(log.numbers.first(), 0); // the probe's part, at once
+    EXPECT_TRUE(log.increasing()) << log.numbers.size();
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, EveryFormOfStreamDeliversItsParts)
+{
+    struct Case {
+        const char* name;
+        FakeMjpegCamera::Stream stream;
+        int limitMb = 20;
+    };
+    FakeMjpegCamera::Stream sized;
+    FakeMjpegCamera::Stream unsized;
+    unsized.contentLength = false;
+    FakeMjpegCamera::Stream dashes;
+    dashes.boundaryWithDashes = true;
+    FakeMjpegCamera::Stream dashesUnsized = unsized;
+    dashesUnsized.boundaryWithDashes = true;
+    FakeMjpegCamera::Stream bytewise;
+    bytewise.byteByByte = true;
+    FakeMjpegCamera::Stream bytewiseUnsized = unsized;
+    bytewiseUnsized.byteByByte = true;
+    FakeMjpegCamera::Stream negative;
+    negative.contentLengthText = "-5";
+    FakeMjpegCamera::Stream text;
+    text.contentLengthText = "abc";
+    const Case cases[] = {
+        {"content-length", sized},
+        {"no content-length", unsized},
+        {"boundary with dashes", dashes},
+        {"boundary with dashes, no content-length", dashesUnsized},
+        {"byte by byte", bytewise},
+        {"byte by byte, no content-length", bytewiseUnsized},
+        {"content-length -5", negative},
+        {"content-length abc", text},
+        {"a limit of 4096 MiB", sized, 4096},
+    };
+    FakeMjpegCamera camera;
+    int path = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "/stream" + QByteArray::number(path++);
+        camera.setStream(name, c.stream);
+        MessageCapture messages;
+        HttpCameraRig rig(camera.url(name), 30, c.limitMb);
+        ASSERT_NE(rig.startAndWait(), nullptr);
+        EXPECT_EQ(rig.device->modes()->at(0)->size, QSize(160, 120));
+        NumberLog log;
+        log.subscribe(*rig.device);
+        ASSERT_TRUE(log.waitFor(5));
+        EXPECT_TRUE(log.increasing());
+        EXPECT_FALSE(messages.messages().join('\n').contains("download limit exceeded"));
+        log.subscription->stop();
+        EXPECT_TRUE(rig.release());
+    }
+}
+
+TEST(HTTPVisionWorker, APartLargerThanTheDownloadLimitStopsTheCamera)
+{
+    HTTPVisionWorker wide("w", "w", 4096, {}, nullptr);
+    EXPECT_EQ(wide.downloadLimitBytes(), qint64(4096) << 20);
+    HTTPVisionWorker half("h", "h", 2048, {}, nullptr);
+    EXPECT_EQ(half.downloadLimitBytes(), qint64(2048) << 20);
+
+    FakeMjpegCamera camera;
+    FakeMjpegCamera::Stream big;
+    big.partBytes = 3 * 1024 * 1024 / 2;
+    camera.setStream("/big", big);
+    MessageCapture messages;
+    HttpCameraRig rig(camera.url("/big"), 30, 1);
+    bool started = false;
+    rig.device->start([&](ModeList*) { started = true; });
+    ASSERT_TRUE(logged(messages, "VISION_HTTP: download limit exceeded, stopping camera"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.device->state() == VisionDevice::State::Idle; }, cameraWaitMs));
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, ASnapshotCameraIsPolledAtItsIntervalWhateverItAnswers)
+{
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/snap", {});
+    HttpCameraRig rig(camera.url("/snap"), 2);
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device, 2);
+    ASSERT_TRUE(log.waitFor(3));
+    EXPECT_TRUE(log.increasing());
+    // Every GET comes at least the interval after the previous reply.
+    const auto gapsFrom = [&](int first, int interval) {
+        const QList<qint64> requests = camera.requestTimes("/snap");
+        const QList<qint64> replies = camera.replyTimes("/snap");
+        QList<qint64> gaps;
+        for (int i = std::max(first, 1); i < requests.size() && i - 1 < replies.size(); ++i) {
+            EXPECT_GE(requests[i] - replies[i - 1], interval) << "request " << i;
+            gaps.append(requests[i] - replies[i - 1]);
+        }
+        return gaps;
+    };
+    EXPECT_GE(gapsFrom(1, 500).size(), 2);
+
+    // A 404 is a failed poll: polling goes on.
+    camera.setSnapshot("/snap", {QSize(160, 120), 404});
+    const int before = camera.requestCount("/snap");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/snap") >= before + 2; }, cameraWaitMs));
+    camera.setSnapshot("/snap", {});
+    const int numbersBefore = int(log.numbers.size());
+    ASSERT_TRUE(log.waitFor(numbersBefore + 1));
+
+    const int changed = camera.requestCount("/snap");
+    QMetaObject::invokeMethod(rig.worker, "setPollingInterval", Qt::QueuedConnection, Q_ARG(int, 100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/snap") >= changed + 8; }, cameraWaitMs));
+    QList<qint64> gaps = gapsFrom(changed + 1, 100);
+    ASSERT_GE(gaps.size(), 6);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_LT(gaps[gaps.size() / 2], 500); // the new interval took over
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, AStreamThatEndsIsOpenedAgain)
+{
+    FakeMjpegCamera camera;
+    FakeMjpegCamera::Stream shortStream;
+    shortStream.closeAfterParts = 2;
+    camera.setStream("/short", shortStream);
+    HttpCameraRig rig(camera.url("/short"), 10);
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    NumberLog log;
+    log.subscribe(*rig.device, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/short") >= 4; }, cameraWaitMs));
+    ASSERT_TRUE(log.waitFor(4));
+    EXPECT_TRUE(log.increasing());
+    log.subscription->stop();
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, AnUnreachableCameraNeverStartsAndIsAskedAgain)
+{
+    MessageCapture messages;
+    HttpCameraRig rig(QStringLiteral("http://127.0.0.1:%1/video").arg(closedLoopbackPort()), 30);
+    bool started = false;
+    rig.device->start([&](ModeList*) { started = true; });
+    ASSERT_TRUE(logged(messages, "VISION_HTTP: network error: ", 2)); // the first request and its retry
+    EXPECT_FALSE(started);
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
+    EXPECT_TRUE(rig.stopAndWait()); // the cancelled start finishes
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, AStalledStartTimesOutAndIsSentAgainUntilTheCameraAnswers)
+{
+    FakeMjpegCamera camera;
+    camera.setStall("/late");
+    HttpCameraRig rig(camera.url("/late"), 30);
+    rig.worker->setRequestTimeout(300);
+    bool started = false;
+    rig.device->start([&](ModeList*) { started = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/late") >= 2; }, cameraWaitMs));
+    const QList<qint64> times = camera.requestTimes("/late");
+    EXPECT_GE(times[1] - times[0], 1000); // the time-out, then the retry interval
+    EXPECT_FALSE(started);
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Starting);
+
+    camera.setStream("/late", {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, cameraWaitMs));
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Running);
+    EXPECT_TRUE(rig.stopAndWait());
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, AStartCancelledWhileTheCameraStallsEndsAndFreesTheDevice)
+{
+    FakeMjpegCamera camera;
+    camera.setStall("/stall");
+    HttpCameraRig rig(camera.url("/stall"), 30);
+    bool started = false;
+    rig.device->start([&](ModeList*) { started = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.requestCount("/stall") >= 1; }, cameraWaitMs));
+    EXPECT_TRUE(rig.stopAndWait());
+    EXPECT_TRUE(rig.release()); // device and worker destroyed
+    EXPECT_FALSE(started);
+}
+
+TEST(HTTPVisionWorker, AtMostTwoFramesAreOutstandingAndAStopWaitsForThem)
+{
+    FakeMjpegCamera camera;
+    camera.setStream("/video", {});
+    MessageCapture messages;
+    HttpCameraRig rig(camera.url("/video"));
+    ASSERT_NE(rig.startAndWait(), nullptr);
+    QList<VisionFrame> held;
+    auto subscription = rig.device->streamMode(0, 30, 0, 0, 0, [&](VisionFrame f) { held.append(f); }, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.worker->droppedFrames() >= 1; }, cameraWaitMs));
+    EXPECT_EQ(rig.worker->outstandingFrames(), 2);
+    QTest::qWait(100); // a third frame would be delivered by now
+    EXPECT_EQ(held.size(), 2);
+
+    bool stopped = false;
+    rig.device->stop([&] { stopped = true; });
+    ASSERT_TRUE(logged(messages, "VISION_HTTP: some frames outstanding"));
+    held.removeLast();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.worker->outstandingFrames() == 1; }, cameraWaitMs));
+    QTest::qWait(100); // a finished sent too early would arrive by now
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Stopping);
+    held.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped; }, cameraWaitMs));
+    EXPECT_EQ(rig.device->state(), VisionDevice::State::Idle);
+    EXPECT_TRUE(logged(messages, "VISION_HTTP: final frame accepted"));
+    EXPECT_TRUE(rig.release());
+}
+
+TEST(HTTPVisionWorker, ALoginInTheCameraAddressStaysOutOfTheLog)
+{
+    FakeMjpegCamera camera;
+    MessageCapture messages;
+    QString address = camera.url("/missing");
+    address.replace("http://", "http://viewer:s3cret@");
+    HttpCameraRig rig(address, 30);
+    rig.device->start({});
+    ASSERT_TRUE(logged(messages, "VISION_HTTP: network error: "));
+    const QString log = messages.messages().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("127.0.0.1:%1/missing").arg(camera.port()))) << qPrintable(log);
+    EXPECT_FALSE(log.contains("s3cret")) << qPrintable(log);
+    EXPECT_FALSE(log.contains("viewer")) << qPrintable(log);
+    EXPECT_TRUE(rig.release());
+}

@@ -1,0 +1,91 @@
+#include "workers/MultipartReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QByteArray> partsOf(const QByteArray& stream, const QByteArray& boundary, const QList<qsizetype>& cuts)
+{
+    MultipartReader reader;
+    reader.reset(boundary);
+    QList<QByteArray> parts;
+    QByteArray buffer;
+    qsizetype at = 0;
+    for (qsizetype cut : cuts) {
+        buffer += stream.mid(at, cut - at);
+        at = cut;
+        reader.read(buffer, [&](const QByteArray& part) {
+            parts.append(part);
+            return true;
+        });
+    }
+    buffer += stream.mid(at);
+    reader.read(buffer, [&](const QByteArray& part) {
+        parts.append(part);
+        return true;
+    });
+    return parts;
+}
+
+QByteArray multipartPart(const QByteArray& body, const QByteArray& length, const QByteArray& lineBreak = "\r\n")
+{
+    QByteArray text = "--cam" + lineBreak + "Content-Type: image/jpeg" + lineBreak;
+    if (!length.isNull())
+        text += "Content-Length: " + length + lineBreak;
+    return text + lineBreak + body + lineBreak;
+}
+
+} // namespace
+
+// Every split of the stream into two chunks, and one byte at a time: the
+// parts come out whole wherever the chunks end (inside a boundary, a header,
+// a line break or a body).
+TEST(MultipartReader, PartsComeOutWholeWhereverTheChunksEnd)
+{
+    struct Case {
+        const char* name;
+        QByteArray boundary;
+        QByteArray stream;
+        QList<QByteArray> parts;
+    };
+    const QByteArray a = "first\r\nbody";
+    const QByteArray b = "second";
+    const Case cases[] = {
+        {"sized", "cam", multipartPart(a, "11") + multipartPart(b, "6") + "--cam", {a, b}},
+        {"sized, trailing bytes skipped", "cam", multipartPart(a, "11") + "junk" + multipartPart(b, "6") + "--cam", {a, b}},
+        {"unsized", "cam", multipartPart(a, {}) + multipartPart(b, {}) + "--cam", {a, b}},
+        {"boundary given with dashes", "--cam", multipartPart(a, {}) + multipartPart(b, "6") + "--cam", {a, b}},
+        {"line feeds only", "cam", multipartPart(a, {}, "\n") + multipartPart(b, "6", "\n") + "--cam", {a, b}},
+        {"content-length -5 reads to the boundary", "cam", multipartPart(a, "-5") + multipartPart(b, "-5") + "--cam", {a, b}},
+        {"content-length abc reads to the boundary", "cam", multipartPart(a, "abc") + multipartPart(b, " 6x") + "--cam", {a, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype cut = 0; cut <= c.stream.size(); ++cut)
+            ASSERT_EQ(partsOf(c.stream, c.boundary, {cut}), c.parts) << "cut at " << cut;
+        QList<qsizetype> everyByte;
+        for (qsizetype i = 1; i < c.stream.size(); ++i)
+            everyByte.append(i);
+        EXPECT_EQ(partsOf(c.stream, c.boundary, everyByte), c.parts);
+    }
+}
+
+TEST(MultipartReader, AHandlerThatStopsEndsTheRead)
+{
+    const QByteArray stream = multipartPart("one", "3") + multipartPart("two", "3") + "--cam";
+    MultipartReader reader;
+    reader.reset("cam");
+    QByteArray buffer = stream;
+    QList<QByteArray> parts;
+    reader.read(buffer, [&](const QByteArray& p) {
+        parts.append(p);
+        buffer.clear();
+        return false;
+    });
+    EXPECT_EQ(parts, (QList<QByteArray>{"one"}));
+    EXPECT_EQ(partContentLength("12"), 12);
+    EXPECT_EQ(partContentLength("-5"), -1);
+    EXPECT_EQ(partContentLength("abc"), -1);
+    EXPECT_EQ(partContentLength(""), -1);
+    EXPECT_EQ(partContentLength("99999999999999999999999"), -1);
+}

@@ -1,0 +1,9 @@
+#include "cameras/VisionStreamer.h"
+
+#include <utility>
+
+void VisionStreamer::stop()
+{
+    if (auto function = std::exchange(stopFunction, nullptr))
+        function();
+}

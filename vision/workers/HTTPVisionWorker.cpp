@@ -1,0 +1,320 @@
+#include "workers/HTTPVisionWorker.h"
+
+#include "base/TimeStatistics.h"
+#include "device/UserDeviceCamera.h"
+#include "workers/CameraLogText.h"
+#include "frames/EncodedFrame.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+#include <climits>
+#include <utility>
+
+HTTPVisionWorker::HTTPRequest::HTTPRequest(qint64 interval_, QString url_, DataHandler onData_, int mode_, int parts_)
+    : interval(interval_), url(std::move(url_)), onData(std::move(onData_)), mode(mode_), parts(parts_)
+{
+}
+
+HTTPVisionWorker::HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe_,
+                                   std::shared_ptr<statistics::TimeStatistics> statistics_)
+    : network(new QNetworkAccessManager(this)),
+      // 64-bit: a limit of 2048 MiB or more does not wrap.
+      downloadLimit(qint64(std::max(downloadLimitMb, 0)) << 20),
+      timer(new QTimer(this)),
+      cameraId(std::move(id)),
+      cameraName(std::move(name)),
+      probe(std::move(probe_)),
+      generators(std::make_shared<QMap<int, Generator>>()),
+      lastFrameReusableUntil(QDateTime::currentDateTime().addMSecs(-lastFrameReuseMs)),
+      statistics(std::move(statistics_))
+{
+    if (statistics)
+        bandwidth = statistics->AddBandwidthMetric("bandwidth/" + cameraId, "HTTP Bandwidth / " + cameraName,
+                                                   QDateTime::currentMSecsSinceEpoch());
+    timer->setSingleShot(true);
+    // A camera's interval is a lower bound: a coarse timer may fire 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, &HTTPVisionWorker::wait_timeout);
+}
+
+HTTPVisionWorker::~HTTPVisionWorker()
+{
+    detachFrameReturn();
+    qDebug().noquote() << "VISION_HTTP: destroy worker: " + cameraId;
+    timer->stop();
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        delete std::exchange(reply, nullptr);
+    }
+    bandwidth.reset();
+    statistics.reset();
+    network->deleteLater();
+}
+
+void HTTPVisionWorker::setModeGenerator(int mode, Generator generator)
+{
+    generators->insert(mode, std::move(generator));
+}
+
+void HTTPVisionWorker::setLastFrame(const QByteArray& bytes)
+{
+    lastFrame = bytes;
+    lastFrameReusableUntil = QDateTime::currentDateTime().addMSecs(lastFrameReuseMs);
+}
+
+void HTTPVisionWorker::reportStarted()
+{
+    startPending = false;
+    emit started(&modeList);
+}
+
+void HTTPVisionWorker::start()
+{
+    qDebug() << "VISION_HTTP: starting http camera device";
+    modeList.clear();
+    startPending = true;
+    if (probe)
+        enqueueRequest(probe(this));
+}
+
+void HTTPVisionWorker::cancelStart()
+{
+    if (!startPending)
+        return; // started is on its way: the device stops the worker then
+    if (reply)
+        qDebug() << "VISION_HTTP: cancel http camera startup";
+    abortRequests();
+    startPending = false;
+    emit finished();
+}
+
+void HTTPVisionWorker::stop()
+{
+    qDebug() << "VISION_HTTP: stopping http camera device";
+    stopMode(active);
+    abortRequests();
+    startPending = false;
+    if (generators.use_count() == 1)
+        generators->clear();
+    else
+        generators = std::make_shared<QMap<int, Generator>>();
+    if (outstanding == 0) {
+        emit finished();
+        return;
+    }
+    qDebug() << "VISION_HTTP: some frames outstanding";
+    finishPending = true;
+}
+
+void HTTPVisionWorker::accepted(void* token)
+{
+    VisionWorker::accepted(token);
+    if (outstanding == 0 && finishPending)
+        endFinishPending();
+}
+
+void HTTPVisionWorker::endFinishPending()
+{
+    qDebug() << "VISION_HTTP: final frame accepted";
+    finishPending = false;
+    emit finished();
+}
+
+void HTTPVisionWorker::requestSettings()
+{
+    emit cameraSettings({});
+}
+
+void HTTPVisionWorker::setPollingInterval(int msecs)
+{
+    pollingInterval = msecs;
+    modeRequest.interval = msecs;
+}
+
+void HTTPVisionWorker::startMode(int mode)
+{
+    if (active != -1)
+        return;
+    active = mode;
+    const Generator generator = generators->value(mode);
+    ModeEntry* entry = modeList.at(mode);
+    if (!generator || !entry)
+        return;
+    modeRequest = generator(this);
+    modeRequest.mode = mode;
+    buffer.clear();
+    enqueueRequest(modeRequest);
+    if (!lastFrame.isEmpty() && lastFrameReusableUntil > QDateTime::currentDateTime())
+        frameChanged(lastFrame, entry->size);
+}
+
+void HTTPVisionWorker::stopMode(int mode)
+{
+    if (mode != active || mode == -1)
+        return;
+    abortRequests();
+    modeRequest = HTTPRequest(0, QString(), nullptr, -1, 1);
+    active = -1;
+    lastFrame.clear();
+    lastFrameReusableUntil = QDateTime::currentDateTime().addMSecs(-1000);
+}
+
+void HTTPVisionWorker::frameChanged(const QByteArray& data, QSize size)
+{
+    frameChanged(encodedFrame(data, size));
+}
+
+void HTTPVisionWorker::frameChanged(const VisionFrame& frame)
+{
+    emitFrame(active, frame);
+}
+
+void HTTPVisionWorker::enqueueRequest(const HTTPRequest& request)
+{
+    const bool wasEmpty = queue.isEmpty();
+    queue.append(request);
+    if (wasEmpty)
+        scheduleNextRequest();
+}
+
+void HTTPVisionWorker::scheduleNextRequest()
+{
+    if (queue.isEmpty())
+        return;
+    const qint64 wait = pollingInterval > 0 ? pollingInterval : queue.first().interval;
+    if (wait > 0)
+        timer->start(int(std::min<qint64>(wait, INT_MAX)));
+    else
+        wait_timeout();
+}
+
+void HTTPVisionWorker::wait_timeout()
+{
+    if (!queue.isEmpty())
+        executeRequest(queue.takeFirst());
+}
+
+QNetworkRequest HTTPVisionWorker::networkRequest(const QString& address) const
+{
+    QNetworkRequest request = limitedHttpRequest(resolveCameraHost(address), RedirectScope::SameOrigin);
+    request.setTransferTimeout(requestTimeoutMs);
+    return request;
+}
+
+void HTTPVisionWorker::executeRequest(const HTTPRequest& request)
+{
+    if (request.url.isEmpty()) {
+        if (request.onData)
+            request.onData({});
+        scheduleNextRequest();
+        return;
+    }
+    inFlight = request;
+    buffer.clear();
+    reply = network->get(networkRequest(request.url));
+    headersPending = true;
+    multipart = false;
+    connect(reply, &QNetworkReply::readyRead, this, &HTTPVisionWorker::requestReadyRead);
+    connect(reply, &QNetworkReply::errorOccurred, this, &HTTPVisionWorker::requestError);
+    connect(reply, &QNetworkReply::finished, this, &HTTPVisionWorker::requestFinished);
+}
+
+void HTTPVisionWorker::abortRequests()
+{
+    if (reply) {
+        inFlight.mode = -1;
+        inFlight.onData = nullptr;
+        QNetworkReply* aborted = std::exchange(reply, nullptr);
+        aborted->disconnect(this);
+        aborted->abort();
+        aborted->deleteLater();
+        buffer.clear();
+    }
+    timer->stop();
+    queue.clear();
+}
+
+void HTTPVisionWorker::readHeaders()
+{
+    headersPending = false;
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QList<QByteArray> fields = contentType.split(';');
+    if (fields.first().trimmed().toLower() != "multipart/x-mixed-replace")
+        return;
+    multipart = true;
+    QByteArray boundary;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const QByteArray field = fields[i].trimmed();
+        if (field.toLower().startsWith("boundary="))
+            boundary = field.mid(9).trimmed();
+    }
+    if (boundary.size() >= 2 && boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    parts.reset(boundary);
+}
+
+void HTTPVisionWorker::requestReadyRead()
+{
+    if (!reply)
+        return;
+    if (headersPending)
+        readHeaders();
+    const QByteArray chunk = reply->readAll();
+    buffer += chunk;
+    if (bandwidth)
+        statistics->MetricInsert(bandwidth, double(chunk.size()), QDateTime::currentMSecsSinceEpoch());
+    if (buffer.size() >= downloadLimit) {
+        qDebug() << "VISION_HTTP: download limit exceeded, stopping camera";
+        stop();
+        return;
+    }
+    if (multipart)
+        parts.read(buffer, [this](const QByteArray& part) { return partFinished(part); });
+}
+
+bool HTTPVisionWorker::partFinished(const QByteArray& part)
+{
+    if (inFlight.onData)
+        inFlight.onData(part);
+    if (!reply)
+        return false; // the handler stopped the worker
+    if (inFlight.parts > 0 && --inFlight.parts == 0) {
+        buffer.clear();
+        // Finishes the reply (requestFinished); the cancel is ours, not a network error.
+        disconnect(reply, &QNetworkReply::errorOccurred, this, nullptr);
+        reply->abort();
+        return false;
+    }
+    return true;
+}
+
+void HTTPVisionWorker::requestError(QNetworkReply::NetworkError)
+{
+    if (reply)
+        qDebug().noquote() << "VISION_HTTP: network error: " + errorTextForLog(reply->errorString(), reply->url());
+}
+
+void HTTPVisionWorker::requestFinished()
+{
+    if (!reply)
+        return;
+    if (headersPending)
+        readHeaders();
+    const QNetworkReply::NetworkError error = reply->error();
+    std::exchange(reply, nullptr)->deleteLater();
+    if (!multipart && error == QNetworkReply::NoError && inFlight.onData)
+        inFlight.onData(buffer);
+    if (inFlight.mode != -1) {
+        if (const Generator generator = generators->value(inFlight.mode))
+            queue.append(generator(this));
+    } else if (startPending && probe) {
+        // The camera did not answer the start-up request: ask again later.
+        HTTPRequest again = probe(this);
+        again.interval = startRetryMs;
+        queue.append(again);
+    }
+    scheduleNextRequest();
+}

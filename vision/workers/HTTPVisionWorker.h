@@ -1,0 +1,135 @@
+#pragma once
+
+#include "base/HttpRequestLimits.h"
+#include "base/TimeSeries.h"
+#include "workers/MultipartReader.h"
+#include "workers/VisionWorker.h"
+
+#include <QDateTime>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace statistics {
+class TimeStatistics;
+}
+
+// The capture worker of a network camera: still images fetched by GET at an
+// interval, or an MJPEG stream ("multipart/x-mixed-replace") read part by
+// part. Requests wait in a queue paced by a single-shot timer; each finished
+// reply of a mode makes that mode's next request, so a snapshot address is
+// polled and a stream is reopened when it ends. Images are not decoded here:
+// a frame carries its bytes and is decoded by the first consumer that asks.
+//
+// Every request keeps the inactivity time-out (a camera that accepts and
+// never answers fails as a network error) and the same-origin redirect rule
+// (a camera address may carry a login). A start-up request that fails is sent
+// again after the retry interval until it succeeds or the start is cancelled.
+// All of it runs in the capture thread.
+class HTTPVisionWorker : public VisionWorker
+{
+    Q_OBJECT
+public:
+    using DataHandler = std::function<void(const QByteArray&)>;
+
+    struct HTTPRequest {
+        HTTPRequest() = default;
+        HTTPRequest(qint64 interval, QString url, DataHandler onData, int mode, int parts);
+
+        qint64 interval = 0; // ms to wait before it is sent
+        QString url;         // an empty one is not sent: onData gets empty bytes
+        DataHandler onData;  // each image: a whole body or one part
+        int mode = -1;       // the worker mode it serves; -1 the start-up request
+        int parts = 1;       // parts to take before the reply is aborted; 0 or less no limit
+    };
+    using Generator = std::function<HTTPRequest(HTTPVisionWorker*)>;
+
+    static constexpr int minimumStartRetryMs = 1000;
+    static constexpr int lastFrameReuseMs = 10000;
+
+    HTTPVisionWorker(QString id, QString name, int downloadLimitMb, Generator probe,
+                     std::shared_ptr<statistics::TimeStatistics> statistics);
+    ~HTTPVisionWorker() override;
+
+    bool isAvailable() const override { return available; }
+    void setAvailable(bool value) { available = value; }
+    const QString& id() const { return cameraId; }
+    const QString& name() const { return cameraName; }
+    ModeList& modes() { return modeList; }
+    qint64 downloadLimitBytes() const { return downloadLimit; }
+
+    // Set before the worker is started (from the thread it lives in).
+    void setRequestTimeout(int ms) { requestTimeoutMs = ms; }
+    // The wait before a failed start-up request is sent again: the camera's
+    // frame interval, at least minimumStartRetryMs.
+    void setStartRetryInterval(int ms) { startRetryMs = std::max(ms, minimumStartRetryMs); }
+
+    // Used by the request generators of the network camera source.
+    void setModeGenerator(int mode, Generator generator);
+    void setLastFrame(const QByteArray& bytes);
+    // Ends the start: `started` with the modes (an empty list when the
+    // start-up image did not decode).
+    void reportStarted();
+
+public slots:
+    void startMode(int mode) override;
+    void stopMode(int mode) override;
+    void accepted(void* token) override;
+    void requestSettings() override;
+    void setPollingInterval(int msecs) override;
+    void frameChanged(const QByteArray& data, QSize size);
+    void frameChanged(const VisionFrame& frame);
+
+protected slots:
+    void start() override;
+    void cancelStart() override;
+    void stop() override;
+
+private slots:
+    void wait_timeout();
+    void requestReadyRead();
+    void requestError(QNetworkReply::NetworkError error);
+    void requestFinished();
+
+private:
+    void enqueueRequest(const HTTPRequest& request);
+    void scheduleNextRequest();
+    void executeRequest(const HTTPRequest& request);
+    void abortRequests();
+    void readHeaders();
+    bool partFinished(const QByteArray& part);
+    QNetworkRequest networkRequest(const QString& address) const;
+    void endFinishPending();
+
+    QNetworkAccessManager* network;
+    QNetworkReply* reply = nullptr;
+    HTTPRequest inFlight{0, QString(), nullptr, -1, 1};
+    int active = -1;
+    HTTPRequest modeRequest{0, QString(), nullptr, -1, 1};
+    int pollingInterval = -1;
+    bool headersPending = false;
+    bool multipart = false;
+    bool finishPending = false;
+    bool startPending = false; // between start and started (or its cancel)
+    MultipartReader parts;
+    QByteArray buffer;
+    qint64 downloadLimit;
+    QList<HTTPRequest> queue;
+    QTimer* timer;
+    bool available = true;
+    QString cameraId;
+    QString cameraName;
+    ModeList modeList;
+    Generator probe;
+    std::shared_ptr<QMap<int, Generator>> generators;
+    QByteArray lastFrame;
+    QDateTime lastFrameReusableUntil;
+    std::shared_ptr<statistics::TimeStatistics> statistics;
+    statistics::Metric bandwidth;
+    int requestTimeoutMs = httpTransferTimeoutMs;
+    int startRetryMs = minimumStartRetryMs;
+};
