@@ -7,6 +7,7 @@
 
 #include "devicesettings/CustomGCodeConfig.h"
 #include "devicesettings/DeviceAxesPage.h"
+#include "devicesettings/DeviceGCodeOutputPage.h"
 #include "devicesettings/DeviceGeneralOptionsPage.h"
 #include "devicesettings/DeviceScanOffsetsPage.h"
 #include "devicesettings/DeviceSettingsDspPage.h"
@@ -68,6 +69,7 @@ void DeviceSettingsDialog::makePages()
     pages.push_back(new DeviceAxesPage(*ui, scope, this));
     pages.push_back(new DeviceGeneralOptionsPage(*ui, scope, this));
     pages.push_back(gcodePage = new DeviceSettingsGCodePage(*ui, scope, this));
+    pages.push_back(new DeviceGCodeOutputPage(*ui, scope, this));
     pages.push_back(dspPage = new DeviceSettingsDspPage(*ui, scope, this));
     pages.push_back(offsetsPage = new DeviceScanOffsetsPage(*ui, scope, this));
     connect(ui->customCustomConfig, &CustomGCodeConfig::flavorChanged, this, &DeviceSettingsDialog::on_flavorChanged);
@@ -171,7 +173,7 @@ void DeviceSettingsDialog::on_DeviceSettingsDialog_accepted()
         return;
     for (DeviceSettingsPage* page : pages)
         page->commit();
-    // After the pages: the fast white scan keys follow the G-code page's white skip.
+    // After the pages: the fast white scan keys follow the output page's white skip.
     const bool whiteSkip = driver->SupportsSkipWhite();
     MotionSimSettings defaults;
     simulation->saveGantry(device->Settings, whiteSkip && ui->cbWhiteSkip->isChecked(),

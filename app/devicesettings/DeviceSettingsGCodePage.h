@@ -9,8 +9,8 @@ class DeviceSettingsDialog;
 }
 
 // The G-code page of "Other options" and the "GCode" tab: connection,
-// streaming, white-skip, laser fire, Marlin and air-assist options, the
-// output options and the start and end G-code. The common options (homing,
+// streaming, the output options and the start and end G-code (the beam's and
+// the air's options are DeviceGCodeOutputPage's). The common options (homing,
 // bounds check, S maximum, baud rate, ...) are filled and written for every
 // driver, the page shown or not.
 class DeviceSettingsGCodePage : public DeviceSettingsPage
@@ -21,7 +21,6 @@ public:
 
     void fill() override;
     void commit() override;
-    void showUnits(const DisplayUnits& from) override;
 
     // The custom tab's twins of the settings-fetch and offsets-check boxes
     // move with these (call once that tab shows the device).
@@ -37,15 +36,11 @@ private:
     void fillSerialAndJog();
     void fillGCodeConnection();
     void fillCommonOptions();
-    void fillGCodeOutput();
     void fillGCodeTab();
     void selectBaudRate();
     void commitCommonOptions();
-    void commitGCodeOutput();
     void commitGCodeTab();
-    void airAssistM7Clicked();
     void clusteringClicked(bool checked);
-    void laserFireChanged(int state);
 
     Ui::DeviceSettingsDialog& ui;
     QWidget* dialog;
