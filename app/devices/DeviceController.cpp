@@ -3,44 +3,35 @@
 #include "base/SeamRegistry.h"
 #include "ui_MainWindow.h"
 
-#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "devices/DeviceDisplay.h"
+#include "devices/DeviceControls.h"
 #include "devices/DevicesDialog.h"
+#include "devices/StartFromBox.h"
+#include "devices/VexlarTools.h"
 #include "discovery/BridgeDiscoveryWizard.h"
 #include "devices/QDeviceComboBox.h"
-#include "dialogs/EditGenericNumberDialog.h"
-#include "job/JobPanel.h"
-#include "machine/LaserFilesWidget.h"
-#include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/DeviceLayers.h"
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
-#include "widgets/FileDialog.h"
 #include "widgets/QDynamicComboBox.h"
 #include "window/DockVisibility.h"
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
-#include "base/FileContents.h"
 #include "base/JsonValueHelpers.h"
 #include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
-#include "job/JobSettings.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
-#include "laser/gcode/Protocol_Vexlar2Family.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/SerialPortExclusions.h"
 #include "laser/transport/UsbDeviceList.h"
 #include "machinehead/ToolModel.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QDockWidget>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,19 +43,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The Start From box's item data are the job's origin modes (JobSettings::OriginMode).
 const auto CommPortKey = "CommPort"_L1;
-
-void showWidgets(std::initializer_list<QWidget*> widgets, bool visible)
-{
-    for (QWidget* widget : widgets)
-        widget->setVisible(visible);
-}
-
-void setMenuVisible(QMenu* menu, bool visible)
-{
-    menu->menuAction()->setVisible(visible);
-}
 
 void logPort(const SerialPortDescription& port, bool valid)
 {
@@ -78,52 +57,6 @@ void logPort(const SerialPortDescription& port, bool valid)
 }
 
 
-enum class VexlarModel { Other, Vexlar2, VexlarPro };
-
-// The two machines whose controllers hold the focus file and take firmware,
-// told apart by the name their driver reports.
-VexlarModel vexlarModel(Protocol* driver)
-{
-    const QString name = driver ? driver->GetDeviceName() : QString();
-    if (name == QLatin1String("Vexlar 2 / Core"))
-        return VexlarModel::Vexlar2;
-    if (name == QLatin1String("Vexlar Pro"))
-        return VexlarModel::VexlarPro;
-    return VexlarModel::Other;
-}
-
-Protocol_Vexlar2Family* vexlarDriver(Protocol* driver)
-{
-    return vexlarModel(driver) == VexlarModel::Other ? nullptr : dynamic_cast<Protocol_Vexlar2Family*>(driver);
-}
-
-// Far above any controller firmware (the driver refuses more than 16 MiB);
-// a bigger file is not read at all.
-constexpr qint64 firmwareReadLimit = qint64(64) * 1024 * 1024;
-
-// The files of the firmware's folder that a Vexlar 2 update also installs,
-// each replacing the controller's own.
-const char* const vexlar2CompanionFiles[] = {"on_boot.gcode", "config"};
-
-struct FirmwareFiles {
-    QByteArray firmware;
-    QByteArray onBoot;
-    QByteArray config;
-    QStringList companions; // paths of the companion files found
-};
-
-// Reads a file the firmware update sends; tells the user when it cannot.
-std::optional<QByteArray> readFirmwareFile(const QString& path, QWidget* parent)
-{
-    std::optional<QByteArray> bytes = readFileContents(path, firmwareReadLimit);
-    if (!bytes)
-        showCriticalMessage(
-            DeviceController::tr("Open failed"),
-            plainAlertText(DeviceController::tr("There was an error opening '%1'").arg(QDir::toNativeSeparators(path))),
-            false, false, parent);
-    return bytes;
-}
-
 } // namespace
 
 QStringList DeviceController::emptyHooks()
@@ -135,7 +68,9 @@ QStringList DeviceController::emptyHooks()
 
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),
-      devices(std::make_unique<DeviceSelection>())
+      devices(std::make_unique<DeviceSelection>()),
+      controls(std::make_unique<DeviceControls>(widgets.form, DeviceControls::Docks{widgets.redLight, widgets.console,
+                                                                                   widgets.macro, widgets.laserFiles}))
 {
     serialPortSource = &systemSerialPorts;
     serialLinkSource = [] { return serialPortLinks(); };
@@ -165,17 +100,11 @@ void DeviceController::connectForm()
     connect(ui->cbSerialPort, &QWidget::customContextMenuRequested, this,
             &DeviceController::on_cbSerialPort_customContextMenuRequested);
     connectTypedPorts();
-    connect(ui->cbCutOrigin, &QComboBox::currentIndexChanged, this,
-            &DeviceController::on_cbCutOrigin_currentIndexChanged);
-    connect(ui->cbCutSelected, &QAbstractButton::clicked, this, &DeviceController::on_cbCutSelected_clicked);
-    connect(ui->cbSelectionOrigin, &QAbstractButton::clicked, this, &DeviceController::on_cbSelectionOrigin_clicked);
-    connect(ui->cbAskForSentName, &QAbstractButton::clicked, this, &DeviceController::on_cbAskForSentName_clicked);
-    connect(ui->actionEdit_Calibration_Value, &QAction::triggered, this,
-            &DeviceController::on_actionEdit_Calibration_Value_triggered);
-    connect(ui->actionUpload_new_Firmware, &QAction::triggered, this,
-            &DeviceController::on_actionUpload_new_Firmware_triggered);
-    connect(ui->actionShow_Installed_Firmware, &QAction::triggered, this,
-            &DeviceController::on_actionShow_Installed_Firmware_triggered);
+    startFrom = new StartFromBox(context, widgets.form, *devices, widgets.windowInitializing, this);
+    vexlar = new VexlarTools(context, widgets.console, this);
+    connect(ui->actionEdit_Calibration_Value, &QAction::triggered, vexlar, &VexlarTools::editCalibrationValue);
+    connect(ui->actionUpload_new_Firmware, &QAction::triggered, vexlar, &VexlarTools::uploadFirmware);
+    connect(ui->actionShow_Installed_Firmware, &QAction::triggered, vexlar, &VexlarTools::showInstalledFirmware);
     connect(ui->actionDevice_Management, &QAction::triggered, this, &DeviceController::openDeviceManagement);
     connect(ui->pbRescan, &QAbstractButton::clicked, this, &DeviceController::on_pbRescan_clicked);
 }
@@ -229,7 +158,7 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     ui->pbRescan->hide();
     if (!device) {
         fillStartFromBox();
-        showNoDeviceControls();
+        controls->showNone();
         emit cleared();
         return;
     }
@@ -238,7 +167,7 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
         return; // an unknown kind: nothing to drive, the controls stay as released
     Protocol* driver = devices->protocol();
     applyWorkspaceAndUnits(*device);
-    applyDeviceControls(driver, *device);
+    controls->apply(driver, *device);
     toolModel().settings().loadFromDevice(*device);
     devices->configureTransport(*device, port);
     ui->pbRescan->setVisible(devices->connection()->GetKind() == ConnectionKind::TCP_Relay);
@@ -246,7 +175,7 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
         syncRotaryState(true);
         deviceInitialised() = true;
     }
-    applyLaserChoice(driver);
+    controls->applyLaserChoice(driver);
     fillStartFromBox();
     triggersUnsupported = !driver->IsGalvo();
     ui->actionCylinderProject->setVisible(driver->IsGalvo());
@@ -268,24 +197,6 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     sendLaserEvent(LE_LayerListChanged);
 }
 
-void DeviceController::showNoDeviceControls()
-{
-    showWidgets({ui->pbFocus, ui->lblMaterialHeight, ui->sbMaterialHeight, ui->lblSupportHeight, ui->sbSupportHeight,
-                ui->pbGotoUserOrigin, ui->lblQPulseWidth, ui->sbQPulseWidth, ui->lblFrequency, ui->sbFrequency,
-                ui->rbLaser1, ui->rbLaser2, ui->cbLaserEnabled, widgets.redLight},
-               false);
-    for (QAction* action : {ui->actionMachine_Settings, ui->actionRotary_Setup,
-                            ui->actionVisit_the_Quorvel_Labs_Help_Center, ui->actionGet_Controller_Info})
-        action->setVisible(false);
-    for (QMenu* menu : {ui->menuVendorInfo, ui->menuVexlar2, ui->menuTanvik})
-        setMenuVisible(menu, false);
-    for (QDockWidget* dock : {widgets.console, widgets.macro, widgets.laserFiles})
-        if (dock) {
-            dock->setEnabled(false);
-            dock->hide();
-        }
-}
-
 void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
 {
     const Point2 size(device.Width, device.Height);
@@ -305,147 +216,6 @@ void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
             defaultUnits().setMode(controlUnits().mode);
         prefs->setDefaultUnits(controlUnits().mode);
     }
-}
-
-void DeviceController::applyMaterialHeightControls(Protocol* driver, const UserDevice* device)
-{
-    if (!driver || !device)
-        return;
-    const bool relativeZOnly = readJsonOr(device->Settings, "RelativeZOnly"_L1, driver->DefaultRelativeZOnly());
-    const bool zInUse = readJsonOr(device->Settings, "EnableZ"_L1, false) && driver->HasZAxis() && !relativeZOnly;
-    showWidgets({ui->lblMaterialHeight, ui->sbMaterialHeight}, driver->SupportsMaterialHeight() && zInUse);
-}
-
-void DeviceController::applyDeviceControls(Protocol* driver, UserDevice& device)
-{
-    const QString name = driver->GetDeviceName();
-    const Preferences* prefs = globalPreferences();
-    const bool simple = prefs && prefs->SimpleMode;
-    const bool galvo = driver->IsGalvo();
-
-    setMenuVisible(ui->menuVexlar2, name == "Vexlar 2 / Core"_L1);
-    ui->actionVisit_the_Quorvel_Labs_Help_Center->setVisible(name.startsWith("Vexlar"_L1));
-    setMenuVisible(ui->menuVexlar_Pro, name == "Vexlar Pro"_L1);
-    setMenuVisible(ui->menuTanvik, name == "Tanvik"_L1);
-    setMenuVisible(ui->menuVendorInfo, false);
-    const QJsonValue vendor = device.Settings.value("VendorInfo"_L1);
-    if (!name.startsWith("Vexlar"_L1) && name != "Tanvik"_L1 && vendor.isObject()) {
-        const QJsonObject info = vendor.toObject();
-        QString title = info.value("vendor_menu"_L1).toString();
-        if (title.isEmpty())
-            title = info.value("vendor_name"_L1).toString();
-        if (!title.isEmpty()) {
-            ui->menuVendorInfo->setTitle(title);
-            setMenuVisible(ui->menuVendorInfo, true);
-        }
-        const std::pair<const char*, QAction*> links[] = {{"vendor_url", ui->actionVendor_URL},
-                                                          {"support_url", ui->actionSupport_URL},
-                                                          {"support_email", ui->actionSupport_Email},
-                                                          {"community_url", ui->actionCommunity_URL}};
-        for (const auto& [key, action] : links) {
-            const QString value = info.value(QLatin1StringView(key)).toString();
-            setCommandEnabled(action, !value.isEmpty());
-            action->setData(value);
-        }
-        const ProtocolDescriptor* kind = findProtocolDescriptor(device.Name);
-        ui->actionVendor_URL->setIcon(QIcon(kind && !kind->logo.isEmpty() ? kind->logo : u":/res/icons/blank.png"_s));
-    }
-
-    ui->actionMachine_Settings->setVisible(driver->HasMachineSettings());
-    ui->actionRotary_Setup->setVisible(driver->SupportsRotary());
-    ui->cbRotaryEnabled->setVisible(prefs && prefs->ShowRotaryOnMain && !simple && driver->SupportsRotary());
-    ui->cbCylCorEnabled->setVisible(prefs && prefs->ShowCylinderCorrectionOnMain && !simple &&
-                                    driver->SupportsCylinderCorrection());
-    ui->actionFeeder_Setup->setVisible(driver->SupportsFeeder());
-    ui->lsLaserStatus->setAutoFeed(driver->SupportsFeeder() && readJsonOr(device.Settings, "Feeder_Enable"_L1, false));
-    ui->pbFocus->setCheckable(false);
-    const bool tanvikFocus = name == "Tanvik"_L1 && driver->SupportsFocus();
-    ui->pbFocus->setVisible(tanvikFocus);
-    ui->pbFocus->setEnabled(tanvikFocus);
-    ui->lblMinPower->setEnabled(driver->SupportsMinPower());
-    ui->sbMinPower->setEnabled(driver->SupportsMinPower());
-    applyMaterialHeightControls(driver, &device);
-    showWidgets({ui->lblSupportHeight, ui->sbSupportHeight}, driver->SupportsSupportHeight());
-    ui->lblSupportHeight->setText(name == "SnapMaker"_L1 ? tr("Focus Height") : tr("Support (mm)"));
-    ui->menuPrint_and_Cut->setEnabled(!galvo);
-    ui->actionCenter_Finder->setVisible(!galvo);
-    ui->actionInterval_Test->setVisible(!galvo);
-    ui->actionRepeat_Marking->setVisible(galvo);
-    setCommandEnabled(ui->actionRepeat_Marking, galvo);
-    if (galvo) {
-        driver->LoadDeviceSettings();
-        float minFrequency = 20.0f;
-        float maxFrequency = 80.0f;
-        readJsonFloat(device.Settings, "Laser_MinFreq"_L1, minFrequency);
-        readJsonFloat(device.Settings, "Laser_MaxFreq"_L1, maxFrequency);
-        ui->sbFrequency->setRange(minFrequency, maxFrequency);
-        showWidgets({ui->lblFrequency, ui->sbFrequency}, true);
-        showWidgets({ui->lblQPulseWidth, ui->sbQPulseWidth}, driver->SupportsPulseWidth());
-        ui->sbMaxPower->setEnabled(driver->SupportsMaxPower());
-        ui->lblMaxPower->setEnabled(driver->SupportsMaxPower());
-        int redLightBit = -1;
-        readJsonInt(device.Settings, "RedLightPortBit"_L1, redLightBit);
-        widgets.redLight->setVisible(redLightBit >= 0);
-        const QSignalBlocker block(widgets.redLight);
-        widgets.redLight->setChecked(readJsonOr(device.Settings, "RedLightAlways"_L1, false));
-        if (driver->HasFocusLight()) {
-            // The button then switches the focus light on and off.
-            ui->pbFocus->setCheckable(true);
-            ui->pbFocus->setVisible(true);
-            ui->pbFocus->setEnabled(true);
-        }
-    } else {
-        showWidgets({ui->lblFrequency, ui->sbFrequency, ui->sbQPulseWidth, ui->lblQPulseWidth, widgets.redLight}, false);
-    }
-    ui->gbCutInfoBox->layout()->invalidate();
-    ui->pbGotoUserOrigin->setVisible(driver->SupportsUserOrigin() && !simple);
-    ui->actionGet_Controller_Info->setVisible(driver->HasControllerInfo());
-    const bool console = driver->SupportsConsole();
-    for (QDockWidget* dock : {widgets.console, widgets.macro})
-        if (dock) {
-            dock->setEnabled(console);
-            dock->setVisible(console);
-        }
-    ui->actionFocus_Test->setVisible(driver->HasZAxis());
-    ui->pbOFrame->setVisible(driver->SupportsOutlineFrame());
-    applyJobButtons(driver, device);
-}
-
-void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& device)
-{
-    const bool saves = driver->CanSaveJobFile();
-    const bool stores = driver->CanUploadFiles();
-    const QString fileType = driver->GetFileTypeName();
-    if (saves) {
-        ui->pbSaveToUFile->setText(tr("Save %1").arg(fileType));
-        ui->actionSave_cut_file->setText(tr("Save %1").arg(fileType));
-        ui->pbRunFile->setText(tr("Run %1").arg(fileType));
-    }
-    ui->pbSaveToUFile->setVisible(saves);
-    ui->pbRunFile->setVisible(saves);
-    ui->actionSave_cut_file->setVisible(saves);
-    // Without controller storage, Send goes to the companion receiver.
-    ui->pbSendFile->setVisible(stores || saves);
-    ui->pbSendFile->setEnabled(saves);
-    ui->cbAskForSentName->setVisible(stores);
-    const bool queueing = driver->GetDeviceName() == "Vexlar Pro"_L1;
-    ui->pbStart->setVisible(!(stores && (readJsonOr(device.Settings, "DisableStart"_L1, false) || queueing)));
-    if (queueing) {
-        ui->pbSendFile->setText(tr("Queue"));
-        ui->pbRunFile->setText(tr("Queue GCode"));
-    }
-}
-
-void DeviceController::applyLaserChoice(Protocol* driver)
-{
-    const bool twoLasers = driver->GetLaserCount() >= 2 && (driver->GetLaserOutputMask() & 3) == 3;
-    if (twoLasers) {
-        ui->rbLaser1->setChecked(true);
-    } else {
-        ui->rbLaser1->setChecked(true);
-        ui->cbLaserEnabled->setChecked(true);
-    }
-    showWidgets({ui->cbLaserEnabled, ui->rbLaser1, ui->rbLaser2, ui->lblLaser12Spacer}, twoLasers);
 }
 
 void DeviceController::syncRotaryState(bool connected)
@@ -716,147 +486,6 @@ void DeviceController::on_SerialHideExcluded()
 
 // --- Start From box ---
 
-int DeviceController::startFromMode() const
-{
-    bool ok = false;
-    const int mode = ui->cbCutOrigin->currentData().toInt(&ok);
-    return ok ? mode : JobSettings::AbsoluteCoords;
-}
-
-void DeviceController::fillStartFromBox()
-{
-    ProjectDocument* document = context.document();
-    if (!document)
-        return;
-    QComboBox* box = ui->cbCutOrigin;
-    if (Protocol* driver = protocol()) {
-        const QSignalBlocker block(box);
-        box->setEnabled(true);
-        box->clear();
-        const bool controllerOrigin = driver->HasControllerOriginSetting();
-        if (controllerOrigin) {
-            document->uiPrefs.setCutOrigin(JobSettings::ControllerSetting);
-            box->addItem(tr("Controller Setting"), JobSettings::ControllerSetting);
-            box->setCurrentIndex(0);
-            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        }
-        if (driver->SupportsStartFromModes()) {
-            int preferred = document->uiPrefs.cutOrigin();
-            int deviceMode = -1;
-            if (UserDevice* device = context.currentDevice(); device && readJsonInt(device->Settings, "CutOrigin"_L1, deviceMode) &&
-                                                       deviceMode >= 0)
-                preferred = deviceMode;
-            const std::pair<QString, int> modes[] = {{tr("Current Position"), JobSettings::CurrentPosition},
-                                                     {tr("User Origin"), JobSettings::UserOrigin},
-                                                     {tr("Absolute Coords"), JobSettings::AbsoluteCoords}};
-            for (const auto& [text, mode] : modes) {
-                box->addItem(text, mode);
-                if (mode == preferred)
-                    box->setCurrentIndex(box->count() - 1);
-            }
-        } else if (!controllerOrigin) {
-            box->addItem(tr("Absolute Coords"), JobSettings::AbsoluteCoords);
-            box->setCurrentIndex(0);
-            box->setEnabled(false);
-            document->uiPrefs.setCutOrigin(JobSettings::AbsoluteCoords);
-        }
-    } else {
-        const QSignalBlocker block(box);
-        box->setEnabled(true);
-        box->clear();
-    }
-    ui->owJobOrigin->setEnabled(document->uiPrefs.cutOrigin() != JobSettings::AbsoluteCoords);
-    ui->owJobOrigin->setOrigin(document->uiPrefs.alignH(), document->uiPrefs.alignV());
-    // The refill only shows the stored mode.
-    applyStartFrom(box->currentIndex(), false);
-    sendLaserEvent(LE_Repaint);
-}
-
-void DeviceController::on_cbCutOrigin_currentIndexChanged(int index)
-{
-    applyStartFrom(index, !widgets.windowInitializing);
-}
-
-void DeviceController::applyStartFrom(int index, bool store)
-{
-    const int mode = startFromMode();
-    ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
-    const bool selectionOrigin = ui->cbCutSelected->isChecked() && mode != JobSettings::AbsoluteCoords;
-    ui->cbSelectionOrigin->setEnabled(selectionOrigin);
-    if (!selectionOrigin)
-        ui->cbSelectionOrigin->setChecked(false);
-    // A refill only shows the stored mode; the user's choice is stored.
-    ProjectDocument* document = context.document();
-    if (!store || index < 0 || !document)
-        return;
-    document->uiPrefs.setCutOrigin(mode);
-    sendLaserEvent(LE_Repaint);
-}
-
-void DeviceController::setOriginMode(int mode, bool /*ask*/)
-{
-    if (mode == startFromMode())
-        return;
-    Protocol* driver = protocol();
-    // The controller-origin check of controllers that keep their own origin
-    // needs their driver, which is not part of the program yet.
-    if (driver && !driver->SupportsStartFromModes())
-        return;
-    const int index = ui->cbCutOrigin->findData(mode);
-    if (index < 0)
-        return;
-    ui->cbCutOrigin->setCurrentIndex(index);
-    ui->owJobOrigin->setEnabled(mode != JobSettings::AbsoluteCoords);
-}
-
-void DeviceController::resetOriginMarker(bool mirrored)
-{
-    if (mirrored && ui->actionAlign_Output_to_Targets->isChecked())
-        ui->actionAlign_Output_to_Targets->setChecked(false);
-    originMarker = XForm();
-    if (mirrored)
-        originMarker = XForm(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, workspaceExtents().workAreaSize.y));
-    ui->lsLaserStatus->setMirrorOutput(mirrored);
-}
-
-void DeviceController::on_cbCutSelected_clicked(bool checked)
-{
-    ProjectDocument* document = context.document();
-    if (!document)
-        return;
-    document->uiPrefs.setCutSelected(checked);
-    const bool selectionOrigin = checked && startFromMode() != JobSettings::AbsoluteCoords;
-    ui->cbSelectionOrigin->setEnabled(selectionOrigin);
-    if (!selectionOrigin) {
-        ui->cbSelectionOrigin->setChecked(false);
-        document->uiPrefs.setUseSelectedOrigin(false);
-    }
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->modified = true;
-    sendLaserEvent(LE_Repaint);
-}
-
-// The project file keeps the choice, so changing it changes the project.
-void DeviceController::on_cbAskForSentName_clicked(bool checked)
-{
-    ProjectDocument* document = context.document();
-    if (!document || document->AskForSendName == checked)
-        return;
-    document->AskForSendName = checked;
-    document->modified = true;
-}
-
-void DeviceController::on_cbSelectionOrigin_clicked(bool checked)
-{
-    ProjectDocument* document = context.document();
-    if (!document)
-        return;
-    document->uiPrefs.setUseSelectedOrigin(checked);
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
-        document->modified = true;
-    sendLaserEvent(LE_Repaint);
-}
-
 // --- Device list ---
 
 // Records of a kind this build has no driver for (made by a newer version or
@@ -939,170 +568,59 @@ void DeviceController::announceImportedDevice()
     }
 }
 
+// --- The parts' faces ---
 
-// --- Vexlar tools ---
-
-void DeviceController::on_actionEdit_Calibration_Value_triggered()
+int DeviceController::startFromMode() const
 {
-    Protocol_Vexlar2Family* driver = vexlarDriver(currentProtocol());
-    if (!driver)
-        return;
-    const bool vexlar2 = vexlarModel(driver) == VexlarModel::Vexlar2;
-    float offset = 0.0f;
-    if (vexlar2)
-        driver->readFocusDataSd(offset);
-    else
-        driver->readFocusDataSystem(offset);
-
-    EditGenericNumberDialog dialog(context.dialogParent());
-    dialog.setWindowTitle(tr("Vexlar2 Calibration value"));
-    dialog.setRange(-10.0, 15.0);
-    dialog.setValue(offset);
-    dialog.setLabel(tr("Calibration Z Offset"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const float entered = float(dialog.value());
-    if (vexlar2)
-        driver->writeFocusDataSd(entered);
-    else
-        driver->writeFocusDataSystem(entered);
+    return startFrom->mode();
 }
 
-void DeviceController::on_actionUpload_new_Firmware_triggered()
+void DeviceController::fillStartFromBox()
 {
-    Protocol* current = currentProtocol();
-    const VexlarModel model = vexlarModel(current);
-    auto* driver = dynamic_cast<Protocol_GCode_Base*>(current);
-    if (model == VexlarModel::Other || !driver)
-        return;
-    const QStringList chosen = openFilesDialog(context.dialogParent(), tr("Select a firmware file"), tr("Firmware files (*.bin)"),
-                                               QString(), OpenOneFile, QString(), QString());
-    if (chosen.isEmpty())
-        return;
-    const QString path = chosen.first();
-    FirmwareFiles files;
-    if (std::optional<QByteArray> firmware = readFirmwareFile(path, context.dialogParent()))
-        files.firmware = *firmware;
-    else
-        return;
-
-    if (model == VexlarModel::VexlarPro) {
-        if (driver->updateFirmwareVexlar3(files.firmware, QFileInfo(path).completeBaseName()))
-            showInfoMessage(tr("Restart Machine"),
-                            tr("Power cycle your machine using the front power switch. Firmware update may take 5-10sec"),
-                            false, false, context.dialogParent());
-        return;
-    }
-
-    // The start-up and configuration files beside the firmware replace the
-    // controller's own: they go only with the user's consent.
-    const QDir folder = QFileInfo(path).absoluteDir();
-    QByteArray* companionBytes[] = {&files.onBoot, &files.config};
-    for (int i = 0; i < 2; ++i) {
-        const QString companion = folder.filePath(QLatin1String(vexlar2CompanionFiles[i]));
-        if (!QFileInfo::exists(companion))
-            continue;
-        std::optional<QByteArray> bytes = readFirmwareFile(companion, context.dialogParent());
-        if (!bytes)
-            return;
-        *companionBytes[i] = *bytes;
-        files.companions.append(QDir::toNativeSeparators(companion));
-    }
-    if (!files.companions.isEmpty() && !confirmFirmwareCompanions(path, files.companions))
-        return;
-    driver->updateFirmwareVexlar2(files.firmware, files.onBoot, files.config);
+    startFrom->fill();
 }
 
-bool DeviceController::confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions)
+void DeviceController::setOriginMode(int mode, bool /*ask*/)
 {
-    const QString text =
-        tr("The firmware's folder also holds these files, which will replace the controller's own start-up "
-           "and configuration files:\n\n%1\n\nUpload them with the firmware \"%2\"?")
-            .arg(companions.join(QLatin1Char('\n')), QFileInfo(firmwarePath).fileName());
-    return showWarningMessage(tr("Upload new firmware"), plainAlertText(text), true, false, context.dialogParent());
+    startFrom->setOriginMode(mode);
 }
 
-void DeviceController::on_actionShow_Installed_Firmware_triggered()
+void DeviceController::resetOriginMarker(bool mirrored)
 {
-    Protocol* driver = currentProtocol();
-    if (!driver)
-        return;
-    // The answer arrives as controller output, which the console shows.
-    if (widgets.console) {
-        widgets.console->show();
-        widgets.console->raise();
-    }
-    QByteArray command = "version";
-    // The Pro's controller acts on a command only at its line end.
-    if (vexlarModel(driver) == VexlarModel::VexlarPro)
-        command += '\n';
-    driver->SendCommand(command, false);
+    startFrom->resetOriginMarker(mirrored);
+}
+
+const XForm& DeviceController::jobOriginMarker() const
+{
+    return startFrom->originMarker();
 }
 
 void DeviceController::applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs)
 {
-    Protocol* driver = currentProtocol();
-    const bool comms = driver && driver->AllowsComms();
-    const bool galvo = driver && driver->IsGalvo();
-    // A button is enabled only when its click has a handler: a command that
-    // is not built yet stays disabled.
-    auto setButtonEnabled = [jobs](QAbstractButton* button, bool enabled) {
-        button->setEnabled(enabled && jobs && jobs->handles(button));
-    };
-    const bool saveFile = driver && driver->CanSaveJobFile();
-    const bool storeFiles = driver && driver->CanUploadFiles();
-    ui->pbRunFile->setVisible(!simple && saveFile && comms);
-    setButtonEnabled(ui->pbRunFile, saveFile && comms);
-    ui->pbSaveToUFile->setVisible(saveFile);
-    setButtonEnabled(ui->pbSaveToUFile, saveFile);
-    ui->pbSendFile->setVisible(storeFiles || saveFile);
-    setButtonEnabled(ui->pbSendFile, storeFiles || saveFile);
-    ui->cbAskForSentName->setVisible(storeFiles);
-    // The controller's file list exists only for a driver that stores files.
-    if (auto* files = qobject_cast<LaserFilesWidget*>(widgets.laserFiles)) {
-        files->updateLaserWindowControls(storeFiles);
-        files->updateRunButtonText(driver);
-        files->setVisible(storeFiles);
-    }
+    controls->applyMachineControls(simple, advanced, moveDock, jobs);
+}
 
-    const bool machine = driver && !galvo && comms;
-    if (!machine && moveDock) {
-        moveDock->hide();
-        moveDock->setEnabled(false);
-    }
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{ui->pbOFrame, ui->pbShowLaserPos,
-                                                                           ui->pbFrame, ui->pbPause, ui->pbStop}) {
-        button->setVisible(comms);
-        setButtonEnabled(button, comms);
-    }
-    setCommandEnabled(ui->actionCamera_Calibrate, comms);
-    ui->menuMove_Laser_to_Selection->setEnabled(machine);
-    for (QAction* action : {ui->actionMove_Laser_to_Bottom_of_Selection, ui->actionMove_Laser_to_Selection_Center,
-                            ui->actionMove_Laser_to_Top_of_Selection, ui->actionMove_Laser_to_Left_of_Selection,
-                            ui->actionMove_Laser_to_Lower_Left_of_Selection,
-                            ui->actionMove_Laser_to_Upper_Left_of_Selection,
-                            ui->actionMove_Laser_to_Right_of_Selection,
-                            ui->actionMove_Laser_to_Lower_Right_of_Selection,
-                            ui->actionMove_Laser_to_Upper_Right_of_Selection, ui->actionMove_to_Laser_Position,
-                            ui->actionPosition_Laser}) {
-        setCommandEnabled(action, machine);
-        action->setVisible(machine);
-    }
-    ui->menuPrint_and_Cut->setEnabled(comms && machine);
-    for (QAction* action : {ui->actionPrint_and_Cut, ui->actionCenter_Finder}) {
-        setCommandEnabled(action, comms && machine);
-        action->setVisible(comms && machine);
-    }
-    for (QAction* action : {ui->actionRepeat_Marking, ui->menuCalibrate_Galvo_Lens->menuAction()}) {
-        setCommandEnabled(action, galvo);
-        action->setVisible(galvo);
-    }
-    ui->lsLaserStatus->setVisible(comms);
-    const UserDevice* device = appStartupRecord().device;
-    const bool startAllowed =
-        !(storeFiles && device &&
-          (readJsonOr(device->Settings, "DisableStart"_L1, false) || driver->GetDeviceName() == "Vexlar Pro"_L1));
-    ui->pbStart->setVisible(comms && startAllowed);
-    ui->pbHome->setVisible(advanced && comms);
-    ui->pbHomeAlternate->setVisible(!advanced && !galvo);
+void DeviceController::applyMaterialHeightControls(Protocol* driver, const UserDevice* device)
+{
+    controls->applyMaterialHeightControls(driver, device);
+}
+
+void DeviceController::applyJobButtons(Protocol* driver, const UserDevice& device)
+{
+    controls->applyJobButtons(driver, device);
+}
+
+void DeviceController::on_actionEdit_Calibration_Value_triggered()
+{
+    vexlar->editCalibrationValue();
+}
+
+void DeviceController::on_actionUpload_new_Firmware_triggered()
+{
+    vexlar->uploadFirmware();
+}
+
+void DeviceController::on_actionShow_Installed_Firmware_triggered()
+{
+    vexlar->showInstalledFirmware();
 }

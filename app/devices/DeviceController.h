@@ -11,6 +11,9 @@
 #include <memory>
 
 class AppContext;
+class DeviceControls;
+class StartFromBox;
+class VexlarTools;
 class Connection;
 class DockVisibility;
 class JobPanel;
@@ -25,10 +28,11 @@ class MainWindow;
 }
 
 // The selected machine as the window shows it: the device and port boxes
-// (with the port exclusion menu), the device switch that creates, configures
-// and connects the driver and fits the laser panel, menus and docks to what
-// it can do, the Start From box, and the Vexlar machines' own tools (focus
-// calibration value, firmware upload, firmware version).
+// (with the port exclusion menu) and the device switch that creates,
+// configures and connects the driver. Its parts: DeviceControls fits the
+// laser panel, menus and docks to what the driver can do, StartFromBox keeps
+// the Start From box and the origin marker, VexlarTools the Vexlar machines'
+// own tools (focus calibration value, firmware upload, firmware version).
 // The window builds it with the form it drives and connects the signals to
 // the steps of the device switch that belong to other features.
 class DeviceController : public QObject
@@ -96,7 +100,7 @@ public:
     void resetOriginMarker(bool mirrored);
     // Applied to the design when a job is built: identity, or Y mirrored about
     // the page for mirrored rotary output.
-    const XForm& jobOriginMarker() const { return originMarker; }
+    const XForm& jobOriginMarker() const;
 
     // Whether a galvo's external triggers are not polled (no galvo driver).
     bool noTriggerSupport() const { return triggersUnsupported; }
@@ -129,11 +133,6 @@ public:
     // Enter in the port box: a listed entry's text chooses it, a device path
     // (a udev link, a pty) becomes the device's port as typed.
     void takeTypedPort();
-    void on_cbCutOrigin_currentIndexChanged(int index);
-    void on_cbCutSelected_clicked(bool checked);
-    void on_cbSelectionOrigin_clicked(bool checked);
-    // "Ask for Send File Name": whether a Send asks for the stored file's name.
-    void on_cbAskForSentName_clicked(bool checked);
     // The port box's context menu commands over the exclusion list.
     void on_SerialExcludePort();
     void on_SerialIncludePort();
@@ -172,24 +171,18 @@ private:
     void connectForm();
     // The port box takes typed paths; its menu also opens over the typing field.
     void connectTypedPorts();
-    void showNoDeviceControls();
-    void applyDeviceControls(Protocol* driver, UserDevice& device);
-    void applyVendorMenu(const QString& name, UserDevice& device);
-    void applyGalvoControls(Protocol* driver, UserDevice& device);
-    void applyLaserChoice(Protocol* driver);
     void applyWorkspaceAndUnits(const UserDevice& device);
     void refillPortBox(const QString& remembered, Protocol* driver);
     void fillPortBox(const QList<PortChoice>& choices, const QString& remembered);
-    void applyStartFrom(int index, bool store);
     void addUnknownDeviceEntries();
     void announceImportedDevice();
-    // Asks whether the files found beside the firmware may go with it.
-    bool confirmFirmwareCompanions(const QString& firmwarePath, const QStringList& companions);
 
     AppContext& context;
     Widgets widgets;
     Ui::MainWindow* ui;
     std::unique_ptr<DeviceSelection> devices;
-    XForm originMarker;
+    std::unique_ptr<DeviceControls> controls;
+    StartFromBox* startFrom = nullptr; // children
+    VexlarTools* vexlar = nullptr;
     bool triggersUnsupported = true;
 };

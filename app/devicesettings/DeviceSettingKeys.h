@@ -3,6 +3,8 @@
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <initializer_list>
@@ -15,6 +17,14 @@ inline void showAll(std::initializer_list<QWidget*> widgets, bool visible)
 {
     for (QWidget* widget : widgets)
         widget->setVisible(visible);
+}
+
+// Sets a box without its valueChanged: the show step and the unit change
+// place values that no other field should follow.
+inline void setBlocked(QDoubleSpinBox* box, double value)
+{
+    const QSignalBlocker block(box);
+    box->setValue(value);
 }
 
 } // namespace deviceSettingKeys

@@ -1,20 +1,21 @@
 #pragma once
 
-#include "widgets/QVLineEdit.h"
+#include "devicesettings/DeviceSettingsPage.h"
 
 #include "device/ScanOffsetEntry.h"
 
 #include <QDialog>
-#include <QList>
 #include <QSet>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class DeviceScanOffsetsPage;
+class DeviceSettingsDspPage;
+class DeviceSettingsGCodePage;
 class Protocol;
 class SimulationSettingsTab;
-class ProtocolDescriptor;
-class QTreeWidgetItem;
 struct UserDevice;
 
 namespace Ui {
@@ -29,8 +30,9 @@ class DeviceSettingsDialog;
 // Cancel: the control units and their link, the checklist text, the stored
 // portrait origin and what Read and Write send to the controller.
 //
-// Files: DeviceSettingsDialog.cpp (frame, units, OK), ...Fill.cpp (show step),
-// ...Commit.cpp (writing), ...ScanOffsets.cpp (the offset tables and files).
+// The dialog is the frame: the tabs, the page list (DeviceSettingsPage), the
+// design units switch, OK with its checks and help. Each page fills and
+// writes its own fields.
 class DeviceSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -63,116 +65,32 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private slots:
-    void on_rbMetric_clicked();
-    void on_rbImperial_clicked();
-    void UpdateUnits(int mode);
-    void on_twScanOffset_itemSelectionChanged();
-    void on_pbAddOffset_clicked();
-    void on_pbDeleteOffset_clicked();
-    void on_DeviceSettingsDialog_finished(int result);
-    void on_DeviceSettingsDialog_accepted();
-    void on_twScanOffset_itemDoubleClicked(QTreeWidgetItem* item, int column);
-    void on_cbEnableProcessOffset_clicked(bool checked);
-    void on_pbImportOffsets_clicked();
-    void on_pbExportOffsets_clicked();
-    void on_pbChecklist_clicked();
-    void on_cbSwapXYOutput_clicked(bool checked);
-    void on_pbReadOffsets_clicked();
-    void on_pbWriteOffsets_clicked();
-    void on_rbLaser1Offsets_toggled(bool checked);
-    void on_cmbControlUnits_currentIndexChanged(int index);
-    void on_chkLinkUnits_clicked(bool checked);
-    void on_tbIPAddress_lineEditChanged(bool valid, QVLineEdit::Event event);
-    void on_pbBridgeScan_clicked();
-    // The G-code page (DeviceSettingsGCodePage.cpp).
-    void on_cbAirAssistM7_clicked();
-    void on_cbEnableGCodeClustering_clicked(bool checked);
-    void on_cbEnableLaserFire_stateChanged(int state);
-    // The laser sources (DeviceSettingsDspPage.cpp).
-    void on_grpLaser2_clicked();
-    void on_cbEnableLaser2Offset_toggled(bool checked);
-    void on_cbLaser1IsRF_toggled(bool checked);
-    void on_cbLaser2IsRF_toggled(bool checked);
-    void on_cbLaser1IsFiber_toggled(bool checked);
-    void on_cbLaser2IsFiber_toggled(bool checked);
-    void on_pbReadSimParams_clicked();
-
 public slots:
     // A custom G-code flavour was chosen: the S maximum, the baud rate and
-    // the flavour's transfer mode and target buffer follow.
+    // the flavour's transfer mode and target buffer follow (the G-code page).
     void on_flavorChanged(int flavor);
 
+private slots:
+    void on_DeviceSettingsDialog_finished(int result);
+    void on_DeviceSettingsDialog_accepted();
+    // The second laser switched: the DSP page enables what goes with it.
+    void on_grpLaser2_clicked();
+
 private:
-    void initControlUnits();
+    void makePages();
+    // The design units become `mode`; every page shows its values in them.
+    void showUnits(int mode);
     void styleSimulationInfo();
     void removeTabPage(QWidget* page);
-    bool addressRefused();
-
-    // The show step's sections (DeviceSettingsDialogFill.cpp).
-    void fillWorkArea();
-    void fillZControl();
-    void fillGeneralOptions();
-    void fillGCodeOptions();
-    void fillFinishPosition();
-    void fillAddress();
-    // Where the finish boxes may go: the work area as the size boxes show it, in mm.
-    void updateFinishRange();
-
-    // The G-code page and the "GCode" tab (DeviceSettingsGCodePage.cpp).
-    void fillSerialAndJog();
-    void fillGCodeConnection();
-    void fillCommonOptions();
-    void fillGCodeOutput();
-    void fillGCodeTab();
-    void selectBaudRate();
-    void commitCommonOptions();
-    void commitGCodeOutput();
-    void commitGCodeTab();
-    void linkCustomTabOptions();
-    // The DSP page and the laser sources (DeviceSettingsDspPage.cpp).
-    void fillDspPage();
-    void fillLasers();
-    void fillUploadOptions();
-    void commitDspOptions();
-    void commitDspDevice();
-
-    // The writing step's sections (DeviceSettingsDialogCommit.cpp).
-    void commitWorkArea();
-    void commitOptions();
-    void commitFinishAndOrigin();
-    void commitGCodeOptions();
-
-    // The portrait/landscape swap.
-    void swapXYValues();
-    void selectCornerIndex(int index);
-    int cornerIndex(bool mirrorX, bool mirrorY) const;
-
-    // The scanning-offset tables (DeviceSettingsScanOffsets.cpp).
-    ScanOffsetTable& currentSet();
-    void fillScanOffsetTree();
-    void insertScanOffset(const ScanOffsetEntry& entry);
-    void fillScanOffsets();
-    void commitScanOffsets();
-
-    float designFactor() const;
-    bool gcodeDevice() const;
-    bool ruidaDriver() const;
 
     Ui::DeviceSettingsDialog* ui;
-    const ProtocolDescriptor* kind = nullptr;
-    int currentOffsetSet = 0;
-    ScanOffsetTable laser1Offsets;
-    ScanOffsetTable laser2Offsets;
-    bool laser1TableOnController = false;
-    bool laser2TableOnController = false;
-    bool loaded = false;
-    float userOriginX = 0.0f;
-    float userOriginY = 0.0f;
+    DeviceSettingsScope scope;
+    std::vector<DeviceSettingsPage*> pages; // children of the dialog, in fill and commit order
+    DeviceSettingsGCodePage* gcodePage = nullptr;
+    DeviceSettingsDspPage* dspPage = nullptr;
+    DeviceScanOffsetsPage* offsetsPage = nullptr;
+    std::unique_ptr<SimulationSettingsTab> simulation;
     QSet<QWidget*> removedPages;
     int savedDesignUnits = 0;
-    bool loading = false;
-    // OK changed what the connection is made with (DTR, baud rate).
-    bool connectionChanged = false;
-    std::unique_ptr<SimulationSettingsTab> simulation;
+    bool loaded = false;
 };

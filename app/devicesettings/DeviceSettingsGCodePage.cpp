@@ -1,7 +1,4 @@
-// The G-code page of "Other options" and the "GCode" tab: connection,
-// streaming, white-skip, finish position, laser fire, Marlin and air-assist
-// options, the output options and the start and end G-code.
-#include "devicesettings/DeviceSettingsDialog.h"
+#include "devicesettings/DeviceSettingsGCodePage.h"
 
 #include "ui_DeviceSettingsDialog.h"
 
@@ -10,9 +7,7 @@
 
 #include "messages/MessageBoxes.h"
 #include "widgets/DigitsToInt.h"
-#include "widgets/UnitSpinBoxes.h"
 
-#include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -36,51 +31,84 @@ bool jogCommandDriver(Protocol* driver)
 }
 } // namespace
 
-// --- Show ---
-
-void DeviceSettingsDialog::fillSerialAndJog()
+DeviceSettingsGCodePage::DeviceSettingsGCodePage(Ui::DeviceSettingsDialog& ui, const DeviceSettingsScope& scope,
+                                                 QWidget* dialog)
+    : DeviceSettingsPage(scope, dialog)
+    , ui(ui)
+    , dialog(dialog)
 {
-    const bool dtr = driver->SupportsDTR();
-    ui->cbEnableDTR->setVisible(dtr);
-    if (dtr)
-        ui->cbEnableDTR->setChecked(readJsonOr(device->Settings, "EnableDTR"_L1, false));
-    const bool jog = gcodeDevice() && jogCommandDriver(driver);
-    ui->cbEnableNewGrblJog->setVisible(jog);
-    if (jog)
-        ui->cbEnableNewGrblJog->setChecked(readJsonOr(device->Settings, "EnableGrblJCommand"_L1, false));
+    connect(ui.cbEnableGCodeClustering, &QCheckBox::clicked, this, &DeviceSettingsGCodePage::clusteringClicked);
 }
 
-void DeviceSettingsDialog::fillGCodeConnection()
+bool DeviceSettingsGCodePage::gcodeDevice() const
 {
-    ui->cbPositionQuery->setChecked(device->PositionTimerEnable);
-    if (device->usesNetworkConnection()) {
-        showAll({ui->lblBaudRate, ui->cbBaudRate}, false);
-        ui->sbNetworkPort->setValue(readJsonOr(device->Settings, "NetworkPort"_L1, 23));
+    return scope.driver && scope.driver->IsGCodeDevice();
+}
+
+void DeviceSettingsGCodePage::fill()
+{
+    fillSerialAndJog();
+    if (gcodeDevice()) {
+        ui.swControllerStack->setCurrentWidget(ui.pgGCode);
+        fillGCodeConnection();
+    }
+    fillCommonOptions();
+    if (gcodeDevice())
+        fillGCodeTab();
+}
+
+void DeviceSettingsGCodePage::commit()
+{
+    commitCommonOptions();
+    if (gcodeDevice())
+        commitGCodeTab();
+}
+
+// --- Show ---
+
+void DeviceSettingsGCodePage::fillSerialAndJog()
+{
+    const bool dtr = scope.driver->SupportsDTR();
+    ui.cbEnableDTR->setVisible(dtr);
+    if (dtr)
+        ui.cbEnableDTR->setChecked(readJsonOr(scope.device->Settings, "EnableDTR"_L1, false));
+    const bool jog = gcodeDevice() && jogCommandDriver(scope.driver);
+    ui.cbEnableNewGrblJog->setVisible(jog);
+    if (jog)
+        ui.cbEnableNewGrblJog->setChecked(readJsonOr(scope.device->Settings, "EnableGrblJCommand"_L1, false));
+}
+
+void DeviceSettingsGCodePage::fillGCodeConnection()
+{
+    ui.cbPositionQuery->setChecked(scope.device->PositionTimerEnable);
+    if (scope.device->usesNetworkConnection()) {
+        showAll({ui.lblBaudRate, ui.cbBaudRate}, false);
+        ui.sbNetworkPort->setValue(readJsonOr(scope.device->Settings, "NetworkPort"_L1, 23));
     } else {
-        showAll({ui->lblNetworkPort, ui->sbNetworkPort}, false);
+        showAll({ui.lblNetworkPort, ui.sbNetworkPort}, false);
     }
     // The drivers fetch and check when the keys are absent.
-    const bool grbl = driver->IsGrblBased();
-    showAll({ui->cbFetchSettingsOnConnect, ui->cbCheckG54}, grbl);
+    const bool grbl = scope.driver->IsGrblBased();
+    showAll({ui.cbFetchSettingsOnConnect, ui.cbCheckG54}, grbl);
     if (grbl) {
-        ui->cbFetchSettingsOnConnect->setChecked(readJsonOr(device->Settings, "AllowSettingsFetch"_L1, true));
-        ui->cbCheckG54->setChecked(readJsonOr(device->Settings, "ShowG54Warning"_L1, true));
+        ui.cbFetchSettingsOnConnect->setChecked(readJsonOr(scope.device->Settings, "AllowSettingsFetch"_L1, true));
+        ui.cbCheckG54->setChecked(readJsonOr(scope.device->Settings, "ShowG54Warning"_L1, true));
     }
 }
 
 // The custom tab has its own boxes for the settings fetch and the offsets
 // check: one key each, so the two boxes of a key move together and OK writes
 // what both show.
-void DeviceSettingsDialog::linkCustomTabOptions()
+void DeviceSettingsGCodePage::linkCustomTabOptions()
 {
-    if (!driver->IsGrblBased())
+    if (!scope.driver->IsGrblBased())
         return; // the boxes here are hidden and not written
     const std::pair<QCheckBox*, QLatin1StringView> pairs[] = {
-        {ui->cbFetchSettingsOnConnect, "AllowSettingsFetch"_L1},
-        {ui->cbCheckG54, "ShowG54Warning"_L1},
+        {ui.cbFetchSettingsOnConnect, "AllowSettingsFetch"_L1},
+        {ui.cbCheckG54, "ShowG54Warning"_L1},
     };
     for (const auto& [box, key] : pairs) {
-        auto* twin = qobject_cast<QCheckBox*>(ui->customCustomConfig->optionControl(key));
+        auto* twin = qobject_cast<QCheckBox*>(ui.customCustomConfig->optionControl(key));
         if (!twin)
             continue;
         twin->setChecked(box->isChecked()); // this box shows the driver's default for a missing key
@@ -89,259 +117,161 @@ void DeviceSettingsDialog::linkCustomTabOptions()
     }
 }
 
-void DeviceSettingsDialog::fillCommonOptions()
+void DeviceSettingsGCodePage::fillCommonOptions()
 {
     if (!gcodeDevice()) {
-        ui->cbPositionQuery->hide();
-        showAll({ui->cbFetchSettingsOnConnect, ui->cbCheckG54}, false);
+        ui.cbPositionQuery->hide();
+        showAll({ui.cbFetchSettingsOnConnect, ui.cbCheckG54}, false);
     }
-    ui->cbAutoHome->setChecked(device->HomeOnStartup);
+    ui.cbAutoHome->setChecked(scope.device->HomeOnStartup);
 
-    const bool g0 = driver->SupportsG0Overscan();
-    ui->cbUseG0ForOverscan->setVisible(g0);
+    const bool g0 = scope.driver->SupportsG0Overscan();
+    ui.cbUseG0ForOverscan->setVisible(g0);
     if (g0)
-        ui->cbUseG0ForOverscan->setChecked(readJsonOr(device->Settings, "UseG0ForOverscan"_L1, false));
-    ui->cbForceSParamOutput->setChecked(readJsonOr(device->Settings, "ForceSValueOutput"_L1, false));
+        ui.cbUseG0ForOverscan->setChecked(readJsonOr(scope.device->Settings, "UseG0ForOverscan"_L1, false));
+    ui.cbForceSParamOutput->setChecked(readJsonOr(scope.device->Settings, "ForceSValueOutput"_L1, false));
 
-    if (driver->SupportsGCodeClustering()) {
-        bool clustering = readJsonOr(device->Settings, "SmoothieClustering"_L1, false);
-        readJsonBool(device->Settings, "GCodeClustering"_L1, clustering);
-        ui->cbEnableGCodeClustering->setChecked(clustering);
+    if (scope.driver->SupportsGCodeClustering()) {
+        bool clustering = readJsonOr(scope.device->Settings, "SmoothieClustering"_L1, false);
+        readJsonBool(scope.device->Settings, "GCodeClustering"_L1, clustering);
+        ui.cbEnableGCodeClustering->setChecked(clustering);
     } else {
-        ui->cbEnableGCodeClustering->hide();
-        ui->cbEnableGCodeClustering->setChecked(false);
+        ui.cbEnableGCodeClustering->hide();
+        ui.cbEnableGCodeClustering->setChecked(false);
     }
-    if (driver->HasInstantPause()) {
-        ui->cbFastPause->hide();
-        ui->cbFastPause->setChecked(false);
+    if (scope.driver->HasInstantPause()) {
+        ui.cbFastPause->hide();
+        ui.cbFastPause->setChecked(false);
     } else {
-        ui->cbFastPause->setChecked(readJsonOr(device->Settings, "FastPausing"_L1, true));
+        ui.cbFastPause->setChecked(readJsonOr(scope.device->Settings, "FastPausing"_L1, true));
     }
-    if (driver->ChecksBoundsInController())
-        ui->cbEnableBoundsWarning->hide();
+    if (scope.driver->ChecksBoundsInController())
+        ui.cbEnableBoundsWarning->hide();
     else
-        ui->cbEnableBoundsWarning->setChecked(readJsonOr(device->Settings, "EnableBoundsCheck"_L1, true));
+        ui.cbEnableBoundsWarning->setChecked(readJsonOr(scope.device->Settings, "EnableBoundsCheck"_L1, true));
 
-    const bool sScale = driver->IsCustomGCode() || driver->SupportsSScale();
-    showAll({ui->lnSeparator, ui->lblSRange, ui->sbSValueMax}, sScale);
+    const bool sScale = scope.driver->IsCustomGCode() || scope.driver->SupportsSScale();
+    showAll({ui.lnSeparator, ui.lblSRange, ui.sbSValueMax}, sScale);
     if (sScale)
-        ui->sbSValueMax->setValue(int(driver->GetSScale()));
-    if (driver->SupportsBaudRate())
+        ui.sbSValueMax->setValue(int(scope.driver->GetSScale()));
+    if (scope.driver->SupportsBaudRate())
         selectBaudRate();
     else
-        showAll({ui->lblBaudRate, ui->cbBaudRate}, false);
+        showAll({ui.lblBaudRate, ui.cbBaudRate}, false);
 
-    const bool air = driver->SupportsAirAssist();
-    showAll({ui->grpAirAssist, ui->lblAirAssist}, air);
-    (air && readJsonOr(device->Settings, "AirAssistM7"_L1, false) ? ui->cbAirAssistM7 : ui->cbAirAssistM8)->setChecked(true);
 }
 
-void DeviceSettingsDialog::selectBaudRate()
+void DeviceSettingsGCodePage::selectBaudRate()
 {
     // A stored rate that matches no item leaves the current one.
-    const int rate = driver->GetBaudRate();
-    for (int row = 0; row < ui->cbBaudRate->count(); ++row)
-        if (digitsToInt(ui->cbBaudRate->itemText(row)) == rate) {
-            ui->cbBaudRate->setCurrentIndex(row);
+    const int rate = scope.driver->GetBaudRate();
+    for (int row = 0; row < ui.cbBaudRate->count(); ++row)
+        if (digitsToInt(ui.cbBaudRate->itemText(row)) == rate) {
+            ui.cbBaudRate->setCurrentIndex(row);
             return;
         }
 }
 
-void DeviceSettingsDialog::fillGCodeOutput()
-{
-    const bool finish = driver->SupportsUserFinish();
-    if (finish)
-        ui->cbUseFinishPosition->setChecked(readJsonOr(device->Settings, "EnableUserFinish"_L1, true));
-    showAll({ui->cbUseFinishPosition, ui->lblFinishPosX, ui->lblFinishPosY, ui->sbFinishPosX, ui->sbFinishPosY},
-            finish);
-
-    const bool whiteSkip = driver->SupportsSkipWhite();
-    showAll({ui->cbWhiteSkip, ui->lblSkipSpeed, ui->sbWhiteSkip}, whiteSkip);
-    if (whiteSkip) {
-        ui->cbWhiteSkip->setChecked(readJsonOr(device->Settings, "SkipWhiteFlag"_L1, false));
-        float speed = 0.0f;
-        readJsonFloat(device->Settings, "SkipWhiteSpeed"_L1, speed);
-        const QSignalBlocker block(ui->sbWhiteSkip);
-        ui->sbWhiteSkip->setValue(speed * designUnits().speedFactor);
-    }
-
-    const bool fire = driver->SupportsLaserFire();
-    showAll({ui->cbEnableLaserFire, ui->cbLaserOnWhenFraming, ui->sbFirePower}, fire);
-    if (fire) {
-        ui->cbEnableLaserFire->setChecked(readJsonOr(device->Settings, "LaserFire_Enable"_L1, false));
-        on_cbEnableLaserFire_stateChanged(ui->cbEnableLaserFire->checkState());
-        ui->cbLaserOnWhenFraming->setChecked(readJsonOr(device->Settings, "LaserFrame_Enable"_L1, false));
-        float power = 0.0f;
-        readJsonFloat(device->Settings, "LaserFire_Power"_L1, power);
-        ui->sbFirePower->setValue(power);
-    }
-
-    const bool toolIndex = driver->SupportsToolIndex();
-    showAll({ui->lblToolIndex, ui->sbToolIndex}, toolIndex);
-    if (toolIndex)
-        ui->sbToolIndex->setValue(readJsonOr(device->Settings, "MarlinToolIndex"_L1, 0));
-
-    const bool m3 = driver->SupportsM3LaserMode();
-    showAll({ui->grpMarlinLaserControl, ui->lblMarlinLaserControl}, m3);
-    if (m3)
-        (readJsonOr(device->Settings, "MarlinUseM3"_L1, false) ? ui->rbM3M5 : ui->rbM106M107)->setChecked(true);
-    if (driver->SupportsInlinePower()) {
-        if (readJsonOr(device->Settings, "MarlinUseInlinePower"_L1, false))
-            ui->rbInlinePower->setChecked(true); // the group's buttons exclude each other
-    } else {
-        ui->rbInlinePower->hide();
-    }
-}
-
-void DeviceSettingsDialog::fillGCodeTab()
+void DeviceSettingsGCodePage::fillGCodeTab()
 {
     // The custom driver's scripts are its blocks: its tab is gone and these stay empty.
-    if (!driver->IsCustomGCode()) {
+    if (!scope.driver->IsCustomGCode()) {
         QString script;
-        readJsonString(device->Settings, "StartGCode"_L1, script);
-        ui->txtPreGcode->setPlainText(script);
+        readJsonString(scope.device->Settings, "StartGCode"_L1, script);
+        ui.txtPreGcode->setPlainText(script);
         script.clear();
-        readJsonString(device->Settings, "EndGCode"_L1, script);
-        ui->txtPostGCode->setPlainText(script);
+        readJsonString(scope.device->Settings, "EndGCode"_L1, script);
+        ui.txtPostGCode->setPlainText(script);
     }
     // A custom device without the keys streams as its flavour's profile says.
     int transferMode = 0;
     int targetBuffer = 64;
-    if (auto* custom = dynamic_cast<Protocol_GCode_Custom*>(driver)) {
+    if (auto* custom = dynamic_cast<Protocol_GCode_Custom*>(scope.driver)) {
         transferMode = custom->communicationProfile().TransferMode;
         targetBuffer = custom->communicationProfile().TargetBufferSize;
     }
-    ui->cbTransferMode->setCurrentIndex(readJsonOr(device->Settings, "TransferMode"_L1, transferMode) != 0 ? 1 : 0);
-    ui->sbTargetBuffer->setValue(readJsonOr(device->Settings, "TargetBufferSize"_L1, targetBuffer));
+    ui.cbTransferMode->setCurrentIndex(readJsonOr(scope.device->Settings, "TransferMode"_L1, transferMode) != 0 ? 1 : 0);
+    ui.sbTargetBuffer->setValue(readJsonOr(scope.device->Settings, "TargetBufferSize"_L1, targetBuffer));
 }
 
-void DeviceSettingsDialog::on_flavorChanged(int flavor)
+void DeviceSettingsGCodePage::flavorChanged(int flavor)
 {
     CustomGCodeScript script;
     CustomGCodeProfiles profiles(&script);
     profiles.ensureLoaded();
     const CustomGCodeCommProfile profile = profiles.profileFor(GCodeDialect(flavor));
 
-    const bool sScale = driver && (driver->IsCustomGCode() || driver->SupportsSScale());
-    showAll({ui->lblSRange, ui->sbSValueMax}, sScale);
+    const bool sScale = scope.driver && (scope.driver->IsCustomGCode() || scope.driver->SupportsSScale());
+    showAll({ui.lblSRange, ui.sbSValueMax}, sScale);
     if (sScale)
-        ui->sbSValueMax->setValue(int(driver->GetSScale()));
-    const bool baud = driver && driver->SupportsBaudRate();
-    showAll({ui->lblBaudRate, ui->cbBaudRate}, baud);
+        ui.sbSValueMax->setValue(int(scope.driver->GetSScale()));
+    const bool baud = scope.driver && scope.driver->SupportsBaudRate();
+    showAll({ui.lblBaudRate, ui.cbBaudRate}, baud);
     if (baud)
         selectBaudRate();
-    ui->cbTransferMode->setCurrentIndex(profile.TransferMode != 0 ? 1 : 0);
-    ui->sbTargetBuffer->setValue(profile.TargetBufferSize);
+    ui.cbTransferMode->setCurrentIndex(profile.TransferMode != 0 ? 1 : 0);
+    ui.sbTargetBuffer->setValue(profile.TargetBufferSize);
 }
 
 // --- Slots ---
 
-void DeviceSettingsDialog::on_cbAirAssistM7_clicked()
-{
-    if (!ui->cbAirAssistM7->isChecked())
-        return;
-    if (!showWarningMessage(tr("Are you sure?"),
-                            tr("Support for the M7 command is not enabled in GRBL by default.\nThis will result in "
-                               "errors unless your version of GRBL has\nsupport for this enabled.  Are you sure you "
-                               "want to do this?"),
-                            true, false, this))
-        ui->cbAirAssistM8->setChecked(true);
-}
-
-void DeviceSettingsDialog::on_cbEnableGCodeClustering_clicked(bool checked)
+void DeviceSettingsGCodePage::clusteringClicked(bool checked)
 {
     if (checked)
         showPlainMessage(tr("Requires supported firmware"),
                          tr("Please note that the use of GCode clustering requires firmware that supports it."), false,
-                         true, this);
-}
-
-void DeviceSettingsDialog::on_cbEnableLaserFire_stateChanged(int state)
-{
-    const bool on = state != Qt::Unchecked;
-    ui->cbLaserOnWhenFraming->setEnabled(on);
-    ui->sbFirePower->setEnabled(on);
+                         true, dialog);
 }
 
 // --- OK ---
 
-void DeviceSettingsDialog::commitCommonOptions()
+void DeviceSettingsGCodePage::commitCommonOptions()
 {
-    QJsonObject& settings = device->Settings;
-    if (driver->SupportsSScale())
-        driver->SetSScale(float(ui->sbSValueMax->value()));
-    device->HomeOnStartup = ui->cbAutoHome->isChecked();
-    if (!driver->ChecksBoundsInController())
-        writeJsonBool(settings, "EnableBoundsCheck"_L1, ui->cbEnableBoundsWarning->isChecked());
-    if (driver->SupportsDTR()) {
+    QJsonObject& settings = scope.device->Settings;
+    if (scope.driver->SupportsSScale())
+        scope.driver->SetSScale(float(ui.sbSValueMax->value()));
+    scope.device->HomeOnStartup = ui.cbAutoHome->isChecked();
+    if (!scope.driver->ChecksBoundsInController())
+        writeJsonBool(settings, "EnableBoundsCheck"_L1, ui.cbEnableBoundsWarning->isChecked());
+    if (scope.driver->SupportsDTR()) {
         // Against what the driver uses now: the stored key, else off.
-        const bool dtr = ui->cbEnableDTR->isChecked();
-        if (dtr != readJsonOr(device->Settings, "EnableDTR"_L1, false))
-            connectionChanged = true;
+        const bool dtr = ui.cbEnableDTR->isChecked();
+        if (dtr != readJsonOr(scope.device->Settings, "EnableDTR"_L1, false))
+            changedConnection = true;
         writeJsonBool(settings, "EnableDTR"_L1, dtr);
     }
-    if (driver->IsGrblBased()) {
-        writeJsonBool(settings, "AllowSettingsFetch"_L1, ui->cbFetchSettingsOnConnect->isChecked());
-        writeJsonBool(settings, "ShowG54Warning"_L1, ui->cbCheckG54->isChecked());
-        if (driver->IsCustomGCode() || jogCommandDriver(driver))
+    if (scope.driver->IsGrblBased()) {
+        writeJsonBool(settings, "AllowSettingsFetch"_L1, ui.cbFetchSettingsOnConnect->isChecked());
+        writeJsonBool(settings, "ShowG54Warning"_L1, ui.cbCheckG54->isChecked());
+        if (scope.driver->IsCustomGCode() || jogCommandDriver(scope.driver))
             writeJsonBool(settings, "EnableGrblJCommand"_L1,
-                          jogCommandDriver(driver) && ui->cbEnableNewGrblJog->isChecked());
+                          jogCommandDriver(scope.driver) && ui.cbEnableNewGrblJog->isChecked());
     }
-    if (driver->SupportsG0Overscan())
-        writeJsonBool(settings, "UseG0ForOverscan"_L1, ui->cbUseG0ForOverscan->isChecked());
-    writeJsonBool(settings, "ForceSValueOutput"_L1, ui->cbForceSParamOutput->isChecked());
-    if (driver->SupportsGCodeClustering())
-        writeJsonBool(settings, "GCodeClustering"_L1, ui->cbEnableGCodeClustering->isChecked());
-    if (!driver->HasInstantPause())
-        writeJsonBool(settings, "FastPausing"_L1, ui->cbFastPause->isChecked());
-    if (driver->SupportsBaudRate()) {
-        const int rate = digitsToInt(ui->cbBaudRate->currentText());
-        if (rate != driver->GetBaudRate())
-            connectionChanged = true;
+    if (scope.driver->SupportsG0Overscan())
+        writeJsonBool(settings, "UseG0ForOverscan"_L1, ui.cbUseG0ForOverscan->isChecked());
+    writeJsonBool(settings, "ForceSValueOutput"_L1, ui.cbForceSParamOutput->isChecked());
+    if (scope.driver->SupportsGCodeClustering())
+        writeJsonBool(settings, "GCodeClustering"_L1, ui.cbEnableGCodeClustering->isChecked());
+    if (!scope.driver->HasInstantPause())
+        writeJsonBool(settings, "FastPausing"_L1, ui.cbFastPause->isChecked());
+    if (scope.driver->SupportsBaudRate()) {
+        const int rate = digitsToInt(ui.cbBaudRate->currentText());
+        if (rate != scope.driver->GetBaudRate())
+            changedConnection = true;
         writeJsonInt(settings, "BaudRate"_L1, rate);
     }
 }
 
-void DeviceSettingsDialog::commitGCodeOutput()
+void DeviceSettingsGCodePage::commitGCodeTab()
 {
-    QJsonObject& settings = device->Settings;
-    if (driver->SupportsSkipWhite()) {
-        const float speed = float(ui->sbWhiteSkip->value() / designUnits().speedFactor);
-        writeJsonBool(settings, "SkipWhiteFlag"_L1, ui->cbWhiteSkip->isChecked());
-        writeJsonFloat(settings, "SkipWhiteSpeed"_L1, speed);
-        writeJsonBool(settings, "Sim_FastWhiteScan"_L1, ui->cbWhiteSkip->isChecked());
-        writeJsonFloat(settings, "Sim_FastWhiteScanSpeed"_L1, speed);
-    }
-    if (driver->SupportsUserFinish()) {
-        // Written only when changed, so a device without the key keeps none.
-        const bool finish = ui->cbUseFinishPosition->isChecked();
-        if (finish != readJsonOr(device->Settings, "EnableUserFinish"_L1, true))
-            writeJsonBool(settings, "EnableUserFinish"_L1, finish);
-    }
-    commitFinishAndOrigin();
-    if (driver->SupportsAirAssist())
-        writeJsonBool(settings, "AirAssistM7"_L1, ui->cbAirAssistM7->isChecked());
-    writeJsonBool(settings, "LaserFire_Enable"_L1, ui->cbEnableLaserFire->isChecked());
-    writeJsonBool(settings, "LaserFrame_Enable"_L1, ui->cbLaserOnWhenFraming->isChecked());
-    writeJsonFloat(settings, "LaserFire_Power"_L1, float(ui->sbFirePower->value()));
-    if (driver->SupportsToolIndex())
-        writeJsonInt(settings, "MarlinToolIndex"_L1, ui->sbToolIndex->value());
-    if (driver->SupportsM3LaserMode())
-        writeJsonBool(settings, "MarlinUseM3"_L1, ui->rbM3M5->isChecked());
-    if (driver->SupportsInlinePower())
-        writeJsonBool(settings, "MarlinUseInlinePower"_L1, ui->rbInlinePower->isChecked());
-}
-
-void DeviceSettingsDialog::commitGCodeTab()
-{
-    QJsonObject& settings = device->Settings;
-    writeJsonString(settings, "StartGCode"_L1, ui->txtPreGcode->toPlainText());
-    writeJsonString(settings, "EndGCode"_L1, ui->txtPostGCode->toPlainText());
-    writeJsonInt(settings, "TransferMode"_L1, ui->cbTransferMode->currentIndex());
-    if (device->usesNetworkConnection())
-        writeJsonInt(settings, "NetworkPort"_L1, ui->sbNetworkPort->value());
-    writeJsonInt(settings, "TargetBufferSize"_L1, ui->sbTargetBuffer->value());
-    device->PositionTimerEnable = ui->cbPositionQuery->isChecked();
-    if (auto* gcode = dynamic_cast<Protocol_GCode_Base*>(driver))
-        gcode->statusPolling.store(device->PositionTimerEnable);
+    QJsonObject& settings = scope.device->Settings;
+    writeJsonString(settings, "StartGCode"_L1, ui.txtPreGcode->toPlainText());
+    writeJsonString(settings, "EndGCode"_L1, ui.txtPostGCode->toPlainText());
+    writeJsonInt(settings, "TransferMode"_L1, ui.cbTransferMode->currentIndex());
+    if (scope.device->usesNetworkConnection())
+        writeJsonInt(settings, "NetworkPort"_L1, ui.sbNetworkPort->value());
+    writeJsonInt(settings, "TargetBufferSize"_L1, ui.sbTargetBuffer->value());
+    scope.device->PositionTimerEnable = ui.cbPositionQuery->isChecked();
+    if (auto* gcode = dynamic_cast<Protocol_GCode_Base*>(scope.driver))
+        gcode->statusPolling.store(scope.device->PositionTimerEnable);
 }

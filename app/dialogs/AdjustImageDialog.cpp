@@ -1,12 +1,10 @@
 #include "dialogs/AdjustImageDialog.h"
 
-#include "dialogs/PresetExportChooserDialog.h"
-#include "dialogs/SaveImagePresetDialog.h"
-#include "messages/MessageBoxes.h"
+#include "dialogs/AdjustImageForm.h"
+#include "dialogs/ImagePresetList.h"
+
 #include "prefs/Preferences.h"
-#include "theme/SettingsFolder.h"
 #include "widgets/BitmapInteractionWidget.h"
-#include "widgets/FileDialog.h"
 
 #include "cutsettings/CutLibraryEntry.h"
 #include "cutsettings/CutSetting.h"
@@ -20,14 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -40,68 +32,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString tr(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("AdjustImageDialog", text, disambiguation);
-}
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QDoubleSpinBox* doubleBox(const char* name, double low, double high, double step, int decimals, double value)
-{
-    auto* box = named(new QDoubleSpinBox, name);
-    box->setDecimals(decimals);
-    box->setRange(low, high);
-    box->setSingleStep(step);
-    box->setValue(value);
-    return box;
-}
-
-QSpinBox* intBox(const char* name, int low, int high, int step = 1)
-{
-    auto* box = named(new QSpinBox, name);
-    box->setRange(low, high);
-    box->setSingleStep(step);
-    box->setAlignment(Qt::AlignCenter);
-    return box;
-}
-
-QSlider* slider(const char* name, int low, int high, int pageStep = 10)
-{
-    auto* s = named(new QSlider(Qt::Horizontal), name);
-    s->setRange(low, high);
-    s->setPageStep(pageStep);
-    return s;
-}
-
-QLabel* label(const char* name, const char* text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
-{
-    auto* l = named(new QLabel(tr(text)), name);
-    l->setAlignment(alignment);
-    return l;
-}
-
-QToolButton* presetButton(const char* name, const char* icon, const char* tip)
-{
-    auto* button = named(new QToolButton, name);
-    const QIcon picture(QString::fromLatin1(icon));
-    button->setIcon(picture);
-    if (picture.isNull())
-        button->setText(QStringLiteral("..."));
-    button->setToolTip(tr(tip));
-    return button;
-}
-
-const QString kBuiltInPresets = QStringLiteral(":/res/misc/ImagePresets.qvimg");
-
-} // namespace
 
 float gammaOfSlider(int position)
 {
@@ -117,188 +47,14 @@ int sliderOfGamma(float gamma)
     return gamma <= 1.0f ? int(gamma * 40.0f) : int(40.0f + (gamma - 1.0f) * 20.0f);
 }
 
-struct AdjustImageDialog::Form {
-    BitmapInteractionWidget* bmMapOriginal = named(new BitmapInteractionWidget, "bmMapOriginal");
-    BitmapInteractionWidget* bmMapProcessed = named(new BitmapInteractionWidget, "bmMapProcessed");
-    QLabel* lblInputSize = label("lblInputSize", "0 x 0", Qt::AlignCenter);
-    QLabel* lblOutputSize = label("lblOutputSize", "0 x 0", Qt::AlignCenter);
-    QCheckBox* cbInvertDisplay = named(new QCheckBox(tr("Invert Display")), "cbInvertDisplay");
-    QPushButton* pbReset = named(new QPushButton(tr("Reset All")), "pbReset");
-    QComboBox* cmbPreset = named(new QComboBox, "cmbPreset");
-    QToolButton* pbSavePreset = presetButton("pbSavePreset", ":/res/icons/save-128.png", "Save current values as preset");
-    QToolButton* pbDeletePreset =
-        presetButton("pbDeletePreset", ":/res/icons/delete-128.png", "Delete currently selected preset");
-    QToolButton* pbExport = presetButton("pbExport", ":/res/icons/export-icon.png", "Export preset(s)");
-    QToolButton* pbImport = presetButton("pbImport", ":/res/icons/import-icon.png", "Import preset(s)");
-    QPushButton* pbUnlink = named(new QPushButton(QIcon(QStringLiteral(":/res/icons/ban-128.png")), tr("Unlink")), "pbUnlink");
-    QLabel* lblLinkPath = label("lblLinkPath", ":Link path goes here", Qt::AlignLeft | Qt::AlignVCenter);
-    QGroupBox* groupBox = named(new QGroupBox(tr("Layer Settings")), "groupBox");
-    QComboBox* cbImgMode = named(new QComboBox, "cbImgMode");
-    QCheckBox* cbNegative = named(new QCheckBox(tr("Negative Image")), "cbNegative");
-    QDoubleSpinBox* sbHalftoneCells = doubleBox("sbHalftoneCells", 10.0, 200.0, 5.0, 1, 50.0);
-    QDoubleSpinBox* sbImgInterval = doubleBox("sbImgInterval", 0.02, 10.0, 0.01, 3, 0.1);
-    QDoubleSpinBox* sbHalftoneAngle = doubleBox("sbHalftoneAngle", -90.0, 90.0, 5.0, 1, 0.0);
-    QDoubleSpinBox* sbImgDPI = doubleBox("sbImgDPI", 5.0, 2540.0, 1.0, 1, 254.0);
-    QGroupBox* groupBox_2 = named(new QGroupBox(tr("Image Settings")), "groupBox_2");
-    QSlider* hsContrast = slider("hsContrast", -70, 70, 5);
-    QSpinBox* sbContrast = intBox("sbContrast", -100, 100);
-    QSlider* hsBrightness = slider("hsBrightness", -70, 70, 5);
-    QSpinBox* sbBrightness = intBox("sbBrightness", -100, 100);
-    QSlider* hsGamma = slider("hsGamma", 0, 80, 5);
-    QDoubleSpinBox* sbGamma = doubleBox("sbGamma", 0.0, 4.0, 0.05, 3, 1.0);
-    QSlider* hsEnhanceRadius = slider("hsEnhanceRadius", 0, 50);
-    QSpinBox* sbEnhanceRadius = intBox("sbEnhanceRadius", 0, 50);
-    QSlider* hsEnhanceAmount = slider("hsEnhanceAmount", 0, 150);
-    QSpinBox* sbEnhanceAmount = intBox("sbEnhanceAmount", 0, 1500, 10);
-    QDialogButtonBox* buttonBox =
-        named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "buttonBox");
-
-    explicit Form(QDialog* dialog);
-    void buildLayerSettings();
-    void buildImageSettings();
-};
-
-AdjustImageDialog::Form::Form(QDialog* dialog)
-{
-    dialog->setObjectName(QStringLiteral("AdjustImageDialog"));
-    dialog->setWindowTitle(tr("Adjust Image"));
-    dialog->resize(968, 674);
-    dialog->setSizeGripEnabled(true);
-    auto* grid = new QGridLayout(dialog);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setSpacing(2);
-
-    auto* views = new QHBoxLayout;
-    auto* line = named(new QFrame, "line");
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    views->addWidget(bmMapOriginal, 1);
-    views->addWidget(line);
-    views->addWidget(bmMapProcessed, 1);
-    grid->addLayout(views, 0, 0, 1, 2);
-    grid->setRowStretch(0, 1);
-
-    auto* sizes = new QHBoxLayout;
-    cbInvertDisplay->setToolTip(tr("Show output preview using black background and white lines\nto show expected "
-                                   "result on slate, white tile painted black, and similar."));
-    sizes->addWidget(label("label_8", ""), 1);
-    sizes->addWidget(lblInputSize, 2);
-    sizes->addWidget(label("label_7", ""), 2);
-    sizes->addWidget(lblOutputSize, 2);
-    sizes->addWidget(cbInvertDisplay, 1);
-    grid->addLayout(sizes, 1, 0, 1, 2);
-
-    auto* presets = named(new QHBoxLayout, "layoutPreset");
-    cmbPreset->setMinimumWidth(250);
-    presets->addWidget(pbReset);
-    presets->addStretch(1);
-    presets->addWidget(label("lblPreset", "Presets"));
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbPreset, pbSavePreset, pbDeletePreset, pbExport, pbImport})
-        presets->addWidget(w);
-    grid->addLayout(presets, 2, 0, 1, 2);
-
-    auto* link = named(new QHBoxLayout, "HoriLinkedLayout_3");
-    pbUnlink->setFixedWidth(80);
-    lblLinkPath->setIndent(3);
-    link->addWidget(pbUnlink);
-    link->addWidget(lblLinkPath, 1);
-    grid->addLayout(link, 3, 0, 1, 2);
-
-    buildLayerSettings();
-    buildImageSettings();
-    grid->addWidget(groupBox, 4, 0);
-    grid->addWidget(groupBox_2, 4, 1);
-    grid->addWidget(buttonBox, 5, 1);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-
-    QWidget* order[] = {cbImgMode,  sbHalftoneCells, sbHalftoneAngle, cbNegative, sbImgInterval, sbImgDPI,
-                        hsContrast, sbContrast,      hsBrightness,    sbBrightness, hsGamma,     sbGamma,
-                        hsEnhanceRadius, sbEnhanceRadius, hsEnhanceAmount, sbEnhanceAmount};
-    for (size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-void AdjustImageDialog::Form::buildLayerSettings()
-{
-    auto* grid = new QGridLayout(groupBox);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setSpacing(3);
-    for (int mode = 0; mode <= Dither_Grayscale; ++mode)
-        cbImgMode->addItem(tr(qPrintable(ditherModeName(mode))));
-    cbImgMode->setItemText(Dither_Dithered, tr("Dither"));
-    cbNegative->setMinimumHeight(24);
-    cbNegative->setLayoutDirection(Qt::RightToLeft);
-    cbNegative->setToolTip(tr("Invert or negate the image. Useful for engraving acrylic, mirrors, or dark surfaces"));
-    grid->addWidget(label("label_3", "Image Mode:"), 1, 0);
-    grid->addWidget(cbImgMode, 1, 1);
-    grid->addWidget(cbNegative, 1, 2, 1, 2);
-    const struct {
-        int row, column;
-        const char* name;
-        const char* text;
-        QDoubleSpinBox* box;
-        const char* tip;
-        bool labelTip;
-    } rows[] = {
-        {2, 0, "lblHalftoneCells", "Cells per inch", sbHalftoneCells,
-         "Number of halftone shading dots to compute per inch", true},
-        {2, 2, "lblImgInterval", "Line Interval (mm)", sbImgInterval,
-         "Spacing between sucessive lines emitted by the laser", true},
-        {3, 0, "lblHalftoneAngle", "Halftone angle", sbHalftoneAngle, "Angle of halftone shading pattern", true},
-        {3, 2, "label_21", "DPI", sbImgDPI, "How many horizontal dots to cut per inch", false},
-    };
-    for (const auto& row : rows) {
-        QLabel* l = label(row.name, row.text);
-        if (row.labelTip)
-            l->setToolTip(tr(row.tip));
-        row.box->setToolTip(tr(row.tip));
-        grid->addWidget(l, row.row, row.column);
-        grid->addWidget(row.box, row.row, row.column + 1);
-    }
-}
-
-void AdjustImageDialog::Form::buildImageSettings()
-{
-    auto* grid = new QGridLayout(groupBox_2);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setSpacing(3);
-    const int stretch[] = {2, 6, 1, 2, 6, 1};
-    for (int c = 0; c < 6; ++c)
-        grid->setColumnStretch(c, stretch[c]);
-    hsGamma->setValue(40);
-    sbGamma->setAlignment(Qt::AlignCenter);
-    const struct {
-        int row, column;
-        const char* name;
-        const char* text;
-        QSlider* slider;
-        QAbstractSpinBox* box;
-    } rows[] = {
-        {0, 0, "label", "Contrast:", hsContrast, sbContrast},
-        {0, 3, "label_5", "Enhance Radius:", hsEnhanceRadius, sbEnhanceRadius},
-        {1, 0, "label_2", "Brightness:", hsBrightness, sbBrightness},
-        {1, 3, "label_6", "Enhance Amount:", hsEnhanceAmount, sbEnhanceAmount},
-        {2, 0, "label_4", "Gamma:", hsGamma, sbGamma},
-    };
-    for (const auto& row : rows) {
-        QLabel* l = label(row.name, row.text);
-        grid->addWidget(l, row.row, row.column);
-        grid->addWidget(row.slider, row.row, row.column + 1);
-        grid->addWidget(row.box, row.row, row.column + 2);
-        if (row.slider == hsGamma) {
-            const QString tip = tr("Gamma curve value, for mid-tone brightness.  1.0 is normal.");
-            for (QWidget* w : std::initializer_list<QWidget*>{l, row.slider, row.box})
-                w->setToolTip(tip);
-        }
-    }
-}
-
-AdjustImageDialog::AdjustImageDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique<Form>(this))
+AdjustImageDialog::AdjustImageDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<AdjustImageForm>(this))
+    , presets(std::make_unique<ImagePresetList>(ui->cmbPreset, this))
 {
     setWindowFlags(Qt::Window);
     connectControls();
-    refreshPresetList();
+    presets->refresh();
 }
 
 AdjustImageDialog::~AdjustImageDialog()
@@ -311,7 +67,7 @@ AdjustImageDialog::~AdjustImageDialog()
 
 void AdjustImageDialog::connectControls()
 {
-    Form& f = *ui;
+    AdjustImageForm& f = *ui;
     using D = AdjustImageDialog;
     connect(this, &QDialog::finished, this, &D::on_AdjustImageDialog_finished);
     connect(f.cbImgMode, &QComboBox::currentIndexChanged, this, &D::on_cbImgMode_currentIndexChanged);
@@ -332,11 +88,11 @@ void AdjustImageDialog::connectControls()
     connect(f.hsEnhanceAmount, &QSlider::valueChanged, this, &D::on_hsEnhanceAmount_valueChanged);
     connect(f.sbEnhanceAmount, &QSpinBox::valueChanged, this, &D::on_sbEnhanceAmount_valueChanged);
     connect(f.pbSavePreset, &QToolButton::clicked, this, &D::on_pbSavePreset_clicked);
-    connect(f.pbDeletePreset, &QToolButton::clicked, this, &D::on_pbDeletePreset_clicked);
+    connect(f.pbDeletePreset, &QToolButton::clicked, this, [this] { presets->deleteCurrent(); });
     connect(f.cmbPreset, &QComboBox::activated, this, &D::on_cmbPreset_activated);
     connect(f.pbReset, &QPushButton::clicked, this, &D::on_pbReset_clicked);
-    connect(f.pbExport, &QToolButton::clicked, this, &D::on_pbExport_clicked);
-    connect(f.pbImport, &QToolButton::clicked, this, &D::on_pbImport_clicked);
+    connect(f.pbExport, &QToolButton::clicked, this, [this] { presets->exportChosen(); });
+    connect(f.pbImport, &QToolButton::clicked, this, [this] { presets->importFile(clock); });
     connect(f.cbInvertDisplay, &QCheckBox::stateChanged, this, &D::on_cbInvertDisplay_stateChanged);
     connect(f.pbUnlink, &QPushButton::clicked, this, &D::on_pbUnlink_clicked);
 }
@@ -406,7 +162,7 @@ void AdjustImageDialog::loadControls()
         return;
     syncing = true;
     const QSignalBlocker quiet(this);
-    Form& f = *ui;
+    AdjustImageForm& f = *ui;
     if (const CutSetting* s = setting ? setting->Effective() : nullptr) {
         f.cbImgMode->setCurrentIndex(s->ditherMode);
         f.cbNegative->setChecked(s->negative);
@@ -473,7 +229,7 @@ void AdjustImageDialog::updatePreview(bool source, bool processed, bool refit)
 {
     if (!bitmap)
         return;
-    Form& f = *ui;
+    AdjustImageForm& f = *ui;
     if (source) {
         const QImage image = bitmap->displayImage();
         f.lblInputSize->setText(image.isNull() ? QString()
@@ -686,7 +442,7 @@ void AdjustImageDialog::applyPending(Pending which)
     if (id)
         killTimer(id);
     id = 0;
-    Form& f = *ui;
+    AdjustImageForm& f = *ui;
     switch (which) {
     case Pending::Contrast:
         f.hsContrast->setValue(f.sbContrast->value());
@@ -815,7 +571,7 @@ void AdjustImageDialog::on_AdjustImageDialog_finished(int result)
             applyPending(Pending(i));
     }
     storeSettings();
-    Form& f = *ui;
+    AdjustImageForm& f = *ui;
     ditherMode = f.cbImgMode->currentIndex();
     negative = f.cbNegative->isChecked();
     interval = float(f.sbImgInterval->value());
@@ -870,79 +626,12 @@ void AdjustImageDialog::resizeEvent(QResizeEvent* event)
 
 // Presets.
 
-bool AdjustImageDialog::loadPresets()
-{
-    builtInPresetsFile.load(kBuiltInPresets);
-    if (builtInPresetsFile.value.typeId() == QMetaType::QVariantMap)
-        builtInPresets = builtInPresetsFile.value.toMap();
-    else
-        qDebug() << "Failed to load Image Presets." << builtInPresetsFile.errorText;
-    const bool held = userPresetsFile.load(userImagePresetsPath());
-    if (userPresetsFile.value.typeId() != QMetaType::QVariantMap)
-        userPresetsFile.value = QVariantMap();
-    userPresets = userPresetsFile.value.toMap();
-    return held;
-}
-
-void AdjustImageDialog::refreshPresetList(bool reload)
-{
-    if (reload)
-        loadPresets();
-    QComboBox* list = ui->cmbPreset;
-    list->clear();
-    list->addItem(QString());
-    list->addItem(tr("-----Built-In Presets-----"), false);
-    for (auto it = builtInPresets.cbegin(); it != builtInPresets.cend(); ++it)
-        list->addItem(it.key(), true);
-    list->addItem(tr("-------User Presets-------"), false);
-    for (auto it = userPresets.cbegin(); it != userPresets.cend(); ++it)
-        list->addItem(it.key(), it.key());
-}
-
-bool AdjustImageDialog::saveUserPresets()
-{
-    userPresetsFile.value = userPresets;
-    presetsFolderPath();
-    if (userPresetsFile.save(userImagePresetsPath()))
-        return true;
-    showCriticalMessage(tr("Error saving presets"), userPresetsFile.errorText, false, false, this);
-    return false;
-}
-
-void AdjustImageDialog::selectUserPreset(const QString& name)
-{
-    for (int i = 0; i < ui->cmbPreset->count(); ++i) {
-        const QVariant data = ui->cmbPreset->itemData(i);
-        if (data.typeId() == QMetaType::QString && data.toString() == name) {
-            ui->cmbPreset->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-bool AdjustImageDialog::currentPreset(QString& name, QVariantMap& record, bool& builtIn) const
-{
-    const QVariant data = ui->cmbPreset->currentData();
-    builtIn = data.typeId() == QMetaType::Bool && data.toBool();
-    if (builtIn)
-        name = ui->cmbPreset->currentText();
-    else if (data.typeId() == QMetaType::QString)
-        name = data.toString();
-    else
-        return false;
-    const QVariantMap& store = builtIn ? builtInPresets : userPresets;
-    if (!store.contains(name))
-        return false;
-    record = store.value(name).toMap();
-    return true;
-}
-
 void AdjustImageDialog::on_cmbPreset_activated(int)
 {
     QString name;
     QVariantMap record;
     bool builtIn = false;
-    if (!bitmap || !setting || !currentPreset(name, record, builtIn))
+    if (!bitmap || !setting || !presets->current(name, record, builtIn))
         return;
     ImagePresets::apply(record, *setting, *bitmap, !setting->ResolveLibraryLink(), galvo());
     loadControls();
@@ -953,121 +642,6 @@ void AdjustImageDialog::on_pbSavePreset_clicked()
 {
     if (!bitmap || !setting)
         return;
-    QString name;
-    QVariantMap record;
-    bool builtIn = false;
-    QList<ImagePresetField> fields;
-    if (currentPreset(name, record, builtIn)) {
-        fields = ImagePresets::fieldsOf(record);
-        if (builtIn)
-            name += tr(" (copy)");
-    } else {
-        name.clear();
-    }
-    if (fields.isEmpty())
-        fields = ImagePresets::allFields();
-    SaveImagePresetDialog save(this);
-    save.setup(name, fields, builtInPresets.keys(), userPresets.keys());
-    if (save.exec() != QDialog::Accepted)
-        return;
-    userPresets.insert(save.presetName(), ImagePresets::recordOf(*setting, *bitmap, save.presetFields()));
-    refreshPresetList(saveUserPresets());
-    selectUserPreset(save.presetName());
-}
-
-void AdjustImageDialog::on_pbDeletePreset_clicked()
-{
-    const QVariant data = ui->cmbPreset->currentData();
-    if (data.typeId() != QMetaType::QString || !userPresets.contains(data.toString()))
-        return;
-    const QString name = data.toString();
-    if (!showWarningMessage(tr("Delete Image Preset"), tr("Are you sure you want to delete the preset \"%1\"?").arg(name),
-                            true, false, this))
-        return;
-    userPresets.remove(name);
-    refreshPresetList(saveUserPresets());
-}
-
-QString AdjustImageDialog::presetFilter() const
-{
-    return tr("%1 Image Presets (%2)").arg(QStringLiteral("Corvane"), QStringLiteral("*.qvimg"));
-}
-
-QString AdjustImageDialog::presetFolder() const
-{
-    const Preferences* prefs = globalPreferences();
-    return prefs && !prefs->LastExportPath.isEmpty() ? prefs->LastExportPath : documentsFolderPath();
-}
-
-void AdjustImageDialog::rememberPresetFolder(const QString& file)
-{
-    if (Preferences* prefs = globalPreferences())
-        prefs->LastExportPath = QFileInfo(file).absolutePath();
-}
-
-void AdjustImageDialog::on_pbExport_clicked()
-{
-    if (userPresets.isEmpty())
-        return;
-    QString current;
-    QVariantMap record;
-    bool builtIn = false;
-    QStringList checked;
-    if (currentPreset(current, record, builtIn) && !builtIn)
-        checked.append(current);
-    PresetExportChooserDialog chooser(tr("Export Image Presets"), userPresets.keys(), true, checked, this);
-    if (chooser.exec() != QDialog::Accepted)
-        return;
-    const QStringList files = openFilesDialog(this, tr("Export Image Presets"), presetFilter(), presetFolder(),
-                                              SaveFile, QString(), QStringLiteral("qvimg"));
-    if (files.isEmpty())
-        return;
-    rememberPresetFolder(files.first());
-    QVariantMap chosen;
-    for (const QString& name : chooser.checked()) {
-        if (userPresets.contains(name))
-            chosen.insert(name, userPresets.value(name));
-    }
-    QString error;
-    if (!ImagePresets::write(files.first(), chosen, &error))
-        showCriticalMessage(tr("Error exporting presets"), tr("Unable to open file: %1").arg(files.first()), false,
-                            false, this);
-}
-
-void AdjustImageDialog::on_pbImport_clicked()
-{
-    const QStringList files = openFilesDialog(this, tr("Import Image Presets"), presetFilter(), presetFolder(),
-                                              OpenOneFile, QString(), QString());
-    if (files.isEmpty())
-        return;
-    rememberPresetFolder(files.first());
-    const ImagePresets::FileRead read = ImagePresets::read(files.first());
-    const QString title = tr("Error importing presets");
-    switch (read.status) {
-    case ImagePresets::ReadStatus::NoValue:
-        showCriticalMessage(title, read.errorText, false, false, this);
-        return;
-    case ImagePresets::ReadStatus::NotAnObject:
-        showCriticalMessage(title, tr("Image preset import data is invalid."), false, false, this);
-        return;
-    case ImagePresets::ReadStatus::Empty:
-        showCriticalMessage(title, tr("No data found in preset import file."), false, false, this);
-        return;
-    case ImagePresets::ReadStatus::Ok:
-        break;
-    }
-    QStringList chosen = read.presets.keys();
-    if (chosen.size() > 1) {
-        PresetExportChooserDialog chooser(tr("Import Image Presets"), chosen, false, chosen, this);
-        if (chooser.exec() != QDialog::Accepted)
-            return;
-        chosen = chooser.checked();
-    }
-    if (chosen.isEmpty())
-        return;
-    const QDateTime now = clock();
-    for (const QString& name : chosen)
-        userPresets.insert(userPresets.contains(name) ? ImagePresets::importName(name, now) : name,
-                           read.presets.value(name));
-    refreshPresetList(saveUserPresets());
+    presets->saveAs(
+        [this](const QList<ImagePresetField>& fields) { return ImagePresets::recordOf(*setting, *bitmap, fields); });
 }

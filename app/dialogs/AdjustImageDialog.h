@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/JsonFile.h"
 #include "geometry/Point2.h"
 
 #include <QDateTime>
@@ -11,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+class AdjustImageForm;
 class BitmapShape;
 class CutSetting;
+class ImagePresetList;
 class Protocol;
 class QTransform;
 
@@ -27,8 +28,9 @@ class QTransform;
 // saved, deleted, exported and imported from the preset row. The window's
 // place and size are kept in the preferences.
 //
-// The form is built in code with the designer names ("cbImgMode",
-// "hsGamma", ...), so tests and style sheets find the controls by name.
+// The form (AdjustImageForm) is built in code with the designer names
+// ("cbImgMode", "hsGamma", ...), so tests and style sheets find the controls
+// by name; the preset row's lists and files are ImagePresetList's.
 class AdjustImageDialog : public QDialog
 {
     Q_OBJECT
@@ -97,16 +99,12 @@ private slots:
     // Runs once each time the dialog finishes, by OK, Cancel or closing.
     void on_AdjustImageDialog_finished(int result);
     void on_pbSavePreset_clicked();
-    void on_pbDeletePreset_clicked();
     void on_cmbPreset_activated(int index);
     void on_pbReset_clicked();
-    void on_pbExport_clicked();
-    void on_pbImport_clicked();
     void on_cbInvertDisplay_stateChanged(int state);
     void on_pbUnlink_clicked();
 
 private:
-    struct Form;
     // The five number boxes whose value reaches the image through a timer.
     enum class Pending { Contrast, Brightness, Gamma, EnhanceRadius, EnhanceAmount, Count };
 
@@ -122,26 +120,10 @@ private:
     void applyPending(Pending which);
     void syncView(bool fromSource, const Point2* center, const float* scale);
 
-    bool loadPresets();
-    // Refills the preset list; reload reads both files first.
-    void refreshPresetList(bool reload = true);
-    // Writes the user presets; a failure is reported and the presets stay
-    // as the user made them.
-    bool saveUserPresets();
-    void selectUserPreset(const QString& name);
-    // The preset of the current item, and whether one is selected.
-    bool currentPreset(QString& name, QVariantMap& record, bool& builtIn) const;
-    QString presetFilter() const;
-    QString presetFolder() const;
-    void rememberPresetFolder(const QString& file);
-
-    std::unique_ptr<Form> ui;
+    std::unique_ptr<AdjustImageForm> ui;
+    std::unique_ptr<ImagePresetList> presets;
     BitmapShape* bitmap = nullptr;
     CutSetting* setting = nullptr;
-    JsonFile userPresetsFile;
-    QVariantMap userPresets;
-    JsonFile builtInPresetsFile;
-    QVariantMap builtInPresets;
     int timers[int(Pending::Count)] = {};
     bool unlinkedByUser = false;
     bool firstShow = true;

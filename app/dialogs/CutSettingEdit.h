@@ -148,7 +148,7 @@ private:
     void commitOptions(SubLayer& set);
     void commitScan(SubLayer& set);
 
-    // Sub-layer tabs.
+    // Sub-layer tabs (CutSettingEditSubLayers.cpp).
     void rebuildTabs(int requestedIndex);
     QString tabText(int position, const SubLayer& set) const;
     QIcon typeIcon(int type) const;

@@ -1,12 +1,11 @@
 #include "dialogs/NewDeviceWizard.h"
 #include "ui_NewDeviceWizard.h"
 
-#include "base/FileContents.h"
 #include "prefs/Preferences.h"
 #include "base/NetworkAddress.h"
+#include "dialogs/GalvoConfigImportPage.h"
 #include "dialogs/GalvoConfigImporters.h"
 #include "widgets/DigitsToInt.h"
-#include "widgets/FileDialog.h"
 #include "icons/IconBadge.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/gcode/CustomGCodeDialects.h"
@@ -17,21 +16,13 @@
 #include "laser/transport/Connection.h"
 #include "laser/transport/ConnectionKindNames.h"
 #include "laser/transport/ConnectionType.h"
-#include "theme/SettingsFolder.h"
 #include "widgets/UnitSpinBoxes.h"
 #include "base/JsonValueHelpers.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +39,6 @@ GCodeDialect chosenDialect(const QComboBox& flavours)
 }
 
 const QString kNoMachine = QStringLiteral("No Machine");
-const QString kJczFiber = QStringLiteral("JCZFiber");
-const QString kEzCad3 = QStringLiteral("EZCad 3");
-const QString kKqwFiber = QStringLiteral("KQWFiber");
 const QString kLabsBadge = QStringLiteral(":/res/icons/labs_outlined_128.png");
 const QString kWindowIcon = QStringLiteral(":/res/icons/corvane-square-256.png");
 
@@ -60,7 +48,6 @@ constexpr int kDefaultNetworkPort = 23;
 constexpr int kIconSide = 32;
 constexpr int kMinWidth = 640;
 constexpr int kMinHeight = 480;
-constexpr int kCorrectionTokenLength = 6;
 
 // The work area of a preset, kept whole in the item's data.
 constexpr int kPresetSizeRole = Qt::UserRole + 1;
@@ -85,34 +72,6 @@ void showIcon(QLabel* label, const QPixmap& pixmap)
         label->clear();
     else
         label->setPixmap(pixmap.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-// Six letters and digits of a fresh random identifier, to keep copies of
-// files with the same name apart.
-QString randomFileToken()
-{
-    QString text = QString::fromLatin1(QUuid::createUuid().toString(QUuid::WithBraces).toUtf8().toBase64());
-    text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")));
-    if (text.size() <= kCorrectionTokenLength)
-        return text;
-    const int start = int(QRandomGenerator::global()->bounded(quint32(text.size() - kCorrectionTokenLength)));
-    return text.mid(start, kCorrectionTokenLength);
-}
-
-// A copy of the file in the folder, written whole or not at all; the copy's
-// absolute path, or empty when it could not be made.
-QString copyIntoFolder(const QString& source, const QString& folder, const QString& name)
-{
-    QFile in(source);
-    if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
-        return {};
-    const QString target = QDir(folder).absoluteFilePath(name);
-    const QByteArray bytes = in.readAll();
-    QSaveFile out(target);
-    if (in.error() != QFileDevice::NoError || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-        !commitSaveFile(out))
-        return {};
-    return target;
 }
 
 QString newDeviceGuid()
@@ -143,6 +102,7 @@ NewDeviceWizard::NewDeviceWizard(QWidget* parent)
     : QWizard(parent), ui(new Ui::NewDeviceWizard), catalogue(connectionKindNames())
 {
     ui->setupUi(this);
+    importPage = new GalvoConfigImportPage(*ui, definition, this, [this](bool enabled) { setNextEnabled(enabled); });
     setWindowIcon(QIcon(kWindowIcon));
     units.setMode(designUnits().mode);
     ui->tbAddress->validator = isValidNetworkAddress;
@@ -197,11 +157,7 @@ UserDevice NewDeviceWizard::buildDevice() const
 
 void NewDeviceWizard::setGalvoImporters(std::shared_ptr<GalvoConfigImporters> importers)
 {
-    galvoImporters = std::move(importers);
-    const bool available = galvoImporters != nullptr;
-    ui->pbImportMarkCfg->setEnabled(available);
-    ui->pbImportMotorsIni->setEnabled(available);
-    ui->pbImportCorFile->setEnabled(available);
+    importPage->setImporters(std::move(importers));
 }
 
 // --- Wizard operations ---
@@ -316,7 +272,7 @@ void NewDeviceWizard::on_NewDeviceWizard_currentIdChanged(int id)
     case PageChooseDevice: fillDeviceList(); break;
     case PageChooseComm: enterCommPage(); break;
     case PageNetworkAddress: enterAddressPage(); break;
-    case PageConfigImport: enterImportPage(); break;
+    case PageConfigImport: importPage->enter(); break;
     case PageDeviceName: enterNamePage(); break;
     case PageOrigin: enterOriginPage(); break;
     case PageFlavor: enterFlavorPage(); break;
@@ -349,7 +305,7 @@ void NewDeviceWizard::fillDeviceList()
             item->setIcon(icon);
             item->setText(item->text() + tr(" (Labs)"));
         }
-        if (kind->name == kJczFiber)
+        if (kind->name == GalvoConfigImportPage::jczFiber)
             item->setText(QStringLiteral("EZCad 2 (JCZFiber)"));
         if (kind->name == kNoMachine)
             noMachine = item;
@@ -789,167 +745,6 @@ void NewDeviceWizard::on_rbImperial_clicked()
     unitsClicked();
 }
 
-// --- Configuration import (galvo kinds) ---
-
-void NewDeviceWizard::enterImportPage()
-{
-    const QString kind = definition.name;
-    if (kind == kJczFiber) {
-        ui->pbImportMarkCfg->setText(tr("Import EZCad2 Config"));
-        ui->textEZCadSummary->setHtml(
-            tr("<p>To configure settings manually, skip the import and click next.</p>"
-               "<p>To import an existing EZCad 2 configuration:</p><ul><li>Click Import below</li>"
-               "<li>Go to the EZCad application folder and open its <b>plug</b> folder</li>"
-               "<li>Choose the correct markcfg file (typically markcfg7)</li></ul>"));
-    } else if (kind == kEzCad3) {
-        ui->pbImportMarkCfg->setText(tr("Import MarkCfg0"));
-        ui->textEZCadSummary->setHtml(
-            tr("<p>To configure settings manually, skip the import and click next.</p>"
-               "<p>To import an existing EZCad 3 configuration, click <b>Import MarkCfg0</b> and choose the "
-               "MarkCfg0 file in the program's <b>PARAM</b> folder.</p>"
-               "<p>Optionally use <b>Import Motors.ini</b> and <b>Import COR File</b> as well.</p>"));
-    } else if (kind == kKqwFiber) {
-        ui->pbImportMarkCfg->setText(tr("Import PYMCad Config"));
-        ui->textEZCadSummary->setHtml(
-            tr("<p>To configure settings manually, skip the import and click next.</p>"
-               "<p>To import an existing PYMCad configuration:</p><ul><li>Click Import below</li>"
-               "<li>Go to the PYMCad program folder, into its <b>config</b> folder if there is one</li>"
-               "<li>Choose the cfg file (typically KqwCAD.cfg or LmcPar.cfg)</li></ul>"));
-    }
-    ui->lblStrongRecommend->show();
-    ui->pbImportMotorsIni->setVisible(kind == kEzCad3);
-    ui->pbImportCorFile->setVisible(kind == kEzCad3);
-}
-
-QString NewDeviceWizard::importStartFolder() const
-{
-    const Preferences* prefs = globalPreferences();
-    return prefs ? prefs->LastImportPath : QString();
-}
-
-void NewDeviceWizard::rememberImportFolder(const QString& file)
-{
-    if (Preferences* prefs = globalPreferences())
-        prefs->LastImportPath = QFileInfo(file).absolutePath();
-}
-
-void NewDeviceWizard::showImportSummaries()
-{
-    ui->textEZCadSummary->setHtml(configSummary + motorsSummary + correctionSummary);
-}
-
-void NewDeviceWizard::on_pbImportMarkCfg_clicked()
-{
-    const QString kind = definition.name;
-    std::unique_ptr<GalvoFileImport> importer = galvoImporters ? galvoImporters->configImport(kind) : nullptr;
-    if (!importer)
-        return;
-    QString caption;
-    QString filter;
-    if (kind == kJczFiber) {
-        caption = tr("Import EZCad2 Device Config");
-        filter = tr("EZCad2 markcfg (markcfg*)");
-    } else if (kind == kEzCad3) {
-        caption = tr("Import EZCad3 MarkCfg");
-        filter = tr("EZCad3 MarkCfg (MarkCfg*)");
-    } else {
-        caption = tr("Import PYMCad Device Config");
-        filter = tr("PYMCad config (*.cfg)");
-    }
-    const QStringList files = openFilesDialog(this, caption, filter, importStartFolder(), OpenOneFile, {}, {});
-    if (files.isEmpty())
-        return;
-    rememberImportFolder(files.first());
-    setNextEnabled(true);
-    if (!importer->check(files.first()))
-        return;
-    // JCZ and Kqw configurations describe the whole machine and replace what
-    // was collected; an EZCad 3 one adds to it.
-    const bool replacesSettings = kind != kEzCad3;
-    importer->compute();
-    if (replacesSettings) {
-        ui->textEZCadSummary->setHtml(importer->summary());
-    } else {
-        configSummary = importer->summary();
-        showImportSummaries();
-    }
-    ui->lblStrongRecommend->hide();
-    if (!importer->errorText().isEmpty()) {
-        setNextEnabled(false);
-        return;
-    }
-    if (replacesSettings)
-        definition.settings = QJsonObject();
-    importer->apply(definition);
-}
-
-void NewDeviceWizard::on_pbImportMotorsIni_clicked()
-{
-    std::unique_ptr<GalvoFileImport> importer = galvoImporters ? galvoImporters->motorsImport() : nullptr;
-    if (!importer)
-        return;
-    const QStringList files =
-        openFilesDialog(this, tr("Import Motors.ini"), tr("INI files (*.ini)"), importStartFolder(), OpenOneFile, {}, {});
-    if (files.isEmpty())
-        return;
-    rememberImportFolder(files.first());
-    if (!importer->check(files.first()))
-        return;
-    motorsSummary = importer->summary();
-    showImportSummaries();
-    importer->apply(definition);
-}
-
-void NewDeviceWizard::on_pbImportCorFile_clicked()
-{
-    if (!galvoImporters)
-        return;
-    const QStringList files = openFilesDialog(this, tr("Import Correction File"), tr("Correction File (*.cor)"),
-                                              importStartFolder(), OpenOneFile, {}, {});
-    if (files.isEmpty())
-        return;
-    const QString chosen = files.first();
-    rememberImportFolder(chosen);
-    const QFileInfo info(chosen);
-    if (!info.isFile())
-        return;
-    const QString fileName = info.fileName().toHtmlEscaped();
-    const std::optional<CorrectionFileValues> values = galvoImporters->readCorrectionFile(chosen);
-    if (!values) {
-        correctionSummary += tr("<p style='color:red;'><b>Invalid COR file: %1</b></p>").arg(fileName);
-        showImportSummaries();
-        return;
-    }
-    QString kept = copyIntoFolder(chosen, settingsFolder(), randomFileToken() + QLatin1Char('_') + info.fileName());
-    if (kept.isEmpty())
-        kept = info.absoluteFilePath();
-    QJsonObject& settings = definition.settings;
-    settings.insert(QStringLiteral("CorrectionFile"), kept);
-    settings.insert(QStringLiteral("EnableCorFile"), true);
-    const char* const axes[] = {"Galvo_1_", "Galvo_2_"};
-    if (values->hasFieldSize) {
-        definition.width = float(values->fieldSize);
-        definition.height = float(values->fieldSize);
-        for (const char* axis : axes) {
-            for (const char* value : {"Scale", "Bulge", "Skew", "Trapezoid"})
-                settings.insert(QString::fromLatin1(axis) + QString::fromLatin1(value), 1.0);
-        }
-        settings.insert(QStringLiteral("CorScaleOverride"), false);
-    } else {
-        for (int axis = 0; axis < 2; ++axis) {
-            const QString prefix = QString::fromLatin1(axes[axis]);
-            settings.insert(prefix + QStringLiteral("Bulge"), values->bulge[axis]);
-            settings.insert(prefix + QStringLiteral("Skew"), values->skew[axis]);
-            settings.insert(prefix + QStringLiteral("Trapezoid"), values->trapezoid[axis]);
-        }
-    }
-    correctionSummary += tr("<p><b>Correction File:</b> <span style='color:green;'>%1</span> (Field size: %2 mm)</p>")
-                             .arg(fileName, QString::number(values->fieldSize, 'f', 2));
-    showImportSummaries();
-    ui->lblStrongRecommend->hide();
-    setNextEnabled(true);
-}
-
 // --- Helpers ---
 
 const ProtocolDescriptor* NewDeviceWizard::currentKind() const
@@ -959,7 +754,7 @@ const ProtocolDescriptor* NewDeviceWizard::currentKind() const
 
 bool NewDeviceWizard::isGalvoKind() const
 {
-    return definition.name == kJczFiber || definition.name == kEzCad3 || definition.name == kKqwFiber;
+    return GalvoConfigImportPage::isGalvoKind(definition.name);
 }
 
 bool NewDeviceWizard::isCustomGCodeKind() const

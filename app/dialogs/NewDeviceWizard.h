@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class GalvoConfigImportPage;
 class GalvoConfigImporters;
 class ProtocolDescriptor;
 
@@ -90,9 +91,6 @@ private slots:
     void on_NewDeviceWizard_accepted();
     void on_cbAutoHome_clicked(bool checked);
     void on_lwSizes_itemSelectionChanged();
-    void on_pbImportMarkCfg_clicked();
-    void on_pbImportMotorsIni_clicked();
-    void on_pbImportCorFile_clicked();
     void on_cmbFlavor_currentIndexChanged(int index);
     void on_pbResetFlavorValues_clicked();
     void on_rbMetric_clicked();
@@ -104,7 +102,6 @@ private:
     void fillDeviceList();
     void enterCommPage();
     void enterAddressPage();
-    void enterImportPage();
     void enterNamePage();
     void enterOriginPage();
     void enterFlavorPage();
@@ -124,21 +121,15 @@ private:
     void setNextEnabled(bool enabled);
     QString deviceTitle() const;
     QPixmap deviceIcon() const;
-    QString importStartFolder() const;
-    void rememberImportFolder(const QString& file);
-    void showImportSummaries();
 
     Ui::NewDeviceWizard* ui;
     DeviceEntry definition;
     DeviceCatalogue catalogue;
-    std::shared_ptr<GalvoConfigImporters> galvoImporters;
+    GalvoConfigImportPage* importPage = nullptr; // a child
     DisplayUnits units;
     QString connectionName;
     QString enteredName;
     QString originalTemplatePath;
-    QString configSummary;
-    QString motorsSummary;
-    QString correctionSummary;
     bool editing = false;
     bool autoHomeProposed = false; // the origin page proposed the homing choice once
     bool listGuard = false;

@@ -187,12 +187,17 @@ private:
 
     // Splines (DxfTranslatorSpline.cpp).
     void readSpline();
+    struct SplineCodes;
+    void readSplineCodes(SplineCodes& spline);
 
     // Text (DxfTranslatorText.cpp).
     void readText();
     void readAttrib();
     void readText(bool attribute);
     void readMText();
+    struct MTextCodes;
+    void readMTextCodes(MTextCodes& codes);
+    void placeMText(MTextCodes& codes);
     QByteArray readXDictionaryHandle();
     QString styleFontName(const QString& styleName) const;
     // Positions a text shape for the font's metrics; false when the font

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -327,6 +328,38 @@ struct PolylineVertex {
     bool started() const { return hasCoordinates || faceBits; }
 };
 
+// A polyface mesh's edges: the mesh vertices first, then the faces, which
+// name them from 1 (negative for a hidden edge). Null when no edge remains.
+PathShape* polyfaceMesh(const QList<PolylineVertex>& records,
+                        const std::function<Point2(const PolylineVertex&)>& place)
+{
+    DxfPathBuilder path;
+    for (const PolylineVertex& v : records) {
+        if (!(v.flags & SplineFrameVertex) && !v.faceBits)
+            path.addVertex(place(v));
+    }
+    for (const PolylineVertex& v : records) {
+        const int edges = v.faceBits == 0x3 ? 1 : v.faceBits == 0x7 ? 3 : v.faceBits == 0xF ? 4 : 0;
+        const int count = std::min(v.faceCount, 4);
+        for (int k = 0; k < edges; ++k) {
+            const int from = v.face[k];
+            const int to = std::abs(v.face[(k + 1) % count]);
+            // An index beyond the vertices read names nothing.
+            if (from > 0 && from <= path.vertexCount() && to > 0 && to <= path.vertexCount())
+                path.addLine(from - 1, to - 1);
+        }
+    }
+    if (path.prims.isEmpty())
+        return nullptr;
+    PathShape* mesh = path.take();
+    mesh->CompactVertices();
+    if (mesh->verts.size() < 2) {
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
 } // namespace
 
 void DXFTranslator::readPolyline()
@@ -384,41 +417,19 @@ void DXFTranslator::readPolyline()
         return;
     dxf::debugLine(flags & PolyfaceMesh ? "POLYFACE MESH" : "POLYLINE", {});
 
-    DxfPathBuilder path;
+    const auto place = [&](const PolylineVertex& v) { return mapPoint(mirror ? -v.x : v.x, v.y); };
     if (flags & PolyfaceMesh) {
-        // Mesh vertices first; faces name them from 1, negative for a hidden edge.
-        for (const PolylineVertex& v : std::as_const(records)) {
-            if (!(v.flags & SplineFrameVertex) && !v.faceBits)
-                path.addVertex(mapPoint(mirror ? -v.x : v.x, v.y));
-        }
-        for (const PolylineVertex& v : std::as_const(records)) {
-            const int edges = v.faceBits == 0x3 ? 1 : v.faceBits == 0x7 ? 3 : v.faceBits == 0xF ? 4 : 0;
-            const int count = std::min(v.faceCount, 4);
-            for (int k = 0; k < edges; ++k) {
-                const int from = v.face[k];
-                const int to = std::abs(v.face[(k + 1) % count]);
-                // An index beyond the vertices read names nothing.
-                if (from > 0 && from <= path.vertexCount() && to > 0 && to <= path.vertexCount())
-                    path.addLine(from - 1, to - 1);
-            }
-        }
-        if (path.prims.isEmpty())
-            return;
-        PathShape* mesh = path.take();
-        mesh->CompactVertices();
-        if (mesh->verts.size() < 2) {
-            delete mesh;
-            return;
-        }
-        placeShape(mesh);
+        if (PathShape* mesh = polyfaceMesh(records, place))
+            placeShape(mesh);
         return;
     }
 
+    DxfPathBuilder path;
     const PolylineVertex* previous = nullptr;
     for (const PolylineVertex& v : std::as_const(records)) {
         if (v.flags & SplineFrameVertex)
             continue;
-        const Point2 p = mapPoint(mirror ? -v.x : v.x, v.y);
+        const Point2 p = place(v);
         if (!previous)
             path.addVertex(p);
         else if (previous->bulge != 0.0)

@@ -74,14 +74,33 @@ QString tr(const char* text)
     return QCoreApplication::translate("DXFTranslator", text);
 }
 
+// How closely a curve of the diagonal is sampled: a quarter of the output
+// tolerance, finer for small curves.
+double splineTolerance(double diagonal)
+{
+    const Preferences* prefs = globalPreferences();
+    double tolerance = (prefs ? prefs->OutputTolerance : 0.05f) * 0.25;
+    if (diagonal < 5.0) {
+        tolerance *= 0.25;
+        if (diagonal < 1.0)
+            tolerance *= 0.25;
+    }
+    return std::max(tolerance, kMinTolerance);
+}
+
 } // namespace
 
-void DXFTranslator::readSpline()
-{
+// The group codes of a SPLINE entity, as read.
+struct DXFTranslator::SplineCodes {
     NurbsCurve curve;
     QList<QPointF> fitPoints;
     std::optional<QPointF> startTangent, endTangent;
     int flags = 0, knotCount = 0, pointCount = 0;
+};
+
+void DXFTranslator::readSplineCodes(SplineCodes& spline)
+{
+    NurbsCurve& curve = spline.curve;
     // Codes 10/20 (control point), 11/21 (fit point), 12/22 and 13/23 (end tangents).
     double x[4] = {0.0, 0.0, 0.0, 0.0}, y[4] = {0.0, 0.0, 0.0, 0.0};
     bool hasX[4] = {false, false, false, false}, hasY[4] = {false, false, false, false};
@@ -100,29 +119,38 @@ void DXFTranslator::readSpline()
                 curve.controlPoints.append(QPointF(p.x, p.y));
             } else if (slot == 1) {
                 const Point2 p = mapPoint(x[1], y[1]);
-                fitPoints.append(QPointF(p.x, p.y));
+                spline.fitPoints.append(QPointF(p.x, p.y));
             } else {
-                (slot == 2 ? startTangent : endTangent) = QPointF(x[slot], y[slot]);
+                (slot == 2 ? spline.startTangent : spline.endTangent) = QPointF(x[slot], y[slot]);
             }
             continue;
         }
         switch (code) {
         case 40: if (dxf::toDouble(value, number)) curve.knots.append(number); break;
         case 41: if (dxf::toDouble(value, number)) curve.weights.append(number); break;
-        case 70: dxf::toInt(value, flags); break;
+        case 70: dxf::toInt(value, spline.flags); break;
         case 71: dxf::toInt(value, curve.degree); break;
-        case 72: dxf::toInt(value, knotCount); break;
-        case 73: dxf::toInt(value, pointCount); break;
+        case 72: dxf::toInt(value, spline.knotCount); break;
+        case 73: dxf::toInt(value, spline.pointCount); break;
         case 74: break;
         default: readCommonCode(code, value); break;
         }
     }
+}
+
+void DXFTranslator::readSpline()
+{
+    SplineCodes spline;
+    readSplineCodes(spline);
+    NurbsCurve& curve = spline.curve;
+    const QList<QPointF>& fitPoints = spline.fitPoints;
+    const int flags = spline.flags;
     if (!entityVisible)
         return;
     const bool fromFitPoints = curve.controlPoints.isEmpty() && !fitPoints.isEmpty();
     if (fromFitPoints) {
-        curve = interpolateFitPoints(fitPoints, startTangent, endTangent);
-    } else if (knotCount == 0 || pointCount == 0) {
+        curve = interpolateFitPoints(fitPoints, spline.startTangent, spline.endTangent);
+    } else if (spline.knotCount == 0 || spline.pointCount == 0) {
         entityWarnings().note(tr("SPLINE entities without control or fit points"));
         return;
     }
@@ -143,14 +171,7 @@ void DXFTranslator::readSpline()
     }
 
     const double diagonal = std::hypot(double(box.w), double(box.h));
-    const Preferences* prefs = globalPreferences();
-    double tolerance = (prefs ? prefs->OutputTolerance : 0.05f) * 0.25;
-    if (diagonal < 5.0) {
-        tolerance *= 0.25;
-        if (diagonal < 1.0)
-            tolerance *= 0.25;
-    }
-    tolerance = std::max(tolerance, kMinTolerance);
+    const double tolerance = splineTolerance(diagonal);
 
     const bool periodic = flags & PeriodicSpline;
     bool closed = flags & ClosedSpline;

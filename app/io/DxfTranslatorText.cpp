@@ -241,8 +241,30 @@ QByteArray DXFTranslator::readXDictionaryHandle()
     return {};
 }
 
-void DXFTranslator::readMText()
+namespace {
+// How far the first baseline lies from the insertion point for the attachment's row: the text's
+// height, less the paragraphs' lines for top and middle rows.
+double mtextRowOffset(int rowAlign, qsizetype paragraphs, float textHeight, double u, double spacing)
 {
+    double c = 0.0;
+    const double lines = double(paragraphs);
+    if (rowAlign == AlignTop) {
+        c = -double(textHeight);
+        if (paragraphs > 0)
+            c -= (lines + 1.0) * u + u * spacing * lines;
+    } else if (rowAlign == AlignMiddle) {
+        c = double(textHeight);
+        if (paragraphs > 0)
+            c -= (lines + 1.0) * u + u * spacing * lines;
+        c /= 2.0;
+    }
+    return c;
+}
+
+} // namespace
+
+// The group codes of an MTEXT entity, as read.
+struct DXFTranslator::MTextCodes {
     QString text, styleName;
     double x = 0.0, y = 0.0, directionX = 1.0, directionY = 0.0, height = 0.0, width = 0.0, rotation = 0.0;
     double spacing = 0.0;
@@ -250,40 +272,63 @@ void DXFTranslator::readMText()
     unsigned seen = 0;
     enum Seen : unsigned { Text = 1, X = 2, Y = 4, Height = 8 };
     QByteArray dictionary;
+};
+
+void DXFTranslator::readMTextCodes(MTextCodes& m)
+{
+    using Seen = MTextCodes::Seen;
     int code = 0;
     QByteArray value;
     bool more = true;
     while (more && reader.nextRecordPair(code, value)) {
         double number = 0.0;
         switch (code) {
-        case 1: text += textDecoder.decode(value); seen |= Text; break;
-        case 3: text += textDecoder.decode(value); break;
-        case 7: styleName = textDecoder.decode(value).toUpper(); break;
-        case 10: if (dxf::toDouble(value, x)) seen |= X; break;
-        case 20: if (dxf::toDouble(value, y)) seen |= Y; break;
-        case 11: dxf::toDouble(value, directionX); rotation = 0.0; break;
-        case 21: dxf::toDouble(value, directionY); rotation = 0.0; break;
-        case 40: if (dxf::toDouble(value, height)) seen |= Height; break;
-        case 41: dxf::toDouble(value, width); break;
-        case 44: if (dxf::toDouble(value, number)) spacing = (number - 1.0) * 1.375; break;
+        case 1: m.text += textDecoder.decode(value); m.seen |= Seen::Text; break;
+        case 3: m.text += textDecoder.decode(value); break;
+        case 7: m.styleName = textDecoder.decode(value).toUpper(); break;
+        case 10: if (dxf::toDouble(value, m.x)) m.seen |= Seen::X; break;
+        case 20: if (dxf::toDouble(value, m.y)) m.seen |= Seen::Y; break;
+        case 11: dxf::toDouble(value, m.directionX); m.rotation = 0.0; break;
+        case 21: dxf::toDouble(value, m.directionY); m.rotation = 0.0; break;
+        case 40: if (dxf::toDouble(value, m.height)) m.seen |= Seen::Height; break;
+        case 41: dxf::toDouble(value, m.width); break;
+        case 44: if (dxf::toDouble(value, number)) m.spacing = (number - 1.0) * 1.375; break;
         case 50:
-            dxf::toDouble(value, rotation);
-            directionX = 1.0;
-            directionY = 0.0;
+            dxf::toDouble(value, m.rotation);
+            m.directionX = 1.0;
+            m.directionY = 0.0;
             break;
-        case 71: dxf::toInt(value, attachment); break;
+        case 71: dxf::toInt(value, m.attachment); break;
         case 72: break;
         case 101: more = false; break;
-        case 102: dictionary = readXDictionaryHandle(); break;
+        case 102: m.dictionary = readXDictionaryHandle(); break;
         default: readCommonCode(code, value); break;
         }
     }
+}
+
+void DXFTranslator::readMText()
+{
+    MTextCodes m;
+    readMTextCodes(m);
+    placeMText(m);
+}
+
+void DXFTranslator::placeMText(MTextCodes& m)
+{
+    using Seen = MTextCodes::Seen;
+    QString& text = m.text;
+    const QString& styleName = m.styleName;
+    const double x = m.x, y = m.y, directionX = m.directionX, directionY = m.directionY, height = m.height,
+                 width = m.width, rotation = m.rotation, spacing = m.spacing;
+    const unsigned seen = m.seen;
+    const QByteArray& dictionary = m.dictionary;
     // The reference width, attachment and drawing direction have defaults
     // (0, top left, left to right) and many writers leave them out.
-    const unsigned required = Text | X | Y | Height;
+    const unsigned required = Seen::Text | Seen::X | Seen::Y | Seen::Height;
     if (!entityVisible || (seen & required) != required)
         return;
-    attachment = std::clamp(attachment, 1, 9);
+    const int attachment = std::clamp(m.attachment, 1, 9);
 
     dxftext::parseColorCode(text, currentColour);
     auto shape = std::make_unique<TextShape>();
@@ -332,19 +377,7 @@ void DXFTranslator::readMText()
     const double u = shape->height;
     shape->lineSpacing = float(spacing * 100.0);
 
-    const auto paragraphs = text.count(QStringLiteral("\\P"));
-    double c = 0.0;
-    const double lines = double(paragraphs);
-    if (rowAlign == AlignTop) {
-        c = -double(textHeight);
-        if (paragraphs > 0)
-            c -= (lines + 1.0) * u + u * spacing * lines;
-    } else if (rowAlign == AlignMiddle) {
-        c = double(textHeight);
-        if (paragraphs > 0)
-            c -= (lines + 1.0) * u + u * spacing * lines;
-        c /= 2.0;
-    }
+    const double c = mtextRowOffset(rowAlign, text.count(QStringLiteral("\\P")), textHeight, u, spacing);
     // Offsets keep their fractions: centred text stays centred.
     const double referenceWidth = mapLength(width);
     double columnOffset = 0.0;

@@ -50,6 +50,7 @@ public:
 private:
     // Runs one operator; false on a group error.
     bool dispatch(const QByteArray& word, Operands& after);
+    bool dispatchDrawing(char letter, const QByteArray& word, Operands& after);
 
     qsizetype count() const { return t.operandStack.size(); }
     float number(qsizetype i) const { return t.operandStack.at(i).toFloat(); }
@@ -104,15 +105,15 @@ bool LineInterpreter::run(const QByteArray& line)
     return ok;
 }
 
-bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
+// Path construction, painting and colours; false for a word of another kind.
+bool LineInterpreter::dispatchDrawing(char letter, const QByteArray& word, Operands& after)
 {
-    const char letter = word.front() == '*' && word.size() > 1 ? word.at(1) : word.front();
     const qsizetype n = count();
     switch (letter) {
     case 'm':
         if (n == 2)
             paths.moveTo(point(0));
-        break;
+        return true;
     case 'l':
     case 'L':
         if (word.toLower() == "l" && n == 2)
@@ -121,7 +122,7 @@ bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
             startLayer();
         else if (word == "LB")
             t.inAiLayer = false;
-        break;
+        return true;
     case 'c':
     case 'C':
         if (word == "cm")
@@ -130,43 +131,43 @@ bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
             setColorSpace();
         else if ((word == "c" || word == "C" || word == "curveto") && n == 6)
             paths.curveTo(point(0), point(2), point(4));
-        break;
+        return true;
     case 'v':
     case 'V':
         if (n == 4)
             paths.curveV(point(0), point(2));
-        break;
+        return true;
     case 'y':
     case 'Y':
         if (n == 4)
             paths.curveY(point(0), point(2));
-        break;
+        return true;
     case 'r':
     case 'R':
         if (word == "re" && n >= 4)
             paths.rectangle(number(0), number(1), number(2), number(3));
         else if ((word == "rg" || word == "RG") && n >= 3)
             setColor(word, pdfRgbColor(fromTop(3), fromTop(2), fromTop(1)));
-        break;
+        return true;
     case 'g':
     case 'G':
         if ((word == "g" || word == "G") && n >= 1)
             setColor(word, pdfGrayColor(fromTop(1)));
-        break;
+        return true;
     case 'k':
     case 'K':
         if (n == 4)
             setColor(word, pdfCmykColor(number(0), number(1), number(2), number(3)));
         else
             after = Operands::Keep;
-        break;
+        return true;
     case 's':
     case 'S':
         if (word == "SCN" || word == "scn" || word == "SC" || word == "sc")
             colorByColorSpace(word);
         else
             paths.paint(word);
-        break;
+        return true;
     case 'B':
         if (word == "BT") {
             t.inTextObject = true;
@@ -174,18 +175,30 @@ bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
         } else {
             paths.paint(word);
         }
-        break;
+        return true;
     case 'F':
     case 'b':
     case 'f':
     case 'h':
         paths.paint(word);
-        break;
+        return true;
     case 'n':
     case 'N':
     case '*':
         paths.discard();
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LineInterpreter::dispatch(const QByteArray& word, Operands& after)
+{
+    const char letter = word.front() == '*' && word.size() > 1 ? word.at(1) : word.front();
+    if (dispatchDrawing(letter, word, after))
+        return true;
+    const qsizetype n = count();
+    switch (letter) {
     case 'q':
         t.transformStack.append(t.ctm);
         t.clipStack.append(t.clip);

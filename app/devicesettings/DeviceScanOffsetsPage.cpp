@@ -1,6 +1,4 @@
-// The scanning-offset tables of laser 1 and 2: the list, its entries, the
-// controller's copy and the ".qvso" files.
-#include "devicesettings/DeviceSettingsDialog.h"
+#include "devicesettings/DeviceScanOffsetsPage.h"
 
 #include "ui_DeviceSettingsDialog.h"
 
@@ -31,60 +29,97 @@ QString offsetsFilter()
     return QCoreApplication::translate("DeviceSettingsDialog", "Scanning Offsets (*.qvso)");
 }
 
-QString startFolder()
-{
-    const Preferences* prefs = globalPreferences();
-    return prefs ? prefs->LastExportPath : QString();
-}
-
 bool saveFileWriter(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-DeviceSettingsDialog::OffsetFileWriter& offsetFileWriter()
+DeviceScanOffsetsPage::OffsetFileWriter& offsetFileWriter()
 {
-    static DeviceSettingsDialog::OffsetFileWriter writer = saveFileWriter;
+    static DeviceScanOffsetsPage::OffsetFileWriter writer = saveFileWriter;
     return writer;
 }
 } // namespace
 
-void DeviceSettingsDialog::setOffsetFileWriter(OffsetFileWriter writer)
+DeviceScanOffsetsPage::DeviceScanOffsetsPage(Ui::DeviceSettingsDialog& ui, const DeviceSettingsScope& scope,
+                                             QWidget* dialog)
+    : DeviceSettingsPage(scope, dialog)
+    , ui(ui)
+    , dialog(dialog)
+{
+    QTreeWidget* table = ui.twScanOffset;
+    table->setHeaderLabels({tr("Speed", "laser movement speed"),
+                            tr("Line Shift", "amount to shift each line relative to previous"),
+                            tr("Initial Offset", "amount to offset the entire scan")});
+    table->header()->setMinimumSectionSize(30);
+    table->header()->setDefaultSectionSize(50);
+    for (int column = 0; column < 3; ++column)
+        table->setColumnWidth(column, 100);
+    connect(table, &QTreeWidget::itemSelectionChanged, this,
+            [&ui] { ui.pbDeleteOffset->setEnabled(!ui.twScanOffset->selectedItems().isEmpty()); });
+    connect(table, &QTreeWidget::itemDoubleClicked, this, &DeviceScanOffsetsPage::editEntry);
+    connect(ui.rbLaser1Offsets, &QRadioButton::toggled, this, [this](bool checked) {
+        currentOffsetSet = checked ? 0 : 1;
+        fillTree();
+    });
+    const std::pair<QPushButton*, void (DeviceScanOffsetsPage::*)()> buttons[] = {
+        {ui.pbAddOffset, &DeviceScanOffsetsPage::addEntry},
+        {ui.pbDeleteOffset, &DeviceScanOffsetsPage::deleteEntries},
+        {ui.pbReadOffsets, &DeviceScanOffsetsPage::readFromController},
+        {ui.pbWriteOffsets, &DeviceScanOffsetsPage::writeToController},
+        {ui.pbImportOffsets, &DeviceScanOffsetsPage::importTable},
+        {ui.pbExportOffsets, &DeviceScanOffsetsPage::exportTable}};
+    for (const auto& [button, action] : buttons)
+        connect(button, &QPushButton::clicked, this, action);
+}
+
+QString DeviceScanOffsetsPage::startFolder() const
+{
+    return scope.preferences ? scope.preferences->LastExportPath : QString();
+}
+
+void DeviceScanOffsetsPage::useOffsetFileWriter(OffsetFileWriter writer)
 {
     offsetFileWriter() = writer ? std::move(writer) : OffsetFileWriter(saveFileWriter);
 }
 
-ScanOffsetTable& DeviceSettingsDialog::currentSet()
+ScanOffsetTable& DeviceScanOffsetsPage::currentSet()
 {
     return currentOffsetSet == 0 ? laser1Offsets : laser2Offsets;
 }
 
-const ScanOffsetTable& DeviceSettingsDialog::currentOffsets() const
+const ScanOffsetTable& DeviceScanOffsetsPage::currentOffsets() const
 {
     return currentOffsetSet == 0 ? laser1Offsets : laser2Offsets;
 }
 
-void DeviceSettingsDialog::fillScanOffsets()
+void DeviceScanOffsetsPage::fill()
 {
-    ui->cbEnableReverseInterval->setChecked(device->ReverseIntervalCompensation);
-    laser1Offsets = device->ReverseIntervals;
-    laser2Offsets = device->ReverseIntervals2;
-    fillScanOffsetTree();
+    ui.cbEnableReverseInterval->setChecked(scope.device->ReverseIntervalCompensation);
+    laser1Offsets = scope.device->ReverseIntervals;
+    laser2Offsets = scope.device->ReverseIntervals2;
+    fillTree();
+    laser1TableOnController = scope.driver->SupportsScanOffsets(0);
+    laser2TableOnController = scope.driver->SupportsScanOffsets(1);
+    if (!laser1TableOnController && !laser2TableOnController) {
+        ui.pbReadOffsets->hide();
+        ui.pbWriteOffsets->hide();
+    }
 }
 
-void DeviceSettingsDialog::commitScanOffsets()
+void DeviceScanOffsetsPage::commit()
 {
-    device->ReverseIntervalCompensation = ui->cbEnableReverseInterval->isChecked();
-    device->ReverseIntervals = laser1Offsets;
-    device->ReverseIntervals2 = laser2Offsets;
+    scope.device->ReverseIntervalCompensation = ui.cbEnableReverseInterval->isChecked();
+    scope.device->ReverseIntervals = laser1Offsets;
+    scope.device->ReverseIntervals2 = laser2Offsets;
 }
 
-void DeviceSettingsDialog::fillScanOffsetTree()
+void DeviceScanOffsetsPage::fillTree()
 {
-    QTreeWidget* table = ui->twScanOffset;
+    QTreeWidget* table = ui.twScanOffset;
     table->clear();
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = *scope.control;
     const int decimals = units.isMetric() ? 3 : 5;
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -97,7 +132,7 @@ void DeviceSettingsDialog::fillScanOffsetTree()
     }
 }
 
-void DeviceSettingsDialog::insertScanOffset(const ScanOffsetEntry& entry)
+void DeviceScanOffsetsPage::insert(const ScanOffsetEntry& entry)
 {
     ScanOffsetTable& set = currentSet();
     qsizetype at = 0;
@@ -109,21 +144,16 @@ void DeviceSettingsDialog::insertScanOffset(const ScanOffsetEntry& entry)
         set.insert(at, entry);
 }
 
-void DeviceSettingsDialog::on_twScanOffset_itemSelectionChanged()
+void DeviceScanOffsetsPage::addEntry()
 {
-    ui->pbDeleteOffset->setEnabled(!ui->twScanOffset->selectedItems().isEmpty());
-}
-
-void DeviceSettingsDialog::on_pbAddOffset_clicked()
-{
-    ReverseIntervalItemEntry editor(this);
+    ReverseIntervalItemEntry editor(dialog);
     if (editor.exec() == QDialog::Accepted && confirmLargeOffset(editor.entry)) {
-        insertScanOffset(editor.entry);
-        fillScanOffsetTree();
+        insert(editor.entry);
+        fillTree();
     }
 }
 
-void DeviceSettingsDialog::on_twScanOffset_itemDoubleClicked(QTreeWidgetItem* item, int)
+void DeviceScanOffsetsPage::editEntry(QTreeWidgetItem* item)
 {
     if (!item)
         return;
@@ -132,73 +162,67 @@ void DeviceSettingsDialog::on_twScanOffset_itemDoubleClicked(QTreeWidgetItem* it
     const auto found = std::find_if(set.begin(), set.end(), [speed](const ScanOffsetEntry& e) { return e.Speed == speed; });
     if (found == set.end())
         return;
-    ReverseIntervalItemEntry editor(this);
+    ReverseIntervalItemEntry editor(dialog);
     editor.entry = *found;
     if (editor.exec() == QDialog::Accepted && confirmLargeOffset(editor.entry)) {
         // The set may not have changed meanwhile, but find the entry again all the same.
         const auto again = std::find_if(set.begin(), set.end(), [speed](const ScanOffsetEntry& e) { return e.Speed == speed; });
         if (again != set.end())
             set.erase(again);
-        insertScanOffset(editor.entry);
-        fillScanOffsetTree();
+        insert(editor.entry);
+        fillTree();
     }
 }
 
-void DeviceSettingsDialog::on_pbDeleteOffset_clicked()
+void DeviceScanOffsetsPage::deleteEntries()
 {
     ScanOffsetTable& set = currentSet();
-    for (const QTreeWidgetItem* row : ui->twScanOffset->selectedItems()) {
+    for (const QTreeWidgetItem* row : ui.twScanOffset->selectedItems()) {
         const float speed = row->data(0, Qt::UserRole).toFloat();
         const auto found =
             std::find_if(set.begin(), set.end(), [speed](const ScanOffsetEntry& e) { return e.Speed == speed; });
         if (found != set.end())
             set.erase(found);
     }
-    fillScanOffsetTree();
+    fillTree();
 }
 
-void DeviceSettingsDialog::on_rbLaser1Offsets_toggled(bool checked)
+void DeviceScanOffsetsPage::readFromController()
 {
-    currentOffsetSet = checked ? 0 : 1;
-    fillScanOffsetTree();
-}
-
-void DeviceSettingsDialog::on_pbReadOffsets_clicked()
-{
-    const bool laser1Shown = ui->rbLaser1Offsets->isChecked();
+    const bool laser1Shown = ui.rbLaser1Offsets->isChecked();
     ScanOffsetTable read;
-    if (laser1TableOnController && driver->ReadScanOffsets(read, 0)) {
+    if (laser1TableOnController && scope.driver->ReadScanOffsets(read, 0)) {
         currentOffsetSet = 0;
         laser1Offsets = read;
     }
-    if (laser2TableOnController && driver->ReadScanOffsets(read, 1)) {
+    if (laser2TableOnController && scope.driver->ReadScanOffsets(read, 1)) {
         currentOffsetSet = 1;
         laser2Offsets = read;
     }
-    ui->cbEnableReverseInterval->setChecked(!laser1Offsets.isEmpty() || !laser2Offsets.isEmpty());
+    ui.cbEnableReverseInterval->setChecked(!laser1Offsets.isEmpty() || !laser2Offsets.isEmpty());
     {
-        const QSignalBlocker block1(ui->rbLaser1Offsets);
-        const QSignalBlocker block2(ui->rbLaser2Offsets);
-        (laser1Shown ? ui->rbLaser1Offsets : ui->rbLaser2Offsets)->setChecked(true);
+        const QSignalBlocker block1(ui.rbLaser1Offsets);
+        const QSignalBlocker block2(ui.rbLaser2Offsets);
+        (laser1Shown ? ui.rbLaser1Offsets : ui.rbLaser2Offsets)->setChecked(true);
     }
     currentOffsetSet = laser1Shown ? 0 : 1;
-    fillScanOffsetTree();
+    fillTree();
 }
 
-void DeviceSettingsDialog::on_pbWriteOffsets_clicked()
+void DeviceScanOffsetsPage::writeToController()
 {
     if (laser1TableOnController)
-        driver->WriteScanOffsets(laser1Offsets, 0);
+        scope.driver->WriteScanOffsets(laser1Offsets, 0);
     if (laser2TableOnController)
-        driver->WriteScanOffsets(laser2Offsets, 1);
+        scope.driver->WriteScanOffsets(laser2Offsets, 1);
 }
 
-void DeviceSettingsDialog::on_pbExportOffsets_clicked()
+void DeviceScanOffsetsPage::exportTable()
 {
     const ScanOffsetTable& set = currentSet();
     if (set.isEmpty())
         return;
-    const QStringList chosen = openFilesDialog(this, tr("Export Scanning Offsets"), offsetsFilter(), startFolder(),
+    const QStringList chosen = openFilesDialog(dialog, tr("Export Scanning Offsets"), offsetsFilter(), startFolder(),
                                                SaveFile, QString(), u"qvso"_s);
     if (chosen.isEmpty())
         return;
@@ -211,12 +235,12 @@ void DeviceSettingsDialog::on_pbExportOffsets_clicked()
     if (!offsetFileWriter()(chosen.first(), data))
         showWarningMessage(tr("Export Scanning Offsets"),
                            tr("The scanning offsets could not be written to \"%1\".").arg(chosen.first()), false,
-                           false, this);
+                           false, dialog);
 }
 
-void DeviceSettingsDialog::on_pbImportOffsets_clicked()
+void DeviceScanOffsetsPage::importTable()
 {
-    const QStringList chosen = openFilesDialog(this, tr("Import Scanning Offsets"), offsetsFilter(), startFolder(),
+    const QStringList chosen = openFilesDialog(dialog, tr("Import Scanning Offsets"), offsetsFilter(), startFolder(),
                                                OpenOneFile, QString(), u"qvso"_s);
     if (chosen.isEmpty())
         return;
@@ -244,7 +268,7 @@ void DeviceSettingsDialog::on_pbImportOffsets_clicked()
         !showWarningMessage(tr("Import Scanning Offsets"),
                             tr("Proceeding will overwrite all existing scanning offsets. Are you sure you want to "
                                "continue?"),
-                            true, false, parentWidget()))
+                            true, false, dialog->parentWidget()))
         return;
     const QJsonValue list = root.value(offsetsKey);
     if (!list.isArray())
@@ -258,5 +282,35 @@ void DeviceSettingsDialog::on_pbImportOffsets_clicked()
         set.append({float(object.value("Speed"_L1).toDouble()), float(object.value("LineShift"_L1).toDouble()),
                     float(object.value("StartAdjust"_L1).toDouble())});
     }
-    fillScanOffsetTree();
+    fillTree();
+}
+
+// --- The large-offset question ---
+
+bool& DeviceScanOffsetsPage::largeOffsetWarningEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+
+bool DeviceScanOffsetsPage::confirmLargeOffset(const ScanOffsetEntry& entry)
+{
+    constexpr float largeShiftPerSpeed = 0.004f;
+    constexpr int firstInchMode = 2;
+    if (!largeOffsetWarningEnabled() || entry.Speed <= 0.0f || entry.LineShift / entry.Speed <= largeShiftPerSpeed ||
+        scope.control->mode < firstInchMode)
+        return true;
+    // Escape and closing give the last button: they must keep the entry out.
+    enum Answer { Continue = 0, DontShowAgain = 1, Cancel = 2 };
+    const int answer = askWarningThreeWay(
+        tr("Large offset entered"),
+        tr("You have entered a large offset, and your units are set to inches.\nIf you are entering offsets "
+           "provided with a machine, they are\nlikely in mm, and should be entered with Corvane set to "
+           "mm.\n\nDo you wish to continue?"),
+        tr("Yes, continue"), tr("Don't show this again."), tr("No, cancel"), Cancel, nullptr);
+    if (answer == Cancel)
+        return false;
+    if (answer == DontShowAgain)
+        largeOffsetWarningEnabled() = false;
+    return true;
 }

@@ -1,0 +1,241 @@
+#include "dialogs/GalvoConfigImportPage.h"
+#include "ui_NewDeviceWizard.h"
+
+#include "dialogs/GalvoConfigImporters.h"
+#include "prefs/Preferences.h"
+#include "theme/SettingsFolder.h"
+#include "widgets/FileDialog.h"
+
+#include "base/FileContents.h"
+#include "device/DeviceEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+constexpr int kCorrectionTokenLength = 6;
+
+// Six letters and digits of a fresh random identifier, to keep copies of
+// files with the same name apart.
+QString randomFileToken()
+{
+    QString text = QString::fromLatin1(QUuid::createUuid().toString(QUuid::WithBraces).toUtf8().toBase64());
+    text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")));
+    if (text.size() <= kCorrectionTokenLength)
+        return text;
+    const int start = int(QRandomGenerator::global()->bounded(quint32(text.size() - kCorrectionTokenLength)));
+    return text.mid(start, kCorrectionTokenLength);
+}
+
+// A copy of the file in the folder, written whole or not at all; the copy's
+// absolute path, or empty when it could not be made.
+QString copyIntoFolder(const QString& source, const QString& folder, const QString& name)
+{
+    QFile in(source);
+    if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QString target = QDir(folder).absoluteFilePath(name);
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(target);
+    if (in.error() != QFileDevice::NoError || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+        !commitSaveFile(out))
+        return {};
+    return target;
+}
+} // namespace
+
+const QString GalvoConfigImportPage::jczFiber = QStringLiteral("JCZFiber");
+const QString GalvoConfigImportPage::ezCad3 = QStringLiteral("EZCad 3");
+const QString GalvoConfigImportPage::kqwFiber = QStringLiteral("KQWFiber");
+
+GalvoConfigImportPage::GalvoConfigImportPage(Ui::NewDeviceWizard& ui, DeviceEntry& definition, QWidget* wizard,
+                                             std::function<void(bool)> nextEnabled)
+    : QObject(wizard)
+    , ui(ui)
+    , definition(definition)
+    , wizard(wizard)
+    , nextEnabled(std::move(nextEnabled))
+{
+    connect(ui.pbImportMarkCfg, &QPushButton::clicked, this, &GalvoConfigImportPage::importConfiguration);
+    connect(ui.pbImportMotorsIni, &QPushButton::clicked, this, &GalvoConfigImportPage::importMotorsIni);
+    connect(ui.pbImportCorFile, &QPushButton::clicked, this, &GalvoConfigImportPage::importCorrectionFile);
+}
+
+bool GalvoConfigImportPage::isGalvoKind(const QString& kind)
+{
+    return kind == jczFiber || kind == ezCad3 || kind == kqwFiber;
+}
+
+void GalvoConfigImportPage::setImporters(std::shared_ptr<GalvoConfigImporters> given)
+{
+    importers = std::move(given);
+    const bool available = importers != nullptr;
+    ui.pbImportMarkCfg->setEnabled(available);
+    ui.pbImportMotorsIni->setEnabled(available);
+    ui.pbImportCorFile->setEnabled(available);
+}
+
+void GalvoConfigImportPage::enter()
+{
+    const QString kind = definition.name;
+    if (kind == jczFiber) {
+        ui.pbImportMarkCfg->setText(tr("Import EZCad2 Config"));
+        ui.textEZCadSummary->setHtml(
+            tr("<p>To configure settings manually, skip the import and click next.</p>"
+               "<p>To import an existing EZCad 2 configuration:</p><ul><li>Click Import below</li>"
+               "<li>Go to the EZCad application folder and open its <b>plug</b> folder</li>"
+               "<li>Choose the correct markcfg file (typically markcfg7)</li></ul>"));
+    } else if (kind == ezCad3) {
+        ui.pbImportMarkCfg->setText(tr("Import MarkCfg0"));
+        ui.textEZCadSummary->setHtml(
+            tr("<p>To configure settings manually, skip the import and click next.</p>"
+               "<p>To import an existing EZCad 3 configuration, click <b>Import MarkCfg0</b> and choose the "
+               "MarkCfg0 file in the program's <b>PARAM</b> folder.</p>"
+               "<p>Optionally use <b>Import Motors.ini</b> and <b>Import COR File</b> as well.</p>"));
+    } else if (kind == kqwFiber) {
+        ui.pbImportMarkCfg->setText(tr("Import PYMCad Config"));
+        ui.textEZCadSummary->setHtml(
+            tr("<p>To configure settings manually, skip the import and click next.</p>"
+               "<p>To import an existing PYMCad configuration:</p><ul><li>Click Import below</li>"
+               "<li>Go to the PYMCad program folder, into its <b>config</b> folder if there is one</li>"
+               "<li>Choose the cfg file (typically KqwCAD.cfg or LmcPar.cfg)</li></ul>"));
+    }
+    ui.lblStrongRecommend->show();
+    ui.pbImportMotorsIni->setVisible(kind == ezCad3);
+    ui.pbImportCorFile->setVisible(kind == ezCad3);
+}
+
+QString GalvoConfigImportPage::startFolder() const
+{
+    const Preferences* prefs = globalPreferences();
+    return prefs ? prefs->LastImportPath : QString();
+}
+
+void GalvoConfigImportPage::rememberFolder(const QString& file)
+{
+    if (Preferences* prefs = globalPreferences())
+        prefs->LastImportPath = QFileInfo(file).absolutePath();
+}
+
+void GalvoConfigImportPage::showSummaries()
+{
+    ui.textEZCadSummary->setHtml(configSummary + motorsSummary + correctionSummary);
+}
+
+void GalvoConfigImportPage::importConfiguration()
+{
+    const QString kind = definition.name;
+    std::unique_ptr<GalvoFileImport> importer = importers ? importers->configImport(kind) : nullptr;
+    if (!importer)
+        return;
+    QString caption;
+    QString filter;
+    if (kind == jczFiber) {
+        caption = tr("Import EZCad2 Device Config");
+        filter = tr("EZCad2 markcfg (markcfg*)");
+    } else if (kind == ezCad3) {
+        caption = tr("Import EZCad3 MarkCfg");
+        filter = tr("EZCad3 MarkCfg (MarkCfg*)");
+    } else {
+        caption = tr("Import PYMCad Device Config");
+        filter = tr("PYMCad config (*.cfg)");
+    }
+    const QStringList files = openFilesDialog(wizard, caption, filter, startFolder(), OpenOneFile, {}, {});
+    if (files.isEmpty())
+        return;
+    rememberFolder(files.first());
+    nextEnabled(true);
+    if (!importer->check(files.first()))
+        return;
+    // JCZ and Kqw configurations describe the whole machine and replace what
+    // was collected; an EZCad 3 one adds to it.
+    const bool replacesSettings = kind != ezCad3;
+    importer->compute();
+    if (replacesSettings) {
+        ui.textEZCadSummary->setHtml(importer->summary());
+    } else {
+        configSummary = importer->summary();
+        showSummaries();
+    }
+    ui.lblStrongRecommend->hide();
+    if (!importer->errorText().isEmpty()) {
+        nextEnabled(false);
+        return;
+    }
+    if (replacesSettings)
+        definition.settings = QJsonObject();
+    importer->apply(definition);
+}
+
+void GalvoConfigImportPage::importMotorsIni()
+{
+    std::unique_ptr<GalvoFileImport> importer = importers ? importers->motorsImport() : nullptr;
+    if (!importer)
+        return;
+    const QStringList files =
+        openFilesDialog(wizard, tr("Import Motors.ini"), tr("INI files (*.ini)"), startFolder(), OpenOneFile, {}, {});
+    if (files.isEmpty())
+        return;
+    rememberFolder(files.first());
+    if (!importer->check(files.first()))
+        return;
+    motorsSummary = importer->summary();
+    showSummaries();
+    importer->apply(definition);
+}
+
+void GalvoConfigImportPage::importCorrectionFile()
+{
+    if (!importers)
+        return;
+    const QStringList files = openFilesDialog(wizard, tr("Import Correction File"), tr("Correction File (*.cor)"),
+                                              startFolder(), OpenOneFile, {}, {});
+    if (files.isEmpty())
+        return;
+    const QString chosen = files.first();
+    rememberFolder(chosen);
+    const QFileInfo info(chosen);
+    if (!info.isFile())
+        return;
+    const QString fileName = info.fileName().toHtmlEscaped();
+    const std::optional<CorrectionFileValues> values = importers->readCorrectionFile(chosen);
+    if (!values) {
+        correctionSummary += tr("<p style='color:red;'><b>Invalid COR file: %1</b></p>").arg(fileName);
+        showSummaries();
+        return;
+    }
+    QString kept = copyIntoFolder(chosen, settingsFolder(), randomFileToken() + QLatin1Char('_') + info.fileName());
+    if (kept.isEmpty())
+        kept = info.absoluteFilePath();
+    QJsonObject& settings = definition.settings;
+    settings.insert(QStringLiteral("CorrectionFile"), kept);
+    settings.insert(QStringLiteral("EnableCorFile"), true);
+    const char* const axes[] = {"Galvo_1_", "Galvo_2_"};
+    if (values->hasFieldSize) {
+        definition.width = float(values->fieldSize);
+        definition.height = float(values->fieldSize);
+        for (const char* axis : axes) {
+            for (const char* value : {"Scale", "Bulge", "Skew", "Trapezoid"})
+                settings.insert(QString::fromLatin1(axis) + QString::fromLatin1(value), 1.0);
+        }
+        settings.insert(QStringLiteral("CorScaleOverride"), false);
+    } else {
+        for (int axis = 0; axis < 2; ++axis) {
+            const QString prefix = QString::fromLatin1(axes[axis]);
+            settings.insert(prefix + QStringLiteral("Bulge"), values->bulge[axis]);
+            settings.insert(prefix + QStringLiteral("Skew"), values->skew[axis]);
+            settings.insert(prefix + QStringLiteral("Trapezoid"), values->trapezoid[axis]);
+        }
+    }
+    correctionSummary += tr("<p><b>Correction File:</b> <span style='color:green;'>%1</span> (Field size: %2 mm)</p>")
+                             .arg(fileName, QString::number(values->fieldSize, 'f', 2));
+    showSummaries();
+    ui.lblStrongRecommend->hide();
+    nextEnabled(true);
+}
