@@ -7,6 +7,7 @@
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
+#include "job/JobResumePoint.h"
 #include "laser/dsp/RuidaJobStream.h"
 #include "shapes/path/PathShape.h"
 
@@ -38,7 +39,7 @@ bool isLineLayer(const CutSetting& setting)
 void Protocol_Ruida::WriteJobBody(CutBuilder& cuts, const JobSettings& jobSettings, RuidaJobStream& out)
 {
     WriteBodyPrologue(cuts, jobSettings, out);
-    for (int i = 0; i < cuts.output.size(); ++i)
+    for (int i = JobResumePoint(jobSettings).firstPath(); i < cuts.output.size(); ++i)
         WritePath(cuts, jobSettings, i, out);
     if (JobEndDelay > 0.0f)
         out.dwell(std::llround(double(JobEndDelay) * 1e6));
@@ -105,8 +106,6 @@ void Protocol_Ruida::WriteBodyPrologue(CutBuilder& cuts, const JobSettings& jobS
 
 void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings, int index, RuidaJobStream& out)
 {
-    if (jobSettings.resumeEnabled && index < jobSettings.resumePath)
-        return;
     Shape* shape = cuts.output.at(index);
     if (!shape || shape->GetType() != ShapeKind::Path) {
         qDebug() << "hit a non-path shape during output";
@@ -171,15 +170,9 @@ void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings,
 
     int previousVertex = -1;
     const int primCount = int(path.prims.size());
-    for (int pass = 0; pass < p.numPasses; ++pass) {
-        int from = 0;
-        if (jobSettings.resumeEnabled && index == jobSettings.resumePath) {
-            if (pass < jobSettings.resumePass)
-                continue;
-            if (pass == jobSettings.resumePass)
-                from = std::max(0, jobSettings.resumePrimitive);
-        }
-        for (int j = from; j < primCount; ++j) {
+    const JobResumePoint resume(jobSettings);
+    for (int pass = resume.firstPass(index); pass < p.numPasses; ++pass) {
+        for (int j = resume.firstPrimitive(index, pass); j < primCount; ++j) {
             const PathPrim prim = path.prims.at(j);
             if (dotMode) {
                 if (prim.p0 != previousVertex)
