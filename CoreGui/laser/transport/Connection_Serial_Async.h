@@ -2,6 +2,7 @@
 
 #include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection_Serial.h"
+#include "laser/transport/IoThreadLink.h"
 
 #include <QMutex>
 
@@ -54,7 +55,7 @@ private:
 
     ByteRing m_receiveRing{kReceiveRingSize};
     ByteRing m_sendRing{kSendRingSize};
-    std::unique_ptr<SerialThread> m_thread;
+    IoThreadLink<SerialThread> m_link;
     std::atomic<bool> m_linkLost{false};
     std::atomic<int> m_linkLosses{0};
     mutable QMutex m_errorMutex;

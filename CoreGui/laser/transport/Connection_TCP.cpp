@@ -3,10 +3,8 @@
 #include "laser/transport/NetworkThread.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 namespace {
-constexpr int kTcpConnectPollMs = 15;
 constexpr int kTcpRoomPollMs = 3;
 constexpr int kTcpRoomWaitMs = 2000;
 } // namespace
@@ -20,25 +18,18 @@ Connection_TCP::~Connection_TCP()
 
 void Connection_TCP::Open()
 {
-    if (m_thread)
-        return;
-    m_thread = std::make_unique<NetworkThread>(this, &m_receiveRing, &m_sendRing);
-    m_thread->start(QThread::HighPriority);
+    m_link.open([this] { return std::make_unique<NetworkThread>(this, &m_receiveRing, &m_sendRing); });
 }
 
 bool Connection_TCP::IsConnected()
 {
-    return m_thread && m_thread->connected;
+    return m_link.connected();
 }
 
 bool Connection_TCP::Connect(int timeoutMs)
 {
     Open();
-    QElapsedTimer clock;
-    clock.start();
-    while (!IsConnected() && clock.elapsed() < timeoutMs)
-        QThread::msleep(kTcpConnectPollMs);
-    return IsConnected();
+    return m_link.waitConnected(timeoutMs, [] { return false; });
 }
 
 qint64 Connection_TCP::Send(const char* bytes, int length)
@@ -48,10 +39,7 @@ qint64 Connection_TCP::Send(const char* bytes, int length)
 
 void Connection_TCP::WaitForRoom(int bytes)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kTcpRoomWaitMs)
-        QThread::msleep(kTcpRoomPollMs);
+    pollUntil([&] { return m_sendRing.freeSpace() >= bytes || !IsConnected(); }, kTcpRoomWaitMs, kTcpRoomPollMs);
 }
 
 bool Connection_TCP::Receive(QByteArray& bytes)
@@ -61,18 +49,12 @@ bool Connection_TCP::Receive(QByteArray& bytes)
 
 bool Connection_TCP::ReadLine(QByteArray& line)
 {
-    const int available = m_receiveRing.count();
-    if (available == 0)
-        return false;
-    line.resize(available);
-    const int taken = m_receiveRing.readLine(line.data(), available);
-    line.truncate(taken);
-    return taken > 0;
+    return m_receiveRing.takeLine(line);
 }
 
 void Connection_TCP::ClosePort()
 {
-    stopNetworkThread(m_thread);
+    stopNetworkThread(m_link.thread);
 }
 
 void Connection_TCP::Reset()

@@ -2,6 +2,7 @@
 
 #include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection.h"
+#include "laser/transport/IoThreadLink.h"
 #include "laser/transport/NetworkTarget.h"
 
 #include <atomic>
@@ -52,6 +53,6 @@ private:
     NetworkTarget m_target;
     ByteRing m_receiveRing{kReceiveRingSize};
     ByteRing m_sendRing{kSendRingSize};
-    std::unique_ptr<NetworkThread> m_thread;
+    IoThreadLink<NetworkThread> m_link;
     std::atomic<int> m_linkLosses{0};
 };
