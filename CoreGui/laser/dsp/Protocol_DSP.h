@@ -67,6 +67,7 @@ protected:
     // caller opened. `send` sends the packet that starts at job byte `at` and
     // answers how many job bytes it carried, or -1 when the controller did not
     // take it. `longWait` is set from the first packet on.
+    // hook-given: send, refused and sent, by each driver's call of sendTransferPackets
     struct PacketTransfer {
         qint64 total = 0;
         int valueEvery = 1; // the progress value moves every this many packets
