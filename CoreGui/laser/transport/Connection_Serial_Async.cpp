@@ -10,13 +10,15 @@
 #include <vector>
 
 namespace {
-constexpr int kRoomPollMs = 3;
 constexpr int kRoomWaitMs = 1000;
 constexpr int kDrainPollMs = 2;
 constexpr int kJoinWaitMs = 2000;
 } // namespace
 
-Connection_Serial_Async::Connection_Serial_Async() = default;
+Connection_Serial_Async::Connection_Serial_Async()
+    : RingConnection(kReceiveRingSize, kSendRingSize, kRoomWaitMs)
+{
+}
 
 Connection_Serial_Async::~Connection_Serial_Async()
 {
@@ -31,15 +33,9 @@ void Connection_Serial_Async::Open()
     });
 }
 
-bool Connection_Serial_Async::IsConnected()
+bool Connection_Serial_Async::threadGaveUp() const
 {
-    return m_link.connected();
-}
-
-bool Connection_Serial_Async::Connect(int timeoutMs)
-{
-    Open();
-    return m_link.waitConnected(timeoutMs, [this] { return m_link.thread->openFailed.load(); });
+    return m_link.thread->openFailed.load();
 }
 
 qint64 Connection_Serial_Async::Send(const char* bytes, int length)
@@ -56,22 +52,12 @@ qint64 Connection_Serial_Async::Send(const char* bytes, int length)
     return stored;
 }
 
-void Connection_Serial_Async::WaitForRoom(int bytes)
-{
-    pollUntil([&] { return m_sendRing.freeSpace() >= bytes || !IsConnected(); }, kRoomWaitMs, kRoomPollMs);
-}
-
 void Connection_Serial_Async::Drain(int timeoutMs)
 {
     if (!m_link.thread)
         return;
     m_link.thread->drainPending = true;
     pollUntil([this] { return !m_link.thread->drainPending || !IsConnected(); }, std::abs(timeoutMs), kDrainPollMs);
-}
-
-bool Connection_Serial_Async::Receive(QByteArray& bytes)
-{
-    return m_receiveRing.appendTo(bytes) > 0;
 }
 
 bool Connection_Serial_Async::ReadLine(QByteArray& line)

@@ -5,11 +5,10 @@
 #include <QDebug>
 
 namespace {
-constexpr int kTcpRoomPollMs = 3;
 constexpr int kTcpRoomWaitMs = 2000;
 } // namespace
 
-Connection_TCP::Connection_TCP() = default;
+Connection_TCP::Connection_TCP() : RingConnection(kReceiveRingSize, kSendRingSize, kTcpRoomWaitMs) {}
 
 Connection_TCP::~Connection_TCP()
 {
@@ -21,30 +20,9 @@ void Connection_TCP::Open()
     m_link.open([this] { return std::make_unique<NetworkThread>(this, &m_receiveRing, &m_sendRing); });
 }
 
-bool Connection_TCP::IsConnected()
-{
-    return m_link.connected();
-}
-
-bool Connection_TCP::Connect(int timeoutMs)
-{
-    Open();
-    return m_link.waitConnected(timeoutMs, [] { return false; });
-}
-
 qint64 Connection_TCP::Send(const char* bytes, int length)
 {
     return length > 0 ? m_sendRing.write(bytes, length) : 0;
-}
-
-void Connection_TCP::WaitForRoom(int bytes)
-{
-    pollUntil([&] { return m_sendRing.freeSpace() >= bytes || !IsConnected(); }, kTcpRoomWaitMs, kTcpRoomPollMs);
-}
-
-bool Connection_TCP::Receive(QByteArray& bytes)
-{
-    return m_receiveRing.appendTo(bytes) > 0;
 }
 
 bool Connection_TCP::ReadLine(QByteArray& line)
