@@ -4,6 +4,7 @@
 #include "cutsettings/CutSettingJson.h"
 #include "base/JsonValueHelpers.h"
 #include "device/UserDeviceCamera.h"
+#include "device/UserDeviceFields.h"
 
 #include <QJsonArray>
 
@@ -13,13 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString JCZFiber = QStringLiteral("JCZFiber");
-
-// Cleared, then filled from an object.
-void readCodeMap(const QJsonObject& o, QLatin1StringView key, QVariantMap& map)
-{
-    map.clear();
-    readJsonVariantMap(o, key, map);
-}
 
 // Appends each object element of the array as a new setting, image settings
 // to images and all others to vectors; the lists are not cleared first.
@@ -65,30 +59,6 @@ void UserDevice::splitProfilePath()
     // Fewer than two parts keep the model the record had.
     if (parts.size() >= 2)
         ProfileModel = parts[1];
-}
-
-void UserDevice::readScalars(const QJsonObject& o)
-{
-    readJsonBool(o, "MirrorX"_L1, MirrorX);
-    readJsonBool(o, "MirrorY"_L1, MirrorY);
-    readJsonBool(o, "HomeOnStartup"_L1, HomeOnStartup);
-    readJsonString(o, "LastCamera"_L1, LastCamera);
-    readJsonString(o, "LastCameraName"_L1, LastCameraName);
-    readJsonString(o, "LastDevLibraryPath"_L1, LastDevLibraryPath);
-    readJsonBool(o, "EnableProcessOffset"_L1, EnableProcessOffset);
-    readJsonBool(o, "EnableLaser2Offset"_L1, EnableLaser2Offset);
-    readJsonBool(o, "ReverseIntervalCompensation"_L1, ReverseIntervalCompensation);
-    readJsonString(o, "Checklist"_L1, Checklist);
-    readScanOffsetTable(o, QStringLiteral("ReverseIntervals"), ReverseIntervals);
-    readScanOffsetTable(o, QStringLiteral("ReverseIntervals2"), ReverseIntervals2);
-    readJsonFloat(o, "MoveJogDistance"_L1, MoveJogDistance);
-    readJsonFloat(o, "MoveJogSpeed"_L1, MoveJogSpeed);
-    readJsonFloat(o, "MoveJogZDistance"_L1, MoveJogZDistance);
-    readJsonFloat(o, "MoveJogZSpeed"_L1, MoveJogZSpeed);
-    readJsonFloat(o, "ToolPower"_L1, ToolPower);
-    readJsonBool(o, "MoveJogFromOrigin"_L1, MoveJogFromOrigin);
-    readJsonBool(o, "JogContinuous"_L1, JogContinuous);
-    readJsonBool(o, "PositionTimerEnable"_L1, PositionTimerEnable);
 }
 
 void UserDevice::readCutLists(const QJsonObject& o)
@@ -184,34 +154,11 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
 
     QString type;
     readJsonString(o, "Type"_L1, type);
-    readJsonString(o, "Info"_L1, Info);
     DisplayName = type.isEmpty() ? Name : Name + QStringLiteral(" - ") + type;
     MirrorX = MirrorY = false;
-    readJsonString(o, "DisplayName"_L1, DisplayName);
-    readJsonString(o, "GUID"_L1, GUID);
-
-    readScalars(o);
+    readUserDeviceFields(o, *this);
     readCutLists(o);
 
-    const QJsonValue coords = o.value(QLatin1String("UserCoords"));
-    if (coords.isArray()) {
-        QList<StoredPosition> positions;
-        for (const QJsonValue& element : coords.toArray()) {
-            if (element.isObject())
-                positions.append(readStoredPositionJson(element.toObject()));
-        }
-        UserCoords = positions;
-    }
-    // A second template read into the same record resets these to the defaults.
-    Width = readJsonOr(o, "Width"_L1, 300.0f);
-    Height = readJsonOr(o, "Height"_L1, 200.0f);
-    ProcessOffsetX = readJsonOr(o, "ProcessOffsetX"_L1, 0.0f);
-    ProcessOffsetY = readJsonOr(o, "ProcessOffsetY"_L1, 0.0f);
-    Laser2OffsetX = readJsonOr(o, "Laser2OffsetX"_L1, 0.0f);
-    Laser2OffsetY = readJsonOr(o, "Laser2OffsetY"_L1, 0.0f);
-
-    readCodeMap(o, "CustomErrorCodes"_L1, CustomErrorCodes);
-    readCodeMap(o, "CustomAlarmCodes"_L1, CustomAlarmCodes);
     const QJsonValue settings = o.value(QLatin1String("Settings"));
     if (settings.isObject())
         Settings = settings.toObject();
@@ -232,50 +179,6 @@ bool UserDevice::ReadJson(const QJsonObject& o, const ConnectionKindNames& kinds
         UnknownConnectionType = type;
     }
     return false;
-}
-
-void UserDevice::writeScalars(QJsonObject& o) const
-{
-    const auto number = [&o](const char* key, float value) { writeJsonFloat(o, QLatin1StringView(key), value); };
-    const auto flag = [&o](const char* key, bool value) { writeJsonBool(o, QLatin1StringView(key), value); };
-    const auto text = [&o](const char* key, const QString& value) { writeJsonString(o, QLatin1StringView(key), value); };
-    text("DisplayName", DisplayName);
-    text("Info", Info);
-    text("GUID", GUID);
-    number("Width", Width);
-    number("Height", Height);
-    flag("MirrorX", MirrorX);
-    flag("MirrorY", MirrorY);
-    flag("HomeOnStartup", HomeOnStartup);
-    number("ProcessOffsetX", ProcessOffsetX);
-    number("ProcessOffsetY", ProcessOffsetY);
-    number("Laser2OffsetX", Laser2OffsetX);
-    number("Laser2OffsetY", Laser2OffsetY);
-    flag("EnableProcessOffset", EnableProcessOffset);
-    flag("EnableLaser2Offset", EnableLaser2Offset);
-    number("MoveJogDistance", MoveJogDistance);
-    number("MoveJogSpeed", MoveJogSpeed);
-    number("MoveJogZDistance", MoveJogZDistance);
-    number("MoveJogZSpeed", MoveJogZSpeed);
-    number("ToolPower", ToolPower);
-    flag("MoveJogFromOrigin", MoveJogFromOrigin);
-    flag("JogContinuous", JogContinuous);
-    flag("PositionTimerEnable", PositionTimerEnable);
-    writeJsonVariantMap(o, "CustomErrorCodes"_L1, CustomErrorCodes);
-    writeJsonVariantMap(o, "CustomAlarmCodes"_L1, CustomAlarmCodes);
-    if (!UserCoords.isEmpty()) {
-        QJsonArray coords;
-        for (const StoredPosition& position : UserCoords)
-            coords.append(writeStoredPositionJson(position));
-        o.insert(QLatin1String("UserCoords"), coords);
-    }
-    text("LastCamera", LastCamera);
-    text("LastCameraName", LastCameraName);
-    text("LastDevLibraryPath", LastDevLibraryPath);
-    flag("ReverseIntervalCompensation", ReverseIntervalCompensation);
-    text("Checklist", Checklist);
-    writeScanOffsetTable(ReverseIntervals, o, QStringLiteral("ReverseIntervals"));
-    writeScanOffsetTable(ReverseIntervals2, o, QStringLiteral("ReverseIntervals2"));
 }
 
 void UserDevice::writeCameras()
@@ -307,7 +210,7 @@ bool UserDevice::WriteJson(QJsonObject& o, bool identityOnly, const ConnectionKi
     const QString type = registered.isEmpty() ? UnknownConnectionType : registered;
     if (!type.isEmpty())
         o.insert(QLatin1String("Type"), type);
-    writeScalars(o);
+    writeUserDeviceFields(*this, o);
     writeCutLists(o);
     writeCameras();
     o.insert(QLatin1String("Settings"), Settings);

@@ -110,8 +110,6 @@ struct UserDevice {
     bool PositionTimerEnable = true;
 
 private:
-    void readScalars(const QJsonObject& object);
-    void writeScalars(QJsonObject& object) const;
     void readCutLists(const QJsonObject& object);
     void writeCutLists(QJsonObject& object) const;
     void readCameras();

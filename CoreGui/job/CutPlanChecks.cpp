@@ -2,6 +2,7 @@
 
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
+#include "image/DitherMode.h"
 #include "base/JsonValueHelpers.h"
 #include "document/ProjectDocument.h"
 #include "shapes/path/PathShape.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr float duplicateBoundsTolerance = 0.025f;
 constexpr float duplicateShapeTolerance = 0.0125f;
 constexpr float minLeadLength = 0.01f;
-constexpr int grayscaleMode = 9;
-constexpr int sliceMode = 10;
 
 QString tr(const char* text)
 {
@@ -180,7 +179,7 @@ bool CutPlanChecks::checkLayers(Protocol* driver)
             plan.warnings.append(tr("Layer %1 (%2) has Lead In/Out enabled, but with zero length")
                                      .arg(layerIndex(c))
                                      .arg(c->name));
-        if (c->subLayers.first().type == CutType_Image && c->ditherMode == sliceMode && main.numPasses == 1)
+        if (c->subLayers.first().type == CutType_Image && c->ditherMode == Dither_3DSlice && main.numPasses == 1)
             plan.warnings.append(tr("Layer %1 (%2) is set to 3D Slice, but is set to a single pass")
                                      .arg(layerIndex(c))
                                      .arg(c->name));
@@ -203,7 +202,7 @@ bool CutPlanChecks::checkLayers(Protocol* driver)
             continue;
         const SubLayer& main = c->ConstParams();
         if (s->GetType() == ShapeKind::Bitmap) {
-            if (c->ditherMode == grayscaleMode && samePower(main))
+            if (c->ditherMode == Dither_Grayscale && samePower(main))
                 appendOnce(imageSamePower, c);
             continue;
         }

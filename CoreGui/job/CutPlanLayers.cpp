@@ -1,6 +1,7 @@
 #include "job/CutPlanLayers.h"
 
 #include "cutsettings/CutSetting.h"
+#include "image/DitherMode.h"
 #include "base/JsonValueHelpers.h"
 #include "laser/framework/Protocol.h"
 #include "shapes/Shape.h"
@@ -14,11 +15,8 @@
 
 namespace {
 
-constexpr int grayscaleMode = 9;
-constexpr int sliceMode = 10;
-constexpr int dotMode = 11;
 
-bool isImageMode(const CutSetting* c, int mode)
+bool isImageMode(const CutSetting* c, DitherMode mode)
 {
     return c->IsImage() && c->ditherMode == mode;
 }
@@ -61,7 +59,7 @@ void CutPlanLayers::trimImageSubLayers(Protocol* driver)
 {
     const bool galvo = driver && driver->IsGalvo();
     for (CutSetting* c : std::as_const(plan.layerCopies)) {
-        if (c->IsImage() && c->subLayers.size() > 1 && !(galvo && c->ditherMode == sliceMode))
+        if (c->IsImage() && c->subLayers.size() > 1 && !(galvo && c->ditherMode == Dither_3DSlice))
             c->subLayers.resize(1);
     }
 }
@@ -113,15 +111,15 @@ void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
     if (plan.laser2OnlyOneAtOnce && p.enableLaser1 && p.enableLaser2)
         p.enableLaser2 = false;
     if (driver && !galvo) {
-        if (!(c->IsImage() && c->ditherMode != grayscaleMode))
+        if (!(c->IsImage() && c->ditherMode != Dither_Grayscale))
             p.useDotCorrection = false;
     } else if (galvo) {
-        if (isImageMode(c, grayscaleMode) || isImageMode(c, dotMode))
+        if (isImageMode(c, Dither_Grayscale) || isImageMode(c, Dither_DotMode))
             p.useDotCorrection = false;
         if (hasLine)
             p.dotMode = false;
     }
-    if (isImageMode(c, grayscaleMode) || isImageMode(c, dotMode))
+    if (isImageMode(c, Dither_Grayscale) || isImageMode(c, Dither_DotMode))
         p.scanOpt = ScanOptimisation::Individual;
     if (plan.simpleMode.has_value()) {
         if (!*plan.simpleMode && plan.sourceHasTabs.value(c->sourceSetting))
@@ -147,7 +145,7 @@ void CutPlanLayers::adaptCopy(CutSetting* c, Protocol* driver)
         q.enableCutThroughEnd = false;
         q.throughPower = 0.0f;
         q.throughPower2 = 0.0f;
-        if (!isImageMode(c, dotMode)) {
+        if (!isImageMode(c, Dither_DotMode)) {
             q.startDelay = 0.0f;
             q.endDelay = 0.0f;
         }
@@ -201,7 +199,7 @@ void CutPlanLayers::normalizeScanPasses()
             if (d < 1) // more full turns than passes: every pass repeats the first
                 d = passes;
             p.numPasses = passes / d;
-        } else if (isImageMode(c, sliceMode)) {
+        } else if (isImageMode(c, Dither_3DSlice)) {
             p.numPasses = 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "render/ShapeRasterizer.h"
 
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 #include "base/RenderPreferences.h"
 
 #include <QPainter>
@@ -131,19 +132,16 @@ void ShapeRasterizer::flushPolyline(QPainterPath& path)
 
 void ShapeRasterizer::addOutline(QPainterPath& out, const PathShape& path)
 {
-    int lastEnd = -1;
-    for (const PathPrim& prim : path.prims) {
-        if (prim.type != PathPrim::Line && prim.type != PathPrim::Bezier)
-            continue;
-        if (prim.p0 != lastEnd) {
-            flushPolyline(out);
-            out.moveTo(shapeTransform.map(QPointF(path.verts[prim.p0].vx, path.verts[prim.p0].vy)));
-        }
+    const auto start = [&](const PathPrim& prim) {
+        flushPolyline(out);
+        out.moveTo(shapeTransform.map(QPointF(path.verts[prim.p0].vx, path.verts[prim.p0].vy)));
+    };
+    const auto step = [&](const PathPrim& prim, bool) {
         if (prim.type == PathPrim::Line)
             pending.append(shapeTransform.map(QPointF(path.verts[prim.p1].vx, path.verts[prim.p1].vy)));
         else
             addBezier(path, prim);
-        lastEnd = prim.p1;
-    }
+    };
+    pathops::walkSubPaths(path.prims, pathops::SubPathPrims::LinesAndCurves, start, step);
     flushPolyline(out);
 }

@@ -6,6 +6,7 @@
 #include "shapes/GroupShape.h"
 #include "geometry/OutputTolerance.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 #include "shapes/path/PathTree.h"
 #include "shapes/text/TextShape.h"
 
@@ -161,28 +162,18 @@ void PathOffsetter::addShape(Shape* shape)
     }
     const ClipperLib::EndType end = path->IsClosed() ? ClipperLib::etClosedPolygon : openEndType;
     ClipperLib::Path poly;
-    int lastEnd = -1;
-    auto flush = [&] {
-        if (!poly.empty())
-            engine.AddPath(poly, joinType, end);
-        poly.clear();
-    };
     auto point = [&](int v) {
         const PathVert& pv = path->verts.at(v);
         return ClipperLib::IntPoint(ClipperLib::cInt(qint32(std::lround(double(pv.vx) * scale))),
                                     ClipperLib::cInt(qint32(std::lround(double(pv.vy) * scale))));
     };
-    for (const PathPrim& prim : path->prims) {
-        if (prim.isBezier())
-            continue;
-        if (prim.p0 != lastEnd) {
-            flush();
-            poly.push_back(point(prim.p0));
-        }
-        poly.push_back(point(prim.p1));
-        lastEnd = prim.p1;
-    }
-    flush();
+    pathops::walkSubPaths(
+        path->prims, pathops::SubPathPrims::Lines, [&](const PathPrim& prim) { poly.push_back(point(prim.p0)); },
+        [&](const PathPrim& prim, bool) { poly.push_back(point(prim.p1)); },
+        [&](bool) {
+            engine.AddPath(poly, joinType, end);
+            poly.clear();
+        });
 }
 
 // The setting of the palette slot used by most inputs (lower slot on a tie).

@@ -6,6 +6,7 @@
 #include "geometry/OutputTolerance.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 #include "shapes/path/PathTree.h"
 
 #include <cmath>
@@ -222,19 +223,13 @@ void ShapeBoolean::addPaths(Shape* shape, int operand)
         return ClipperLib::IntPoint(toClipper(p.x), toClipper(p.y));
     };
     ClipperLib::Path chain;
-    int lastEnd = -1;
-    for (const PathPrim& prim : path->prims) {
-        if (prim.isBezier())
-            continue;
-        if (prim.p0 != lastEnd) {
+    pathops::walkSubPaths(
+        path->prims, pathops::SubPathPrims::Lines, [&](const PathPrim& prim) { chain.push_back(point(prim.p0)); },
+        [&](const PathPrim& prim, bool) { chain.push_back(point(prim.p1)); },
+        [&](bool) {
             emitChain(chain, operand);
             chain.clear();
-            chain.push_back(point(prim.p0));
-        }
-        chain.push_back(point(prim.p1));
-        lastEnd = prim.p1;
-    }
-    emitChain(chain, operand);
+        });
 }
 
 // Always closed: an open chain counts as joined by a straight line.

@@ -4,6 +4,7 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
 #include "canvas/ShapeDrawing.h"
+#include "canvas/ToolId.h"
 #include "canvas/ViewTransform.h"
 #include "geometry/Point2.h"
 #include "geometry/Rect2.h"
@@ -74,7 +75,7 @@ public:
     // Tools.
     // Replaces the current tool; false (tool unchanged) for an id without a tool.
     bool setToolMode(int toolId);
-    int toolMode() const { return currentToolId; }
+    ToolId toolMode() const { return ToolId(currentToolId); }
     UITool* currentTool() const { return tool.get(); }
     static bool hasTool(int toolId);
     void cancelTool();

@@ -182,7 +182,7 @@ void optimizeSelectedShapes(AppContext& context)
     if (!canvas || !context.document())
         return;
     const AutosavePause noAutosave(context.autosave());
-    const int returnTool = canvas->toolMode();
+    const ToolId returnTool = canvas->toolMode();
     context.selectTool(Tool_NodeHighlight);
     {
         OptimizeShapesDialog dialog(context.selection().selectedShapes(), context.document(), context.dialogParent());
@@ -201,7 +201,7 @@ void resizeSlots(AppContext& context)
     if (!canvas || !context.document())
         return;
     auto noAutosave = std::make_shared<AutosavePause>(context.autosave());
-    const int returnTool = canvas->toolMode();
+    const ToolId returnTool = canvas->toolMode();
     context.selectTool(Tool_SlotResizer);
     auto* tool = dynamic_cast<SlotResizerTool*>(canvas->currentTool());
     auto* dialog = new SlotResizerDialog(context.document(), context.dialogParent());

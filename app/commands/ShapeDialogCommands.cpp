@@ -63,7 +63,7 @@ bool allFromOneArray(const QList<Shape*>& shapes)
 // What a tool dialog over the canvas changes while it is open: autosave
 // pauses, the pan tool leaves the shapes to the dialog, which takes the keys.
 struct ToolDialogSession {
-    int returnToolId = Tool_Select;
+    ToolId returnToolId = Tool_Select;
 
     void begin(AppContext& context)
     {

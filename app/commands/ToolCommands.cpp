@@ -13,7 +13,7 @@
 
 namespace {
 
-template <int Tool>
+template <ToolId Tool>
 void chooseTool(AppContext& context)
 {
     context.selectTool(Tool);

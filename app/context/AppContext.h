@@ -18,6 +18,7 @@ class QWidget;
 class ShapeListSelection;
 class UndoHistory;
 struct UserDevice;
+enum ToolId : int; // canvas/ToolId.h
 
 // What the window lends the program's features: the open project with its
 // selection, view and undo history, the message queue, a parent for dialogs,
@@ -51,7 +52,7 @@ public:
     // Switches the canvas to the tool (canvas/ToolId.h). The window owns the
     // switch: it ends the measure dialog and the timed tools with their tool
     // and checks the tool's action, which the canvas alone cannot.
-    virtual void selectTool(int toolId) = 0;
+    virtual void selectTool(ToolId tool) = 0;
     // Shows a tool dialog beside the canvas, which stays usable (and the
     // laser dock with keepLaserDock) while the rest of the window waits;
     // closed runs with the dialog's result, after which the dialog is

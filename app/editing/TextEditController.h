@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/ToolId.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -49,5 +51,5 @@ private:
     QAction* editTextAction;
     QPointer<EditTextDialog> textDialog;
     // The tool the dialog's close returns to.
-    int returnToolId = 0;
+    ToolId returnToolId = Tool_None;
 };

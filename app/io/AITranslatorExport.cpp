@@ -10,6 +10,7 @@
 #include "shapes/ArrayShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -187,23 +188,19 @@ bool AITranslator::writeShape(Shape* shape, QIODevice* device)
         const double py = double(w.m12) * x + double(w.m22) * y + double(w.dy);
         return number(px * scale.x()) + ' ' + number(py * scale.y());
     };
-    int previousEnd = -1;
-    int subpathStart = -1;
-    for (const PathPrim& prim : path->prims) {
+    const auto start = [&](const PathPrim& prim) {
+        const PathVert& from = path->verts.at(prim.p0);
+        text += point(from.vx, from.vy) + " m\n";
+    };
+    const auto step = [&](const PathPrim& prim, bool) {
         const PathVert& from = path->verts.at(prim.p0);
         const PathVert& to = path->verts.at(prim.p1);
-        if (prim.p0 != previousEnd) {
-            if (subpathStart >= 0)
-                text += previousEnd == subpathStart ? "s\n" : "S\n";
-            text += point(from.vx, from.vy) + " m\n";
-            subpathStart = prim.p0;
-        }
         if (prim.isBezier())
             text += point(from.c0x, from.c0y) + ' ' + point(to.c1x, to.c1y) + ' ' + point(to.vx, to.vy) + " C\n";
         else
             text += point(to.vx, to.vy) + " L\n";
-        previousEnd = prim.p1;
-    }
-    text += previousEnd == subpathStart ? "s\n" : "S\n";
+    };
+    const auto end = [&](bool closed) { text += closed ? "s\n" : "S\n"; };
+    pathops::walkSubPaths(path->prims, pathops::SubPathPrims::All, start, step, end);
     return writeAllBytes(device, text);
 }

@@ -6,6 +6,7 @@
 #include "shapes/EllipseShape.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include <QTextStream>
 
@@ -247,19 +248,10 @@ bool DXFWriter::writeArcPolylines(Shape* shape, QTextStream& out)
     const XForm world = shape->GetWorldTransform();
     const double orientation = mirrorScaleX * mirrorScaleY;
     QList<DxfBulgeVertex> vertices;
-    int previousEnd = -1;
-    int subpathStart = -1;
     auto add = [&vertices](const QPointF& p) { vertices.append({p.x(), p.y(), 0.0}); };
 
-    for (int n = 0; n < int(outline->prims.size()); ++n) {
-        const PathPrim prim = outline->prims.at(n);
-        const bool continues = prim.p0 == previousEnd;
-        if (!continues) {
-            if (!vertices.isEmpty())
-                writeBulgePolyline(shape, vertices, previousEnd == subpathStart, out);
-            vertices.clear();
-            subpathStart = prim.p0;
-        }
+    const auto step = [&](const PathPrim& prim, bool first) {
+        const bool continues = !first;
         const PathVert& from = outline->verts.at(prim.p0);
         const PathVert& to = outline->verts.at(prim.p1);
         const QPointF start = mapped(world, from.pos());
@@ -291,10 +283,13 @@ bool DXFWriter::writeArcPolylines(Shape* shape, QTextStream& out)
                     add(points[i]);
             }
         }
-        previousEnd = prim.p1;
-    }
-    if (!vertices.isEmpty())
-        writeBulgePolyline(shape, vertices, previousEnd == subpathStart, out);
+    };
+    const auto finish = [&](bool closed) {
+        if (!vertices.isEmpty())
+            writeBulgePolyline(shape, vertices, closed, out);
+        vertices.clear();
+    };
+    pathops::walkSubPaths(outline->prims, pathops::SubPathPrims::All, [](const PathPrim&) {}, step, finish);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "shapeops/ShapeBoolean.h"
 #include "shapes/GroupShape.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include <utility>
 
@@ -29,23 +30,15 @@ void collectChains(Shape* shape, ClipperLib::Paths& chains)
     for (PathShape* copy : std::as_const(copies)) {
         const XForm m = copy->GetWorldTransform();
         ClipperLib::Path chain;
-        int lastEnd = -1;
-        auto flush = [&] {
-            if (chain.size() > 1)
-                chains.push_back(chain);
-            chain.clear();
-        };
-        for (const PathPrim& prim : copy->prims) {
-            if (prim.isBezier())
-                continue;
-            if (prim.p0 != lastEnd) {
-                flush();
-                chain.push_back(toClipper(m.map(copy->verts[prim.p0].pos())));
-            }
-            chain.push_back(toClipper(m.map(copy->verts[prim.p1].pos())));
-            lastEnd = prim.p1;
-        }
-        flush();
+        pathops::walkSubPaths(
+            copy->prims, pathops::SubPathPrims::Lines,
+            [&](const PathPrim& prim) { chain.push_back(toClipper(m.map(copy->verts[prim.p0].pos()))); },
+            [&](const PathPrim& prim, bool) { chain.push_back(toClipper(m.map(copy->verts[prim.p1].pos()))); },
+            [&](bool) {
+                if (chain.size() > 1)
+                    chains.push_back(chain);
+                chain.clear();
+            });
     }
     qDeleteAll(copies);
 }

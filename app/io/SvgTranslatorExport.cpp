@@ -13,6 +13,7 @@
 #include "shapes/RectShape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -291,23 +292,23 @@ void SVGTranslator::writePath(QXmlStreamWriter& writer, Shape* shape) const
 {
     QByteArray data;
     if (const PathShape* path = shape->GetPath()) {
-        int previousEnd = -1;
         int subpathStart = -1;
-        for (const PathPrim& prim : path->prims) {
+        const auto start = [&](const PathPrim& prim) {
+            const PathVert& from = path->verts.at(prim.p0);
+            data += 'M' + joinCompact({from.vx, from.vy});
+            subpathStart = prim.p0;
+        };
+        const auto step = [&](const PathPrim& prim, bool) {
             const PathVert& from = path->verts.at(prim.p0);
             const PathVert& to = path->verts.at(prim.p1);
-            if (prim.p0 != previousEnd) {
-                data += 'M' + joinCompact({from.vx, from.vy});
-                subpathStart = prim.p0;
-            }
             if (prim.isBezier())
                 data += 'C' + joinCompact({from.c0x, from.c0y, to.c1x, to.c1y, to.vx, to.vy});
             else if (prim.p0 != prim.p1)
                 data += 'L' + joinCompact({to.vx, to.vy});
             if (prim.p1 == subpathStart)
                 data += 'z';
-            previousEnd = prim.p1;
-        }
+        };
+        pathops::walkSubPaths(path->prims, pathops::SubPathPrims::All, start, step);
     }
     writer.writeStartElement(QStringLiteral("path"));
     writeTransform(writer, shape);

@@ -138,7 +138,7 @@ void MachinePanel::connectHeadCommands()
 void MachinePanel::showBesideMoveDock(QDialog* dialog, std::function<void()> closed)
 {
     EditWindow* canvas = context.canvas();
-    const int previousTool = canvas ? canvas->toolMode() : Tool_Select;
+    const ToolId previousTool = canvas ? canvas->toolMode() : Tool_Select;
     QList<QWidget*> keep;
     if (form.movePanel) {
         keep.append(form.movePanel);

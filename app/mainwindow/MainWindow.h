@@ -79,7 +79,7 @@ public:
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
     bool raiseWaitingNotice() override;
-    void selectTool(int toolId) override;
+    void selectTool(ToolId tool) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;
     void profilesChanged() override;

@@ -64,10 +64,10 @@ void MainWindow::profilesChanged()
     programCopies->buildProfilesMenu();
 }
 
-void MainWindow::selectTool(int toolId)
+void MainWindow::selectTool(ToolId tool)
 {
     // Through the one tool switch, so a timed tool's time-out ends with it.
-    currentToolState->select(toolId);
+    currentToolState->select(tool);
 }
 
 HotkeySet* MainWindow::hotkeys() const

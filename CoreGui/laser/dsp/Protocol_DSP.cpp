@@ -2,6 +2,7 @@
 
 #include "base/ProgressReporter.h"
 #include "laser/dsp/DspKeyedPacket.h"
+#include "laser/dsp/DspTransfer.h"
 #include "laser/dsp/DspValueEncoding.h"
 #include "laser/transport/Connection.h"
 #include "machinehead/ToolModel.h"
@@ -49,6 +50,36 @@ void Protocol_DSP::closeProgress()
     if (fillOnClose)
         progress->report(progressMaximum);
     progress.reset();
+}
+
+bool Protocol_DSP::sendTransferPackets(const PacketTransfer& transfer)
+{
+    transferProgress = 0.0f;
+    *transfer.longWait = true;
+    DspTransferProgress steps(transfer.total, transfer.valueEvery);
+    for (qsizetype at = 0; at < transfer.total;) {
+        const qsizetype carried = transfer.send(at);
+        if (carried < 0) {
+            endTransfer(*transfer.longWait);
+            reportMessage(MsgInfo, transferFailedMessage());
+            if (transfer.refused)
+                transfer.refused();
+            return false;
+        }
+        at += carried;
+        transferProgress = steps.packetDone(carried, progress.get());
+    }
+    if (transfer.sent)
+        transfer.sent();
+    reportMessage(MsgInfo, transferDoneMessage(transfer.total, steps.elapsedMs()));
+    closeProgress();
+    return true;
+}
+
+void Protocol_DSP::endTransfer(bool& longWait)
+{
+    longWait = false;
+    transferProgress = -1.0f;
 }
 
 bool Protocol_DSP::readSettingBatch(QByteArray request, quint8 opcode, const QList<quint16>& registers, int offset,

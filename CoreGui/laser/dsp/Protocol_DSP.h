@@ -63,6 +63,27 @@ protected:
                           const std::function<bool(QByteArray& packet, QByteArray& reply)>& exchange,
                           DspRegisterPairs& pairs);
 
+    // One job transfer's packets, sent in order under the transfer progress the
+    // caller opened. `send` sends the packet that starts at job byte `at` and
+    // answers how many job bytes it carried, or -1 when the controller did not
+    // take it. `longWait` is set from the first packet on.
+    // hook-given: send, refused and sent, by each driver's call of sendTransferPackets
+    struct PacketTransfer {
+        qint64 total = 0;
+        int valueEvery = 1; // the progress value moves every this many packets
+        bool* longWait = nullptr;
+        std::function<qsizetype(qsizetype at)> send;
+        std::function<void()> refused; // after a refused packet was reported
+        std::function<void()> sent;    // after the last packet, before the done message
+    };
+    // The packet loop the DSP transfers share. A refused packet ends it at
+    // once: the long wait off, no transfer progress, the failure reported,
+    // false. After the last packet the done message is reported and the
+    // progress closed; the long wait stays set for what the caller still
+    // sends, and endTransfer ends the transfer.
+    bool sendTransferPackets(const PacketTransfer& transfer);
+    void endTransfer(bool& longWait);
+
     std::unique_ptr<ProgressReporter> progress; // from showProgress to closeProgress
     int progressMaximum = 0;
     bool fillOnClose = false;

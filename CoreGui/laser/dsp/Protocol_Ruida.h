@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CutSetting;
 class PathShape;
@@ -358,8 +359,13 @@ private:
         Rect2 bounds; // of the whole job, relative to the origin
         qint32 currentZ = 0; // µm, this stream's own bookkeeping
         qint32 currentU = 0;
-        qint32 lastX = 0; // µm, relative to the origin
-        qint32 lastY = 0;
+        struct Position {
+            qint32 x = 0; // µm, relative to the origin
+            qint32 y = 0;
+        };
+        // Where the last move or cut went; none before the first path's
+        // first move, which is then written absolute whatever the target.
+        std::optional<Position> last = Position{};
         qint64 travelX = 0; // µm cut along each axis
         qint64 travelY = 0;
         float laser2OffsetX = 0.0f;

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace op = ruida::op;
+
 namespace {
 
 constexpr int kSettleMs = 150;
@@ -21,6 +23,8 @@ constexpr quint16 kLaser2FrequencyRegister = 0x0017;
 // Relative moves carry steps below 8 mm; longer ones go absolute.
 constexpr qint32 kRelativeLimitUm = 8000;
 constexpr qint32 kUmbrixZeroUm = 17000;
+constexpr qint32 kAxisSpeed = 15000; // the Z speed of an axis move's preface
+constexpr quint8 kBothLasers = 0x03;
 
 } // namespace
 
@@ -79,22 +83,22 @@ void Protocol_Ruida::readLaserFrequencies()
 void Protocol_Ruida::WritePreamble(const JobSettings& jobSettings, RuidaJobStream& out)
 {
     switch (jobSettings.originMode) {
-    case JobSettings::CurrentPosition: out.put({0xD8, 0x12}); break;
-    case JobSettings::UserOrigin: out.put({0xD8, 0x11}); break;
-    default: out.put({0xD8, 0x10}); break; // absolute coordinates
+    case JobSettings::CurrentPosition: out.put(op::OriginCurrent); break;
+    case JobSettings::UserOrigin: out.put(op::OriginUser); break;
+    default: out.put(op::OriginAbsolute); break; // absolute coordinates
     }
     if (IsRdcClass()) {
         if (jobSettings.originMode == JobSettings::AbsoluteCoords)
-            out.put({0xE6, 0x01});
-        out.put({0xF0}).put({0xF1, 0x02, 0x00});
+            out.put(op::AbsoluteCoordinates);
+        out.put(op::ClassRStart).put(op::ClassRFlag).byte(0);
         if (jobSettings.feederEnabled)
-            out.put({0xF1, 0x04, 0x00});
+            out.put(op::FeederFlag).byte(0);
     }
     if (model == int(RuidaModel::RDC658XG))
-        out.put({0xCA, 0x30, 0x67, 0x10});
+        out.put(op::Rdc658XgSetUp);
     if (IsRdcNewClass())
-        out.put({0xE7, 0x3B, 0x41});
-    out.put({0xD8, 0x00});
+        out.put(op::NewClassSetUp);
+    out.put(op::PreambleEnd);
 }
 
 double Protocol_Ruida::vertexUmX(const PathShape& path, int vertex) const
@@ -109,43 +113,44 @@ double Protocol_Ruida::vertexUmY(const PathShape& path, int vertex) const
 
 void Protocol_Ruida::writeMove(double umX, double umY, bool absolute, RuidaJobStream& out)
 {
-    writeStep(0x88, umX, umY, absolute, false, out);
+    writeStep(op::kMoveAbsolute, umX, umY, absolute, false, out);
     enc.currentUmX = umX;
     enc.currentUmY = umY;
 }
 
 void Protocol_Ruida::writeCut(double umX, double umY, RuidaJobStream& out)
 {
-    writeStep(0xA8, umX, umY, false, true, out);
+    writeStep(op::kCutAbsolute, umX, umY, false, true, out);
     enc.currentUmX = umX;
     enc.currentUmY = umY;
 }
 
 // 88/A8 absolute, +1 both deltas, +2 X only, +3 Y only; nothing for no step.
+// Absolute also when no position was written before it.
 void Protocol_Ruida::writeStep(quint8 absolute, double umX, double umY, bool forceAbsolute, bool isCut,
                                RuidaJobStream& out)
 {
     const qint32 x = qint32(std::llround(umX)) - enc.originUmX;
     const qint32 y = qint32(std::llround(umY)) - enc.originUmY;
-    const qint32 dx = x - enc.lastX;
-    const qint32 dy = y - enc.lastY;
-    if (dx == 0 && dy == 0)
+    const bool known = enc.last.has_value();
+    const qint32 dx = known ? x - enc.last->x : 0;
+    const qint32 dy = known ? y - enc.last->y : 0;
+    if (known && dx == 0 && dy == 0)
         return;
-    if (forceAbsolute || std::abs(dx) >= kRelativeLimitUm || std::abs(dy) >= kRelativeLimitUm) {
-        out.put({absolute}).xy(x, y);
+    if (!known || forceAbsolute || std::abs(dx) >= kRelativeLimitUm || std::abs(dy) >= kRelativeLimitUm) {
+        out.byte(absolute).xy(x, y);
     } else if (dy == 0) {
-        out.put({quint8(absolute + 2)}).packed14(dx);
+        out.byte(quint8(absolute + op::kRelativeX)).packed14(dx);
     } else if (dx == 0) {
-        out.put({quint8(absolute + 3)}).packed14(dy);
+        out.byte(quint8(absolute + op::kRelativeY)).packed14(dy);
     } else {
-        out.put({quint8(absolute + 1)}).packed14(dx).packed14(dy);
+        out.byte(quint8(absolute + op::kRelativeXY)).packed14(dx).packed14(dy);
     }
     if (isCut) {
         enc.travelX += std::abs(dx);
         enc.travelY += std::abs(dy);
     }
-    enc.lastX = x;
-    enc.lastY = y;
+    enc.last = JobState::Position{x, y};
 }
 
 void Protocol_Ruida::WriteLayerPowers(const SubLayer& p, float factor, RuidaJobStream& out)
@@ -159,22 +164,23 @@ void Protocol_Ruida::WriteLayerPowers(const SubLayer& p, float factor, RuidaJobS
     const int lo2 = low(p.minPower2, p.defaultPower2);
     const int hi2 = high(p.minPower2, p.maxPower2, p.defaultPower2);
     if (model == int(RuidaModel::RDLC220) || model == int(RuidaModel::RDC6332G)) {
-        out.put({0xC6, 0x01}).packed14(lo1).put({0xC6, 0x21}).packed14(lo2);
-        out.put({0xC6, 0x02}).packed14(hi1).put({0xC6, 0x22}).packed14(hi2);
+        out.put(op::Laser1MinPower).packed14(lo1).put(op::Laser2MinPower).packed14(lo2);
+        out.put(op::Laser1MaxPower).packed14(hi1).put(op::Laser2MaxPower).packed14(hi2);
         return;
     }
     if (model == int(RuidaModel::RDC658XG)) {
         for (quint8 i = 0; i < 6; ++i) {
-            out.put({0xC1, i}).packed14(i == 0 ? lo1 : i == 1 ? lo2 : ruida::kMinimumPower);
-            out.put({0xC1, quint8(0x10 | i)}).packed14(i == 0 ? hi1 : i == 1 ? hi2 : ruida::kMinimumPower);
+            out.put(op::LaserBankPower).byte(i).packed14(i == 0 ? lo1 : i == 1 ? lo2 : ruida::kMinimumPower);
+            out.put(op::LaserBankPower).byte(quint8(op::kMaximum | i));
+            out.packed14(i == 0 ? hi1 : i == 1 ? hi2 : ruida::kMinimumPower);
         }
         return;
     }
     const int lasers = GetLaserCount();
     if (lasers >= 1)
-        out.put({0xC6, 0x01}).packed14(lo1).put({0xC6, 0x02}).packed14(hi1);
+        out.put(op::Laser1MinPower).packed14(lo1).put(op::Laser1MaxPower).packed14(hi1);
     if (lasers >= 2)
-        out.put({0xC6, 0x21}).packed14(lo2).put({0xC6, 0x22}).packed14(hi2);
+        out.put(op::Laser2MinPower).packed14(lo2).put(op::Laser2MaxPower).packed14(hi2);
 }
 
 void Protocol_Ruida::WriteSegmentPower(const PathPrim& prim, int layer, int mask, PathShape& path, float& lastFactor,
@@ -190,10 +196,10 @@ void Protocol_Ruida::WriteSegmentPower(const PathPrim& prim, int layer, int mask
     if (factor == lastFactor)
         return;
     lastFactor = factor;
-    out.put({0xCA, 0x01, 0x05}).put({0xCA, 0x02, quint8(layer)});
+    out.put(op::LayerMode).byte(op::kModeNewBlock).put(op::LayerNumber).byte(quint8(layer));
     WriteLayerPowers(path.cutSetting->ConstParams(), factor, out);
     if (IsRdcClass() || model == int(RuidaModel::RDLC220))
-        out.put({0xCA, 0x10, 0x00});
+        out.put(op::PowerChangeEnd).byte(0);
 }
 
 void Protocol_Ruida::WriteImmediatePower(int mask, float factor, RuidaJobStream& out)
@@ -203,16 +209,17 @@ void Protocol_Ruida::WriteImmediatePower(int mask, float factor, RuidaJobStream&
         for (quint8 i = 0; i < 2; ++i) {
             if (mask & (1 << i)) {
                 const int value = std::max(ruida::kMinimumPower, v);
-                out.put({0xC0, i}).packed14(value).put({0xC0, quint8(0x10 | i)}).packed14(value);
+                out.put(op::LaserBankImmediatePower).byte(i).packed14(value);
+                out.put(op::LaserBankImmediatePower).byte(quint8(op::kMaximum | i)).packed14(value);
             }
         }
         return;
     }
     const int lasers = std::min(GetLaserCount(), 2);
     if (lasers >= 1 && (mask & 1))
-        out.put({0xC7}).packed14(v).put({0xC2}).packed14(v);
+        out.put(op::Laser1ImmediateMin).packed14(v).put(op::Laser1ImmediateMax).packed14(v);
     if (lasers >= 2 && (mask & 2))
-        out.put({0xC0}).packed14(v).put({0xC3}).packed14(v);
+        out.put(op::Laser2ImmediateMin).packed14(v).put(op::Laser2ImmediateMax).packed14(v);
 }
 
 bool Protocol_Ruida::remapsZToU() const
@@ -222,15 +229,15 @@ bool Protocol_Ruida::remapsZToU() const
 
 void Protocol_Ruida::WriteAxisPreface(const JobSettings& jobSettings, RuidaJobStream& out)
 {
-    out.put({0xCA, 0x01, 0x05});
+    out.put(op::LayerMode).byte(op::kModeNewBlock);
     if (EnableZ && !feedsFirst(jobSettings))
-        out.put({0xC9, 0x03}).packed32(15000);
-    out.put({0xCA, 0x01, 0x00}).put({0xCA, 0x02, 0x00});
+        out.put(op::AxisSpeed).packed32(kAxisSpeed);
+    out.put(op::LayerMode).byte(op::kModeLine).put(op::LayerNumber).byte(0);
     if (IsRdcClass())
-        out.put({0xCA, 0x01, 0x30});
-    out.put({0xCA, 0x01, 0x10});
+        out.put(op::LayerMode).byte(op::kModeHeadLaser1);
+    out.put(op::LayerMode).byte(op::kModePlain);
     if (model != int(RuidaModel::RDLC420))
-        out.put({0xCA, 0x03, 0x03});
+        out.put(op::LaserSelection).byte(kBothLasers);
 }
 
 bool Protocol_Ruida::WriteZMove(float z, RuidaJobStream& out)
@@ -238,15 +245,15 @@ bool Protocol_Ruida::WriteZMove(float z, RuidaJobStream& out)
     const qint32 c = ruida::micrometres(z);
     if (c == enc.currentZ)
         return true;
-    const quint8 second = remapsZToU() ? 0x04 : 0x03;
+    const quint8 axis = remapsZToU() ? op::kAxisU : op::kAxisZ;
     if (RelativeZOnly) {
-        out.put({0x80, second}).packed32(c - enc.currentZ);
+        out.put(op::AxisMove).byte(axis).packed32(c - enc.currentZ);
         enc.currentZ = c;
     } else if (model == int(RuidaModel::RDC6640_YCloud) || UmbrixPolar) {
-        out.put({0x80, quint8(second | 0x08)}).packed32(std::max(0, kUmbrixZeroUm - c));
+        out.put(op::AxisMove).byte(quint8(axis | op::kAxisAbsolute)).packed32(std::max(0, kUmbrixZeroUm - c));
         enc.currentZ = c;
     } else {
-        out.put({0x80, quint8(second | 0x08)}).packed32(std::max(0, c));
+        out.put(op::AxisMove).byte(quint8(axis | op::kAxisAbsolute)).packed32(std::max(0, c));
         enc.currentZ = std::max(0, c);
     }
     return true;
@@ -257,7 +264,7 @@ bool Protocol_Ruida::WriteUMove(float u, RuidaJobStream& out)
     const qint32 c = ruida::micrometres(u);
     if (c == enc.currentU || remapsZToU())
         return true;
-    out.put({0x80, 0x04}).packed32(c - enc.currentU);
+    out.put(op::AxisMove).byte(op::kAxisU).packed32(c - enc.currentU);
     enc.currentU = c;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
+#include "job/JobResumePoint.h"
 #include "laser/dsp/RuidaJobStream.h"
 #include "shapes/path/PathShape.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 
 using ruida::micrometres10;
+namespace op = ruida::op;
 
 namespace {
 
@@ -23,6 +25,8 @@ constexpr int kLayerCount = 32;
 constexpr qint32 kZSpeed = 15000;
 constexpr float kUmbrixReturnZ = 17.0f;
 constexpr qint32 kUnnamed[2] = {0x554E4E41, 0x4D454420}; // "UNNAMED "
+constexpr quint8 kAxisX = 0x00; // the axis byte of the laser-2 offsets
+constexpr quint8 kAxisY = 0x01;
 bool isScanLine(const PathShape& path)
 {
     return (path.outputFlags & PathShape::ScanOutput) != 0;
@@ -38,12 +42,12 @@ bool isLineLayer(const CutSetting& setting)
 void Protocol_Ruida::WriteJobBody(CutBuilder& cuts, const JobSettings& jobSettings, RuidaJobStream& out)
 {
     WriteBodyPrologue(cuts, jobSettings, out);
-    for (int i = 0; i < cuts.output.size(); ++i)
+    for (int i = JobResumePoint(jobSettings).firstPath(); i < cuts.output.size(); ++i)
         WritePath(cuts, jobSettings, i, out);
     if (JobEndDelay > 0.0f)
         out.dwell(std::llround(double(JobEndDelay) * 1e6));
     if (IsRdcClass())
-        out.put({0xEB});
+        out.put(op::BodyEnd);
 }
 
 void Protocol_Ruida::WriteBodyPrologue(CutBuilder& cuts, const JobSettings& jobSettings, RuidaJobStream& out)
@@ -62,32 +66,33 @@ void Protocol_Ruida::WriteBodyPrologue(CutBuilder& cuts, const JobSettings& jobS
         readJsonBool(record->Settings, QLatin1StringView("EnableU"), EnableU);
     }
     if (IsRdcClass() || model == int(RuidaModel::RDLC220))
-        out.put({0xCA, 0x22, quint8(maxLayer)});
+        out.put(op::MaxLayer).byte(quint8(maxLayer));
     if (IsRdcClass()) {
         const qint32 x0 = micrometres10(enc.bounds.x);
         const qint32 y0 = micrometres10(enc.bounds.y);
         const qint32 w = micrometres10(enc.bounds.w);
         const qint32 h = micrometres10(enc.bounds.h);
-        out.put({0xE7, 0x54, 0x00}).zeros(5).put({0xE7, 0x54, 0x01}).zeros(5);
-        out.put({0xE7, 0x55, 0x00}).packed32(micrometres10(enc.laser2OffsetX));
-        out.put({0xE7, 0x55, 0x01}).packed32(micrometres10(enc.laser2OffsetY));
-        out.put({0xF1, 0x03}).zeros(10).put({0xF1, 0x00, 0x00}).put({0xF1, 0x01, 0x00});
-        out.put({0xF2, 0x00, 0x00}).put({0xF2, 0x01, 0x00});
+        out.put(op::Laser2OriginOffset).byte(kAxisX).zeros(5).put(op::Laser2OriginOffset).byte(kAxisY).zeros(5);
+        out.put(op::Laser2Offset).byte(kAxisX).packed32(micrometres10(enc.laser2OffsetX));
+        out.put(op::Laser2Offset).byte(kAxisY).packed32(micrometres10(enc.laser2OffsetY));
+        out.put(op::ExtentsStart).zeros(10).put(op::ExtentsFlag0).byte(0).put(op::ExtentsFlag1).byte(0);
+        out.put(op::ExtentsFlag2).byte(0).put(op::ExtentsFlag3).byte(0);
         if (!remapsZToU())
-            out.put({0xF2, 0x02}).packed32(kUnnamed[0]).packed32(kUnnamed[1]);
-        out.put({0xF2, 0x03}).xy(x0, y0).put({0xF2, 0x04}).xy(x0 + w, y0 + h);
-        out.put({0xF2, 0x05, 0x00, 0x01, 0x00, 0x01}).xy(w, h);
-        out.put({0xF2, 0x06}).zeros(10).put({0xF2, 0x07, 0x00});
+            out.put(op::JobName).packed32(kUnnamed[0]).packed32(kUnnamed[1]);
+        out.put(op::ExtentsTopLeft).xy(x0, y0).put(op::ExtentsBottomRight).xy(x0 + w, y0 + h);
+        out.put(op::ExtentsCopies).bytes(op::kOneCopy).xy(w, h);
+        out.put(op::ExtentsSpacing).zeros(10).put(op::ExtentsEnd).byte(0);
         if (feedsFirst(jobSettings)) {
-            out.put({0xC9, 0x06, 0x04}).zeros(5);
-            out.put({0x80, 0x04}).packed32(qint32(jobSettings.feedDistance * 1000.0f));
+            out.put(op::FeederSpeed).byte(op::kAxisU).zeros(5);
+            out.put(op::AxisMove).byte(op::kAxisU).packed32(qint32(jobSettings.feedDistance * 1000.0f));
         }
         if (model == int(RuidaModel::RDC644XG_LY_1Gb) || model == int(RuidaModel::RDC644XG_Korun))
             WritePreviewImages(cuts, out);
-        out.put({0xEA, 0x00}).put({0xE7, 0x60, 0x00});
-        out.put({0xE7, 0x13}).xy(x0, y0).put({0xE7, 0x17}).xy(x0 + w, y0 + h);
-        out.put({0xE7, 0x23}).xy(x0, y0).put({0xE7, 0x24, 0x00}).put({0xE7, 0x37}).xy(x0 + w, y0 + h);
-        out.put({0xE7, 0x08, 0x00, 0x01, 0x00, 0x01}).xy(w, h);
+        out.put(op::BodyStart).put(op::BodyFlag).byte(0);
+        out.put(op::BodyTopLeft).xy(x0, y0).put(op::BodyBottomRight).xy(x0 + w, y0 + h);
+        out.put(op::BodyArrayTopLeft).xy(x0, y0).put(op::BodyArrayFlag).byte(0);
+        out.put(op::BodyArrayBottomRight).xy(x0 + w, y0 + h);
+        out.put(op::BodyCopies).bytes(op::kOneCopy).xy(w, h);
     }
     if (record && record->EnableProcessOffset) {
         enc.originX += record->ProcessOffsetX;
@@ -95,7 +100,7 @@ void Protocol_Ruida::WriteBodyPrologue(CutBuilder& cuts, const JobSettings& jobS
     }
     enc.originUmX = ruida::micrometres(enc.originX);
     enc.originUmY = ruida::micrometres(enc.originY);
-    enc.lastX = enc.lastY = 0;
+    enc.last = JobState::Position{};
     enc.previousSetting = nullptr;
     enc.previousSecondary = enc.previousScanLine = false;
     enc.previousAngle = 0.0f;
@@ -105,8 +110,6 @@ void Protocol_Ruida::WriteBodyPrologue(CutBuilder& cuts, const JobSettings& jobS
 
 void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings, int index, RuidaJobStream& out)
 {
-    if (jobSettings.resumeEnabled && index < jobSettings.resumePath)
-        return;
     Shape* shape = cuts.output.at(index);
     if (!shape || shape->GetType() != ShapeKind::Path) {
         qDebug() << "hit a non-path shape during output";
@@ -156,7 +159,7 @@ void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings,
     const PathPrim first = path.prims.at(0);
 
     if (enc.firstPath) {
-        enc.lastX = enc.lastY = -11111;
+        enc.last.reset();
         writeMove(vertexUmX(path, first.p0), vertexUmY(path, first.p0), true, out);
         if (JobStartDelay > 0.0f)
             out.dwell(std::llround(double(JobStartDelay) * 1e6));
@@ -166,25 +169,19 @@ void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings,
     const qint32 ed = p.enableCutThroughEnd ? 0 : ruida::thousandths(p.endDelay);
     if (sd > 0) {
         writeMove(vertexUmX(path, first.p0), vertexUmY(path, first.p0), true, out);
-        out.put({0xC6, 0x11}).packed32(sd);
+        out.put(op::Dwell).packed32(sd);
     }
 
     int previousVertex = -1;
     const int primCount = int(path.prims.size());
-    for (int pass = 0; pass < p.numPasses; ++pass) {
-        int from = 0;
-        if (jobSettings.resumeEnabled && index == jobSettings.resumePath) {
-            if (pass < jobSettings.resumePass)
-                continue;
-            if (pass == jobSettings.resumePass)
-                from = std::max(0, jobSettings.resumePrimitive);
-        }
-        for (int j = from; j < primCount; ++j) {
+    const JobResumePoint resume(jobSettings);
+    for (int pass = resume.firstPass(index); pass < p.numPasses; ++pass) {
+        for (int j = resume.firstPrimitive(index, pass); j < primCount; ++j) {
             const PathPrim prim = path.prims.at(j);
             if (dotMode) {
                 if (prim.p0 != previousVertex)
                     writeMove(vertexUmX(path, prim.p0), vertexUmY(path, prim.p0), j == 0, out);
-                out.put({0xC6, 0x10}).packed32(dotTime);
+                out.put(op::DotTime).packed32(dotTime);
                 previousVertex = prim.p0;
                 continue;
             }
@@ -207,9 +204,9 @@ void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings,
             WriteOvercut(path, p, enc.layerNumber, mask, varying, lastFactor, previousVertex, out);
     }
     if (ed > 0)
-        out.put({0xC6, 0x11}).packed32(ed);
+        out.put(op::Dwell).packed32(ed);
     if (p.type == CutType_Image || p.type == CutType_Scan)
-        out.put({0xE7, 0x00});
+        out.put(op::BlockEnd);
 
     if (EnableZ && (!OptimizeZ || lastPath)) {
         if (UmbrixPolar && !RelativeZOnly && lastPath) {
@@ -225,7 +222,7 @@ void Protocol_Ruida::WritePath(CutBuilder& cuts, const JobSettings& jobSettings,
     if (EnableU && lastPath && enc.currentU != 0) {
         WriteAxisPreface(jobSettings, out);
         if (!remapsZToU()) {
-            out.put({0x80, 0x04}).packed32(0 - enc.currentU);
+            out.put(op::AxisMove).byte(op::kAxisU).packed32(0 - enc.currentU);
             enc.currentU = 0;
         }
         enc.previousSetting = nullptr;
@@ -277,40 +274,41 @@ int Protocol_Ruida::WriteLayerStart(const JobSettings& jobSettings, CutSetting& 
     const quint8 s = ruida::scanCode(setting, path.scanAngle);
     const bool sameSource = previous && previous->sourceSetting && previous->sourceSetting == setting.sourceSetting;
     if (n >= kLayerCount || (sameSource && (setting.subLayerIndex > 0 || path.scanAngle != p.angle))) {
-        out.put({0xCA, 0x01, 0x05});
+        out.put(op::LayerMode).byte(op::kModeNewBlock);
         n = 0;
     }
     if (EnableZ && !feedsFirst(jobSettings))
-        out.put({0xC9, 0x03}).packed32(kZSpeed);
-    out.put({0xCA, 0x01, s}).put({0xCA, 0x02, quint8(n)});
+        out.put(op::AxisSpeed).packed32(kZSpeed);
+    out.put(op::LayerMode).byte(s).put(op::LayerNumber).byte(quint8(n));
 
     enc.pathDx = enc.pathDy = 0.0f;
     if (IsRdcClass()) {
-        quint8 f = 0x30;
+        quint8 head = op::kModeHeadLaser1;
         if (!p.enableLaser1 && p.enableLaser2 && (enc.laser2OffsetX != 0.0f || enc.laser2OffsetY != 0.0f)) {
-            f = 0x31;
+            head = op::kModeHeadLaser2;
             enc.pathDx = enc.laser2OffsetX;
             enc.pathDy = enc.laser2OffsetY;
         }
-        out.put({0xCA, 0x01, f});
+        out.put(op::LayerMode).byte(head);
     }
-    out.put({0xCA, 0x01, 0x10}).put({0xCA, 0x01, quint8(p.runBlower ? 0x13 : 0x12)});
-    out.put({0xC9, 0x02}).packed32(p.defaultSpeed ? 0 : ruida::thousandths(p.speed));
+    out.put(op::LayerMode).byte(op::kModePlain);
+    out.put(op::LayerMode).byte(p.runBlower ? op::kModeBlowerOn : op::kModeBlowerOff);
+    out.put(op::Speed).packed32(p.defaultSpeed ? 0 : ruida::thousandths(p.speed));
 
     const bool lineLayer = isLineLayer(setting);
     if (lineLayer && model <= int(RuidaModel::RDC644XG_Korun)) {
-        out.put({0xC6, 0x12}).packed32(p.enableCutThroughStart ? ruida::thousandths(p.startDelay) : 0);
-        out.put({0xC6, 0x13}).packed32(p.enableCutThroughEnd ? ruida::thousandths(p.endDelay) : 0);
+        out.put(op::ThroughStartDelay).packed32(p.enableCutThroughStart ? ruida::thousandths(p.startDelay) : 0);
+        out.put(op::ThroughEndDelay).packed32(p.enableCutThroughEnd ? ruida::thousandths(p.endDelay) : 0);
         if (IsRdcClass()) {
             int t = ruida::powerValue(p.throughPower);
             if ((t & 0xFFFF) == 0 || !(p.enableCutThroughStart || p.enableCutThroughEnd))
                 t = 1;
-            out.put({0xC6, 0x50}).packed14(t).put({0xC6, 0x51}).packed14(t);
+            out.put(op::Laser1ThroughPower).packed14(t).put(op::Laser2ThroughPower).packed14(t);
         }
     }
     WriteLayerPowers(p, 1.0f, out);
     if (!lineLayer)
-        out.put({0xC6, 0x12}).packed32(0).put({0xC6, 0x13}).packed32(0);
+        out.put(op::ThroughStartDelay).packed32(0).put(op::ThroughEndDelay).packed32(0);
     if (model != int(RuidaModel::RDLC420)) {
         int k = 0;
         if (GetLaserCount() == 1)
@@ -319,7 +317,7 @@ int Protocol_Ruida::WriteLayerStart(const JobSettings& jobSettings, CutSetting& 
             k = 1;
         else
             k = (p.enableLaser1 ? 1 : 0) + (p.enableLaser2 ? 2 : 0);
-        out.put({0xCA, 0x03, quint8(k)});
+        out.put(op::LaserSelection).byte(quint8(k));
     }
     return n;
 }

@@ -6,6 +6,7 @@
 #include "laser/dsp/RuidaJobStream.h"
 
 using ruida::micrometres10;
+namespace op = ruida::op;
 
 void Protocol_Ruida::WriteJobHeader(CutBuilder& cuts, const JobSettings& jobSettings, RuidaJobStream& out)
 {
@@ -23,26 +24,26 @@ void Protocol_Ruida::WriteJobHeader(CutBuilder& cuts, const JobSettings& jobSett
         py = record->ProcessOffsetY;
     }
     if (IsRdcClass()) {
-        const quint8 pause = jobSettings.feedPause ? 0x01 : 0x00;
+        const quint8 pause = jobSettings.feedPause ? 1 : 0;
         if (!jobSettings.feederEnabled) {
-            out.put({0xE7, 0x06}).zeros(10).put({0xE7, 0x38, 0x00});
+            out.put(op::Feeder).zeros(10).put(op::FeedPause).byte(0);
         } else if (jobSettings.feedFirst) {
-            out.put({0xE7, 0x06}).packed32(jobSettings.feedRepeatCount).zeros(5).put({0xE7, 0x38, pause});
+            out.put(op::Feeder).packed32(jobSettings.feedRepeatCount).zeros(5).put(op::FeedPause).byte(pause);
         } else {
             const qint32 d = qint32(jobSettings.feedDistance * 1000.0f);
-            out.put({0xE7, 0x06}).packed32(jobSettings.feedRepeatCount).packed32(d);
-            out.put({0xE7, 0x09}).packed32(d).put({0xE7, 0x38, pause});
+            out.put(op::Feeder).packed32(jobSettings.feedRepeatCount).packed32(d);
+            out.put(op::FeedDistance).packed32(d).put(op::FeedPause).byte(pause);
         }
     }
     const qint32 x1 = micrometres10(bounds.x) + micrometres10(bounds.w);
     const qint32 y1 = micrometres10(bounds.y) + micrometres10(bounds.h);
-    out.put({0xE7, 0x03}).xy(micrometres10(bounds.x - enc.laser2OffsetX), micrometres10(bounds.y - enc.laser2OffsetY));
-    out.put({0xE7, 0x07}).xy(x1, y1);
+    out.put(op::JobTopLeft).xy(micrometres10(bounds.x - enc.laser2OffsetX), micrometres10(bounds.y - enc.laser2OffsetY));
+    out.put(op::JobBottomRight).xy(x1, y1);
     if (IsRdcClass()) {
-        out.put({0xE7, 0x50}).xy(micrometres10(bounds.x - px), micrometres10(bounds.y - py));
-        out.put({0xE7, 0x51}).xy(x1, y1);
+        out.put(op::JobOffsetTopLeft).xy(micrometres10(bounds.x - px), micrometres10(bounds.y - py));
+        out.put(op::JobOffsetBottomRight).xy(x1, y1);
     }
-    out.put({0xE7, 0x04, 0x00, 0x01, 0x00, 0x01}).zeros(10);
+    out.put(op::JobCopies).bytes(op::kOneCopy).zeros(10);
     if (model != int(RuidaModel::RDLC420))
-        out.put({0xE7, 0x05, 0x00});
+        out.put(op::JobCopiesEnd).byte(0);
 }

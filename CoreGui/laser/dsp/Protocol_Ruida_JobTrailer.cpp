@@ -11,16 +11,16 @@ constexpr quint32 kChecksumBase = 0xD7; // the value of the job's last byte
 
 void Protocol_Ruida::WriteJobTrailer(RuidaJobStream& out)
 {
-    out.put({0xE7, 0x00});
+    out.put(ruida::op::BlockEnd);
     if (IsRdcClass()) {
         const qint32 mm = qint32(enc.travelX / 1000 + enc.travelY / 1000);
-        out.put({0xDA, 0x01, 0x06, 0x20}).packed32(mm).packed32(mm);
+        out.put(ruida::op::CutLength).packed32(mm).packed32(mm);
         if (model != int(RuidaModel::RDC6332M)) {
             quint32 sum = kChecksumBase;
             for (const char byte : std::as_const(out.buffer()))
                 sum += quint8(byte);
-            out.put({0xE5, 0x05}).packed32(qint32(sum));
+            out.put(ruida::op::Checksum).packed32(qint32(sum));
         }
     }
-    out.put({0xD7});
+    out.put(ruida::op::JobEnd);
 }

@@ -10,9 +10,13 @@
 #include "shapes/Shape.h"
 
 
+namespace op = ruida::op;
+
 namespace {
 
 constexpr int kLayerCount = 32;
+constexpr quint8 kLaser1 = 0x00; // the laser byte of the frequency and pulse records
+constexpr quint8 kLaser2 = 0x01;
 
 } // namespace
 
@@ -40,7 +44,7 @@ void Protocol_Ruida::WriteLayerTable(CutBuilder& cuts, RuidaJobStream& out)
         if (L >= kLayerCount)
             break;
         const SubLayer& p = setting->ConstParams();
-        out.put({0xC9, 0x04, L});
+        out.put(op::LayerSpeed).byte(L);
         if (p.defaultSpeed)
             out.zeros(5);
         else
@@ -52,21 +56,25 @@ void Protocol_Ruida::WriteLayerTable(CutBuilder& cuts, RuidaJobStream& out)
         const auto frequencies = [&] {
             if (!enc.frequencyOverride)
                 return;
-            out.put({0xC6, 0x60, 0x00, L}).packed32(p.overrideFrequency ? p.frequency : enc.laser1Frequency);
-            out.put({0xC6, 0x60, 0x01, L}).packed32(p.overrideFrequency ? p.frequency : enc.laser2Frequency);
+            out.put(op::LayerFrequency).byte(kLaser1).byte(L);
+            out.packed32(p.overrideFrequency ? p.frequency : enc.laser1Frequency);
+            out.put(op::LayerFrequency).byte(kLaser2).byte(L);
+            out.packed32(p.overrideFrequency ? p.frequency : enc.laser2Frequency);
         };
         if (model == int(RuidaModel::RDLC220) || model == int(RuidaModel::RDC6332G)) {
-            out.put({0xC6, 0x31, L}).packed14(power(p.minPower, p.defaultPower1));
-            out.put({0xC6, 0x41, L}).packed14(power(p.minPower2, p.defaultPower2));
-            out.put({0xC6, 0x32, L}).packed14(power(p.maxPower, p.defaultPower1));
-            out.put({0xC6, 0x42, L}).packed14(power(p.maxPower2, p.defaultPower2));
+            out.put(op::LayerLaser1MinPower).byte(L).packed14(power(p.minPower, p.defaultPower1));
+            out.put(op::LayerLaser2MinPower).byte(L).packed14(power(p.minPower2, p.defaultPower2));
+            out.put(op::LayerLaser1MaxPower).byte(L).packed14(power(p.maxPower, p.defaultPower1));
+            out.put(op::LayerLaser2MaxPower).byte(L).packed14(power(p.maxPower2, p.defaultPower2));
         } else if (model == int(RuidaModel::RDC658XG)) {
             frequencies();
-            out.put({0xC1, 0x00, L}).packed14(power(p.minPower, p.defaultPower1));
-            out.put({0xC1, 0x10, L}).packed14(power(p.maxPower, p.defaultPower1));
+            out.put(op::LaserBankPower).byte(kLaser1).byte(L).packed14(power(p.minPower, p.defaultPower1));
+            out.put(op::LaserBankPower).byte(quint8(op::kMaximum | kLaser1)).byte(L);
+            out.packed14(power(p.maxPower, p.defaultPower1));
             if (GetLaserCount() > 1) {
-                out.put({0xC1, 0x01, L}).packed14(power(p.minPower2, p.defaultPower2));
-                out.put({0xC1, 0x11, L}).packed14(power(p.maxPower2, p.defaultPower2));
+                out.put(op::LaserBankPower).byte(kLaser2).byte(L).packed14(power(p.minPower2, p.defaultPower2));
+                out.put(op::LaserBankPower).byte(quint8(op::kMaximum | kLaser2)).byte(L);
+                out.packed14(power(p.maxPower2, p.defaultPower2));
             }
         } else {
             frequencies();
@@ -75,22 +83,22 @@ void Protocol_Ruida::WriteLayerTable(CutBuilder& cuts, RuidaJobStream& out)
                 readJsonBool(record->Settings, QLatin1StringView("Laser2IsFiber"), Laser2IsFiber);
             }
             if (Laser1IsFiber)
-                out.put({0xC6, 0x66, 0x00, L}).packed32(p.fiberPulseWidth);
+                out.put(op::LayerPulseWidth).byte(kLaser1).byte(L).packed32(p.fiberPulseWidth);
             if (Laser2IsFiber)
-                out.put({0xC6, 0x66, 0x01, L}).packed32(p.fiberPulseWidth);
-            out.put({0xC6, 0x31, L}).packed14(power(p.minPower, p.defaultPower1));
-            out.put({0xC6, 0x32, L}).packed14(power(p.maxPower, p.defaultPower1));
+                out.put(op::LayerPulseWidth).byte(kLaser2).byte(L).packed32(p.fiberPulseWidth);
+            out.put(op::LayerLaser1MinPower).byte(L).packed14(power(p.minPower, p.defaultPower1));
+            out.put(op::LayerLaser1MaxPower).byte(L).packed14(power(p.maxPower, p.defaultPower1));
             if (GetLaserCount() > 1) {
-                out.put({0xC6, 0x41, L}).packed14(power(p.minPower2, p.defaultPower2));
-                out.put({0xC6, 0x42, L}).packed14(power(p.maxPower2, p.defaultPower2));
+                out.put(op::LayerLaser2MinPower).byte(L).packed14(power(p.minPower2, p.defaultPower2));
+                out.put(op::LayerLaser2MaxPower).byte(L).packed14(power(p.maxPower2, p.defaultPower2));
             }
         }
 
         const QColor colour = setting->layer ? setting->layer->color : QColor();
-        out.put({0xCA, 0x06, L}).packed32(colour.red() + colour.green() * 256 + colour.blue() * 65536);
+        out.put(op::LayerColour).byte(L).packed32(colour.red() + colour.green() * 256 + colour.blue() * 65536);
         if (!IsRdcClass())
             continue;
-        out.put({0xCA, 0x41, L, quint8(layerScanMode(*setting, p.angle))});
+        out.put(op::LayerScanMode).byte(L).byte(quint8(layerScanMode(*setting, p.angle)));
 
         Rect2 bounds = enc.bounds;
         bool found = false;
@@ -116,7 +124,7 @@ void Protocol_Ruida::WriteLayerTable(CutBuilder& cuts, RuidaJobStream& out)
         const qint32 y0 = ruida::micrometres10(bounds.y);
         const qint32 x1 = x0 + ruida::micrometres10(bounds.w);
         const qint32 y1 = y0 + ruida::micrometres10(bounds.h);
-        out.put({0xE7, 0x52, L}).xy(x0, y0).put({0xE7, 0x53, L}).xy(x1, y1);
-        out.put({0xE7, 0x61, L}).xy(x0, y0).put({0xE7, 0x62, L}).xy(x1, y1);
+        out.put(op::LayerTopLeft).byte(L).xy(x0, y0).put(op::LayerBottomRight).byte(L).xy(x1, y1);
+        out.put(op::LayerTopLeftAgain).byte(L).xy(x0, y0).put(op::LayerBottomRightAgain).byte(L).xy(x1, y1);
     }
 }

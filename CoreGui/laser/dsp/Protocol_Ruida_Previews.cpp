@@ -47,7 +47,7 @@ void writePreview(const QList<Shape*>& shapes, const PreviewFormat& format, Ruid
         for (int b = 0; b < format.padBits; ++b)
             pushBit(false);
         if ((i + 1) % format.rowsPerRecord == 0) {
-            out.put({0xE7, format.record});
+            out.put(ruida::op::Preview).byte(format.record);
             out.buffer().append(record);
             record.clear();
         }

@@ -309,33 +309,29 @@ bool Protocol_Ruida::sendJobPackets(const QByteArray& job, bool upload)
     const int room = packetLimit(upload) - 2;
     const qint64 total = job.size();
     showProgress(DspTransferProgress::kRange, transferSizeLabel(total), false);
-    transferProgress = 0.0f;
-    longAckWait = true;
     const ConnectionKind kind = transport->GetKind();
     const bool fastLink =
         kind == ConnectionKind::UDP || kind == ConnectionKind::TCP_Relay || kind == ConnectionKind::TCP_Packet;
     TransferThrottle throttle(fastLink ? 600 : 300);
-    DspTransferProgress steps(total, kValueEvery);
-    qsizetype sent = 0;
-    while (sent < total) {
-        const QByteArray bytes = nextPacketBytes(job, sent, room, upload);
-        if (!sendPacket(makePacket(bytes))) {
-            longAckWait = false;
-            transferProgress = -1.0f;
-            // The controller stopped answering: not ready until a probe finds it again.
-            ready = false;
-            reportMessage(MsgInfo, transferFailedMessage());
-            sendPacket(makePacket(kAbortCommand));
-            return false;
-        }
-        sent += bytes.size();
-        transferProgress = steps.packetDone(bytes.size(), progress.get());
+    const auto send = [&](qsizetype at) -> qsizetype {
+        const QByteArray bytes = nextPacketBytes(job, at, room, upload);
+        if (!sendPacket(makePacket(bytes)))
+            return -1;
         throttle.packetDone(int(bytes.size()));
-    }
-    transport->Drain(networkTimeout);
-    reportMessage(MsgInfo, transferDoneMessage(total, steps.elapsedMs()));
-    closeProgress();
-    longAckWait = false;
-    transferProgress = -1.0f;
+        return bytes.size();
+    };
+    const auto refused = [&] {
+        // The controller stopped answering: not ready until a probe finds it again.
+        ready = false;
+        sendPacket(makePacket(kAbortCommand));
+    };
+    if (!sendTransferPackets({.total = total,
+                              .valueEvery = kValueEvery,
+                              .longWait = &longAckWait,
+                              .send = send,
+                              .refused = refused,
+                              .sent = [&] { transport->Drain(networkTimeout); }}))
+        return false;
+    endTransfer(longAckWait);
     return true;
 }

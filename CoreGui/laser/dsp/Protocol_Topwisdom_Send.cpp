@@ -73,24 +73,15 @@ int Protocol_Topwisdom::transferJob(QByteArray job, bool upload, const QString& 
 
     const qint64 total = job.size();
     openProgress(DspTransferProgress::kRange, transferSizeLabel(total));
-    transferProgress = 0.0f;
-    longWait = true;
-    DspTransferProgress steps(total, kTopwisdomValueEvery);
     QByteArray reply;
-    for (qsizetype at = 0; at < total; at += kTopwisdomPacketData) {
+    const auto send = [&](qsizetype at) -> qsizetype {
         QByteArray packet = QByteArray(2, '\0') + job.mid(at, kTopwisdomPacketData);
         const qsizetype size = packet.size() - 2;
         applyKey(packet);
-        if (!exchange(packet, reply, 0)) {
-            longWait = false;
-            transferProgress = -1.0f;
-            reportMessage(MsgInfo, transferFailedMessage());
-            return TransferFailed;
-        }
-        transferProgress = steps.packetDone(size, progress.get());
-    }
-    reportMessage(MsgInfo, transferDoneMessage(total, steps.elapsedMs()));
-    closeProgress();
+        return exchange(packet, reply, 0) ? size : -1;
+    };
+    if (!sendTransferPackets({.total = total, .valueEvery = kTopwisdomValueEvery, .longWait = &longWait, .send = send}))
+        return TransferFailed;
     bool started = true;
     if (!upload) {
         QByteArray start = QByteArray::fromHex("0000e104d100");
@@ -99,7 +90,6 @@ int Protocol_Topwisdom::transferJob(QByteArray job, bool upload, const QString& 
         if (!started)
             qDebug() << "Job failed to start after sending";
     }
-    longWait = false;
-    transferProgress = -1.0f;
+    endTransfer(longWait);
     return started ? TransferOk : TransferFailed;
 }

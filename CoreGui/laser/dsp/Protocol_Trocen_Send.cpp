@@ -132,30 +132,23 @@ int Protocol_Trocen::sendJobPackets(const QByteArray& job)
     const bool numbered = isDspDatagramLink(*connection.load());
     const qint64 total = job.size();
     openProgress(DspTransferProgress::kRange, transferSizeLabel(total));
-    transferProgress = 0.0f;
-    longWait = true;
-    DspTransferProgress steps(total, kTrocenValueEvery);
     QByteArray reply;
-    int sequence = 1;
-    for (qsizetype at = 0; at < total; at += kTrocenPacketData, ++sequence) {
+    int sequence = 0;
+    const auto send = [&](qsizetype at) -> qsizetype {
         QByteArray packet(2, '\0');
         if (numbered)
-            appendBigEndian16(packet, sequence);
+            appendBigEndian16(packet, ++sequence);
         const QByteArray data = job.mid(at, kTrocenPacketData);
         packet.append(data);
         applyKey(packet);
-        if (!exchange(packet, reply, kAcknowledgementLength)) {
-            longWait = false;
-            transferProgress = -1.0f;
-            reportMessage(MsgInfo, transferFailedMessage());
-            return TransferFailed;
-        }
-        transferProgress = steps.packetDone(data.size(), progress.get());
-    }
-    qDebug() << "Done";
-    reportMessage(MsgInfo, transferDoneMessage(total, steps.elapsedMs()));
-    closeProgress();
-    longWait = false;
-    transferProgress = -1.0f;
+        return exchange(packet, reply, kAcknowledgementLength) ? data.size() : -1;
+    };
+    if (!sendTransferPackets({.total = total,
+                              .valueEvery = kTrocenValueEvery,
+                              .longWait = &longWait,
+                              .send = send,
+                              .sent = [] { qDebug() << "Done"; }}))
+        return TransferFailed;
+    endTransfer(longWait);
     return TransferOk;
 }

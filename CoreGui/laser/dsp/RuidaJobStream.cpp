@@ -27,7 +27,7 @@ RuidaJobStream& RuidaJobStream::dwell(qint64 micros)
 {
     while (micros > 0) {
         const qint64 part = std::min(micros, kLongestDwellUs);
-        put({0xC6, 0x11}).packed32(qint32(part));
+        put(ruida::op::Dwell).packed32(qint32(part));
         micros -= part;
     }
     return *this;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "laser/dsp/DspValueEncoding.h"
+#include "laser/dsp/RuidaCommands.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
-// The appending side of a Ruida job: command bytes written literally and the
-// packed numbers of their operands, on the caller's buffer.
+// The appending side of a Ruida job: commands (RuidaCommands.h; the other
+// DSP dialects write theirs as literal bytes) and the packed numbers of their
+// operands, on the caller's buffer.
 class RuidaJobStream
 {
 public:
@@ -18,6 +21,24 @@ public:
     RuidaJobStream& put(std::initializer_list<quint8> bytes)
     {
         for (const quint8 b : bytes)
+            out.append(char(b));
+        return *this;
+    }
+    RuidaJobStream& put(const ruida::Command& command)
+    {
+        for (int i = 0; i < command.size; ++i)
+            out.append(char(command.bytes[size_t(i)]));
+        return *this;
+    }
+    // One operand byte.
+    RuidaJobStream& byte(quint8 value)
+    {
+        out.append(char(value));
+        return *this;
+    }
+    RuidaJobStream& bytes(const std::array<quint8, 4>& values)
+    {
+        for (const quint8 b : values)
             out.append(char(b));
         return *this;
     }

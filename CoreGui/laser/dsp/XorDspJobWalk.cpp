@@ -3,7 +3,7 @@
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
-#include "job/JobSettings.h"
+#include "job/JobResumePoint.h"
 #include "shapes/path/PathShape.h"
 
 #include <QDebug>
@@ -45,9 +45,7 @@ XorDspJobWalk::XorDspJobWalk(QByteArray& buffer, float originX, float originY, b
 
 void XorDspJobWalk::walk(CutBuilder& builder, const JobSettings& job)
 {
-    for (int i = 0; i < builder.output.size(); ++i) {
-        if (job.resumeEnabled && i < job.resumePath)
-            continue;
+    for (int i = JobResumePoint(job).firstPath(); i < builder.output.size(); ++i) {
         Shape* shape = builder.output.at(i);
         if (!shape || shape->GetType() != ShapeKind::Path) {
             qDebug() << "hit a non-path shape during output";
@@ -79,15 +77,9 @@ void XorDspJobWalk::writePath(PathShape& path, int index, const JobSettings& job
     cutInPath = false;
     double endX = kNoEnd, endY = kNoEnd;
     const int primCount = int(path.prims.size());
-    for (int pass = 0; pass < p.numPasses; ++pass) {
-        int from = 0;
-        if (job.resumeEnabled && index == job.resumePath) {
-            if (pass < job.resumePass)
-                continue;
-            if (pass == job.resumePass)
-                from = std::max(0, job.resumePrimitive);
-        }
-        for (int k = from; k < primCount; ++k) {
+    const JobResumePoint resume(job);
+    for (int pass = resume.firstPass(index); pass < p.numPasses; ++pass) {
+        for (int k = resume.firstPrimitive(index, pass); k < primCount; ++k) {
             const PathVert& a = path.verts.at(path.prims.at(k).p0);
             const PathVert& b = path.verts.at(path.prims.at(k).p1);
             const double ax = double(a.vx) * 1000.0, ay = double(a.vy) * 1000.0;

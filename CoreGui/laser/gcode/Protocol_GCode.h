@@ -190,8 +190,6 @@ protected:
     // mode or layer pass written yet; the power in force is what the job's
     // start left (unknown, or 0 after an S0). True when the job moves Z.
     bool beginJobWalk();
-    // The entry the walk starts at: the resumed one, or the first.
-    static int firstWalkedEntry(const JobSettings& job);
     // The entry's layer, now the current one; null when it has none (not written).
     CutSetting* walkedLayer(Shape* shape);
     // The entry as the walk writes it: a path with valid primitives, else null.

@@ -7,7 +7,7 @@
 #include "cutsettings/CutSetting.h"
 #include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
-#include "job/JobSettings.h"
+#include "job/JobResumePoint.h"
 #include "shapes/path/PathShape.h"
 #include "laser/gcode/GCodeCommentText.h"
 #include "laser/gcode/Protocol_GCode_Thread.h"
@@ -330,11 +330,6 @@ bool Protocol_GCode::beginJobWalk()
     return HasZAxis() && ws.enableZ;
 }
 
-int Protocol_GCode::firstWalkedEntry(const JobSettings& job)
-{
-    return job.resumeEnabled ? std::max(0, job.resumePath) : 0;
-}
-
 CutSetting* Protocol_GCode::walkedLayer(Shape* shape)
 {
     CutSetting* layer = shape->cutSetting;
@@ -368,7 +363,7 @@ void Protocol_GCode::WriteJobBody(CutBuilder& cuts, JobSettings& job, QByteArray
 
     const CutSetting* previousLayer = nullptr;
     const int count = int(cuts.output.size());
-    for (int entry = firstWalkedEntry(job); entry < count; ++entry) {
+    for (int entry = JobResumePoint(job).firstPath(); entry < count; ++entry) {
         Shape* shape = cuts.output.at(entry);
         CutSetting* layer = walkedLayer(shape);
         if (!layer)
@@ -536,11 +531,11 @@ void Protocol_GCode::writePasses(PathShape* path, const CutSetting* layer, int e
 {
     const SubLayer& params = layer->ConstParams();
     const int passes = params.numPasses;
-    const bool resumeHere = job.resumeEnabled && job.resumePath == entry;
+    const JobResumePoint resume(job);
     int lastEnd = -1;
     const bool raster = layer->IsImage() || layer->HasScan();
-    for (int pass = resumeHere ? std::max(0, job.resumePass) : 0; pass < passes; ++pass) {
-        const int first = (resumeHere && pass == job.resumePass) ? std::max(0, job.resumePrimitive) : 0;
+    for (int pass = resume.firstPass(entry); pass < passes; ++pass) {
+        const int first = resume.firstPrimitive(entry, pass);
         if (lastLayerPass.first != layer || lastLayerPass.second != pass) {
             const bool backwards = !raster && runsBackwards(path, pass, passes);
             writePassStart(layer, pass, passes, firstCutPower(path, backwards, first, base, span), out);

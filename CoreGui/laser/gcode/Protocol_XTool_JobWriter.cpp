@@ -8,7 +8,7 @@
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "job/CutBuilder.h"
-#include "job/JobSettings.h"
+#include "job/JobResumePoint.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "shapes/path/PathShape.h"
 
@@ -152,7 +152,7 @@ void Protocol_XTool::writePaths(CutBuilder& cuts, JobSettings& job, QByteArray& 
 
     const CutSetting* headerLayer = nullptr;
     const int count = int(cuts.output.size());
-    for (int entry = firstWalkedEntry(job); entry < count; ++entry) {
+    for (int entry = JobResumePoint(job).firstPath(); entry < count; ++entry) {
         Shape* shape = cuts.output.at(entry);
         CutSetting* layer = walkedLayer(shape);
         if (!layer)

@@ -61,6 +61,17 @@ int ByteRing::readLine(char* destination, int max)
     return i;
 }
 
+bool ByteRing::takeLine(QByteArray& line)
+{
+    const int available = count();
+    if (available == 0)
+        return false;
+    line.resize(available);
+    const int taken = readLine(line.data(), available);
+    line.truncate(taken);
+    return taken > 0;
+}
+
 int ByteRing::peek(char* destination, int n) const
 {
     QMutexLocker lock(&m_mutex);

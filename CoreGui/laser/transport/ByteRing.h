@@ -22,6 +22,9 @@ public:
     // Takes one line with its whole run of CR/LF terminator bytes, looking at no
     // more than `max` bytes; returns 0 and takes nothing without a terminator.
     int readLine(char* destination, int max);
+    // The same into `line`, sized to it; false when the ring is empty (`line`
+    // stays as it was) or holds no whole line (`line` is emptied).
+    bool takeLine(QByteArray& line);
     // Copies up to `n` of the oldest bytes without taking them.
     int peek(char* destination, int n) const;
     // Drops up to `n` of the oldest bytes; returns the number dropped.

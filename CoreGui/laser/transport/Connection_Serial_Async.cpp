@@ -10,14 +10,15 @@
 #include <vector>
 
 namespace {
-constexpr int kConnectPollMs = 15;
-constexpr int kRoomPollMs = 3;
 constexpr int kRoomWaitMs = 1000;
 constexpr int kDrainPollMs = 2;
 constexpr int kJoinWaitMs = 2000;
 } // namespace
 
-Connection_Serial_Async::Connection_Serial_Async() = default;
+Connection_Serial_Async::Connection_Serial_Async()
+    : RingConnection(kReceiveRingSize, kSendRingSize, kRoomWaitMs)
+{
+}
 
 Connection_Serial_Async::~Connection_Serial_Async()
 {
@@ -26,26 +27,15 @@ Connection_Serial_Async::~Connection_Serial_Async()
 
 void Connection_Serial_Async::Open()
 {
-    if (m_thread)
-        return;
-    m_linkLost = false;
-    m_thread = std::make_unique<SerialThread>(this, &m_receiveRing, &m_sendRing, settings().writeChunk);
-    m_thread->start(QThread::HighPriority);
+    m_link.open([this] {
+        m_linkLost = false;
+        return std::make_unique<SerialThread>(this, &m_receiveRing, &m_sendRing, settings().writeChunk);
+    });
 }
 
-bool Connection_Serial_Async::IsConnected()
+bool Connection_Serial_Async::threadGaveUp() const
 {
-    return m_thread && m_thread->connected;
-}
-
-bool Connection_Serial_Async::Connect(int timeoutMs)
-{
-    Open();
-    QElapsedTimer clock;
-    clock.start();
-    while (!IsConnected() && !m_thread->openFailed && clock.elapsed() < timeoutMs)
-        QThread::msleep(kConnectPollMs);
-    return IsConnected();
+    return m_link.thread->openFailed.load();
 }
 
 qint64 Connection_Serial_Async::Send(const char* bytes, int length)
@@ -62,40 +52,18 @@ qint64 Connection_Serial_Async::Send(const char* bytes, int length)
     return stored;
 }
 
-void Connection_Serial_Async::WaitForRoom(int bytes)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kRoomWaitMs)
-        QThread::msleep(kRoomPollMs);
-}
-
 void Connection_Serial_Async::Drain(int timeoutMs)
 {
-    if (!m_thread)
+    if (!m_link.thread)
         return;
-    m_thread->drainPending = true;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_thread->drainPending && IsConnected() && clock.elapsed() < std::abs(timeoutMs))
-        QThread::msleep(kDrainPollMs);
-}
-
-bool Connection_Serial_Async::Receive(QByteArray& bytes)
-{
-    return m_receiveRing.appendTo(bytes) > 0;
+    m_link.thread->drainPending = true;
+    pollUntil([this] { return !m_link.thread->drainPending || !IsConnected(); }, std::abs(timeoutMs), kDrainPollMs);
 }
 
 bool Connection_Serial_Async::ReadLine(QByteArray& line)
 {
     line.clear();
-    const int available = m_receiveRing.count();
-    if (available == 0)
-        return false;
-    line.resize(available);
-    const int taken = m_receiveRing.readLine(line.data(), available);
-    line.truncate(taken);
-    return taken > 0;
+    return m_receiveRing.takeLine(line);
 }
 
 bool Connection_Serial_Async::ReadWithTimeout(QByteArray& line, int timeoutMs)
@@ -115,30 +83,30 @@ bool Connection_Serial_Async::ReadWithTimeout(QByteArray& line, int timeoutMs)
 void Connection_Serial_Async::FlushInput()
 {
     m_receiveRing.clear();
-    if (m_thread)
-        m_thread->flushRequested = true;
+    if (m_link.thread)
+        m_link.thread->flushRequested = true;
 }
 
 void Connection_Serial_Async::Interrupt()
 {
-    if (m_thread)
-        m_thread->resetRequested = true;
+    if (m_link.thread)
+        m_link.thread->resetRequested = true;
 }
 
 void Connection_Serial_Async::stopThread(bool finishFirst)
 {
-    if (m_thread) {
+    if (m_link.thread) {
         if (finishFirst)
-            m_thread->finishRequested = true;
+            m_link.thread->finishRequested = true;
         else
-            m_thread->stopRequested = true;
-        if (!m_thread->wait(QDeadlineTimer(kJoinWaitMs))) {
+            m_link.thread->stopRequested = true;
+        if (!m_link.thread->wait(QDeadlineTimer(kJoinWaitMs))) {
             // Every wait of the thread watches the stop flag, so it ends promptly now.
             qDebug() << "Serial I/O thread still busy after" << kJoinWaitMs << "ms; stopping it";
-            m_thread->stopRequested = true;
-            m_thread->wait();
+            m_link.thread->stopRequested = true;
+            m_link.thread->wait();
         }
-        m_thread.reset();
+        m_link.thread.reset();
     }
     m_receiveRing.clear();
     m_sendRing.clear();

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection_Serial.h"
+#include "laser/transport/RingConnection.h"
+#include "laser/transport/SerialThread.h"
 
 #include <QMutex>
 
 #include <atomic>
 #include <memory>
 
-class SerialThread;
-
 // The serial transport for streaming text: an I/O thread does all port I/O and
 // this object only moves bytes through two rings and sets the thread's flags,
 // so no call blocks on the port (bounded waits apart).
-class Connection_Serial_Async : public Connection_Serial
+class Connection_Serial_Async : public RingConnection<Connection_Serial, SerialThread>
 {
     Q_OBJECT
 public:
@@ -24,13 +23,9 @@ public:
     ~Connection_Serial_Async() override;
 
     void Open() override;
-    bool IsConnected() override;
-    bool Connect(int timeoutMs) override;
     qint64 Send(const char* bytes, int length) override;
     using Connection::Send;
-    void WaitForRoom(int bytes) override;
     void Drain(int timeoutMs) override;
-    bool Receive(QByteArray& bytes) override;
     bool ReadLine(QByteArray& line) override;
     bool ReadWithTimeout(QByteArray& line, int timeoutMs) override;
     void FlushInput() override;
@@ -50,11 +45,9 @@ public:
     void reportLinkLost(const QString& reason);
 
 private:
+    bool threadGaveUp() const override;
     void stopThread(bool finishFirst);
 
-    ByteRing m_receiveRing{kReceiveRingSize};
-    ByteRing m_sendRing{kSendRingSize};
-    std::unique_ptr<SerialThread> m_thread;
     std::atomic<bool> m_linkLost{false};
     std::atomic<int> m_linkLosses{0};
     mutable QMutex m_errorMutex;

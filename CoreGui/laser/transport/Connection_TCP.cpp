@@ -3,15 +3,12 @@
 #include "laser/transport/NetworkThread.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 namespace {
-constexpr int kTcpConnectPollMs = 15;
-constexpr int kTcpRoomPollMs = 3;
 constexpr int kTcpRoomWaitMs = 2000;
 } // namespace
 
-Connection_TCP::Connection_TCP() = default;
+Connection_TCP::Connection_TCP() : RingConnection(kReceiveRingSize, kSendRingSize, kTcpRoomWaitMs) {}
 
 Connection_TCP::~Connection_TCP()
 {
@@ -20,25 +17,7 @@ Connection_TCP::~Connection_TCP()
 
 void Connection_TCP::Open()
 {
-    if (m_thread)
-        return;
-    m_thread = std::make_unique<NetworkThread>(this, &m_receiveRing, &m_sendRing);
-    m_thread->start(QThread::HighPriority);
-}
-
-bool Connection_TCP::IsConnected()
-{
-    return m_thread && m_thread->connected;
-}
-
-bool Connection_TCP::Connect(int timeoutMs)
-{
-    Open();
-    QElapsedTimer clock;
-    clock.start();
-    while (!IsConnected() && clock.elapsed() < timeoutMs)
-        QThread::msleep(kTcpConnectPollMs);
-    return IsConnected();
+    m_link.open([this] { return std::make_unique<NetworkThread>(this, &m_receiveRing, &m_sendRing); });
 }
 
 qint64 Connection_TCP::Send(const char* bytes, int length)
@@ -46,33 +25,14 @@ qint64 Connection_TCP::Send(const char* bytes, int length)
     return length > 0 ? m_sendRing.write(bytes, length) : 0;
 }
 
-void Connection_TCP::WaitForRoom(int bytes)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (m_sendRing.freeSpace() < bytes && IsConnected() && clock.elapsed() < kTcpRoomWaitMs)
-        QThread::msleep(kTcpRoomPollMs);
-}
-
-bool Connection_TCP::Receive(QByteArray& bytes)
-{
-    return m_receiveRing.appendTo(bytes) > 0;
-}
-
 bool Connection_TCP::ReadLine(QByteArray& line)
 {
-    const int available = m_receiveRing.count();
-    if (available == 0)
-        return false;
-    line.resize(available);
-    const int taken = m_receiveRing.readLine(line.data(), available);
-    line.truncate(taken);
-    return taken > 0;
+    return m_receiveRing.takeLine(line);
 }
 
 void Connection_TCP::ClosePort()
 {
-    stopNetworkThread(m_thread);
+    stopNetworkThread(m_link.thread);
 }
 
 void Connection_TCP::Reset()

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "laser/transport/ByteRing.h"
 #include "laser/transport/Connection.h"
 #include "laser/transport/NetworkTarget.h"
+#include "laser/transport/NetworkThread.h"
+#include "laser/transport/RingConnection.h"
 
 #include <atomic>
 #include <memory>
 
-class NetworkThread;
-
 // A byte stream to a controller's TCP port (kind 3). An I/O thread owns the
 // socket, connects and reconnects it, and moves bytes through two rings, so
 // no call of the driver blocks on the network (bounded waits apart).
-class Connection_TCP : public Connection
+class Connection_TCP : public RingConnection<Connection, NetworkThread>
 {
     Q_OBJECT
 public:
@@ -24,12 +23,8 @@ public:
 
     ConnectionKind GetKind() const override { return ConnectionKind::TCP; }
     void Open() override;
-    bool IsConnected() override;
-    bool Connect(int timeoutMs) override;
     qint64 Send(const char* bytes, int length) override;
     using Connection::Send;
-    void WaitForRoom(int bytes) override;
-    bool Receive(QByteArray& bytes) override;
     bool ReadLine(QByteArray& line) override;
     void ClosePort() override;
     void Reset() override;
@@ -50,8 +45,5 @@ public:
 
 private:
     NetworkTarget m_target;
-    ByteRing m_receiveRing{kReceiveRingSize};
-    ByteRing m_sendRing{kSendRingSize};
-    std::unique_ptr<NetworkThread> m_thread;
     std::atomic<int> m_linkLosses{0};
 };

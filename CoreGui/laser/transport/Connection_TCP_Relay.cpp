@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kRelayConnectPollMs = 15;
 constexpr int kQueuePollMs = 10;
 constexpr int kMaxQueuedWhileUp = 1;
 } // namespace
@@ -23,30 +22,23 @@ Connection_TCP_Relay::~Connection_TCP_Relay()
 
 void Connection_TCP_Relay::Open()
 {
-    if (m_thread)
-        return;
-    m_thread = std::make_unique<NetworkThread_R>(this);
-    m_thread->start(QThread::HighPriority);
+    m_link.open([this] { return std::make_unique<NetworkThread_R>(this); });
 }
 
 bool Connection_TCP_Relay::IsConnected()
 {
-    return m_thread && m_thread->connected;
+    return m_link.connected();
 }
 
 bool Connection_TCP_Relay::bridgeMissing() const
 {
-    return m_thread && m_thread->bridgeMissing;
+    return m_link.thread && m_link.thread->bridgeMissing;
 }
 
 bool Connection_TCP_Relay::Connect(int timeoutMs)
 {
     Open();
-    QElapsedTimer clock;
-    clock.start();
-    while (!IsConnected() && !bridgeMissing() && clock.elapsed() < timeoutMs)
-        QThread::msleep(kRelayConnectPollMs);
-    return IsConnected();
+    return m_link.waitConnected(timeoutMs, [this] { return bridgeMissing(); });
 }
 
 qint64 Connection_TCP_Relay::Send(const char* bytes, int length)
@@ -79,7 +71,7 @@ bool Connection_TCP_Relay::Receive(QByteArray& bytes)
 
 bool Connection_TCP_Relay::sendIdle() const
 {
-    return !m_thread || m_thread->sendIdle;
+    return !m_link.thread || m_link.thread->sendIdle;
 }
 
 void Connection_TCP_Relay::Drain(int timeoutMs)
@@ -99,7 +91,7 @@ void Connection_TCP_Relay::Disconnect()
 
 void Connection_TCP_Relay::ClosePort()
 {
-    stopNetworkThread(m_thread);
+    stopNetworkThread(m_link.thread);
     m_receiveQueue.clear();
     m_sendQueue.clear();
 }

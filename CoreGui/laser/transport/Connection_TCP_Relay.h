@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laser/transport/Connection.h"
+#include "laser/transport/IoThreadLink.h"
 #include "laser/transport/NetworkTarget.h"
 #include "laser/transport/RelayPacketQueue.h"
 
@@ -60,6 +61,6 @@ private:
     NetworkTarget m_target;
     RelayPacketQueue m_receiveQueue;
     RelayPacketQueue m_sendQueue;
-    std::unique_ptr<NetworkThread_R> m_thread;
+    IoThreadLink<NetworkThread_R> m_link;
     std::atomic<int> m_linkLosses{0};
 };

@@ -1,4 +1,5 @@
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include "geometry/CubicBezier.h"
 #include "cutsettings/CutSetting.h"
@@ -192,19 +193,16 @@ void PathShape::AddOutputBoundsWith(const CutSetting* layer, const XForm& extra,
 QPainterPath PathShape::ToPainterPath() const
 {
     QPainterPath path;
-    qint32 lastEnd = -1;
-    for (const PathPrim& p : prims) {
-        if (p.type != PathPrim::Line && p.type != PathPrim::Bezier)
-            continue;
-        if (p.p0 != lastEnd)
-            path.moveTo(verts[p.p0].vx, verts[p.p0].vy);
-        const PathVert& end = verts[p.p1];
-        if (p.isBezier())
-            path.cubicTo(verts[p.p0].c0x, verts[p.p0].c0y, end.c1x, end.c1y, end.vx, end.vy);
-        else
-            path.lineTo(end.vx, end.vy);
-        lastEnd = p.p1;
-    }
+    pathops::walkSubPaths(
+        prims, pathops::SubPathPrims::LinesAndCurves,
+        [&](const PathPrim& p) { path.moveTo(verts[p.p0].vx, verts[p.p0].vy); },
+        [&](const PathPrim& p, bool) {
+            const PathVert& end = verts[p.p1];
+            if (p.isBezier())
+                path.cubicTo(verts[p.p0].c0x, verts[p.p0].c0y, end.c1x, end.c1y, end.vx, end.vy);
+            else
+                path.lineTo(end.vx, end.vy);
+        });
     if (!verts.isEmpty() && verts[0].samePosition(verts[verts.size() - 1]))
         path.closeSubpath();
     return path;

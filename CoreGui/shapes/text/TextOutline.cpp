@@ -2,6 +2,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/SubPathWalk.h"
 
 #include <QDebug>
 #include <QPainterPath>
@@ -204,8 +205,7 @@ struct BentVisitor {
     void finish() { out.closeSubpath(); }
 };
 
-// Walks a path's line and Bezier primitives; a primitive that does not start
-// where the one before ended starts a new contour.
+// Walks a path's line and Bezier primitives, a contour per sub-path.
 template <typename Visitor>
 void walkPathPrims(const PathShape& source, const Placement& place, Visitor& visit)
 {
@@ -213,18 +213,15 @@ void walkPathPrims(const PathShape& source, const Placement& place, Visitor& vis
         const Point2 p = (source.verts.at(vertex).*which)();
         return place(p.x, p.y);
     };
-    int previousEnd = -1;
-    for (const PathPrim& p : source.prims) {
-        if (p.type != PathPrim::Line && p.type != PathPrim::Bezier)
-            continue;
-        if (previousEnd < 0 || p.p0 != previousEnd)
-            visit.moveTo(at(p.p0, &PathVert::pos));
-        if (p.isBezier())
-            visit.curveTo(at(p.p0, &PathVert::c0), at(p.p1, &PathVert::c1), at(p.p1, &PathVert::pos));
-        else
-            visit.lineTo(at(p.p1, &PathVert::pos));
-        previousEnd = p.p1;
-    }
+    pathops::walkSubPaths(
+        source.prims, pathops::SubPathPrims::LinesAndCurves,
+        [&](const PathPrim& p) { visit.moveTo(at(p.p0, &PathVert::pos)); },
+        [&](const PathPrim& p, bool) {
+            if (p.isBezier())
+                visit.curveTo(at(p.p0, &PathVert::c0), at(p.p1, &PathVert::c1), at(p.p1, &PathVert::pos));
+            else
+                visit.lineTo(at(p.p1, &PathVert::pos));
+        });
 }
 
 // The bend radius of a line, or 0 when it cannot be bent.

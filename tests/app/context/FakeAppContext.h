@@ -27,7 +27,7 @@ public:
     QWidget* dialogParent() const override { return const_cast<QWidget*>(&parent); }
     UserDevice* currentDevice() const override { return device; }
     AutosaveKeeper* autosave() const override { return keeper; }
-    void selectTool(int toolId) override { selectedTool = toolId; }
+    void selectTool(ToolId tool) override { selectedTool = tool; }
 
     QStringList messageTexts() const
     {
