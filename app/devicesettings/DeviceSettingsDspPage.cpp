@@ -38,11 +38,13 @@ DeviceSettingsDspPage::DeviceSettingsDspPage(Ui::DeviceSettingsDialog& ui, const
                                                            {ui.cbLaser2IsRF, ui.cbLaser2IsFiber},
                                                            {ui.cbLaser1IsFiber, ui.cbLaser1IsRF},
                                                            {ui.cbLaser2IsFiber, ui.cbLaser2IsRF}};
-    for (const auto& [box, other] : exclusive)
-        connect(box, &QCheckBox::toggled, this, [other](bool checked) {
+    for (const auto& pair : exclusive) {
+        QCheckBox* other = pair.second;
+        connect(pair.first, &QCheckBox::toggled, this, [other](bool checked) {
             if (checked)
                 other->setChecked(false);
         });
+    }
 }
 
 bool DeviceSettingsDspPage::gcodeDevice() const
