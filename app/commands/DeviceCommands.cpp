@@ -1,7 +1,6 @@
 // The commands over the current machine's own settings: "Device Settings".
 #include "commands/Commands.h"
 
-#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
@@ -9,6 +8,7 @@
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
+#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "geometry/Point2.h"
@@ -62,13 +62,12 @@ void deviceSettings(AppContext& context)
     MachineSession& machine = context.machine();
     emit machine.controlUnitsChanged();
     emit machine.deviceChanged();
-    if (EditWindow* canvas = context.canvas())
-        canvas->update();
+    sendLaserEvent(LE_Repaint);
     emit machine.toolSettingsChanged();
     // The window's settings event does not write the file: without this an
     // accepted record would reach it only at exit.
     if (accepted)
-        context.savePreferences();
+        sendLaserEvent(LE_SavePreferences);
 }
 
 bool deviceSettingsAvailable(C context)

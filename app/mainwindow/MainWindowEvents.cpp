@@ -42,6 +42,9 @@ bool MainWindow::event(QEvent* event)
         selectionBar->followEvent(code);
         undoTexts->follow(*event);
     }
+    // The event a session's change sent out is that change, already followed.
+    if (complete && code == LE_SettingsChanged && laserEventArg(event) == machineSession)
+        return true;
     if (complete && announceSessionChange(code))
         return true;
     if (complete && deviceSteps->handleEvent(*event))
@@ -70,15 +73,10 @@ bool MainWindow::event(QEvent* event)
 }
 
 // The sessions' changes reach the window's parts that still follow them as
-// application events, by the same road as the events of the core.
+// application events, sent to the events' receiver as the core's are.
 void MainWindow::followSessionChanges()
 {
-    const auto deliver = [this](int code) {
-        return [this, code] {
-            LaserEvent event(code);
-            QCoreApplication::sendEvent(this, &event);
-        };
-    };
+    const auto deliver = [](int code) { return [code] { sendLaserEvent(code); }; };
     ProjectSession* project = projectSession;
     connect(project, &ProjectSession::shapesChanged, this, deliver(LE_ShapesChanged));
     connect(project, &ProjectSession::shapesAddedRemoved, this, deliver(LE_ShapesAddedRemoved));
@@ -89,6 +87,11 @@ void MainWindow::followSessionChanges()
     MachineSession* machine = machineSession;
     connect(machine, &MachineSession::controlUnitsChanged, this, deliver(LE_ControlUnitsChanged));
     connect(machine, &MachineSession::toolSettingsChanged, this, deliver(LE_ToolSettingsChanged));
+    // The controllers follow the device change itself; the event still goes
+    // out for the parts that watch the events. The session rides along as the event's argument,
+    // so that the window knows the event for the change it already is.
+    connect(machine, &MachineSession::deviceChanged, this,
+            [machine] { sendLaserEventArg(LE_SettingsChanged, machine); });
 }
 
 // A change that parts without a context still send as an application
