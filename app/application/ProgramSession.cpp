@@ -2,6 +2,8 @@
 
 #include "mainwindow/MainWindow.h"
 #include "application/RecentDocuments.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "devices/DeviceWizard.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "prefs/Preferences.h"
@@ -22,11 +24,12 @@ WebServers configuredServers(Preferences& prefs)
 
 ProgramSession::ProgramSession()
     : preferencesSession(std::make_unique<PreferencesSession>()),
-      webServices(createWebServices(settingsFolder(), configuredServers(preferencesSession->preferences())))
+      webServices(createWebServices(settingsFolder(), configuredServers(preferencesSession->preferences()))),
+      projectSession(std::make_unique<ProjectSession>()), machineSession(std::make_unique<MachineSession>())
 {
     setPreferencesShell(this);
     setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
-    mainWindow = std::make_unique<MainWindow>();
+    mainWindow = std::make_unique<MainWindow>(*projectSession, *machineSession);
 }
 
 ProgramSession::~ProgramSession()

@@ -4,6 +4,7 @@
 #include "artlibrary/ArtNamePrompt.h"
 #include "clipboard/PasteFormats.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "files/FileFilters.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
@@ -163,7 +164,7 @@ void ArtBrowser::addEntryItem(ArtLibrary* library, int entry, bool scroll)
     if (library->readEntryPreview(entry, png)) {
         QPixmap picture;
         item->setIcon(picture.loadFromData(png) ? QIcon(picture) : QIcon(QStringLiteral(":/res/icons/ban-128.png")));
-        const float factor = designUnits().distanceFactor;
+        const float factor = context.project().designUnits().distanceFactor;
         // One pass of arg(): a name holding "%2" stays as it is.
         item->setToolTip(QStringLiteral("<img src=\"data:image/png;base64,%1\"><br>").arg(QString::fromLatin1(png.toBase64())) +
                          QStringLiteral("%1 - %2 x %3")
@@ -198,7 +199,7 @@ void ArtBrowser::reloadLibraries()
     current = nullptr;
     highlightRow = -1;
     clearArtLibraries();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     const QStringList paths = prefs->ArtLibraries; // rewritten as rows are added
@@ -283,7 +284,7 @@ void ArtBrowser::on_twLibs_itemSelectionChanged()
 
 bool ArtBrowser::newLibrary()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     QString start = prefs ? prefs->LastArtLibraryPath : QString();
     if (start.isEmpty())
         start = documentsFolderPath();
@@ -321,7 +322,7 @@ void ArtBrowser::on_pbLoadLibrary_clicked()
                         OpenManyFiles, QString(), QString());
     if (paths.isEmpty())
         return;
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->LastArtLibraryPath = QFileInfo(paths.last()).absolutePath();
     // Files already loaded, or unreadable, are passed over.
     for (const QString& path : paths)
@@ -393,7 +394,7 @@ void ArtBrowser::on_pbImportFromProject_clicked()
 
 void ArtBrowser::on_pbImportFromFile_clicked()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     int filterIndex = 0;
     const QStringList paths = showFileDialog(context.dialogParent(), browserTr("Import Files"), importFileFilter(), filterIndex,
                                              prefs ? prefs->LastImportPath : QString(), OpenManyFiles, QString(),
@@ -467,7 +468,7 @@ void ArtBrowser::on_lwContent_itemSelectionChanged()
     QString info;
     if (current && row >= 0 && row < current->entries.size() && ui->lwContent->currentItem()->isSelected()) {
         const ArtLibraryEntry& entry = current->entries[row];
-        const DisplayUnits& units = designUnits();
+        const DisplayUnits& units = context.project().designUnits();
         info = QStringLiteral("%1 - %2%4 x %3%4")
                    .arg(entry.name, QString::number(double(entry.width * units.distanceFactor), 'g', 6),
                         QString::number(double(entry.height * units.distanceFactor), 'g', 6), units.unitAbbrev);

@@ -99,7 +99,7 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
     const QString status = evaluateSettingsItem(reader, item);
     if (status == u"error")
         return ItemImportResult::Failed;
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (status != u"merge" || !prefs)
         return ItemImportResult::Unchanged;
     // The window's dated backup first: without it nothing is replaced.

@@ -18,6 +18,7 @@
 #include "base/LaserEvent.h"
 #include "document/BundleManifest.h"
 #include "image/Base64Png.h"
+#include "context/AppContext.h"
 
 #include <QFile>
 #include <QFrame>
@@ -305,7 +306,7 @@ ItemImportResult BundleImportDialog::ImportItem(ZipAction& item)
     if (status == u"done")
         return ItemImportResult::Unchanged;
     if (action == deviceAction) {
-        const Preferences* prefs = globalPreferences();
+        const Preferences* prefs = context.preferences();
         const qsizetype before = prefs ? prefs->DeviceList.size() : 0;
         const ItemImportResult result = importDeviceItem(*reader, item, model->root());
         if (prefs && prefs->DeviceList.size() != before)

@@ -118,7 +118,7 @@ ItemImportResult importCutLibraryItem(const ZipReader& reader, const ZipAction& 
 {
     if (!isLibraryToImport(item))
         return ItemImportResult::Unchanged;
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     // Registered only once the file is in place: the dock would list a missing library.
     if (!prefs || !storeLibraryFile(reader, item, bundle::fileEntryLimit))
         return ItemImportResult::Failed;

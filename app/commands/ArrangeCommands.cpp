@@ -88,9 +88,9 @@ void changeDrawOrder(AppContext& context)
 
 // The direction on the screen as the document sees it: a mirrored axis swaps
 // its two directions.
-DockDirection unmirrored(DockDirection direction)
+DockDirection unmirrored(C context, DockDirection direction)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool mirrorX = prefs && prefs->mirrorX();
     const bool mirrorY = prefs && prefs->mirrorY();
     switch (direction) {
@@ -114,7 +114,7 @@ void dockSelection(AppContext& context)
     ProjectDocument* document = context.document();
     const QList<Shape*> shapes = context.selection().selectedShapes();
     if (document && toolAllowsCommands(context) && !shapes.isEmpty())
-        dockShapes(shapes, unmirrored(Direction), document);
+        dockShapes(shapes, unmirrored(context, Direction), document);
 }
 
 void quickNestSelection(AppContext& context)

@@ -8,9 +8,9 @@
 #include "canvas/ToolId.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "variablecontent/BarCodeWidget.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoSelection.h"
 #include "shapes/BarCodeShape.h"
@@ -55,7 +55,7 @@ void dropCreatedBarCode(AppContext& context, const UndoNode* creation, const Bar
         return;
     history.undo();
     history.clearRedo();
-    sendLaserEvent(LE_UndoPerformed);
+    emit context.project().undoPerformed();
 }
 
 void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accepted, const UndoNode* creation)
@@ -67,7 +67,7 @@ void createdBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accep
     }
     if (inDrawing(context, barcode)) {
         writeValues(*barcode, editor);
-        sendLaserEvent(LE_ShapesChanged);
+        emit context.project().shapesChanged();
     }
 }
 
@@ -78,7 +78,7 @@ void editedBarCodeClosed(AppContext& context, BarCodeWidget& editor, bool accept
         return;
     context.undo().push(new UndoChangeBarCodeSettings(barcode, editor.content(), editor.evalType(),
                                                       editor.variableOffset(), editor.settings()));
-    sendLaserEvent(LE_TransformsChanged);
+    emit context.project().transformsChanged();
 }
 
 using ClosedHandler = std::function<void(AppContext&, BarCodeWidget&, bool accepted)>;

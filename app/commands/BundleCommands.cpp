@@ -26,7 +26,7 @@ void importBundle(AppContext& context)
     const QString filter = windowTr("%1 Bundle (*.%2 *.%3)")
                                .arg(QStringLiteral("Corvane"), QLatin1String(bundle::bundleExtension),
                                     QLatin1String(bundle::vendorBundleExtension));
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const QString path = openFilesDialog(context.dialogParent(), windowTr("Import Bundle"),
                                          filter, prefs ? prefs->LastImportPath : QString(), OpenOneFile, QString(),
                                          QString())

@@ -2,6 +2,8 @@
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "devicesettings/DeviceSettingsDialog.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
@@ -25,18 +27,18 @@ using C = const AppContext&;
 void applyDeviceSettings(AppContext& context, UserDevice& device, Protocol& driver)
 {
     const Point2 size(device.Width, device.Height);
-    workspaceExtents().setWorkAreaSize(size);
-    workspaceExtents().setActiveAreaSize(size);
-    if (Preferences* prefs = globalPreferences())
+    context.project().workspace().setWorkAreaSize(size);
+    context.project().workspace().setActiveAreaSize(size);
+    if (Preferences* prefs = context.preferences())
         prefs->setMirror(device.MirrorX, device.MirrorY);
-    toolModel().settings().loadFromDevice(device);
+    context.machine().tools().settings().loadFromDevice(device);
     driver.LoadDeviceSettings();
     context.deviceSettingsChanged();
 }
 
 void deviceSettings(AppContext& context)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     UserDevice* device = context.currentDevice();
     if (!driver || !device) {
         showWarningMessage(
@@ -57,17 +59,20 @@ void deviceSettings(AppContext& context)
     }
     if (accepted)
         applyDeviceSettings(context, *device, *driver);
-    for (int event : {LE_ControlUnitsChanged, LE_SettingsChanged, LE_Repaint, LE_ToolSettingsChanged})
-        sendLaserEvent(event);
+    MachineSession& machine = context.machine();
+    emit machine.controlUnitsChanged();
+    emit machine.deviceChanged();
+    sendLaserEvent(LE_Repaint);
+    emit machine.toolSettingsChanged();
     // The window's settings event does not write the file: without this an
     // accepted record would reach it only at exit.
     if (accepted)
         sendLaserEvent(LE_SavePreferences);
 }
 
-bool deviceSettingsAvailable(C)
+bool deviceSettingsAvailable(C context)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     return !driver || !driver->IsGalvo();
 }
 

@@ -82,7 +82,7 @@ void supportData(AppContext& context)
         viewer.exec();
         return;
     }
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     const QJsonObject preferences = prefs ? prefs->toJson() : QJsonObject();
     QGuiApplication::clipboard()->setText(buildSupportData(appVersionText(), preferences));
     showInfoMessage(

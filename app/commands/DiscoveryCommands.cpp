@@ -3,6 +3,7 @@
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "discovery/Vexlar3WifiWizard.h"
 #include "discovery/VexlarWirelessWizard.h"
 
@@ -19,14 +20,14 @@ void scanForWirelessDevices(AppContext& context)
 
 void connectToWifi(AppContext& context)
 {
-    Vexlar3WifiWizard wizard(currentProtocol(), context.currentDevice(), context.dialogParent());
+    Vexlar3WifiWizard wizard(context.machine().driver(), context.currentDevice(), context.dialogParent());
     wizard.exec();
 }
 
 // Only the Vexlar Pro's driver keeps the machine's network replies.
-bool vexlar3Current(const AppContext&)
+bool vexlar3Current(const AppContext& context)
 {
-    return dynamic_cast<Protocol_Vexlar3*>(currentProtocol()) != nullptr;
+    return dynamic_cast<Protocol_Vexlar3*>(context.machine().driver()) != nullptr;
 }
 
 } // namespace

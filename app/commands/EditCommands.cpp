@@ -10,13 +10,13 @@
 #include "commands/CommandConditions.h"
 #include "commands/Commands.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "files/AutosaveKeeper.h"
 #include "job/JobFrame.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "shapedialogs/BooleanHelper.h"
 
-#include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "geometry/OutputTolerance.h"
@@ -162,7 +162,7 @@ void refreshImage(AppContext& context)
     if (!QFileInfo(bitmap->fileName).isFile())
         return;
     if (bitmap->LoadFile(bitmap->fileName))
-        sendLaserEvent(LE_ShapesChanged);
+        emit context.project().shapesChanged();
 }
 
 // Through the canvas, so a tool's unfinished edit is taken back first.
@@ -237,7 +237,7 @@ void unlockSelection(AppContext& context)
         steps->setName(QCoreApplication::translate("MainWindow", "Unlock Shapes"));
         context.undo().push(steps.release());
     }
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 void lockSelection(AppContext& context)
@@ -248,7 +248,7 @@ void lockSelection(AppContext& context)
         return;
     }
     context.undo().push(lock);
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 void weldShapes(AppContext& context)
@@ -297,7 +297,7 @@ void convertToPath(AppContext& context)
     steps->setName(QCoreApplication::translate("MainWindow", "Convert to Path"));
     context.undo().push(steps.release());
     context.canvas()->forgetShapes();
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 void autoJoin(AppContext& context)
@@ -406,7 +406,7 @@ void flattenCrop(AppContext& context)
         return;
     context.undo().push(new UndoFlattenImageCrop(document, bitmap));
     context.canvas()->forgetShapes();
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 void cropImage(AppContext& context)
@@ -475,7 +475,7 @@ void deleteSelection(AppContext& context, bool cut)
         canvas->forgetShapes();
         canvas->projectChanged();
     }
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (anyLocked && prefs && prefs->ShowLockedShapesWarning) {
         showInfoMessage(QCoreApplication::translate("MainWindow", "Locked shapes"),
                         QCoreApplication::translate(

@@ -12,13 +12,13 @@
 #include "commands/CommandConditions.h"
 #include "canvas/ToolId.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "files/AutosaveKeeper.h"
 #include "canvas/SlotResizerTool.h"
 #include "shapedialogs/CloseShapesWidget.h"
 #include "shapedialogs/OptimizeShapesDialog.h"
 #include "shapedialogs/SlotResizerDialog.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "geometry/OutputTolerance.h"
 #include "geometry/OverlapClusters.h"
@@ -159,7 +159,7 @@ void deleteOverlappingLines(AppContext& context)
         history.push(new UndoDeleteListOfShapes(document, emptied));
     history.endGroup();
     context.canvas()->forgetShapes();
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 // The dialog applies its closing to the drawing itself and keeps or takes

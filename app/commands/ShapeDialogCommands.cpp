@@ -119,7 +119,7 @@ void circularArrayClosed(AppContext& context, RadialArrayDialog* dialog, bool ac
     const QList<Shape*> copies = dialog->takeCopies();
     if (copies.isEmpty())
         return;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool group = prefs && prefs->RadialArray_GroupResults;
     const bool select = prefs && prefs->RadialArray_SelectResults;
     QList<Shape*> sources = dialog->generator().sources;
@@ -142,7 +142,7 @@ void circularArrayClosed(AppContext& context, RadialArrayDialog* dialog, bool ac
 void recordPlainGrid(AppContext& context, GridArrayDialog* dialog, UndoHistory& history)
 {
     ProjectDocument* document = context.document();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool group = prefs && prefs->GridArray_GroupResults;
     const bool select = prefs && prefs->GridArray_SelectResults;
     const QList<Shape*> sources = dialog->copySources();
@@ -356,7 +356,7 @@ QList<CommandRow> shapeDialogCommands()
 
 void finalizeOffset(AppContext& context, bool perShape)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     ProjectDocument* document = context.document();
     const QList<Shape*> shapes = context.selection().list.shapes;
     if (!prefs || !document || shapes.isEmpty())

@@ -6,6 +6,7 @@
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "files/AutosaveKeeper.h"
 #include "job/JobPanel.h"
 #include "testpatterns/FocusTest.h"
@@ -31,7 +32,7 @@ void focusTest(AppContext& context)
     UserDevice* device = context.currentDevice();
     if (!device)
         return;
-    FocusTest dialog(windowRoad(context), currentProtocol(), device, context.dialogParent());
+    FocusTest dialog(windowRoad(context), context.machine().driver(), device, context.dialogParent());
     dialog.exec();
 }
 
@@ -45,9 +46,9 @@ void intervalTest(AppContext& context)
     dialog.exec();
 }
 
-bool notGalvo(const AppContext&)
+bool notGalvo(const AppContext& context)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     return !driver || !driver->IsGalvo();
 }
 
@@ -56,7 +57,7 @@ void materialTest(AppContext& context)
     if (!notGalvo(context))
         return;
     const AutosavePause noAutosave(context.autosave()); // the material height is an undo step
-    MaterialTest dialog(windowRoad(context), currentProtocol(), context.currentDevice(), materialTestSettings(),
+    MaterialTest dialog(windowRoad(context), context.machine().driver(), context.currentDevice(), materialTestSettings(),
                         context.dialogParent());
     dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "files/LaserShutdown.h"
 #include "messages/MessageBoxes.h"
 #include "vendor/GCodeSender.h"
@@ -66,7 +67,7 @@ void runCalibration(Wizard& wizard, Protocol_Vexlar2Family& driver, UserDevice* 
 
 void calibrateVexlar(AppContext& context)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     auto* vexlar = dynamic_cast<Protocol_Vexlar2Family*>(driver);
@@ -83,7 +84,7 @@ void calibrateVexlar(AppContext& context)
 
 void cleanVexlarLens(AppContext& context)
 {
-    if (!currentProtocol())
+    if (!context.machine().driver())
         return;
     VexlarLensCleanWizard wizard(currentDriverJobSender(), context.dialogParent());
     wizard.exec();
@@ -91,7 +92,7 @@ void cleanVexlarLens(AppContext& context)
 
 void cleanVexlarLensGen2(AppContext& context)
 {
-    if (!currentProtocol())
+    if (!context.machine().driver())
         return;
     VexlarLensCleanWizard2 wizard(context.dialogParent());
     wizard.exec();
@@ -99,7 +100,7 @@ void cleanVexlarLensGen2(AppContext& context)
 
 void testFireVexlar(AppContext& context)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || !(drivesVexlar2(driver) || drivesVexlarPro(driver)))
         return;
     Vexlar2TestFire dialog(context.dialogParent());
@@ -112,10 +113,10 @@ void testFireVexlar(AppContext& context)
     dialog.exec();
 }
 
-void tanvikDeviceInformation(AppContext&)
+void tanvikDeviceInformation(AppContext& context)
 {
     TanvikDeviceInfo dialog;
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || driver->GetDeviceName() != "Tanvik"_L1)
         return;
     dialog.driver = dynamic_cast<Protocol_GRBL_Tanvik*>(driver);

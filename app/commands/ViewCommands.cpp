@@ -6,9 +6,9 @@
 #include "canvas/EditWindow.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 
-#include "base/LaserEvent.h"
 
 #include "document/ProjectDocument.h"
 #include "geometry/Rect2.h"
@@ -59,25 +59,25 @@ void frameSelection(AppContext& context)
 }
 
 // The preferences keep the style; the window checks its actions on the event.
-void setViewStyle(bool antialiasing, bool filled)
+void setViewStyle(AppContext& context, bool antialiasing, bool filled)
 {
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         prefs->Antialiasing = antialiasing;
         prefs->FilledView = filled;
     }
-    sendLaserEvent(LE_ViewSettingsChanged);
+    emit context.project().viewChanged();
 }
 
 template <bool antialiasing, bool filled>
-void viewStyle(AppContext&)
+void viewStyle(AppContext& context)
 {
-    setViewStyle(antialiasing, filled);
+    setViewStyle(context, antialiasing, filled);
 }
 
-void toggleWireframeFilled(AppContext&)
+void toggleWireframeFilled(AppContext& context)
 {
-    if (const Preferences* prefs = globalPreferences())
-        setViewStyle(prefs->Antialiasing, !prefs->FilledView);
+    if (const Preferences* prefs = context.preferences())
+        setViewStyle(context, prefs->Antialiasing, !prefs->FilledView);
 }
 
 // The debug drawing's master switch and its parts follow their checkable

@@ -11,7 +11,10 @@ class AutosaveKeeper;
 class EditWindow;
 class HotkeySet;
 class LaserShutdown;
+class MachineSession;
+class Preferences;
 class ProjectDocument;
+class ProjectSession;
 class QDialog;
 class QString;
 class QWidget;
@@ -20,23 +23,32 @@ class UndoHistory;
 struct UserDevice;
 enum ToolId : int; // canvas/ToolId.h
 
-// What the window lends the program's features: the open project with its
-// selection, view and undo history, the message queue, a parent for dialogs,
-// the current device and the autosave keeper. Features and commands take it
-// by reference in place of the window, so they include no window header, and
-// a test hands them a small fake. The window implements it for its lifetime.
+// What the window lends the program's features: the sessions (the open
+// project, the selected machine, the preferences), the selection and view,
+// the message queue, a parent for dialogs and the autosave keeper. Features
+// and commands take it by reference in place of the window, so they include
+// no window header and reach no process-wide state, and a test hands them a
+// small fake. The window implements it for its lifetime.
 class AppContext
 {
 public:
     virtual ~AppContext() = default;
 
-    // The current project; null while none is open.
-    virtual ProjectDocument* document() const = 0;
+    // The open project: document, undo history, design units, workspace.
+    virtual ProjectSession& project() const = 0;
+    // The selected machine: device, driver, connection, head model, control units.
+    virtual MachineSession& machine() const = 0;
+    // The preferences record; null while none is loaded.
+    virtual Preferences* preferences() const = 0;
+
+    // The current project (project().document()); null while none is open.
+    ProjectDocument* document() const;
     virtual ShapeListSelection& selection() = 0;
     virtual const ShapeListSelection& selection() const = 0;
     // The drawing view; null before the window has built it.
     virtual EditWindow* canvas() const = 0;
-    virtual UndoHistory& undo() const = 0;
+    // project().undo()
+    UndoHistory& undo() const;
     // Queues a message as a driver would report it: errors raise the
     // console, a status text goes to the status line.
     virtual void showMessage(ProtocolMessageLevel level, const QString& text) = 0;
@@ -46,8 +58,8 @@ public:
     virtual void showStatusMessage(const QString& text, bool info) = 0;
     // The parent of the feature's dialogs and message boxes.
     virtual QWidget* dialogParent() const = 0;
-    // The selected machine record; null when none is.
-    virtual UserDevice* currentDevice() const = 0;
+    // The selected machine record (machine().device()); null when none is.
+    UserDevice* currentDevice() const;
     virtual AutosaveKeeper* autosave() const = 0;
     // Switches the canvas to the tool (canvas/ToolId.h). The window owns the
     // switch: it ends the measure dialog and the timed tools with their tool

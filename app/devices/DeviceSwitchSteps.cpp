@@ -58,10 +58,6 @@ void DeviceSwitchSteps::onToolSettingsChanged(void* sender)
 bool DeviceSwitchSteps::handleEvent(QEvent& event)
 {
     switch (static_cast<int>(event.type())) {
-    case LE_SettingsChanged:
-        parts.units.update();
-        parts.title.update(true);
-        return true;
     case reuseSettingChanged:
         if (InstanceSettings* instance = instanceSettings())
             instance->store();

@@ -2,6 +2,7 @@
 #include "ui_MainWindow.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "devices/DeviceController.h"
 #include "prefs/Preferences.h"
 
@@ -33,7 +34,7 @@ SimpleMode::SimpleMode(AppContext& context, DeviceController& devices, const Wid
 void SimpleMode::apply(bool simple, const JobPanel* jobs)
 {
     Ui::MainWindow& form = widgets.form;
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const bool vexlar = driver && driver->GetDeviceName().startsWith(QLatin1String("Vexlar"));
     const bool galvo = driver && driver->IsGalvo();
     const bool advanced = !(simple && vexlar) && !galvo;
@@ -58,7 +59,7 @@ void SimpleMode::setHandleSwitches(bool simple)
     }
     if (!simple)
         return;
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->Optimize_OptimizeCuts = true;
     form.cbCutSelected->setChecked(false);
     form.pbShowLaserPos->setChecked(false);
@@ -101,8 +102,8 @@ void SimpleMode::swapTools(bool simple)
 void SimpleMode::showJobOptions(bool simple, bool advanced)
 {
     Ui::MainWindow& form = widgets.form;
-    Protocol* driver = currentProtocol();
-    const Preferences* prefs = globalPreferences();
+    Protocol* driver = context.machine().driver();
+    const Preferences* prefs = context.preferences();
     const bool rotary = driver && driver->SupportsRotary();
     const bool cylinder = driver && driver->SupportsCylinderCorrection();
     form.cbRotaryEnabled->setVisible(prefs && prefs->ShowRotaryOnMain && !simple && rotary);

@@ -3,6 +3,7 @@
 #include "canvas/EditWindow.h"
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "job/JobRoad.h"
 
 #include "cutsettings/CutSetting.h"
@@ -38,7 +39,7 @@ void ConvertToCut::run()
     if (shapes.isEmpty())
         return;
     // The paths depend on the machine's driver and settings.
-    if (!currentProtocol() || !context.currentDevice()) {
+    if (!context.machine().driver() || !context.currentDevice()) {
         context.showStatusMessage(
             QCoreApplication::translate("MainWindow", "Choose a machine first: the cut paths depend on it"), false);
         return;
@@ -47,9 +48,10 @@ void ConvertToCut::run()
     for (Shape* shape : shapes)
         bounds.unite(shape->Bounds());
     CutBuilder cuts;
-    if (!road.processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts, QString(),
-                         nullptr) ||
-        cuts.output.isEmpty())
+    JobRequest job = road.request(JobType::BuildOnly);
+    job.startMode = JobSettings::AbsoluteCoords;
+    job.builder = &cuts;
+    if (!road.processJob(shapes, bounds, job) || cuts.output.isEmpty())
         return;
     // The plan's paths are in document coordinates on the plan's layer
     // copies; the converted shapes go back onto the document's layers.

@@ -2,6 +2,7 @@
 
 #include "commands/CommandConditions.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 
 #include "prefs/Preferences.h"
 #include "canvas/EditWindow.h"
@@ -52,7 +53,7 @@ void TextEditController::showEditTextDialog()
 
 void TextEditController::editText(TextShape* text)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (prefs && prefs->AlwaysTextDlg) {
         openTextEditor(text);
         return;
@@ -97,8 +98,8 @@ void TextEditController::closed(int result)
         return; // the text left the document while the dialog was open: nothing to restore
     if (result != QDialog::Accepted) {
         text->CopyFrom(*before);
-        sendLaserEvent(LE_SelectionChanged);
-        sendLaserEvent(LE_ShapesAddedRemoved);
+        emit context.project().selectionChanged();
+        emit context.project().shapesAddedRemoved();
         sendLaserEvent(LE_Repaint);
         return;
     }

@@ -110,7 +110,7 @@ void AutosaveKeeper::stop()
 void AutosaveKeeper::tick()
 {
     ProjectDocument* document = context.document();
-    if (!globalPreferences() || !document || !document->modified)
+    if (!context.preferences() || !document || !document->modified)
         return;
     if (QApplication::activeModalWidget()) {
         lastAutosaveSecs += tickSeconds;

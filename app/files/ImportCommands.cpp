@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 
 #include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
@@ -153,11 +154,11 @@ Shape* unwrapSingleChild(Shape* shape)
     return child;
 }
 
-void addUndoable(ProjectDocument* document, Shape* shape, const QString& path, const Preferences* prefs)
+void addUndoable(UndoHistory& history, ProjectDocument* document, Shape* shape, const QString& path,
+                 const Preferences* prefs)
 {
     const bool select = !prefs || prefs->SelectImportedShapes;
     const QString name = tr("Import ") + QFileInfo(path).completeBaseName();
-    UndoHistory& history = undoHistory();
     history.beginGroup();
     history.push(new UndoImportShape(document, shape, name, select, nullptr));
     if (shape->GetType() == ShapeKind::Group && !(prefs && prefs->GroupImportedShapes))
@@ -187,7 +188,7 @@ Point2 viewCentre(const AppContext& context)
 
 void runImportCommand(AppContext& context, ProjectOpener& opener)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     int filterIndex = 0;
     const QStringList files = showFileDialog(context.dialogParent(), tr("Import a file"), importFileFilter(), filterIndex,
                                              prefs ? prefs->LastImportPath : QString(), OpenManyFiles, {}, {});
@@ -217,11 +218,11 @@ bool importFile(AppContext& context, ProjectOpener& opener, const QString& path,
             return true;
         }
     }
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     Point2 target = position;
     bool center = !keepPosition;
     if (prefs && prefs->CenterImportedShapes) {
-        const Point2& area = workspaceExtents().workAreaSize;
+        const Point2& area = context.project().workspace().workAreaSize;
         target = Point2(area.x / 2.0f, area.y / 2.0f);
         center = true;
     }
@@ -229,7 +230,7 @@ bool importFile(AppContext& context, ProjectOpener& opener, const QString& path,
     if (!shape)
         return false;
     if (undoable)
-        addUndoable(document, shape, path, prefs);
+        addUndoable(context.undo(), document, shape, path, prefs);
     else
         addDirectly(document, shape);
     document->RegisterSharedGeometry();
@@ -255,7 +256,7 @@ Shape* loadImportFile(AppContext& context, const QString& path, const Point2& po
         shape->updateBounds();
         centerAt(*shape, position);
     }
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     return prefs && prefs->GroupImportedShapes ? unwrapSingleChild(shape) : shape;
 }
 

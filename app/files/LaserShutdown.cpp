@@ -1,6 +1,7 @@
 #include "files/LaserShutdown.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "files/AutosaveKeeper.h"
 #include "messages/AlertBox.h"
 #include "move/Core_MachineControl.h"
@@ -25,7 +26,7 @@ LaserShutdown::LaserShutdown(AppContext& context, Core_MachineControl& control, 
 
 void LaserShutdown::bringMachineToRest()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (driver)
         resetStalledController(driver);
     switchTestFireOff(driver);

@@ -2,6 +2,8 @@
 
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "context/WindowTr.h"
 #include "dialogs/NotesDialog.h"
 #include "files/AutosaveKeeper.h"
@@ -144,7 +146,7 @@ void ProjectFiles::connectCommands(const Form& form)
     });
     // action_Open
     connect(form.openAction, &QAction::triggered, this, [this] {
-        const Preferences* prefs = globalPreferences();
+        const Preferences* prefs = context.preferences();
         const QString filter = windowTr("%1 Projects (*.qvpj *.qvpj2 *.qvt *.QVPJ *.QVPJ2 *.QVT)").arg(productName);
         const QStringList files = openFilesDialog(context.dialogParent(), windowTr("Open Project"), filter,
                                                   prefs ? prefs->LastProjectPath : QString(), OpenOneFile, {}, {});
@@ -236,7 +238,7 @@ bool ProjectFiles::closeProject()
     }
     context.undo().clear();
     derivedProjectName.clear();
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
     sendLaserEvent(LE_ProjectReplaced);
     return true;
 }
@@ -250,7 +252,7 @@ void ProjectFiles::newProject()
     document->fileName.clear();
     document->modified = false;
     document->hasFileMirror = false;
-    if (const Preferences* prefs = globalPreferences()) {
+    if (const Preferences* prefs = context.preferences()) {
         document->MirrorX = prefs->mirrorX();
         document->MirrorY = prefs->mirrorY();
     }
@@ -285,12 +287,12 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     createProject();
     if (!isProjectSuffix(suffix) && !isTemplate) {
         file.close();
-        const Point2& area = workspaceExtents().workAreaSize;
+        const Point2& area = context.project().workspace().workAreaSize;
         if (::importFile(context, *this, path, Point2(area.x / 2.0f, area.y / 2.0f), false, false) && remember) {
             ownDocument->fileName = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                                     QStringLiteral(".qvpj2");
             derivedProjectName = ownDocument->fileName;
-            if (Preferences* prefs = globalPreferences())
+            if (Preferences* prefs = context.preferences())
                 prefs->LastImportPath = info.absolutePath();
         }
     } else {
@@ -300,7 +302,7 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
             ownDocument->fileName = path;
         readProjectFile(file, path, remember, switchDeviceSilently);
     }
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         if (isTemplate)
             prefs->addRecentTemplate(path);
         else if (remember)
@@ -352,7 +354,7 @@ void ProjectFiles::readProjectFile(QFile& file, const QString& path, bool rememb
     if (debugLogFlag())
         qDebug() << "Import: " << timer.elapsed() << " msecs";
     ownDocument->modified = false;
-    if (Preferences* prefs = globalPreferences(); prefs && remember)
+    if (Preferences* prefs = context.preferences(); prefs && remember)
         prefs->LastProjectPath = QFileInfo(path).absolutePath();
     const QStringList warnings = ProjectLoadWarnings::lines();
     if (warnings.isEmpty()) {
@@ -546,7 +548,7 @@ void ProjectFiles::shutDownOnSignal()
 
 bool ProjectFiles::acceptsCommands() const
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     return prefs && prefs->AcceptLocalCommands;
 }
 
@@ -585,7 +587,7 @@ bool ProjectFiles::selectDevice(const QString& name)
 
 bool ProjectFiles::startJob()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || driver->IsBusy() || !commandStart)
         return false;
     return commandStart();
@@ -593,7 +595,7 @@ bool ProjectFiles::startJob()
 
 bool ProjectFiles::driverIdle() const
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     return driver && !driver->IsBusy();
 }
 

@@ -53,7 +53,7 @@ QString projectFilter(const char* text, const char* extension)
 QString askSaveTarget(AppContext& context, bool asTemplate)
 {
     const ProjectDocument& doc = *context.document();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     QString folder = documentsFolderPath();
     QString name;
     if (!doc.fileName.isEmpty() && doc.fileName != untitledName) {
@@ -196,7 +196,7 @@ bool saveProject(AppContext& context, bool saveAs, bool asTemplate)
     if (target.isEmpty())
         return false;
     stopAutosave(context);
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (prefs && !asTemplate)
         prefs->LastProjectPath = QFileInfo(target).absolutePath();
 
@@ -235,7 +235,7 @@ void exportShapes(AppContext& context)
     const bool oneBitmap = shapes.size() == 1 && shapes.first()->GetType() == ShapeKind::Bitmap;
     if (oneBitmap)
         filters << tr("PNG file (*.png)") << tr("JPG file (*.jpg)") << tr("BMP file (*.bmp)");
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     int filterIndex = prefs ? int(filters.indexOf(prefs->LastExportType)) : -1;
     const QStringList files = showFileDialog(context.dialogParent(), caption, filters, filterIndex,
                                              folderOrDocuments(prefs ? prefs->LastExportPath : QString()), SaveFile,

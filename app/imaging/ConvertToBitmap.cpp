@@ -36,7 +36,7 @@ void convertToBitmap(AppContext& context)
     ShapeImageRenderer settings;
     settings.dpi = StartDpi;
     settings.colour = QColor(127, 127, 127, 255);
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     settings.renderMode =
         prefs && prefs->FilledView ? ConvertToBitmapDialog::UseCutSettings : ConvertToBitmapDialog::Outlines;
 

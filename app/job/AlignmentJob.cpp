@@ -4,6 +4,7 @@
 #include "prefs/Preferences.h"
 
 #include "job/JobSettings.h"
+#include "context/AppContext.h"
 
 #include <QCheckBox>
 #include <QScopeGuard>
@@ -28,9 +29,9 @@ constexpr std::array<FixedPreference, 5> fixedPreferences{{
 
 } // namespace
 
-bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, int type)
+bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, JobType type)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = road.appContext().preferences();
     QCheckBox* cutSelected = road.cutSelectedBox();
     std::array<bool, fixedPreferences.size()> saved{};
     for (size_t k = 0; prefs && k < fixedPreferences.size(); ++k) {
@@ -46,6 +47,7 @@ bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, int type
         if (cutSelected)
             cutSelected->setChecked(wasCutSelected);
     });
-    return road.processJob(request.shapes, request.bounds, type, JobSettings::AbsoluteCoords, nullptr, QString(),
-                           nullptr);
+    JobRequest job = road.request(type);
+    job.startMode = JobSettings::AbsoluteCoords;
+    return road.processJob(request.shapes, request.bounds, job);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "job/JobRequest.h"
+
 #include "geometry/Rect2.h"
 
 #include <QList>
@@ -13,10 +15,10 @@ struct AlignmentJobRequest {
     Rect2 bounds;
 };
 
-// Runs the targets through the job road's back end (type: JobRoad::JobType)
+// Runs the targets through the job road's back end 
 // in absolute coordinates with fixed settings: cuts optimised, reversed and
 // with travel reduced, no laser position shown, full (not simple) mode, and
 // every given shape output whatever "Cut Selected Graphics" says. The
 // preferences and the box are put back afterwards, whatever the job did.
 // True when the job was delivered.
-bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, int type);
+bool runAlignmentJob(JobRoad& road, const AlignmentJobRequest& request, JobType type);

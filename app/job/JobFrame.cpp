@@ -11,6 +11,8 @@
 #include "shapes/Shape.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/text/VariableText.h"
+#include "context/MachineSession.h"
+#include "context/AppContext.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -40,7 +42,7 @@ bool JobFrame::outputBounds(Rect2& bounds)
 {
     // Variable text frames with its real values; the callers switch it back.
     setEvaluateVariableText(true);
-    if (!currentProtocol()) {
+    if (!road.appContext().machine().driver()) {
         showWarningMessage(tr("No device selected"),
                            tr("In order to perform this operation, you need to set up and select a device."), false,
                            false, parent);
@@ -81,14 +83,15 @@ bool JobFrame::frameOutline(Qt::KeyboardModifiers clickModifiers)
     if (hull.size() < 2)
         return false;
     JobSettings job;
-    road.fillJobSettings(job, road.jobOrigin(bounds, road.startFromMode()), 0.0f, bounds);
+    road.fillJobSettings(job, road.startFromMode(), road.jobOrigin(bounds, road.startFromMode()), 0.0f, bounds);
     return laserFrame(hull, job, 0.0f, false, clickModifiers);
 }
 
 bool JobFrame::prepareFrameJob(const Rect2& jobBounds, const Rect2& frameRect, Qt::KeyboardModifiers clickModifiers)
 {
     JobSettings job;
-    road.fillJobSettings(job, road.jobOrigin(jobBounds, road.startFromMode()), 0.0f, jobBounds);
+    road.fillJobSettings(job, road.startFromMode(), road.jobOrigin(jobBounds, road.startFromMode()), 0.0f,
+                         jobBounds);
     const Rect2& r = frameRect;
     const QList<Point2> corners{{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
     return laserFrame(corners, job, 0.0f, false, clickModifiers);
@@ -97,12 +100,12 @@ bool JobFrame::prepareFrameJob(const Rect2& jobBounds, const Rect2& frameRect, Q
 bool JobFrame::laserFrame(QList<Point2> points, const JobSettings& job, float power, bool restore,
                           Qt::KeyboardModifiers clickModifiers)
 {
-    Protocol* driver = currentProtocol();
-    UserDevice* device = currentDevice();
+    Protocol* driver = road.appContext().machine().driver();
+    UserDevice* device = road.appContext().currentDevice();
     if (!driver || !device)
         return false;
     std::reverse(points.begin(), points.end());
-    const float jogSpeed = toolModel().settings().jogSpeedXY();
+    const float jogSpeed = road.appContext().machine().tools().settings().jogSpeedXY();
     const float speed = jogSpeed > 0.0f ? jogSpeed : defaultFrameSpeed;
     const auto setting = [&](const char* key) { return device->Settings.value(QLatin1String(key)); };
     const bool fireEnabled = driver->SupportsLaserFire() && setting("LaserFire_Enable").toBool(false);
@@ -112,13 +115,13 @@ bool JobFrame::laserFrame(QList<Point2> points, const JobSettings& job, float po
         // Shift counts only from a mouse click: a shortcut that holds Shift never fires the beam.
         if (setting("LaserFrame_Enable").toBool(false) || clickModifiers.testFlag(Qt::ShiftModifier))
             power = firePower;
-        fireOn = toolModel().state().isToolOn();
+        fireOn = road.appContext().machine().tools().state().isToolOn();
     }
     const bool framed = driver->ShowTightFrame(points, job, speed, power, fireOn, restore);
     if (restore && fireOn) {
         driver->SendCommand(driver->LaserOnCommand(firePower), false);
-        toolModel().state().setToolOn(true, this);
-        toolModel().state().setToolPower(firePower, this);
+        road.appContext().machine().tools().state().setToolOn(true, this);
+        road.appContext().machine().tools().state().setToolPower(firePower, this);
     }
     return framed;
 }

@@ -4,6 +4,7 @@
 #include "arrange/NestingSvgWriter.h"
 #include "canvas/EditWindow.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "context/WindowTr.h"
 #include "dialogs/OptimizationSettingsDialog2.h"
 #include "job/ClickModifiers.h"
@@ -162,14 +163,14 @@ void JobPanel::sendJob()
         return;
     // A driver that saves machine files but cannot store them sends them to
     // the companion receiver on another computer.
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     UserDevice* device = context.currentDevice();
     if (driver && device && !driver->CanUploadFiles() && driver->CanSaveJobFile()) {
         WendrixSendWizard wizard(
             *device, [this](const QString& path) { return jobRoad->runJob(JobRoad::Save, nullptr, path); },
             context.dialogParent());
         wizard.exec();
-        sendLaserEvent(LE_SettingsChanged); // a confirmed link is kept in the device record
+        emit context.machine().deviceChanged(); // a confirmed link is kept in the device record
         return;
     }
     jobRoad->runJob(JobRoad::Send, nullptr, QString(), held);
@@ -177,8 +178,8 @@ void JobPanel::sendJob()
 
 void JobPanel::runFromDisk()
 {
-    if (Protocol* driver = currentProtocol())
-        MachineFile::upload(context.dialogParent(), driver->GetDeviceName() == QLatin1String("Vexlar Pro"));
+    if (Protocol* driver = context.machine().driver())
+        MachineFile::upload(context, context.dialogParent(), driver->GetDeviceName() == QLatin1String("Vexlar Pro"));
 }
 
 void JobPanel::frameJobClicked()
@@ -195,7 +196,7 @@ void JobPanel::frameOutlineClicked()
 
 void JobPanel::pauseOrResume()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     if (pauseTextShown) {
@@ -211,7 +212,7 @@ void JobPanel::pauseOrResume()
 
 void JobPanel::stopJob()
 {
-    if (Protocol* driver = currentProtocol())
+    if (Protocol* driver = context.machine().driver())
         driver->Stop();
 }
 
@@ -298,8 +299,8 @@ void JobPanel::setPrintAndCutTarget(int index)
     }
     PrintAndCutTargets& record = printAndCutTargets();
     UserDevice* device = context.currentDevice();
-    const bool read = index == 0 ? ::setPrintAndCutTarget(record, selected.first(), currentProtocol(), device)
-                                 : setSecondPrintAndCutTarget(record, selected.first(), currentProtocol(), device);
+    const bool read = index == 0 ? ::setPrintAndCutTarget(record, selected.first(), context.machine().driver(), device)
+                                 : setSecondPrintAndCutTarget(record, selected.first(), context.machine().driver(), device);
     copyPrintAndCutTargetsToRoad();
     ui.firstTarget->setChecked(record.valid1);
     ui.secondTarget->setChecked(record.valid2);
@@ -360,7 +361,7 @@ void JobPanel::nestSelected()
     config.setViewMirror(mirrorX, mirrorY);
     NestEnvironment environment;
     environment.parent = context.dialogParent();
-    environment.toolAddress = globalPreferences()->NestingWebToolAddress;
+    environment.toolAddress = context.preferences()->NestingWebToolAddress;
     environment.writeSvg = nestSvgWriter;
     environment.tolerance = outputTolerance();
     exportForNesting(config, shapes, environment);

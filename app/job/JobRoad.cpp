@@ -3,6 +3,8 @@
 #include "canvas/EditWindow.h"
 #include "canvas/PreviewDialog.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "files/AutosaveKeeper.h"
 #include "prefs/Preferences.h"
 #include "job/CalibrationOffset.h"
@@ -16,7 +18,6 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "document/VariableTextOutput.h"
@@ -114,29 +115,44 @@ int JobRoad::startFromMode() const
     return ok ? mode : JobSettings::AbsoluteCoords;
 }
 
+JobRequest JobRoad::request(JobType type) const
+{
+    JobRequest job;
+    job.type = type;
+    job.startMode = startFromMode();
+    job.optimisation = JobOptimisation::fromPreferences(context.preferences());
+    job.selectionOnly = ui.cutSelected->isChecked();
+    return job;
+}
+
 JobOutput JobRoad::output() const
 {
+    return output(ui.cutSelected->isChecked());
+}
+
+JobOutput JobRoad::output(bool selectionOnly) const
+{
     JobOutput out;
-    out.document = currentDocument();
+    out.document = context.document();
     out.selection = context.selection().list.shapes;
-    out.cutSelected = ui.cutSelected->isChecked();
+    out.cutSelected = selectionOnly;
     out.selectionOrigin = ui.selectionOrigin->isChecked();
     out.marker = jobOriginMarkerXform;
-    const Point2 bed = workspaceExtents().activeSize;
+    const Point2 bed = context.project().workspace().activeSize;
     out.workArea = Rect2(0.0f, 0.0f, bed.x, bed.y);
     return out;
 }
 
 Point2 JobRoad::jobOrigin(const Rect2& bounds, int mode) const
 {
-    if (mode == JobSettings::AbsoluteCoords || !globalPreferences())
+    if (mode == JobSettings::AbsoluteCoords || !context.preferences())
         return Point2(0.0f, 0.0f);
-    return globalPreferences()->originPointOf(bounds);
+    return context.preferences()->originPointOf(bounds);
 }
 
 Rect2 JobRoad::workRect(Protocol& driver) const
 {
-    const Point2 bed = workspaceExtents().activeSize;
+    const Point2 bed = context.project().workspace().activeSize;
     Rect2 work(0.0f, 0.0f, bed.x, bed.y);
     bool rotary = false;
     // Galvo rotary and split-marking axes come with the galvo drivers; a gantry's rotary turns Y.
@@ -151,16 +167,16 @@ bool JobRoad::confirmStart()
 {
     if (!checkStart())
         return false;
-    if (!deviceInitialised()) {
+    if (!context.machine().initialised()) {
         resetOriginMarker(false);
-        deviceInitialised() = true;
+        context.machine().initialised() = true;
     }
     return runJob(Run, nullptr, QString());
 }
 
 bool JobRoad::confirmChecklist()
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = context.currentDevice();
     return !device || !readJsonOr(device->Settings, "Checklist"_L1, false) || device->Checklist.isEmpty() ||
            showInfoMessage(tr("Confirm Start"), device->Checklist, true, false, context.dialogParent());
 }
@@ -173,8 +189,8 @@ bool JobRoad::checkStart()
     }
     if (!confirmChecklist())
         return false;
-    UserDevice* device = currentDevice();
-    Protocol* driver = currentProtocol();
+    UserDevice* device = context.currentDevice();
+    Protocol* driver = context.machine().driver();
     if (driver && !driver->CanSend()) {
         if (!isDevicePresent(driver)) {
             showCriticalMessage(tr("No device found"),
@@ -195,12 +211,12 @@ bool JobRoad::checkStart()
     return true;
 }
 
-bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
+bool JobRoad::collectOutputShapes(QList<Shape*>& shapes, bool selectionOnly)
 {
-    shapes = output().collect();
+    shapes = output(selectionOnly).collect();
     if (!shapes.isEmpty())
         return true;
-    if (ui.cutSelected->isChecked() && context.selection().list.shapes.isEmpty()) {
+    if (selectionOnly && context.selection().list.shapes.isEmpty()) {
         if (!askWarningOkOrAction(tr("Nothing Selected"),
                                   tr("You have 'Cut Selected Graphics' enabled, but have not selected anything."),
                                   tr("Turn off Cut Selected"), true, context.dialogParent()))
@@ -212,10 +228,19 @@ bool JobRoad::collectOutputShapes(QList<Shape*>& shapes)
     return false;
 }
 
-bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::KeyboardModifiers modifiers)
+bool JobRoad::runJob(JobType type, CutBuilder* builder, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    JobRequest job = request(type);
+    job.builder = builder;
+    job.text = text;
+    job.modifiers = modifiers;
+    return run(job);
+}
+
+bool JobRoad::run(const JobRequest& job)
 {
     commitCanvasEdit();
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver) {
         showWarningMessage(tr("No device selected"),
                            tr("In order to perform this operation, you need to set up and select a device."), false,
@@ -223,30 +248,23 @@ bool JobRoad::runJob(int type, CutBuilder* builder, const QString& text, Qt::Key
         return false;
     }
     QList<Shape*> shapes;
-    if (!collectOutputShapes(shapes))
+    if (!collectOutputShapes(shapes, job.selectionOnly))
         return false;
     // No autosave copy is written while the job is built and sent.
     const AutosavePause noAutosave(context.autosave());
     variableText().loadCsv();
-    const VariableTextOutput variableOutput(currentDocument());
-    const int mode = startFromMode();
-    bool discard = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
-                   globalPreferences()->DiscardOutOfBoundsShapes;
+    const VariableTextOutput variableOutput(context.document());
+    bool discard = job.startMode == JobSettings::AbsoluteCoords && context.preferences() &&
+                   context.preferences()->DiscardOutOfBoundsShapes;
     bool rotary = false;
     if (discard && driver->IsReady() && driver->GetRotaryEnabled(&rotary) && rotary)
         discard = false;
     Rect2 bounds;
-    output().bounds(bounds, true, discard);
+    output(job.selectionOnly).bounds(bounds, true, discard);
     logBounds("Cut Bounds : ", bounds);
-    const Point2 bed = workspaceExtents().activeSize;
+    const Point2 bed = context.project().workspace().activeSize;
     logBounds("Page Bounds : ", Rect2(0.0f, 0.0f, bed.x, bed.y));
-    return processJob(shapes, bounds, type, mode, builder, text, nullptr, modifiers);
-}
-
-bool JobRoad::processJobWithStartMode(const QList<Shape*>& shapes, const Rect2& bounds, int type,
-                                      CutBuilder* builder, const QString& text, QWidget* previewParent)
-{
-    return processJob(shapes, bounds, type, startFromMode(), builder, text, previewParent);
+    return processJob(shapes, bounds, job);
 }
 
 bool JobRoad::keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver)
@@ -303,7 +321,7 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
             return std::nullopt;
     }
     if (!relativeZOnly) {
-        const float unit = designUnits().distanceFactor;
+        const float unit = context.project().designUnits().distanceFactor;
         if (driver.SupportsSupportHeight())
             z += float(ui.supportHeight->value()) / unit;
         if (driver.SupportsMaterialHeight())
@@ -322,40 +340,41 @@ std::optional<float> JobRoad::startHeight(Protocol& driver, UserDevice& device, 
     return z;
 }
 
-void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const
+void JobRoad::setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const
 {
-    Preferences* prefs = globalPreferences();
-    ProjectDocument* document = currentDocument();
+    const JobOptimisation& optimise = job.optimisation;
+    ProjectDocument* document = context.document();
     if (document) {
         cuts.orderSettings = CutOrderSettings::fromPrefs(document->uiPrefs);
         cuts.overlapDistance = document->uiPrefs.Optimize_OverlapDist;
     }
-    const Point2 bed = workspaceExtents().activeSize;
+    const Point2 bed = context.project().workspace().activeSize;
     cuts.workArea = bed;
-    if (prefs && prefs->Optimize_OptimizeCuts) {
+    if (optimise.on) {
         const std::pair<quint32, bool> bits[] = {
             {CutPlan::OptimizeCuts, true},
             {CutPlan::InnerToOuter, document && document->uiPrefs.Optimize_InnerToOuter},
-            {0x004, prefs->Optimize_CutPriority},
-            {0x008, prefs->Optimize_ReduceTravel},
-            {0x020, prefs->Optimize_OptimalEntryPoint},
-            {0x010, prefs->Optimize_ReduceDirChanges},
-            {0x040, prefs->Optimize_AllowReverse},
-            {CutPlan::RemoveOverlaps, prefs->Optimize_RemoveOverlaps},
+            {0x004, optimise.cutPriority},
+            {0x008, optimise.reduceTravel},
+            {0x020, optimise.optimalEntryPoint},
+            {0x010, optimise.reduceDirChanges},
+            {0x040, optimise.allowReverse},
+            {CutPlan::RemoveOverlaps, optimise.removeOverlaps},
         };
         for (const auto& [bit, on] : bits)
             cuts.setOption(bit, on);
     } else {
         cuts.setOption(CutPlan::OptimizeCuts, false);
     }
-    if (type == Preview)
+    if (job.type == Preview)
         cuts.setOption(CutPlan::NoReverseInterval, true);
     if (!driver.HasInstantPause() && readJsonOr(device.Settings, "FastPausing"_L1, true))
         cuts.pauseSegmentTime = 0.1f;
 }
 
-bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool filtered)
+bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, const JobRequest& job, bool filtered)
 {
+    const int mode = job.startMode;
     Point2 reference(0.0f, 0.0f);
     if (mode == JobSettings::UserOrigin) {
         if (!driver.SupportsUserOrigin())
@@ -372,7 +391,7 @@ bool JobRoad::checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool fil
                                       true, false, context.dialogParent());
     }
     Rect2 normal;
-    output().bounds(normal, false, filtered);
+    output(job.selectionOnly).bounds(normal, false, filtered);
     Rect2 overscan = cuts.bounds();
     if (mode != JobSettings::AbsoluteCoords) {
         const Point2 shift = reference - jobOrigin(normal, JobSettings::UserOrigin);
@@ -408,11 +427,12 @@ void JobRoad::estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& devic
     driver.SetEstimatedTime(estimator.estimate());
 }
 
-void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zStart, const Rect2& bounds) const
+void JobRoad::fillJobSettings(JobSettings& job, int mode, const Point2& origin, float zStart,
+                              const Rect2& bounds) const
 {
-    job.originMode = startFromMode();
-    Protocol* driver = currentProtocol();
-    UserDevice* device = currentDevice();
+    job.originMode = mode;
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
     bool rotary = false;
     int axis = 1;
     float steps = 360.0f;
@@ -434,7 +454,7 @@ void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zSta
         job.feedRepeatCount = device->Settings.value(QLatin1String("Feeder_RepeatCount")).toInt(0);
         const int distanceType = device->Settings.value(QLatin1String("Feeder_DistanceType")).toInt(0);
         float length = distanceType == 0   ? bounds.h
-                       : distanceType == 1 ? workspaceExtents().activeSize.y
+                       : distanceType == 1 ? context.project().workspace().activeSize.y
                                            : readJsonOr(device->Settings, "Feeder_ManualDistance"_L1, 0.0f);
         length += readJsonOr(device->Settings, "Feeder_DistanceAdjust"_L1, 0.0f);
         job.feedDistance = std::max(length, 0.0f);
@@ -445,11 +465,11 @@ void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zSta
     }
     job.originX = origin.x;
     job.originY = origin.y;
-    if (ProjectDocument* document = currentDocument()) {
+    if (ProjectDocument* document = context.document()) {
         job.alignH = document->uiPrefs.alignH();
         job.alignV = document->uiPrefs.alignV();
     }
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         job.mirrorX = prefs->mirrorX();
         job.mirrorY = prefs->mirrorY();
     }
@@ -461,19 +481,20 @@ void JobRoad::fillJobSettings(JobSettings& job, const Point2& origin, float zSta
     job.splitMarking = split;
 }
 
-bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, int type, int mode, CutBuilder* builder,
-                         const QString& text, QWidget* previewParent, Qt::KeyboardModifiers modifiers)
+bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobRequest& job)
 {
-    Protocol* driver = currentProtocol();
-    UserDevice* device = currentDevice();
+    const JobType type = job.type;
+    const int mode = job.startMode;
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
     if (!driver || !device)
         return false;
     // The start-at choice of the preview holds for this one job.
     const auto clearStartAt = qScopeGuard([this] { startAtPending = false; });
     const auto clearBusy = qScopeGuard([this] { busy = false; });
     const Point2 origin = jobOrigin(bounds, mode);
-    const bool filtered = mode == JobSettings::AbsoluteCoords && globalPreferences() &&
-                          globalPreferences()->DiscardOutOfBoundsShapes;
+    const bool filtered = mode == JobSettings::AbsoluteCoords && context.preferences() &&
+                          context.preferences()->DiscardOutOfBoundsShapes;
     if (filtered && !keepShapesInWorkArea(shapes, *driver))
         return false;
     float zStart = 0.0f;
@@ -484,8 +505,8 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, int type, in
         zStart = *z;
     }
     CutBuilder local;
-    CutBuilder& cuts = builder ? *builder : local;
-    setUpBuilder(cuts, *driver, *device, type);
+    CutBuilder& cuts = job.builder ? *job.builder : local;
+    setUpBuilder(cuts, *driver, *device, job);
     busy = true;
     cuts.build(shapes, origin, driver, jobOriginMarkerXform);
     busy = false;
@@ -494,40 +515,42 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, int type, in
     const bool checked = type == BuildOnly || type == Run ||
                          (type == Save && (mode == JobSettings::UserOrigin || mode == JobSettings::AbsoluteCoords));
     if (checked && !driver->ChecksBoundsInController() && readJsonOr(device->Settings, "EnableBoundsCheck"_L1, true) &&
-        !checkBounds(cuts, *driver, mode, filtered))
+        !checkBounds(cuts, *driver, job, filtered))
         return false;
     if (type == BuildOnly)
         return true;
     if (type == Preview)
-        return preview(cuts, origin, shapes, bounds, previewParent);
+        return preview(cuts, origin, shapes, bounds, job);
 
-    JobSettings job;
-    fillJobSettings(job, origin, zStart, bounds);
+    JobSettings settings;
+    fillJobSettings(settings, mode, origin, zStart, bounds);
     if (startAtPending) {
-        job.resumeEnabled = true;
-        job.resumePath = startAtPath;
-        job.resumePass = startAtPass;
-        job.resumePrimitive = startAtPoint;
+        settings.resumeEnabled = true;
+        settings.resumePath = startAtPath;
+        settings.resumePass = startAtPass;
+        settings.resumePrimitive = startAtPoint;
     }
     estimateTime(cuts, *driver, *device);
     busy = true;
     QByteArray data;
     QElapsedTimer timer;
     timer.start();
-    const bool generated = driver->GenerateCuts(cuts, job, data, type == Save);
+    const bool generated = driver->GenerateCuts(cuts, settings, data, type == Save);
     qInfo("Protocol::GenerateCuts time: %lld", timer.elapsed());
     busy = false;
-    if (!generated || !deliver(type, data, text, modifiers))
+    if (!generated || !deliver(job, data))
         return false;
     advanceVariableText();
     return true;
 }
 
-bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt::KeyboardModifiers modifiers)
+bool JobRoad::deliver(const JobRequest& job, const QByteArray& data)
 {
-    Protocol* driver = currentProtocol();
-    UserDevice* device = currentDevice();
-    ProjectDocument* document = currentDocument();
+    const JobType type = job.type;
+    const QString& text = job.text;
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
+    ProjectDocument* document = context.document();
     const auto clearBusy = qScopeGuard([this] { busy = false; });
     if (type == Save) {
         const QString path = text.isEmpty()
@@ -541,7 +564,7 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
     }
     int result = TransferNothingDone;
     if (type == Run) {
-        if (globalPreferences() && globalPreferences()->SaveJobLog)
+        if (context.preferences() && context.preferences()->SaveJobLog)
             logJob(QString());
         busy = true;
         result = driver->SendJob(data, false, false);
@@ -549,10 +572,10 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
         if (readJsonOr(device->Settings, "AutoIncrementFilename"_L1, false))
             document->sendName = incrementTrailingNumber(document->sendName);
         const bool runAfter =
-            driver->GetDeviceName() == QLatin1String("Vexlar Pro") || modifiers == Qt::ShiftModifier;
+            driver->GetDeviceName() == QLatin1String("Vexlar Pro") || job.modifiers == Qt::ShiftModifier;
         busy = true;
         result = driver->UploadFile(data, QString::fromUtf8(document->sendName), runAfter);
-        if (result == TransferOk && globalPreferences() && globalPreferences()->SaveJobLog)
+        if (result == TransferOk && context.preferences() && context.preferences()->SaveJobLog)
             logJob(QString::fromUtf8(document->sendName));
     }
     if (result == TransferFailed) {
@@ -566,9 +589,10 @@ bool JobRoad::deliver(int type, const QByteArray& data, const QString& text, Qt:
 }
 
 bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
-                      QWidget* previewParent)
+                      const JobRequest& job)
 {
-    Protocol* driver = currentProtocol();
+    QWidget* previewParent = job.previewParent;
+    Protocol* driver = context.machine().driver();
     int chosen = PreviewDialog::NoAction;
     {
         busy = true;
@@ -588,23 +612,29 @@ bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shap
         startAtPoint = dialog.startPoint();
     }
     cuts.clear();
-    const int type = chosen == PreviewDialog::StartJob ? Run : chosen == PreviewDialog::SendJob ? Send : Save;
-    return processJob(shapes, bounds, type, startFromMode(), nullptr, QString(), nullptr);
+    // The chosen action runs the previewed job with its own options.
+    JobRequest chosenJob = job;
+    chosenJob.type = chosen == PreviewDialog::StartJob ? Run : chosen == PreviewDialog::SendJob ? Send : Save;
+    chosenJob.builder = nullptr;
+    chosenJob.text.clear();
+    chosenJob.previewParent = nullptr;
+    chosenJob.modifiers = Qt::NoModifier;
+    return processJob(shapes, bounds, chosenJob);
 }
 
 void JobRoad::logJob(const QString& sentFile) const
 {
-    ProjectDocument* document = currentDocument();
-    JobLog::inDocuments().append(JobLog::deviceLabel(currentDevice()), document ? document->fileName : QString(),
+    ProjectDocument* document = context.document();
+    JobLog::inDocuments().append(JobLog::deviceLabel(context.currentDevice()), document ? document->fileName : QString(),
                                  sentFile);
 }
 
 void JobRoad::advanceVariableText() const
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (document && document->HasActiveVariableShapes() && variableText().autoAdvance) {
         variableText().advance();
-        sendLaserEvent(LE_ShapesAddedRemoved); // the sequence moved: the dock shows it
+        emit context.project().shapesAddedRemoved(); // the sequence moved: the dock shows it
     }
 }
 
@@ -614,7 +644,7 @@ void JobRoad::resetOriginMarker(bool mirrored)
         ui.alignScaled->setChecked(false);
     jobOriginMarkerXform = XForm();
     if (mirrored)
-        jobOriginMarkerXform = XForm(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, workspaceExtents().activeSize.y);
+        jobOriginMarkerXform = XForm(1.0f, 0.0f, 0.0f, -1.0f, 0.0f, context.project().workspace().activeSize.y);
     ui.laserStatus->setMirrorOutput(mirrored);
 }
 
@@ -642,7 +672,7 @@ void JobRoad::applyPrintAndCutAlignment()
         return;
     }
     const bool scaling = scaled->isChecked() && !unscaled->isChecked();
-    UserDevice* device = currentDevice();
+    UserDevice* device = context.currentDevice();
     const Point2 offset = device && device->EnableProcessOffset
                               ? Point2(device->ProcessOffsetX, device->ProcessOffsetY)
                               : Point2(0.0f, 0.0f);

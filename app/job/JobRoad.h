@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/JobRequest.h"
 #include "job/PrintAndCut.h"
 
 #include "geometry/Point2.h"
@@ -30,13 +31,14 @@ struct UserDevice;
 // and the job bounds, and the back end that builds the plan, checks it
 // against the bed, fills the job settings and lets the driver generate,
 // then streams, stores, saves or previews the job and logs it. Synchronous
-// on the GUI thread; owned by the job panel (JobPanel), it reads the
-// window's widgets it is given and the window's services (AppContext).
+// on the GUI thread; owned by the job panel (JobPanel). A job's options come
+// in its JobRequest; the road reads the window's widgets it is given only
+// for the window's own request (request) and the window's services
+// (AppContext).
 class JobRoad
 {
 public:
-    // What a job does with its plan.
-    enum JobType : int { BuildOnly = 0, Run = 1, Send = 2, Save = 3, Preview = 4 };
+    using enum JobType;
 
     // The window's widgets the road reads and sets.
     struct Widgets {
@@ -53,6 +55,9 @@ public:
 
     JobRoad(AppContext& context, const Widgets& widgets);
 
+    // The window's services the road runs its jobs with.
+    AppContext& appContext() const { return context; }
+
     // Lets the canvas tool and a numeric box being typed in finish first.
     void commitCanvasEdit();
 
@@ -61,24 +66,27 @@ public:
     // The device's start checklist ("Confirm Start"), asked before a job
     // starts or is sent when the device asks for it; true to go on.
     bool confirmChecklist();
+    // A job as the window sets it: the Start From box's mode, the "Cut
+    // Selected Graphics" box and the user's cut optimisation.
+    JobRequest request(JobType type) const;
     // The common front end; true when the job was delivered (run, stored,
-    // saved, built). modifiers are those held when the command started
-    // (Shift alone runs a sent job at once).
-    bool runJob(int type, CutBuilder* builder, const QString& text,
+    // saved, built).
+    bool run(const JobRequest& job);
+    // run for the window's request of that type.
+    bool runJob(JobType type, CutBuilder* builder, const QString& text,
                 Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The back end, for callers that bring their own shapes and bounds.
-    bool processJob(QList<Shape*> shapes, const Rect2& bounds, int type, int mode, CutBuilder* builder,
-                    const QString& text, QWidget* previewParent, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    bool processJobWithStartMode(const QList<Shape*>& shapes, const Rect2& bounds, int type, CutBuilder* builder,
-                                 const QString& text, QWidget* previewParent);
+    bool processJob(QList<Shape*> shapes, const Rect2& bounds, const JobRequest& job);
 
     // The window's "Cut Selected Graphics" box; null when the road has none.
     QCheckBox* cutSelectedBox() const { return ui.cutSelected; }
     // The Start From mode of the laser dock's box; absolute coordinates when empty.
     int startFromMode() const;
-    void fillJobSettings(JobSettings& job, const Point2& origin, float zStart, const Rect2& bounds) const;
+    void fillJobSettings(JobSettings& job, int mode, const Point2& origin, float zStart, const Rect2& bounds) const;
     // The output choice as the window's widgets set it.
     JobOutput output() const;
+    // The output of a job: only the selection when it says so.
+    JobOutput output(bool selectionOnly) const;
     // The job origin of the bounds in a mode: (0, 0) for absolute coordinates.
     Point2 jobOrigin(const Rect2& bounds, int mode) const;
     // The bed, with the rotary (and split-marking) axis unbounded.
@@ -95,15 +103,15 @@ public:
 
 private:
     bool checkStart();
-    bool collectOutputShapes(QList<Shape*>& shapes);
+    bool collectOutputShapes(QList<Shape*>& shapes, bool selectionOnly);
     bool keepShapesInWorkArea(QList<Shape*>& shapes, Protocol& driver);
     std::optional<float> startHeight(Protocol& driver, UserDevice& device, int mode);
-    void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, int type) const;
-    bool checkBounds(CutBuilder& cuts, Protocol& driver, int mode, bool filtered);
+    void setUpBuilder(CutBuilder& cuts, Protocol& driver, UserDevice& device, const JobRequest& job) const;
+    bool checkBounds(CutBuilder& cuts, Protocol& driver, const JobRequest& job, bool filtered);
     void estimateTime(CutBuilder& cuts, Protocol& driver, UserDevice& device) const;
-    bool deliver(int type, const QByteArray& data, const QString& text, Qt::KeyboardModifiers modifiers);
+    bool deliver(const JobRequest& job, const QByteArray& data);
     bool preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
-                 QWidget* previewParent);
+                 const JobRequest& job);
     void logJob(const QString& sentFile) const;
     void advanceVariableText() const;
 

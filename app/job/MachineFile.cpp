@@ -8,6 +8,8 @@
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/SerialPortList.h"
+#include "context/MachineSession.h"
+#include "context/AppContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -113,10 +115,10 @@ bool MachineFile::write(const QString& path, const QByteArray& data, QWidget* pa
     return ok;
 }
 
-void MachineFile::upload(QWidget* parent, bool upload)
+void MachineFile::upload(AppContext& context, QWidget* parent, bool upload)
 {
-    Protocol* driver = currentProtocol();
-    UserDevice* device = currentDevice();
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
     if (!driver || !device)
         return;
     if (!driver->CanSend() && !isDevicePresent(driver)) {
@@ -153,7 +155,7 @@ void MachineFile::upload(QWidget* parent, bool upload)
     const QByteArray data = file.readAll();
     if (data.isEmpty())
         return;
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     const QByteArray kept = document ? document->sendName : QByteArray();
     const QByteArray name = QFileInfo(path).baseName().toUpper().toUtf8();
     if (document)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class AppContext;
 class Protocol;
 class QWidget;
 struct UserDevice;
@@ -32,5 +33,5 @@ public:
     // Asks for a machine file, reads it and sends it: stored in controller
     // memory and run (upload) or streamed. The project's name in controller
     // memory is the file's base name for the transfer.
-    static void upload(QWidget* parent, bool upload);
+    static void upload(AppContext& context, QWidget* parent, bool upload);
 };

@@ -1,6 +1,7 @@
 #include "layers/AdjustImage.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "files/AutosaveKeeper.h"
 #include "layers/LayerPanel.h"
@@ -102,7 +103,7 @@ void AdjustImage::run()
     }
     context.autosave()->stop();
     AdjustImageDialog dialog(context.dialogParent());
-    dialog.driver = currentProtocol();
+    dialog.driver = context.machine().driver();
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)
         commit(image, dialog);

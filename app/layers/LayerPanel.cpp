@@ -2,6 +2,8 @@
 
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "canvas/EditWindow.h"
 #include "context/WindowTr.h"
 #include "dialogs/CutSettingEdit.h"
@@ -123,7 +125,7 @@ void LayerPanel::createCutList()
     for (int i = 0; i < records.size(); ++i)
         records[i]->color = colours[i];
     palette = std::make_unique<LayerPalette>(w.tbCutPalette);
-    const Preferences* preferences = globalPreferences();
+    const Preferences* preferences = context.preferences();
     palette->setUp(!preferences || preferences->ShowPaletteLabels);
     setUndoPaletteLayerSetter([this](int index) { setCurrentLayerIndex(index); });
     cutList = std::make_unique<CutListView>(w.tvCutSettings, [this](int index) { return palette->swatch(index); });
@@ -164,7 +166,7 @@ void LayerPanel::connectQuickCuts()
     const QuickCutWidgets& q = w.quick;
     QuickCutSettings* quick = quickCuts.get();
     connect(q.tabCuts, &QTabBar::currentChanged, this, [this](int index) {
-        quickCuts->tabChanged(index, currentProtocol(), context.currentDevice());
+        quickCuts->tabChanged(index, context.machine().driver(), context.currentDevice());
     });
     connect(q.tabCuts, &QTabBar::tabMoved, this, [quick](int from, int to) { quick->tabMoved(from, to); });
     connect(q.rbLaser1, &QAbstractButton::clicked, this, [quick](bool checked) { quick->laserClicked(false, checked); });
@@ -290,7 +292,7 @@ void LayerPanel::updateCutList()
 {
     verifyLayerUse(context.document());
     updateCutListIconSize();
-    const bool selected = cutList->rebuild(currentProtocol());
+    const bool selected = cutList->rebuild(context.machine().driver());
     quickCuts->subLayerIndex = 0;
     redrawQuickCutSettings();
     if (!selected)
@@ -299,7 +301,7 @@ void LayerPanel::updateCutList()
 
 void LayerPanel::updateCutListItem(CutSetting* setting)
 {
-    if (quickCuts->tabMoving || !cutList->refreshRow(setting, currentProtocol()))
+    if (quickCuts->tabMoving || !cutList->refreshRow(setting, context.machine().driver()))
         return;
     if (setting && !setting->IsImage() && !setting->IsTool())
         updatePaletteToolTip(layerTableIndex(setting));
@@ -340,7 +342,7 @@ void LayerPanel::updateCutTypeFromSelection()
 
 void LayerPanel::applyDevice()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const bool galvo = driver && driver->IsGalvo();
     cutList->setAirColumnShown(!galvo);
     quickCuts->applyDevice(galvo);
@@ -541,7 +543,7 @@ void LayerPanel::deleteSelectedLayer()
                                                    "bypass this)")))
         return;
     document->DeleteLayer(layer->layer);
-    sendLaserEvent(LE_SelectionChanged);
+    emit context.project().selectionChanged();
 }
 
 void LayerPanel::unlinkSelectedLayer()
@@ -610,7 +612,7 @@ void LayerPanel::showHeaderMenu()
 
 void LayerPanel::editLayers(const QModelIndex& index)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver) {
         showInfoMessage(windowTr("No device selected"),
                         windowTr("You cannot change layer settings without a device selected"), false, true,
@@ -643,7 +645,7 @@ void LayerPanel::editLayers(const QModelIndex& index)
 
 void LayerPanel::redrawQuickCutSettings()
 {
-    quickCuts->redraw(currentProtocol(), context.currentDevice());
+    quickCuts->redraw(context.machine().driver(), context.currentDevice());
 }
 
 void LayerPanel::reloadQuickCutTabs(CutSetting* setting)

@@ -1,5 +1,7 @@
 #include "machine/LaserFilesWidget.h"
 
+#include "context/MachineSession.h"
+#include "context/AppContext.h"
 #include "job/MachineFile.h"
 #include "messages/MessageBoxes.h"
 
@@ -23,7 +25,7 @@ constexpr int afterCalcTimeMs = 200;
 
 } // namespace
 
-LaserFilesWidget::LaserFilesWidget(QWidget* parent) : QDockWidget(parent)
+LaserFilesWidget::LaserFilesWidget(AppContext& context, QWidget* parent) : QDockWidget(parent), context(context)
 {
     setObjectName(QStringLiteral("laserFilesDock"));
     auto* contents = new QWidget(this);
@@ -124,7 +126,7 @@ QString LaserFilesWidget::selectedName() const
 
 void LaserFilesWidget::on_pbRefresh_clicked()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     QList<ControllerFileEntry> listed;
     if (!driver || !driver->ListFiles(listed, true))
         return; // the rows stay as they were
@@ -138,14 +140,14 @@ void LaserFilesWidget::on_pbRefresh_clicked()
 
 void LaserFilesWidget::on_pbUpload_clicked()
 {
-    MachineFile::upload(parentWidget(), true);
+    MachineFile::upload(context, parentWidget(), true);
     on_pbRefresh_clicked();
 }
 
 void LaserFilesWidget::on_twFiles_itemSelectionChanged()
 {
     const qsizetype count = files->selectedItems().size();
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     remove->setEnabled(count > 0);
     run->setEnabled(count == 1);
     calcTime->setEnabled(count == 1 && driver && driver->SupportsFileRunTime());
@@ -154,7 +156,7 @@ void LaserFilesWidget::on_twFiles_itemSelectionChanged()
 
 void LaserFilesWidget::on_pbDelete_clicked()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     QList<QTreeWidgetItem*> pending = files->selectedItems();
     if (!driver || pending.isEmpty())
         return;
@@ -183,7 +185,7 @@ void LaserFilesWidget::on_pbDelete_clicked()
 
 void LaserFilesWidget::on_pbRun_clicked()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || selectedIndex() < 0)
         return;
     if (driver->FilesByIndex())
@@ -194,7 +196,7 @@ void LaserFilesWidget::on_pbRun_clicked()
 
 void LaserFilesWidget::on_pbDeleteAll_clicked()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     if (!shiftHeld() &&
@@ -207,7 +209,7 @@ void LaserFilesWidget::on_pbDeleteAll_clicked()
 
 void LaserFilesWidget::on_pbCalcTime_clicked()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || selectedName().isEmpty())
         return;
     if (driver->FilesByIndex())

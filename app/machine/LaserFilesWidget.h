@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 
+class AppContext;
 class Protocol;
 class QPushButton;
 class QTreeWidget;
@@ -15,7 +16,7 @@ class LaserFilesWidget : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit LaserFilesWidget(QWidget* parent = nullptr);
+    LaserFilesWidget(AppContext& context, QWidget* parent);
 
     // The row position (0-based) of the first selected row; -1 without one.
     int selectedIndex() const;
@@ -41,6 +42,7 @@ public slots:
     void on_pbCalcTime_clicked();
 
 private:
+    AppContext& context;
     QPushButton* addButton(const char* name);
     static bool shiftHeld();
 

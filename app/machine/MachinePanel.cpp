@@ -8,6 +8,7 @@
 #include "files/AutosaveKeeper.h"
 #include "console/ConsoleWidget.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "move/Core_MachineControl.h"
 #include "macros/MacroDock.h"
 #include "move/LaserStatus.h"
@@ -168,7 +169,7 @@ void MachinePanel::showBesideMoveDock(QDialog* dialog, std::function<void()> clo
 void MachinePanel::openCenterFinder()
 {
     auto* dialog = new CenterFinderDialog(context, control, context.dialogParent());
-    dialog->setProtocol(currentProtocol());
+    dialog->setProtocol(context.machine().driver());
     showBesideMoveDock(dialog, {});
 }
 
@@ -193,7 +194,7 @@ void MachinePanel::openPrintAndCutWizard()
 
 void MachinePanel::homeLaser()
 {
-    if (Protocol* driver = currentProtocol(); driver && !driver->IsGalvo())
+    if (Protocol* driver = context.machine().driver(); driver && !driver->IsGalvo())
         control.homeMachine();
 }
 
@@ -205,7 +206,7 @@ void MachinePanel::goToUserOrigin()
 
 void MachinePanel::showControllerInfo()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || !driver->HasControllerInfo())
         return;
     // The texts keep the window's translation context, in which the
@@ -269,8 +270,8 @@ void MachinePanel::startPolling()
             line->setProgress(status.progress);
         line->setTimes(status.elapsed, status.remaining);
     };
-    connect(form.laserStatus, &LaserStatus::unlockRequested, this, [] {
-        if (Protocol* driver = currentProtocol())
+    connect(form.laserStatus, &LaserStatus::unlockRequested, this, [this] {
+        if (Protocol* driver = context.machine().driver())
             driver->Unlock();
     });
     triggerPoller = new GalvoTriggerPoller(context, {form.pause, statusMessageLabel, form.cutSelected}, pauseTextShown,
@@ -310,7 +311,7 @@ ProtocolMsgCallback* MachinePanel::messageSenderForNewDriver()
 
 void MachinePanel::applyConsoleDock()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const bool console = driver && driver->SupportsConsole();
     consoleWidget->setContentsEnabled(console);
     consoleWidget->setVisible(console);
@@ -327,7 +328,7 @@ void MachinePanel::applyConsoleDock()
 
 void MachinePanel::startTriggerTimer()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (driver && driver->IsGalvo() && !triggerTimerId)
         triggerTimerId = startTimer(GalvoTriggerPoller::intervalMs, Qt::CoarseTimer);
 }
@@ -346,7 +347,7 @@ void MachinePanel::deviceReleased()
 
 void MachinePanel::setProtocolVerbose(bool on)
 {
-    if (auto* gcode = qobject_cast<Protocol_GCode_Base*>(currentProtocol()))
+    if (auto* gcode = qobject_cast<Protocol_GCode_Base*>(context.machine().driver()))
         gcode->setVerboseEcho(on);
 }
 
@@ -384,7 +385,7 @@ void MachinePanel::SetupSpecialModes()
 {
     bool rotary = false, split = false, cylinder = false;
     const bool printAndCut = form.alignToTargets->isChecked() || form.alignToTargetsNoScaling->isChecked();
-    if (Protocol* driver = currentProtocol()) {
+    if (Protocol* driver = context.machine().driver()) {
         // A network Ruida that is not connected cannot be asked.
         const Connection* link = driver->transport();
         const bool unreachable = driver->GetDeviceName() == QLatin1String("Ruida") && link &&
@@ -428,7 +429,7 @@ void MachinePanel::SetupSpecialModes()
 
 void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     switch (mode) {
@@ -480,7 +481,7 @@ void MachinePanel::rotaryBoxChanged(int state)
     if (suppressToggleSlots)
         return;
     bool on = state == Qt::Checked;
-    if (Protocol* driver = currentProtocol()) {
+    if (Protocol* driver = context.machine().driver()) {
         ProtocolMsgCallback* report = messageRouter ? messageRouter->currentSender() : nullptr;
         if (driver->SetRotaryEnabled(on)) {
             if (report)
@@ -500,7 +501,7 @@ void MachinePanel::rotaryBoxChanged(int state)
 
 void MachinePanel::cylinderCorrectionBoxChanged()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     const bool on = form.cylinderCorrection->isChecked();
@@ -514,14 +515,14 @@ void MachinePanel::cylinderCorrectionBoxChanged()
 
 void MachinePanel::focusLightClicked(bool on)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (driver && driver->IsGalvo() && driver->HasFocusLight())
         driver->SetFocusLight(on);
 }
 
 void MachinePanel::jogZ(int direction)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (driver && driver->IsGalvo())
         driver->JogZ(float(-direction), galvoZSpeed, 0.0f, galvoZCoordinateMode);
     else
@@ -532,13 +533,13 @@ void MachinePanel::showLaserPositionClicked(bool on)
 {
     if (EditWindow* canvas = context.canvas())
         canvas->setShowLaserPosition(on);
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->ShowLaserPosition = on;
 }
 
 void MachinePanel::openMachineSettings()
 {
     MachineSettings editor(context.dialogParent());
-    editor.setDriver(currentProtocol());
+    editor.setDriver(context.machine().driver());
     editor.exec();
 }

@@ -1,8 +1,12 @@
 #include "mainwindow/MainWindow.h"
+#include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
 #include "mainwindow/WindowPreferencesAdapter.h"
 #include "ui_MainWindow.h"
+
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 #include "artlibrary/ArtBrowser.h"
 #include "canvas/EditWindow.h"
@@ -108,7 +112,34 @@ MainWindow* mainWindow()
     return registeredWindow();
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(ProjectSession& project, MachineSession& machine, QWidget* parent)
+    : MainWindow(nullptr, nullptr, &project, &machine, parent)
+{
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(std::make_unique<ProjectSession>(), std::make_unique<MachineSession>(), nullptr, nullptr, parent)
+{
+}
+
+MainWindow::MainWindow(std::unique_ptr<ProjectSession> ownProject, std::unique_ptr<MachineSession> ownMachine,
+                       ProjectSession* project, MachineSession* machine, QWidget* parent)
+    : QMainWindow(parent), ownProjectSession(std::move(ownProject)), ownMachineSession(std::move(ownMachine)),
+      projectSession(project ? project : ownProjectSession.get()),
+      machineSession(machine ? machine : ownMachineSession.get()), ui(new Ui::MainWindow)
+{
+    registerWindow();
+    createFormParts();
+    createPanels();
+    createPreferencesAndText();
+    createEditingControls();
+    startProject();
+    finishMenus();
+    showInitialState();
+}
+
+// The window becomes the program's main window and application event target, with no driver yet.
+void MainWindow::registerWindow()
 {
     // No driver belongs to a window that is only being built.
     setCurrentProtocol(nullptr);
@@ -117,8 +148,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     registeredWindow() = this;
     setDefaultDialogParent(this);
     setLaserEventTarget(this);
+    followSessionChanges();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
 
+}
+
+// The form and the parts that only need it: title, commands, undo texts, tool windows, hotkeys, surface heights.
+void MainWindow::createFormParts()
+{
     ui->setupUi(this);
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
@@ -138,6 +175,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     setRestartProjectCloser([this] { return filesController->closeProject(); });
     setStyleSheet(QString::fromLatin1(switchStyle));
     constructionTrace("UI initialized");
+}
+
+// The bars, docks, machine panel, device selection, material library and window menu.
+void MainWindow::createPanels()
+{
     placeToolBars();
     // The tool bars' menu buttons and the round-corners radius box.
     toolBarButtons = new ToolBarButtons(this, *ui, this);
@@ -161,9 +203,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
                                           {[this] { return layers ? layers->selectedCutSetting() : nullptr; },
                                            [this](const QString& text) { showStatusMessage(text, false); }});
     fillWindowMenu();
+}
+
+// The preferences controller, the settings preview and the text tools.
+void MainWindow::createPreferencesAndText()
+{
     preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
     preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
-    connect(preferencesController.get(), &WindowPreferences::preferencesApplied, static_cast<ArtBrowser*>(artBrowserDock),
+    connect(preferencesController.get(), &WindowPreferences::preferencesApplied, artBrowserDock,
             &ArtBrowser::reloadLibraries);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
     settingsPreview->fontSize = [this](float size) { preferencesController->applyDisplayFontSize(size); };
@@ -173,6 +220,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     textEdit = std::make_unique<TextEditController>(*this, *toolWindows, *textFonts, ui->centralWidget,
                                                     ui->actionEdit_Text);
     connect(ui->ewEdit, &EditWindow::textEditRequested, textEdit.get(), &TextEditController::editText);
+}
+
+// The canvas actions, selection bar, status bar, window controls, device switch steps, layers and sounds.
+void MainWindow::createEditingControls()
+{
     setUpDebugDrawActions();
     setUpCanvasShortcuts();
     selectionBar = new SelectionBar(
@@ -186,13 +238,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
     deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
-        *deviceController, *machinePanel, *static_cast<MoveLaserDock*>(moveDock), *unitControls, *simpleModeView,
-        *title, *ui->lsLaserStatus, qobject_cast<CutLibraryWidget*>(cutLibraryDock), qobject_cast<ShapePropertiesWidget*>(shapePropertiesDock)});
+        *deviceController, *machinePanel, *moveDock, *unitControls, *simpleModeView,
+        *title, *ui->lsLaserStatus, cutLibraryDock, shapePropertiesDock});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
     machineSounds = std::make_unique<MachineSounds>();
+}
+
+// The preferences applied, the project created, the device started and the job panel built.
+void MainWindow::startProject()
+{
     ui->ewEdit->setToolMode(currentToolState->mode());
     currentToolState->updateActions();
     layers->setCurrentLayerIndex(0);
@@ -211,6 +268,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     ui->actionView_Style->setEnabled(false);
     initializing = false;
     sendLaserEvent(LE_ViewSettingsChanged);
+}
+
+// Retired and vendor actions, web tools, hotkeys, polling, reports, context help, profiles and function keys.
+void MainWindow::finishMenus()
+{
     for (QAction* retired : {ui->actionInspect_Project_Shapes, ui->actionLens_Correction_Test, ui->actionShape_Maker}) {
         retired->setEnabled(false);
         retired->setVisible(false);
@@ -237,6 +299,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     createContextHelp();
     programCopies = new ProgramCopies(ui->menuProfiles, ui->actionProfile_Manager, ui->actionNew_Window, this);
     new FunctionKeys(this, *helpController, *jobPanel, ui->actionDevice_Settings);
+}
+
+// The commands, buttons, title and docks show the built state; the preferences' last set-up.
+void MainWindow::showInitialState()
+{
     updateEditActions();
     if (jobPanel)
         jobPanel->updateOutputButtons();
@@ -249,7 +316,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     // Every dialog opens within the screen, its buttons reachable.
     new DialogsOnScreen(this);
     // On a small screen the side panels scroll rather than make the window taller than the screen.
-    for (QDockWidget* dock : {ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{ui->dwLaser, ui->dwCuts, moveDock, cutLibraryDock})
         if (dock)
             scrollDockContents(*dock);
     // The device named by "--devname" is chosen here, with the rest of the preferences' set-up.
@@ -286,6 +353,9 @@ MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
+    // Nothing a session announces from here on reaches the parts that go.
+    projectSession->disconnect(this);
+    machineSession->disconnect(this);
     setCommandReportHandler({});
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
@@ -351,20 +421,19 @@ void MainWindow::setUpIntervalEntry()
 void MainWindow::createDocks()
 {
     machineControl = new Core_MachineControl(this);
-    auto* move = new MoveLaserDock(machineControl, this);
-    move->setObjectName(QStringLiteral("moveDock"));
-    moveDock = move;
+    moveDock = new MoveLaserDock(machineControl, this);
+    moveDock->setObjectName(QStringLiteral("moveDock"));
     addDockWidget(Qt::RightDockWidgetArea, moveDock);
     tabifyDockWidget(ui->dwCuts, moveDock);
     dockVisibility.add(QStringLiteral("DockState_Move"), moveDock);
-    move->panel()->initControls();
+    moveDock->panel()->initControls();
     shapePropertiesDock = new ShapePropertiesWidget(*this, this);
     shapePropertiesDock->setObjectName(QStringLiteral("shapePropertiesDock"));
     addDockWidget(Qt::RightDockWidgetArea, shapePropertiesDock);
     tabifyDockWidget(ui->dwCuts, shapePropertiesDock);
     dockVisibility.add(QStringLiteral("DockState_ShapeProperties"), shapePropertiesDock);
     shapePropertiesDock->hide();
-    laserFilesDock = new LaserFilesWidget(this);
+    laserFilesDock = new LaserFilesWidget(*this, this);
     addDockWidget(Qt::RightDockWidgetArea, laserFilesDock);
     tabifyDockWidget(ui->dwCuts, laserFilesDock);
     dockVisibility.add(QStringLiteral("DockState_LaserFiles"), laserFilesDock);
@@ -378,9 +447,8 @@ void MainWindow::createDocks()
         return clipboardController &&
                clipboardController->pasteShapeData(shapes, true, at.has_value(), offset, at.value_or(Point2()));
     };
-    ArtBrowser* art = ArtBrowser::addTo(*this, dockVisibility, *this, paste);
-    artBrowserDock = art;
-    artLibraryList = art->graphicList();
+    artBrowserDock = ArtBrowser::addTo(*this, dockVisibility, *this, paste);
+    artLibraryList = artBrowserDock->graphicList();
     ui->dwCuts->raise();
 }
 
@@ -401,7 +469,7 @@ void MainWindow::createDeviceSelection()
     connect(deviceController.get(), &DeviceController::rotaryStateRead, machinePanel, &MachinePanel::showRotaryState);
     connect(deviceController.get(), &DeviceController::cleared, this, [this] {
         machinePanel->applyConsoleDock();
-        static_cast<MoveLaserDock*>(moveDock)->applyDevice(nullptr, nullptr);
+        moveDock->applyDevice(nullptr, nullptr);
         layers->applyDevice();
     });
     connect(deviceController.get(), &DeviceController::selected, this, [this] {
@@ -409,7 +477,7 @@ void MainWindow::createDeviceSelection()
         deviceSteps->apply();
     });
     connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
-        if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
+        if (CutLibraryWidget* library = cutLibraryDock)
             library->followDevice();
     });
 }
@@ -420,7 +488,7 @@ void MainWindow::fillWindowMenu()
                           ui->tbArrangeLong, ui->tbCutPalette, ui->tbDocking, ui->tbModes})
         ui->menuWindow->addAction(bar->toggleViewAction());
     ui->menuWindow->addSeparator();
-    for (QDockWidget* dock : {artBrowserDock, camerasDock, consoleDock, ui->dwCuts, ui->dwLaser, laserFilesDock,
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{artBrowserDock, camerasDock, consoleDock, ui->dwCuts, ui->dwLaser, laserFilesDock,
                               macroDock, cutLibraryDock, moveDock, shapePropertiesDock, variableTextDock})
         if (dock)
             ui->menuWindow->addAction(dock->toggleViewAction());
@@ -499,7 +567,7 @@ void MainWindow::createWindowControls()
                               .materialLabel = ui->lblMaterialHeight,
                               .radius = toolBarButtons->radiusEntry(),
                               .lengths = {selectionBar->sizeControl(), selectionBar->positionControl()},
-                              .movePanel = static_cast<MoveLaserDock*>(moveDock)->panel()},
+                              .movePanel = moveDock->panel()},
         initializing);
     simpleModeView = std::make_unique<SimpleMode>(
         *this, *deviceController,
@@ -515,7 +583,7 @@ void MainWindow::createWindowControls()
     jobOrigin = new JobOriginControl(*this, ui->owJobOrigin, *title, initializing, this);
     debugLogSwitch = new DebugLogSwitch(ui->actionEnable_Debug_Log, this);
     activationChecks = new ActivationChecks(*this, statusBar(), this);
-    connect(activationChecks, &ActivationChecks::artLibrariesReloaded, static_cast<ArtBrowser*>(artBrowserDock),
+    connect(activationChecks, &ActivationChecks::artLibrariesReloaded, artBrowserDock,
             &ArtBrowser::refreshGraphicList);
 }
 

@@ -11,27 +11,34 @@
 #include <memory>
 
 class ActivationChecks;
+class ArtBrowser;
 class CanvasToolWindow;
 class ClipboardController;
 class CommandTable;
 class ContextHelp;
 class Core_MachineControl;
 class CurrentTool;
+class CutLibraryWidget;
 class DebugLogSwitch;
 class DeviceController;
 class DeviceSwitchSteps;
 class JobOriginControl;
 class JobPanel;
+class LaserFilesWidget;
 class LayerPanel;
 class MachinePanel;
+class MachineSession;
 class MachineSounds;
+class MoveLaserDock;
 class ProgramCopies;
 class ProjectFiles;
+class ProjectSession;
 class QCheckBox;
 class QDockWidget;
 class ReplaceImage;
 class SelectionBar;
 class SettingsPreviewHost;
+class ShapePropertiesWidget;
 class SidePanels;
 class SimpleMode;
 class StatusBarControls;
@@ -41,6 +48,7 @@ class TextFontsController;
 class ToolBarButtons;
 class UndoActionTexts;
 class UnitControls;
+class VariableTextWidget;
 class WindowHotkeys;
 class WindowPreferences;
 class WindowPreferencesAdapter;
@@ -62,20 +70,23 @@ class MainWindow : public QMainWindow, public AppContext
 {
     Q_OBJECT
 public:
+    // Over the program's sessions, which outlive the window (ProgramSession).
+    MainWindow(ProjectSession& project, MachineSession& machine, QWidget* parent = nullptr);
+    // Over sessions of its own on the program's state (a test's window).
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // What the window lends the features (AppContext).
-    ProjectDocument* document() const override;
+    ProjectSession& project() const override { return *projectSession; }
+    MachineSession& machine() const override { return *machineSession; }
+    Preferences* preferences() const override;
     ShapeListSelection& selection() override { return shapeSelection; }
     const ShapeListSelection& selection() const override { return shapeSelection; }
     EditWindow* canvas() const override;
-    UndoHistory& undo() const override;
     // Errors go through the driver message queue (the console); other
     // levels replace the status line's text.
     void showMessage(ProtocolMessageLevel level, const QString& text) override;
     QWidget* dialogParent() const override;
-    UserDevice* currentDevice() const override;
     AutosaveKeeper* autosave() const override;
     LaserShutdown* laserShutdown() const override;
     bool raiseWaitingNotice() override;
@@ -120,7 +131,19 @@ private:
     friend class MainWindowTestAccess;
     friend class WindowPreferencesAdapter;
 
+    // Over the given sessions, or over the owned ones where none is given.
+    MainWindow(std::unique_ptr<ProjectSession> ownProject, std::unique_ptr<MachineSession> ownMachine,
+               ProjectSession* project, MachineSession* machine, QWidget* parent);
+
     // Construction steps, in their order.
+    void registerWindow();
+    void createFormParts();
+    void createPanels();
+    void createPreferencesAndText();
+    void createEditingControls();
+    void startProject();
+    void finishMenus();
+    void showInitialState();
     void placeToolBars();
     void addWindowWideActions();
     void setUpIntervalEntry();
@@ -149,12 +172,23 @@ private:
     // Hands an application event to the parts that follow it; false when
     // none has steps for the code.
     bool routeEvent(int code);
+    // The sessions' change signals to the parts that follow them.
+    void followSessionChanges();
+    // An application event that stands for a session's change signal is
+    // announced as that signal; false for any other code.
+    bool announceSessionChange(int code);
     // Each command enabled as its row of the command table allows, with the
     // states the window keeps (paste, layer commands, selection boxes, radius).
     void updateEditActions();
     // The command states' share of the application events; never takes one.
     void refreshCommandStates(int code);
 
+    // The sessions the window lends; its own when it was given none. They
+    // outlive every controller.
+    std::unique_ptr<ProjectSession> ownProjectSession;
+    std::unique_ptr<MachineSession> ownMachineSession;
+    ProjectSession* projectSession = nullptr;
+    MachineSession* machineSession = nullptr;
     Ui::MainWindow* ui = nullptr;
     // Set while the window is built or shows the project's values (the
     // controls' change handlers then ignore them).
@@ -163,16 +197,17 @@ private:
     // machine pollers share it).
     bool pauseTextShown = true;
     QCheckBox* redLightBox = nullptr;
-    // The docks; each stays null until the subsystem that fills it exists.
-    QDockWidget* artBrowserDock = nullptr;
+    // The docks, each as its own class; each stays null until the subsystem
+    // that fills it exists.
+    ArtBrowser* artBrowserDock = nullptr;
     QDockWidget* camerasDock = nullptr;
     QDockWidget* consoleDock = nullptr;
     QDockWidget* macroDock = nullptr;
-    QDockWidget* cutLibraryDock = nullptr;
-    QDockWidget* moveDock = nullptr;
-    QDockWidget* laserFilesDock = nullptr;
-    QDockWidget* variableTextDock = nullptr;
-    QDockWidget* shapePropertiesDock = nullptr;
+    CutLibraryWidget* cutLibraryDock = nullptr;
+    MoveLaserDock* moveDock = nullptr;
+    LaserFilesWidget* laserFilesDock = nullptr;
+    VariableTextWidget* variableTextDock = nullptr;
+    ShapePropertiesWidget* shapePropertiesDock = nullptr;
     // Which docks each machine shows.
     DockVisibility dockVisibility;
     // Hand moves, homing, fire and overrides of the current machine.

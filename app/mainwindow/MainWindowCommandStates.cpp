@@ -2,6 +2,7 @@
 // command's (commands/), the window adds the states of what it keeps itself;
 // the application events that change either refresh them.
 #include "mainwindow/MainWindow.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/ToolBarButtons.h"
@@ -36,7 +37,7 @@ void MainWindow::setUpEditCommands()
                                      .pasteInPlace = ui->actionPaste_in_place,
                                      .duplicate = ui->actionDuplicate});
     connect(clipboardController.get(), &ClipboardController::contentsChanged, this, &MainWindow::updateEditActions);
-    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock))
+    if (auto* art = artBrowserDock)
         clipboardController->setArtItemReader(
             [art](const QMimeData& data, QByteArray& shapes) { return art->readDraggedEntry(&data, shapes); });
     new ConvertToCut(*this, jobPanel->road(), ui->actionConvert_to_cut, this);

@@ -7,6 +7,7 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/WindowPreferences.h"
 #include "machine/MachinePanel.h"
+#include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
 
 #include "window/CanvasToolWindow.h"
@@ -20,14 +21,9 @@
 
 #include <QLabel>
 
-ProjectDocument* MainWindow::document() const
+Preferences* MainWindow::preferences() const
 {
-    return currentDocument();
-}
-
-UndoHistory& MainWindow::undo() const
-{
-    return undoHistory();
+    return globalPreferences();
 }
 
 void MainWindow::showMessage(ProtocolMessageLevel level, const QString& text)
@@ -41,11 +37,6 @@ void MainWindow::showMessage(ProtocolMessageLevel level, const QString& text)
 QWidget* MainWindow::dialogParent() const
 {
     return const_cast<MainWindow*>(this);
-}
-
-UserDevice* MainWindow::currentDevice() const
-{
-    return ::currentDevice();
 }
 
 // A feature's tool window keeps the canvas usable beside it.
@@ -88,12 +79,12 @@ bool MainWindow::savePreferences()
 // The dock lists the new library without selecting it.
 void MainWindow::artLibraryLoaded(ArtLibrary* library)
 {
-    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock); art && library)
+    if (auto* art = artBrowserDock; art && library)
         art->insertLibraryItem(library, false);
 }
 
 void MainWindow::materialLibrariesChanged()
 {
-    if (auto* libraries = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
+    if (auto* libraries = cutLibraryDock)
         libraries->refreshLibraryList();
 }

@@ -1,5 +1,7 @@
 // The application events: the window hands each to the parts that follow it, and takes drops.
 #include "mainwindow/MainWindow.h"
+#include "cutlibrary/CutLibraryWidget.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "artlibrary/ArtBrowser.h"
 #include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
@@ -17,6 +19,9 @@
 #include "window/ActivationChecks.h"
 #include "window/CurrentTool.h"
 #include "window/WindowTitle.h"
+
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
@@ -37,6 +42,11 @@ bool MainWindow::event(QEvent* event)
         selectionBar->followEvent(code);
         undoTexts->follow(*event);
     }
+    // The event a session's change sent out is that change, already followed.
+    if (complete && code == LE_SettingsChanged && laserEventArg(event) == machineSession)
+        return true;
+    if (complete && announceSessionChange(code))
+        return true;
     if (complete && deviceSteps->handleEvent(*event))
         return true;
     if (ui && layers && layers->handleEvent(event))
@@ -56,9 +66,41 @@ bool MainWindow::event(QEvent* event)
         return applicationEvent ? false : result;
     }
     // The cut library and the shape properties follow the same events.
-    for (QDockWidget* dock : {cutLibraryDock, shapePropertiesDock})
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{cutLibraryDock, shapePropertiesDock})
         if (dock)
             QCoreApplication::sendEvent(dock, event);
+    return true;
+}
+
+// The sessions' changes reach the window's parts that still follow them as
+// application events, sent to the events' receiver as the core's are.
+void MainWindow::followSessionChanges()
+{
+    const auto deliver = [](int code) { return [code] { sendLaserEvent(code); }; };
+    ProjectSession* project = projectSession;
+    connect(project, &ProjectSession::shapesChanged, this, deliver(LE_ShapesChanged));
+    connect(project, &ProjectSession::shapesAddedRemoved, this, deliver(LE_ShapesAddedRemoved));
+    connect(project, &ProjectSession::selectionChanged, this, deliver(LE_SelectionChanged));
+    connect(project, &ProjectSession::transformsChanged, this, deliver(LE_TransformsChanged));
+    connect(project, &ProjectSession::undoPerformed, this, deliver(LE_UndoPerformed));
+    connect(project, &ProjectSession::viewChanged, this, deliver(LE_ViewSettingsChanged));
+    MachineSession* machine = machineSession;
+    connect(machine, &MachineSession::controlUnitsChanged, this, deliver(LE_ControlUnitsChanged));
+    connect(machine, &MachineSession::toolSettingsChanged, this, deliver(LE_ToolSettingsChanged));
+    // The controllers follow the device change itself; the event still goes
+    // out for the parts that watch the events. The session rides along as the event's argument,
+    // so that the window knows the event for the change it already is.
+    connect(machine, &MachineSession::deviceChanged, this,
+            [machine] { sendLaserEventArg(LE_SettingsChanged, machine); });
+}
+
+// A change that parts without a context still send as an application
+// event goes on as the session's signal, which the controllers follow.
+bool MainWindow::announceSessionChange(int code)
+{
+    if (code != LE_SettingsChanged)
+        return false;
+    emit machineSession->deviceChanged();
     return true;
 }
 
@@ -109,7 +151,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         for (const QString& format : data->formats())
             qDebug().noquote() << format;
     // Items come only from the art library's list; files only while the window can open them.
-    const auto* art = qobject_cast<ArtBrowser*>(artBrowserDock);
+    const auto* art = artBrowserDock;
     const bool artItem = art && art->isOwnDrag(*event);
     const bool files = openDroppedFiles && !droppedLocalFiles(data).isEmpty();
     if (artItem || files)
@@ -122,7 +164,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     const QPoint onCanvas = ui->ewEdit->mapFrom(this, event->position().toPoint());
     const QPointF position = ui->ewEdit->mapToDocument(onCanvas);
     // A graphic of the art library lands centred on the drop point.
-    if (auto* art = qobject_cast<ArtBrowser*>(artBrowserDock); art && art->isOwnDrag(*event)) {
+    if (auto* art = artBrowserDock; art && art->isOwnDrag(*event)) {
         art->placeDraggedGraphic(data, Point2(float(position.x()), float(position.y())));
         return;
     }

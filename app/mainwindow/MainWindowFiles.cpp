@@ -2,6 +2,7 @@
 // the form, the first show and the start-up questions, the window's close,
 // and the start-up check of the window's hooks.
 #include "mainwindow/MainWindow.h"
+#include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
 #include "ui_MainWindow.h"
@@ -97,7 +98,7 @@ void MainWindow::main_first_shown()
     if (debugLogFlag())
         qDebug("Main window showing");
     programCopies->buildProfilesMenu();
-    if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(cutLibraryDock))
+    if (CutLibraryWidget* library = cutLibraryDock)
         library->openStartupLibrary();
     hotkeyBindings->fixMenuMnemonics();
     const Preferences* prefs = globalPreferences();
@@ -178,7 +179,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!confirmCutLibraryClose(qobject_cast<CutLibraryWidget*>(cutLibraryDock), this)) {
+    if (!confirmCutLibraryClose(cutLibraryDock, this)) {
         event->ignore();
         return;
     }

@@ -28,7 +28,7 @@
 void MainWindow::createMachinePanel()
 {
     MachinePanel::Widgets widgets = MachinePanel::Widgets::of(*ui);
-    if (auto* dock = qobject_cast<MoveLaserDock*>(moveDock))
+    if (auto* dock = moveDock)
         widgets.movePanel = dock->panel();
     machinePanel = new MachinePanel(*this, *machineControl, widgets, pauseTextShown, this);
     ConsoleWidget* console = machinePanel->console();

@@ -1,6 +1,8 @@
 #include "mainwindow/WindowPreferences.h"
 
 #include "context/WindowTr.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "mainwindow/WindowPreferencesHost.h"
 #include "ui_MainWindow.h"
 
@@ -113,14 +115,14 @@ void WindowPreferences::connectActions()
 
 void WindowPreferences::loadPreferences(bool skipLoad)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     if (!skipLoad && !loadPreferencesWithBackup()) {
         showNotesOnFirstShow = true;
         return;
     }
-    const Point2 workspace = workspaceExtents().activeSize;
+    const Point2 workspace = context.project().workspace().activeSize;
     // No workspace yet (no device): the view keeps its page zoom.
     if (workspace.x > 0.0f && workspace.y > 0.0f)
         ui.ewEdit->zoomToRect(QPointF(0, 0), QSizeF(workspace.x, workspace.y));
@@ -128,7 +130,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
     {
         const bool wasInitializing = host.isInitializing();
         host.setInitializing(true);
-        ui.sbSupportHeight->setValue(double(prefs->supportHeight() * controlUnits().distanceFactor));
+        ui.sbSupportHeight->setValue(double(prefs->supportHeight() * context.machine().controlUnits().distanceFactor));
         host.setInitializing(wasInitializing);
     }
     ui.pbShowLaserPos->setChecked(prefs->ShowLaserPosition);
@@ -156,7 +158,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
 void WindowPreferences::postPrefsSetup()
 {
     qInfo("Post Prefs Setup");
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     host.updateWindowTitle(true);
@@ -168,7 +170,7 @@ void WindowPreferences::postPrefsSetup()
         dockLockInnerButton->setChecked(prefs->DockLockInner);
         dockQuickNestLockRotationButton->setChecked(prefs->DockQuickNestLockRotation);
     }
-    const int entryUnits = designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
+    const int entryUnits = context.project().designUnits().mode > 1 ? QNumEntry::Inches : QNumEntry::Millimetres;
     for (auto [entry, value] : {std::pair{dockPaddingEntry, prefs->DockPadding},
                                 std::pair{dockEdgeBufferEntry, prefs->DockEdgeBuffer}}) {
         entry->setUnits(entryUnits);
@@ -192,7 +194,7 @@ void WindowPreferences::applyDisplayFontSize(float size)
         baseStyleSheet = window.styleSheet();
         baseStyleSheetTaken = true;
     }
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const DisplayFontSizes sizes = displayFontSizes(size, baseFontPixelSize, prefs && prefs->highDpiActive);
     window.setStyleSheet(baseStyleSheet + u'\n' + displayFontRule(sizes));
     appThemeStyleSheets().setBaseFontSize(sizes.widget);
@@ -201,7 +203,7 @@ void WindowPreferences::applyDisplayFontSize(float size)
 
 void WindowPreferences::setToolIconSize(int step)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool highDpi = prefs && prefs->highDpiActive;
     step = clampIconStep(step, highDpi);
     for (QToolBar* bar : {ui.tbArrangement, ui.tbMain, ui.tbNumericEdits, ui.tbText, ui.tbTools, ui.tbBoolTools,
@@ -213,15 +215,15 @@ void WindowPreferences::setToolIconSize(int step)
         button->setIconSize(QSize(side, side));
     if (const UITool* tool = ui.ewEdit->currentTool(); tool && tool->toolBar())
         tool->toolBar()->setIconSize(QSize(side, side));
-    if (QDockWidget* moveDock = host.docks().move)
-        static_cast<MoveLaserDock*>(moveDock)->panel()->setJogButtonIconSize(jogIconSize(step, highDpi));
+    if (MoveLaserDock* moveDock = host.docks().move)
+        moveDock->panel()->setJogButtonIconSize(jogIconSize(step, highDpi));
     for (MultiActionButton* button : toolButtons)
         button->updateMinimumWidth();
 }
 
 void WindowPreferences::applyToolBarIconSize(QToolBar* bar, int step)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const int side = toolBarIconSize(step, prefs && prefs->highDpiActive);
     bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     bar->setIconSize(QSize(side, side));
@@ -253,8 +255,8 @@ void WindowPreferences::arrangeDefaultDocks(bool tabbed)
         docks.cameras->hide();
     window.addDockWidget(Qt::RightDockWidgetArea, ui.dwCuts);
     ui.dwCuts->setFloating(false);
-    for (QDockWidget* dock :
-         {docks.move, docks.console, docks.macro, docks.laserFiles, docks.variableText, docks.shapeProperties}) {
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{docks.move, docks.console, docks.macro, docks.laserFiles,
+                                                                 docks.variableText, docks.shapeProperties}) {
         if (!dock)
             continue;
         // A dock that is not in the window cannot be tabbed with: add it first.
@@ -334,11 +336,11 @@ void WindowPreferences::on_actionReset_to_Default_Layout_triggered()
 
 bool WindowPreferences::savePreferences()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return false;
     storeDeviceLayerSettings(false);
-    prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / controlUnits().distanceFactor);
+    prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);
     return savePreferencesWithBackup();
@@ -363,8 +365,8 @@ void WindowPreferences::createDockOptions()
     auto makeBox = [this](bool Preferences::*field) {
         auto* box = new QCheckBox(dockOptions);
         box->setChecked(true);
-        connect(box, &QCheckBox::clicked, this, [field](bool checked) {
-            if (Preferences* prefs = globalPreferences())
+        connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
+            if (Preferences* prefs = context.preferences())
                 prefs->*field = checked;
         });
         return box;
@@ -426,7 +428,7 @@ void WindowPreferences::retranslateDockOptions()
 // puts the stored value back into the entry.
 void WindowPreferences::storeDockEntry(QNumEntry* entry, float Preferences::*field, bool finished)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     const float value = entry->valueInUnits(QNumEntry::Millimetres, false);
@@ -456,7 +458,7 @@ bool WindowPreferences::followEvent(int code)
 {
     if (code != LE_ViewSettingsChanged)
         return false;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool smooth = prefs && prefs->Antialiasing;
     const bool filled = prefs && prefs->FilledView;
     ui.actionView_Wireframe_Coarse->setChecked(!smooth && !filled);
@@ -480,7 +482,7 @@ void WindowPreferences::initLanguageMenu()
 void WindowPreferences::slotLanguageChanged(const QString& code)
 {
     setLanguage(code);
-    sendLaserEvent(LE_SettingsChanged);
+    emit context.machine().deviceChanged();
 }
 
 void WindowPreferences::setLanguage(const QString& code)
@@ -491,7 +493,7 @@ void WindowPreferences::setLanguage(const QString& code)
     takeSystemNumberSeparators();
     // Only a code of the menu names a file (see LanguageMenu::load).
     const bool loaded = languageMenu && languageMenu->load(code);
-    if (Preferences* prefs = globalPreferences(); prefs && (loaded || code == QLatin1StringView("en")))
+    if (Preferences* prefs = context.preferences(); prefs && (loaded || code == QLatin1StringView("en")))
         prefs->Language = code;
     const QLocale system = QLocale::system();
     for (QWidget* box : std::initializer_list<QWidget*>{ui.sbSpeed, ui.sbMinPower, ui.sbMaxPower, ui.sbFrequency,
@@ -645,11 +647,11 @@ void WindowPreferences::on_actionHelp_and_Notes_triggered()
 
 void WindowPreferences::showSettingsDialog()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     const double supportHeight = ui.sbSupportHeight->value();
-    const float oldFactor = controlUnits().distanceFactor;
+    const float oldFactor = context.machine().controlUnits().distanceFactor;
     const bool simple = prefs->SimpleMode;
     const bool defaultCapture = prefs->UseDefaultCameraCapture;
     const bool paletteLabels = prefs->ShowPaletteLabels;
@@ -660,13 +662,13 @@ void WindowPreferences::showSettingsDialog()
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }
-    designUnits().setMode(prefs->units());
+    context.project().designUnits().setMode(prefs->units());
     const float newFontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     const bool fontChanged = newFontSize != fontSize;
     if (fontChanged)
         applyDisplayFontSize(newFontSize);
-    sendLaserEvent(LE_ViewSettingsChanged);
-    sendLaserEvent(LE_SettingsChanged);
+    emit context.project().viewChanged();
+    emit context.machine().deviceChanged();
     // A changed autosave interval takes effect now.
     context.autosave()->stop();
     context.autosave()->start();
@@ -688,7 +690,7 @@ void WindowPreferences::showSettingsDialog()
     {
         const bool wasInitializing = host.isInitializing();
         host.setInitializing(true);
-        const float newFactor = controlUnits().distanceFactor;
+        const float newFactor = context.machine().controlUnits().distanceFactor;
         ui.sbSupportHeight->setValue(supportHeight / oldFactor * newFactor);
         const ProjectDocument* project = context.document();
         ui.sbMaterialHeight->setValue(project ? project->MaterialHeight * newFactor : 0.0);

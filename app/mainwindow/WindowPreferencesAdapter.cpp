@@ -1,5 +1,7 @@
 #include "mainwindow/WindowPreferencesAdapter.h"
 
+#include "artlibrary/ArtBrowser.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
 #include "mainwindow/MainWindow.h"
 
 #include "canvas/ToolBarButtons.h"
@@ -141,12 +143,12 @@ void WindowPreferencesAdapter::retranslateFeatures()
             QCoreApplication::translate("MainWindow", "Recent &Templates", "recent template files menu item name"));
     }
     if (window.moveDock)
-        static_cast<MoveLaserDock*>(window.moveDock)->retranslate();
+        window.moveDock->retranslate();
     if (window.laserFilesDock)
-        static_cast<LaserFilesWidget*>(window.laserFilesDock)->retranslate();
+        window.laserFilesDock->retranslate();
     if (window.variableTextDock)
-        static_cast<VariableTextWidget*>(window.variableTextDock)->retranslate();
-    if (CutLibraryWidget* library = qobject_cast<CutLibraryWidget*>(window.cutLibraryDock))
+        window.variableTextDock->retranslate();
+    if (CutLibraryWidget* library = window.cutLibraryDock)
         library->retranslate();
     if (ConsoleWidget* console = window.machinePanel ? window.machinePanel->console() : nullptr)
         console->retranslate();

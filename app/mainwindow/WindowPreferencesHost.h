@@ -9,6 +9,7 @@ class OriginWidget;
 class Protocol;
 class QCheckBox;
 class QDialog;
+class MoveLaserDock;
 class QDockWidget;
 class QMainWindow;
 struct UserDevice;
@@ -28,7 +29,7 @@ public:
         QDockWidget* console = nullptr;
         QDockWidget* macro = nullptr;
         QDockWidget* cutLibrary = nullptr;
-        QDockWidget* move = nullptr;
+        MoveLaserDock* move = nullptr;
         QDockWidget* laserFiles = nullptr;
         QDockWidget* variableText = nullptr;
         QDockWidget* shapeProperties = nullptr;

@@ -2,6 +2,7 @@
 
 #include "move/Core_MachineControl.h"
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "messages/MessageBoxes.h"
 #include "ui_CenterFinderDialog.h"
 
@@ -198,7 +199,7 @@ void CenterFinderDialog::on_pbJogToCenter_clicked()
 {
     if (!centerValid)
         return;
-    const WorkspaceExtents& workspace = workspaceExtents();
+    const WorkspaceExtents& workspace = context.project().workspace();
     const bool inside = center.x > 0 && center.x < workspace.activeSize.x && center.y > 0 &&
                         center.y < workspace.activeSize.y;
     if (!inside) {

@@ -18,6 +18,11 @@ PreferencesSession::PreferencesSession() : record(std::make_unique<Preferences>(
     moveLegacyBackups();
 }
 
+Preferences* PreferencesSession::installed()
+{
+    return globalPreferences();
+}
+
 PreferencesSession::~PreferencesSession()
 {
     if (!savePreferencesWithBackup())

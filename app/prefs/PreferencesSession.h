@@ -17,6 +17,9 @@ public:
     PreferencesSession& operator=(const PreferencesSession&) = delete;
 
     Preferences& preferences() { return *record; }
+    // The record the program runs with (a session's, or a test's); null
+    // while none is installed. For code outside every context only.
+    static Preferences* installed();
 
 private:
     std::unique_ptr<Preferences> record;

@@ -2,6 +2,8 @@
 
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "context/WindowTr.h"
 #include "move/Core_MachineControl.h"
 #include "prefs/Preferences.h"
@@ -165,7 +167,7 @@ void SelectionBar::retranslate()
     position->setLabels(windowTr("XPos"), windowTr("YPos"));
     size->setLabels(windowTr("Width"), windowTr("Height"));
     for (QXYControl* lengths : {position, size})
-        lengths->setPostfix(designUnits().unitAbbrev);
+        lengths->setPostfix(context.project().designUnits().unitAbbrev);
     scale->setLabels(QStringLiteral(" "), QStringLiteral(" "));
     scale->setPostfix(QStringLiteral("%"));
     rotate->setLabel(windowTr("Rotate"));
@@ -176,7 +178,7 @@ Point2 SelectionBar::selectionAnchor() const
     int h = ALIGN_CENTER;
     int v = ALIGN_MIDDLE;
     anchorSelector->getOrigin(h, v);
-    if (const Preferences* prefs = globalPreferences())
+    if (const Preferences* prefs = context.preferences())
         prefs->mirrorAlignment(h, v);
     return shapeListBounds(context.selection().list.shapes).anchorPoint(h, v);
 }
@@ -189,7 +191,7 @@ void SelectionBar::numEditChanged(QNumEdit* source, float value)
     // One mirrored axis turns the machine's clockwise into the document's counter-clockwise.
     const float degrees = deviceMirrorX() != deviceMirrorY() ? -value : value;
     context.undo().push(new UndoRotateShapes(shapes, degrees * degreesToRadians, selectionAnchor()));
-    sendLaserEvent(LE_TransformsChanged);
+    emit context.project().transformsChanged();
 }
 
 void SelectionBar::xyControlChanged(QXYControl* source, bool isX, float value)
@@ -331,7 +333,7 @@ void SelectionBar::showMoveMenu()
 
 bool SelectionBar::readLaserPosition(Point2& position) const
 {
-    if (!currentProtocol() || !machineControl)
+    if (!context.machine().driver() || !machineControl)
         return false;
     ToolPosition head;
     if (!machineControl->queryPositionInto(head, machineControl->positionCoordinateMode()) ||
@@ -359,7 +361,7 @@ void SelectionBar::moveToCornerOrCentre(int hx, int vy, bool laser)
     const QList<Shape*> shapes = context.selection().list.shapes;
     if (shapes.isEmpty())
         return;
-    const Point2 area = workspaceExtents().activeSize;
+    const Point2 area = context.project().workspace().activeSize;
     const Point2 anchor = sidePoint(shapeListBounds(shapes), hx, vy);
     if (laser || ctrlHeld()) {
         sendLaserTo(anchor);
@@ -374,7 +376,7 @@ void SelectionBar::moveToSide(int hx, int vy, bool laser)
     const QList<Shape*> shapes = context.selection().list.shapes;
     if (shapes.isEmpty())
         return;
-    const Point2 area = workspaceExtents().activeSize;
+    const Point2 area = context.project().workspace().activeSize;
     Point2 anchor = sidePoint(shapeListBounds(shapes), hx, vy);
     if (laser || ctrlHeld()) {
         // Along the side the laser keeps where it is.
@@ -397,7 +399,7 @@ void SelectionBar::moveToLaserPosition()
     if (context.selection().list.shapes.isEmpty())
         return;
     const Point2 anchor = selectionAnchor();
-    const Point2 page = workspaceExtents().workAreaSize;
+    const Point2 page = context.project().workspace().workAreaSize;
     Point2 target(page.x / 2.0f, page.y / 2.0f);
     readLaserPosition(target);
     moveUnlockedSelectionBy({target.x - anchor.x, target.y - anchor.y});

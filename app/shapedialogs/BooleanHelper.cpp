@@ -101,7 +101,7 @@ void BooleanHelper::on_BooleanHelper_rejected()
 
 void BooleanHelper::on_BooleanHelper_finished()
 {
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         prefs->BoolHelpPosX = float(pos().x());
         prefs->BoolHelpPosY = float(pos().y());
     }
@@ -111,7 +111,7 @@ void BooleanHelper::showEvent(QShowEvent* event)
 {
     if (firstShow) {
         firstShow = false;
-        const Preferences* prefs = globalPreferences();
+        const Preferences* prefs = context.preferences();
         const bool fresh = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
         if (prefs && !fresh && prefs->BoolHelpPosX >= 0.0f) {
             qDebug("restoring preview window");

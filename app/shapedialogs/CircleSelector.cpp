@@ -3,6 +3,7 @@
 #include "ui_CircleSelector.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
@@ -60,7 +61,7 @@ CircleSelector::CircleSelector(AppContext& context, QWidget* parent)
     ui->numMin->setValueInUnits(minDiameter, QNumEntry::Millimetres);
     ui->numMax->setValueInUnits(maxDiameter, QNumEntry::Millimetres);
     (exact ? ui->rbExact : ui->rbRange)->setChecked(true);
-    const int shown = designUnits().isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches;
+    const int shown = context.project().designUnits().isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches;
     for (QNumEntry* box : {ui->numMin, ui->numMax})
         box->setUnits(shown);
     updateLabels();

@@ -3,6 +3,7 @@
 #include "ui_GridArrayDialog.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/UnitSpinBoxes.h"
 
@@ -69,7 +70,7 @@ const QList<Shape*>& GridArrayDialog::sourcesInUse() const
 
 void GridArrayDialog::initialise(bool firstShow)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     ui->wdg_CopyOpsHolder->setVisible(copyOpsAvailable && !ui->cbVirtualArray->isChecked());
     if (firstShow && !editing && prefs)
         ui->cbVirtualArray->setChecked(prefs->GridArray_CreateVirtual);
@@ -93,7 +94,7 @@ void GridArrayDialog::initialise(bool firstShow)
     sourceBounds = shapeListBounds(sourcesInUse());
     if (!firstShow)
         return;
-    const DisplayUnits& units = designUnits();
+    const DisplayUnits& units = context.project().designUnits();
     for (QDoubleSpinBox* box : {ui->sbColSpacing, ui->sbColShift, ui->sbRowSpacing, ui->sbRowShift})
         setupDistanceSpinBox(units, box, -3000.0, 3000.0, 1.0, 3);
     updating = true;
@@ -115,7 +116,7 @@ void GridArrayDialog::initialise(bool firstShow)
 
 void GridArrayDialog::loadControls(const ArrayParams& p)
 {
-    const float f = designUnits().distanceFactor;
+    const float f = context.project().designUnits().distanceFactor;
     ui->sbCols->setValue(p.numCols);
     ui->sbRows->setValue(p.numRows);
     ui->sbColSpacing->setValue(p.colSpace * f);
@@ -141,10 +142,10 @@ void GridArrayDialog::loadControls(const ArrayParams& p)
 
 void GridArrayDialog::loadPreferences()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    const float f = designUnits().distanceFactor;
+    const float f = context.project().designUnits().distanceFactor;
     ui->sbColSpacing->setValue(prefs->GridArray_XSpace * f);
     ui->sbRowSpacing->setValue(prefs->GridArray_YSpace * f);
     ui->cbColReverse->setChecked(prefs->GridArray_XReverse);
@@ -166,7 +167,7 @@ void GridArrayDialog::loadPreferences()
 
 void GridArrayDialog::readControls(ArrayParams& p) const
 {
-    const float f = designUnits().distanceFactor;
+    const float f = context.project().designUnits().distanceFactor;
     p.numCols = ui->sbCols->value();
     p.numRows = ui->sbRows->value();
     p.colSpace = float(ui->sbColSpacing->value()) / f;
@@ -219,7 +220,7 @@ void GridArrayDialog::rebuild()
 
 void GridArrayDialog::showTotal(const Rect2& total)
 {
-    const DisplayUnits& units = designUnits();
+    const DisplayUnits& units = context.project().designUnits();
     const double w = double(total.w) * units.distanceFactor;
     const double h = double(total.h) * units.distanceFactor;
     if (syncTotals) {
@@ -268,7 +269,7 @@ int GridArrayDialog::countFromTotal(double total, double spacing, double sourceS
 
 void GridArrayDialog::countsFromTotals()
 {
-    const float f = designUnits().distanceFactor;
+    const float f = context.project().designUnits().distanceFactor;
     double width = ui->sbTotalWidth->value() / f;
     double height = ui->sbTotalHeight->value() / f;
     const double rowShift = ui->sbRowShift->value() / f;
@@ -299,7 +300,7 @@ void GridArrayDialog::switchColumnSpacingMode(bool centres)
         return;
     colCentersMode = int(centres);
     // The pitch is the gap plus the width: the copies stay where they are.
-    const double width = double(sourceBounds.w) * designUnits().distanceFactor;
+    const double width = double(sourceBounds.w) * context.project().designUnits().distanceFactor;
     updating = true;
     ui->sbColSpacing->setValue(ui->sbColSpacing->value() + (centres ? width : -width));
     updating = false;
@@ -311,7 +312,7 @@ void GridArrayDialog::switchRowSpacingMode(bool centres)
     if (int(centres) == rowCentersMode)
         return;
     rowCentersMode = int(centres);
-    const double height = double(sourceBounds.h) * designUnits().distanceFactor;
+    const double height = double(sourceBounds.h) * context.project().designUnits().distanceFactor;
     updating = true;
     ui->sbRowSpacing->setValue(ui->sbRowSpacing->value() + (centres ? height : -height));
     updating = false;
@@ -397,8 +398,8 @@ void GridArrayDialog::accept()
         if (!showWarningMessage(tr("Invalid virtual array size"), text, true, false))
             return;
     }
-    if (Preferences* prefs = globalPreferences()) {
-        const float f = designUnits().distanceFactor;
+    if (Preferences* prefs = context.preferences()) {
+        const float f = context.project().designUnits().distanceFactor;
         prefs->GridArray_XSpace = float(ui->sbColSpacing->value()) / f;
         prefs->GridArray_YSpace = float(ui->sbRowSpacing->value()) / f;
         prefs->GridArray_XReverse = ui->cbColReverse->isChecked();

@@ -3,6 +3,7 @@
 #include "ui_OffsetDialog.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/QNumEntry.h"
 
@@ -66,7 +67,7 @@ OffsetDialog::~OffsetDialog()
 
 void OffsetDialog::loadSettings()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     // A stored number outside 0 to 2 leaves the form's choice checked.
@@ -82,7 +83,7 @@ void OffsetDialog::loadSettings()
     ui->cbSelectResult->setChecked(prefs->OffsetSelectOutput);
     ui->cbDeleteOriginal->setChecked(prefs->OffsetDeleteOriginals);
     ui->cbOptimize->setChecked(prefs->OffsetOptimizeOutput);
-    ui->sbDistance->setUnits(designUnits().isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches);
+    ui->sbDistance->setUnits(context.project().designUnits().isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches);
     ui->sbDistance->setValueInUnits(prefs->OffsetDistance, QNumEntry::Millimetres);
 }
 
@@ -160,7 +161,7 @@ void OffsetDialog::Preview()
 void OffsetDialog::saveSettings()
 {
     removePreview();
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     prefs->OffsetDistance = ui->sbDistance->valueInUnits(QNumEntry::Millimetres, false);

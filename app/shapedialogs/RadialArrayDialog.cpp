@@ -3,6 +3,7 @@
 #include "ui_RadialArrayDialog.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/UnitSpinBoxes.h"
 
@@ -41,9 +42,9 @@ void RadialArrayDialog::initialise()
     if (array.sources.isEmpty())
         return;
     const Rect2 bounds = shapeListBounds(array.sources);
-    const DisplayUnits& units = designUnits();
+    const DisplayUnits& units = context.project().designUnits();
     updating = true;
-    if (const Preferences* prefs = globalPreferences()) {
+    if (const Preferences* prefs = context.preferences()) {
         ui->sbStart->setValue(prefs->RadialArral_Start);
         ui->sbCopies->setValue(prefs->RadialArray_NumCopies);
         ui->cbRotateObjects->setChecked(prefs->RadialArray_RotateCopies);
@@ -57,7 +58,7 @@ void RadialArrayDialog::initialise()
     ui->sbCenterY->setValue((bounds.y + bounds.h / 2) * units.distanceFactor);
     updating = false;
     // The end's own slot recomputes the step when the stored end changes it.
-    if (const Preferences* prefs = globalPreferences())
+    if (const Preferences* prefs = context.preferences())
         ui->sbEnd->setValue(prefs->RadialArral_End);
     rebuild();
 }
@@ -69,7 +70,7 @@ void RadialArrayDialog::rebuild()
     removeCopies();
     if (array.sources.isEmpty())
         return;
-    const float factor = designUnits().distanceFactor;
+    const float factor = context.project().designUnits().distanceFactor;
     array.count = ui->sbCopies->value();
     array.startAngle = float(ui->sbStart->value());
     array.endAngle = float(ui->sbEnd->value());
@@ -108,7 +109,7 @@ QList<Shape*> RadialArrayDialog::takeCopies()
 
 void RadialArrayDialog::accept()
 {
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         prefs->RadialArral_Start = float(ui->sbStart->value());
         prefs->RadialArral_End = float(ui->sbEnd->value());
         prefs->RadialArray_NumCopies = ui->sbCopies->value();

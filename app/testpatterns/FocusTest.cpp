@@ -10,12 +10,13 @@
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 #include <QTimer>
 
@@ -43,11 +44,11 @@ bool widerZRange(Protocol& driver)
 } // namespace
 
 FocusTest::FocusTest(const TestPatternRoad& road, Protocol* driver, UserDevice* device, QWidget* parent)
-    : QDialog(parent), form(new Ui::FocusTest), jobs(road), driver(driver), device(device),
+    : QDialog(parent), form(new Ui::FocusTest), jobs(road), sessions(jobs), driver(driver), device(device),
       frameClick(new ClickModifiers(this))
 {
     form->setupUi(this);
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     for (QDoubleSpinBox* box : {form->sbStart, form->sbEnd}) {
         setupDistanceSpinBox(units, box, 0.0, 100.0, 1.0, 2);
         box->setSuffix(QLatin1Char(' ') + units.unitAbbrev);
@@ -74,7 +75,7 @@ void FocusTest::showEvent(QShowEvent* event)
 
 void FocusTest::setUpFromDevice()
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     if (driver) {
         form->pbSave->setText(tr("Save %1", "Save <laser file format name>").arg(driver->GetFileTypeName()));
         if (driver->IsGCodeDevice()) {
@@ -85,7 +86,7 @@ void FocusTest::setUpFromDevice()
                     setupDistanceSpinBox(units, box, -15.0, 50.0, 1.0, 2);
         }
     }
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = sessions.preferences();
     form->pbSave->setVisible(!(prefs && prefs->SimpleMode));
     const QJsonObject settings = device ? device->Settings : QJsonObject();
     form->sbStart->setValue(readSettingFloat(settings, startKey, 0.0f) * units.distanceFactor);
@@ -121,7 +122,7 @@ void FocusTest::on_cbHighPowerLaser_stateChanged(int state)
 
 FocusTestInput FocusTest::input() const
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     FocusTestInput in;
     in.startZ = float(form->sbStart->value()) / units.distanceFactor;
     in.endZ = float(form->sbEnd->value()) / units.distanceFactor;
@@ -132,7 +133,7 @@ FocusTestInput FocusTest::input() const
     in.highPower = form->cbHighPowerLaser->isChecked();
     in.metricLabels = units.isMetric();
     in.distanceFactor = units.distanceFactor;
-    in.workArea = workspaceExtents().activeSize;
+    in.workArea = sessions.project().workspace().activeSize;
     in.mirrorX = deviceMirrorX();
     in.mirrorY = deviceMirrorY();
     in.fallbackFamily = font().family();
@@ -144,7 +145,7 @@ Rect2 FocusTest::buildFocusTest()
     return generated.buildFocusTest(input());
 }
 
-void FocusTest::runTestJob(const Rect2& bounds, int type)
+void FocusTest::runTestJob(const Rect2& bounds, JobType type)
 {
     if (jobs.road)
         ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared);
@@ -183,7 +184,7 @@ void FocusTest::on_FocusTest_accepted()
 {
     if (!device)
         return;
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     QJsonObject& settings = device->Settings;
     settings.insert(startKey, form->sbStart->value() / units.distanceFactor);
     settings.insert(endKey, form->sbEnd->value() / units.distanceFactor);
@@ -192,5 +193,5 @@ void FocusTest::on_FocusTest_accepted()
     settings.insert(maxPowerKey, form->sbMaxPower->value());
     settings.insert(stepsKey, form->sbSteps->value());
     settings.insert(highPowerKey, form->cbHighPowerLaser->isChecked());
-    sendLaserEvent(LE_SettingsChanged); // the window stores the device records
+    emit sessions.machine().deviceChanged(); // the window stores the device records
 }

@@ -2,6 +2,7 @@
 
 #include "testpatterns/FocusTestPattern.h"
 #include "testpatterns/TestPatternJob.h"
+#include "testpatterns/TestPatternSessions.h"
 
 #include <QDialog>
 
@@ -46,12 +47,13 @@ private slots:
 
 private:
     void setUpFromDevice();
-    void runTestJob(const Rect2& bounds, int type);
+    void runTestJob(const Rect2& bounds, JobType type);
     // Steps are capped at 15 in high-power mode on drivers outside the G-code family.
     void limitSteps(bool highPower);
 
     Ui::FocusTest* form;
     TestPatternRoad jobs;
+    TestPatternSessions sessions;
     Protocol* driver;
     UserDevice* device;
     bool firstShow = true;

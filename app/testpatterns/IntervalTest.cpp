@@ -8,10 +8,11 @@
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "laser/framework/DeviceSettingReads.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 namespace {
 
@@ -25,10 +26,11 @@ const QString intervalSizeKey = QStringLiteral("IntervalTest_Size");
 } // namespace
 
 IntervalTest::IntervalTest(const TestPatternRoad& road, UserDevice* device, QWidget* parent)
-    : QDialog(parent), form(new Ui::IntervalTest), jobs(road), device(device), frameClick(new ClickModifiers(this))
+    : QDialog(parent), form(new Ui::IntervalTest), jobs(road), sessions(jobs), device(device),
+      frameClick(new ClickModifiers(this))
 {
     form->setupUi(this);
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     setupSpeedSpinBox(units, form->sbSpeed, 1.0, 1000.0, 10.0, 1);
     setupDistanceSpinBox(units, form->sbSize, 1.0, 25.4, 1.0, 0);
     for (QDoubleSpinBox* box : {form->sbMinInterval, form->sbMaxInterval})
@@ -56,7 +58,7 @@ void IntervalTest::showEvent(QShowEvent* event)
 
 void IntervalTest::setUpFromDevice()
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     const QJsonObject settings = device ? device->Settings : QJsonObject();
     form->sbSpeed->setValue(readSettingFloat(settings, intervalSpeedKey, 70.0f) * units.speedFactor);
     form->sbPower->setValue(readSettingFloat(settings, intervalPowerKey, 20.0f));
@@ -68,7 +70,7 @@ void IntervalTest::setUpFromDevice()
 
 IntervalTestInput IntervalTest::input() const
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     IntervalTestInput in;
     in.steps = form->sbSteps->value();
     in.minInterval = float(form->sbMinInterval->value()) / units.distanceFactor;
@@ -79,7 +81,7 @@ IntervalTestInput IntervalTest::input() const
     in.dither = form->rbDither->isChecked();
     in.metricLabels = units.isMetric();
     in.distanceFactor = units.distanceFactor;
-    in.workArea = workspaceExtents().activeSize;
+    in.workArea = sessions.project().workspace().activeSize;
     in.labelFamily = font().family();
     return in;
 }
@@ -89,7 +91,7 @@ Rect2 IntervalTest::buildIntervalTest()
     return generated.buildIntervalTest(input());
 }
 
-void IntervalTest::runTestJob(int type)
+void IntervalTest::runTestJob(JobType type)
 {
     const Rect2 bounds = buildIntervalTest();
     if (jobs.road)
@@ -128,7 +130,7 @@ void IntervalTest::on_IntervalTest_accepted()
 {
     if (!device)
         return;
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     QJsonObject& settings = device->Settings;
     settings.insert(minIntervalKey, form->sbMinInterval->value() / units.distanceFactor);
     settings.insert(maxIntervalKey, form->sbMaxInterval->value() / units.distanceFactor);
@@ -136,5 +138,5 @@ void IntervalTest::on_IntervalTest_accepted()
     settings.insert(intervalSpeedKey, form->sbSpeed->value() / units.speedFactor);
     settings.insert(intervalPowerKey, form->sbPower->value());
     settings.insert(intervalStepsKey, form->sbSteps->value());
-    sendLaserEvent(LE_SettingsChanged); // the window stores the device records
+    emit sessions.machine().deviceChanged(); // the window stores the device records
 }

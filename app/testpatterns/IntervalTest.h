@@ -2,6 +2,7 @@
 
 #include "testpatterns/IntervalTestPattern.h"
 #include "testpatterns/TestPatternJob.h"
+#include "testpatterns/TestPatternSessions.h"
 
 #include <QDialog>
 
@@ -45,10 +46,11 @@ private slots:
 
 private:
     void setUpFromDevice();
-    void runTestJob(int type);
+    void runTestJob(JobType type);
 
     Ui::IntervalTest* form;
     TestPatternRoad jobs;
+    TestPatternSessions sessions;
     UserDevice* device;
     bool firstShow = true;
     ClickModifiers* frameClick;

@@ -26,6 +26,8 @@
 #include "undo/UndoEditMaterialHeight.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoReplaceCutSetting.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -79,8 +81,9 @@ QIcon testLayerSwatch(int index)
 
 MaterialTest::MaterialTest(const TestPatternRoad& road, Protocol* driver, UserDevice* device,
                            const MaterialTestSettings& settings, QWidget* parent, const QString& presetFile)
-    : QDialog(parent), form(new Ui::MaterialTest), jobs(road), driver(driver), device(device), templates(settings),
-      frameClick(new ClickModifiers(this)), store(presetFile), unitSuffix(paramUnitSuffixes(controlUnits()))
+    : QDialog(parent), form(new Ui::MaterialTest), jobs(road), sessions(jobs), driver(driver), device(device),
+      templates(settings), frameClick(new ClickModifiers(this)), store(presetFile),
+      unitSuffix(paramUnitSuffixes(sessions.machine().controlUnits()))
 {
     form->setupUi(this);
     // Each entry's kind, fixed before entries are removed.
@@ -168,14 +171,14 @@ void MaterialTest::setUpFromDriver()
         form->pbSave->setEnabled(false);
         form->pbSave->hide();
     }
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     setupDistanceSpinBox(units, form->sbSupportHeight, 0.0, 50.0, 0.1, 1);
     setupDistanceSpinBox(units, form->sbMaterialHeight, 0.0, 300.0, 0.1, 1);
     for (QDoubleSpinBox* box : {form->sbSupportHeight, form->sbMaterialHeight})
         box->setSuffix(QLatin1Char(' ') + units.unitAbbrev);
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = sessions.preferences())
         form->sbSupportHeight->setValue(double(prefs->supportHeight() * units.distanceFactor));
-    if (const ProjectDocument* document = currentDocument())
+    if (const ProjectDocument* document = sessions.project().document())
         form->sbMaterialHeight->setValue(double(document->MaterialHeight * units.distanceFactor));
     if (!heightDevices.contains(driver->GetDeviceName()))
         for (QWidget* widget : std::initializer_list<QWidget*>{form->lblSupportHeight, form->sbSupportHeight,
@@ -192,7 +195,7 @@ void MaterialTest::removeParam(QComboBox* list, MaterialTestParam kind)
 
 void MaterialTest::applyParamRange(const MaterialTestParamRange& range, QDoubleSpinBox* min, QDoubleSpinBox* max)
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     for (const auto& [box, value] : {std::pair{min, range.defaultMin}, std::pair{max, range.defaultMax}}) {
         double shown = double(value);
         if (range.unit == ParamUnit::Speed) {
@@ -277,19 +280,19 @@ void MaterialTest::on_sbXMax_valueChanged(double)
 
 void MaterialTest::on_sbSupportHeight_valueChanged(double value)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = sessions.preferences();
     if (!updating && prefs)
-        prefs->setSupportHeight(float(value) / controlUnits().distanceFactor);
+        prefs->setSupportHeight(float(value) / sessions.machine().controlUnits().distanceFactor);
 }
 
 void MaterialTest::on_sbMaterialHeight_valueChanged(double value)
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = sessions.project().document();
     if (updating || !document)
         return;
-    const float height = float(value) / controlUnits().distanceFactor;
+    const float height = float(value) / sessions.machine().controlUnits().distanceFactor;
     if (height != document->MaterialHeight)
-        undoHistory().push(new UndoEditMaterialHeight(height, document->MaterialHeight));
+        sessions.project().undo().push(new UndoEditMaterialHeight(height, document->MaterialHeight));
 }
 
 MaterialTestInput MaterialTest::input() const
@@ -312,12 +315,12 @@ MaterialTestInput MaterialTest::input() const
     in.text = templates.text;
     in.border = templates.border;
     in.machine = MaterialTestMachine::of(driver);
-    if (const Preferences* prefs = globalPreferences()) {
+    if (const Preferences* prefs = sessions.preferences()) {
         const Point2 signs = prefs->mirrorPoint(Point2(1.0f, 1.0f));
         in.mirrorX = signs.x < 0.0f;
         in.mirrorY = signs.y < 0.0f;
     }
-    in.units = controlUnits();
+    in.units = sessions.machine().controlUnits();
     return in;
 }
 
@@ -332,13 +335,13 @@ Rect2 MaterialTest::buildTestGrid()
     return bounds;
 }
 
-void MaterialTest::runTestJob(const Rect2& bounds, int type)
+void MaterialTest::runTestJob(const Rect2& bounds, JobType type)
 {
     if (jobs.road)
         ::runTestJob(*jobs.road, generated.shapes(), bounds, type, CutSelectedBox::Cleared);
 }
 
-void MaterialTest::buildAndRun(int type)
+void MaterialTest::buildAndRun(JobType type)
 {
     runTestJob(buildTestGrid(), type);
 }
@@ -402,7 +405,7 @@ void MaterialTest::editCutSetting(CutSetting* setting, bool hideOutputAndDefault
         return;
     const CutSetting edited(editor.editedSetting());
     if (!DifferingFields(*setting, edited).isEmpty())
-        undoHistory().push(new UndoReplaceCutSetting(setting, edited, false));
+        sessions.project().undo().push(new UndoReplaceCutSetting(setting, edited, false));
 }
 
 void MaterialTest::syncEnableBoxes()
@@ -473,7 +476,7 @@ bool MaterialTest::saveUserPresets()
 
 QVariantMap MaterialTest::currentPreset() const
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     QVariantMap preset;
     for (const auto& [prefix, axis] : {std::pair{QStringLiteral("Y"), rowWidgets()},
                                        std::pair{QStringLiteral("X"), columnWidgets()}}) {
@@ -530,7 +533,7 @@ void MaterialTest::on_cmbPreset_activated(int index)
 
 void MaterialTest::applyPreset(const QVariantMap& preset)
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = sessions.machine().controlUnits();
     updating = true;
     // Both lists first, so that their rows are applied before any Min or Max.
     std::array<bool, 2> axisKept{false, false}; // rows, columns: the kind is one the device lacks
@@ -558,7 +561,7 @@ void MaterialTest::applyPreset(const QVariantMap& preset)
             loaded.name = target->name;
             loaded.priority = target->priority;
             if (!DifferingFields(*target, loaded).isEmpty())
-                undoHistory().push(new UndoReplaceCutSetting(target, loaded, false));
+                sessions.project().undo().push(new UndoReplaceCutSetting(target, loaded, false));
             continue;
         }
         const bool rows = key.startsWith(QLatin1Char('Y'));
@@ -613,16 +616,16 @@ void MaterialTest::on_pbDeletePreset_clicked()
 
 namespace {
 
-QString materialPresetFolder()
+QString materialPresetFolder(const TestPatternSessions& sessions)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = sessions.preferences();
     const QString last = prefs ? prefs->LastExportPath : QString();
     return last.isEmpty() ? documentsFolderPath() : last;
 }
 
-void rememberPresetFolder(const QString& file)
+void rememberPresetFolder(const TestPatternSessions& sessions, const QString& file)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = sessions.preferences())
         prefs->LastExportPath = QFileInfo(file).absolutePath();
 }
 
@@ -639,11 +642,11 @@ void MaterialTest::on_pbExport_clicked()
     if (chooser.exec() != QDialog::Accepted)
         return;
     const QStringList files = openFilesDialog(this, tr("Export Material Test Presets"), MaterialTestPresets::fileFilter(),
-                                              materialPresetFolder(), SaveFile, QString(),
+                                              materialPresetFolder(sessions), SaveFile, QString(),
                                               QLatin1String(MaterialTestPresets::extension));
     if (files.isEmpty())
         return;
-    rememberPresetFolder(files.first());
+    rememberPresetFolder(sessions, files.first());
     QVariantMap chosen;
     for (const QString& name : chooser.checked())
         chosen.insert(name, store.user.value(name));
@@ -655,10 +658,10 @@ void MaterialTest::on_pbExport_clicked()
 void MaterialTest::on_pbImport_clicked()
 {
     const QStringList files = openFilesDialog(this, tr("Import Material Test Presets"), MaterialTestPresets::fileFilter(),
-                                              materialPresetFolder(), OpenOneFile, QString(), QString());
+                                              materialPresetFolder(sessions), OpenOneFile, QString(), QString());
     if (files.isEmpty())
         return;
-    rememberPresetFolder(files.first());
+    rememberPresetFolder(sessions, files.first());
     QString error;
     const std::optional<QVariantMap> presets = readPresetFile(files.first(), error);
     if (!presets) {

@@ -4,6 +4,7 @@
 #include "testpatterns/MaterialTestPresets.h"
 #include "testpatterns/MaterialTestSettings.h"
 #include "testpatterns/TestPatternJob.h"
+#include "testpatterns/TestPatternSessions.h"
 
 #include <QDialog>
 
@@ -94,8 +95,8 @@ private:
     void rebuildUnlessUpdating();
     void editCutSetting(CutSetting* setting, bool hideOutputAndDefaults);
     void syncEnableBoxes();
-    void runTestJob(const Rect2& bounds, int type);
-    void buildAndRun(int type);
+    void runTestJob(const Rect2& bounds, JobType type);
+    void buildAndRun(JobType type);
 
     // Presets.
     void fillPresetList();
@@ -105,6 +106,7 @@ private:
 
     Ui::MaterialTest* form;
     TestPatternRoad jobs;
+    TestPatternSessions sessions;
     Protocol* driver;
     UserDevice* device;
     MaterialTestSettings templates;

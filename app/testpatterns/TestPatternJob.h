@@ -1,5 +1,7 @@
 #pragma once
 
+#include "job/JobRequest.h"
+
 #include "geometry/Rect2.h"
 
 #include <QList>
@@ -15,13 +17,17 @@ struct TestPatternRoad {
     JobFrame* frame = nullptr;
 };
 
-// Whether a run also clears the window's "Cut Selected Graphics" box for its
-// time (so the private shapes, which are never selected, are output).
+// Whether a run outputs every pattern shape whatever the window's "Cut
+// Selected Graphics" box says (the private shapes are never selected), or
+// takes the box's word for the job's bounds.
 enum class CutSelectedBox { Cleared, Untouched };
 
-// Runs the pattern through the job road's back end (type: JobRoad::JobType)
-// in the window's Start From mode, with simple mode, "ShowLaserPosition" and
-// the cut optimisation off for the time of the call; the preferences (and the
-// box) are put back afterwards, whatever the job did. A preview opens over
-// the main window. True when the job was delivered.
-bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, int type, CutSelectedBox box);
+// The job a test pattern runs: the window's Start From mode, the cut
+// optimisation off (the pattern's order is its meaning) and, with Cleared,
+// not the selection alone. The user's preferences and the box stay as they
+// are.
+JobRequest testJobRequest(const JobRoad& road, JobType type, CutSelectedBox box);
+
+// Runs the pattern through the job road's back end with testJobRequest. A
+// preview opens over the main window. True when the job was delivered.
+bool runTestJob(JobRoad& road, const QList<Shape*>& shapes, const Rect2& bounds, JobType type, CutSelectedBox box);

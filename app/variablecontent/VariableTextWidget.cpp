@@ -1,6 +1,7 @@
 #include "variablecontent/VariableTextWidget.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
 #include "window/LaserEventWatcher.h"
@@ -80,7 +81,7 @@ void VariableTextWidget::setValue(int& field, int value)
     if (updating)
         return;
     field = value;
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
 }
 
 void VariableTextWidget::on_sbCurrent_valueChanged(int value) { setValue(variableText().current, value); }
@@ -93,7 +94,7 @@ void VariableTextWidget::on_cbAutoAdvance_stateChanged(int state)
     if (updating)
         return;
     variableText().autoAdvance = state != Qt::Unchecked;
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
 }
 
 void VariableTextWidget::showCurrent()
@@ -101,7 +102,7 @@ void VariableTextWidget::showCurrent()
     updating = true;
     ui->sbCurrent->setValue(variableText().current);
     updating = false;
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
 }
 
 void VariableTextWidget::on_pbPrev_clicked()
@@ -127,7 +128,7 @@ void VariableTextWidget::on_pbClear_clicked()
     variableText().clearData();
     ui->lblFilename->clear();
     ui->lblFilename->setToolTip(QString());
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
 }
 
 void VariableTextWidget::on_pbBrowse_clicked()
@@ -137,7 +138,7 @@ void VariableTextWidget::on_pbBrowse_clicked()
 
 void VariableTextWidget::browseCsv()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     const QStringList chosen =
         openFilesDialog(context.dialogParent(), tr("Open CSV file"), tr("CSV files (*.csv *.txt)"),
                         prefs ? prefs->LastCSVPath : QString(), OpenOneFile, QString(), QString());
@@ -153,7 +154,7 @@ void VariableTextWidget::browseCsv()
         showCriticalMessage(tr("CSV file not found"), tr("The CSV file was not found, or could not be opened"));
     else
         UpdateVarTextUI();
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
 }
 
 void VariableTextWidget::showEvaluated(bool on)

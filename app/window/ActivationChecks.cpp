@@ -20,7 +20,7 @@ ActivationChecks::ActivationChecks(AppContext& context, QStatusBar* status, QObj
 
 void ActivationChecks::windowActivated()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs || !prefs->UseSystemClipboard)
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -1,5 +1,6 @@
 #include "window/CurrentTool.h"
 #include "context/WindowTr.h"
+#include "context/MachineSession.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -127,7 +128,7 @@ void CurrentTool::connectCanvasTools()
 
 bool CurrentTool::positionLaserAt(Point2& point)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver || !driver->IsConnected() || !widgets.machineControl) {
         context.showStatusMessage(windowTr("No machine is connected: the laser head was not moved."), true);
         return false;

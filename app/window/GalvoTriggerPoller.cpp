@@ -1,6 +1,7 @@
 #include "window/GalvoTriggerPoller.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 
 #include "base/DebugLogFlag.h"
 #include "cutsettings/CutSetting.h"
@@ -32,7 +33,7 @@ bool GalvoTriggerPoller::anyLayerToOutput()
 
 void GalvoTriggerPoller::tick()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     if (handleTriggers())
@@ -42,7 +43,7 @@ void GalvoTriggerPoller::tick()
 
 bool GalvoTriggerPoller::handleTriggers()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const bool modal = windowModal || QApplication::activeModalWidget() != nullptr;
     if (modal || !driver->IsConnected())
         return false;
@@ -74,7 +75,7 @@ bool GalvoTriggerPoller::handleTriggers()
 
 void GalvoTriggerPoller::noticeAutomaticPause()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver->IsPaused() || !pauseTextShown)
         return;
     if (driver->IsDoorOpen() && controls.status)

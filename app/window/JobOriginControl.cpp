@@ -21,7 +21,7 @@ void JobOriginControl::originChanged(ALIGN_H h, ALIGN_V v)
         return;
     document->uiPrefs.setAlignH(h);
     document->uiPrefs.setAlignV(v);
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveJobOriginPrefsToProject)
+    if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveJobOriginPrefsToProject)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
     title.update(false);

@@ -6,6 +6,8 @@
 #include "canvas/UITool.h"
 #include "context/AppContext.h"
 #include "fonts/FontStandardItemModel.h"
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "fonts/QTextOptions.h"
 #include "prefs/Preferences.h"
 #include "window/LaserEventWatcher.h"
@@ -38,8 +40,8 @@ TextFontsController::TextFontsController(const Window& window)
                       .attach = [this](TextShape* text, bool undoMode) { options->setTextShape(text, undoMode); }});
     parts.settings->shxFonts = [this] { loadShxFonts(); };
     watchers << new LaserEventWatcher(parts.window, {LE_SelectionChanged, LE_ProjectReplaced, LE_ShapePropertiesChanged},
-                                      [this] { updateFromSelection(); })
-             << new LaserEventWatcher(parts.window, {LE_SettingsChanged}, [this] { options->updateUnits(); });
+                                      [this] { updateFromSelection(); });
+    connect(&parts.context.machine(), &MachineSession::deviceChanged, this, [this] { options->updateUnits(); });
     connect(parts.canvas, &EditWindow::toolChanged, this, &TextFontsController::updateFromSelection);
 }
 

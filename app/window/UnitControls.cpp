@@ -1,6 +1,8 @@
 #include "window/UnitControls.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "context/WindowTr.h"
 #include "move/MoveLaserWidget.h"
 #include "move/QXYControl.h"
@@ -39,6 +41,8 @@ UnitControls::UnitControls(AppContext& context, const Widgets& widgets, bool& in
     : QObject(parent), context(context), widgets(widgets), initializing(initializing)
 {
     createSwitch();
+    // A changed device record may link or unlink the units and bound the speed.
+    connect(&context.machine(), &MachineSession::deviceChanged, this, &UnitControls::update);
 }
 
 void UnitControls::createSwitch()
@@ -65,8 +69,8 @@ void UnitControls::update()
 {
     const bool raisedInitializing = !initializing;
     initializing = true;
-    const DisplayUnits& control = controlUnits();
-    Preferences* prefs = globalPreferences();
+    const DisplayUnits& control = context.machine().controlUnits();
+    Preferences* prefs = context.preferences();
     const bool inches = prefs && prefs->defaultUnits() >= unitModeFirstImperial;
     if (prefs) {
         // The switch shows the units preference that switchUnits toggles.
@@ -76,7 +80,7 @@ void UnitControls::update()
         unitsMm->setChecked(!inchesShown);
         unitsIn->setChecked(inchesShown);
     }
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     float maxSpeed = unitControlsDefaultMaxSpeed;
     if (const UserDevice* device = context.currentDevice(); driver && driver->IsGalvo() && device)
         readJsonFloat(device->Settings, QLatin1StringView("MaxSpeed"), maxSpeed);
@@ -102,8 +106,8 @@ void UnitControls::update()
 
 void UnitControls::updateHeightBoxes()
 {
-    const float factor = controlUnits().distanceFactor;
-    Preferences* prefs = globalPreferences();
+    const float factor = context.machine().controlUnits().distanceFactor;
+    Preferences* prefs = context.preferences();
     const double support = prefs ? prefs->supportHeight() * factor : 0.0;
     const ProjectDocument* project = context.document();
     const double material = project ? project->MaterialHeight * factor : 0.0;
@@ -116,10 +120,10 @@ void UnitControls::updateHeightBoxes()
 
 void UnitControls::setUnits(int mode)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     int lastMetric = 0;
     int lastImperial = unitModeDefaultImperial;
-    const int control = controlUnits().mode;
+    const int control = context.machine().controlUnits().mode;
     (control >= unitModeFirstImperial ? lastImperial : lastMetric) = control;
     bool linked = true;
     UserDevice* device = context.currentDevice();
@@ -131,7 +135,7 @@ void UnitControls::setUnits(int mode)
         }
     }
     const int applied = linked ? (mode < unitModeFirstImperial ? lastMetric : lastImperial) : mode;
-    designUnits().setMode(applied);
+    context.project().designUnits().setMode(applied);
     if (prefs) {
         prefs->setUnits(applied);
         // Without a machine the units preference answers its default mode, so
@@ -140,23 +144,23 @@ void UnitControls::setUnits(int mode)
             prefs->setDefaultUnits(applied);
     }
     if (linked) {
-        controlUnits().setMode(applied);
+        context.machine().controlUnits().setMode(applied);
         if (prefs)
             prefs->setControlUnits(applied);
         widgets.movePanel->refreshUnits();
     }
     update();
-    sendLaserEvent(LE_ControlUnitsChanged);
+    emit context.machine().controlUnitsChanged();
     sendLaserEvent(LE_Repaint);
     if (linked)
-        sendLaserEvent(LE_ToolSettingsChanged);
+        emit context.machine().toolSettingsChanged();
 }
 
 void UnitControls::switchUnits()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    prefs->setSupportHeight(static_cast<float>(widgets.supportHeight->value()) / controlUnits().distanceFactor);
+    prefs->setSupportHeight(static_cast<float>(widgets.supportHeight->value()) / context.machine().controlUnits().distanceFactor);
     setUnits(prefs->units() < unitModeFirstImperial ? unitModeDefaultImperial : unitModeDefaultMetric);
 }

@@ -17,8 +17,8 @@ WebFileChecks::WebFileChecks(AppContext& context, QWidget& window)
     : QObject(&window), context(context), check(new UpdateCheck(&window, QString()))
 {
     setObjectName(QStringLiteral("WebFileChecks"));
-    connect(check, &UpdateCheck::versionSkipped, this, [](const QString& version) {
-        if (Preferences* prefs = globalPreferences())
+    connect(check, &UpdateCheck::versionSkipped, this, [this](const QString& version) {
+        if (Preferences* prefs = this->context.preferences())
             prefs->UpdateSkipVersion = version;
     });
     // Queued: the documentation service stores and reads the index first.
@@ -37,7 +37,7 @@ WebFileChecks& WebFileChecks::of(AppContext& context)
 
 void WebFileChecks::scheduleStartupChecks(bool notesPending)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs || !prefs->AutoCheckForUpdates)
         return;
     QTimer::singleShot(webFilesDelayMs, this, &WebFileChecks::refreshWebFiles);
@@ -101,7 +101,7 @@ void WebFileChecks::startAutomaticCheck()
 
 void WebFileChecks::useConfiguredVersionFile()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const QString releaseFiles = prefs ? prefs->ReleaseFilesServer : QString();
     check->setVersionFileUrl(currentVersionFileUrl(releaseFiles));
     check->setReleaseFiles(releaseFilesBase(releaseFiles));

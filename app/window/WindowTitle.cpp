@@ -1,6 +1,7 @@
 #include "window/WindowTitle.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "context/WindowTr.h"
 #include "prefs/Preferences.h"
 
@@ -13,9 +14,16 @@
 #include <QFileInfo>
 #include <QWidget>
 
-WindowTitle::WindowTitle(AppContext& context, QWidget& window)
-    : context(context), window(window)
+WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context), window(window)
 {
+    // The title names the machine.
+    deviceChanges = QObject::connect(&context.machine(), &MachineSession::deviceChanged, &window,
+                                     [this] { update(true); });
+}
+
+WindowTitle::~WindowTitle()
+{
+    QObject::disconnect(deviceChanges);
 }
 
 bool WindowTitle::followEvent(int code)
@@ -48,11 +56,11 @@ void WindowTitle::update(bool force)
     } else if (!force) {
         return;
     }
-    if (const UserDevice* device = appStartupRecord().device)
+    if (const UserDevice* device = context.currentDevice())
         title += QStringLiteral(" - ") + device->DisplayName;
     if (const PreferenceProfile& profile = currentPreferenceProfile(); !profile.isCore)
         title += QStringLiteral(" - ") + profile.name;
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SimpleMode)
+    if (const Preferences* prefs = context.preferences(); prefs && prefs->SimpleMode)
         title += QStringLiteral(" (%1)").arg(windowTr("Beginner Mode"));
     window.setWindowTitle(title);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+
 class AppContext;
 class QWidget;
 
@@ -9,7 +11,11 @@ class QWidget;
 class WindowTitle
 {
 public:
+    // Follows the machine session's device changes from here on.
     WindowTitle(AppContext& context, QWidget& window);
+    ~WindowTitle();
+    WindowTitle(const WindowTitle&) = delete;
+    WindowTitle& operator=(const WindowTitle&) = delete;
 
     // Sets the title; unless `force`, only when the project's modified state
     // differs from what the title shows (and never without a project).
@@ -23,4 +29,5 @@ private:
     AppContext& context;
     QWidget& window;
     bool titleShowsModified = false;
+    QMetaObject::Connection deviceChanges;
 };

@@ -70,10 +70,8 @@ protected:
 
 TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeither)
 {
-    auto* dock = new QDockWidget(window.get());
     EventCounter counter;
-    dock->installEventFilter(&counter);
-    windowParts(*window).cutLibraryDock() = dock;
+    windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
 
     form().cbDeviceList->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().cbDeviceList->hasFocus(); }));
@@ -97,7 +95,6 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     EXPECT_FALSE(prefs->FilledView);
     EXPECT_TRUE(form().actionView_Wireframe_Smooth->isChecked());
     EXPECT_FALSE(form().actionView_Filled_Coarse->isChecked());
-    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 // Each code some controller of the window has steps for is taken and reaches
@@ -105,10 +102,8 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
 // answering for its code would leave the docks behind.
 TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
 {
-    auto* dock = new QDockWidget(window.get());
     EventCounter counter;
-    dock->installEventFilter(&counter);
-    windowParts(*window).cutLibraryDock() = dock;
+    windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
     const struct {
         int code;
         const char* owner;
@@ -130,7 +125,6 @@ TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
         // Its steps may send events of their own (a repaint) that reach the docks too.
         EXPECT_EQ(counter.codes.count(c.code), 1) << c.code << " (" << c.owner << ")";
     }
-    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
@@ -145,10 +139,8 @@ TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits
 
 TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAndTitle)
 {
-    auto* dock = new QDockWidget(window.get());
     EventCounter counter;
-    dock->installEventFilter(&counter);
-    windowParts(*window).cutLibraryDock() = dock;
+    windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
     // A project replaced behind the window's back: a shape, a height and a file name.
     ProjectDocument* document = currentDocument();
     addShapes(1);
@@ -164,7 +156,6 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     EXPECT_TRUE(form().pbStart->isEnabled());
     EXPECT_TRUE(window->windowTitle().startsWith("replaced")) << window->windowTitle().toStdString();
     EXPECT_TRUE(counter.codes.contains(LE_ProjectReplaced)) << "the cut library follows";
-    windowParts(*window).cutLibraryDock() = nullptr;
 }
 
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)

@@ -3,8 +3,14 @@
 #include "mainwindow/MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "artlibrary/ArtBrowser.h"
 #include "commands/WindowHotkeys.h"
+#include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
+#include "machine/LaserFilesWidget.h"
+#include "move/MoveLaserDock.h"
+#include "shapedialogs/ShapePropertiesWidget.h"
+#include "variablecontent/VariableTextWidget.h"
 #include "window/CanvasToolWindow.h"
 #include "window/WindowTitle.h"
 
@@ -53,15 +59,15 @@ public:
     // The window's own state and docks.
     bool& initializing() const { return w.initializing; }
     QCheckBox*& redLightBox() const { return w.redLightBox; }
-    QDockWidget*& artBrowserDock() const { return w.artBrowserDock; }
+    QDockWidget* artBrowserDock() const { return w.artBrowserDock; }
     QDockWidget*& camerasDock() const { return w.camerasDock; }
     QDockWidget*& consoleDock() const { return w.consoleDock; }
     QDockWidget*& macroDock() const { return w.macroDock; }
-    QDockWidget*& cutLibraryDock() const { return w.cutLibraryDock; }
-    QDockWidget*& moveDock() const { return w.moveDock; }
-    QDockWidget*& laserFilesDock() const { return w.laserFilesDock; }
-    QDockWidget*& variableTextDock() const { return w.variableTextDock; }
-    QDockWidget*& shapePropertiesDock() const { return w.shapePropertiesDock; }
+    QDockWidget* cutLibraryDock() const { return w.cutLibraryDock; }
+    QDockWidget* moveDock() const { return w.moveDock; }
+    QDockWidget* laserFilesDock() const { return w.laserFilesDock; }
+    QDockWidget* variableTextDock() const { return w.variableTextDock; }
+    QDockWidget* shapePropertiesDock() const { return w.shapePropertiesDock; }
     DockVisibility& dockVisibility() const { return w.dockVisibility; }
     Core_MachineControl*& machineControl() const { return w.machineControl; }
     QWidget*& artLibraryList() const { return w.artLibraryList; }

@@ -246,7 +246,7 @@ TEST_P(PositionBoxesOnTheCanvas, ReadThePointDrawnAtTheChosenAnchor)
     QToolBar bar;
     const SelectionBar::Widgets widgets = selectionBarWidgets(bar);
     FakeAppContext context;
-    context.project = &document;
+    context.openProject = &document;
     context.shapes.list.shapes = {shape};
     SelectionBar selectionBar(context, widgets, nullptr, [] { return true; }, nullptr);
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        context.project = document.get();
+        context.openProject = document.get();
         keeper = std::make_unique<AutosaveKeeper>(context);
         keeper->setClock([this] { return clock; });
         keeper->setFolders(path("appdata/autosave"), path("settings"));

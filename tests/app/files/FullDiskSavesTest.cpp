@@ -29,7 +29,7 @@ public:
 
     LargerWrite autosave(const QString& folder)
     {
-        context.project = document.get();
+        context.openProject = document.get();
         keeper = std::make_unique<AutosaveKeeper>(context);
         keeper->setFolders(folder + "/autosave", folder + "/settings");
         document->SetNotes("old");

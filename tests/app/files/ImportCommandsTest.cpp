@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        context.project = document.get();
+        context.openProject = document.get();
     }
 
     QString pictureFile(const QString& name)
@@ -178,6 +178,25 @@ TEST_F(ImportCommands, CentreImportedShapesPutsEveryImportAtTheWorkspaceCentre)
     EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 100.0f, 1e-3f);
 }
 
+// A context with sessions of its own keeps the import to itself: the undo
+// step and the workspace are its project's, the program's stay as they were.
+TEST_F(ImportCommands, AContextWithItsOwnSessionsLeavesTheProgramsStateAlone)
+{
+    prefs->CenterImportedShapes = true;
+    workspaceExtents().workAreaSize = Point2(300.0f, 200.0f);
+    FakeAppContext own(SessionState::Own);
+    own.openProject = document.get();
+    own.project().workspace().workAreaSize = Point2(80.0f, 60.0f);
+    ASSERT_TRUE(importFile(own, opener, pictureFile("a.png"), Point2(5.0f, 5.0f), true, true));
+    const Rect2& bounds = document->FirstShape()->Bounds();
+    EXPECT_NEAR(bounds.x + bounds.w / 2.0f, 40.0f, 1e-3f) << "centred in the context's own workspace";
+    EXPECT_NEAR(bounds.y + bounds.h / 2.0f, 30.0f, 1e-3f);
+    EXPECT_EQ(own.undo().undoList().count, 1u);
+    EXPECT_EQ(undoSteps(), 0) << "the program's undo history is untouched";
+    own.undo().undo();
+    EXPECT_EQ(document->ShapeCount(), 0);
+}
+
 TEST_F(ImportCommands, AProjectIntoAnEmptyDocumentAsksFirst)
 {
     writeTestFile(path("job.qvpj2"), "<project/>");
@@ -269,7 +288,7 @@ TEST_F(ImportCommands, TheImportCommandImportsEachChosenFileAsItsOwnStep)
 TEST_F(ImportCommands, FilesAfterAProjectOpenedInsteadGoIntoTheOpenedProject)
 {
     struct ReplacingOpener : ProjectOpener {
-        void openProject(const QString&) override { context.project = &opened; }
+        void openProject(const QString&) override { context.openProject = &opened; }
         FakeAppContext& context;
         ProjectDocument opened;
         explicit ReplacingOpener(FakeAppContext& context) : context(context) {}

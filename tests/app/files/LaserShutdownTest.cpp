@@ -68,11 +68,13 @@ constexpr int guardExitCode = -99;
 class ReadRecordingContext : public FakeAppContext
 {
 public:
-    ProjectDocument* document() const override
+    ReadRecordingContext()
     {
-        if (onRead)
-            onRead();
-        return project;
+        projectSession.setDocumentSource([this] {
+            if (onRead)
+                onRead();
+            return openProject;
+        });
     }
     std::function<void()> onRead;
 };
@@ -89,14 +91,14 @@ protected:
         ConnectedMachine::SetUp();
         ASSERT_TRUE(folder.isValid());
         project.modified = true;
-        keeperContext.project = &project;
+        keeperContext.openProject = &project;
         keeperContext.onRead = [this] {
             steps << "copy";
             trafficWhenCopied = fake.traffic();
         };
         keeper = std::make_unique<AutosaveKeeper>(keeperContext);
         keeper->setFolders(folder.filePath("autosave"), folder.filePath("settings"));
-        context.project = &project;
+        context.openProject = &project;
         context.keeper = keeper.get();
     }
 

@@ -34,7 +34,7 @@ protected:
         files = std::make_unique<ProjectFiles>(context, form, machineControl);
         files->autosave().setFolders(path("appdata/autosave"), path("settings"));
         context.keeper = &files->autosave();
-        context.project = currentDocument();
+        context.openProject = currentDocument();
     }
     void TearDown() override
     {
@@ -47,8 +47,8 @@ protected:
     {
         PathShape* square = groupfix::square(0.0f, 0.0f, 10.0f);
         square->cutSetting = layerSettingAt(0, false);
-        context.project->AddShape(square, true);
-        context.project->modified = true;
+        context.openProject->AddShape(square, true);
+        context.openProject->modified = true;
     }
 
     FakeAppContext context;

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         FilesFixture::SetUp();
-        context.project = document.get();
+        context.openProject = document.get();
         keeper = std::make_unique<AutosaveKeeper>(context);
         keeper->setFolders(path("appdata/autosave"), path("settings"));
         context.keeper = keeper.get();

@@ -37,7 +37,7 @@ protected:
         host = std::make_unique<QMainWindow>();
         form.setupUi(host.get());
         project = std::make_unique<ProjectDocument>();
-        context.project = project.get();
+        context.openProject = project.get();
         setCurrentDocument(project.get());
         setUndoSelection(&context.shapes);
         panel = std::make_unique<LayerPanel>(context, LayerPanelWidgets::of(form, *host), &initializing);

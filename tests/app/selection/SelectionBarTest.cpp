@@ -29,7 +29,7 @@ protected:
         workspaceExtents().setWorkAreaSize(Point2(400.0f, 300.0f));
         workspaceExtents().setActiveAreaSize(Point2(400.0f, 300.0f));
         widgets = selectionBarWidgets(bar);
-        context.project = &document;
+        context.openProject = &document;
         selectionBar = std::make_unique<SelectionBar>(context, widgets, nullptr, [this] { return toolIdle; }, nullptr);
     }
 

@@ -2,6 +2,7 @@
 // the fake GRBL controller, the streamed program read by LinuxCNC's
 // interpreter.
 #include "app/job/JobWindowFixture.h"
+#include "app/messages/ModalDialogDriver.h"
 
 #include "DocumentSnapshot.h"
 #include "Rs274Interpreter.h"
@@ -9,6 +10,9 @@
 #include "testpatterns/FocusTest.h"
 #include "testpatterns/IntervalTest.h"
 #include "testpatterns/MaterialTest.h"
+#include "testpatterns/TestPatternJob.h"
+
+#include "canvas/PreviewDialog.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
@@ -229,6 +233,42 @@ TEST_F(TestPatternJob, DitheredSquaresEngraveImageLinesAtTheirInterval)
         for (qsizetype k = 1; k < rows.size(); ++k)
             EXPECT_NEAR(rows[k] - rows[k - 1], interval, 0.001f) << "square " << i << ", row " << k;
     }
+}
+
+// A test job is planned without the cut optimisation while the user's stays
+// on: the same two squares, the far one given first, burn nearest first as
+// the user's job and in their given order as a test job.
+TEST_F(TestPatternJob, ATestJobRunsUnoptimisedAndTheUsersOptimisationStaysOn)
+{
+    connectGrbl();
+    PathShape* far = addSquare(300.0f, 200.0f, 10.0f);
+    PathShape* near = addSquare(10.0f, 10.0f, 10.0f);
+    const Rect2 bounds(10.0f, 10.0f, 300.0f, 200.0f);
+    Preferences* prefs = globalPreferences();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->Optimize_OptimizeCuts && prefs->Optimize_ReduceTravel);
+    const auto firstBurnX = [&] {
+        const QList<rs274::BurningMove> burns = rs274::burningMoves(canonOf(streamedJob()));
+        return burns.isEmpty() ? -1.0f : burns.first().from.x;
+    };
+    JobRoad& jobs = *road().road;
+    ASSERT_TRUE(jobs.runJob(JobRoad::Run, nullptr, QString()));
+    EXPECT_LT(firstBurnX(), 100.0f) << "the user's job is optimised: the near square first";
+
+    std::optional<bool> during;
+    ModalDialogDriver steps({ModalDialogDriver::on<PreviewDialog>("Close the preview", [&](PreviewDialog& preview) {
+        during = prefs->Optimize_OptimizeCuts;
+        preview.reject();
+    })});
+    runTestJob(jobs, {far, near}, bounds, JobType::Preview, CutSelectedBox::Cleared);
+    EXPECT_TRUE(steps.finished()) << steps.pending().toStdString();
+    EXPECT_EQ(during, std::optional<bool>(true)) << "the preference is not switched for the test job's time";
+
+    fake.clearRecord();
+    ASSERT_TRUE(runTestJob(jobs, {far, near}, bounds, JobType::Run, CutSelectedBox::Cleared));
+    EXPECT_GT(firstBurnX(), 250.0f) << "the test job keeps the given order: the far square first";
+    EXPECT_TRUE(prefs->Optimize_OptimizeCuts);
+    EXPECT_TRUE(prefs->Optimize_ReduceTravel);
 }
 
 class MaterialTestJob : public TestPatternJob

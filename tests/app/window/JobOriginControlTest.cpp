@@ -18,7 +18,7 @@ protected:
     {
         PreferencesFixture::SetUp();
         document.fileName = QStringLiteral("/tmp/plate.cvp");
-        context.project = &document;
+        context.openProject = &document;
         title.update(true);
     }
 
@@ -61,7 +61,7 @@ TEST_F(JobOriginControlTest, ChoiceIsIgnoredWhileInitializingOrWithoutAProject)
     EXPECT_FALSE(document.modified);
 
     initializing = false;
-    context.project = nullptr;
+    context.openProject = nullptr;
     emit selector.originChanged(ALIGN_LEFT, ALIGN_TOP);
     EXPECT_EQ(document.uiPrefs.alignH(), alignH);
     EXPECT_EQ(window.windowTitle(), "plate") << "the title keeps its text without a project";

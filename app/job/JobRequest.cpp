@@ -1,0 +1,16 @@
+#include "job/JobRequest.h"
+
+#include "prefs/Preferences.h"
+
+JobOptimisation JobOptimisation::fromPreferences(const Preferences* prefs)
+{
+    if (!prefs || !prefs->Optimize_OptimizeCuts)
+        return {};
+    return {true,
+            prefs->Optimize_CutPriority,
+            prefs->Optimize_ReduceTravel,
+            prefs->Optimize_OptimalEntryPoint,
+            prefs->Optimize_ReduceDirChanges,
+            prefs->Optimize_AllowReverse,
+            prefs->Optimize_RemoveOverlaps};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "job/JobSettings.h"
+
+#include <QString>
+#include <Qt>
+
+class CutBuilder;
+class Preferences;
+class QWidget;
+
+// What a job does with its plan.
+enum class JobType { BuildOnly, Run, Send, Save, Preview };
+
+// The cut optimisation a plan is built with: off, or on with these choices
+// (the document's own, inner to outer and the overlap distance, come with
+// the document).
+struct JobOptimisation {
+    bool on = false;
+    bool cutPriority = false;
+    bool reduceTravel = false;
+    bool optimalEntryPoint = false;
+    bool reduceDirChanges = false;
+    bool allowReverse = false;
+    bool removeOverlaps = false;
+
+    // The user's choices; off without preferences.
+    static JobOptimisation fromPreferences(const Preferences* prefs);
+};
+
+// Everything a job run by the job road depends on beyond the document and
+// the device: the road reads no option from the preferences or the window's
+// widgets while it runs one, so a caller with its own needs (a test pattern)
+// sets them here and leaves the user's settings alone.
+struct JobRequest {
+    JobType type = JobType::Run;
+    int startMode = JobSettings::AbsoluteCoords; // a JobSettings::OriginMode
+    JobOptimisation optimisation;
+    // Only the selection counts for the output's bounds ("Cut Selected Graphics").
+    bool selectionOnly = false;
+    // The plan is built into this builder when given (BuildOnly reads it back).
+    CutBuilder* builder = nullptr;
+    // Save: the file to write, asked for when empty.
+    QString text;
+    // The parent of the preview; the window when null.
+    QWidget* previewParent = nullptr;
+    // Held when the command started (Shift alone runs a sent job at once).
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
