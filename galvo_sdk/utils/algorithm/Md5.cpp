@@ -1,10 +1,8 @@
 #include "utils/algorithm/Md5.h"
 
-#include <boost/iostreams/device/mapped_file.hpp>
+#include "utils/filesystem/RoMmFile.h"
 
 #include <array>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace utils::algorithm::md5 {
 
@@ -122,17 +120,11 @@ std::string md5String(const std::string& data)
 
 std::string md5File(const char* path)
 {
-    struct stat status {};
-    if (!path || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
+    if (!path)
         return {};
-    try {
-        boost::iostreams::mapped_file_source view(path);
-        if (!view.is_open() || view.size() == 0)
-            return {};
-        return hexDigest(reinterpret_cast<const unsigned char*>(view.data()), view.size());
-    } catch (const std::exception&) {
-        return {};
-    }
+    const ro_mmfile mapped{utils::path(path)};
+    return mapped.isOpen() ? hexDigest(reinterpret_cast<const unsigned char*>(mapped.data()), mapped.size())
+                           : std::string();
 }
 
 } // namespace utils::algorithm::md5

@@ -5,11 +5,11 @@
 #include "utils/filesystem/Path.h"
 #include "utils/string/JsonArray.h"
 
-#include <boost/iostreams/device/mapped_file.hpp>
+#include "utils/filesystem/RoMmFile.h"
+#include "utils/filesystem/WoMmFile.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace utils {
@@ -92,18 +92,10 @@ std::string JsonObject::stringfy() const
 
 SdkError JsonObject::readFromFile(const path& file)
 {
-    const std::string name = file.getPathA();
-    struct stat status {};
-    if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+    const ro_mmfile mapped(file);
+    if (!mapped.isOpen())
         return SdkError::NotOpen;
-    try {
-        boost::iostreams::mapped_file_source view(name);
-        if (!view.is_open())
-            return SdkError::NotOpen;
-        return parser(view.data(), view.size());
-    } catch (const std::exception&) {
-        return SdkError::NotOpen;
-    }
+    return parser(mapped.data(), mapped.size());
 }
 
 // Written beside the target and renamed over it, so a failed write never leaves half a file.
@@ -115,14 +107,14 @@ SdkError JsonObject::writeToFile(const path& file) const
     const std::string name = file.getPathA();
     const std::string partial = name + ".part";
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
+        wo_mmfile mapped;
+        if (mapped.open(path(partial), text.size()) != SdkError::Success)
             return SdkError::NotOpen;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
+        const SdkError written = mapped.write(text.data(), text.size());
+        if (written != SdkError::Success) {
+            mapped.close();
             ::unlink(partial.c_str());
-            return SdkError::WriteFailed;
+            return written;
         }
     }
     if (::rename(partial.c_str(), name.c_str()) != 0) {
