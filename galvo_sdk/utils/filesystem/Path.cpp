@@ -1,5 +1,6 @@
 #include "utils/filesystem/Path.h"
 
+#include "filesystem/FilterPatterns.h"
 #include "filesystem/PathImpl.h"
 #include "log/UtilsLog.h"
 #include "utils/string/CaseConversion.h"
@@ -16,6 +17,8 @@
 namespace utils {
 
 namespace fs = boost::filesystem;
+using _impl::endsWithIgnoringCase;
+using _impl::filterPatterns;
 
 namespace {
 
@@ -126,39 +129,6 @@ bool moveAt(const fs::path& source, const fs::path& target)
         return false;
     std::filesystem::remove_all(from, copyError);
     return !copyError;
-}
-
-unsigned char asciiLower(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithIgnoringCase(const std::string& text, const std::string& pattern)
-{
-    if (text.size() < pattern.size())
-        return false;
-    const size_t start = text.size() - pattern.size();
-    for (size_t i = 0; i < pattern.size(); ++i)
-        if (asciiLower(static_cast<unsigned char>(text[start + i])) != asciiLower(static_cast<unsigned char>(pattern[i])))
-            return false;
-    return true;
-}
-
-// "*.json;*.txt" gives ".json" and ".txt"; the piece after the last ';' only when not empty.
-std::vector<std::string> filterPatterns(const std::string& filter)
-{
-    std::vector<std::string> patterns;
-    size_t start = 0;
-    while (start < filter.size()) {
-        const size_t end = filter.find(';', start);
-        std::string piece = filter.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        piece.erase(0, piece.find_first_not_of('*') == std::string::npos ? piece.size() : piece.find_first_not_of('*'));
-        patterns.push_back(piece);
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return patterns;
 }
 
 } // namespace
