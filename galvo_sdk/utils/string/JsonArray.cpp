@@ -16,19 +16,15 @@ JsonArray::JsonArray(JsonLoad) {}
 
 JsonArray::JsonArray(JsonSave) : array_(new JsonValue(rapidjson::kArrayType)), owned_(true) {}
 
-JsonArray::JsonArray(JsonArray&& other) noexcept : array_(other.array_), owned_(other.owned_)
+JsonArray::JsonArray(JsonArray&& other) noexcept
 {
-    other.array_ = nullptr;
-    other.owned_ = false;
+    _impl::moveHandle(array_, owned_, other.array_, other.owned_);
 }
 
 JsonArray& JsonArray::operator=(JsonArray&& other) noexcept
 {
-    if (this != &other) {
-        release();
-        std::swap(array_, other.array_);
-        std::swap(owned_, other.owned_);
-    }
+    if (this != &other)
+        _impl::moveHandle(array_, owned_, other.array_, other.owned_);
     return *this;
 }
 
@@ -39,10 +35,7 @@ JsonArray::~JsonArray()
 
 void JsonArray::release()
 {
-    if (owned_)
-        delete asValue(array_);
-    array_ = nullptr;
-    owned_ = false;
+    _impl::releaseHandle(array_, owned_);
 }
 
 void JsonArray::swap(JsonArray& other) noexcept
@@ -107,26 +100,14 @@ SdkError JsonArray::addJsonArray(JsonArray&& child)
 
 SdkError JsonArray::getJsonObject(uint64_t index, JsonObject& out) const
 {
-    auto* value = asValue(element(index));
-    if (!value)
-        return SdkError::OutOfRange;
-    out.release();
-    if (!value->IsObject())
-        return SdkError::WrongType;
-    out.object_ = value;
-    return SdkError::Success;
+    return _impl::referHandle(asValue(element(index)), SdkError::OutOfRange, rapidjson::kObjectType, out.object_,
+                              out.owned_);
 }
 
 SdkError JsonArray::getJsonArray(uint64_t index, JsonArray& out) const
 {
-    auto* value = asValue(element(index));
-    if (!value)
-        return SdkError::OutOfRange;
-    out.release();
-    if (!value->IsArray())
-        return SdkError::WrongType;
-    out.array_ = value;
-    return SdkError::Success;
+    return _impl::referHandle(asValue(element(index)), SdkError::OutOfRange, rapidjson::kArrayType, out.array_,
+                              out.owned_);
 }
 
 template <typename T>

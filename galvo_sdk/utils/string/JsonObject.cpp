@@ -22,19 +22,15 @@ JsonObject::JsonObject(JsonLoad) {}
 
 JsonObject::JsonObject(JsonSave) : object_(new JsonValue(rapidjson::kObjectType)), owned_(true) {}
 
-JsonObject::JsonObject(JsonObject&& other) noexcept : object_(other.object_), owned_(other.owned_)
+JsonObject::JsonObject(JsonObject&& other) noexcept
 {
-    other.object_ = nullptr;
-    other.owned_ = false;
+    _impl::moveHandle(object_, owned_, other.object_, other.owned_);
 }
 
 JsonObject& JsonObject::operator=(JsonObject&& other) noexcept
 {
-    if (this != &other) {
-        release();
-        std::swap(object_, other.object_);
-        std::swap(owned_, other.owned_);
-    }
+    if (this != &other)
+        _impl::moveHandle(object_, owned_, other.object_, other.owned_);
     return *this;
 }
 
@@ -45,10 +41,7 @@ JsonObject::~JsonObject()
 
 void JsonObject::release()
 {
-    if (owned_)
-        delete asValue(object_);
-    object_ = nullptr;
-    owned_ = false;
+    _impl::releaseHandle(object_, owned_);
 }
 
 void JsonObject::swap(JsonObject& other) noexcept
@@ -212,26 +205,12 @@ SdkError JsonObject::setJsonArray(const char* key, JsonArray&& child)
 
 SdkError JsonObject::getJsonObject(const char* key, JsonObject& out) const
 {
-    auto* value = asValue(member(key));
-    if (!value)
-        return SdkError::NotFound;
-    out.release();
-    if (!value->IsObject())
-        return SdkError::WrongType;
-    out.object_ = value;
-    return SdkError::Success;
+    return _impl::referHandle(asValue(member(key)), SdkError::NotFound, rapidjson::kObjectType, out.object_, out.owned_);
 }
 
 SdkError JsonObject::getJsonArray(const char* key, JsonArray& out) const
 {
-    auto* value = asValue(member(key));
-    if (!value)
-        return SdkError::NotFound;
-    out.release();
-    if (!value->IsArray())
-        return SdkError::WrongType;
-    out.array_ = value;
-    return SdkError::Success;
+    return _impl::referHandle(asValue(member(key)), SdkError::NotFound, rapidjson::kArrayType, out.array_, out.owned_);
 }
 
 template <typename T>

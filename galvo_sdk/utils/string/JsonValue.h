@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace utils::_impl {
 
@@ -24,6 +25,36 @@ inline rapidjson::CrtAllocator& jsonAllocator()
 inline JsonValue* asValue(void* p)
 {
     return static_cast<JsonValue*>(p);
+}
+
+// The handle states of JsonObject and JsonArray: an owned value is freed with its handle.
+inline void releaseHandle(void*& value, bool& owned)
+{
+    if (owned)
+        delete asValue(value);
+    value = nullptr;
+    owned = false;
+}
+
+// Move assignment: this handle's own value is freed, the other handle is left empty.
+inline void moveHandle(void*& value, bool& owned, void*& from, bool& fromOwned)
+{
+    releaseHandle(value, owned);
+    std::swap(value, from);
+    std::swap(owned, fromOwned);
+}
+
+// The output of a getJsonObject or getJsonArray: untouched when the member or element is
+// missing, empty when it is of another kind, else referring to it.
+inline SdkError referHandle(JsonValue* found, SdkError missing, rapidjson::Type kind, void*& value, bool& owned)
+{
+    if (!found)
+        return missing;
+    releaseHandle(value, owned);
+    if (found->GetType() != kind)
+        return SdkError::WrongType;
+    value = found;
+    return SdkError::Success;
 }
 
 inline JsonValue jsonString(const char* data, size_t length)
