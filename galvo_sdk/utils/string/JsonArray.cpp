@@ -48,7 +48,7 @@ JsonArray JsonArray::clone() const
 {
     JsonArray copy{JsonSave::instance};
     if (array_)
-        asValue(copy.array_)->CopyFrom(*asValue(array_), jsonAllocator());
+        _impl::deepCopy(*asValue(array_), *asValue(copy.array_));
     return copy;
 }
 

@@ -54,7 +54,7 @@ JsonObject JsonObject::clone() const
 {
     JsonObject copy{JsonSave::instance};
     if (object_)
-        asValue(copy.object_)->CopyFrom(*asValue(object_), jsonAllocator());
+        _impl::deepCopy(*asValue(object_), *asValue(copy.object_));
     return copy;
 }
 

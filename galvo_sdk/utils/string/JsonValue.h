@@ -139,5 +139,7 @@ std::string stringify(const JsonValue& value);
 // Parses one object (comments, trailing commas, NaN and Infinity on; at most 64 levels). On
 // failure out is untouched, one Error line is written and the result is ParseError.
 SdkError parseObject(const char* text, size_t length, JsonValue& out);
+// A copy that shares nothing with from.
+void deepCopy(const JsonValue& from, JsonValue& to);
 
 } // namespace utils::_impl

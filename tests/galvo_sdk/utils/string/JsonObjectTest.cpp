@@ -206,6 +206,21 @@ TEST(KitJsonObject, ParsingAndItsFailures)
     EXPECT_EQ(log->count("nesting deeper than 64 levels"), 1u);
     EXPECT_EQ(parsed("{\"s\":\"\xFF\xFE\"}").load("s", ""), "\xFF\xFE") << "invalid UTF-8 is kept";
 
+    // Number literals by kind; a zero with a long exponent is zero.
+    const JsonObject numbers = parsed(R"({"zero":0e00090,"tiny":1e-400,"neg":-9223372036854775808,
+        "below":-9223372036854775809,"nan":NaN,"inf":Infinity,"minf":-Infinity,"long":0.30000000000000004441})");
+    EXPECT_EQ(numbers.load("zero", 1.0), 0.0);
+    EXPECT_EQ(numbers.load("tiny", 1.0), 0.0);
+    EXPECT_EQ(numbers.load("neg", int64_t{0}), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(parsed("{\"x\":18446744073709551616}").load("x", uint64_t{7}), 7u) << "a double beyond the range";
+    EXPECT_EQ(numbers.load("below", 0.0), -9223372036854775809.0);
+    EXPECT_TRUE(std::isnan(numbers.load("nan", 0.0)));
+    EXPECT_EQ(numbers.load("inf", 0.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(numbers.load("minf", 0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(numbers.load("long", 0.0), 0.1 + 0.2);
+    EXPECT_EQ(object.parser("{\"big\":1e400}"), SdkError::ParseError);
+    EXPECT_EQ(log->count("json parser failed: Number too big to be stored in double."), 1u);
+
     JsonObject referring(JsonLoad::instance);
     JsonObject parent = parsed(R"({"c":{"x":1}})");
     parent.getJsonObject("c", referring);
