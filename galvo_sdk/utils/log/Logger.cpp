@@ -1,4 +1,5 @@
 #include "utils/log/Logger.h"
+#include "utils/filesystem/Path.h"
 
 #include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
@@ -131,6 +132,11 @@ Logger& Logger::write(const std::string& text) { return printf("%s", text.c_str(
 Logger& Logger::write(const wchar_t* text)
 {
     return text ? write(std::wstring(text)) : *this;
+}
+
+Logger& Logger::write(const path& p)
+{
+    return passes() ? write(p.getPathW()) : *this;
 }
 
 Logger& Logger::write(const std::wstring& text)

@@ -305,6 +305,15 @@ int vsprintf(char* buffer, size_t size, const char* format, va_list args)
     return length;
 }
 
+int sprintf(char* buffer, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int length = vsprintf(buffer, size, format, args);
+    va_end(args);
+    return length;
+}
+
 int vswprintf(wchar_t* buffer, size_t size, const wchar_t* format, va_list args)
 {
     if (!buffer || size == 0)

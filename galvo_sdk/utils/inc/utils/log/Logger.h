@@ -12,6 +12,7 @@
 namespace utils {
 
 class LogSvc;
+class path;
 
 // One log line: construct it as a local object with a level and a module tag ("Utils", "Param",
 // "Transfer", "Executor", "Unknown"), append text and values, and the line ends when the object
@@ -53,6 +54,8 @@ public:
     Logger& write(const wchar_t* text);
     Logger& write(const std::wstring& text);
     Logger& write(SdkError code);  // "0x%08x"
+    // The path's text in UTF-8.
+    Logger& write(const path& p);
 
 private:
     friend struct _impl::TestAccess;

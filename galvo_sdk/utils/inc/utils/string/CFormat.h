@@ -27,6 +27,7 @@ int vscwprintf(const wchar_t* format, va_list args);
 
 // Into a buffer of size characters: the characters written, or -1 (and an empty buffer) when
 // the text does not fit or the format is refused.
+int sprintf(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int vsprintf(char* buffer, size_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
 int vswprintf(wchar_t* buffer, size_t size, const wchar_t* format, va_list args);
 int swprintf(wchar_t* buffer, size_t size, const wchar_t* format, ...);
