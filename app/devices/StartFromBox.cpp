@@ -143,7 +143,7 @@ void StartFromBox::cutSelectedClicked(bool checked)
         ui->cbSelectionOrigin->setChecked(false);
         document->uiPrefs.setUseSelectedOrigin(false);
     }
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
+    if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
 }
@@ -164,7 +164,7 @@ void StartFromBox::selectionOriginClicked(bool checked)
     if (!document)
         return;
     document->uiPrefs.setUseSelectedOrigin(checked);
-    if (const Preferences* prefs = globalPreferences(); prefs && prefs->SaveSelectionPrefsToProject)
+    if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
     sendLaserEvent(LE_Repaint);
 }

@@ -1,6 +1,7 @@
 #include "devices/VexlarTools.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "dialogs/EditGenericNumberDialog.h"
 #include "messages/AlertBox.h"
 #include "messages/MessageBoxes.h"
@@ -74,7 +75,7 @@ VexlarTools::VexlarTools(AppContext& context, QDockWidget* console, QObject* par
 
 void VexlarTools::editCalibrationValue()
 {
-    Protocol_Vexlar2Family* driver = vexlarDriver(currentProtocol());
+    Protocol_Vexlar2Family* driver = vexlarDriver(context.machine().driver());
     if (!driver)
         return;
     const bool vexlar2 = vexlarModel(driver) == VexlarModel::Vexlar2;
@@ -100,7 +101,7 @@ void VexlarTools::editCalibrationValue()
 
 void VexlarTools::uploadFirmware()
 {
-    Protocol* current = currentProtocol();
+    Protocol* current = context.machine().driver();
     const VexlarModel model = vexlarModel(current);
     auto* driver = dynamic_cast<Protocol_GCode_Base*>(current);
     if (model == VexlarModel::Other || !driver)
@@ -154,7 +155,7 @@ bool VexlarTools::confirmFirmwareCompanions(const QString& firmwarePath, const Q
 
 void VexlarTools::showInstalledFirmware()
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     if (!driver)
         return;
     // The answer arrives as controller output, which the console shows.
