@@ -14,7 +14,7 @@ set(corvane_own_process_suites
   # Child processes: copies of the test program or the program itself, virtual displays.
   ApplicationRestart AutosaveKeeperTest BundleImportDialogTest ContextHelp ContextHelpUnderXvfb
   DevicesDialogTest DevicesDialogUnderXvfb IconPlugin IconPluginChild LaserShutdownChild
-  LaserShutdownProcess LaserShutdownRoutine MacroDialogs MacroDialogsUnderXvfb MainWindowClipboard
+  LaserShutdownProcess LaserShutdownRoutine LocalRequestServerFreedMemory MacroDialogs MacroDialogsUnderXvfb MainWindowClipboard
   MainWindowClipboardUnderXvfb MainWindowCommandPort MainWindowFiles MainWindowLayout
   MainWindowUnderXvfb RealProgram RestartArguments ShutdownChild ShutdownSignals
   ShutdownSignalsProcess SingleInstance VexlarTestFireChild VexlarTestFireProcess

@@ -1,5 +1,6 @@
 // The user-only local socket server the command port and the single-copy
 // hand-over answer on, with a real client socket.
+#include "ChildTestEnvironment.h"
 #include "CommandPortLink.h"
 #include "shell/LocalRequestServer.h"
 
@@ -50,4 +51,26 @@ TEST(LocalRequestServer, AClientThatLeavesWhileTheAnswerAsksIsLeftAlone)
         EXPECT_EQ(askLocalSocket(path, "PING"), "OK") << "the server still answers";
         EXPECT_EQ(requests, QByteArrayList({"START", "PING"}));
     }
+}
+
+// The toolkit is not built with the address checker, so its own reads of a
+// socket deleted under its signal go unseen and hit memory that still holds
+// the old object. A copy of this program whose freed memory is overwritten at
+// once shows such a read as the crash a user's program gets.
+TEST(LocalRequestServerFreedMemory, AClientThatLeavesDuringTheQuestionDoesNotCrashTheProgram)
+{
+    const QString scenario = QStringLiteral("LocalRequestServer.AClientThatLeavesWhileTheAnswerAsksIsLeftAlone");
+    QProcessEnvironment environment = childTestEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":max_free_fill_size=65536:free_fill_byte=255"));
+    QProcess copy;
+    copy.setProcessEnvironment(environment);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + scenario});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    const QByteArray output = copy.readAll();
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
