@@ -1,6 +1,7 @@
 // The commands over the current machine's own settings: "Device Settings".
 #include "commands/Commands.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
@@ -8,7 +9,6 @@
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "geometry/Point2.h"
@@ -62,12 +62,13 @@ void deviceSettings(AppContext& context)
     MachineSession& machine = context.machine();
     emit machine.controlUnitsChanged();
     emit machine.deviceChanged();
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
     emit machine.toolSettingsChanged();
     // The window's settings event does not write the file: without this an
     // accepted record would reach it only at exit.
     if (accepted)
-        sendLaserEvent(LE_SavePreferences);
+        context.savePreferences();
 }
 
 bool deviceSettingsAvailable(C context)

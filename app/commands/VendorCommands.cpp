@@ -15,7 +15,6 @@
 #include "vendor/VexlarLensCleanWizard.h"
 
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL_Tanvik.h"
@@ -79,7 +78,7 @@ void calibrateVexlar(AppContext& context)
         runCalibration(wizard, *vexlar, context.currentDevice(), true);
     }
     // The record may hold a new offset: the preferences file keeps it.
-    sendLaserEvent(LE_SavePreferences);
+    context.savePreferences();
 }
 
 void cleanVexlarLens(AppContext& context)

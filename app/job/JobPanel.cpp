@@ -166,8 +166,9 @@ void JobPanel::sendJob()
     Protocol* driver = context.machine().driver();
     UserDevice* device = context.currentDevice();
     if (driver && device && !driver->CanUploadFiles() && driver->CanSaveJobFile()) {
+        const ProjectDocument* project = context.document();
         WendrixSendWizard wizard(
-            *device, [this](const QString& path) { return jobRoad->runJob(JobRoad::Save, nullptr, path); },
+            *device, project ? project->fileName : QString(), [this](const QString& path) { return jobRoad->runJob(JobRoad::Save, nullptr, path); },
             context.dialogParent());
         wizard.exec();
         emit context.machine().deviceChanged(); // a confirmed link is kept in the device record

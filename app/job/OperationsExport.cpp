@@ -2,7 +2,6 @@
 
 #include "base/JsonValueHelpers.h"
 #include "device/UserDevice.h"
-#include "document/ProjectDocument.h"
 
 #include "ui_OperationsExport.h"
 
@@ -20,10 +19,8 @@ OperationsExport::~OperationsExport() = default;
 void OperationsExport::_onFilenameChanged()
 {
     base = ui->leOutputFile->text();
-    if (base.isEmpty()) {
-        const ProjectDocument* project = currentDocument();
-        base = project ? project->fileName : QString();
-    }
+    if (base.isEmpty())
+        base = projectName;
     // Only the file name's dot counts: "set.2/sign" has no extension.
     const QString name = QFileInfo(base).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -32,8 +29,8 @@ void OperationsExport::_onFilenameChanged()
         base.chop(name.size() - dot);
         return;
     }
-    if (const UserDevice* device = currentDevice())
-        readJsonString(device->Settings, QLatin1StringView("LastExportExt"), suffix);
+    if (lastExportDevice)
+        readJsonString(lastExportDevice->Settings, QLatin1StringView("LastExportExt"), suffix);
 }
 
 bool OperationsExport::exportToFolder(const std::function<bool(const QString& path)>& writeJob,

@@ -9,6 +9,7 @@
 namespace Ui {
 class OperationsExport;
 }
+struct UserDevice;
 
 // The "Output File" line of a wizard page that exports operations: keeps the
 // typed name as a base name and an extension, so that the host can build the
@@ -23,6 +24,13 @@ public:
     ~OperationsExport() override;
 
     void setFolder(const QString& folder) { workingFolder = folder; }
+    // What a cleared name falls back to: the project's file name, else the
+    // device's last export extension. The device outlives the widget.
+    void setDefaults(const QString& projectFileName, const UserDevice* device)
+    {
+        projectName = projectFileName;
+        lastExportDevice = device;
+    }
     QString folder() const { return workingFolder; }
     QString baseName() const { return base; }
     QString extension() const { return suffix; }
@@ -48,4 +56,6 @@ private:
     QString base;
     QString suffix;
     QString workingFolder;
+    QString projectName;
+    const UserDevice* lastExportDevice = nullptr;
 };

@@ -44,8 +44,9 @@ QWizardPage* titledPage(const QString& objectName, const QString& title, const Q
 
 } // namespace
 
-WendrixSendWizard::WendrixSendWizard(UserDevice& device, JobWriter writeJob, QWidget* parent)
-    : QWizard(parent), device(device), writeJob(std::move(writeJob))
+WendrixSendWizard::WendrixSendWizard(UserDevice& device, const QString& projectFileName, JobWriter writeJob,
+                                     QWidget* parent)
+    : QWizard(parent), device(device), projectFileName(projectFileName), writeJob(std::move(writeJob))
 {
     setObjectName(QStringLiteral("WendrixSendWizard"));
     setWindowTitle(tr("Wizard"));
@@ -114,6 +115,7 @@ QWizardPage* WendrixSendWizard::makeOutputPage()
              tr("Use this form to define how you want the files to be named and organized on your remote computer."));
     exportWidget = new OperationsExport(made);
     exportWidget->setFolder(temp.path());
+    exportWidget->setDefaults(projectFileName, &device);
     made->layout()->addWidget(exportWidget);
     return made;
 }

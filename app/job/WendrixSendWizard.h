@@ -42,7 +42,9 @@ public:
     // Writes the current job as a machine file at the path; true when written.
     using JobWriter = std::function<bool(const QString& path)>;
 
-    WendrixSendWizard(UserDevice& device, JobWriter writeJob, QWidget* parent = nullptr);
+    // projectFileName: what the output name defaults to (empty for an unsaved project).
+    WendrixSendWizard(UserDevice& device, const QString& projectFileName, JobWriter writeJob,
+                      QWidget* parent = nullptr);
     ~WendrixSendWizard() override;
 
     int nextId() const override;
@@ -76,6 +78,7 @@ private:
     void aimAtReceiver();
 
     UserDevice& device;
+    const QString projectFileName;
     // hook-given: by the opener (JobPanel::sendJob: the job road's Save to the path)
     JobWriter writeJob;
     QTemporaryDir temp;

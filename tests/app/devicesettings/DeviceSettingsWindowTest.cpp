@@ -79,8 +79,7 @@ TEST_F(DeviceSettingsWindow, F3OpensTheDialogAndOkResizesTheWorkspaceAndSavesThe
             pressOk(dialog);
         }));
         const QVector<int> codes = recorder.codes();
-        const QVector<int> expected = {LE_ControlUnitsChanged, LE_SettingsChanged, LE_Repaint, LE_ToolSettingsChanged,
-                                       LE_SavePreferences};
+        const QVector<int> expected = {LE_ControlUnitsChanged, LE_SettingsChanged, LE_ToolSettingsChanged};
         const auto first = std::search(codes.begin(), codes.end(), expected.begin(), expected.end());
         EXPECT_NE(first, codes.end()) << "the events after the dialog, in order";
     }

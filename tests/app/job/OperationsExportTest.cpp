@@ -1,9 +1,7 @@
 #include "job/OperationsExport.h"
 
-#include "AppStartupRecord.h"
 #include "GlobalStateFixture.h"
 #include "device/UserDevice.h"
-#include "document/ProjectDocument.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -25,14 +23,6 @@ protected:
     {
         GlobalStateFixture::SetUp();
         device.Settings.insert("LastExportExt", "gc");
-        appStartupRecord().device = &device;
-        setCurrentDocument(&project);
-    }
-    void TearDown() override
-    {
-        setCurrentDocument(nullptr);
-        appStartupRecord().device = nullptr;
-        GlobalStateFixture::TearDown();
     }
     // Types the text into the field as a user would and leaves it with Return.
     void type(OperationsExport& widget, const QString& text)
@@ -46,7 +36,6 @@ protected:
     }
 
     UserDevice device;
-    ProjectDocument project;
 };
 
 } // namespace
@@ -71,8 +60,8 @@ TEST_F(OperationsExportTest, SplitsTheTypedNameAtTheFileNamesLastDot)
     };
     for (const Case& c : cases) {
         OperationsExport widget;
+        widget.setDefaults(c.project, &device);
         widget.show();
-        project.fileName = c.project;
         if (!c.deviceExtension)
             device.Settings.remove("LastExportExt");
         type(widget, "/x/old.old");

@@ -52,7 +52,7 @@ protected:
     void makeWizard(bool exportSucceeds = true)
     {
         wizard = std::make_unique<WendrixSendWizard>(
-            record,
+            record, QString(),
             [this, exportSucceeds](const QString& path) {
                 written << path;
                 if (!exportSucceeds)

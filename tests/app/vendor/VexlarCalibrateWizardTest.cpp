@@ -4,7 +4,6 @@
 #include "app/vendor/VendorWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
-#include "EventRecorder.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
@@ -277,6 +276,15 @@ namespace {
 class VexlarCalibrationCommand : public VendorWindow
 {
 protected:
+    void SetUp() override
+    {
+        appStartupRecord().settingsFolderCache = temp.path();
+        VendorWindow::SetUp();
+        appStartupRecord().settingsFolderCache = temp.path();
+    }
+    // The preferences file, removed before a command so that its saving shows.
+    QString preferencesFile() const { return temp.filePath(QStringLiteral("prefs.ini")); }
+
     // Answers the wizard: the boxes of its entry page, then Finish (or a
     // rejection on the page after it).
     template <class Wizard>
@@ -315,7 +323,6 @@ TEST_F(VexlarCalibrationCommand, AnAcceptedVexlar2OffsetGoesToTheFocusFileAndThe
 {
     connectDriver<Protocol_Vexlar2>();
     fake.putFile("/sd/focusdata.txt", "{\n    \"CalibrationZOffset\": 1.0\n}\n");
-    EventRecorder events;
     double shownOnEntry = -99.0;
     answerWizard<Vexlar2CalibrateWizard>(
         [&shownOnEntry](Vexlar2CalibrateWizard& wizard) {
@@ -324,19 +331,19 @@ TEST_F(VexlarCalibrationCommand, AnAcceptedVexlar2OffsetGoesToTheFocusFileAndThe
             wizard.findChild<QDoubleSpinBox*>("sbCalibrateHorizontal")->setValue(3.0);
         },
         true);
+    QFile::remove(preferencesFile());
     runCommand("actionCalibrate_Your_Vexlar2");
     EXPECT_EQ(shownOnEntry, 1.0) << "the controller's offset, read before the wizard";
     EXPECT_EQ(focusFile(fake.file("/sd/focusdata.txt")), (QJsonObject{{"CalibrationZOffset", 2.5}}))
         << fake.file("/sd/focusdata.txt").toStdString();
     EXPECT_EQ(record.Settings.value("CalibrationZOffset").toDouble(), 2.5);
-    EXPECT_TRUE(events.codes().contains(LE_SavePreferences));
+    EXPECT_TRUE(QFile::exists(preferencesFile())) << "the preferences file was written";
 }
 
 TEST_F(VexlarCalibrationCommand, ACancelledWizardKeepsTheRecordsValueAndWritesNoFile)
 {
     connectDriver<Protocol_Vexlar2>();
     record.Settings.insert("CalibrationZOffset", 0.5);
-    EventRecorder events;
     answerWizard<Vexlar2CalibrateWizard>(
         [](Vexlar2CalibrateWizard& wizard) {
             wizard.findChild<QDoubleSpinBox*>("sbCalibrateVertical")->setValue(2.0);
@@ -344,11 +351,12 @@ TEST_F(VexlarCalibrationCommand, ACancelledWizardKeepsTheRecordsValueAndWritesNo
         },
         false);
     const int payloadsBefore = fake.payloadCount();
+    QFile::remove(preferencesFile());
     runCommand("actionCalibrate_Your_Vexlar2");
     EXPECT_EQ(record.Settings.value("CalibrationZOffset").toDouble(), 2.5) << "page 4's Next stored it";
     EXPECT_FALSE(fake.hasFile("/sd/focusdata.txt"));
     EXPECT_EQ(fake.payloadCount(), payloadsBefore);
-    EXPECT_TRUE(events.codes().contains(LE_SavePreferences));
+    EXPECT_TRUE(QFile::exists(preferencesFile())) << "the preferences file was written";
 }
 
 TEST_F(VexlarCalibrationCommand, AFocusFileTheMachineCannotTakeIsSaidSoAndTheRecordKeepsTheValue)
