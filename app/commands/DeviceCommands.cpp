@@ -51,11 +51,14 @@ void deviceSettings(AppContext& context)
     if (driver->IsGalvo())
         return;
     bool accepted = false;
+    bool reconnect = false;
     {
-        DeviceSettingsDialog dialog(context.dialogParent());
+        DeviceSettingsDialog dialog(context.project().designUnits(), context.machine().controlUnits(),
+                                    context.preferences(), context.dialogParent());
         dialog.device = device;
         dialog.driver = driver;
         accepted = dialog.exec() == QDialog::Accepted;
+        reconnect = accepted && dialog.connectionChanged();
     }
     if (accepted)
         applyDeviceSettings(context, *device, *driver);
@@ -69,6 +72,9 @@ void deviceSettings(AppContext& context)
     // accepted record would reach it only at exit.
     if (accepted)
         context.savePreferences();
+    // Last: the new driver reads the record as applied above.
+    if (reconnect)
+        emit machine.connectionSettingsChanged();
 }
 
 bool deviceSettingsAvailable(C context)

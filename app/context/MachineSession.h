@@ -46,6 +46,9 @@ signals:
     void controlUnitsChanged();
     // The machine-head model's settings changed (jog speeds, fire power).
     void toolSettingsChanged();
+    // Accepted device settings changed the link or the controller flavour:
+    // the driver and connection are made anew.
+    void connectionSettingsChanged();
 
 private:
     struct Own;

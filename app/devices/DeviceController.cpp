@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DeviceControls.h"
 #include "devices/DevicesDialog.h"
@@ -75,6 +76,8 @@ DeviceController::DeviceController(AppContext& context, const Widgets& widgets, 
     serialPortSource = &systemSerialPorts;
     serialLinkSource = [] { return serialPortLinks(); };
     connectForm();
+    connect(&context.machine(), &MachineSession::connectionSettingsChanged, this,
+            [this] { on_pbDevices_customContextMenuRequested({}); });
 }
 
 DeviceController::~DeviceController() = default;
@@ -250,9 +253,6 @@ bool DeviceController::followEvent(int code)
     switch (code) {
     case LE_DeviceWizardDone:
         on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
-        return true;
-    case LE_DeviceSettingsAccepted:
-        on_pbDevices_customContextMenuRequested({});
         return true;
     case LE_DeviceProfilesChanged:
         refreshDeviceList(QString());

@@ -32,17 +32,18 @@
 
 using namespace Qt::StringLiterals;
 
-DeviceSettingsDialog::DeviceSettingsDialog(QWidget* parent)
+DeviceSettingsDialog::DeviceSettingsDialog(DisplayUnits& design, DisplayUnits& control, Preferences* preferences,
+                                           QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::DeviceSettingsDialog)
 {
     ui->setupUi(this);
     // The tallest page is taller than a small screen: the pages scroll there, OK and Cancel stay.
     FittingScrollArea::wrap(*ui->twTabs);
-    scope.design = &designUnits();
-    scope.control = &controlUnits();
+    scope.design = &design;
+    scope.control = &control;
     scope.defaults = &defaultUnits();
-    scope.preferences = globalPreferences();
+    scope.preferences = preferences;
     makePages();
     simulation = std::make_unique<SimulationSettingsTab>(ui->tpSimulation);
     QPalette infoPalette = ui->lblSimulationInfoTop->palette();
@@ -179,13 +180,10 @@ void DeviceSettingsDialog::on_DeviceSettingsDialog_accepted()
     simulation->saveGantry(device->Settings, whiteSkip && ui->cbWhiteSkip->isChecked(),
                            whiteSkip ? float(ui->sbWhiteSkip->value() / scope.design->speedFactor)
                                      : defaults.fastWhiteScanSpeed);
-    bool connectionChanged = gcodePage->connectionChanged();
+    changedConnection = gcodePage->connectionChanged();
     // A new flavour also needs a new driver and connection.
     if (driver->IsCustomGCode())
-        ui->customCustomConfig->saveSettings(connectionChanged);
-    // The window makes driver and connection anew.
-    if (connectionChanged)
-        sendLaserEvent(LE_DeviceSettingsAccepted);
+        ui->customCustomConfig->saveSettings(changedConnection);
 }
 
 void DeviceSettingsDialog::styleSimulationInfo()

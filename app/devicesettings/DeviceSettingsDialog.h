@@ -37,11 +37,18 @@ class DeviceSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DeviceSettingsDialog(QWidget* parent = nullptr);
+    // design: the form's lengths and speeds; control: the machine-control
+    // panels' units (the scanning offsets); preferences: null without a record.
+    DeviceSettingsDialog(DisplayUnits& design, DisplayUnits& control, Preferences* preferences,
+                         QWidget* parent = nullptr);
     ~DeviceSettingsDialog() override;
 
     UserDevice* device = nullptr; // not owned
     Protocol* driver = nullptr;   // not owned
+
+    // After OK: the link or the controller flavour changed, so the caller
+    // makes the driver and connection anew.
+    bool connectionChanged() const { return changedConnection; }
 
     // Refuses OK (with a message) and returns false while the machine runs a
     // job: OK may change what the connection and the job writer read.
@@ -93,4 +100,5 @@ private:
     QSet<QWidget*> removedPages;
     int savedDesignUnits = 0;
     bool loaded = false;
+    bool changedConnection = false;
 };

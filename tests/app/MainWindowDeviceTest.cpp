@@ -5,6 +5,8 @@
 #include "NextModalDialog.h"
 #include "WaitUntil.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "devices/DeviceWizard.h"
 #include "devices/QDeviceComboBox.h"
 #include "discovery/BridgeDiscoveryWizard.h"
@@ -230,6 +232,19 @@ TEST_F(MainWindowDevice, DevicesRightClickReconnectsAndReadsThePortExclusionFile
     windowParts(*window).devices().refreshPortList();
     EXPECT_EQ(prefs->portExclusions().excludedPorts(), QStringList{QStringLiteral("ttyS7")});
     EXPECT_TRUE(QFile::exists(file.fileName() + QStringLiteral(".old")));
+}
+
+// Accepted device settings that change the link (a baud rate, DTR, a controller
+// flavour) have the device selection make the driver and connection anew.
+TEST_F(MainWindowDevice, SettingsThatChangeTheLinkConnectTheMachineAgain)
+{
+    fillDeviceBox();
+    pick(QStringLiteral("Shop GRBL"));
+    ASSERT_TRUE(fake.waitForLine("$#", 5000));
+    fake.clearRecord();
+    emit static_cast<AppContext&>(*window).machine().connectionSettingsChanged();
+    EXPECT_TRUE(fake.waitForLine("$#", 5000)) << "the machine connects again";
+    EXPECT_NE(windowParts(*window).protocol(), nullptr);
 }
 
 TEST_F(MainWindowDevice, PortPopupListsBridgesKeepsTheChoiceAndExcludesOnRequest)

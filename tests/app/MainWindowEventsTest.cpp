@@ -117,7 +117,7 @@ TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
         {LE_TabsChanged, "project files and title"},   {LE_MaterialHeightChanged, "project files and title"},
         {LE_ProjectReplaced, "canvas, title, panels"}, {LE_JobFinished, "sounds"},
         {LE_DeviceSound, "sounds"},                    {LE_DeviceWizardDone, "devices"},
-        {LE_DeviceSettingsAccepted, "devices"},        {LE_DeviceProfilesChanged, "devices"},
+        {LE_DeviceProfilesChanged, "devices"},
     };
     for (const auto& c : routed) {
         counter.codes.clear();

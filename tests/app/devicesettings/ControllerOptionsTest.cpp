@@ -1,6 +1,5 @@
 #include "DeviceSettingsFixture.h"
 
-#include "EventRecorder.h"
 #include "FakeSweepEnvironment.h"
 #include "Screenshots.h"
 #include "app/messages/MessageBoxDriver.h"
@@ -260,7 +259,7 @@ TEST_F(ControllerOptionsTest, TheCustomTabsFlavourReachesTheDialogAndTheRecord)
     struct Case {
         const char* what;
         bool pick;
-        int events;
+        bool reconnects;
         const char* flavourAfter;
     };
     const Case cases[] = {
@@ -285,9 +284,8 @@ TEST_F(ControllerOptionsTest, TheCustomTabsFlavourReachesTheDialogAndTheRecord)
             EXPECT_EQ(child<QComboBox>("cbTransferMode")->currentIndex(), marlin.TransferMode != 0 ? 1 : 0);
             EXPECT_EQ(child<QSpinBox>("sbTargetBuffer")->value(), std::clamp(marlin.TargetBufferSize, 64, 4096));
         }
-        EventRecorder recorder;
         accept();
-        EXPECT_EQ(recorder.codes().count(LE_DeviceSettingsAccepted), c.events);
+        EXPECT_EQ(dialog->connectionChanged(), c.reconnects) << "the driver and connection are made anew";
         EXPECT_EQ(stored("GCodeFlavor").toString(), QString::fromLatin1(c.flavourAfter));
     }
 }
@@ -337,7 +335,7 @@ TEST_F(ControllerOptionsTest, OnlyAChangedDtrOrBaudRateRebuildsTheConnection)
         int storedBaud; // 0: no key
         const char* choose;  // item to select, null: untouched
         bool touchDtr;
-        int events;
+        bool reconnects;
         int baudAfter;
     };
     const Case cases[] = {
@@ -360,9 +358,8 @@ TEST_F(ControllerOptionsTest, OnlyAChangedDtrOrBaudRateRebuildsTheConnection)
             child<QComboBox>("cbBaudRate")->setCurrentText(QString::fromLatin1(c.choose));
         if (c.touchDtr)
             clickOn("cbEnableDTR");
-        EventRecorder recorder;
         accept();
-        EXPECT_EQ(recorder.codes().count(LE_DeviceSettingsAccepted), c.events);
+        EXPECT_EQ(dialog->connectionChanged(), c.reconnects) << "the driver and connection are made anew";
         EXPECT_EQ(stored("BaudRate").toInt(), c.baudAfter);
         EXPECT_EQ(device->Settings.contains("EnableDTR"), true) << "written for a driver with DTR";
     }

@@ -3,10 +3,12 @@
 #include "app/PreferencesFixture.h"
 
 #include "devicesettings/DeviceSettingsDialog.h"
+#include "prefs/Preferences.h"
 
 #include "FakeDspDriver.h"
 #include "NextModalDialog.h"
 
+#include "base/DisplayUnits.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
@@ -78,7 +80,7 @@ protected:
     // test owns (made current for as long as the dialog lives).
     DeviceSettingsDialog& open(Protocol* use = nullptr)
     {
-        dialog = std::make_unique<DeviceSettingsDialog>();
+        dialog = std::make_unique<DeviceSettingsDialog>(designUnits(), controlUnits(), globalPreferences());
         dialog->device = device;
         dialog->driver = use ? use : driver.get();
         if (use) {
