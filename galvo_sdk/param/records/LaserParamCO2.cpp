@@ -1,6 +1,7 @@
 #include "param/records/LaserParamCO2.h"
 
 #include "param/seri/RecordPass.h"
+#include "records/LaserSourceKeys.h"
 
 namespace param {
 
@@ -9,7 +10,7 @@ namespace {
 template <typename Pass, typename Self>
 Pass& co2ParamKeys(Pass& pass, Self& self)
 {
-    return pass.field("pwmEnable", self.pwmEnable)
+    pass.field("pwmEnable", self.pwmEnable)
         .field("preionEnable", self.preionEnable)
         .field("preionPw", self.preionPw)
         .field("preionFreq", self.preionFreq)
@@ -18,10 +19,8 @@ Pass& co2ParamKeys(Pass& pass, Self& self)
         .field("fpsPowerStep", self.fpsPowerStep)
         .field("powerMap", self.powerMap)
         .field("daEnable", self.daEnable)
-        .field("daPowerMap", self.daPowerMap)
-        .field("leakType", self.leakType)
-        .field("moOnTime", self.moOnTime)
-        .field("moOffTime", self.moOffTime);
+        .field("daPowerMap", self.daPowerMap);
+    return _impl::oscillatorKeys(pass, self);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "param/records/LaserParamFiber.h"
 
 #include "param/seri/RecordPass.h"
+#include "records/LaserSourceKeys.h"
 
 namespace param {
 
@@ -9,10 +10,8 @@ namespace {
 template <typename Pass, typename Self>
 Pass& fiberParamKeys(Pass& pass, Self& self)
 {
-    return pass.field("powerMap", self.powerMap)
-        .field("leakType", self.leakType)
-        .field("moOnTime", self.moOnTime)
-        .field("moOffTime", self.moOffTime);
+    pass.field("powerMap", self.powerMap);
+    return _impl::oscillatorKeys(pass, self);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "param/records/LaserParamQCW.h"
 
 #include "param/seri/RecordPass.h"
+#include "records/LaserSourceKeys.h"
 
 namespace param {
 
@@ -9,17 +10,15 @@ namespace {
 template <typename Pass, typename Self>
 Pass& qcwParamKeys(Pass& pass, Self& self)
 {
-    return pass.field("pwmEnable", self.pwmEnable)
+    pass.field("pwmEnable", self.pwmEnable)
         .field("daEnable", self.daEnable)
         .field("daPowerMap", self.daPowerMap)
         .field("daDelay", self.daDelay)
         .field("daLeakType", self.daLeakType)
         .field("pwm2Enable", self.pwm2Enable)
         .field("da2Enable", self.da2Enable)
-        .field("da2PowerMap", self.da2PowerMap)
-        .field("leakType", self.leakType)
-        .field("moOnTime", self.moOnTime)
-        .field("moOffTime", self.moOffTime);
+        .field("da2PowerMap", self.da2PowerMap);
+    return _impl::oscillatorKeys(pass, self);
 }
 
 } // namespace

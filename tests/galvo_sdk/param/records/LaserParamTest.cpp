@@ -46,7 +46,12 @@ TEST(ParamLaserParam, SavesItsNineKeysInOrderAndLoadsThemBack)
     EXPECT_EQ(kittest::member(json, "qcwPar").keys(),
               (std::vector<std::string>{"pwmEnable", "daEnable", "daPowerMap", "daDelay", "daLeakType", "pwm2Enable",
                                         "da2Enable", "da2PowerMap", "leakType", "moOnTime", "moOffTime"}));
-    EXPECT_EQ(kittest::member(json, "uvPar").keys().size(), 11u);
+    const std::vector<std::string> yagKeys{"pwmEnable", "pwmPulseInverse", "fpsEnable", "fpsEndOpenPwm", "fpsTime",
+                                           "daEnable", "daCurrentMap", "leakType", "moOnTime", "moOffTime"};
+    EXPECT_EQ(kittest::member(json, "yagPar").keys(), yagKeys);
+    std::vector<std::string> uvKeys = yagKeys;
+    uvKeys.insert(uvKeys.begin() + 2, "powerEnable");
+    EXPECT_EQ(kittest::member(json, "uvPar").keys(), uvKeys);
     EXPECT_EQ(kittest::member(json, "co2Par").keys().size(), 13u);
     EXPECT_EQ(kittest::savedText(kittest::roundTripped(laser)), json.stringfy());
 
