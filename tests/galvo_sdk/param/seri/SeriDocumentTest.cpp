@@ -251,9 +251,10 @@ TEST(ParamSeriDocument, WhatAReadKeepsAfterAHeaderFailure)
         EXPECT_EQ(document.info()->arch, 32);
     }
     kittest::CountingHub hub;
-    SeriDocument document(utils::JsonLoad::instance);
+    SeriDocument document = sampleDocument();
     EXPECT_EQ(document.readFromFile(utils::path(folder.write("no-header", storedBase64(R"({"a":7})")))), SdkError::NotFound);
     EXPECT_EQ(document.load("a", 0), 7) << "the records were read";
+    EXPECT_FALSE(document.exist("count")) << "in place of the document's contents";
     EXPECT_EQ(hub.count(), 0u) << "a missing header is not offered to the hub";
 }
 
