@@ -129,6 +129,10 @@ TEST(ParamSeriDocument, EveryEncodingReadsBack)
         EXPECT_EQ(back.stringfy(), text);
         EXPECT_EQ(back.info()->extension, ".cfg") << "a given extension stays whatever the path";
         EXPECT_EQ(back.info()->ver, utils::Version::g_sdkBuildVersion);
+        ASSERT_EQ(back.writeToFile(utils::path(folder.file("other.txt")), SeriOption(option)), SdkError::Success);
+        SeriDocument again(utils::JsonLoad::instance);
+        ASSERT_EQ(again.readFromFile(utils::path(folder.file("other.txt"))), SdkError::Success);
+        EXPECT_EQ(again.info()->extension, ".cfg") << "the read extension stays under another path";
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }

@@ -20,10 +20,11 @@
 //     template <typename Pass, typename Self>
 //     Pass& visitKeys(Pass& pass, Self& self) { return pass.field("a", self.a).field("b", self.b); }
 //
-// The kinds of field: bool, integers (in their range, no fraction), enumerations (as their underlying integer),
-// float, double and std::string as JSON scalars; a nested record (anything with load and
-// save) as its object; a point as {"x", "y"}; a std::array as a JSON array of at most N
-// values; a std::vector<double> and a std::vector of records as a JSON array replaced whole.
+// The kinds of field: bool, integers (in their range, no fraction), enumerations (as their
+// underlying integer), float, double and std::string as JSON scalars; a nested record
+// (anything with load and save) as its object; a point as {"x", "y"}; a std::array as a JSON
+// array of at most N values; a std::vector<double> and a std::vector of records as a JSON array
+// replaced whole.
 namespace param {
 
 // Offers a failed step's code to the error hub: true when the caller must stop.
