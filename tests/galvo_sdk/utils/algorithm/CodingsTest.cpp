@@ -1,4 +1,5 @@
 #include "support/CapturingLogSvc.h"
+#include "support/DebianTools.h"
 #include "support/TempFolder.h"
 #include "utils/algorithm/Aes.h"
 #include "utils/algorithm/Base64.h"
@@ -27,28 +28,6 @@ std::string randomBytes(size_t count, unsigned seed)
     return bytes;
 }
 
-// Runs a Debian tool through the shell; false when it fails.
-bool run(const std::string& command)
-{
-    return std::system((command + " 2>/dev/null").c_str()) == 0;
-}
-
-bool haveTool(const char* name)
-{
-    return run(std::string("command -v ") + name + " >/dev/null");
-}
-
-std::string hex(const std::string& bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-    }
-    return text;
-}
-
 std::string asString(const std::vector<unsigned char>& bytes)
 {
     return {bytes.begin(), bytes.end()};
@@ -68,13 +47,13 @@ const std::string kInitVector = "CorvaneKitVector";
 
 TEST(KitBase64, EncodingEqualsCoreutilsForEveryLengthToFifty)
 {
-    if (!haveTool("base64"))
+    if (!kittest::haveTool("base64"))
         GTEST_SKIP() << "coreutils' base64 is not installed";
     kittest::TempFolder folder;
     for (size_t length = 0; length <= 50; ++length) {
         const std::string bytes = randomBytes(length, static_cast<unsigned>(length));
         const std::string in = folder.write("in", bytes);
-        ASSERT_TRUE(run("base64 -w0 " + in + " > " + folder.file("out")));
+        ASSERT_TRUE(kittest::run("base64 -w0 " + in + " > " + folder.file("out")));
         const std::string text = base64::encode(bytes);
         EXPECT_EQ(text, folder.read("out")) << length;
         EXPECT_EQ(text.size(), base64::encodeResultLen(length));
@@ -147,10 +126,10 @@ TEST(KitMd5, DigestsEqualCoreutils)
     EXPECT_EQ(md5::md5File(folder.write("empty", "").c_str()), "");
     EXPECT_EQ(md5::md5File(folder.path().c_str()), "") << "a folder";
     EXPECT_EQ(md5::md5File(nullptr), "");
-    if (!haveTool("md5sum"))
+    if (!kittest::haveTool("md5sum"))
         GTEST_SKIP() << "coreutils' md5sum is not installed";
     const std::string file = folder.write("random", randomBytes(1 << 20, 7));
-    ASSERT_TRUE(run("md5sum " + file + " | cut -c1-32 | tr -d '\\n' | tr a-f A-F > " + folder.file("sum")));
+    ASSERT_TRUE(kittest::run("md5sum " + file + " | cut -c1-32 | tr -d '\\n' | tr a-f A-F > " + folder.file("sum")));
     EXPECT_EQ(md5::md5File(file.c_str()), folder.read("sum"));
 }
 
@@ -176,7 +155,7 @@ TEST(KitXor, TheScramblerIsItsOwnInverse)
 // The cipher text of every mode equals openssl's with the same key, vector and padding.
 TEST(KitAes, CipherTextEqualsOpenssl)
 {
-    if (!haveTool("openssl"))
+    if (!kittest::haveTool("openssl"))
         GTEST_SKIP() << "openssl is not installed";
     kittest::TempFolder folder;
     struct Mode {
@@ -203,10 +182,10 @@ TEST(KitAes, CipherTextEqualsOpenssl)
             // padded text.
             folder.write("plain", cfb ? plain + std::string(size_t(pad), pad) : plain);
             const std::string command = std::string("openssl enc -") + mode.cipher + (cfb ? " -nopad" : "") + " -K "
-                                        + hex(key.substr(0, mode.keySize)) + " -iv " + hex(kInitVector) + " -in "
+                                        + kittest::hex(key.substr(0, mode.keySize)) + " -iv " + kittest::hex(kInitVector) + " -in "
                                         + folder.file("plain") + " -out " + folder.file("cipher");
-            ASSERT_TRUE(run(command));
-            EXPECT_EQ(hex(ours), hex(folder.read("cipher")));
+            ASSERT_TRUE(kittest::run(command));
+            EXPECT_EQ(kittest::hex(ours), kittest::hex(folder.read("cipher")));
         }
     }
 }
