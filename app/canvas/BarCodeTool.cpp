@@ -1,6 +1,7 @@
 #include "canvas/BarCodeTool.h"
 
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "prefs/Preferences.h"
 
@@ -67,7 +68,7 @@ void BarCodeTool::mouseRelease(const CanvasMouse& m)
         return;
     BarCodeShape* barcode = newBarCode((low + high) * 0.5f, width);
     //: undo name for 'Create Bar Code'
-    undoHistory().push(new UndoImportShape(doc, barcode, QCoreApplication::translate("MainWindow", "Create Bar Code"),
+    canvas.project().undo().push(new UndoImportShape(doc, barcode, QCoreApplication::translate("MainWindow", "Create Bar Code"),
                                            true, nullptr));
     canvas.projectChanged();
     if (created)

@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/SelectionHandles.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
@@ -83,13 +84,13 @@ QList<Shape*> ControlPointMapTool::sourceList() const
 
 bool ControlPointMapTool::ownStepOnTop() const
 {
-    const UndoNode* top = undoHistory().newestUndo();
+    const UndoNode* top = canvas.project().undo().newestUndo();
     return top && top->typeId() == stepType;
 }
 
 bool ControlPointMapTool::ownStepToRedo() const
 {
-    const UndoNode* top = undoHistory().newestRedo();
+    const UndoNode* top = canvas.project().undo().newestRedo();
     return top && top->typeId() == stepType;
 }
 
@@ -107,7 +108,7 @@ bool ControlPointMapTool::handleUndo()
 {
     if (!inSession() || !allowsUndo())
         return false;
-    undoHistory().undo();
+    canvas.project().undo().undo();
     return true;
 }
 
@@ -115,7 +116,7 @@ bool ControlPointMapTool::handleRedo()
 {
     if (!inSession() || !allowsRedo())
         return false;
-    undoHistory().redo();
+    canvas.project().undo().redo();
     return true;
 }
 
@@ -175,7 +176,7 @@ void ControlPointMapTool::endSession(bool accept)
     if (grabbed >= 0)
         cancel();
     const bool keep = accept && ownStepOnTop() && canvas.document() == document;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     while (history.removeTopOfType(stepType)) {
     }
     if (keep && pending) {
@@ -245,7 +246,7 @@ void ControlPointMapTool::mouseRelease(const CanvasMouse& m)
         return;
     // The step applies the points itself, outside the drag, at full quality.
     controls = before;
-    undoHistory().push(makeStep(before, after));
+    canvas.project().undo().push(makeStep(before, after));
 }
 
 void ControlPointMapTool::endDrag()

@@ -9,10 +9,10 @@ void DraggedEdit::replace(const std::function<UndoNode*()>& make)
     pending = make();
 }
 
-void DraggedEdit::commit()
+void DraggedEdit::commit(UndoHistory& history)
 {
     if (pending)
-        undoHistory().push(pending);
+        history.push(pending);
     pending = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class UndoHistory;
 class UndoNode;
 
 // The one undo command of a drag that is still going on. Every mouse move
@@ -20,7 +21,8 @@ public:
     // Undoes the pending command, then makes (and so applies) the next one;
     // `make` may return null for "no change".
     void replace(const std::function<UndoNode*()>& make);
-    void commit();
+    // Hands the pending command to the project's history.
+    void commit(UndoHistory& history);
     void cancel();
     bool active() const { return pending != nullptr; }
 

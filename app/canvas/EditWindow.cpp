@@ -21,6 +21,7 @@
 #include "canvas/TwoPointTool.h"
 #include "canvas/UITool.h"
 #include "canvas/WarpTool.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "base/LaserEvent.h"
@@ -111,7 +112,8 @@ EditWindow* editWindow()
     return canvasInstance();
 }
 
-EditWindow::EditWindow(QWidget* parent) : QWidget(parent)
+EditWindow::EditWindow(QWidget* parent)
+    : QWidget(parent), ownSession(std::make_unique<ProjectSession>()), session(ownSession.get())
 {
     QPalette pal = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -192,7 +194,7 @@ void EditWindow::zoomAbout(const QPointF& documentPoint, double factor)
 
 void EditWindow::zoomToWorkspace()
 {
-    const Point2 area = existingAppStartupRecord() ? workspaceExtents().workAreaSize : Point2();
+    const Point2 area = existingAppStartupRecord() ? project().workspace().workAreaSize : Point2();
     if (area.x <= 0.0f || area.y <= 0.0f) {
         // No machine chosen yet: millimetres at their nominal size about the origin.
         view.setCentre(QPointF(0, 0));
@@ -287,7 +289,7 @@ bool EditWindow::followEvent(int code)
 {
     switch (code) {
     case LE_ViewSettingsChanged: {
-        const Point2 area = workspaceExtents().workAreaSize;
+        const Point2 area = project().workspace().workAreaSize;
         zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
         return true;
     }
@@ -322,9 +324,9 @@ bool EditWindow::undo()
 {
     if (tool && tool->handleUndo())
         return true;
-    if ((tool && (tool->isBusy() || !tool->allowsUndo())) || !undoHistory().canUndo())
+    if ((tool && (tool->isBusy() || !tool->allowsUndo())) || !project().undo().canUndo())
         return false;
-    undoHistory().undo();
+    project().undo().undo();
     cancelTool();
     return true;
 }
@@ -333,9 +335,9 @@ bool EditWindow::redo()
 {
     if (tool && tool->handleRedo())
         return true;
-    if ((tool && (tool->isBusy() || !tool->allowsRedo())) || !undoHistory().canRedo())
+    if ((tool && (tool->isBusy() || !tool->allowsRedo())) || !project().undo().canRedo())
         return false;
-    undoHistory().redo();
+    project().undo().redo();
     cancelTool();
     return true;
 }
@@ -344,7 +346,7 @@ bool EditWindow::redo()
 
 ProjectDocument* EditWindow::document() const
 {
-    return shownDocument ? shownDocument : currentDocument();
+    return shownDocument ? shownDocument : project().document();
 }
 
 QList<Shape*> EditWindow::selection() const
@@ -357,7 +359,7 @@ void EditWindow::changeSelection(const QList<Shape*>& shapes)
     const QList<Shape*> old = selection();
     if (QSet<Shape*>(old.begin(), old.end()) == QSet<Shape*>(shapes.begin(), shapes.end()))
         return;
-    undoHistory().push(new UndoChangeSelection(shapes));
+    project().undo().push(new UndoChangeSelection(shapes));
     projectChanged();
 }
 
@@ -369,7 +371,7 @@ bool EditWindow::deleteSelection(bool isCut)
     const QList<Shape*> shapes = selection();
     if (!doc || shapes.isEmpty() || (tool && tool->isBusy()))
         return false;
-    undoHistory().push(new UndoDeleteShapes(doc, shapes, isCut));
+    project().undo().push(new UndoDeleteShapes(doc, shapes, isCut));
     drawing.clear();
     projectChanged();
     return true;
@@ -427,7 +429,7 @@ bool EditWindow::nudgeSelection(const QKeyEvent* event)
         step = settings.shiftMove;
     else if (event->modifiers() & Qt::ControlModifier)
         step = settings.controlMove;
-    undoHistory().push(new UndoMoveShapes(shapes, direction * step));
+    project().undo().push(new UndoMoveShapes(shapes, direction * step));
     update();
     return true;
 }

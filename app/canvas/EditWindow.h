@@ -20,6 +20,7 @@
 class BitmapShape;
 class CutSetting;
 class ProjectDocument;
+class ProjectSession;
 class Shape;
 class TextShape;
 class UITool;
@@ -47,6 +48,10 @@ public:
 
     explicit EditWindow(QWidget* parent = nullptr);
     ~EditWindow() override;
+    // The project the canvas and its tools edit: the window's session once
+    // it installs one, else the canvas's own view of the program's project.
+    ProjectSession& project() const { return *session; }
+    void setProjectSession(ProjectSession& project) { session = &project; }
     // The hooks the window installs (deletion, the tools' requests, the
     // print-and-cut targets), for its start-up check.
     QStringList emptyHooks() const override;
@@ -199,6 +204,8 @@ private:
     void invalidateDragPicture() { ++dragPicture.revision; dragPicture.valid = false; }
     void updateCursor(const QPointF& widgetPoint);
 
+    std::unique_ptr<ProjectSession> ownSession;
+    ProjectSession* session = nullptr;
     mutable ViewTransform view; // reached through mapping()
     ShapeDrawing drawing;
     CanvasSnapper snapper;

@@ -3,6 +3,7 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
@@ -231,7 +232,7 @@ void LineTool::addPoint(const PathVert& v)
     if (v.pos() == path->verts.items().last().pos())
         return;
     const bool closing = nearFirst(v.pos());
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     history.push(new UndoAddLinePoint(path, v, type));
     if (closing)
@@ -248,7 +249,7 @@ void LineTool::startPath(const PathVert& second, int type)
     ProjectDocument* doc = canvas.document();
     if (!doc)
         return;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     if (continued) {
         // Points are in document millimetres: the path's own transform goes

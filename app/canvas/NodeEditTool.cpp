@@ -3,6 +3,7 @@
 #include "canvas/CanvasSettings.h"
 #include "canvas/CanvasSnapper.h"
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
@@ -263,9 +264,9 @@ void NodeEditTool::mouseRelease(const CanvasMouse& m)
         return;
     if (drag == Drag::Nodes || drag == Drag::Control) {
         const bool joins = drag == Drag::Nodes && nodes.size() == 1 && edit.active();
-        UndoHistory& history = undoHistory();
+        UndoHistory& history = canvas.project().undo();
         history.beginGroup();
-        edit.commit();
+        edit.commit(canvas.project().undo());
         if (joins)
             joinAt(grabbed);
         history.setGroupName(QStringLiteral("Edit Vertices"));
@@ -354,7 +355,7 @@ void NodeEditTool::joinAt(int vertex)
         return;
     if ((PathPick(other).vertexAt(otherVertex) - p.vertexAt(vertex)).length() > JoinTolerance)
         return;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     if (other == path) {
         pushClosePath(path, CloseTolerance);
         nodes.clear();
@@ -379,7 +380,7 @@ bool NodeEditTool::joinNodes()
     PathVert moved = path->verts.at(nodes[0]);
     const Point2 delta = target.pos() - moved.pos();
     moved = PathVert(target.pos(), moved.c0() + delta, moved.c1() + delta, moved.sm != 0);
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     history.push(new UndoEditVerts({{moved, nodes[0], path}}));
     pushClosePath(path, CloseTolerance);
@@ -395,7 +396,7 @@ bool NodeEditTool::insertNode(const PathPick::OnPrimitive& on)
 {
     if (!path || on.prim < 0)
         return false;
-    undoHistory().push(new UndoSplitPrimitive(path, on.prim, on.t));
+    canvas.project().undo().push(new UndoSplitPrimitive(path, on.prim, on.t));
     nodes = {path->prims.at(on.prim).p1};
     changed();
     return true;
@@ -411,10 +412,10 @@ bool NodeEditTool::deleteSegment()
         // The last segment takes the path with it.
         if (!doc)
             return false;
-        undoHistory().push(new UndoDeleteShapes(doc, path));
+        canvas.project().undo().push(new UndoDeleteShapes(doc, path));
         setPath(nullptr);
     } else {
-        undoHistory().push(new UndoDeletePrim(path, on.prim, path->StartV));
+        canvas.project().undo().push(new UndoDeletePrim(path, on.prim, path->StartV));
         nodes.clear();
     }
     changed();
@@ -425,7 +426,7 @@ bool NodeEditTool::breakAtNode()
 {
     if (!path || nodes.size() != 1)
         return false;
-    undoHistory().push(new UndoBreakPath(path, nodes.first()));
+    canvas.project().undo().push(new UndoBreakPath(path, nodes.first()));
     nodes.clear();
     changed();
     return true;
@@ -437,7 +438,7 @@ bool NodeEditTool::convertSegment(int type)
     if (on.prim < 0 || path->prims.at(on.prim).type == type)
         return false;
     const PathPrim prim = path->prims.at(on.prim);
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     if (type == PathPrim::Bezier) {
         // The new curve starts out straight, its handles at the thirds.
@@ -479,7 +480,7 @@ bool NodeEditTool::setSmooth(bool smooth)
     }
     if (records.isEmpty())
         return false;
-    undoHistory().push(new UndoEditVerts(records));
+    canvas.project().undo().push(new UndoEditVerts(records));
     changed();
     return true;
 }
@@ -515,7 +516,7 @@ bool NodeEditTool::extendTo(const CanvasMouse& m)
         return false;
     auto* extend = new UndoExtendPath(path, end.prim, end.atStart, PathVert(at));
     nodes = {extend->newVertex()};
-    undoHistory().push(extend);
+    canvas.project().undo().push(extend);
     changed();
     return true;
 }
@@ -527,7 +528,7 @@ bool NodeEditTool::deleteHook(bool)
     ProjectDocument* doc = canvas.document();
     QList<int> doomed = nodes;
     std::sort(doomed.begin(), doomed.end(), std::greater<>());
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     // From the highest index down, so the others keep their numbers.
     for (int v : std::as_const(doomed))

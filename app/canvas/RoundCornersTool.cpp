@@ -1,6 +1,7 @@
 #include "canvas/RoundCornersTool.h"
 
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "document/ProjectDocument.h"
 #include "geometry/CornerFillet.h"
@@ -127,7 +128,7 @@ bool RoundCornersTool::round(const Corner& corner)
         canvas.showStatus(tr("The radius is too large for this corner."));
         return false;
     }
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     Corner target = corner;
     if (corner.shape->GetType() != ShapeKind::Path) {

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "document/ProjectDocument.h"
@@ -175,7 +176,7 @@ void SelectTool::dragTo(const CanvasMouse& m)
         shearTo(m);
         break;
     case Drag::KindHandle:
-        kindHandle.dragTo(m);
+        kindHandle.dragTo(m, canvas.project().undo());
         break;
     default:
         break;
@@ -270,7 +271,7 @@ void SelectTool::mouseRelease(const CanvasMouse& m)
     case Drag::KindHandle:
         break; // every step is in the history already
     default:
-        edit.commit();
+        edit.commit(canvas.project().undo());
         break;
     }
     endDrag();
@@ -282,7 +283,7 @@ void SelectTool::mouseDoubleClick(const CanvasMouse& m)
     if (m.button != Qt::LeftButton || drag != Drag::None)
         return;
     if (kindHandle.hit(m.widget)) {
-        if (kindHandle.clearBend())
+        if (kindHandle.clearBend(canvas.project().undo()))
             canvas.projectChanged();
         return;
     }

@@ -82,7 +82,7 @@ void ShapeKindHandle::startDrag(const CanvasMouse& m)
         startRadius = static_cast<RectShape*>(shape)->cornerRadius;
 }
 
-void ShapeKindHandle::dragTo(const CanvasMouse& m)
+void ShapeKindHandle::dragTo(const CanvasMouse& m, UndoHistory& history)
 {
     switch (kind) {
     case CornerRadius: {
@@ -91,7 +91,7 @@ void ShapeKindHandle::dragTo(const CanvasMouse& m)
         // Leftwards along the top edge rounds more.
         const float radius = std::clamp(startRadius + pressLocal.x - toLocal(rect, m).x, 0.0f, most);
         if (radius != rect->cornerRadius)
-            undoHistory().push(new UndoChangeRectCornerRadius(rect, radius));
+            history.push(new UndoChangeRectCornerRadius(rect, radius));
         break;
     }
     case PolygonSides: {
@@ -99,14 +99,14 @@ void ShapeKindHandle::dragTo(const CanvasMouse& m)
         const int steps = int(std::lround((m.widget.x() - pressWidget.x()) / PixelsPerSide));
         const int sides = std::clamp(startSides + steps, MinSides, MaxSides);
         if (sides != polygon->sides)
-            undoHistory().push(new UndoChangePolygonSides(polygon, sides));
+            history.push(new UndoChangePolygonSides(polygon, sides));
         break;
     }
     case TextBend: {
         auto* text = static_cast<TextShape*>(shape);
         const Point2 at = toLocal(text, m);
         if (!text->bendEnabled || at != Point2(text->bendPX, text->bendPY))
-            undoHistory().push(new UndoChangeTextBend(text, true, at));
+            history.push(new UndoChangeTextBend(text, true, at));
         break;
     }
     case None:
@@ -114,12 +114,12 @@ void ShapeKindHandle::dragTo(const CanvasMouse& m)
     }
 }
 
-bool ShapeKindHandle::clearBend()
+bool ShapeKindHandle::clearBend(UndoHistory& history)
 {
     auto* text = kind == TextBend ? static_cast<TextShape*>(shape) : nullptr;
     if (!text || !text->bendEnabled)
         return false;
-    undoHistory().push(new UndoChangeTextBend(text, false, {text->bendPX, text->bendPY}));
+    history.push(new UndoChangeTextBend(text, false, {text->bendPX, text->bendPY}));
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 class QPainter;
 class Shape;
+class UndoHistory;
 class ViewTransform;
 struct CanvasMouse;
 
@@ -27,9 +28,10 @@ public:
     Kind handleKind() const { return kind; }
 
     void startDrag(const CanvasMouse& m);
-    void dragTo(const CanvasMouse& m);
+    // Each step of the drag goes into history.
+    void dragTo(const CanvasMouse& m, UndoHistory& history);
     // Double-click on the bend handle: the text straight again. False for other handles.
-    bool clearBend();
+    bool clearBend(UndoHistory& history);
     void paint(QPainter& painter) const;
 
 private:

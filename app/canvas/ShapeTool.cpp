@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "cutsettings/LayerTables.h"
 #include "undo/UndoChangeSelection.h"
@@ -82,7 +83,7 @@ void ShapeTool::mouseRelease(const CanvasMouse& m)
     const LayerRecord* layer = layerColorAt(unsigned(index));
     if (!layer)
         return;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     UndoCreateShape* create = makeCommand(centre, size, *layer);
     const QString name = create->name();

@@ -1,6 +1,7 @@
 #include "canvas/StartPointsTool.h"
 
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "document/ProjectDocument.h"
 #include "document/ShapeElementKind.h"
@@ -123,7 +124,7 @@ void StartPointsTool::mousePress(const CanvasMouse& m)
     }
     if (start == path.StartV && direction == path.Direction)
         return;
-    undoHistory().push(new UndoSetPathStart(shape, start, direction));
+    canvas.project().undo().push(new UndoSetPathStart(shape, start, direction));
     canvas.update();
 }
 

@@ -1,6 +1,7 @@
 #include "canvas/TabsTool.h"
 
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "cutsettings/CutSetting.h"
 #include "document/ProjectDocument.h"
@@ -134,19 +135,19 @@ void TabsTool::mouseRelease(const CanvasMouse& m)
 
 void TabsTool::addTab(const Spot& spot)
 {
-    undoHistory().push(new UndoChangeTabs(spot.shape, UndoChangeTabs::AddTab, spot.local, FollowLayer));
+    canvas.project().undo().push(new UndoChangeTabs(spot.shape, UndoChangeTabs::AddTab, spot.local, FollowLayer));
     canvas.projectChanged();
 }
 
 void TabsTool::removeTab(const Spot& spot)
 {
-    undoHistory().push(new UndoChangeTabs(spot.shape, UndoChangeTabs::RemoveTab, spot.local, FollowLayer));
+    canvas.project().undo().push(new UndoChangeTabs(spot.shape, UndoChangeTabs::RemoveTab, spot.local, FollowLayer));
     canvas.projectChanged();
 }
 
 void TabsTool::moveTab(const Spot& from, const Spot& to)
 {
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     history.beginGroup();
     history.push(new UndoChangeTabs(from.shape, UndoChangeTabs::RemoveTab, from.local, FollowLayer));
     history.push(new UndoChangeTabs(to.shape, UndoChangeTabs::AddTab, to.local, FollowLayer));

@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/SelectionSummary.h"
+#include "context/ProjectSession.h"
 
 #include "cutsettings/LayerTables.h"
 #include "shapes/Shape.h"
@@ -28,9 +29,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("TangentCircleTool", text);
 }
 
-bool newestIsMarker()
+bool newestIsMarker(const UndoHistory& history)
 {
-    const UndoNode* newest = undoHistory().newestUndo();
+    const UndoNode* newest = history.newestUndo();
     return newest && newest->typeId() == UndoType_GenerateTangentCircle;
 }
 
@@ -38,8 +39,8 @@ bool newestIsMarker()
 
 TangentCircleTool::TangentCircleTool(EditWindow& canvas) : UITool(canvas)
 {
-    if (!newestIsMarker())
-        undoHistory().push(new UndoGenerateTangentCircle);
+    if (!newestIsMarker(canvas.project().undo()))
+        canvas.project().undo().push(new UndoGenerateTangentCircle);
     findCandidates();
 }
 
@@ -104,9 +105,9 @@ void TangentCircleTool::create(const TangentCircle& circle)
     if (!doc || !layer)
         return;
     // The marker stands for the tool alone, never under the circles it made.
-    undoHistory().removeTopOfType(UndoType_GenerateTangentCircle);
+    canvas.project().undo().removeTopOfType(UndoType_GenerateTangentCircle);
     const float diameter = 2 * circle.radius;
-    undoHistory().push(new UndoCreateEllipse(doc, circle.centre, Point2(diameter, diameter), *layer));
+    canvas.project().undo().push(new UndoCreateEllipse(doc, circle.centre, Point2(diameter, diameter), *layer));
     canvas.projectChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/TextPanelHook.h"
+#include "context/ProjectSession.h"
 #include "clipboard/PasteFormats.h"
 #include "fonts/FontStandardItemModel.h"
 
@@ -207,11 +208,11 @@ void TextTool::endEditing()
         placed.reset(); // placed, but nothing typed
     } else if (empty && creationOnTop) {
         // Typed and erased again: as if the text had never been placed.
-        undoHistory().undo();
-        undoHistory().clearRedo();
+        canvas.project().undo().undo();
+        canvas.project().undo().clearRedo();
     } else if (empty && canvas.document() && canvas.document()->AllShapes(false).contains(text)) {
         // The deletion takes the step that emptied the text with it.
-        undoHistory().push(new UndoDeleteShapes(canvas.document(), {text}, false));
+        canvas.project().undo().push(new UndoDeleteShapes(canvas.document(), {text}, false));
     }
     setEditingSwitch(false);
     if (!empty) {
@@ -278,7 +279,7 @@ bool TextTool::stepThroughTyping(bool back)
 {
     if (!edited)
         return false;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = canvas.project().undo();
     if (!isOwnStringEdit(back ? history.newestUndo() : history.newestRedo())) {
         // Another step: the editing ends first.
         const UndoNode* before = history.newestUndo();
@@ -306,7 +307,7 @@ void TextTool::setString(const QString& str, int newCaret)
     if (!doc)
         return;
     if (str != edited->text) {
-        UndoHistory& history = undoHistory();
+        UndoHistory& history = canvas.project().undo();
         if (placed) {
             // The new text enters the document with its first characters.
             placed->SetText(str);

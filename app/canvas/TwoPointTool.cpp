@@ -1,6 +1,7 @@
 #include "canvas/TwoPointTool.h"
 
 #include "canvas/EditWindow.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "undo/UndoGroup.h"
@@ -89,7 +90,7 @@ void TwoPointTool::mouseRelease(const CanvasMouse& m)
 {
     if (m.button != Qt::LeftButton || !dragging)
         return;
-    edit.commit();
+    edit.commit(canvas.project().undo());
     endDrag();
     canvas.projectChanged();
 }

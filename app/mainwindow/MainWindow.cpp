@@ -157,6 +157,7 @@ void MainWindow::registerWindow()
 void MainWindow::createFormParts()
 {
     ui->setupUi(this);
+    ui->ewEdit->setProjectSession(*projectSession);
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
