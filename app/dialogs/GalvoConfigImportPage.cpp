@@ -38,10 +38,15 @@ bool GalvoConfigImportPage::isGalvoKind(const QString& kind)
 void GalvoConfigImportPage::setImporters(std::shared_ptr<GalvoConfigImporters> given)
 {
     importers = std::move(given);
-    const bool available = importers != nullptr;
-    ui.pbImportMarkCfg->setEnabled(available);
-    ui.pbImportMotorsIni->setEnabled(available);
-    ui.pbImportCorFile->setEnabled(available);
+    enableImports();
+}
+
+void GalvoConfigImportPage::enableImports()
+{
+    // A button whose reader the importers do not have yet stays disabled.
+    ui.pbImportMarkCfg->setEnabled(importers && importers->configImport(definition.name));
+    ui.pbImportMotorsIni->setEnabled(importers && importers->motorsImport());
+    ui.pbImportCorFile->setEnabled(importers != nullptr);
 }
 
 void GalvoConfigImportPage::enter()
@@ -70,6 +75,7 @@ void GalvoConfigImportPage::enter()
                "<li>Choose the cfg file (typically KqwCAD.cfg or LmcPar.cfg)</li></ul>"));
     }
     ui.lblStrongRecommend->show();
+    enableImports();
     ui.pbImportMotorsIni->setVisible(kind == ezCad3);
     ui.pbImportCorFile->setVisible(kind == ezCad3);
 }

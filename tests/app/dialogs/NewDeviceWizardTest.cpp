@@ -895,8 +895,9 @@ TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
     QTest::mouseClick(import, Qt::LeftButton);
     const QString text = summary->toPlainText();
     EXPECT_TRUE(text.startsWith("EZCad Config Summary:")) << text.toStdString();
-    for (const char* row : {"Laser Type: Fiber", "Fiber Source Type: JPT", "Field Size: 200 mm", "Correction File: lens.cor",
-                            "Galvo 1 Negate: Yes", "Max Freq: 20 kHz", "Start Marking Port: None"})
+    for (const char* row :
+         {"Laser Type: Fiber", "Fiber Source Type: JPT", "Field Size: 200 mm", "Correction File: lens.cor",
+          "Galvo 1 Negate: Yes", "Max Freq: 20 kHz", "Start Marking Port: None"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
     EXPECT_TRUE(nextEnabled());
     clickNext();
@@ -926,8 +927,9 @@ TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
     prefs->DeviceList.append(new UserDevice(device));
     ASSERT_TRUE(prefs->save(prefsPath()));
     ASSERT_TRUE(debianToolMissing("jq").isEmpty()) << debianToolMissing("jq").toStdString();
-    const DebianToolRun jq = runDebianTool(
-        "jq", {"-r", ".DeviceList[0].Settings | to_entries[] | \"\\(.key) \\(.value | type) \\(.value)\"", prefsPath()});
+    const DebianToolRun jq =
+        runDebianTool("jq", {"-r", ".DeviceList[0].Settings | to_entries[] | \"\\(.key) \\(.value | type) \\(.value)\"",
+                             prefsPath()});
     ASSERT_EQ(jq.exitCode, 0) << jq.errors.constData();
     QStringList read = QString::fromUtf8(jq.output).split('\n', Qt::SkipEmptyParts);
     read.sort();
@@ -940,4 +942,46 @@ TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
     }
     written.sort();
     EXPECT_EQ(read.join('\n').toStdString(), written.join('\n').toStdString());
+}
+
+TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
+{
+    const QString copies = temp.filePath("copies");
+    const auto importers =
+        std::make_shared<ProgramGalvoImporters>([copies] { return copies; }, [] { return QStringLiteral("TOKEN1"); });
+    struct Case {
+        QString kind;
+        bool config, motors;
+    };
+    for (const Case& c :
+         {Case{"JCZFiber", true, false}, Case{"KQWFiber", false, false}, Case{"EZCad 3", false, false}}) {
+        pageSpy.reset();
+        wizard = std::make_unique<NewDeviceWizard>();
+        pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
+        wizard->setGalvoImporters(importers);
+        open();
+        chooseKind(c.kind);
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport) << c.kind.toStdString();
+        EXPECT_EQ(child<QPushButton>("pbImportMarkCfg")->isEnabled(), c.config) << c.kind.toStdString();
+        EXPECT_EQ(child<QPushButton>("pbImportMotorsIni")->isEnabled(), c.motors) << c.kind.toStdString();
+        EXPECT_TRUE(child<QPushButton>("pbImportCorFile")->isEnabled()) << c.kind.toStdString();
+    }
+
+    // The EZCad 3 correction file, read by the program's reader.
+    const QString good = temp.filePath("source/lens.cor");
+    const QString other = temp.filePath("source/lmc.cor");
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("source")));
+    ASSERT_TRUE(ez3Cor(327.68).writeTo(good));
+    ASSERT_TRUE(jczCor2(327.68).writeTo(other));
+    auto* importCor = child<QPushButton>("pbImportCorFile");
+    answerFileDialogs({other});
+    QTest::mouseClick(importCor, Qt::LeftButton);
+    answerFileDialogs({good});
+    QTest::mouseClick(importCor, Qt::LeftButton);
+    const QString text = child<QTextBrowser>("textEZCadSummary")->toPlainText();
+    EXPECT_TRUE(text.contains("Invalid COR file: lmc.cor")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Correction File: lens.cor (Field size: 200.00 mm)")) << text.toStdString();
+    EXPECT_EQ(wizard->entry().width, 200.0f);
+    EXPECT_EQ(wizard->entry().settings.value("EnableCorFile"), QJsonValue(true));
 }

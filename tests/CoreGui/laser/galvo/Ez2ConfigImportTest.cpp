@@ -70,20 +70,32 @@ TEST_F(Ez2Import, TheSectionIsReadAsEZCadWritesIt)
     const Case cases[] = {
         {"a header with trailing text", "[LMC_CFG] v2.7\r\nLASERTYPE=3\r\n", {{"LASERTYPE", 3.0f}}, {}},
         {"blanks around = stay in the key", "[LMC_CFG]\nFIELDSIZE = 110\n", {{"FIELDSIZE ", 110.0f}}, {"FIELDSIZE"}},
-        {"two = and a decimal comma are dropped", "[LMC_CFG]\nFIELDANGLE=1=2\nGALVOASPECT0=99,5\n", {},
+        {"two = and a decimal comma are dropped",
+         "[LMC_CFG]\nFIELDANGLE=1=2\nGALVOASPECT0=99,5\n",
+         {},
          {"FIELDANGLE", "GALVOASPECT0", "FIELDANGLE=1"}},
-        {"exponents and signs are numbers", "[LMC_CFG]\nGALVOASPECT0=1e3\nREDLIGHTOFFSETX=-2.5\nAFTERPOSX=+4\n",
-         {{"GALVOASPECT0", 1000.0f}, {"REDLIGHTOFFSETX", -2.5f}, {"AFTERPOSX", 4.0f}}, {}},
-        {"hexadecimal, empty and huge values are dropped", "[LMC_CFG]\nDOORINPORT=0x10\nMARKOUTPORT=\nAFTERPOSY=1e300\n",
-         {}, {"DOORINPORT", "MARKOUTPORT", "AFTERPOSY"}},
+        {"exponents and signs are numbers",
+         "[LMC_CFG]\nGALVOASPECT0=1e3\nREDLIGHTOFFSETX=-2.5\nAFTERPOSX=+4\n",
+         {{"GALVOASPECT0", 1000.0f}, {"REDLIGHTOFFSETX", -2.5f}, {"AFTERPOSX", 4.0f}},
+         {}},
+        {"hexadecimal, empty and huge values are dropped",
+         "[LMC_CFG]\nDOORINPORT=0x10\nMARKOUTPORT=\nAFTERPOSY=1e300\n",
+         {},
+         {"DOORINPORT", "MARKOUTPORT", "AFTERPOSY"}},
         {"a semicolon begins a key", "[LMC_CFG]\n;GALVOX=1\n", {{";GALVOX", 1.0f}}, {"GALVOX"}},
-        {"later sections are part of it", "LASERTYPE=0\n[LMC_CFG]\nLASERTYPE=3\n[OTHER]\nLASERTYPE=0\nFIELDSIZE=90\n",
-         {{"LASERTYPE", 0.0f}, {"FIELDSIZE", 90.0f}}, {}},
-        {"only CORFILE keeps text", "[LMC_CFG]\nCORFILE=C:\\EZCAD\\lens.cor\nFIELDANGLE=none\n",
-         {{"CORFILE", "C:\\EZCAD\\lens.cor"}}, {"FIELDANGLE"}},
+        {"later sections are part of it",
+         "LASERTYPE=0\n[LMC_CFG]\nLASERTYPE=3\n[OTHER]\nLASERTYPE=0\nFIELDSIZE=90\n",
+         {{"LASERTYPE", 0.0f}, {"FIELDSIZE", 90.0f}},
+         {}},
+        {"only CORFILE keeps text",
+         "[LMC_CFG]\nCORFILE=C:\\EZCAD\\lens.cor\nFIELDANGLE=none\n",
+         {{"CORFILE", "C:\\EZCAD\\lens.cor"}},
+         {"FIELDANGLE"}},
         {"a numeric CORFILE is a number", "[LMC_CFG]\nCORFILE=12\n", {{"CORFILE", 12.0f}}, {}},
-        {"the pen defaults join", "[LMC_CFG]\n", {{"Default_LaserOn_TC", 120.0f}, {"Default_JumpSpeed", 3000.0f},
-                                                 {"Default_MaxJumpDelay", 200.0f}}, {}},
+        {"the pen defaults join",
+         "[LMC_CFG]\n",
+         {{"Default_LaserOn_TC", 120.0f}, {"Default_JumpSpeed", 3000.0f}, {"Default_MaxJumpDelay", 200.0f}},
+         {}},
     };
     for (const Case& c : cases) {
         Ez2ConfigImport import = importer(c.text);
@@ -125,8 +137,8 @@ TEST_F(Ez2Import, TheLaserTypeDecidesTheRowsAndWhetherTheImportIsAccepted)
     };
     const Case cases[] = {
         {"CO2", "LASERTYPE=0\nm_nIPGSerialNo=7\n", "<span style='color:green;'><b>CO2</b></span>", "", true, "", 0, 1},
-        {"CO2 with an unknown source", "LASERTYPE=0\nm_nIPGSerialNo=14\n", "<span style='color:green;'><b>CO2</b></span>",
-         "", true, "", 0, -1},
+        {"CO2 with an unknown source", "LASERTYPE=0\nm_nIPGSerialNo=14\n",
+         "<span style='color:green;'><b>CO2</b></span>", "", true, "", 0, -1},
         {"fibre, JPT", "LASERTYPE=3\nm_nIPGSerialNo=7\n", "<span style='color:green;'><b>Fiber</b></span>",
          "<span style='color:blue;'><b>JPT</b></span>", false, "", 1, 1},
         {"UV/YAG", "LASERTYPE=1\nm_nIPGSerialNo=4\n", "<span style='color:green;'><b>UV/YAG</b></span>", "", false, "",
@@ -149,7 +161,8 @@ TEST_F(Ez2Import, TheLaserTypeDecidesTheRowsAndWhetherTheImportIsAccepted)
         if (fiberShown)
             EXPECT_TRUE(result.summary.contains("<li><b>Fiber Source Type</b>: " + c.fiberRow + " </li>")) << c.what;
         for (const QString& label : co2Labels)
-            EXPECT_EQ(result.summary.contains("<b>" + label + "</b>"), c.co2Rows) << c.what << ": " << label.toStdString();
+            EXPECT_EQ(result.summary.contains("<b>" + label + "</b>"), c.co2Rows)
+                << c.what << ": " << label.toStdString();
         EXPECT_EQ(result.errors, c.error) << c.what;
         if (!c.error.isEmpty()) {
             EXPECT_TRUE(result.summary.startsWith("<p style='color:red; font-size:1.5em'><b>" + c.error + "</b></p>\n"))
@@ -158,7 +171,8 @@ TEST_F(Ez2Import, TheLaserTypeDecidesTheRowsAndWhetherTheImportIsAccepted)
             continue;
         }
         const QJsonObject& s = result.device.settings;
-        EXPECT_EQ(s.value("Laser_Type"), c.laserType == -2 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(c.laserType))
+        EXPECT_EQ(s.value("Laser_Type"),
+                  c.laserType == -2 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(c.laserType))
             << c.what;
         EXPECT_EQ(s.value("Laser_FiberType"), QJsonValue(c.fiberType)) << c.what;
         EXPECT_EQ(s.value("Laser_TickleEnable"), QJsonValue(true)) << c.what << ": hidden rows are still written";
@@ -186,7 +200,8 @@ TEST_F(Ez2Import, ValuesAreShownAndWrittenInTheProgramsUnits)
         {"Done Mark Pulse Duration (ms)", "12 "}, {"Laser On Delay uS", "120 uS"},
     };
     for (const Row& row : rows) {
-        const QString line = QStringLiteral("<li><b>%1</b>: %2</li>").arg(QString::fromUtf8(row.label), QString::fromUtf8(row.text));
+        const QString line =
+            QStringLiteral("<li><b>%1</b>: %2</li>").arg(QString::fromUtf8(row.label), QString::fromUtf8(row.text));
         EXPECT_TRUE(result.summary.contains(line)) << line.toStdString() << "\n" << result.summary.toStdString();
     }
     for (const char* hidden : {"Use COR File", "Correction File", "UNKNOWNKEY"})
