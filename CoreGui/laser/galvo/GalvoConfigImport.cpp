@@ -99,7 +99,7 @@ bool GalvoConfigImport::load()
         float number = 0.0f;
         if (readFloat(it.value(), number))
             values.insert(it.key(), number);
-        else if (it.key() == QLatin1String("CORFILE"))
+        else if (it.key() == textKey())
             values.insert(it.key(), it.value());
     }
     afterLoad();
@@ -134,7 +134,8 @@ void GalvoConfigImport::copyCorrectionFile(const QString& fileKey, const QString
     corEnabled = true;
     corSourcePath = values.value(fileKey).toString();
     corFileName = windowsFileName(corSourcePath);
-    corCopyPath = QDir(copyFolder).absolutePath() + QLatin1Char('/') + token() + QLatin1Char('_') + corFileName;
+    const QString prefix = token ? token() : QString();
+    corCopyPath = QDir(copyFolder).absolutePath() + QLatin1Char('/') + prefix + QLatin1Char('_') + corFileName;
     const QString source = foundCorrectionSource();
     // A file that already has the copy's name is kept and examined.
     if (!source.isEmpty() && !QFileInfo::exists(corCopyPath))
@@ -238,7 +239,7 @@ QString GalvoConfigImport::summaryHtml()
         if (!text.isEmpty())
             page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row.label, text, row.unit);
     }
-    page += QStringLiteral("</ul>\n");
+    page += QStringLiteral("</ul>\n") + summaryAfterList();
     for (const QString* errors : {&laserTypeErrors, &corErrors}) {
         if (!errors->isEmpty())
             page = QStringLiteral("<p style='color:red; font-size:1.5em'><b>%1</b></p>\n%2").arg(*errors, page);

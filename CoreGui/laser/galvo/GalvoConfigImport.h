@@ -32,7 +32,8 @@ public:
     // correction-file key); false, with a debug line, when the file cannot be
     // read or has no section line.
     bool load();
-    virtual void importCorrectionFile() = 0;
+    // Copies and checks the correction file the configuration names (none by default).
+    virtual void importCorrectionFile() {}
     // The summary page; fills `laserTypeErrors` and `corErrors` on the way.
     QString summaryHtml();
     // The summary text of one value; empty: no row.
@@ -70,8 +71,12 @@ protected:
     virtual QString invalidConfigMessage() const = 0;
     // Runs after the section is read (EZCad's pen defaults).
     virtual void afterLoad() {}
+    // The one key whose value is kept as text when it is not a number.
+    virtual QString textKey() const { return QStringLiteral("CORFILE"); }
     virtual QString summaryHead() const = 0;
     virtual const QStringList& summaryOrder() const = 0;
+    // HTML after the list of rows, before the error notices go on top.
+    virtual QString summaryAfterList() { return {}; }
 
     // Checks a copied correction file; true with its field size when valid.
     using CorrectionCheck = std::function<bool(const QString& path, double& fieldSize)>;
