@@ -1,14 +1,17 @@
 // The program as main builds it gives its new-device wizards the galvo
 // importers: the wizard the device list opens reads an EZCad 2 configuration.
+#include "app/messages/ModalDialogDriver.h"
 #include "app/road/RoadSteps.h"
 
 #include "application/ProgramSession.h"
-#include "devices/DeviceWizard.h"
+#include "devices/DevicesDialog.h"
 #include "dialogs/NewDeviceWizard.h"
+#include "mainwindow/MainWindow.h"
 #include "widgets/FileDialog.h"
 
 #include "TestFiles.h"
 
+#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -43,23 +46,35 @@ TEST_F(GalvoImportRoad, TheDeviceListsWizardImportsAnEZCad2Configuration)
         return FileDialogAnswer{{markcfg}, 0};
     });
     session = std::make_unique<ProgramSession>();
-    ASSERT_TRUE(deviceWizardFactory());
-    std::unique_ptr<DeviceWizard> made = deviceWizardFactory()(nullptr);
-    auto* adapter = dynamic_cast<DeviceWizardAdapter<NewDeviceWizard>*>(made.get());
-    ASSERT_NE(adapter, nullptr);
-    NewDeviceWizard& wizard = adapter->wizard;
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
 
-    clickListItem(child<QListWidget>(wizard, "lwDevices"),
-                  [](QListWidgetItem* item) { return item->data(Qt::UserRole) == QStringLiteral("JCZFiber"); });
-    click(wizard.button(QWizard::NextButton));
-    ASSERT_EQ(wizard.currentId(), NewDeviceWizard::PageConfigImport);
-    auto* import = child<QPushButton>(wizard, "pbImportMarkCfg");
-    ASSERT_TRUE(import->isEnabled()) << "the program's importers are installed";
-    click(import);
-    const QString summary = child<QTextBrowser>(wizard, "textEZCadSummary")->toPlainText();
+    bool importEnabled = false;
+    QString summary;
+    float width = 0.0f;
+    using Driver = ModalDialogDriver;
+    Driver steps({
+        Driver::on<DevicesDialog>("add a device", [](DevicesDialog& d) { click(child<QPushButton>(d, "pbAddNew")); }),
+        Driver::on<NewDeviceWizard>("import an EZCad 2 configuration",
+                                    [&](NewDeviceWizard& w) {
+                                        clickListItem(child<QListWidget>(w, "lwDevices"), [](QListWidgetItem* item) {
+                                            return item->data(Qt::UserRole) == QStringLiteral("JCZFiber");
+                                        });
+                                        click(w.button(QWizard::NextButton));
+                                        auto* import = child<QPushButton>(w, "pbImportMarkCfg");
+                                        importEnabled = w.currentId() == NewDeviceWizard::PageConfigImport &&
+                                                        import->isEnabled();
+                                        click(import);
+                                        summary = child<QTextBrowser>(w, "textEZCadSummary")->toPlainText();
+                                        width = w.entry().width;
+                                        click(w.button(QWizard::CancelButton));
+                                    }),
+        Driver::on<DevicesDialog>("close the device list",
+                                  [](DevicesDialog& d) { clickDialogButton(d, QDialogButtonBox::Cancel); }),
+    });
+    DevicesDialog devices(&session->window());
+    devices.exec();
+    walk(steps);
+    EXPECT_TRUE(importEnabled) << "the program's importers are installed";
     EXPECT_TRUE(summary.contains("EZCad Config Summary:")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Fiber Source Type: JPT")) << summary.toStdString();
-    EXPECT_EQ(wizard.entry().width, 110.0f);
+    EXPECT_EQ(width, 110.0f);
 }
