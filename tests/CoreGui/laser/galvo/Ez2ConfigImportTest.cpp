@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 // An EZCad 2 folder as users have it: EZCAD/plug/markcfg7 and the pen library
@@ -298,6 +300,27 @@ TEST_F(Ez2Import, AnExistingCopyIsKeptAndNamesAreEscaped)
     EXPECT_TRUE(escaped.summary.contains("Unable to locate specified COR file: C:\\&lt;b&gt;lens.cor"))
         << escaped.summary.toStdString();
     EXPECT_FALSE(escaped.summary.contains("<b>lens.cor"));
+}
+
+TEST_F(Ez2Import, AFifoInAFilesPlaceNeitherHangsNorIsRead)
+{
+    // A configuration, a pen library and a correction file that are FIFOs without a writer.
+    ASSERT_TRUE(QDir().mkpath(ezcad + "/plug") && QDir().mkpath(ezcad + "/PARAM"));
+    const QString lensFifo = ezcad + "/plug/lens.cor";
+    const QString penFifo = ezcad + "/PARAM/MarkParam.lib";
+    QFile::remove(penFifo);
+    for (const QString& fifo : {config, lensFifo, penFifo})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
+    Ez2ConfigImport fromFifo(config, settings, [] { return QStringLiteral("TOKEN1"); });
+    EXPECT_FALSE(fromFifo.load());
+
+    QFile::remove(config);
+    const Run result = run("[LMC_CFG]\nFIELDSIZE=110\nENABLECORFILE=1\nCORFILE=lens.cor\n");
+    EXPECT_FALSE(result.summary.contains("Delay uS")) << "no pen defaults from a FIFO";
+    EXPECT_TRUE(result.summary.contains("Unable to locate specified COR file: lens.cor"))
+        << result.summary.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(result.device.settings.contains("CorrectionFile"));
 }
 
 } // namespace
