@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -60,6 +61,46 @@ struct Ez2Import : ::testing::Test {
         return result;
     }
 };
+
+TEST(Ez2ConfigTables, TheKeyTableAndTheSummaryOrder)
+{
+    const QMap<QString, GalvoConfigMapping> mapping = ezcad2ConfigMapping();
+    EXPECT_EQ(mapping.size(), 59);
+    const QStringList& order = ezcad2SummaryOrder();
+    EXPECT_EQ(order.size(), 45);
+    EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), 45) << "no key twice";
+    for (const QString& key : order)
+        EXPECT_TRUE(mapping.contains(key)) << key.toStdString();
+    QStringList rest;
+    for (const QString& key : mapping.keys()) {
+        if (!order.contains(key))
+            rest << key;
+    }
+    EXPECT_EQ(rest, (QStringList{"Default_End_TC", "Default_JumpSpeed", "Default_LaserOff_TC", "Default_LaserOn_TC",
+                                 "Default_MaxJumpDelay", "Default_MaxJumpDistance", "Default_MinJumpDelay",
+                                 "Default_Polygon_TC", "ENABLECORFILE", "MARKOUTPORT", "REDLIGHTINPORT",
+                                 "SPISIMMERCUR", "m_nMarkFinishPulseTimeMs", "m_nMarkOutportLowValid"}));
+    struct Row {
+        const char* key;
+        QByteArray target;
+        GalvoValueKind kind;
+        QString unit;
+    };
+    const Row rows[] = {
+        {"FIELDANGLE", "FieldAngle", GalvoValueKind::Float, QStringLiteral("\u00B0")},
+        {"MARKOUTPORT", "BusyPortBit", GalvoValueKind::Float, ""},
+        {"REDLIGHTINPORT", "StartFramePortBit", GalvoValueKind::Integer, ""},
+        {"CORFILE", "CorrectionFile", GalvoValueKind::Text, ""},
+        {"Default_MaxJumpDistance", "Default_MaxJumpDistance", GalvoValueKind::Integer, "mm"},
+        {"m_nRedLightOutportLowValid", "RedLightBitHigh", GalvoValueKind::Bool, ""},
+    };
+    for (const Row& row : rows) {
+        const GalvoConfigMapping m = mapping.value(QString::fromLatin1(row.key));
+        EXPECT_EQ(m.target, row.target) << row.key;
+        EXPECT_EQ(m.kind, row.kind) << row.key;
+        EXPECT_EQ(m.unit, row.unit) << row.key;
+    }
+}
 
 TEST_F(Ez2Import, TheSectionIsReadAsEZCadWritesIt)
 {
