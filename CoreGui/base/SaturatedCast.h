@@ -17,3 +17,16 @@ inline std::int32_t saturatedInt32(double value)
         return std::numeric_limits<std::int32_t>::min();
     return std::int32_t(value);
 }
+
+// A number narrowed to a 32-bit float, a finite one beyond the float range
+// giving the nearest end (a plain conversion would be undefined); NaN and the
+// infinities keep their kind.
+inline float saturatedFloat(double value)
+{
+    constexpr double most = double(std::numeric_limits<float>::max());
+    if (value > most && !std::isinf(value))
+        return std::numeric_limits<float>::max();
+    if (value < -most && !std::isinf(value))
+        return -std::numeric_limits<float>::max();
+    return float(value);
+}

@@ -5,6 +5,7 @@
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
 #include "devices/DeviceWizard.h"
+#include "devices/ProgramGalvoImporters.h"
 #include "dialogs/NewDeviceWizard.h"
 #include "prefs/Preferences.h"
 #include "prefs/PreferencesSession.h"
@@ -28,7 +29,10 @@ ProgramSession::ProgramSession()
       projectSession(std::make_unique<ProjectSession>()), machineSession(std::make_unique<MachineSession>())
 {
     setPreferencesShell(this);
-    setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>());
+    // Every new-device wizard reads the galvo kinds' foreign files through the same importers.
+    auto galvoImporters = std::make_shared<ProgramGalvoImporters>();
+    setDeviceWizardFactory(deviceWizardFactoryFor<NewDeviceWizard>(
+        [galvoImporters](NewDeviceWizard& wizard) { wizard.setGalvoImporters(galvoImporters); }));
     mainWindow = std::make_unique<MainWindow>(*projectSession, *machineSession);
 }
 

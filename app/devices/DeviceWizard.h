@@ -60,6 +60,18 @@ DeviceWizardFactory deviceWizardFactoryFor()
     };
 }
 
+// The same, with each new wizard handed to `prepare` first (the program gives
+// its wizards their file importers this way).
+template <class Wizard, class Prepare>
+DeviceWizardFactory deviceWizardFactoryFor(Prepare prepare)
+{
+    return [prepare](QWidget* parent) -> std::unique_ptr<DeviceWizard> {
+        auto adapter = std::make_unique<DeviceWizardAdapter<Wizard>>(parent);
+        prepare(adapter->wizard);
+        return adapter;
+    };
+}
+
 // The finding wizard of the device list ("Find My Laser"). The program's by
 // default; tests give wizards over their own scans. The bridge wizard's
 // factory is discovery/BridgeDiscoveryWizard.h's.

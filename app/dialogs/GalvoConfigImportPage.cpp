@@ -6,49 +6,12 @@
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
 
-#include "base/FileContents.h"
+#include "base/FileCopy.h"
+#include "base/RandomFileToken.h"
 #include "device/DeviceEntry.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QUuid>
-
-namespace {
-constexpr int kCorrectionTokenLength = 6;
-
-// Six letters and digits of a fresh random identifier, to keep copies of
-// files with the same name apart.
-QString randomFileToken()
-{
-    QString text = QString::fromLatin1(QUuid::createUuid().toString(QUuid::WithBraces).toUtf8().toBase64());
-    text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")));
-    if (text.size() <= kCorrectionTokenLength)
-        return text;
-    const int start = int(QRandomGenerator::global()->bounded(quint32(text.size() - kCorrectionTokenLength)));
-    return text.mid(start, kCorrectionTokenLength);
-}
-
-// A copy of the file in the folder, written whole or not at all; the copy's
-// absolute path, or empty when it could not be made.
-QString copyIntoFolder(const QString& source, const QString& folder, const QString& name)
-{
-    QFile in(source);
-    if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
-        return {};
-    const QString target = QDir(folder).absoluteFilePath(name);
-    const QByteArray bytes = in.readAll();
-    QSaveFile out(target);
-    if (in.error() != QFileDevice::NoError || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-        !commitSaveFile(out))
-        return {};
-    return target;
-}
-} // namespace
 
 const QString GalvoConfigImportPage::jczFiber = QStringLiteral("JCZFiber");
 const QString GalvoConfigImportPage::ezCad3 = QStringLiteral("EZCad 3");
@@ -75,10 +38,15 @@ bool GalvoConfigImportPage::isGalvoKind(const QString& kind)
 void GalvoConfigImportPage::setImporters(std::shared_ptr<GalvoConfigImporters> given)
 {
     importers = std::move(given);
-    const bool available = importers != nullptr;
-    ui.pbImportMarkCfg->setEnabled(available);
-    ui.pbImportMotorsIni->setEnabled(available);
-    ui.pbImportCorFile->setEnabled(available);
+    enableImports();
+}
+
+void GalvoConfigImportPage::enableImports()
+{
+    // A button whose reader the importers do not have yet stays disabled.
+    ui.pbImportMarkCfg->setEnabled(importers && importers->configImport(definition.name));
+    ui.pbImportMotorsIni->setEnabled(importers && importers->motorsImport());
+    ui.pbImportCorFile->setEnabled(importers != nullptr);
 }
 
 void GalvoConfigImportPage::enter()
@@ -107,6 +75,7 @@ void GalvoConfigImportPage::enter()
                "<li>Choose the cfg file (typically KqwCAD.cfg or LmcPar.cfg)</li></ul>"));
     }
     ui.lblStrongRecommend->show();
+    enableImports();
     ui.pbImportMotorsIni->setVisible(kind == ezCad3);
     ui.pbImportCorFile->setVisible(kind == ezCad3);
 }

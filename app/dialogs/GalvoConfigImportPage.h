@@ -39,6 +39,7 @@ public:
     void enter();
 
 private:
+    void enableImports();
     void importConfiguration();
     void importMotorsIni();
     void importCorrectionFile();

@@ -3,11 +3,15 @@
 
 #include "app/prefs/SettingsFolderFixture.h"
 #include "dialogs/GalvoConfigImporters.h"
+#include "devices/ProgramGalvoImporters.h"
 #include "widgets/FileDialog.h"
 #include "messages/StatusWidget.h"
 #include "widgets/QVLineEdit.h"
 
+#include "CoreGui/laser/galvo/CorFileFixture.h"
+#include "DebianTool.h"
 #include "FakeGcodeController.h"
+#include "TestFiles.h"
 #include "AppStartupRecord.h"
 #include "device/UserDevice.h"
 #include "WaitUntil.h"
@@ -845,4 +849,139 @@ TEST_F(NewDeviceWizardTest, CorrectionFilesAreCopiedAndListed)
     EXPECT_EQ(settings.value("Galvo_2_Skew"), QJsonValue(0.5));
     EXPECT_EQ(settings.value("CorScaleOverride"), QJsonValue(false));
     EXPECT_TRUE(nextEnabled());
+}
+
+namespace {
+
+// An EZCad 2 folder: plug/markcfg7 with its correction file beside it (named
+// by a Windows path) and the pen library in PARAM.
+QString writeEzCadTree(const QString& root, const QByteArray& laser)
+{
+    const QString markcfg = root + "/EZCAD/plug/markcfg7";
+    writeTestFile(markcfg, "[LMC_CFG]\r\n" + laser +
+                               "FIELDSIZE=110\r\nGALVOX=1\r\nGALVONEGATE0=1\r\nGALVOASPECT0=100\r\nMAXPWMFREQ=20000\r\n"
+                               "m_nIPGOpenMoDelayTimeMs=0.5\r\nm_nDoorInportLowValid=1\r\nSTARTMARKPORT=-1\r\n"
+                               "MARKOUTPORT=2\r\nENPWMOUT=1\r\nENABLECORFILE=1\r\nCORFILE=C:\\EZCAD\\lens.cor\r\n");
+    writeTestFile(root + "/EZCAD/PARAM/MarkParam.lib", "[Default]\r\nSTARTTC=150\r\nm_dJumpLengthLimit=12.5\r\n");
+    EXPECT_TRUE(jczCor2(327.68).writeTo(root + "/EZCAD/plug/lens.cor"));
+    return markcfg;
+}
+
+} // namespace
+
+TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
+{
+    const QString copies = temp.filePath("copies");
+    wizard->setGalvoImporters(
+        std::make_shared<ProgramGalvoImporters>([copies] { return copies; }, [] { return QStringLiteral("TOKEN1"); }));
+    open();
+    chooseKind(QStringLiteral("JCZFiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    auto* summary = child<QTextBrowser>("textEZCadSummary");
+    auto* import = child<QPushButton>("pbImportMarkCfg");
+    ASSERT_TRUE(import->isEnabled());
+
+    const QString unsupported = writeEzCadTree(temp.filePath("old"), "LASERTYPE=3\r\nm_nIPGSerialNo=4\r\n");
+    answerFileDialogs({unsupported});
+    QTest::mouseClick(import, Qt::LeftButton);
+    EXPECT_TRUE(summary->toPlainText().contains("Laser type QUANTEL_M20 is not currently supported."))
+        << summary->toPlainText().toStdString();
+    EXPECT_FALSE(nextEnabled());
+    EXPECT_TRUE(wizard->entry().settings.isEmpty()) << "the device stays untouched";
+
+    const QString markcfg = writeEzCadTree(temp.filePath("new"), "LASERTYPE=3\r\nm_nIPGSerialNo=7\r\n");
+    answerFileDialogs({markcfg});
+    QTest::mouseClick(import, Qt::LeftButton);
+    const QString text = summary->toPlainText();
+    EXPECT_TRUE(text.startsWith("EZCad Config Summary:")) << text.toStdString();
+    for (const char* row :
+         {"Laser Type: Fiber", "Fiber Source Type: JPT", "Field Size: 200 mm", "Correction File: lens.cor",
+          "Galvo 1 Negate: Yes", "Max Freq: 20 kHz", "Start Marking Port: None"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
+    EXPECT_TRUE(nextEnabled());
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+    typeText(child<QLineEdit>("leDevName"), QStringLiteral("Fiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+    clickFinish();
+
+    const QString copy = QDir(copies).absoluteFilePath("TOKEN1_lens.cor");
+    ASSERT_TRUE(debianToolMissing("cmp").isEmpty()) << debianToolMissing("cmp").toStdString();
+    EXPECT_EQ(runDebianTool("cmp", {temp.filePath("new/EZCAD/plug/lens.cor"), copy}).exitCode, 0);
+    // The keys and JSON types the galvo drivers read; the wizard's own unit choice besides.
+    const QJsonObject expected{
+        {"Laser_Type", 1}, {"Laser_FiberType", 1}, {"Galvo_1_is_X", false}, {"Galvo_1_Sign", -1.0},
+        {"Galvo_1_Scale", 1.0}, {"Laser_MaxFreq", 20.0}, {"Laser_OpenMODelay", 500.0}, {"DoorProtectBitHigh", false},
+        {"StartMarkPortBit", -1}, {"BusyPortBit", 2.0}, {"Laser_PWMEnabled", true}, {"CorrectionFile", copy},
+        {"Default_LaserOn_TC", 150}, {"Default_LaserOff_TC", 100}, {"Default_End_TC", 100},
+        {"Default_Polygon_TC", 100}, {"Default_JumpSpeed", 4000.0}, {"Default_MinJumpDelay", 100},
+        {"Default_MaxJumpDelay", 200}, {"Default_MaxJumpDistance", 12}, {"ControlUnits", 0}, {"Units", 1}};
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(QJsonDocument(device.Settings).toJson().toStdString(), QJsonDocument(expected).toJson().toStdString());
+    EXPECT_EQ(device.Width, 200.0f) << "the correction file's field";
+    EXPECT_EQ(device.Height, 200.0f);
+
+    // Saved with the preferences, the file as jq reads it: the same keys, types and values.
+    prefs->DeviceList.append(new UserDevice(device));
+    ASSERT_TRUE(prefs->save(prefsPath()));
+    ASSERT_TRUE(debianToolMissing("jq").isEmpty()) << debianToolMissing("jq").toStdString();
+    const DebianToolRun jq =
+        runDebianTool("jq", {"-r", ".DeviceList[0].Settings | to_entries[] | \"\\(.key) \\(.value | type) \\(.value)\"",
+                             prefsPath()});
+    ASSERT_EQ(jq.exitCode, 0) << jq.errors.constData();
+    QStringList read = QString::fromUtf8(jq.output).split('\n', Qt::SkipEmptyParts);
+    read.sort();
+    QStringList written;
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        const QString type = it->isBool() ? "boolean" : it->isDouble() ? "number" : "string";
+        const QString value = it->isBool() ? (it->toBool() ? "true" : "false")
+                              : it->isDouble() ? QString::number(it->toDouble()) : it->toString();
+        written << it.key() + ' ' + type + ' ' + value;
+    }
+    written.sort();
+    EXPECT_EQ(read.join('\n').toStdString(), written.join('\n').toStdString());
+}
+
+TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
+{
+    const QString copies = temp.filePath("copies");
+    const auto importers =
+        std::make_shared<ProgramGalvoImporters>([copies] { return copies; }, [] { return QStringLiteral("TOKEN1"); });
+    struct Case {
+        QString kind;
+        bool config, motors;
+    };
+    for (const Case& c :
+         {Case{"JCZFiber", true, false}, Case{"KQWFiber", false, false}, Case{"EZCad 3", false, false}}) {
+        pageSpy.reset();
+        wizard = std::make_unique<NewDeviceWizard>();
+        pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
+        wizard->setGalvoImporters(importers);
+        open();
+        chooseKind(c.kind);
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport) << c.kind.toStdString();
+        EXPECT_EQ(child<QPushButton>("pbImportMarkCfg")->isEnabled(), c.config) << c.kind.toStdString();
+        EXPECT_EQ(child<QPushButton>("pbImportMotorsIni")->isEnabled(), c.motors) << c.kind.toStdString();
+        EXPECT_TRUE(child<QPushButton>("pbImportCorFile")->isEnabled()) << c.kind.toStdString();
+    }
+
+    // The EZCad 3 correction file, read by the program's reader.
+    const QString good = temp.filePath("source/lens.cor");
+    const QString other = temp.filePath("source/lmc.cor");
+    ASSERT_TRUE(QDir().mkpath(temp.filePath("source")));
+    ASSERT_TRUE(ez3Cor(327.68).writeTo(good));
+    ASSERT_TRUE(jczCor2(327.68).writeTo(other));
+    auto* importCor = child<QPushButton>("pbImportCorFile");
+    answerFileDialogs({other});
+    QTest::mouseClick(importCor, Qt::LeftButton);
+    answerFileDialogs({good});
+    QTest::mouseClick(importCor, Qt::LeftButton);
+    const QString text = child<QTextBrowser>("textEZCadSummary")->toPlainText();
+    EXPECT_TRUE(text.contains("Invalid COR file: lmc.cor")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Correction File: lens.cor (Field size: 200.00 mm)")) << text.toStdString();
+    EXPECT_EQ(wizard->entry().width, 200.0f);
+    EXPECT_EQ(wizard->entry().settings.value("EnableCorFile"), QJsonValue(true));
 }

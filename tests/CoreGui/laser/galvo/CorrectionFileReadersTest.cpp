@@ -2,6 +2,9 @@
 #include "laser/galvo/Ez3CorFile.h"
 #include "laser/galvo/LmcCorFile.h"
 
+#include "MessageCapture.h"
+#include "base/DebugLogFlag.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -65,12 +68,42 @@ TEST_F(CorFiles, ARecognisedHeaderIsReadOnceAndAnUnknownOneEveryTime)
     ASSERT_TRUE(jczCor2(327.68).writeTo(path));
     EXPECT_TRUE(unknown.isValid()) << "an unknown header is read at every call";
 
+    LmcCorFile accepted = lmc(jczCor2(327.68));
+    EXPECT_TRUE(accepted.isValid());
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(accepted.isValid()) << "the file removed in between is not read again";
+
     LmcCorFile empty;
     empty.setFileName(QString());
     EXPECT_FALSE(empty.isValid());
-    Ez3CorFile emptyEz3;
-    emptyEz3.setFileName(QString());
-    EXPECT_FALSE(emptyEz3.IsValid());
+    EXPECT_FALSE(empty.checked);
+}
+
+TEST_F(CorFiles, Ez3ValidityCheckLogsOnlyWhileTheDebugLogIsOpen)
+{
+    ASSERT_TRUE(ez3Cor(10.0).writeTo(path));
+    struct Case {
+        const char* what;
+        QString fileName;
+        bool debugLog;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"an empty path", QString(), true, {"Ez3CorFile::IsValid"}},
+        {"a valid file", path, true, {"Ez3CorFile::IsValid", "fileValid: 1"}},
+        {"a missing file", dir.filePath("missing.cor"), true, {"Ez3CorFile::IsValid", "fileValid: 0"}},
+        {"the log closed", path, false, {}},
+    };
+    for (const Case& c : cases) {
+        const bool wasOn = debugLogFlag();
+        setDebugLogFlag(c.debugLog);
+        MessageCapture log;
+        Ez3CorFile file;
+        file.setFileName(c.fileName);
+        file.IsValid();
+        setDebugLogFlag(wasOn);
+        EXPECT_EQ(log.messages(), c.lines) << c.what;
+    }
 }
 
 TEST_F(CorFiles, LmcTablesTakeSignMagnitudeWords)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// How an imported value is written and shown.
+enum class GalvoValueKind { Bool = 0, Float = 1, Integer = 2, Text = 3 };
+
+// One row of a galvo configuration importer's key table: the device setting
+// a configuration key feeds (or a special target the importer handles by
+// name, such as "UserDeviceDef.Size", the work area), how it is written, and
+// the unit and label of its summary row.
+struct GalvoConfigMapping {
+    QByteArray target; // Latin-1
+    GalvoValueKind kind = GalvoValueKind::Float;
+    QString unit;  // printed after the value; not translated
+    QString label; // translated
+
+    QString targetText() const { return QString::fromLatin1(target); }
+    bool targetEndsWith(const char* suffix) const { return target.endsWith(suffix); }
+};
+
+// The EZCad 2 markcfg keys (59 rows, the last eight from the pen library),
+// keyed by configuration key.
+QMap<QString, GalvoConfigMapping> ezcad2ConfigMapping();
+// The order of the EZCad 2 summary's first rows (45 keys); the table's other
+// keys follow in ascending order.
+const QStringList& ezcad2SummaryOrder();
