@@ -156,6 +156,11 @@ TEST(AlignmentInterpolation, HeadGridOfAHeadCamera)
     EXPECT_NEAR(grid.y(), 30, 1e-12);
     EXPECT_NEAR(dpm, 1000, 1e-12);
 
+    const FixedHeight above(15); // beyond the stored heights: t = 1.5
+    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid(alignments, {640, 480}, offset, grid, dpm));
+    EXPECT_NEAR(offset.x(), 18.345, 1e-12);
+    EXPECT_NEAR(grid.x(), 55, 1e-12);
+
     offset = {7, 8};
     EXPECT_FALSE(CameraReproject::InterpolateHeadgrid({}, {640, 480}, offset, grid, dpm));
     EXPECT_EQ(offset, QPointF(7, 8));

@@ -113,7 +113,7 @@ TEST(ProjectedImageBounds, ClippingAtAHorizontalLine)
 
 TEST(LegacyPerspective, RoundTripForEveryMirroring)
 {
-    const cv::Mat perspective = matrixFromList({1.02, 0.01, 0.00001, -0.03, 0.98, 0.00002, 12, -7, 1});
+    const cv::Mat perspective = matrixFromList({2.04, 0.02, 0.00002, -0.06, 1.96, 0.00004, 24, -14, 2});
     const bool flags[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& flag : flags) {
         setDeviceMirror(flag[0], flag[1]);

@@ -92,9 +92,12 @@ TEST(UserDeviceCamera, NumbersBeyondTheirTypeCountAsMissing)
 
 TEST(UserDeviceCamera, AlignmentLayoutDefaults)
 {
-    const UserDeviceCamera none = readCamera({});
+    UserDeviceCamera none = readCamera({{"AlignmentLayout", QJsonObject{{"LayoutType", 3}, {"MountType", "head"}}}});
+    readCameraSettingsJson(none, {});
     EXPECT_EQ(none.AlignmentLayout.ZoneSize, QSizeF(260, 200));
     EXPECT_EQ(none.AlignmentLayout.TextSize, 15.0f);
+    EXPECT_EQ(none.AlignmentLayout.LayoutType, 0);
+    EXPECT_EQ(none.AlignmentLayout.MountType, MountOverhead);
 
     const UserDeviceCamera empty = readCamera({{"AlignmentLayout", QJsonObject{}}});
     EXPECT_EQ(empty.AlignmentLayout.ZoneSize, QSizeF(200, 200));
