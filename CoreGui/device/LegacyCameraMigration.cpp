@@ -55,10 +55,10 @@ bool reportOutcome(bool lensDone, bool alignDone)
     return false;
 }
 
-void logLegacyPerspective(const cv::Mat& p, QSize size)
+void logLegacyPerspective(const cv::Mat& p, double dpm)
 {
     qDebug() << "Resaved camera alignment:";
-    qDebug() << "  perspectiveDPM:" << size;
+    qDebug() << "  perspectiveDPM:" << dpm;
     qDebug() << "  inversePerspective: [";
     for (int i = 0; i < 3; ++i)
         qDebug().noquote() << QStringLiteral("    %1,%2,%3").arg(p.at<double>(0, i)).arg(p.at<double>(1, i)).arg(p.at<double>(2, i));
@@ -119,6 +119,6 @@ bool exportAlignmentAsLegacy(const std::shared_ptr<UserDeviceCameraAlignment>& a
     writeJsonDoubleList(output, "inversePerspective"_L1, reproject.setPerspective(p, cv::Size(size.width(), size.height())));
     const float divisor = float(size.width()) / 2592.0f * 5800.0f;
     writeJsonFloat(output, "mapScale"_L1, float(dpm / divisor));
-    logLegacyPerspective(p, size);
+    logLegacyPerspective(p, dpm);
     return true;
 }
