@@ -204,7 +204,7 @@ std::shared_ptr<UserDeviceCameraCalibration> calibrationFromLegacyJson(QJsonObje
     const QList<double> distortion = legacyNumbers(legacy, "distortionMatrix");
     bool fisheye = distortion.size() == 4;
     readJsonBool(legacy, "cameraIsFisheye"_L1, fisheye);
-    calibration->setCameraSize(legacyInt(legacy, "cameraSizeX"), legacyInt(legacy, "cameraSizeY"));
+    calibration->setCameraSize(QSize(legacyInt(legacy, "cameraSizeX"), legacyInt(legacy, "cameraSizeY")));
     calibration->setIsFisheye(fisheye);
     calibration->setCameraMatrix(legacyNumbers(legacy, "cameraMatrix"));
     calibration->setDistortionMatrix(distortion);

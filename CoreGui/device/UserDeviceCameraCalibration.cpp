@@ -41,12 +41,12 @@ void UserDeviceCameraCalibration::setCameraName(const QString& text)
     json.insert(QLatin1String("CameraName"), text);
 }
 
-void UserDeviceCameraCalibration::setCameraSize(int w, int h)
+void UserDeviceCameraCalibration::setCameraSize(QSize size)
 {
-    width = w;
-    height = h;
-    json.insert(QLatin1String("CameraSizeX"), w);
-    json.insert(QLatin1String("CameraSizeY"), h);
+    width = size.width();
+    height = size.height();
+    json.insert(QLatin1String("CameraSizeX"), width);
+    json.insert(QLatin1String("CameraSizeY"), height);
 }
 
 void UserDeviceCameraCalibration::setCameraMatrix(const QList<double>& values)

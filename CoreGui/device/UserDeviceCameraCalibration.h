@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -37,7 +38,7 @@ struct UserDeviceCameraCalibration {
     void updateValid();
     void setCalibrationName(const QString& text);
     void setCameraName(const QString& text);
-    void setCameraSize(int w, int h);
+    void setCameraSize(QSize size);
     void setCameraMatrix(const QList<double>& values);
     void setDistortionFOV(std::optional<double> fov);
     void setDistortionMatrix(const QList<double>& values);

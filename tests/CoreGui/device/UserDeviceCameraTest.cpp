@@ -403,7 +403,7 @@ TEST(UserDeviceCamera, EveryRecordSetterWritesItsKey)
 
     second->setCalibrationName("lens");
     second->setCameraName("USB cam");
-    second->setCameraSize(1280, 720);
+    second->setCameraSize(QSize(1280, 720));
     second->setCameraMatrix({1, 2, 3});
     EXPECT_EQ(second->json, (QJsonObject{{"CalibrationName", "lens"}, {"CameraName", "USB cam"}, {"CameraSizeX", 1280},
                                           {"CameraSizeY", 720}, {"CameraMatrix", QJsonArray{1, 2, 3}}}));
