@@ -161,6 +161,11 @@ TEST(AlignmentInterpolation, HeadGridOfAHeadCamera)
     EXPECT_NEAR(offset.x(), 18.345, 1e-12);
     EXPECT_NEAR(grid.x(), 55, 1e-12);
 
+    // Without the width it was made at, the DPM is taken as stored.
+    ASSERT_TRUE(CameraReproject::InterpolateHeadgrid({alignmentAt(0, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1500, 0)}, {640, 480}, offset,
+                                                     grid, dpm));
+    EXPECT_EQ(dpm, 1500);
+
     offset = {7, 8};
     EXPECT_FALSE(CameraReproject::InterpolateHeadgrid({}, {640, 480}, offset, grid, dpm));
     EXPECT_EQ(offset, QPointF(7, 8));
