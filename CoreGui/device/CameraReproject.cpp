@@ -1,6 +1,14 @@
 #include "device/CameraReproject.h"
 
+#include "device/AlignmentInterpolation.h"
+#include "device/CameraMatrices.h"
+#include "device/CameraZOffset.h"
+#include "device/UserDeviceCameraAlignment.h"
 #include "device/UserDeviceCameraCalibration.h"
+
+#include <QDebug>
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 
@@ -8,6 +16,40 @@ namespace {
 
 constexpr int maxStandardCoefficients = 14; // OpenCV's richest standard model
 constexpr int fisheyeCoefficients = 4;
+
+// An alignment's DPM for frames width pixels wide.
+double dpmForWidth(const UserDeviceCameraAlignment& alignment, int width)
+{
+    const int made = alignment.imageWidth();
+    const double dpm = alignment.imageDpm();
+    return made > 0 && width != made ? dpm * (double(width) / made) : dpm;
+}
+
+double blend(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
+
+QPointF blend(const QPointF& a, const QPointF& b, double t)
+{
+    return {blend(a.x(), b.x(), t), blend(a.y(), b.y(), t)};
+}
+
+QPointF alignmentPoint(const UserDeviceCameraAlignment& alignment, const char* keyX, const char* keyY)
+{
+    return {alignment.json.value(QLatin1String(keyX)).toDouble(), alignment.json.value(QLatin1String(keyY)).toDouble()};
+}
+
+// The projection rescaled to frames of imageSize; empty when it cannot be.
+cv::Mat projectionForSize(const UserDeviceCameraAlignment& alignment, cv::Size imageSize)
+{
+    const cv::Mat m = matrixFromList(alignment.imageProjection());
+    const int w = alignment.imageWidth();
+    const int h = alignment.imageHeight();
+    if (m.empty() || w <= 0 || h <= 0)
+        return {};
+    return divideProjectionRows(m, double(imageSize.width) / w, double(imageSize.height) / h);
+}
 
 } // namespace
 
@@ -41,4 +83,58 @@ void CameraReproject::setCalibration(const UserDeviceCameraCalibration* calibrat
 
     distortionFov = calibration->distortionFov;
     mapsStale = true; // a new calibration invalidates the remap tables
+}
+
+bool CameraReproject::InterpolateAlignment(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
+                                           cv::Size imageSize, cv::Mat& projection, double& dpm)
+{
+    projection = cv::Mat::eye(3, 3, CV_64F);
+    dpm = 0.0;
+    return interpolateAlignmentsAt(alignments, currentCameraZOffset(), [&](const auto& a, const auto& b, double t) {
+        InterpolateAlignmentProjection(a, b, t, imageSize, projection, dpm);
+    });
+}
+
+bool CameraReproject::InterpolateHeadgrid(const QList<std::shared_ptr<UserDeviceCameraAlignment>>& alignments,
+                                          cv::Size imageSize, QPointF& headOffset, QPointF& tileGrid, double& dpm)
+{
+    dpm = 0.0;
+    tileGrid = {0.0, 0.0};
+    return interpolateAlignmentsAt(alignments, currentCameraZOffset(), [&](const auto& a, const auto& b, double t) {
+        dpm = blend(dpmForWidth(a, imageSize.width), dpmForWidth(b, imageSize.width), t);
+        headOffset = blend(alignmentPoint(a, "HeadOffsetX", "HeadOffsetY"), alignmentPoint(b, "HeadOffsetX", "HeadOffsetY"), t);
+        tileGrid = blend(alignmentPoint(a, "TileGridX", "TileGridY"), alignmentPoint(b, "TileGridX", "TileGridY"), t);
+    });
+}
+
+void CameraReproject::InterpolateAlignmentProjection(const UserDeviceCameraAlignment& a, const UserDeviceCameraAlignment& b,
+                                                     double t, cv::Size imageSize, cv::Mat& projection, double& dpm)
+{
+    const cv::Mat pa = projectionForSize(a, imageSize);
+    const cv::Mat pb = projectionForSize(b, imageSize);
+    if (pa.empty() || pb.empty()) {
+        qDebug() << "CameraReproject::InterpolateAlignmentProjection one of the matrixes is empty";
+        return;
+    }
+    projection = pa + (pb - pa) * t;
+    dpm = blend(dpmForWidth(a, imageSize.width), dpmForWidth(b, imageSize.width), t);
+}
+
+QList<double> CameraReproject::setPerspective(const cv::Mat& perspective, cv::Size frameSize)
+{
+    cv::Mat kept;
+    perspective.convertTo(kept, CV_64F);
+    const bool rescale = calibrationSize.width != 0 && calibrationSize.height != 0 && frameSize != calibrationSize
+        && kept.rows == 3 && kept.cols == 3;
+    if (rescale) {
+        const double sx = double(frameSize.width) / calibrationSize.width;
+        const double sy = double(frameSize.height) / calibrationSize.height;
+        kept.at<double>(0, 2) /= sx;
+        kept.at<double>(2, 0) *= sx;
+        kept.at<double>(1, 2) /= sy;
+        kept.at<double>(2, 1) *= sy;
+    }
+    legacyPerspective = kept;
+    hasLegacyPerspective = true;
+    return matrixToColumnList(kept);
 }

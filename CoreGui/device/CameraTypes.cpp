@@ -14,6 +14,20 @@ int cameraTypeFromName(const QString& name)
     return CameraUnknown;
 }
 
+QString cameraTypeId(int cameraType)
+{
+    switch (cameraType) {
+    case CameraUsb:
+        return QStringLiteral("uvc");
+    case CameraHttp:
+        return QStringLiteral("http");
+    case CameraVendor:
+        return QStringLiteral("vendor");
+    default:
+        return QString();
+    }
+}
+
 int mountTypeFromName(const QString& name)
 {
     // Built once on first use; const afterwards, so shared reads are safe.

@@ -10,6 +10,8 @@ enum CameraMount { MountUnknown = 0, MountOverhead = 1, MountHead = 2 };
 
 // "uvc", "http", "vendor" -> 1, 2, 3; anything else 0.
 int cameraTypeFromName(const QString& name);
+// 1 "uvc", 2 "http", 3 "vendor", anything else "".
+QString cameraTypeId(int cameraType);
 // "over" 1, "head" 2, anything else (case-sensitive) 0.
 int mountTypeFromName(const QString& name);
 // 1 "over", 2 "head", anything else "".

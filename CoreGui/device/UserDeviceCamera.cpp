@@ -18,6 +18,12 @@ UserDeviceCamera::UserDeviceCamera()
 {
 }
 
+void UserDeviceCamera::setCameraType(int type)
+{
+    CameraType = type;
+    json.insert(QLatin1String("CameraType"), cameraTypeId(type));
+}
+
 void UserDeviceCamera::setDisplayName(const QString& name)
 {
     DisplayName = name;
@@ -54,6 +60,29 @@ void UserDeviceCamera::setLastCamera(const QString& id, const QString& name)
     setNonEmptyText("LastCameraName", LastCameraName, name);
 }
 
+void UserDeviceCamera::setCaptureResolution(std::optional<QSize> size)
+{
+    CaptureResolution = size;
+    if (size)
+        json.insert(QLatin1String("CaptureResolution"), QJsonArray{size->width(), size->height()});
+    else
+        json.remove(QLatin1String("CaptureResolution"));
+}
+
+void UserDeviceCamera::setCaptureFormat(std::optional<QString> format)
+{
+    CaptureFormat = format;
+    if (format)
+        json.insert(QLatin1String("CaptureFormat"), *format);
+    else
+        json.remove(QLatin1String("CaptureFormat"));
+}
+
+void UserDeviceCamera::setCaptureFPS(std::optional<float> fps)
+{
+    setOptionalNumber("CaptureFPS", CaptureFPS, fps);
+}
+
 void UserDeviceCamera::setPreviewFPS(std::optional<float> fps)
 {
     setOptionalNumber("PreviewFPS", PreviewFPS, fps);
@@ -85,6 +114,14 @@ bool UserDeviceCamera::addCalibration(std::shared_ptr<UserDeviceCameraCalibratio
     if (!calibration)
         return false;
     LensCalibrations.append(std::move(calibration));
+    return true;
+}
+
+bool UserDeviceCamera::replaceCalibration(std::shared_ptr<UserDeviceCameraCalibration> calibration)
+{
+    if (!calibration)
+        return false;
+    LensCalibrations = {std::move(calibration)};
     return true;
 }
 
@@ -175,6 +212,8 @@ void setArrayOrRemove(QJsonObject& object, const char* key, const QJsonArray& ar
 
 bool readCameraSettingsJson(UserDeviceCamera& camera, const QJsonObject& object)
 {
+    // The stream player reads a saved copy into a record that is in use.
+    camera = UserDeviceCamera();
     QString type;
     readJsonString(object, "CameraType"_L1, type);
     camera.CameraType = cameraTypeFromName(type);

@@ -23,10 +23,15 @@ class UserDeviceCamera
 public:
     UserDeviceCamera();
 
+    void setCameraType(int type);
     void setDisplayName(const QString& name);
     void setGUID(const QString& id);
     // An empty text removes its key.
     void setLastCamera(const QString& id, const QString& name);
+    // Unset removes the key.
+    void setCaptureResolution(std::optional<QSize> size);
+    void setCaptureFormat(std::optional<QString> format);
+    void setCaptureFPS(std::optional<float> fps);
     void setPreviewFPS(std::optional<float> fps);
     void setScanZ(std::optional<float> z);
     void setSelectedAlignmentName(const QString& name);
@@ -35,6 +40,8 @@ public:
 
     // Appends; a null calibration is refused.
     bool addCalibration(std::shared_ptr<UserDeviceCameraCalibration> calibration);
+    // Makes it the only calibration; a null calibration is refused.
+    bool replaceCalibration(std::shared_ptr<UserDeviceCameraCalibration> calibration);
     // The validity of the first alignment (calibration) whose name equals the
     // selected name exactly; false for an empty name or no match.
     void resolveSelectedAlignment();
@@ -73,7 +80,9 @@ private:
     void setNonEmptyText(const char* key, QString& field, const QString& value);
 };
 
-// Replaces the camera from the object (which it keeps). Always true.
+// Replaces the camera from the object (which it keeps): every field starts
+// from a new record's value, so nothing of an earlier read survives a key the
+// object lacks. Always true.
 bool readCameraSettingsJson(UserDeviceCamera& camera, const QJsonObject& object);
 // Brings the kept object up to date and copies its keys into object.
 bool writeCameraSettingsJson(UserDeviceCamera& camera, QJsonObject& object);

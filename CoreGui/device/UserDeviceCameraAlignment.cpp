@@ -26,6 +26,47 @@ QList<QPointF> parsePoints(const QString& text)
 }
 } // namespace
 
+void UserDeviceCameraAlignment::setAlignmentName(const QString& name)
+{
+    AlignmentName = name;
+    json.insert(QLatin1String("AlignmentName"), name);
+}
+
+void UserDeviceCameraAlignment::setCalibrationName(const QString& name)
+{
+    CalibrationName = name;
+    json.insert(QLatin1String("CalibrationName"), name);
+}
+
+QList<double> UserDeviceCameraAlignment::imageProjection() const
+{
+    QList<double> numbers;
+    if (!readJsonDoubleList(json, "ImageProjection"_L1, numbers))
+        numbers.clear();
+    return numbers;
+}
+
+double UserDeviceCameraAlignment::imageDpm() const
+{
+    double dpm = 0.0;
+    readJsonDouble(json, "ImageDPM"_L1, dpm);
+    return dpm;
+}
+
+int UserDeviceCameraAlignment::imageWidth() const
+{
+    int width = 0;
+    readJsonInt(json, "ImageSizeX"_L1, width);
+    return width;
+}
+
+int UserDeviceCameraAlignment::imageHeight() const
+{
+    int height = 0;
+    readJsonInt(json, "ImageSizeY"_L1, height);
+    return height;
+}
+
 void UserDeviceCameraAlignment::setMaterialHeight(double height)
 {
     MaterialHeight = height;
@@ -38,14 +79,27 @@ void UserDeviceCameraAlignment::setMountType(int mount)
     json.insert(QLatin1String("MountType"), mountTypeId(mount));
 }
 
+namespace {
+void writeFeaturesOrRemove(QJsonObject& json, const char* key, const FeaturePointMap& features)
+{
+    const QJsonObject object = writeFeatureMap(features);
+    if (object.isEmpty())
+        json.remove(QLatin1String(key));
+    else
+        json.insert(QLatin1String(key), object);
+}
+} // namespace
+
+void UserDeviceCameraAlignment::setAlignmentFeatures(const FeaturePointMap& features)
+{
+    AlignmentFeatures = features;
+    writeFeaturesOrRemove(json, "AlignmentFeatures", features);
+}
+
 void UserDeviceCameraAlignment::setDetectedFeatures(const FeaturePointMap& features)
 {
     DetectedFeatures = features;
-    const QJsonObject object = writeFeatureMap(features);
-    if (object.isEmpty())
-        json.remove(QLatin1String("DetectedFeatures"));
-    else
-        json.insert(QLatin1String("DetectedFeatures"), object);
+    writeFeaturesOrRemove(json, "DetectedFeatures", features);
 }
 
 QJsonObject writeFeatureMap(const FeaturePointMap& features)

@@ -14,10 +14,20 @@ using FeaturePointMap = QMap<QString, QList<QPointF>>;
 // Keeps the JSON object it was read from (the projection and image keys are
 // read from there when the alignment is used); setters mirror into it.
 struct UserDeviceCameraAlignment {
+    void setAlignmentName(const QString& name);
+    void setCalibrationName(const QString& name);
     void setMaterialHeight(double height);
     void setMountType(int mount);
     // An empty map removes the key.
+    void setAlignmentFeatures(const FeaturePointMap& features);
     void setDetectedFeatures(const FeaturePointMap& features);
+
+    // The stored "ImageProjection" (9 numbers expected), "ImageDPM" and
+    // image size; 0 or empty where a key is missing or of another type.
+    QList<double> imageProjection() const;
+    double imageDpm() const;
+    int imageWidth() const;
+    int imageHeight() const;
 
     QJsonObject json;
     int MountType = 0;

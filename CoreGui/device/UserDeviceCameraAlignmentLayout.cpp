@@ -23,6 +23,8 @@ bool readPair(const QJsonObject& object, QLatin1StringView key, double& a, doubl
 void UserDeviceCameraAlignmentLayout::reset()
 {
     json = QJsonObject();
+    LayoutType = 0;
+    MountType = MountOverhead;
     ZoneSize = {260.0, 200.0};
     ZoneOffset = {0.0, 0.0};
     TagSize = 30.0f;

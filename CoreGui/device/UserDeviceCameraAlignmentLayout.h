@@ -9,8 +9,8 @@
 // each value into that object at once, so the object is always ready to save
 // and keys this code does not know survive.
 struct UserDeviceCameraAlignmentLayout {
-    // Back to a new camera's layout: empty object, 260 x 200 zone at 0, 0,
-    // tag size 30, text size 15, reason 0 (type and mount untouched).
+    // Back to a new camera's layout: empty object, type 0, mount overhead,
+    // 260 x 200 zone at 0, 0, tag size 30, text size 15, reason 0.
     void reset();
 
     void setLayoutType(int type);
@@ -22,7 +22,7 @@ struct UserDeviceCameraAlignmentLayout {
 
     QJsonObject json;
     int LayoutType = 0;
-    int MountType = 0;
+    int MountType = 1; // overhead
     QSizeF ZoneSize{260.0, 200.0};
     QPointF ZoneOffset{0.0, 0.0};
     float TagSize = 30.0f;

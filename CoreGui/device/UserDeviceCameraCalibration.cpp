@@ -29,6 +29,32 @@ void UserDeviceCameraCalibration::updateValid()
     valid = cameraMatrix.size() == 9 && distortion.size() >= (fisheye ? 4 : 5);
 }
 
+void UserDeviceCameraCalibration::setCalibrationName(const QString& text)
+{
+    name = text;
+    json.insert(QLatin1String("CalibrationName"), text);
+}
+
+void UserDeviceCameraCalibration::setCameraName(const QString& text)
+{
+    cameraName = text;
+    json.insert(QLatin1String("CameraName"), text);
+}
+
+void UserDeviceCameraCalibration::setCameraSize(QSize size)
+{
+    width = size.width();
+    height = size.height();
+    json.insert(QLatin1String("CameraSizeX"), width);
+    json.insert(QLatin1String("CameraSizeY"), height);
+}
+
+void UserDeviceCameraCalibration::setCameraMatrix(const QList<double>& values)
+{
+    cameraMatrix = values;
+    writeJsonDoubleList(json, "CameraMatrix"_L1, values);
+}
+
 void UserDeviceCameraCalibration::setDistortionFOV(std::optional<double> fov)
 {
     distortionFov = fov;
@@ -82,8 +108,10 @@ bool readLensCalibrationJson(UserDeviceCameraCalibration& c, const QJsonObject& 
 bool writeLensCalibrationJson(const UserDeviceCameraCalibration& c, QJsonObject& object)
 {
     copyJsonObjectKeys(c.json, object);
-    if (c.savedControls.isEmpty())
+    if (c.savedControls.isEmpty()) {
+        object.remove(QLatin1String("SavedCameraControls"));
         return true;
+    }
     QJsonArray controls;
     for (auto it = c.savedControls.cbegin(); it != c.savedControls.cend(); ++it) {
         QJsonObject entry{{"id", it.key()}};

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,10 @@ struct UserDeviceCameraCalibration {
     // Valid: exactly 9 matrix numbers and at least 5 distortion numbers (4
     // for a fisheye lens).
     void updateValid();
+    void setCalibrationName(const QString& text);
+    void setCameraName(const QString& text);
+    void setCameraSize(QSize size);
+    void setCameraMatrix(const QList<double>& values);
     void setDistortionFOV(std::optional<double> fov);
     void setDistortionMatrix(const QList<double>& values);
     void setIsFisheye(bool on);
@@ -42,7 +47,8 @@ struct UserDeviceCameraCalibration {
 
 // Fills the record from the object (which it keeps) and derives validity.
 bool readLensCalibrationJson(UserDeviceCameraCalibration& calibration, const QJsonObject& object);
-// The kept object's keys, then "SavedCameraControls" when there are any.
+// The kept object's keys, then "SavedCameraControls" when there are any (an
+// emptied map leaves no key, whatever the kept object held).
 bool writeLensCalibrationJson(const UserDeviceCameraCalibration& calibration, QJsonObject& object);
 
 // Every key of from is set in to.

@@ -93,3 +93,19 @@ TEST(CameraCalibration, TagStateSetOnlyForKnownIdsUnderLock)
     delete writer;
     EXPECT_EQ(tags.map[3].state, 1);
 }
+
+// An older file's perspective, made on frames of one size, is kept at the
+// calibration size.
+TEST(CameraCalibration, LegacyPerspectiveKeptAtTheCalibrationSize)
+{
+    const cv::Mat perspective = (cv::Mat_<double>(3, 3) << 1, 0.1, 40, 0.2, 1, 60, 0.001, 0.002, 1);
+    const QList<double> stored{1, 0.2, 0.001, 0.1, 1, 0.002, 40, 60, 1};
+    CameraReproject lens;
+    EXPECT_EQ(lens.setPerspective(perspective, {1280, 720}), stored); // no calibration size yet
+    EXPECT_TRUE(lens.hasLegacyPerspective);
+    lens.calibrationSize = {1280, 720};
+    EXPECT_EQ(lens.setPerspective(perspective, {1280, 720}), stored);
+    lens.calibrationSize = {640, 360};
+    EXPECT_EQ(lens.setPerspective(perspective, {1280, 720}), (QList<double>{1, 0.2, 0.002, 0.1, 1, 0.004, 20, 30, 1}));
+    EXPECT_EQ(lens.legacyPerspective.at<double>(0, 2), 20);
+}

@@ -92,9 +92,12 @@ TEST(UserDeviceCamera, NumbersBeyondTheirTypeCountAsMissing)
 
 TEST(UserDeviceCamera, AlignmentLayoutDefaults)
 {
-    const UserDeviceCamera none = readCamera({});
+    UserDeviceCamera none = readCamera({{"AlignmentLayout", QJsonObject{{"LayoutType", 3}, {"MountType", "head"}}}});
+    readCameraSettingsJson(none, {});
     EXPECT_EQ(none.AlignmentLayout.ZoneSize, QSizeF(260, 200));
     EXPECT_EQ(none.AlignmentLayout.TextSize, 15.0f);
+    EXPECT_EQ(none.AlignmentLayout.LayoutType, 0);
+    EXPECT_EQ(none.AlignmentLayout.MountType, MountOverhead);
 
     const UserDeviceCamera empty = readCamera({{"AlignmentLayout", QJsonObject{}}});
     EXPECT_EQ(empty.AlignmentLayout.ZoneSize, QSizeF(200, 200));
@@ -333,4 +336,103 @@ TEST(UserDeviceCamera, TheHostZeroesStandForTheCurrentDevicesAddress)
     appStartupRecord().device = nullptr;
     EXPECT_EQ(resolveCameraHost(address), QUrl(address));
     resetAppStartupRecord();
+}
+
+// The stream player reads the saved copy into the record in use: nothing of
+// the record's earlier values may outlive a key the copy lacks.
+TEST(UserDeviceCamera, ReadingAgainStartsFromTheRecordDefaults)
+{
+    UserDeviceCamera camera = readCamera({{"CaptureResolution", QJsonArray{1280, 720}}, {"DisplayName", "Top"}, {"MountType", "head"},
+                                          {"CaptureFormat", "MJPG"}, {"GUID", "abc"}, {"LastCameraName", "cam"},
+                                          {"SelectedCalibrationName", "c"}, {"CameraType", "http"}});
+    ASSERT_TRUE(camera.CaptureResolution.has_value());
+    readCameraSettingsJson(camera, {{"ScanZ", 4}});
+    EXPECT_FALSE(camera.CaptureResolution.has_value());
+    EXPECT_EQ(camera.DisplayName, "unnamed");
+    EXPECT_EQ(camera.MountType, MountUnknown);
+    EXPECT_EQ(camera.CameraType, CameraUnknown);
+    EXPECT_FALSE(camera.CaptureFormat.has_value());
+    EXPECT_TRUE(camera.GUID.isEmpty());
+    EXPECT_TRUE(camera.LastCameraName.isEmpty());
+    EXPECT_TRUE(camera.SelectedCalibrationName.isEmpty());
+    EXPECT_EQ(camera.ScanZ, 4.0f);
+}
+
+TEST(UserDeviceCamera, EmptiedSavedControlsLeaveNoKey)
+{
+    QJsonObject object = calibrationObject(9, 5, false);
+    object["SavedCameraControls"] = QJsonArray{QJsonObject{{"id", 7}, {"value", 3}}};
+    UserDeviceCameraCalibration calibration;
+    readLensCalibrationJson(calibration, object);
+    calibration.savedControls.clear();
+    QJsonObject written{{"SavedCameraControls", QJsonArray{}}};
+    writeLensCalibrationJson(calibration, written);
+    EXPECT_FALSE(written.contains("SavedCameraControls"));
+    EXPECT_EQ(written["CalibrationName"], "cal");
+}
+
+TEST(UserDeviceCamera, EveryRecordSetterWritesItsKey)
+{
+    UserDeviceCamera camera;
+    camera.setCameraType(CameraHttp);
+    EXPECT_EQ(camera.json["CameraType"], "http");
+    camera.setCameraType(9);
+    EXPECT_EQ(camera.json["CameraType"], "");
+    EXPECT_EQ(camera.CameraType, 9);
+    camera.setCaptureResolution(QSize(1920, 1080));
+    EXPECT_EQ(camera.json["CaptureResolution"], (QJsonArray{1920, 1080}));
+    camera.setCaptureFormat(QString("YUYV"));
+    EXPECT_EQ(camera.json["CaptureFormat"], "YUYV");
+    camera.setCaptureFPS(12.5f);
+    EXPECT_EQ(camera.json["CaptureFPS"], 12.5);
+    camera.setCaptureResolution(std::nullopt);
+    camera.setCaptureFormat(std::nullopt);
+    camera.setCaptureFPS(std::nullopt);
+    for (const char* key : {"CaptureResolution", "CaptureFormat", "CaptureFPS"})
+        EXPECT_FALSE(camera.json.contains(key)) << key;
+    EXPECT_FALSE(camera.CaptureResolution || camera.CaptureFormat || camera.CaptureFPS);
+
+    auto first = std::make_shared<UserDeviceCameraCalibration>();
+    auto second = std::make_shared<UserDeviceCameraCalibration>();
+    camera.addCalibration(first);
+    EXPECT_FALSE(camera.replaceCalibration(nullptr));
+    EXPECT_EQ(camera.LensCalibrations.size(), 1);
+    EXPECT_TRUE(camera.replaceCalibration(second));
+    ASSERT_EQ(camera.LensCalibrations.size(), 1);
+    EXPECT_EQ(camera.LensCalibrations[0], second);
+
+    second->setCalibrationName("lens");
+    second->setCameraName("USB cam");
+    second->setCameraSize(QSize(1280, 720));
+    second->setCameraMatrix({1, 2, 3});
+    EXPECT_EQ(second->json, (QJsonObject{{"CalibrationName", "lens"}, {"CameraName", "USB cam"}, {"CameraSizeX", 1280},
+                                          {"CameraSizeY", 720}, {"CameraMatrix", QJsonArray{1, 2, 3}}}));
+    EXPECT_EQ(second->width, 1280);
+    EXPECT_EQ(second->cameraMatrix, (QList<double>{1, 2, 3}));
+
+    UserDeviceCameraAlignment alignment;
+    alignment.setAlignmentName("top");
+    alignment.setCalibrationName("lens");
+    alignment.setAlignmentFeatures({{"FIDUCIAL:1", {{1.5, 2}}}});
+    EXPECT_EQ(alignment.json, (QJsonObject{{"AlignmentName", "top"}, {"CalibrationName", "lens"},
+                                           {"AlignmentFeatures", QJsonObject{{"FIDUCIAL:1", "1.5,2"}}}}));
+    alignment.setAlignmentFeatures({});
+    EXPECT_FALSE(alignment.json.contains("AlignmentFeatures"));
+    EXPECT_EQ(alignment.AlignmentName, "top");
+    EXPECT_EQ(alignment.CalibrationName, "lens");
+}
+
+TEST(UserDeviceCamera, AlignmentNeedsAllFourImageKeys)
+{
+    const char* keys[] = {"ImageProjection", "ImageSizeX", "ImageSizeY", "ImageDPM"};
+    for (const char* missing : keys) {
+        QJsonObject object = validAlignment;
+        object.remove(missing);
+        UserDeviceCameraAlignment alignment;
+        readCameraAlignmentJson(alignment, object);
+        EXPECT_FALSE(alignment.valid) << missing;
+    }
+    UserDeviceCameraAlignment alignment;
+    readCameraAlignmentJson(alignment, {{"AlignmentFeatures", QJsonObject{{"p", "1.5,2 3,4 x 5"}}}});
+    EXPECT_EQ(alignment.AlignmentFeatures["p"], (QList<QPointF>{{1.5, 2}, {3, 4}}));
 }

@@ -1,0 +1,22 @@
+#include "device/AlignmentProjection.h"
+
+#include "device/CameraMatrices.h"
+#include "device/CameraTypes.h"
+
+StreamAlignment alignmentProjectionForStream(const QList<double>& projection, double dpm, int w0, int h0,
+                                             QSize frameSize, int mountType, QPointF headPosition)
+{
+    StreamAlignment result{matrixFromList(projection), dpm};
+    if (result.projection.empty())
+        return result;
+    const int w = frameSize.width();
+    const int h = frameSize.height();
+    if (w0 > 0 && h0 > 0 && w > 0 && h > 0 && (w != w0 || h != h0)) {
+        result.projection = divideProjectionRows(result.projection, double(w) / w0, double(h) / h0);
+        result.dpm *= double(w) / w0;
+    }
+    if (mountType == MountHead)
+        result.projection = translateMatrix(result.projection, headPosition);
+    result.projection = normalizeProjection(result.projection);
+    return result;
+}
