@@ -3,6 +3,7 @@
 // The tests' door to what the library keeps private: the installers that only the library's
 // start and stop call. Not part of the exported interface (it sits outside inc/).
 #include "utils/debug/ErrorHandle.h"
+#include "utils/functional/LibraryLoader.h"
 #include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
 #include "utils/log/LogTxtFile.h"
@@ -36,6 +37,9 @@ struct TestAccess {
     // The library-wide sleep function (Timer::unload leaves it as load set it).
     static void setSleepFunction(SleepFunction function) { sleepFunction() = function; }
     static void restorePlainSleep() { sleepFunction() = plainSleep; }
+
+    // How often a loader's library was asked for a symbol (its copies share the count).
+    static uint64_t systemLookupsOf(const LibraryLoader& loader);
 
     static SdkError loadTaskSchedule() { return TaskSchedule::load(InitParam()); }
     static void unloadTaskSchedule() { TaskSchedule::unload(); }
