@@ -2,6 +2,7 @@
 
 // The tests' door to what the library keeps private: the installers that only the library's
 // start and stop call. Not part of the exported interface (it sits outside inc/).
+#include "utils/DataRecorder.h"
 #include "utils/debug/ErrorHandle.h"
 #include "utils/functional/LibraryLoader.h"
 #include "utils/log/LogMgr.h"
@@ -40,6 +41,9 @@ struct TestAccess {
 
     // How often a loader's library was asked for a symbol (its copies share the count).
     static uint64_t systemLookupsOf(const LibraryLoader& loader);
+
+    // The local time as a recorder reads it.
+    static void setClock(dataRecorder& recorder, std::function<TimeDate()> now) { recorder.now_ = std::move(now); }
 
     static SdkError loadTaskSchedule() { return TaskSchedule::load(InitParam()); }
     static void unloadTaskSchedule() { TaskSchedule::unload(); }
