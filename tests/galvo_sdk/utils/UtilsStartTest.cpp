@@ -122,3 +122,17 @@ TEST(KitStart, SocketVersionsOnlySayThatNoLibraryNeedsStarting)
     ASSERT_NE(begin + 1, lines.end());
     EXPECT_THAT(begin[1], testing::EndsWith(") you can disabled it by set socketMajorVersion and socketMinorVersion to 0."));
 }
+
+TEST(KitStart, BeforeTheStartLinesGoToTheConsoleAtLevelDebug)
+{
+    const auto child = kittest::runChildTest("KitStart.DISABLED_ChildLogsBeforeAnyStart", {});
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_THAT(child.output, testing::ContainsRegex("[0-9]{8} [0-9:]{8}\\[[0-9]+\\] \\[D\\] \\[Param\\] ==> early bird\n"));
+}
+
+// Run by the case above in a fresh copy of this program, where nothing has installed a service.
+TEST(KitStart, DISABLED_ChildLogsBeforeAnyStart)
+{
+    Logger(LogLevel::Debug, "Param").write("early bird");
+    std::fflush(stdout);
+}
