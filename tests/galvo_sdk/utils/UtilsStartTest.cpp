@@ -29,9 +29,11 @@ bool nameHeld(const std::string& name)
     return std::filesystem::exists("/dev/shm/" + name);
 }
 
+// Starts that come after a StartedKit's keep its capturing service (and write no log file).
 utils::InitParam withName(const std::string& name)
 {
     utils::InitParam param;
+    param.logType = kittest::kCaptureLogType;
     param.instanceName = name;
     return param;
 }
