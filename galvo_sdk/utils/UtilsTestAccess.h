@@ -2,20 +2,33 @@
 
 // The tests' door to what the library keeps private: the installers that only the library's
 // start and stop call. Not part of the exported interface (it sits outside inc/).
+#include "utils/DataRecorder.h"
 #include "utils/debug/ErrorHandle.h"
+#include "utils/functional/LibraryLoader.h"
+#include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
+#include "utils/log/LogTxtFile.h"
 #include "utils/log/Logger.h"
 #include "time/SleepFunctions.h"
 #include "time/TaskScheduleImpl.h"
 #include "utils/time/Timer.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 
 namespace utils::_impl {
 
 struct TestAccess {
     static SdkError setLogService(std::shared_ptr<LogSvc> service) { return Logger::setLogSerivce(std::move(service)); }
+    static std::shared_ptr<LogSvc> createLogService(LogType type, const std::string& config)
+    {
+        return LogMgr::createService(type, config);
+    }
+    static SdkError loadLogMgr(InitParam param) { return LogMgr::load(std::move(param)); }
+    // The text-file service's day: eight digits, as the local date would give them.
+    static void setToday(LogTxtFile& service, std::function<std::string()> today) { service.today_ = std::move(today); }
 
     static SdkError loadErrorHandle() { return ErrorHandle::load(InitParam()); }
     static void unloadErrorHandle() { ErrorHandle::unload(); }
@@ -25,6 +38,12 @@ struct TestAccess {
     // The library-wide sleep function (Timer::unload leaves it as load set it).
     static void setSleepFunction(SleepFunction function) { sleepFunction() = function; }
     static void restorePlainSleep() { sleepFunction() = plainSleep; }
+
+    // How often a loader's library was asked for a symbol (its copies share the count).
+    static uint64_t systemLookupsOf(const LibraryLoader& loader);
+
+    // The local time as a recorder reads it.
+    static void setClock(dataRecorder& recorder, std::function<TimeDate()> now) { recorder.now_ = std::move(now); }
 
     static SdkError loadTaskSchedule() { return TaskSchedule::load(InitParam()); }
     static void unloadTaskSchedule() { TaskSchedule::unload(); }

@@ -1,6 +1,7 @@
 #include "utils/log/Logger.h"
 #include "utils/filesystem/Path.h"
 
+#include "utils/log/LogConsole.h"
 #include "utils/log/LogMgr.h"
 #include "utils/log/LogSvc.h"
 #include "utils/string/Format.h"
@@ -16,11 +17,12 @@ namespace utils {
 
 namespace {
 
-// The log lock and the current service, shared by every Logger of the process. Never destroyed,
-// so that a line written while the process exits still finds its lock.
+// The log lock and the current service, shared by every Logger of the process: a console
+// service from library load until the library's start installs the configured one. Never
+// destroyed, so that a line written while the process exits still finds its lock.
 struct LogState {
     std::recursive_mutex lock;
-    std::shared_ptr<LogSvc> service;
+    std::shared_ptr<LogSvc> service = std::make_shared<LogConsole>();
 };
 
 LogState& logState()

@@ -1,8 +1,10 @@
 #pragma once
 
 // A log service that keeps the lines it is handed, for the kit's tests: each line as
-// "SIGN TAG: text" (its level's sign, its module tag, its pieces joined). install() makes a
-// fresh one the current service for one test; the destructor of the Scope removes it.
+// "SIGN TAG: text" (its level's sign, its module tag, its pieces joined). Copies keep their
+// lines in one shared record, so a copy made by a log plug-in reports to the test's object.
+// Scope makes a fresh one the current service for one test through the library's private
+// installer; StartedKit.h starts the library with one through the plug-in registry.
 #include "UtilsTestAccess.h"
 #include "utils/log/LogSvc.h"
 
@@ -21,7 +23,7 @@ public:
 
     void startWrite(utils::LogLevel level, const char* module) override
     {
-        ++starts_;
+        ++record_->starts;
         open_ = getLevelSign()[static_cast<size_t>(level)] + " " + module + ": ";
     }
     SdkError write(const char* text, uint64_t length) override
@@ -31,15 +33,15 @@ public:
     }
     void finishWrite() override
     {
-        std::lock_guard guard(lock_);
-        lines_.push_back(open_);
+        std::lock_guard guard(record_->lock);
+        record_->lines.push_back(open_);
         open_.clear();
     }
 
     std::vector<std::string> lines() const
     {
-        std::lock_guard guard(lock_);
-        return lines_;
+        std::lock_guard guard(record_->lock);
+        return record_->lines;
     }
     // Lines that contain the text.
     size_t count(const std::string& text) const
@@ -47,7 +49,7 @@ public:
         const auto all = lines();
         return std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
     }
-    int starts() const { return starts_; }
+    int starts() const { return record_->starts; }
 
     // The current service for one scope.
     struct Scope {
@@ -58,10 +60,16 @@ public:
     };
 
 private:
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
+    SdkError loadFromJson(const utils::JsonObject&) override { return SdkError::Success; }
+    SdkError saveToJson(utils::JsonObject&) const override { return SdkError::Success; }
+
+    struct Record {
+        std::mutex lock;
+        std::vector<std::string> lines;
+        std::atomic<int> starts = 0;
+    };
+    std::shared_ptr<Record> record_ = std::make_shared<Record>();
     std::string open_;
-    std::atomic<int> starts_ = 0;
 };
 
 } // namespace kittest

@@ -10,6 +10,8 @@
 
 namespace utils {
 
+class JsonObject;
+
 // Where log lines go. The Logger drives a service under the log lock: startWrite once at the
 // start of a line, write for every piece of its text, finishWrite at its end, so a service needs
 // no lock of its own. The base accepts everything and writes nothing.
@@ -32,6 +34,14 @@ public:
     virtual void finishWrite() {}
     virtual SdkError stopSvc() { return SdkError::Success; }
 
+    // The configuration as JSON text: "level" (the manager's), "monotonic", "timeFormat",
+    // "levelSign" (up to four strings), then the service's own keys. A started service refuses
+    // it with ServiceRunning and keeps its settings; a text that is no JSON object gives the
+    // parser's code. Keys that are missing or unreadable take their defaults.
+    SdkError loadFromJson(const std::string& text);
+    // The same keys as compact JSON text; empty when a step fails.
+    std::string saveToJson() const;
+
     LogType type() const { return type_; }
     const std::string& getTimeFormat() const { return timeFormat_; }
     void setTimeFormat(const std::string& format) { timeFormat_ = format; }
@@ -44,7 +54,18 @@ public:
     static constexpr const char* kDefaultTimeFormat = "%Y%m%d %H:%M:%S";
     static LevelSigns defaultLevelSigns() { return {"D", "I", "W", "E"}; }
 
+protected:
+    // The start of a line in two pieces: the local time in the time format followed by the
+    // monotonic milliseconds and the level's sign ("[ms] [S] ", or " [S] " without the stamp),
+    // at most 127 bytes and empty when the time gives no text; then "[module] ==> ".
+    std::string lineTimeAndSign(LogLevel level) const;
+    static std::string lineModule(const char* module);
+
 private:
+    // The service's own keys, read after and written after the common ones.
+    virtual SdkError loadFromJson(const JsonObject& json) = 0;
+    virtual SdkError saveToJson(JsonObject& json) const = 0;
+
     LogType type_;
     bool monotonic_ = true;
     std::string timeFormat_;

@@ -59,6 +59,7 @@ public:
 
 private:
     friend struct _impl::TestAccess;
+    friend class LogMgr;  // installs the configured service
     // Makes the service current (starting it when it reports itself stopped; its failure
     // changes nothing), or with an empty pointer stops and drops the current one.
     static SdkError setLogSerivce(std::shared_ptr<LogSvc> service);

@@ -25,6 +25,9 @@ public:
     void lockShared();
     bool tryLockShared();
     void unlockShared();
+    // The standard names, for std::shared_lock.
+    void lock_shared() { lockShared(); }
+    void unlock_shared() { unlockShared(); }
 
     void lockUpgrade();
     bool tryLockUpgrade();

@@ -49,6 +49,8 @@ public:
 
 private:
     friend struct _impl::TestAccess;
+    friend SdkError utils::load(InitParam);
+    friend void utils::unload();
     // Called by the library's start and stop only.
     static SdkError load(InitParam param);
     static void unload();

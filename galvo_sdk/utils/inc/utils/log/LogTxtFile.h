@@ -1,0 +1,58 @@
+#pragma once
+
+#include "utils/UtilsFriends.h"
+#include "utils/filesystem/Path.h"
+#include "utils/log/LogSvc.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace utils {
+
+class file;
+
+// The service of LogType 2: every line is appended to the file of the current local day,
+// named by the date as eight digits and ".txt", in the log folder ("logs" beside the executable
+// unless the configuration's "directory" says otherwise; a relative folder is taken from the
+// working directory). Lines end with "\n". With realtimeWrite on (the default) the file is
+// opened at each line start and closed at its end, so every ended line is on disk and the file
+// may be moved or deleted between lines. Started while it holds a file object.
+class LogTxtFile : public LogSvc {
+public:
+    LogTxtFile();
+    // The configuration only: the copy is not started.
+    LogTxtFile(const LogTxtFile& other);
+    LogTxtFile& operator=(const LogTxtFile& other);
+    ~LogTxtFile() override;
+
+    // OpenFailed (0x270000) when the folder cannot be created, else the open's code.
+    SdkError startSvc() override;
+    bool isStart() override;
+    void startWrite(LogLevel level, const char* module) override;
+    // Not started: the text goes to standard output and the result is NotStarted (0x230001).
+    SdkError write(const char* text, uint64_t length) override;
+    void finishWrite() override;
+    SdkError stopSvc() override;
+
+    const path& directory() const { return directory_; }
+    const path& filePath() const { return filePath_; }
+    bool isRealtimeWrite() const { return realtimeWrite_; }
+
+private:
+    friend struct _impl::TestAccess;
+    SdkError loadFromJson(const JsonObject& json) override;
+    SdkError saveToJson(JsonObject& json) const override;
+
+    path todaysFile() const;
+    void writeLineStart(LogLevel level, const char* module);
+
+    path directory_;
+    path filePath_;
+    std::unique_ptr<file> file_;
+    bool realtimeWrite_ = true;
+    // Today's local date as eight digits; tests replace it to cross midnight.
+    std::function<std::string()> today_;
+};
+
+} // namespace utils
