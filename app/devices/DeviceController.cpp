@@ -5,6 +5,7 @@
 
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "devices/DeviceDisplay.h"
 #include "devices/DeviceControls.h"
 #include "devices/DevicesDialog.h"
@@ -184,7 +185,7 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     ui->actionCylinderProject->setVisible(driver->IsGalvo());
     ui->ewEdit->zoomToWorkspace();
     if (ProjectDocument* document = context.document()) {
-        Preferences* prefs = globalPreferences();
+        Preferences* prefs = context.preferences();
         if (prefs && document->ShapeCount() > 0) {
             prefs->setAlignH(document->uiPrefs.alignH());
             prefs->setAlignV(document->uiPrefs.alignV());
@@ -203,21 +204,21 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
 void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
 {
     const Point2 size(device.Width, device.Height);
-    workspaceExtents().setWorkAreaSize(size);
-    workspaceExtents().setActiveAreaSize(size);
-    Preferences* prefs = globalPreferences();
+    context.project().workspace().setWorkAreaSize(size);
+    context.project().workspace().setActiveAreaSize(size);
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     prefs->setMirror(device.MirrorX, device.MirrorY);
     const std::pair<DisplayUnits*, int> modes[] = {
-        {&designUnits(), prefs->units()}, {&controlUnits(), prefs->controlUnits()}, {&defaultUnits(), prefs->defaultUnits()}};
+        {&context.project().designUnits(), prefs->units()}, {&context.machine().controlUnits(), prefs->controlUnits()}, {&defaultUnits(), prefs->defaultUnits()}};
     for (const auto& [units, mode] : modes)
         if (units->mode != mode)
             units->setMode(mode);
     if (readJsonOr(device.Settings, "LinkDesignAndControlUnits"_L1, true)) {
-        if (defaultUnits().mode != controlUnits().mode)
-            defaultUnits().setMode(controlUnits().mode);
-        prefs->setDefaultUnits(controlUnits().mode);
+        if (defaultUnits().mode != context.machine().controlUnits().mode)
+            defaultUnits().setMode(context.machine().controlUnits().mode);
+        prefs->setDefaultUnits(context.machine().controlUnits().mode);
     }
 }
 
@@ -229,7 +230,7 @@ void DeviceController::syncRotaryState(bool connected)
     bool on = false;
     if (driver && driver->SupportsRotary()) {
         driver->GetRotaryEnabled(&on);
-        const Preferences* prefs = globalPreferences();
+        const Preferences* prefs = context.preferences();
         if (prefs && prefs->ShowRotaryOnMain && !prefs->SimpleMode) {
             emit rotaryStateRead(on);
         }
@@ -240,7 +241,7 @@ void DeviceController::syncRotaryState(bool connected)
 
 UserDevice* DeviceController::deviceOfEntry(int index) const
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     bool ok = false;
     const int place = ui->cbDeviceList->itemData(index).toInt(&ok);
     if (!prefs || !ok || place < 0 || place >= prefs->DeviceList.size())
@@ -276,7 +277,7 @@ void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
 
 void DeviceController::on_cbDeviceList_customContextMenuRequested(const QPoint&)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     bool ok = false;
     const int place = ui->cbDeviceList->currentData().toInt(&ok);
     if (!prefs || !ok || place == prefs->DefaultDevice)
@@ -287,7 +288,7 @@ void DeviceController::on_cbDeviceList_customContextMenuRequested(const QPoint&)
 
 void DeviceController::on_pbDevices_customContextMenuRequested(const QPoint&)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (SerialPortExclusions* exclusions = prefs ? &prefs->portExclusions() : serialPortExclusions())
         exclusions->readLegacyFileAgain();
     on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
@@ -314,7 +315,7 @@ void DeviceController::refillPortBox(const QString& remembered, Protocol* driver
         if (driver)
             driver->GetUsbIds(ids);
         QList<SerialPortDescription> ports = serialPortSource();
-        Preferences* prefs = globalPreferences();
+        Preferences* prefs = context.preferences();
         if (SerialPortExclusions* exclusions = prefs ? &prefs->portExclusions() : serialPortExclusions()) {
             exclusions->migrateLegacyFile();
             ports = exclusions->filter(ports);
@@ -428,7 +429,7 @@ void DeviceController::on_cbSerialPort_currentIndexChanged(int index)
 
 void DeviceController::on_cbSerialPort_customContextMenuRequested(const QPoint& pos)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     const SerialPortExclusions& exclusions = prefs->portExclusions();
@@ -449,7 +450,7 @@ void DeviceController::on_cbSerialPort_customContextMenuRequested(const QPoint& 
 
 void DeviceController::on_SerialExcludePort()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     const QString port = ui->cbSerialPort->currentData().toString();
     if (!prefs || port.isEmpty() || isHeadPortText(port))
         return;
@@ -461,7 +462,7 @@ void DeviceController::on_SerialExcludePort()
 
 void DeviceController::on_SerialIncludePort()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     QStringList excluded = prefs->portExclusions().excludedPorts();
@@ -472,14 +473,14 @@ void DeviceController::on_SerialIncludePort()
 
 void DeviceController::on_SerialShowExcluded()
 {
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->portExclusions().setShowExcluded(true);
     refreshPortList();
 }
 
 void DeviceController::on_SerialHideExcluded()
 {
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = context.preferences())
         prefs->portExclusions().setShowExcluded(false);
     refreshPortList();
 }
@@ -493,7 +494,7 @@ void DeviceController::on_SerialHideExcluded()
 // the box shows them disabled at its end.
 void DeviceController::refreshDeviceList(const QString& deviceName)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     deviceListRefreshing = true;
     if (prefs)
         prefs->removeUnknownDevices();
@@ -511,7 +512,7 @@ void DeviceController::refreshDeviceList(const QString& deviceName)
 
 void DeviceController::importDroppedDeviceFile(const QString& path)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     if (Protocol* driver = currentProtocol(); driver && driver->IsBusy()) {
@@ -530,7 +531,7 @@ void DeviceController::importDroppedDeviceFile(const QString& path)
 
 void DeviceController::addUnknownDeviceEntries()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     auto* model = qobject_cast<QStandardItemModel*>(ui->cbDeviceList->model());
     if (!prefs || !model)
         return;
@@ -552,7 +553,7 @@ void DeviceController::announceImportedDevice()
 {
     if (!pendingDevice)
         return;
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     // The names come from an imported file and go into rich text.
     QString text = tr("<p>The provided device profile has been imported as \"%1\" and is now activated.</p>")
                        .arg(pendingDevice->DisplayName.toHtmlEscaped());
