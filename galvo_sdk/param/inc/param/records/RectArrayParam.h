@@ -11,16 +11,33 @@ namespace param {
 struct RectArrayParam {
     // Five switches in the low bits of one byte, stored and compared as the byte.
     union Flags {
+        // Assigning the switches leaves the three high bits of the byte as they were.
         struct Detail {
             uint8_t bit0 : 1;
             uint8_t bit1 : 1;
             uint8_t bit2 : 1;
             uint8_t bit3 : 1;
             uint8_t bit4 : 1;
+
+            Detail& operator=(const Detail& other)
+            {
+                bit0 = other.bit0;
+                bit1 = other.bit1;
+                bit2 = other.bit2;
+                bit3 = other.bit3;
+                bit4 = other.bit4;
+                return *this;
+            }
         } detail;
         uint8_t value;
 
         Flags() : value(0) {}
+        Flags(const Flags& other) : value(other.value) {}
+        Flags& operator=(const Flags& other)
+        {
+            value = other.value;
+            return *this;
+        }
     };
 
     Flags flags;
