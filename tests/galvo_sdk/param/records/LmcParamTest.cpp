@@ -82,7 +82,8 @@ TEST(ParamLmcParam, CopiesOwnTheirExtensionRecordAndMovesHandItOver)
     LmcParam assigned;
     assigned = card;
     EXPECT_NE(assigned.extParam.get(), card.extParam.get());
-    assigned = assigned;
+    const LmcParam& same = assigned;
+    assigned = same;
     EXPECT_EQ(heldOffset(assigned.extParam), 1.5);
 
     // Move assignment clones as the copy does; move construction takes the record.

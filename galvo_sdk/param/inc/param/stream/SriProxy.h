@@ -15,6 +15,7 @@ public:
 
     void Read(SriFile* stream) override;
     SriProxy* Clone() const override { return new SriProxy(*this); }
+    const SriBase* target() const { return target_; }
 
 private:
     SriBase* target_;
