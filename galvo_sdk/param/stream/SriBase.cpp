@@ -15,7 +15,7 @@ namespace {
 enum class Split : int { Next = 1, End = 2 };
 
 // Whether the stream failed; then its error text gets what and the name.
-bool failed(SriFile& stream, const char* what, const std::string& name)
+bool streamFailed(SriFile& stream, const char* what, const std::string& name)
 {
     if (stream.IsOk())
         return false;
@@ -38,16 +38,16 @@ void SriBase::Read(SriFile* stream)
     }
     for (;;) {
         const std::string name(stream->ReadSizeEx());
-        if (failed(*stream, "strIndex: ", name))
+        if (streamFailed(*stream, "strIndex: ", name))
             return;
         const auto found = props_.find(name);
         if (found == props_.end()) {
             stream->MoveToDataEnd();
-            if (failed(*stream, "MoveToDataEnd: ", name))
+            if (streamFailed(*stream, "MoveToDataEnd: ", name))
                 return;
         } else {
             found->second->Read(stream);
-            if (failed(*stream, "Value: ", name))
+            if (streamFailed(*stream, "Value: ", name))
                 return;
         }
         const int split = stream->ReadSplit();
