@@ -219,6 +219,13 @@ TEST(ParamSriBase, NamesRegisterOnceAndCopiesStartEmpty)
             throw;
         },
         std::logic_error);
+    // The first registration stands: a second read still fills the sample's own field.
+    SriFile again;
+    ASSERT_TRUE(again.readFromStream(stream.bytes().data(), stream.bytes().size()));
+    sample.id = 0;
+    sample.Read(&again);
+    EXPECT_EQ(sample.id, 42);
+    EXPECT_EQ(other, 0);
     SriSample copy(sample);
     EXPECT_TRUE(copy.IsPropMapEmpty());
     copy = sample;
