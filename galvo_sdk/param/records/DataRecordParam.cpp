@@ -9,11 +9,15 @@ namespace param {
 
 namespace {
 
-// The text as a time; the date library throws for one that is no date.
+// The text as a time; the date library throws for one that is no date. It reads
+// "not-a-date-time" and "+infinity" as special values, whose date parts throw at their first
+// use: asking for the year refuses them here.
 SdkError readIsoTime(const std::string& text, utils::TimeDate& time)
 {
     try {
-        time = utils::TimeDate::fromISOString(text);
+        utils::TimeDate read = utils::TimeDate::fromISOString(text);
+        read.year();
+        time = std::move(read);
         return SdkError::Success;
     } catch (const std::exception&) {
         return SdkError::WrongType;

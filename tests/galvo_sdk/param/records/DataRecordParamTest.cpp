@@ -40,6 +40,8 @@ TEST(ParamDataRecordParam, ResetTimesLoadFromIsoTextOnly)
         {"2025-13-45", nullptr, {SdkError::WrongType}},
         {"not a date", nullptr, {SdkError::WrongType}},
         {"20250231T000000", nullptr, {SdkError::WrongType}},
+        {"not-a-date-time", nullptr, {SdkError::WrongType}},
+        {"+infinity", nullptr, {SdkError::WrongType}},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.text);
