@@ -4,6 +4,7 @@
 #include "param/seri/SeriArray.h"
 #include "param/seri/SeriObject.h"
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -23,7 +24,7 @@
 // The kinds of field: bool, integers (in their range, no fraction), enumerations (as their
 // underlying integer), float, double and std::string as JSON scalars; a nested record
 // (anything with load and save) as its object; a point as {"x", "y"}; a std::array as a JSON
-// array of at most N values; a std::vector<double> and a std::vector of records as a JSON array
+// array of at most N values (of records: each loaded in place, the first failure ending it); a std::vector of float or double and a std::vector of records as a JSON array
 // replaced whole.
 namespace param {
 
@@ -44,9 +45,20 @@ template <typename E, size_t N>
 struct IsStdArray<std::array<E, N>> : std::true_type {};
 
 template <typename T>
+struct IsRecordArray : std::false_type {};
+template <SeriRecord R, size_t N>
+struct IsRecordArray<std::array<R, N>> : std::true_type {};
+
+template <typename T>
 struct IsRecordList : std::false_type {};
 template <SeriRecord R>
 struct IsRecordList<std::vector<R>> : std::true_type {};
+
+template <typename T>
+struct IsNumberList : std::false_type {};
+template <typename E>
+    requires std::is_floating_point_v<E>
+struct IsNumberList<std::vector<E>> : std::true_type {};
 
 template <typename T>
 struct IsPoint : std::false_type {};
@@ -92,15 +104,29 @@ SdkError readMember(const SeriObject& object, const char* key, T& value)
         if (code == SdkError::Success)
             value = {x, y};
         return code;
+    } else if constexpr (IsRecordArray<T>::value) {
+        SeriArray array(utils::JsonLoad::instance);
+        if (const SdkError found = object.getSeriArray(key, array); found != SdkError::Success)
+            return found;
+        const size_t n = std::min(value.size(), array.size());
+        for (size_t i = 0; i < n; ++i) {
+            SeriObject child(utils::JsonLoad::instance);
+            SdkError code = array.getSeriObject(i, child);
+            if (code == SdkError::Success)
+                code = value[i].load(child);
+            if (code != SdkError::Success)
+                return code;
+        }
+        return SdkError::Success;
     } else if constexpr (IsStdArray<T>::value) {
         SeriArray array(utils::JsonLoad::instance);
         const SdkError found = object.getSeriArray(key, array);
         return found == SdkError::Success ? array.copyTo(value.data(), value.size()) : found;
-    } else if constexpr (std::is_same_v<T, std::vector<double>>) {
+    } else if constexpr (IsNumberList<T>::value) {
         SeriArray array(utils::JsonLoad::instance);
         if (const SdkError found = object.getSeriArray(key, array); found != SdkError::Success)
             return found;
-        std::vector<double> fresh(array.size());
+        T fresh(array.size());
         if (const SdkError code = array.copyTo(fresh.data(), fresh.size()); code != SdkError::Success)
             return code;
         value = std::move(fresh);
@@ -137,9 +163,9 @@ SdkError writeMember(SeriObject& object, const char* key, const T& value)
         child.set("x", static_cast<double>(value.x));
         child.set("y", static_cast<double>(value.y));
         return object.setSeriObject(key, std::move(child));
-    } else if constexpr (IsStdArray<T>::value || std::is_same_v<T, std::vector<double>>) {
+    } else if constexpr ((IsStdArray<T>::value && !IsRecordArray<T>::value) || IsNumberList<T>::value) {
         return object.setSeriArray(key, SeriArray::of(value.data(), value.size()));
-    } else if constexpr (IsRecordList<T>::value) {
+    } else if constexpr (IsRecordList<T>::value || IsRecordArray<T>::value) {
         SeriArray array(utils::JsonSave::instance);
         array.reserve(value.size());
         for (const auto& element : value) {
