@@ -11,6 +11,11 @@ QVApplication::QVApplication(int& argc, char** argv) : QApplication(argc, argv)
     registerReusableWidgetTypes();
 }
 
+QVApplication::~QVApplication()
+{
+    delete fontModel;
+}
+
 bool QVApplication::event(QEvent* event)
 {
     return openFileFromEvent(event) || QApplication::event(event);

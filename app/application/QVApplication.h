@@ -12,6 +12,8 @@ class QVApplication : public QApplication, public FontModelHolder
     Q_OBJECT
 public:
     QVApplication(int& argc, char** argv);
+    // The font model goes with the application object that kept it.
+    ~QVApplication() override;
     FontStandardItemModel*& fontModelSlot() override { return fontModel; }
 
 protected:

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 #include "cutlibrary/CutLibraryWidget.h"
+#include "mainwindow/CameraServiceStart.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
 #include "mainwindow/WindowPreferencesAdapter.h"
@@ -362,6 +363,7 @@ MainWindow::~MainWindow()
     preferencesController.reset();
     textEdit.reset(); // with an open Edit Text dialog
     delete toolWindows->dialog(); // an open tool dialog takes its preview out of the project
+    shutdownCameraService(); // its capture threads end with the window
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);

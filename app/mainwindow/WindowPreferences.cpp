@@ -3,6 +3,7 @@
 #include "context/WindowTr.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
+#include "mainwindow/CameraServiceStart.h"
 #include "mainwindow/WindowPreferencesHost.h"
 #include "ui_MainWindow.h"
 
@@ -150,6 +151,8 @@ void WindowPreferences::loadPreferences(bool skipLoad)
         handles.size->setChecked(prefs->ShowScaleHandles);
         handles.shear->setChecked(prefs->ShowShearHandles);
     }
+    // The capture choice takes effect here, at start-up and on every reload.
+    restartCameraService(prefs->UseDefaultCameraCapture);
     emit preferencesApplied();
     if (debugLogFlag())
         qDebug("Preferences loaded");

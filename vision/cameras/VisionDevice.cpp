@@ -59,6 +59,8 @@ void VisionDevice::setState(State state)
 
 void VisionDevice::invokeWorker(const char* slot)
 {
+    if (!captureWorker)
+        return;
     QMetaObject::invokeMethod(captureWorker, slot, Qt::QueuedConnection);
 }
 
@@ -76,6 +78,11 @@ void VisionDevice::start(StartCallback onStarted)
 
 void VisionDevice::startFromIdle()
 {
+    if (!captureWorker) {
+        qDebug().noquote() << "VISION: no worker to start — id=" + deviceId;
+        startCallbacks.clear();
+        return;
+    }
     current = State::Starting;
     if (captureWorker->thread() != thread)
         captureWorker->moveToThread(thread);
@@ -217,6 +224,8 @@ void VisionDevice::applyCameraSettings(const VisionCameraSettings& settings, Sto
 
 void VisionDevice::workerStarted(ModeList* modes)
 {
+    if (!captureWorker)
+        return; // an answer already on its way when the worker was retired
     modeList = modes;
     qDebug().noquote() << "VISION: device started — id=" + deviceId << "name=" + deviceName << this;
     current = State::Running;
@@ -238,7 +247,7 @@ void VisionDevice::workerCameraSettings(VisionCameraSettings settings)
 void VisionDevice::workerFrameReady(int deviceMode, VisionFrame frame)
 {
     const qint64 time = now();
-    if (!frame)
+    if (!frame || !captureWorker)
         return;
     const auto list = subscribers.constFind(deviceMode);
     const std::shared_ptr<VisionWorker::FrameReturn> frameReturn = captureWorker->frameReturn();
@@ -267,6 +276,11 @@ void VisionDevice::workerFrameReady(int deviceMode, VisionFrame frame)
 
 void VisionDevice::workerFinished()
 {
+    // A stop callback may hold the last reference (a camera removed while it
+    // stopped): the device stays alive until this slot returns.
+    const std::shared_ptr<VisionDevice> keep = weak_from_this().lock();
+    if (!captureWorker)
+        return;
     // A worker that gives up its start by itself (it stopped at the download
     // limit) ends that start: restarting would only repeat it.
     if (current == State::Starting && stopCallbacks.empty())
@@ -277,6 +291,29 @@ void VisionDevice::workerFinished()
         if (callback)
             callback();
     emit stateChanged(int(State::Idle));
-    if (!startCallbacks.empty() && current == State::Idle && !weak_from_this().expired())
+    if (!startCallbacks.empty() && current == State::Idle && keep.use_count() > 1)
         startFromIdle();
+}
+
+VisionWorker* VisionDevice::retireWorker()
+{
+    if (!captureWorker)
+        return nullptr;
+    const std::shared_ptr<VisionDevice> keep = weak_from_this().lock();
+    for (const auto& list : QMap(subscribers))
+        for (const auto& streamer : list)
+            streamer->stop();
+    subscribers.clear();
+    disconnect(captureWorker, nullptr, this, nullptr);
+    VisionWorker* worker = std::exchange(captureWorker, nullptr);
+    startCallbacks.clear();
+    settingsCallbacks.clear();
+    const bool wasIdle = current == State::Idle;
+    current = State::Idle;
+    for (const auto& callback : std::exchange(stopCallbacks, {}))
+        if (callback)
+            callback();
+    if (!wasIdle)
+        emit stateChanged(int(State::Idle));
+    return worker;
 }

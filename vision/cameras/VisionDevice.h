@@ -57,6 +57,11 @@ public:
     void RequestSettings(SettingsCallback onSettings);
     void applyCameraSettings(const VisionCameraSettings& settings, StopCallback onDone);
     static std::shared_ptr<VisionStreamer> emptyStreamer();
+    // The source is going: the subscriptions end, waiting starts are dropped,
+    // waiting stops run, and the worker is handed back to be destroyed in its
+    // thread (null when it was handed back before). The device stays idle,
+    // without a worker: a start does nothing from then on.
+    VisionWorker* retireWorker();
 
     State state() const { return current; }
     static QString stateName(int state);

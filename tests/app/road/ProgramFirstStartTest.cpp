@@ -1,7 +1,8 @@
 // The Corvane program itself on a fresh machine, seen from outside as `./run`
 // starts it without a display (under Xvfb): with a temporary settings folder,
 // home and runtime folder it opens its main window and asks the first start's
-// questions, the agreement first and, once that is accepted, for a machine.
+// questions, the agreement first and, once that is accepted, for a machine;
+// closed through its window (keys typed by xdotool) it ends well.
 #include "dialogs/EULAViewer.h"
 #include "TestPaths.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -76,6 +79,32 @@ protected:
         return false;
     }
 
+    // The first window on the display whose title matches the pattern, as xdotool finds it.
+    QString windowId(const QString& titlePattern) const
+    {
+        QProcess search;
+        search.setProcessEnvironment(environment);
+        search.start("xdotool", {"search", "--onlyvisible", "--name", titlePattern});
+        search.waitForFinished();
+        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    }
+
+    // Gives the window the keyboard focus and types the keys into it, as a user does
+    // (once the window is mapped).
+    bool pressInWindow(const QString& titlePattern, const QStringList& keys) const
+    {
+        QString id;
+        QDeadlineTimer deadline(windowTimeoutMs);
+        while ((id = windowId(titlePattern)).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(100);
+        if (id.isEmpty())
+            return false;
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start("xdotool", QStringList{"windowfocus", "--sync", id, "key", "--clearmodifiers"} + keys);
+        return xdotool.waitForFinished() && xdotool.exitCode() == 0;
+    }
+
     VirtualDisplay xvfb;
     QTemporaryDir runtime;
     QTemporaryDir home;
@@ -115,4 +144,40 @@ TEST_F(ProgramFirstStart, ItsIconsComeFromItsIconPlugin)
         output += program.readAll();
     }
     EXPECT_TRUE(output.contains(version)) << output.toStdString();
+}
+
+// The camera service starts with the window, with either capture choice of
+// the preferences, on a machine without cameras; closed through its window
+// the program ends at once and well, its capture threads joined. The first
+// start makes the placeholder machine, so the second opens the window alone.
+TEST_F(ProgramFirstStart, ClosedThroughItsWindowItEndsWellWithEitherCameraCapture)
+{
+    const QString prefsFile = home.filePath("settings/prefs.ini");
+    writeTestFile(prefsFile, "{\"LastAcceptedEULA\": \"" + EULAViewer().fingerprint() +
+                                 "\", \"UseDefaultCameraCapture\": true}");
+    for (const bool defaultCapture : {true, false}) {
+        SCOPED_TRACE(defaultCapture);
+        if (!defaultCapture) {
+            QJsonObject prefs = QJsonDocument::fromJson(readTestFile(prefsFile)).object();
+            ASSERT_TRUE(prefs.value("UseDefaultCameraCapture").toBool()) << "the first start kept the choice";
+            prefs.insert("UseDefaultCameraCapture", false);
+            writeTestFile(prefsFile, QJsonDocument(prefs).toJson());
+        }
+        start();
+        if (defaultCapture) {
+            ASSERT_TRUE(windowShows(QStringLiteral("Devices"))) << windowTree().toStdString();
+            ASSERT_TRUE(pressInWindow(QStringLiteral("^Devices"), {"Escape"}));
+            ASSERT_TRUE(windowShows(QStringLiteral("Device Setup Required"))) << windowTree().toStdString();
+            // "I don't have a device yet": the second button.
+            ASSERT_TRUE(pressInWindow(QStringLiteral("^Device Setup Required"), {"Tab", "space"}));
+            QDeadlineTimer closed(windowTimeoutMs);
+            while (!windowId(QStringLiteral("^Device Setup Required")).isEmpty() && !closed.hasExpired())
+                QThread::msleep(100);
+        }
+        ASSERT_TRUE(windowShows(QStringLiteral("<untitled>"))) << windowTree().toStdString();
+        ASSERT_TRUE(pressInWindow(QStringLiteral("^<untitled>"), {"ctrl+q"}));
+        ASSERT_TRUE(program.waitForFinished(3000)) << windowTree().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
 }

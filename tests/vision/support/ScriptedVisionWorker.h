@@ -16,7 +16,8 @@ class ScriptedVisionWorker : public VisionWorker
 public:
     ScriptedVisionWorker();
 
-    bool isAvailable() const override { return true; }
+    bool isAvailable() const override { return available; }
+    void setAvailable(bool value) { available = value; }
     QStringList calls() const;
     ModeList& modes() { return modeList; }
 
@@ -47,4 +48,5 @@ private:
     ModeList modeList;
     std::atomic<bool> answersStart{false};
     std::atomic<bool> answersStop{false};
+    std::atomic<bool> available{true};
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+// The camera service as the main window runs it. Its own file, the one of the
+// program that includes the camera library's headers.
+
+// Shuts the service down, sets its USB source (the toolkit's multimedia
+// cameras when useDefaultCapture, else the system's media capture), gives it
+// the program's statistics store and starts it again.
+void restartCameraService(bool useDefaultCapture);
+// Stops the sources and joins their threads.
+void shutdownCameraService();

@@ -1,0 +1,80 @@
+#include "sources/VisionDeviceSource.h"
+
+#include "cameras/VisionDevice.h"
+#include "workers/VisionWorker.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QThread>
+
+#include <utility>
+
+VisionDeviceSource::VisionDeviceSource(QObject* parent) : QObject(parent), thread(new QThread)
+{
+    thread->setObjectName(QStringLiteral("camera capture"));
+    thread->start(QThread::InheritPriority);
+}
+
+VisionDeviceSource::~VisionDeviceSource()
+{
+    // Each retired worker's destroy is queued to the capture thread before the
+    // quit below, so the thread runs them (and the deletions they schedule,
+    // which a finishing thread still carries out) before it ends.
+    for (const auto& device : std::exchange(deviceList_, {}))
+        retire(device);
+    for (const auto& device : std::exchange(stopping, {}))
+        retire(device);
+    auto* last = new QObject;
+    last->moveToThread(thread);
+    QMetaObject::invokeMethod(
+        last,
+        [last] {
+            delete last;
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    thread->wait();
+    delete thread;
+}
+
+void VisionDeviceSource::retire(const std::shared_ptr<VisionDevice>& device)
+{
+    // A worker never started was never moved to the capture thread: it goes
+    // here and now.
+    VisionWorker* worker = device->retireWorker();
+    if (worker && worker->thread() == thread)
+        QMetaObject::invokeMethod(worker, "destroy", Qt::QueuedConnection);
+    else
+        delete worker;
+}
+
+std::shared_ptr<VisionDevice> VisionDeviceSource::findDevice(const DeviceTest& test) const
+{
+    for (const auto& device : deviceList_)
+        if (test(*device))
+            return device;
+    return {};
+}
+
+void VisionDeviceSource::addDevice(const std::shared_ptr<VisionDevice>& device)
+{
+    deviceList_.append(device);
+}
+
+bool VisionDeviceSource::releaseDevice(const std::shared_ptr<VisionDevice>& device)
+{
+    if (!deviceList_.removeOne(device))
+        return false;
+    stopping.append(device);
+    device->stop([source = QPointer(this), weak = std::weak_ptr(device)] {
+        if (source)
+            source->stopping.removeOne(weak.lock());
+    });
+    return true;
+}
+
+void VisionDeviceSource::publish(const QStringList& published)
+{
+    names = published;
+    emit deviceList(this, names, -1);
+}
