@@ -38,17 +38,6 @@ tagPymPointF inverted(tagPymPointF p, const ModeFlags& f)
     return lens::applyInverts(p, f.flip, f.xInvert, f.yInvert);
 }
 
-void clampToRange(const tagLenPar& par, tagPymPointF& out)
-{
-    const float top = static_cast<float>(par.Resolution);
-    for (float* v : {&out.x, &out.y}) {
-        if (*v < 0)
-            *v = 0;
-        else if (*v > top)
-            *v = top;
-    }
-}
-
 // A value cut to six decimals toward zero, through a signed 32-bit integer (saturating where
 // the value lies beyond that range).
 double sixDecimals(double value)
@@ -103,7 +92,7 @@ bool KqwCal::LP2DPEX_Cal(tagPymPointF in, tagPymPointF& out, const tagLenPar& pa
     const tagPymPointF p = inverted(in, lensFlags(par));
     out.x = static_cast<float>(static_cast<double>(p.x) * u + par.nCenter);
     out.y = static_cast<float>(static_cast<double>(p.y) * u + par.nCenter);
-    clampToRange(par, out);
+    lens::clampToDevice(par, out);
     return true;
 }
 
@@ -124,7 +113,7 @@ bool KqwCal::LP2DPEX_SFT(const tagPymPointF& in, tagPymPointF& out, const tagLen
         out.x = static_cast<float>(negateX ? out.x - dx : out.x + dx);
         out.y = static_cast<float>(negateY ? out.y - dy : out.y + dy);
     }
-    clampToRange(par, out);
+    lens::clampToDevice(par, out);
     return true;
 }
 

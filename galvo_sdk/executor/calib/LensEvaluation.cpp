@@ -15,14 +15,9 @@ double unitsPerMm(const tagLenPar& par)
 void centreAndClamp(const tagLenPar& par, tagPymPointF& out)
 {
     const float centre = static_cast<float>(par.nCenter);
-    const float top = static_cast<float>(par.Resolution);
-    for (float* v : {&out.x, &out.y}) {
-        *v += centre;
-        if (*v < 0)
-            *v = 0;
-        else if (*v > top)
-            *v = top;
-    }
+    out.x += centre;
+    out.y += centre;
+    clampToDevice(par, out);
 }
 
 enum class SmallOffset : uint8_t { Ignored, Quartered };
@@ -87,6 +82,21 @@ float along(float a, float b, float s, float cell)
 }
 
 } // namespace
+
+void clampToDevice(const tagLenPar& par, tagPymPointF& out)
+{
+    const float top = static_cast<float>(par.Resolution);
+    for (float* v : {&out.x, &out.y}) {
+        // Data that evaluates to no number at all (0 times an overflowing term) sends the head to
+        // the field's centre, never to an undefined position.
+        if (std::isnan(*v))
+            *v = static_cast<float>(par.nCenter);
+        if (*v < 0)
+            *v = 0;
+        else if (*v > top)
+            *v = top;
+    }
+}
 
 tagPymPointF applyInverts(tagPymPointF p, uint32_t flip, uint32_t xInvert, uint32_t yInvert)
 {

@@ -32,6 +32,9 @@ bool calib9PtEvalP(const tagLenPar& par, tagPymPointF in, tagPymPointF& out);
 bool calib9PtEvalQ(const tagLenPar& par, tagPymPointF in, tagPymPointF& out);
 bool calibBoxEval(const tagLenPar& par, tagPymPointF in, tagPymPointF& out);
 
+// Clamps each coordinate into 0 .. Resolution; one that is not a number becomes nCenter first.
+void clampToDevice(const tagLenPar& par, tagPymPointF& out);
+
 // Negates the coordinates the invert flags name (the axes are never exchanged).
 tagPymPointF applyInverts(tagPymPointF p, uint32_t flip, uint32_t xInvert, uint32_t yInvert);
 

@@ -172,3 +172,15 @@ TEST(LensEvaluation, TheBoxScalesInPercentAndTakesItsEqualScaleTables)
     par.bXInvert = 1;
     EXPECT_FLOAT_EQ(evaluate(par, {10, 0}, Variant::Box).x, 32768 + 6553.5F / 2);
 }
+
+TEST(LensEvaluation, ATermThatIsNoNumberSendsTheHeadToTheCentre)
+{
+    tagLenPar par = identity(100);
+    par.calPar.pt9Data.k[2] = 1e308;  // 0 x (k[2] y y) = 0 x infinity
+    for (const Variant v : {Variant::P, Variant::Q}) {
+        const tagPymPointF out = evaluate(par, {0, 50}, v);
+        EXPECT_EQ(out.x, 32768);
+        EXPECT_FLOAT_EQ(out.y, 65535);
+        EXPECT_EQ(evaluate(par, {10, 50}, v).x, 65535);  // an infinite one is clamped
+    }
+}
