@@ -130,31 +130,29 @@ std::vector<tagCalData> pointsOf(const IniFile& ini, const std::string& section,
 
 void readCoefficientKeys(const IniFile& ini, tagLenPar& par)
 {
+    using Pt9 = param::CalDataPt9;
+    struct Key {
+        const char* name;
+        double Pt9::*element;
+        float fallback;
+    };
+    const float half = static_cast<float>(par.ValSize / 2);
+    const Key keys[] = {
+        {"AxisXL", &Pt9::AxisXL, half}, {"AxisXR", &Pt9::AxisXR, half}, {"AxisYT", &Pt9::AxisYT, half},
+        {"AxisYB", &Pt9::AxisYB, half}, {"TXL", &Pt9::TXL, 1},           {"TXR", &Pt9::TXR, 1},
+        {"TYT", &Pt9::TYT, 1},          {"TYB", &Pt9::TYB, 1},           {"SXL", &Pt9::SXL, 1},
+        {"SXR", &Pt9::SXR, 1},          {"SYT", &Pt9::SYT, 1},           {"SYB", &Pt9::SYB, 1},
+        {"OX", &Pt9::OX, 0},            {"OY", &Pt9::OY, 0},             {"PLX", &Pt9::PLX, 0},
+        {"PLY", &Pt9::PLY, 0},          {"Y2XAngle", &Pt9::Y2XAngle, 1.5707964F},
+    };
     auto& c = par.calPar.pt9Data;
-    const auto f = [&](const char* key, float fallback) { return static_cast<double>(ini.getFloat("Cal3", key, fallback)); };
     par.calPar.nEquiCor = ini.getInt("Cal3", "grid", 0);
-    const float halfSize = static_cast<float>(par.ValSize / 2);
-    c.AxisXL = f("AxisXL", halfSize);
-    c.AxisXR = f("AxisXR", halfSize);
-    c.AxisYT = f("AxisYT", halfSize);
-    c.AxisYB = f("AxisYB", halfSize);
-    c.TXL = f("TXL", 1);
-    c.TXR = f("TXR", 1);
-    c.TYT = f("TYT", 1);
-    c.TYB = f("TYB", 1);
-    c.SXL = f("SXL", 1);
-    c.SXR = f("SXR", 1);
-    c.SYT = f("SYT", 1);
-    c.SYB = f("SYB", 1);
-    c.OX = f("OX", 0);
-    c.OY = f("OY", 0);
-    c.PLX = f("PLX", 0);
-    c.PLY = f("PLY", 0);
-    c.Y2XAngle = f("Y2XAngle", 1.5707964F);
+    for (const Key& key : keys)
+        c.*key.element = ini.getFloat("Cal3", key.name, key.fallback);
     for (size_t i = 0; i < c.k.size(); ++i)
-        c.k[i] = f(formatString("k%zu", i).c_str(), 1);
+        c.k[i] = ini.getFloat("Cal3", formatString("k%zu", i), 1);
     for (size_t i = 0; i < c.s.size(); ++i)
-        c.s[i] = f(formatString("s%zu", i).c_str(), 0);
+        c.s[i] = ini.getFloat("Cal3", formatString("s%zu", i), 0);
 }
 
 void readRatioTables(const IniFile& ini, tagLenPar& par)
