@@ -3,6 +3,7 @@
 #include "param/records/GalvoCalPar.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The lens record and its companions: what the lens calibration (KqwCal) corrects a point with.
@@ -75,11 +76,11 @@ enum class LensTable : uint8_t { XT = 0, YT = 1, XA = 2, YA = 3, XR = 4, YR = 5 
 
 inline tagLenPar::Table& lensTable(tagLenPar& par, LensTable table)
 {
-    return par.calPar.equiTables[static_cast<size_t>(table)];
+    return par.calPar.equiTables[static_cast<std::size_t>(table)];
 }
 inline const tagLenPar::Table& lensTable(const tagLenPar& par, LensTable table)
 {
-    return par.calPar.equiTables[static_cast<size_t>(table)];
+    return par.calPar.equiTables[static_cast<std::size_t>(table)];
 }
 
 } // namespace executor
