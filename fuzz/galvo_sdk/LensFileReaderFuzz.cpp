@@ -28,6 +28,22 @@ std::string lensBytesOf(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Grid for grid and byte for byte (a point that is no number compares unequal to itself).
+bool sameGrids(const executor::tagLenPar& a, const executor::tagLenPar& b)
+{
+    const auto& x = a.calPar.stackData;
+    const auto& y = b.calPar.stackData;
+    if (x.size() != y.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].nGridSize != y[i].nGridSize || x[i].nLayerMode != y[i].nLayerMode ||
+            x[i].gridPoints.size() != y[i].gridPoints.size() ||
+            std::memcmp(x[i].gridPoints.data(), y[i].gridPoints.data(), x[i].gridPoints.size() * sizeof(param::CalData)) != 0)
+            return false;
+    }
+    return true;
+}
+
 void checkEvaluation(executor::KqwCal& cal, const executor::tagLenPar& par)
 {
     for (const executor::tagPymPointF& point : {executor::tagPymPointF{0, 0}, {12.5F, -7}, {-40, 40}, {90, -90}}) {
@@ -51,7 +67,7 @@ void feedLensFile(const std::string& input)
         executor::tagLenPar saved = par;
         if (cal.saveUcf(copy.string().c_str(), saved, executor::CalVerion::Computed)) {
             executor::tagLenPar again;
-            if (!cal.loadUcf(copy.string().c_str(), again) || again.calPar.stackData != saved.calPar.stackData)
+            if (!cal.loadUcf(copy.string().c_str(), again) || !sameGrids(again, saved))
                 std::abort();
         }
     }
