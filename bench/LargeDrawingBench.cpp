@@ -285,6 +285,45 @@ void BM_ScatterJobBuild(benchmark::State& state)
         state.SkipWithError(qPrintable(error));
 }
 
+// The optimised job of the imported drawing built for a Ruida and written as
+// its RD file: the file's size and digest (the build untimed but for its
+// seconds, printed as the job build's are).
+void BM_ScatterRuidaFile(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scatter.svg"));
+    ScatterJob job(true, ScatterDriver::Ruida);
+    if (!writeFile(path, scatter::svg(scale)) || !job.import(path)) {
+        state.SkipWithError("the drawing was not imported");
+        return;
+    }
+    Rect2 bounds;
+    const QList<Shape*> shapes = job.jobShapes(bounds);
+    scatter::resetPeakMemory();
+    StageClock clock;
+    QByteArray file;
+    for (auto _ : state) {
+        CutBuilder cuts;
+        clock.start();
+        const bool built = job.build(shapes, bounds, cuts);
+        clock.stop();
+        file.clear();
+        if (!built || !job.generate(cuts, bounds, file)) {
+            state.SkipWithError("the job was not built");
+            return;
+        }
+    }
+    const QByteArray digest = QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
+    state.counters["file_KB"] = double(file.size()) / 1000.0;
+    report(state, "Ruida job build", scale, clock);
+    std::printf("  RD file %lld bytes (%.0f KB), SHA-256 %s\n", static_cast<long long>(file.size()),
+                double(file.size()) / 1000.0, digest.constData());
+    undoHistory().undo();
+    if (const QString error = checkDigest(QStringLiteral("rd/%1").arg(scale), digest); !error.isEmpty())
+        state.SkipWithError(qPrintable(error));
+}
+
 // The job's paths as its builder gathers them: groups opened, each shape
 // flattened, open ends joined.
 void addFlattened(Shape* shape, std::vector<std::unique_ptr<PathShape>>& paths)
@@ -378,4 +417,5 @@ BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterRuidaFile)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterContainmentTree)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(7);
