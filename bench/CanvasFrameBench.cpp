@@ -13,6 +13,7 @@
 // 30 / 38; zoom step 31 / 42. None meets the goal yet.
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
+#include "CanvasScene.h"
 #include "ScatterDrawing.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -35,18 +36,8 @@
 
 namespace {
 
-constexpr QSize Screen(1920, 1080);
 constexpr int ScatterScale = 16;
 constexpr int DraggedShapes = 1000;
-
-// The application and a fresh global state, before any member that uses them.
-struct FreshScatterState {
-    FreshScatterState()
-    {
-        ensureWidgetApplication();
-        resetAppStartupRecord();
-    }
-};
 
 // The scatter drawing's shapes, read once per process.
 const QByteArray& scatterSvg()
@@ -55,12 +46,10 @@ const QByteArray& scatterSvg()
     return svg;
 }
 
-// The drawing in a document, the canvas fitted to the bed and an image of
-// the screen at the pixel ratio to paint into.
-struct ScatterScene {
-    explicit ScatterScene(qreal ratio) : image(Screen * ratio, QImage::Format_ARGB32_Premultiplied)
+// The drawing in the scene's document, shown on its canvas fitted to the bed.
+struct ScatterScene : CanvasScene {
+    explicit ScatterScene(qreal ratio) : CanvasScene(ratio)
     {
-        image.setDevicePixelRatio(ratio);
         workspaceExtents().workAreaSize = {scatter::bedWidth, scatter::bedHeight};
         SVGTranslator translator;
         std::unique_ptr<Shape> drawing(translator.Import(scatterSvg().constData(), scatterSvg().size()));
@@ -71,28 +60,7 @@ struct ScatterScene {
             shape->cutSetting = layerSettingAt(0, false);
             document.AddShape(shape, true);
         }
-        setCurrentDocument(&document);
-        setUndoSelection(&selection);
-        canvas = std::make_unique<EditWindow>();
-        canvas->resize(Screen);
-        canvas->zoomToWorkspace();
-    }
-    ~ScatterScene()
-    {
-        canvas.reset();
-        undoHistory().clear();
-        setUndoSelection(nullptr);
-        setCurrentDocument(nullptr);
-    }
-    void repaint()
-    {
-        QPainter painter(&image);
-        canvas->render(painter);
-    }
-    void send(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(canvas.get(), &event);
+        open();
     }
     // Selects the first shapes and presses the button on the first one's right-hand edge.
     QPointF pressOnSelection()
@@ -107,12 +75,6 @@ struct ScatterScene {
         send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
         return grab;
     }
-
-    FreshScatterState state;
-    ProjectDocument document;
-    ShapeListSelection selection;
-    std::unique_ptr<EditWindow> canvas;
-    QImage image;
 };
 
 qreal ratioOf(const benchmark::State& state)
