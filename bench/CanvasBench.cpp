@@ -5,6 +5,7 @@
 // per frame; a drag step should stay within one frame at 60 Hz (16 ms).
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
+#include "CanvasScene.h"
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
 #include "cutsettings/LayerTables.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int GridSide = 100;        // 100 x 100 = 10,000 shapes
 constexpr int SegmentsPerShape = 100; // 1,000,000 segments in all
 constexpr float Pitch = 10.0f;        // mm between shape centres
-constexpr QSize Screen(1920, 1080);
 
 // A closed wavy ring of lines about the centre.
 PathShape* ring(const Point2& centre)
@@ -47,17 +47,8 @@ PathShape* ring(const Point2& centre)
     return path;
 }
 
-// The application and a fresh global state, before any member that uses them.
-struct FreshState {
-    FreshState()
-    {
-        ensureWidgetApplication();
-        resetAppStartupRecord();
-    }
-};
-
-// The drawing, the canvas on it and a screen-sized image to paint into.
-struct Scene {
+// The grid of rings in the scene's document, shown on its canvas.
+struct Scene : CanvasScene {
     Scene()
     {
         workspaceExtents().workAreaSize = {GridSide * Pitch, GridSide * Pitch};
@@ -68,30 +59,8 @@ struct Scene {
                 document.AddShape(p, true);
             }
         }
-        setCurrentDocument(&document);
-        setUndoSelection(&selection);
-        canvas = std::make_unique<EditWindow>();
-        canvas->resize(Screen);
-        canvas->zoomToWorkspace();
+        open();
     }
-    ~Scene()
-    {
-        canvas.reset();
-        undoHistory().clear();
-        setUndoSelection(nullptr);
-        setCurrentDocument(nullptr);
-    }
-    void repaint()
-    {
-        QPainter painter(&image);
-        canvas->render(painter);
-    }
-
-    FreshState state;
-    ProjectDocument document;
-    ShapeListSelection selection;
-    std::unique_ptr<EditWindow> canvas;
-    QImage image{Screen, QImage::Format_ARGB32_Premultiplied};
 };
 
 void BM_CanvasRepaintFitToPage(benchmark::State& state)
@@ -125,19 +94,15 @@ void BM_CanvasDragStep1000Shapes(benchmark::State& state)
     // Grab the first ring on its right-hand edge.
     const Rect2 first = picked.first()->Bounds();
     const QPointF grab = scene.canvas->mapToWidget(QPointF(first.x + first.w, first.y + first.h / 2));
-    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, scene.canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(scene.canvas.get(), &event);
-    };
-    send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, grab + QPointF(20, 0), Qt::NoButton, Qt::LeftButton);
+    scene.send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    scene.send(QEvent::MouseMove, grab + QPointF(20, 0), Qt::NoButton, Qt::LeftButton);
     scene.repaint();
     int step = 0;
     for (auto _ : state) {
-        send(QEvent::MouseMove, grab + QPointF(20 + (++step % 2) * 5, 5), Qt::NoButton, Qt::LeftButton);
+        scene.send(QEvent::MouseMove, grab + QPointF(20 + (++step % 2) * 5, 5), Qt::NoButton, Qt::LeftButton);
         scene.repaint();
     }
-    send(QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton);
+    scene.send(QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton);
 }
 BENCHMARK(BM_CanvasDragStep1000Shapes)->Unit(benchmark::kMillisecond);
 

@@ -74,8 +74,11 @@ void BM_JobRoad(benchmark::State& state)
         const QList<Shape*> shapes = road.output().collect();
         Rect2 bounds;
         road.output().bounds(bounds, true, false);
+        JobRequest job = road.request(JobType::Save);
+        job.startMode = JobSettings::AbsoluteCoords;
+        job.text = file;
         for (auto _ : state)
-            if (!road.processJob(shapes, bounds, JobRoad::Save, JobSettings::AbsoluteCoords, nullptr, file, nullptr))
+            if (!road.processJob(shapes, bounds, job))
                 state.SkipWithError("the job was not saved");
         state.counters["bytes"] = double(QFile(file).size());
         setCurrentProtocol(nullptr);

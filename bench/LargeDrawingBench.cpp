@@ -9,6 +9,8 @@
 //   start point of each shape; after it (untimed) the GRBL program's rapid
 //   travel and a digest of its bytes, so changes to the builder can show the
 //   output stayed the same;
+// - the optimised job built for a Ruida and written as its RD file, with the
+//   file's size and digest;
 // - the containment tree of the job's flattened paths alone, built a few
 //   times (the fastest round counts: the tree is a small part of the job and
 //   its changes drown in the job's noise), with a digest of every path's
@@ -21,6 +23,14 @@
 // 20,921 / 44,182 (12,570 / 28,097 / 58,383 before open paths stopped
 // holding others and picked loops were entered nearest the head); with the
 // best start point 8,317 / 15,204 / 30,378 (9,394 / 18,634 / 35,036).
+// Measured again on 29 December 2026 (release build, 15 cores shared with
+// other builds, load average 11 to 19): default travel 10,852 mm at 1x, so
+// within 11,500 mm, every G-code program byte for byte as before the Ruida
+// flattening. The RD file at 1x / 4x / 16x: 487 / 1,936 / 7,743 KB (630 /
+// 2,511 / 10,046 KB while curves were halved to the output tolerance, about
+// 36 chords a circle against 27 now). Under that load the optimised job
+// build took 0.071 to 0.076 s at 1x and 1.62 to 1.88 s at 16x (23 to 25
+// times); the tree alone 3.4 to 3.5 ms and 154 to 185 ms.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the
@@ -235,6 +245,29 @@ void BM_ScatterAddShapes(benchmark::State& state)
 
 enum class Optimise : int { Off = 0, On = 1, BestStartPoint = 2 };
 
+// The job of the imported drawing built once a round (timed) and written as
+// the driver's program (untimed); false, the run skipped, when either fails.
+bool buildRounds(benchmark::State& state, ScatterJob& job, StageClock& clock, QByteArray& program)
+{
+    Rect2 bounds;
+    const QList<Shape*> shapes = job.jobShapes(bounds);
+    scatter::resetPeakMemory();
+    for (auto _ : state) {
+        CutBuilder cuts;
+        clock.start();
+        const bool built = job.build(shapes, bounds, cuts);
+        clock.stop();
+        state.PauseTiming();
+        program.clear();
+        if (!built || !job.generate(cuts, bounds, program)) {
+            state.SkipWithError("the job was not built");
+            return false;
+        }
+        state.ResumeTiming();
+    }
+    return true;
+}
+
 // The job build of the imported drawing (the import untimed), then the program
 // (untimed) for its rapid travel and digest.
 void BM_ScatterJobBuild(benchmark::State& state)
@@ -253,24 +286,10 @@ void BM_ScatterJobBuild(benchmark::State& state)
         state.SkipWithError("the drawing was not imported");
         return;
     }
-    Rect2 bounds;
-    const QList<Shape*> shapes = job.jobShapes(bounds);
-    scatter::resetPeakMemory();
     StageClock clock;
     QByteArray program;
-    for (auto _ : state) {
-        CutBuilder cuts;
-        clock.start();
-        const bool built = job.build(shapes, bounds, cuts);
-        clock.stop();
-        state.PauseTiming();
-        program.clear();
-        if (!built || !job.generate(cuts, bounds, program)) {
-            state.SkipWithError("the job was not built");
-            return;
-        }
-        state.ResumeTiming();
-    }
+    if (!buildRounds(state, job, clock, program))
+        return;
     static const char* const names[] = {"job build, optimise off", "job build, optimise on",
                                         "job build, best start point"};
     const double travel = scatter::rapidTravel(program);
@@ -282,6 +301,32 @@ void BM_ScatterJobBuild(benchmark::State& state)
     undoHistory().undo();
     if (const QString error = checkDigest(QStringLiteral("job/%1/%2").arg(scale).arg(int(optimise)), digest);
         !error.isEmpty())
+        state.SkipWithError(qPrintable(error));
+}
+
+// The optimised job of the imported drawing built for a Ruida and written as
+// its RD file: the build's seconds, the file's size and digest.
+void BM_ScatterRuidaFile(benchmark::State& state)
+{
+    const int scale = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("scatter.svg"));
+    ScatterJob job(true, ScatterDriver::Ruida);
+    if (!writeFile(path, scatter::svg(scale)) || !job.import(path)) {
+        state.SkipWithError("the drawing was not imported");
+        return;
+    }
+    StageClock clock;
+    QByteArray file;
+    if (!buildRounds(state, job, clock, file))
+        return;
+    const QByteArray digest = QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
+    state.counters["file_KB"] = double(file.size()) / 1000.0;
+    report(state, "Ruida job build", scale, clock);
+    std::printf("  RD file %lld bytes (%.0f KB), SHA-256 %s\n", static_cast<long long>(file.size()),
+                double(file.size()) / 1000.0, digest.constData());
+    undoHistory().undo();
+    if (const QString error = checkDigest(QStringLiteral("rd/%1").arg(scale), digest); !error.isEmpty())
         state.SkipWithError(qPrintable(error));
 }
 
@@ -378,4 +423,5 @@ BENCHMARK(BM_ScatterSvgImport)->Apply(scaleArguments)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ScatterDxfImport)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterAddShapes)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterJobBuild)->Apply(jobArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScatterRuidaFile)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScatterContainmentTree)->Apply(scaleArguments)->Unit(benchmark::kMillisecond)->Iterations(7);

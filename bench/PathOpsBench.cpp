@@ -178,7 +178,7 @@ void BM_GridArrayPreviewRebuild(benchmark::State& state)
     ensureWidgetApplication();
     ProjectDocument document;
     FakeAppContext context;
-    context.project = &document;
+    context.openProject = &document;
     PathShape* source = polylinePath(wavyOutline(200, 5.0f, 0.0f), true);
     document.AddShape(source, true);
     context.shapes.setSelection({source});
@@ -205,7 +205,7 @@ void BM_OffsetPreview500Shapes(benchmark::State& state)
     ensureWidgetApplication();
     ProjectDocument document;
     FakeAppContext context;
-    context.project = &document;
+    context.openProject = &document;
     QList<Shape*> shapes;
     for (int i = 0; i < 500; ++i) {
         PathShape* shape = polylinePath(wavyOutline(64, 4.0f, float(i)), true);

@@ -14,10 +14,27 @@
 #include "document/ProjectDocument.h"
 #include "job/CutBuilder.h"
 #include "job/JobSettings.h"
+#include "laser/dsp/Protocol_Ruida.h"
+#include "laser/gcode/Protocol_GRBL.h"
 #include "machinehead/ToolModel.h"
 
-ScatterJob::ScatterJob(bool optimise)
+namespace {
+
+// The job writer only: nothing is sent.
+class WritingRuida : public Protocol_Ruida
 {
+public:
+    int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
+};
+
+} // namespace
+
+ScatterJob::ScatterJob(bool optimise, ScatterDriver kind)
+{
+    if (kind == ScatterDriver::Ruida)
+        driver = std::make_unique<WritingRuida>();
+    else
+        driver = std::make_unique<Protocol_GRBL>();
     ensureWidgetApplication();
     resetAppStartupRecord();
     toolModel().connectSignals();
@@ -28,8 +45,8 @@ ScatterJob::ScatterJob(bool optimise)
     window = std::make_unique<MainWindow>();
     device.Width = scatter::bedWidth;
     device.Height = scatter::bedHeight;
-    driver.ApplySettings(&device);
-    setCurrentProtocol(&driver);
+    driver->ApplySettings(&device);
+    setCurrentProtocol(driver.get());
     appStartupRecord().device = &device;
     workspaceExtents().setActiveAreaSize(Point2(scatter::bedWidth, scatter::bedHeight));
 }
@@ -67,14 +84,18 @@ QList<Shape*> ScatterJob::jobShapes(Rect2& bounds)
 
 bool ScatterJob::build(const QList<Shape*>& shapes, const Rect2& bounds, CutBuilder& cuts)
 {
-    return MainWindowTestAccess(*window).jobPanel()->road().processJob(shapes, bounds, JobRoad::BuildOnly, JobSettings::AbsoluteCoords, &cuts,
-                                        QString(), nullptr);
+    JobRoad& road = MainWindowTestAccess(*window).jobPanel()->road();
+    JobRequest job = road.request(JobType::BuildOnly);
+    job.startMode = JobSettings::AbsoluteCoords;
+    job.builder = &cuts;
+    return road.processJob(shapes, bounds, job);
 }
 
 bool ScatterJob::generate(CutBuilder& cuts, const Rect2& bounds, QByteArray& program)
 {
     JobRoad& road = MainWindowTestAccess(*window).jobPanel()->road();
     JobSettings job;
-    road.fillJobSettings(job, road.jobOrigin(bounds, JobSettings::AbsoluteCoords), 0.0f, bounds);
-    return driver.GenerateCuts(cuts, job, program, true);
+    road.fillJobSettings(job, JobSettings::AbsoluteCoords, road.jobOrigin(bounds, JobSettings::AbsoluteCoords), 0.0f,
+                         bounds);
+    return driver->GenerateCuts(cuts, job, program, true);
 }

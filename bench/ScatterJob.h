@@ -6,7 +6,7 @@
 
 #include "device/UserDevice.h"
 #include "geometry/Rect2.h"
-#include "laser/gcode/Protocol_GRBL.h"
+#include "laser/framework/Protocol.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,14 +16,17 @@
 class CutBuilder;
 class Shape;
 
-// A window, a GRBL driver and a bed of the scatter drawing's size, as the
-// job benchmarks use them: files are imported as the Import command does,
-// jobs built and written through the window's own job road. One per
-// benchmark run; it sets and restores the program's global state.
+// The driver a scatter job is built for and written by.
+enum class ScatterDriver { Grbl, Ruida };
+
+// A window, a driver (GRBL unless chosen) and a bed of the scatter drawing's
+// size, as the job benchmarks use them: files are imported as the Import
+// command does, jobs built and written through the window's own job road.
+// One per benchmark run; it sets and restores the program's global state.
 class ScatterJob
 {
 public:
-    explicit ScatterJob(bool optimise);
+    explicit ScatterJob(bool optimise, ScatterDriver kind = ScatterDriver::Grbl);
     ~ScatterJob();
     ScatterJob(const ScatterJob&) = delete;
     ScatterJob& operator=(const ScatterJob&) = delete;
@@ -35,12 +38,12 @@ public:
     // The shapes the job would cut and their bounds.
     QList<Shape*> jobShapes(Rect2& bounds);
     bool build(const QList<Shape*>& shapes, const Rect2& bounds, CutBuilder& cuts);
-    // The built job as the driver's program.
+    // The built job as the driver's program (a Ruida's as its RD file).
     bool generate(CutBuilder& cuts, const Rect2& bounds, QByteArray& program);
 
 private:
     std::unique_ptr<Preferences> prefs;
     std::unique_ptr<MainWindow> window;
     UserDevice device;
-    Protocol_GRBL driver;
+    std::unique_ptr<Protocol> driver;
 };

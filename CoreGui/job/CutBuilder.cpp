@@ -41,7 +41,7 @@ void CutBuilder::build(QList<Shape*> shapes, const Point2& start, Protocol* driv
     stoppedForReview = false;
     sourceOf.clear();
 
-    CutPlanGather gather(*this);
+    CutPlanGather gather(*this, driver);
     for (Shape* s : std::as_const(shapes)) {
         s->CurrentTabs(false, false); // refreshes the tab points and the manual-tab flag
         gather.addShape(s, transform);

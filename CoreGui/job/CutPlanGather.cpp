@@ -5,10 +5,13 @@
 #include "cutsettings/CutSetting.h"
 #include "shapes/GroupShape.h"
 #include "geometry/OutputTolerance.h"
+#include "laser/framework/Protocol.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathTree.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,13 @@ int mainType(const CutSetting* s)
 }
 
 } // namespace
+
+CutPlanGather::CutPlanGather(CutPlan& plan, Protocol* driver) : plan(plan)
+{
+    const float bound = driver ? driver->CurveChordBound() : 0.0f;
+    if (bound > 0.0f)
+        chords.emplace(std::min(bound, outputTolerance()));
+}
 
 void CutPlanGather::addShape(Shape* shape, const XForm& transform)
 {
@@ -57,7 +67,7 @@ void CutPlanGather::addShape(Shape* shape, const XForm& transform)
         break;
     }
 
-    PathShape* path = shape->ToFlattenedPath(outputTolerance(), transform);
+    PathShape* path = shape->ToFlattenedPath(outputTolerance(), transform, chords ? &*chords : nullptr);
     if (!path)
         return;
     Shape* ref = plan.groupRefs.value(shape);

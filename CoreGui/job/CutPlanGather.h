@@ -1,8 +1,12 @@
 #pragma once
 
+#include "geometry/ChordFlattening.h"
 #include "job/CutPlan.h"
 
+#include <optional>
+
 class PathTree;
+class Protocol;
 class XForm;
 
 // Gathers the shapes of a job into flat paths and the plan's layer copies,
@@ -10,7 +14,9 @@ class XForm;
 class CutPlanGather
 {
 public:
-    explicit CutPlanGather(CutPlan& plan) : plan(plan) {}
+    // Curves are flattened within the driver's chord bound when it has one
+    // (never coarser than the user's output tolerance), else to that tolerance.
+    explicit CutPlanGather(CutPlan& plan, Protocol* driver = nullptr);
 
     // Flattens the shape (transform applied; groups, arrays and texts into
     // their paths) into the plan's output.
@@ -26,4 +32,5 @@ private:
     LayerGroup* groupFor(CutSetting* copy, bool isLast);
 
     CutPlan& plan;
+    std::optional<ChordFlattening> chords;
 };

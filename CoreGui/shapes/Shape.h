@@ -13,6 +13,7 @@
 #include <vector>
 
 class ArrayShape;
+class ChordFlattening;
 class CutSetting;
 class GroupShape;
 class PathShape;
@@ -190,8 +191,9 @@ public:
     // Queries and conversion to output paths (see ShapeQueries.cpp).
     // Even-odd containment in world coordinates; a point on the outline is inside.
     bool ContainsPoint(const Point2& point, bool* onBoundary = nullptr);
-    // A line-only copy of the outline in world * extra coordinates, owned by the caller.
-    PathShape* ToFlattenedPath(float tolerance, const XForm& extra);
+    // A line-only copy of the outline in world * extra coordinates, owned by the caller;
+    // curves flattened to the tolerance, or by `chords` when given (a controller's bound).
+    PathShape* ToFlattenedPath(float tolerance, const XForm& extra, const ChordFlattening* chords = nullptr);
     PathShape* ToFlattenedOutline(float tolerance);
     // Appends one flattened copy per connected subpath (groups recurse).
     void CollectPaths(QList<PathShape*>& out, float tolerance, const XForm& extra);

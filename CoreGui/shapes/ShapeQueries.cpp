@@ -3,6 +3,7 @@
 // the tab generator and the exporters work on.
 #include "shapes/Shape.h"
 
+#include "geometry/ChordFlattening.h"
 #include "geometry/CubicBezier.h"
 #include "shapes/path/PathGeometry.h"
 #include "shapes/path/PathRestructure.h"
@@ -52,7 +53,7 @@ bool Shape::ContainsPoint(const Point2& point, bool* onBoundary)
     return ray.inside();
 }
 
-PathShape* Shape::ToFlattenedPath(float tolerance, const XForm& extra)
+PathShape* Shape::ToFlattenedPath(float tolerance, const XForm& extra, const ChordFlattening* chords)
 {
     PathShape* outline = GetPath();
     if (!outline)
@@ -95,8 +96,12 @@ PathShape* Shape::ToFlattenedPath(float tolerance, const XForm& extra)
             continue;
         }
         flat.clear();
-        flattenBezier(verts[a].pos(), m.map(outline->verts[p.p0].c0()), m.map(outline->verts[p.p1].c1()),
-                      verts[b].pos(), tolerance, flat);
+        const Point2 c0 = m.map(outline->verts[p.p0].c0());
+        const Point2 c1 = m.map(outline->verts[p.p1].c1());
+        if (chords)
+            chords->flatten(verts[a].pos(), c0, c1, verts[b].pos(), flat);
+        else
+            flattenBezier(verts[a].pos(), c0, c1, verts[b].pos(), tolerance, flat);
         int from = a;
         for (qsizetype i = 1; i + 1 < flat.size(); ++i) {
             const int k = int(verts.size());

@@ -116,6 +116,8 @@ void TabGenerator::Run()
     }
 
     PathTree tree;
+    // Only closed outlines have holes: a path beside an open one keeps its tabs.
+    tree.includeOpen = false;
     if (skipInner) {
         QList<Shape*> list(paths.begin(), paths.end());
         tree.build(list, false, false, true);

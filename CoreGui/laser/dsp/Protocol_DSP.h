@@ -29,6 +29,9 @@ public:
     bool CanWriteAxisCalibration() override { return true; }
     // The controllers keep each axis's step length (µm).
     bool StoresStepLength() override { return true; }
+    // The controllers place the beam in whole micrometres: curves are cut
+    // within ten of them, a tenth of a usual kerf, however small or large.
+    float CurveChordBound() override { return 0.01f; }
 
     bool IsConnected() override;
     bool IsReady() override { return ready; }

@@ -340,6 +340,7 @@ QMap<QString, int> Protocol::GetStepsSettingIds() { return {}; }
 bool Protocol::StoresStepLength() { return false; }
 bool Protocol::SupportsZFocusOffset() { return false; }
 float Protocol::GetDefaultZFocusOffset() { return 0.0f; }
+float Protocol::CurveChordBound() { return 0.0f; }
 void Protocol::RefreshZFocusOffset() {}
 int Protocol::GetInputPorts() { return 0; }
 int Protocol::GetInputPortState() { return 0xFFFF; }

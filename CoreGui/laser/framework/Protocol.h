@@ -387,6 +387,9 @@ public:
                             const Point2& fieldOrigin);
     // Encodes the ordered cut list as the controller's job data.
     virtual bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) = 0;
+    // The chord error bound (mm) the job's curves are flattened to for this
+    // controller; 0 flattens them to the user's output tolerance.
+    virtual float CurveChordBound();
     virtual bool SupportsScanOffsets(int laser);
     virtual bool ReadScanOffsets(QList<ScanOffsetEntry>& entries, int laser);
     virtual bool WriteScanOffsets(const QList<ScanOffsetEntry>& entries, int laser);

@@ -41,11 +41,6 @@ void setFlag(PathShape* path, quint8 mask, bool on)
     path->outputFlags = on ? quint8(path->outputFlags | mask) : quint8(path->outputFlags & ~mask);
 }
 
-bool byArea(const PathTreeNode* a, const PathTreeNode* b)
-{
-    return std::fabs(a->area) < std::fabs(b->area);
-}
-
 // Paths that may enclose others: more than two vertices, closed unless open
 // ones are included.
 bool mayContain(const PathTreeNode& node, bool includeOpen)
@@ -55,13 +50,13 @@ bool mayContain(const PathTreeNode& node, bool includeOpen)
 
 // The paths that may enclose others, filed by the bounds their containment
 // tests start from.
-ContainerGrid containerGrid(const QList<PathTreeNode*>& sorted, const std::vector<Rect2>& boxes,
-                            const std::vector<char>& containers)
+ContainerGrid containerGrid(const std::vector<int>& sorted, const std::vector<Rect2>& boxes,
+                            const std::vector<float>& sizes, const std::vector<char>& containers)
 {
     std::vector<ContainerGrid::Entry> entries;
-    for (const PathTreeNode* node : sorted) {
-        if (containers[size_t(node->index)])
-            entries.push_back({boxes[size_t(node->index)], std::fabs(node->area), node->index, node->index});
+    for (const int id : sorted) {
+        if (containers[size_t(id)])
+            entries.push_back({boxes[size_t(id)], sizes[size_t(id)], id, id});
     }
     ContainerGrid grid;
     grid.build(std::move(entries));
@@ -258,7 +253,12 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     QElapsedTimer timer;
     timer.start();
 
-    QList<PathTreeNode*> sorted;
+    // The paths by the place of their node, in order of area once sorted:
+    // the sort and the search read copies of the areas, not the nodes, which
+    // lie all over memory in a large drawing.
+    std::vector<int> sorted;
+    sorted.reserve(size_t(shapes.size()));
+    std::vector<float> sizes(size_t(shapes.size()), 0.0f);
     // Each path's bounds, rules and whether it may enclose others, copied
     // while the path is at hand: the search takes the paths in order of
     // area, all over memory, and a query and every test of it read the copies.
@@ -282,7 +282,8 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         node->simple = node->shape->GetType() != ShapeKind::Bitmap && path->IsAllLines()
             && node->shape->GetWorldTransform().isIdentity();
         node->area = path->SignedArea();
-        sorted.append(node);
+        sorted.push_back(j);
+        sizes[size_t(j)] = std::fabs(node->area);
         if (skipNesting)
             continue;
         boxes[size_t(j)] = path->Bounds();
@@ -291,16 +292,17 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     }
 
     if (!skipNesting) {
-        std::stable_sort(sorted.begin(), sorted.end(), byArea);
-        const ContainerGrid grid = containerGrid(sorted, boxes, containers);
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](int a, int b) { return sizes[size_t(a)] < sizes[size_t(b)]; });
+        const ContainerGrid grid = containerGrid(sorted, boxes, sizes, containers);
         // Paths whose queries read the same cell follow one another, so the
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is
         // copied into the query, in that order.
-        std::vector<TreeQuery> queries(size_t(sorted.size()));
-        for (int m = 0; m < sorted.size(); ++m) {
-            const int id = sorted[m]->index;
-            queries[size_t(m)] = {boxes[size_t(id)], rules[size_t(id)].size, grid.cellOf(boxes[size_t(id)]), m, id};
+        std::vector<TreeQuery> queries(sorted.size());
+        for (size_t m = 0; m < sorted.size(); ++m) {
+            const int id = sorted[m];
+            queries[m] = {boxes[size_t(id)], sizes[size_t(id)], grid.cellOf(boxes[size_t(id)]), int(m), id};
         }
         std::stable_sort(queries.begin(), queries.end(),
                          [](const TreeQuery& a, const TreeQuery& b) { return a.cell < b.cell; });
@@ -326,10 +328,11 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                     && acceptsContainer(rules[size_t(id)], inner, innerEnds, perLayer, skipFlagged, allowSameSetting);
             });
         }
-        for (int m = 0; m < sorted.size(); ++m) {
-            if (parentOf[size_t(m)] >= 0) {
-                sorted[m]->parent = nodes[parentOf[size_t(m)]];
-                sorted[m]->parent->children.append(sorted[m]);
+        for (size_t m = 0; m < sorted.size(); ++m) {
+            if (parentOf[m] >= 0) {
+                PathTreeNode* node = nodes[sorted[m]];
+                node->parent = nodes[parentOf[m]];
+                node->parent->children.append(node);
             }
         }
         if (cancelled)

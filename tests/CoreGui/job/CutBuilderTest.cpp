@@ -3,6 +3,7 @@
 #include "cutsettings/CutSetting.h"
 #include "job/CutPlanGather.h"
 #include "job/CutPlanLayers.h"
+#include "shapes/EllipseShape.h"
 #include "shapes/GroupShape.h"
 #include "CoreGui/job/CutPlanFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -140,26 +142,61 @@ TEST(CutBuilderTest, WithoutOptimisationTheLayerGroupsKeepGatheringOrder)
     EXPECT_FLOAT_EQ(widthOf(builder.output[2]), 10.0f);
 }
 
-// A small square in the mouth of a U-shaped open polyline lies beside it,
-// not inside it: from the U's end the optimised job cuts the U first, the
-// way that travels least. Closing the U puts the square inside, which then
-// comes first.
+// A path beside an open polyline lies beside it, not inside it, even where
+// the straight line between the polyline's ends would enclose it: a small
+// square in the mouth of a U, a circle under a long arch of 20 points. From
+// the polyline's start the optimised, inner-first job cuts the polyline first,
+// the way that travels least. Closing the outline puts the path inside, which
+// then comes first.
+struct OpenOutlineCase {
+    const char* name;
+    QList<Point2> outline;
+    bool circle; // the path beside it: a circle of radius 3 at `at`, else a square of 10
+    Point2 at;
+};
+
+QList<Point2> arch()
+{
+    QList<Point2> points;
+    for (int i = 0; i < 20; ++i) {
+        const float x = 200.0f * float(i) / 19.0f;
+        points.append(Point2(x, 40.0f * std::sin(float(M_PI) * x / 200.0f)));
+    }
+    return points;
+}
+
 TEST(CutBuilderTest, OnlyClosedOutlinesHoldTheirInnerPathsBackInTheCutOrder)
 {
-    for (bool closed : {false, true}) {
-        Layer cut(0, 0, {CutType_Cut});
-        Document doc;
-        const QList<Point2> u = {Point2(100, 100), Point2(100, 0), Point2(0, 0), Point2(0, 100)};
-        Shape* outline = doc.add(u, closed, cut);
-        Shape* inner = doc.add(square(cut, 45, 45, 10));
-        CutBuilder builder;
-        builder.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
-        builder.build(doc.shapes, Point2(100, 100), nullptr, XForm());
-        ASSERT_EQ(builder.output.size(), 2);
-        const float outlineWidth = widthOf(outline);
-        const float innerWidth = widthOf(inner);
-        EXPECT_FLOAT_EQ(widthOf(builder.output[0]), closed ? innerWidth : outlineWidth) << "closed " << closed;
-        EXPECT_FLOAT_EQ(widthOf(builder.output[1]), closed ? outlineWidth : innerWidth) << "closed " << closed;
+    const OpenOutlineCase cases[] = {
+        {"square in a U", {Point2(100, 100), Point2(100, 0), Point2(0, 0), Point2(0, 100)}, false, Point2(45, 45)},
+        {"circle under an arch", arch(), true, Point2(100, 20)},
+    };
+    for (const OpenOutlineCase& c : cases) {
+        for (bool closed : {false, true}) {
+            Layer cut(0, 0, {CutType_Cut});
+            Document doc;
+            Shape* outline = doc.add(c.outline, closed, cut);
+            Shape* inner = nullptr;
+            if (c.circle) {
+                auto* circle = new EllipseShape;
+                circle->SetSize({3, 3});
+                circle->SetTransform(XForm(1, 0, 0, 1, c.at.x, c.at.y));
+                circle->cutSetting = &cut.setting;
+                inner = doc.add(circle);
+            } else {
+                inner = doc.add(square(cut, c.at.x, c.at.y, 10));
+            }
+            CutBuilder builder;
+            builder.setOption(CutBuilder::OptimizeCuts | CutBuilder::InnerToOuter, true);
+            builder.build(doc.shapes, c.outline.first(), nullptr, XForm());
+            ASSERT_EQ(builder.output.size(), 2) << c.name;
+            const float outlineWidth = widthOf(outline);
+            const float innerWidth = widthOf(inner);
+            EXPECT_NEAR(widthOf(builder.output[0]), closed ? innerWidth : outlineWidth, 0.01f)
+                << c.name << ", closed " << closed;
+            EXPECT_NEAR(widthOf(builder.output[1]), closed ? outlineWidth : innerWidth, 0.01f)
+                << c.name << ", closed " << closed;
+        }
     }
 }
 

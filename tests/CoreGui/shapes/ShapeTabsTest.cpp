@@ -122,21 +122,26 @@ TEST(ShapeTabs, AnEmptyOutlineDoesNotStopTheRun)
     EXPECT_EQ(sq->tabsA.size(), 2);
 }
 
+// Only a closed outline has holes: a square in the mouth of an open U lies
+// beside it and keeps its tabs, as the U does.
 TEST(ShapeTabs, SkipInnerLeavesHolesWithoutTabs)
 {
-    TabLayer t;
-    t.layer.tabs.skipInnerTabs = true;
-    t.layer.tabs.tabsUseSpacing = false;
-    t.layer.tabs.tabCount = 2;
-    auto outer = square25(t.layer);
-    auto hole = polyline(square(5, 5, 5), true);
-    hole->cutSetting = &t.layer;
-    TabGenerator generator(&t.layer);
-    generator.skipInner = true;
-    generator.shapes = {outer.get(), hole.get()};
-    generator.Run();
-    EXPECT_EQ(outer->tabsA.size(), 2);
-    EXPECT_TRUE(hole->tabsA.isEmpty());
+    for (const bool closed : {true, false}) {
+        TabLayer t;
+        t.layer.tabs.skipInnerTabs = true;
+        t.layer.tabs.tabsUseSpacing = false;
+        t.layer.tabs.tabCount = 2;
+        auto outer = polyline({Point2(25, 25), Point2(25, 0), Point2(0, 0), Point2(0, 25)}, closed);
+        outer->cutSetting = &t.layer;
+        auto hole = polyline(square(5, 5, 5), true);
+        hole->cutSetting = &t.layer;
+        TabGenerator generator(&t.layer);
+        generator.skipInner = true;
+        generator.shapes = {outer.get(), hole.get()};
+        generator.Run();
+        EXPECT_EQ(outer->tabsA.size(), 2) << closed;
+        EXPECT_EQ(hole->tabsA.size(), closed ? 0 : 2) << closed;
+    }
 }
 
 TEST(ShapeTabs, LayersWithoutLineOrTabsShowNone)

@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,62 @@ TEST_F(RuidaJobRoundTrip, TheRdFileDecodesTheSameAndImportsAsTheSameOutlines)
         EXPECT_NEAR(importedCuts[i].first.y, cutList[i].y0, kDspDrawingTolerance) << i;
         EXPECT_NEAR(importedCuts[i].second.x, cutList[i].x1, kDspDrawingTolerance) << i;
         EXPECT_NEAR(importedCuts[i].second.y, cutList[i].y1, kDspDrawingTolerance) << i;
+    }
+}
+
+// Circles of 0.5 to 3 mm radius, each on a layer of its own: the job's paths
+// for a Ruida are as long as each circle's circumference (within 0.02 %), and
+// so are the RD file's cuts but for its rounding to whole micrometres (each
+// vertex moved up to 0.7 µm: about a micrometre on the whole); a larger circle
+// takes more steps.
+class RuidaCircleLength : public DspJobDrawing
+{
+};
+
+TEST_F(RuidaCircleLength, SmallCirclesAreBurnedAtTheirWholeCircumference)
+{
+    const float radii[] = {0.5f, 1.0f, 2.0f, 3.0f};
+    const int firstLayer = 3;
+    for (int i = 0; i < 4; ++i) {
+        auto* circle = new EllipseShape;
+        circle->SetSize({radii[i], radii[i]});
+        circle->SetTransform(XForm(1, 0, 0, 1, 150.37f + 10.0f * float(i), 120.11f));
+        add(circle, line(firstLayer + i, 20.0f, 10.0f, 30.0f));
+    }
+    Protocol_Ruida driver;
+    build(driver);
+    QList<double> pathLength(4, 0.0);
+    for (Shape* s : std::as_const(cuts.output)) {
+        const int i = s->cutSetting ? s->cutSetting->priority - firstLayer : -1;
+        const PathShape* path = s->GetType() == ShapeKind::Path ? static_cast<PathShape*>(s) : nullptr;
+        if (!path || i < 0 || i >= 4)
+            continue;
+        for (const PathPrim& prim : path->prims) {
+            const Point2 a = path->verts.at(prim.p0).pos();
+            const Point2 b = path->verts.at(prim.p1).pos();
+            pathLength[i] += std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        }
+    }
+    QByteArray file;
+    ASSERT_TRUE(driver.GenerateCuts(cuts, job, file, true));
+    const RuidaDecodedJob decoded = decodeRuidaFile(file);
+    ASSERT_TRUE(decoded.ok) << decoded.error.toStdString();
+    const double gridShare = 0.002; // mm
+    int previousSteps = 0;
+    for (int i = 0; i < 4; ++i) {
+        double length = 0.0;
+        int steps = 0;
+        for (const RuidaDecodedJob::Segment& s : decoded.cuts()) {
+            if (s.layer == firstLayer + i) {
+                length += std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+                ++steps;
+            }
+        }
+        const double circumference = 2.0 * M_PI * double(radii[i]);
+        EXPECT_NEAR(pathLength[i], circumference, 0.0002 * circumference) << radii[i];
+        EXPECT_NEAR(length, circumference, 0.0002 * circumference + gridShare) << radii[i];
+        EXPECT_GT(steps, previousSteps) << radii[i];
+        previousSteps = steps;
     }
 }
 

@@ -1,0 +1,160 @@
+// The canvas frames a user waits for on the 56,000-shape scatter drawing
+// (16 x 3,500: circles and open polylines on a 300 x 200 mm bed), at pixel
+// ratio 1 (1920 x 1080) and 2 (the same view in 3840 x 2160 pixels):
+// - the first frame after the drawing arrives (no outline cached yet);
+// - the first frame of a drag of 1,000 shapes, and the frame on release;
+// - a full repaint of the warm view, and the frame after a zoom step of 1.25.
+// Each round sets its scene up again untimed where the frame needs a cold
+// state. The goal is 16 ms at ratio 1 and 25 ms at ratio 2.
+// Measured on 29 December 2026 (release build, 15 cores shared with other
+// builds, load average 21 to 24), ms at ratio 1 / 2: first frame after the
+// drawing arrives 120 / 117; first drag frame 148 / 174 (the picture of the
+// shapes that stay is painted then); release frame 32 / 39; full repaint
+// 30 / 38; zoom step 31 / 42. None meets the goal yet.
+#include "AppStartupRecord.h"
+#include "BenchApplication.h"
+#include "CanvasScene.h"
+#include "ScatterDrawing.h"
+#include "canvas/EditWindow.h"
+#include "canvas/ToolId.h"
+#include "cutsettings/LayerTables.h"
+#include "device/WorkspaceExtents.h"
+#include "document/ProjectDocument.h"
+#include "io/SvgTranslator.h"
+#include "shapes/GroupShape.h"
+#include "undo/UndoHistory.h"
+#include "undo/UndoSelection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+constexpr int ScatterScale = 16;
+constexpr int DraggedShapes = 1000;
+
+// The scatter drawing's shapes, read once per process.
+const QByteArray& scatterSvg()
+{
+    static const QByteArray svg = scatter::svg(ScatterScale);
+    return svg;
+}
+
+// The drawing in the scene's document, shown on its canvas fitted to the bed.
+struct ScatterScene : CanvasScene {
+    explicit ScatterScene(qreal ratio) : CanvasScene(ratio)
+    {
+        workspaceExtents().workAreaSize = {scatter::bedWidth, scatter::bedHeight};
+        SVGTranslator translator;
+        std::unique_ptr<Shape> drawing(translator.Import(scatterSvg().constData(), scatterSvg().size()));
+        auto* group = drawing && drawing->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(drawing.get()) : nullptr;
+        while (group && group->children.head) {
+            auto* shape = static_cast<Shape*>(group->children.head);
+            group->RemoveChild(shape, false);
+            shape->cutSetting = layerSettingAt(0, false);
+            document.AddShape(shape, true);
+        }
+        open();
+    }
+    // Selects the first shapes and presses the button on the first one's right-hand edge.
+    QPointF pressOnSelection()
+    {
+        QList<Shape*> picked;
+        for (MinNode* n = document.shapes.head; n && picked.size() < DraggedShapes; n = n->next)
+            picked.append(static_cast<Shape*>(n));
+        selection.setSelection(picked);
+        canvas->setToolMode(Tool_Select);
+        const Rect2 first = picked.first()->Bounds();
+        const QPointF grab = canvas->mapToWidget(QPointF(first.x + first.w, first.y + first.h / 2));
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        return grab;
+    }
+};
+
+qreal ratioOf(const benchmark::State& state)
+{
+    return qreal(state.range(0));
+}
+
+void BM_CanvasFirstFrameAfterImport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<ScatterScene>(ratioOf(state));
+        state.ResumeTiming();
+        scene->repaint();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CanvasFirstDragFrame(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPointF grab = scene.pressOnSelection();
+        state.ResumeTiming();
+        scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
+        scene.repaint();
+        state.PauseTiming();
+        scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
+        undoHistory().undo();
+        scene.repaint();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CanvasReleaseFrame(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QPointF grab = scene.pressOnSelection();
+        scene.send(QEvent::MouseMove, grab + QPointF(20, 5), Qt::NoButton, Qt::LeftButton);
+        scene.repaint();
+        state.ResumeTiming();
+        scene.send(QEvent::MouseButtonRelease, grab + QPointF(20, 5), Qt::LeftButton, Qt::NoButton);
+        scene.repaint();
+        state.PauseTiming();
+        undoHistory().undo();
+        scene.repaint();
+        state.ResumeTiming();
+    }
+}
+
+void BM_CanvasFullPageRepaint(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaint();
+    for (auto _ : state)
+        scene.repaint();
+}
+
+void BM_CanvasZoomStep(benchmark::State& state)
+{
+    ScatterScene scene(ratioOf(state));
+    scene.repaint();
+    int step = 0;
+    for (auto _ : state) {
+        scene.canvas->zoomBy(++step % 2 ? 1.25 : 0.8);
+        scene.repaint();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CanvasFirstFrameAfterImport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CanvasFirstDragFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanvasReleaseFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanvasFullPageRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasZoomStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
