@@ -36,9 +36,15 @@ bool allowsFineDpi(int ditherMode)
 CutSettingEdit::CutSettingEdit(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::CutSettingEdit>())
+    , units(controlUnits())
+    , tabPreview(this, units)
+    , updating(tabPreview.updating)
     , remover(this)
 {
     ui->setupUi(this);
+    tabPreview.setControls({ui->grp_Tabs, ui->rbTabsAuto, ui->rbTabsManual, ui->rbTabUseSpacing, ui->rbTabUseCount,
+                            ui->sbTabSize, ui->sbTabSpacing, ui->sbTabCount, ui->sbTabCountMax, ui->cbTabsLimitMax,
+                            ui->cbSkipInner, ui->lblMinTabs});
     if (beginnerMode())
         setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), tr("Beginner Mode")));
     groupTooltips = {ui->rbIndependent->toolTip(), ui->rbMergeGroups->toolTip(), ui->rbMergeAll->toolTip()};
@@ -55,9 +61,6 @@ CutSettingEdit::CutSettingEdit(QWidget* parent)
     connect(ui->tabCuts, &QTabBar::tabMoved, this, &CutSettingEdit::on_tabMoved);
     for (int mode = 0; mode < ui->cbImgMode->count(); ++mode)
         ui->cbImgMode->setItemData(mode, ditherModeHelpText(mode), Qt::ToolTipRole);
-    // Clearing the shapes' tabs belongs to the live tab preview, which this
-    // editor does not drive yet; the button stays off rather than do nothing.
-    ui->pbClearAllTabs->setEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 }
@@ -66,7 +69,8 @@ CutSettingEdit::~CutSettingEdit() = default;
 
 // ---- Loading ----
 
-void CutSettingEdit::loadLayers(const QList<CutSetting*>& layers, int firstRow, Protocol* currentDriver)
+void CutSettingEdit::loadLayers(const QList<CutSetting*>& layers, int firstRow, Protocol* currentDriver,
+                                ProjectDocument* document)
 {
     standAlone = false;
     edited.clear();
@@ -77,11 +81,14 @@ void CutSettingEdit::loadLayers(const QList<CutSetting*>& layers, int firstRow, 
         live.append(layer);
     }
     row = (firstRow >= 0 && firstRow < edited.size()) ? firstRow : 0;
+    tabPreview.setLiveLayers(live, document);
+    tabPreview.setCurrentRow(row);
     if (!edited.isEmpty())
         loadLayerIntoWorking(edited.at(row));
     driver = currentDriver;
     fillPalette();
     fillForm();
+    updateTabPreview();
 }
 
 void CutSettingEdit::loadCutSetting(CutSetting* setting, Protocol* currentDriver)
@@ -90,7 +97,9 @@ void CutSettingEdit::loadCutSetting(CutSetting* setting, Protocol* currentDriver
     working.Assign(*setting);
     working.clearTabsRequest = false;
     edited = {working};
+    // The setting is no layer of the canvas: nothing to preview.
     live = {setting};
+    tabPreview.setLiveLayers({}, nullptr);
     row = 0;
     driver = currentDriver;
     fillPalette();
@@ -147,6 +156,8 @@ bool CutSettingEdit::isImageLayer() const
 
 void CutSettingEdit::done(int result)
 {
+    if (result != Accepted)
+        tabPreview.undoLiveSteps();
     if (result != Accepted || !isImageLayer()) {
         QDialog::done(result);
         return;
@@ -182,10 +193,7 @@ void CutSettingEdit::showEvent(QShowEvent* event)
 
 bool CutSettingEdit::ask(QuestionKind kind, const QString& title, const QString& text)
 {
-    if (questionHandler)
-        return questionHandler(kind, title, text);
-    return kind == QuestionKind::Warning ? showWarningMessage(title, text, true, false, this)
-                                         : showQuestionMessage(title, text, true, false, this);
+    return tabPreview.ask(kind, title, text);
 }
 
 bool CutSettingEdit::beginnerMode() const
@@ -252,19 +260,19 @@ void CutSettingEdit::take(const QSpinBox* box, float& field) const
 
 double CutSettingEdit::distanceFactor() const
 {
-    return controlUnits().distanceFactor;
+    return units.distanceFactor;
 }
 
 // Line intervals show in millimetres in the modes that mix inches and mm/s.
 double CutSettingEdit::intervalFactor() const
 {
-    const int mode = controlUnits().mode;
+    const int mode = units.mode;
     return mode == 4 || mode == 5 ? 1.0 : distanceFactor();
 }
 
 double CutSettingEdit::speedFactor() const
 {
-    return controlUnits().speedFactor;
+    return units.speedFactor;
 }
 
 // ---- Coupled boxes ----
@@ -407,11 +415,13 @@ void CutSettingEdit::on_sbZPassStep_Scan_valueChanged(double value)
 void CutSettingEdit::on_cbOverscan_clicked(bool on)
 {
     ui->sbOverscan->setEnabled(on);
+    updateOverscanLabels();
 }
 
 void CutSettingEdit::on_cbOverscan_Image_clicked(bool on)
 {
     ui->sbOverscan_Image->setEnabled(on);
+    updateOverscanLabels();
 }
 
 // Dot mode and perforation exclude each other; each enables its own boxes.
@@ -570,6 +580,7 @@ void CutSettingEdit::on_cbImgMode_currentIndexChanged(int mode)
 void CutSettingEdit::applyDitherModeRules(int mode)
 {
     ui->cbImgMode->setToolTip(ditherModeHelpText(mode));
+    redrawDitherPreview();
     const bool threshold = mode == Dither_Threshold;
     ui->lblRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
@@ -670,15 +681,11 @@ void CutSettingEdit::on_lwPalette_currentRowChanged(int newRow)
     if (newRow < 0 || newRow >= edited.size())
         return;
     row = newRow;
+    tabPreview.setCurrentRow(row);
     loadLayerIntoWorking(edited.at(row));
     fillForm();
-    sendLaserEvent(LE_Repaint);
-}
-
-void CutSettingEdit::on_grp_Tabs_clicked(bool)
-{
-    if (!updating)
-        commitForm();
+    updateTabPreview();
+    tabPreview.repaint();
 }
 
 // ---- Defaults ----
@@ -751,6 +758,8 @@ void CutSettingEdit::on_pbResetToDefault_clicked()
     subIndex = 0;
     rebuildTabs(0);
     fillForm();
-    working.appliedTabs = working.tabs;
-    sendLaserEvent(LE_Repaint);
+    updateTabPreview();
+    TabsTypeChanged();
+    TabGenChanged(working.ConstParams().tabsEnabled, working.tabs.manualTabs, false);
+    tabPreview.repaint();
 }

@@ -2,16 +2,19 @@
 
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
+#include "dialogs/CutSettingTabPreview.h"
 #include "dialogs/FormControlRemover.h"
 
 #include <QDialog>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 
 #include <array>
 #include <functional>
 #include <memory>
 
+class ProjectDocument;
 class Protocol;
 class QAbstractSpinBox;
 class QDoubleSpinBox;
@@ -24,7 +27,9 @@ class CutSettingEdit;
 // machines (G-code, DSP and vendor controllers). It edits copies: one per
 // layer handed in and a working copy of the layer on screen. The caller reads
 // editedLayers() (layer list) or editedSetting() (one setting) after exec and
-// applies them itself; the live layers are not written. The device record's
+// applies them itself. The live layers change only through the tab preview
+// (CutSettingTabPreview): its changes of the shapes' tabs are undone on
+// Cancel and handed over with takeLiveTabSteps() on OK. The device record's
 // default lists change through the three default buttons.
 class CutSettingEdit : public QDialog
 {
@@ -32,22 +37,25 @@ class CutSettingEdit : public QDialog
 
 public:
     // A Yes/No question (default No): a warning box or a question box.
-    enum class QuestionKind { Warning, Question };
-    using QuestionHandler = std::function<bool(QuestionKind kind, const QString& title, const QString& text)>;
+    using QuestionKind = CutSettingTabPreview::QuestionKind;
+    using QuestionHandler = CutSettingTabPreview::QuestionHandler;
 
     explicit CutSettingEdit(QWidget* parent = nullptr);
     ~CutSettingEdit() override;
 
-    // Layer-list mode: copies of every layer, the one at row shown first.
-    void loadLayers(const QList<CutSetting*>& layers, int row, Protocol* driver);
+    // Layer-list mode: copies of every layer, the one at row shown first. The
+    // document holds the layers' shapes, which the tab preview changes.
+    void loadLayers(const QList<CutSetting*>& layers, int row, Protocol* driver, ProjectDocument* document = nullptr);
     // Stand-alone mode for one setting: no palette list and no library link.
     void loadCutSetting(CutSetting* setting, Protocol* driver);
 
     const QList<CutSetting>& editedLayers() const { return edited; }
     const CutSetting& editedSetting() const { return working; }
+    // After OK: the tab changes made to the live shapes, for the caller's undo group.
+    LiveTabSteps takeLiveTabSteps() { return tabPreview.takeLiveSteps(); }
 
     // Questions go through the message boxes unless a handler is set (tests).
-    void setQuestionHandler(QuestionHandler handler) { questionHandler = std::move(handler); }
+    void setQuestionHandler(QuestionHandler handler) { tabPreview.setQuestionHandler(std::move(handler)); }
 
     // Set by stand-alone callers before loading: hides "Output" and the three
     // default buttons.
@@ -95,6 +103,36 @@ private slots:
     void on_lwPalette_currentRowChanged(int row);
     void on_sbRampLength_valueChanged(double value);
     void on_grp_Tabs_clicked(bool on);
+    // Tabs and their live preview (CutSettingEditTabs.cpp).
+    void UpdateTabsUI();
+    void TabsTypeChanged();
+    void TabGenChanged(bool enabled, bool manual, bool reset);
+    void TabGenChanged(bool enabled, bool manual);
+    void TabsUpdateLimits();
+    bool ClearTabs();
+    void on_rbTabsAuto_clicked(bool checked);
+    void on_rbTabsManual_clicked(bool checked);
+    void on_rbTabUseSpacing_clicked();
+    void on_rbTabUseCount_clicked();
+    void on_cbSkipInner_clicked();
+    void on_sbTabSize_valueChanged(double value);
+    void on_sbTabSpacing_valueChanged(double value);
+    void on_sbTabCount_valueChanged(int value);
+    void on_sbTabCountMax_valueChanged(int value);
+    void on_cbTabsLimitMax_clicked(bool on);
+    void on_pbClearAllTabs_clicked();
+    // Scan pattern, dither sample and overscan distance (CutSettingEditPreviews.cpp).
+    void UpdateScanPattern(bool image, bool offset);
+    void on_cbImgBiDir_clicked();
+    void on_sbImgAngle_valueChanged(int value);
+    void on_sbAngle_valueChanged(int value);
+    void on_cbBiDirectional_clicked();
+    void on_cbCrossHatch_clicked();
+    void on_sbOverscan_valueChanged(double value);
+    void on_sbOverscan_Image_valueChanged(double value);
+    void on_sbSpeed_valueChanged(double value);
+    void on_sbHalftoneCells_valueChanged(double value);
+    void on_sbHalftoneAngle_valueChanged(double value);
     void on_cbDefaultSpeed_stateChanged(int state);
     void on_cbDefaultPower_stateChanged(int state);
     void on_cbDefaultPower_L2_stateChanged(int state);
@@ -156,6 +194,12 @@ private:
     void colourTab(int index, bool enabled);
     SubLayer defaultSubLayer() const;
 
+    // Previews (CutSettingEditPreviews.cpp).
+    void updateTabPreview();
+    void updateOverscanLabels();
+    void redrawDitherPreview();
+    void redrawShownPattern(int type);
+
     // Layers, defaults and questions.
     void loadLayerIntoWorking(const CutSetting& layer);
     void fillPalette();
@@ -188,6 +232,11 @@ private:
     void setImageIntervalFromDpi(int dpi);
 
     std::unique_ptr<Ui::CutSettingEdit> ui;
+    // The control display units, in which lengths and speeds show.
+    const DisplayUnits& units;
+    CutSettingTabPreview tabPreview;
+    // The form's updating flag, which the tab slots share.
+    bool& updating;
     FormControlRemover remover;
     QList<CutSetting> edited;
     QList<CutSetting*> live;
@@ -195,7 +244,6 @@ private:
     int subIndex = 0;
     CutSetting working;
     Protocol* driver = nullptr;
-    bool updating = false;
     bool standAlone = false;
     bool rebuildingTabs = false;
     bool tabMovedFlag = false;
@@ -204,6 +252,5 @@ private:
     std::array<QIcon, 3> typeIcons;
     std::array<QString, 3> groupTooltips;
     std::array<int, 3> typePaneHeights{};
-    // hook-default: the message boxes
-    QuestionHandler questionHandler;
+    QImage ditherSource;
 };

@@ -66,8 +66,12 @@ void CutSettingEdit::fillForm()
     applyCutThroughRules();
     ui->sbOverscan->setEnabled(shown.overscan);
     ui->sbOverscan_Image->setEnabled(shown.overscan);
+    updateOverscanLabels();
     if (shown.type == CutType_Image)
         applyDitherModeRules(working.ditherMode);
+    redrawShownPattern(shown.type);
+    TabsUpdateLimits();
+    UpdateTabsUI();
     if (isLinked())
         setLocked(true);
 
@@ -93,7 +97,6 @@ void CutSettingEdit::fillLink()
 
 void CutSettingEdit::fillUnitsAndAxes(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     ui->lblSpeed->setText(tr("Speed (%1)").arg(units.speedUnit));
     setupSpeedSpinBox(units, ui->sbSpeed, 0.02, 15000, 5, 2);
     if (units.mode != 4 && units.mode != 5) {
@@ -168,7 +171,6 @@ void CutSettingEdit::fillUnitsAndAxes(const SubLayer& shown)
 
 void CutSettingEdit::fillPowerAndSpeed(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     const bool beginner = beginnerMode();
     for (QWidget* widget : {static_cast<QWidget*>(ui->lblKerf), static_cast<QWidget*>(ui->lblKerfDir),
                             static_cast<QWidget*>(ui->sbKerf)})
@@ -229,7 +231,6 @@ void CutSettingEdit::fillPowerAndSpeed(const SubLayer& shown)
 
 void CutSettingEdit::fillLineOptions(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     const double distance = distanceFactor();
     setupDistanceSpinBox(units, ui->sbPerfCut, 0.01, 1000, 0.1, 2);
     setupDistanceSpinBox(units, ui->sbPerfSkip, 0.01, 1000, 0.1, 2);
@@ -454,7 +455,6 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
     if (shown.interval > 0)
         showValue(ui->sbLinesPerInch, 25.4 / shown.interval);
     showValue(ui->sbAngle, int(std::lround(shown.angle)));
-    const DisplayUnits& units = controlUnits();
     setupDistanceSpinBox(units, ui->sbRampLength, 0, 10, 0.25, 2);
     setupDistanceSpinBox(units, ui->sbRampLength_Image, 0, 10, 0.25, 2);
     showValue(ui->sbRampLength, shown.rampLength * distanceFactor());
@@ -519,6 +519,7 @@ void CutSettingEdit::selectTypePage(int type)
     switch (type) {
     case CutType_Image:
         ui->swTypePane->setCurrentIndex(ImagePage);
+        redrawDitherPreview();
         ui->grp_Tabs->hide();
         ui->swTypePane->setMaximumHeight(typePaneHeights[ImagePage]);
         break;

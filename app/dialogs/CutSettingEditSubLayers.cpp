@@ -69,8 +69,9 @@ void CutSettingEdit::on_tabCuts_currentChanged(int index)
         commitForm();
         subIndex = index;
         fillForm();
+        updateTabPreview();
         rebuildingTabs = false;
-        sendLaserEvent(LE_Repaint);
+        tabPreview.repaint();
     }
     subIndex = index;
     tabMovedFlag = false;
@@ -127,7 +128,8 @@ void CutSettingEdit::on_btnCloneSubLayer_clicked()
     rebuildTabs(int(working.subLayers.size()) - 1);
     subIndex = ui->tabCuts->currentIndex();
     fillForm();
-    sendLaserEvent(LE_Repaint);
+    updateTabPreview();
+    tabPreview.repaint();
 }
 
 void CutSettingEdit::on_btnRemoveSubLayer_clicked()
@@ -140,8 +142,9 @@ void CutSettingEdit::on_btnRemoveSubLayer_clicked()
     subIndex = std::min(subIndex, int(working.subLayers.size()) - 1);
     rebuildTabs(subIndex);
     fillForm();
+    updateTabPreview();
     applyEnableRule();
-    sendLaserEvent(LE_Repaint);
+    tabPreview.repaint();
 }
 
 void CutSettingEdit::on_txtSubLayerName_textChanged(const QString& text)
@@ -193,6 +196,9 @@ void CutSettingEdit::on_cbCutMode_currentIndexChanged(int type)
     working.subLayers[subIndex].type = type;
     selectTypePage(type);
     ui->sbAngle->setEnabled(type != CutType_Offset);
+    redrawShownPattern(type);
+    updateOverscanLabels();
     ui->tabCuts->setTabText(subIndex, tabText(subIndex, working.subLayers.at(subIndex)));
     ui->tabCuts->setTabIcon(subIndex, typeIcon(type));
+    updateTabPreview();
 }

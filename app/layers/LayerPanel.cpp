@@ -634,13 +634,17 @@ void LayerPanel::editLayers(const QModelIndex& index)
         layers.append(layer);
     }
     CutSettingEdit editor(context.dialogParent());
-    editor.loadLayers(layers, current, driver);
+    if (question)
+        editor.setQuestionHandler([this](CutSettingEdit::QuestionKind, const QString& title, const QString& text) {
+            return question(title, text);
+        });
+    editor.loadLayers(layers, current, driver, context.document());
     const bool accepted = editor.exec() == QDialog::Accepted;
     const QList<CutSetting> edited = editor.editedLayers();
     for (CutSetting* layer : layers)
         layer->ResetAppliedTabs();
     if (accepted)
-        applyEditedLayers(layers, edited, context.document());
+        applyEditedLayers(layers, edited, context.document(), editor.takeLiveTabSteps());
 }
 
 void LayerPanel::redrawQuickCutSettings()
