@@ -82,19 +82,6 @@ void CutSettingEdit::fillForm()
     updating = false;
 }
 
-void CutSettingEdit::fillLink()
-{
-    if (isLinked() && working.linkedEntry) {
-        ui->lblLinkPath->setText(tr("Linked to: ") + working.linkedEntry->displayTitle());
-        ui->lblLinkPath->show();
-        ui->pbUnlink->show();
-    } else {
-        ui->lblLinkPath->clear();
-        ui->lblLinkPath->hide();
-        ui->pbUnlink->hide();
-    }
-}
-
 void CutSettingEdit::fillUnitsAndAxes(const SubLayer& shown)
 {
     ui->lblSpeed->setText(tr("Speed (%1)").arg(units.speedUnit));
@@ -244,34 +231,11 @@ void CutSettingEdit::fillLineOptions(const SubLayer& shown)
                             static_cast<QWidget*>(ui->lblPerfCut), static_cast<QWidget*>(ui->lblPerfSkip)})
         remover.keep(widget, !beginner);
     if (!beginner) {
-        TabParams& tabs = working.tabs;
-        if (tabs.tabsUseSpacing && tabs.tabSpacing <= 0) {
-            tabs.tabSpacing = 50;
-            working.appliedTabs.tabSpacing = 50;
-        }
-        if (!tabs.tabsUseSpacing && tabs.tabCount < 1) {
-            tabs.tabCount = 1;
-            working.appliedTabs.tabCount = 1;
-        }
         ui->cbPerforationMode->setChecked(shown.perforate);
         showValue(ui->sbPerfCut, shown.perfLen * distance);
         showValue(ui->sbPerfSkip, shown.perfSkip * distance);
-        showValue(ui->sbTabSize, tabs.tabSize * distance);
-        showValue(ui->sbTabSpacing, tabs.tabSpacing * distance);
-        showValue(ui->sbTabCount, tabs.tabCount);
-        showValue(ui->sbTabCountMax, tabs.tabCountMax);
-        showValue(ui->sbTabCutPower, int(std::lround(tabs.tabCutPower)));
-        ui->cbTabsLimitMax->setChecked(tabs.limitMaxTabs);
-        ui->cbSkipInner->setChecked(tabs.skipInnerTabs);
+        fillTabValues();
         on_cbPerforationMode_clicked(shown.perforate);
-        {
-            const QSignalBlocker autoBlocker(ui->rbTabsAuto);
-            const QSignalBlocker manualBlocker(ui->rbTabsManual);
-            ui->rbTabsAuto->setChecked(!tabs.manualTabs);
-            ui->rbTabsManual->setChecked(tabs.manualTabs);
-        }
-        ui->rbTabUseSpacing->setChecked(tabs.tabsUseSpacing);
-        ui->rbTabUseCount->setChecked(!tabs.tabsUseSpacing);
         int lines = 0;
         for (const SubLayer& set : std::as_const(working.subLayers))
             lines += set.type == CutType_Cut ? 1 : 0;

@@ -228,12 +228,12 @@ void CutSettingTabPreview::generationChanged(bool enabled, bool manual, bool res
     repaint();
 }
 
-void CutSettingTabPreview::groupClicked(bool tabsEnabled, bool manual)
+void CutSettingTabPreview::groupClicked(bool tabsEnabled)
 {
     if (CutSetting* layer = current())
         layer->appliedTabs.tabsEnabled = tabsEnabled;
     updateUi();
-    generationChanged(tabsEnabled, manual, false);
+    generationChanged(tabsEnabled, controls.manual->isChecked(), false);
 }
 
 bool CutSettingTabPreview::clearTabs()

@@ -36,6 +36,7 @@ struct TabControls {
     QCheckBox* limitMax = nullptr;
     QCheckBox* skipInner = nullptr;
     QLabel* minTabsLabel = nullptr;
+    QSpinBox* cutPower = nullptr;
 };
 
 // Changes the editors made to the live shapes, each already applied.
@@ -62,6 +63,7 @@ public:
     CutSettingTabPreview& operator=(const CutSettingTabPreview&) = delete;
 
     void setControls(const TabControls& tabControls) { controls = tabControls; }
+    const TabControls& tabControls() const { return controls; }
     // The layers of the layer list and their document; stand-alone editing
     // has none, and then nothing outside the form changes.
     void setLiveLayers(const QList<CutSetting*>& layers, ProjectDocument* document);
@@ -83,7 +85,7 @@ public:
     void limitMaxClicked(bool on);
     void typeChanged();
     void generationChanged(bool enabled, bool manual, bool reset);
-    void groupClicked(bool tabsEnabled, bool manual);
+    void groupClicked(bool tabsEnabled);
     // Whether the current layer's tabs are gone (or there were none).
     bool clearTabs();
     void updateUi();

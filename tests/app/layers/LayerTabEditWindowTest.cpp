@@ -8,6 +8,7 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "DocumentSnapshot.h"
+#include "FakeGalvoDriver.h"
 #include "NextModalDialog.h"
 
 #include "AppStartupRecord.h"
@@ -15,6 +16,7 @@
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"
 #include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditorBase.h"
 #include "document/ProjectDocument.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "undo/UndoHistory.h"
@@ -233,4 +235,32 @@ TEST_F(LayerTabEditWindowTest, ChangingTheSpacingRegeneratesEveryShapesTabs)
         EXPECT_GT(narrow[i], wide[i]) << "square " << i << " got tabs every 10 mm";
     }
     EXPECT_FALSE(layer->appliedTabsValid) << "the caller ends the preview";
+}
+
+TEST_F(LayerTabEditWindowTest, ARowOpensTheEditorOfTheDriversKind)
+{
+    addSquares(false);
+    FakeGalvoDriver marker;
+    struct Case {
+        Protocol* driver;
+        bool galvoEditor;
+    };
+    for (const Case& c : {Case{&grbl, false}, Case{&marker, true}}) {
+        setCurrentProtocol(c.driver);
+        QString opened;
+        bool ran = false;
+        onNextModalDialog<CutSettingEditorBase>([&](CutSettingEditorBase& editor) {
+            opened = QString::fromLatin1(editor.metaObject()->className());
+            ran = true;
+            editor.reject();
+        });
+        QTreeWidget* tree = form().tvCutSettings;
+        const QRect cell = tree->visualRect(tree->model()->index(0, CutColumn_Name));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::qWait(50);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(opened, c.galvoEditor ? QStringLiteral("CutSettingEditGalvo") : QStringLiteral("CutSettingEdit"));
+    }
+    setCurrentProtocol(&grbl);
 }

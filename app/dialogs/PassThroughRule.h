@@ -1,0 +1,39 @@
+#pragma once
+
+#include "image/DitherMode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <array>
+
+// Pass-through ties the image's pixels to its dots: no mode, resolution or
+// ramp of the editors' own, and the scan angle on a right angle. `Form` is
+// either layer editor's compiled form (the same object names in both).
+template <typename Form>
+void applyPassThroughRule(const Form& ui, bool on)
+{
+    const std::array<QRadioButton*, 3> grouping = {ui.rbIndependent_Image, ui.rbMergeGroups_Image,
+                                                   ui.rbMergeAll_Image};
+    if (on) {
+        ui.cbImgMode->setCurrentIndex(Dither_Threshold);
+        ui.cbImgMode->setEnabled(false);
+        ui.sbImgDPI->setEnabled(false);
+        ui.sbImgInterval->setEnabled(false);
+        ui.sbRampLength_Image->setEnabled(false);
+        const int angle = ui.sbImgAngle->value();
+        if (angle % 90 != 0)
+            ui.sbImgAngle->setValue((angle + 45) / 90 * 90);
+    } else {
+        ui.cbImgMode->setEnabled(true);
+        ui.cbImgBiDir->setEnabled(true);
+        ui.sbImgDPI->setEnabled(true);
+        ui.sbImgInterval->setEnabled(true);
+        ui.sbRampLength_Image->setEnabled(ui.cbImgMode->currentIndex() == Dither_Threshold);
+    }
+    for (QRadioButton* button : grouping)
+        button->setEnabled(!on);
+}
