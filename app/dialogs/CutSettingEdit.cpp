@@ -4,13 +4,12 @@
 
 #include "AppStartupRecord.h"
 #include "prefs/Preferences.h"
-#include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/CutLibraryEntry.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
-#include "dialogs/PassThroughRule.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
@@ -22,7 +21,6 @@
 #include <QStyle>
 
 namespace {
-constexpr int dialogMaxWidth = 500;
 // Dither modes whose dots a lens can resolve more finely.
 constexpr int fineDpiLimit = 1000;
 constexpr int dpiLimit = 600;
@@ -81,21 +79,9 @@ void CutSettingEdit::done(int result)
     CutSettingEditorBase::done(result);
 }
 
-void CutSettingEdit::keyPressEvent(QKeyEvent* event)
+QString CutSettingEdit::docsKey() const
 {
-    if (event->key() == Qt::Key_F1) {
-        Core_Docs::openDocs(QStringLiteral("CutSettings"));
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CutSettingEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    const QSize hint = sizeHint();
-    resize(std::min(hint.width(), dialogMaxWidth), hint.height());
-    ui->tabCuts->setMinimumHeight(ui->tabCuts->sizeHint().height());
+    return QStringLiteral("CutSettings");
 }
 
 // A second laser the layer can choose: the driver drives two and they are not

@@ -26,10 +26,6 @@ public:
 public slots:
     void done(int result) override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void on_cbCutMode_currentIndexChanged(int type);
     void on_cbCutThroughStart_clicked(bool on);
@@ -79,6 +75,7 @@ private:
     void fillForm() override;
     void commitSubLayer(SubLayer& set) override;
     bool labelsTab(int type) const override;
+    QString docsKey() const override;
     QColor disabledTabColour() const override;
 
     // Filling the form from the working copy (CutSettingEditFill.cpp).

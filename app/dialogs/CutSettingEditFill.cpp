@@ -5,6 +5,7 @@
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "cutsettings/CutLibraryEntry.h"
 #include "device/UserDevice.h"
 #include "image/DitherMode.h"
@@ -405,12 +406,7 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
     showValue(ui->sbOverscan, shown.overscanPercent);
     ui->cbFloodFill->setChecked(shown.floodFill);
     applyFloodFillRule(shown.floodFill);
-    ui->rbIndependent->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
-    ui->rbIndependent_Image->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups_Image->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll_Image->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
+    checkGrouping(*ui, shown.scanOpt);
     for (QWidget* widget : {static_cast<QWidget*>(ui->line), static_cast<QWidget*>(ui->rbIndependent),
                             static_cast<QWidget*>(ui->rbMergeGroups), static_cast<QWidget*>(ui->rbMergeAll)})
         remover.keep(widget, !beginner);

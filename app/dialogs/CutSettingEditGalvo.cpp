@@ -2,10 +2,9 @@
 
 #include "ui_CutSettingEditGalvo.h"
 
-#include "base/Core_Docs.h"
 #include "device/UserDevice.h"
 #include "dialogs/CutSettingPictures.h"
-#include "dialogs/PassThroughRule.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "image/DitherMode.h"
 #include "laser/framework/Protocol.h"
 #include "theme/Core_Theme.h"
@@ -13,7 +12,6 @@
 #include <QKeyEvent>
 
 namespace {
-constexpr int galvoDialogMaxWidth = 500;
 constexpr QSize galvoFillPatternSize(110, 110);
 constexpr QSize galvoImagePatternSize(80, 80);
 } // namespace
@@ -44,21 +42,9 @@ CutSettingEditGalvo::CutSettingEditGalvo(QWidget* parent)
 
 CutSettingEditGalvo::~CutSettingEditGalvo() = default;
 
-void CutSettingEditGalvo::keyPressEvent(QKeyEvent* event)
+QString CutSettingEditGalvo::docsKey() const
 {
-    if (event->key() == Qt::Key_F1) {
-        Core_Docs::openDocs(QStringLiteral("CutSettingsGalvo"));
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CutSettingEditGalvo::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    const QSize hint = sizeHint();
-    resize(std::min(hint.width(), galvoDialogMaxWidth), hint.height());
-    ui->tabCuts->setMinimumHeight(ui->tabCuts->sizeHint().height());
+    return QStringLiteral("CutSettingsGalvo");
 }
 
 bool CutSettingEditGalvo::labelsTab(int type) const

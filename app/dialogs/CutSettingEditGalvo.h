@@ -21,10 +21,6 @@ public:
     explicit CutSettingEditGalvo(QWidget* parent = nullptr);
     ~CutSettingEditGalvo() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void on_cbCutMode_currentIndexChanged(int type);
     void on_buttonBox_accepted();
@@ -50,6 +46,7 @@ private:
     void fillForm() override;
     void commitSubLayer(SubLayer& set) override;
     bool labelsTab(int type) const override;
+    QString docsKey() const override;
     QColor disabledTabColour() const override;
     bool removeAllowed(int current) const override;
     bool tabsMovable() const override;

@@ -4,6 +4,7 @@
 #include "ui_CutSettingEditGalvo.h"
 
 #include "base/DisplayUnits.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "device/UserDevice.h"
 #include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
@@ -260,12 +261,7 @@ void CutSettingEditGalvo::fillScanValues(const SubLayer& shown)
     const bool grouping = !shown.floodFill && shown.type != CutType_Offset;
     for (QRadioButton* button : {ui->rbIndependent, ui->rbMergeGroups, ui->rbMergeAll})
         button->setEnabled(grouping);
-    ui->rbIndependent->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
-    ui->rbIndependent_Image->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups_Image->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll_Image->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
+    checkGrouping(*ui, shown.scanOpt);
     const bool beginner = beginnerMode();
     for (QWidget* widget :
          {static_cast<QWidget*>(ui->label_9), static_cast<QWidget*>(ui->rbIndependent),

@@ -2,6 +2,7 @@
 
 #include "AppStartupRecord.h"
 #include "prefs/Preferences.h"
+#include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/CutLibraryEntry.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 
 namespace {
 constexpr int paletteWidth = 44;
+constexpr int dialogMaxWidth = 500;
 } // namespace
 
 CutSettingEditorBase::CutSettingEditorBase(QWidget* parent)
@@ -63,6 +66,23 @@ void CutSettingEditorBase::commitForm()
     working.UpdateTabsEnabled();
     if (row >= 0 && row < edited.size())
         edited[row].Assign(working);
+}
+
+void CutSettingEditorBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        Core_Docs::openDocs(docsKey());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CutSettingEditorBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const QSize hint = sizeHint();
+    resize(std::min(hint.width(), dialogMaxWidth), hint.height());
+    form.tabCuts->setMinimumHeight(form.tabCuts->sizeHint().height());
 }
 
 const SubLayer& CutSettingEditorBase::shownSubLayer() const

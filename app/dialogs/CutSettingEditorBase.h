@@ -107,6 +107,12 @@ public:
 public slots:
     void done(int result) override;
 
+protected:
+    // F1 opens the editor's documentation page.
+    void keyPressEvent(QKeyEvent* event) override;
+    // The dialog's own size, but never wider than 500 pixels.
+    void showEvent(QShowEvent* event) override;
+
 protected slots:
     void on_lwPalette_currentRowChanged(int row);
     void on_tabCuts_currentChanged(int index);
@@ -162,6 +168,7 @@ protected:
     // The remove button's state after a rebuild with `current` requested.
     virtual bool removeAllowed(int current) const;
     virtual bool tabsMovable() const { return true; }
+    virtual QString docsKey() const = 0;
 
     // Commits the form into the working copy and the edited list.
     void commitForm();

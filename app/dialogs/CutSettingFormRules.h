@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutsettings/SubLayer.h"
 #include "image/DitherMode.h"
 
 #include <QCheckBox>
@@ -10,9 +11,23 @@
 
 #include <array>
 
+// Rules both layer editors apply to their forms. `Form` is either editor's
+// compiled form (the same object names in both).
+
+// Both pages' grouping buttons show the sub-layer's fill grouping.
+template <typename Form>
+void checkGrouping(const Form& ui, ScanOptimisation grouping)
+{
+    ui.rbIndependent->setChecked(grouping == ScanOptimisation::Individual);
+    ui.rbMergeGroups->setChecked(grouping == ScanOptimisation::ByGroup);
+    ui.rbMergeAll->setChecked(grouping == ScanOptimisation::MergeAll);
+    ui.rbIndependent_Image->setChecked(grouping == ScanOptimisation::Individual);
+    ui.rbMergeGroups_Image->setChecked(grouping == ScanOptimisation::ByGroup);
+    ui.rbMergeAll_Image->setChecked(grouping == ScanOptimisation::MergeAll);
+}
+
 // Pass-through ties the image's pixels to its dots: no mode, resolution or
-// ramp of the editors' own, and the scan angle on a right angle. `Form` is
-// either layer editor's compiled form (the same object names in both).
+// ramp of the editors' own, and the scan angle on a right angle.
 template <typename Form>
 void applyPassThroughRule(const Form& ui, bool on)
 {
