@@ -3,11 +3,13 @@
 #include "dialogs/CutSettingEdit.h"
 
 #include "AppStartupRecord.h"
+#include "CoreGui/shapes/GroupFixtures.h"
 #include "GlobalStateFixture.h"
 #include "Screenshots.h"
 #include "base/DisplayUnits.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "document/ProjectDocument.h"
 #include "image/DitherMode.h"
 #include "laser/gcode/Protocol_GRBL.h"
 #include "theme/Core_Theme.h"
@@ -17,6 +19,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -321,4 +324,33 @@ TEST_F(CutSettingEditPreviewTest, TabControlsFollowTheGeneration)
     EXPECT_FALSE(child("sbTabSpacing")->isEnabled());
     EXPECT_FALSE(child("cbTabsLimitMax")->isEnabled());
     EXPECT_EQ(child<QLabel>("lblMinTabs")->text(), QStringLiteral("Tab Count"));
+}
+
+// Editing one setting on its own (library entry, material test) previews
+// nothing: the shapes of the layer it came from keep their tabs.
+TEST_F(CutSettingEditPreviewTest, StandAloneEditingLeavesTheShapesAlone)
+{
+    line->tabs.manualTabs = true;
+    PathShape* square = groupfix::square(0.0f, 0.0f, 20.0f);
+    square->cutSetting = line;
+    square->AddTab(Point2(10.0f, 0.0f), true);
+    ProjectDocument document;
+    setCurrentDocument(&document);
+    document.AddShape(square, true);
+    QStringList questions;
+    dialog = std::make_unique<CutSettingEdit>();
+    dialog->setQuestionHandler([&](CutSettingEdit::QuestionKind, const QString& title, const QString&) {
+        questions << title;
+        return true;
+    });
+    dialog->loadCutSetting(line, &grbl);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(child<QPushButton>("pbClearAllTabs"), Qt::LeftButton);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(square->activeTabs().size(), 1);
+    EXPECT_FALSE(line->appliedTabsValid);
+    EXPECT_TRUE(dialog->takeLiveTabSteps().empty());
+    dialog.reset();
+    setCurrentDocument(nullptr);
 }
