@@ -277,17 +277,7 @@ void CutSettingEdit::fillLineOptions(const SubLayer& shown)
 
 void CutSettingEdit::fillCutModeAndPower(const SubLayer& shown)
 {
-    QComboBox* mode = ui->cbCutMode;
-    mode->clear();
-    if (shown.type == CutType_Image) {
-        mode->addItem(cutTypeDisplayName(CutType_Image));
-        mode->setEnabled(false);
-    } else {
-        mode->setEnabled(true);
-        for (int type = CutType_Cut; type <= CutType_Offset; ++type)
-            mode->addItem(QIcon(), cutTypeDisplayName(type));
-        mode->setCurrentIndex(shown.type);
-    }
+    fillCutModeList(ui->cbCutMode, shown.type);
     const bool vexlar = driver && driver->GetDeviceName() == QLatin1String(vexlarPro);
     const bool vectorType = shown.type >= CutType_Cut && shown.type <= CutType_Offset;
     if (vectorType && driver && !driver->SupportsMinPower()) {

@@ -231,18 +231,9 @@ void CutSettingEditGalvo::fillLineValues(const SubLayer& shown)
 
 void CutSettingEditGalvo::fillCutMode(const SubLayer& shown)
 {
-    QComboBox* mode = ui->cbCutMode;
-    mode->clear();
-    if (shown.type == CutType_Image) {
-        mode->addItem(cutTypeDisplayName(CutType_Image));
-        mode->setEnabled(false);
-    } else {
-        mode->setEnabled(true);
-        for (int type = CutType_Cut; type <= CutType_Offset; ++type)
-            mode->addItem(QIcon(), cutTypeDisplayName(type));
-        mode->setCurrentIndex(shown.type);
+    fillCutModeList(ui->cbCutMode, shown.type);
+    if (shown.type != CutType_Image)
         ui->cbAutoRotate->setChecked(shown.autoRotate);
-    }
     const bool hideMinimum = shown.type != CutType_Image && driver && !driver->SupportsMinPower();
     for (QWidget* widget : {static_cast<QWidget*>(ui->lblMinPower), static_cast<QWidget*>(ui->lblMinPower_Unit),
                             static_cast<QWidget*>(ui->sbMinPower)})

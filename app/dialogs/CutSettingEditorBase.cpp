@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -83,6 +84,20 @@ void CutSettingEditorBase::showEvent(QShowEvent* event)
     const QSize hint = sizeHint();
     resize(std::min(hint.width(), dialogMaxWidth), hint.height());
     form.tabCuts->setMinimumHeight(form.tabCuts->sizeHint().height());
+}
+
+void CutSettingEditorBase::fillCutModeList(QComboBox* box, int type)
+{
+    box->clear();
+    if (type == CutType_Image) {
+        box->addItem(cutTypeDisplayName(CutType_Image));
+        box->setEnabled(false);
+        return;
+    }
+    box->setEnabled(true);
+    for (int mode = CutType_Cut; mode <= CutType_Offset; ++mode)
+        box->addItem(QIcon(), cutTypeDisplayName(mode));
+    box->setCurrentIndex(type);
 }
 
 const SubLayer& CutSettingEditorBase::shownSubLayer() const

@@ -15,6 +15,7 @@
 class ProjectDocument;
 class Protocol;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -188,6 +189,8 @@ protected:
     bool beginnerMode() const;
     bool deviceFlag(const QString& key) const;
     void commitMinMax(QDoubleSpinBox* changed, QDoubleSpinBox* other, bool changedIsMax);
+    // An image sub-layer's one disabled "Image", else the three vector modes.
+    static void fillCutModeList(QComboBox* box, int type);
     void updateTabPreview();
     const SubLayer& shownSubLayer() const;
 
