@@ -20,3 +20,9 @@ void ShapeTabState::restore(Shape* shape) const
     shape->stateFlags = quint8((shape->stateFlags & ~tabBits) | bits);
     shape->MarkDirty();
 }
+
+bool hasManualTabs(const Shape* shape)
+{
+    const quint8 manual = (shape->stateFlags & Shape::TabsBActive) ? Shape::TabsBManual : Shape::TabsAManual;
+    return shape->stateFlags & manual;
+}

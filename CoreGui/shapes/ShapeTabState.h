@@ -18,3 +18,6 @@ struct ShapeTabState {
     // Puts the sets and bits back and marks the tabs for rebuilding.
     void restore(Shape* shape) const;
 };
+
+// Whether the shape's active tab set holds manually placed tabs.
+bool hasManualTabs(const Shape* shape);

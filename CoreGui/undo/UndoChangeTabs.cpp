@@ -5,15 +5,6 @@
 #include "shapes/Shape.h"
 #include "undo/UndoReplaceCutSetting.h"
 
-namespace {
-
-bool hasManualTabs(const Shape* s)
-{
-    return s->stateFlags & ((s->stateFlags & Shape::TabsBActive) ? Shape::TabsBManual : Shape::TabsAManual);
-}
-
-} // namespace
-
 UndoChangeTabs::UndoChangeTabs(Shape* shape, int kind, const Point2& point, bool followLayer)
     : shape(shape), saved(ShapeTabState::of(shape)), point(point), kind(kind), followLayer(followLayer)
 {

@@ -45,6 +45,9 @@ class UndoChangeTabType : public UndoNode
 public:
     UndoChangeTabType(const QList<Shape*>& shapes, bool automatic);
 
+    // Whether some shape was not in the new mode yet (else the step does nothing).
+    bool changesSomething() const { return changes; }
+
     QString name() const override { return QStringLiteral("Change tab type"); }
     void undo() override;
     void redo() override;

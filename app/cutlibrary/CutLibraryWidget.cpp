@@ -2,7 +2,8 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "ui_CutLibraryWidget.h"
 
-#include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditorBase.h"
+#include "dialogs/CutSettingEditorChoice.h"
 #include "messages/MessageBoxes.h"
 #include "widgets/QNumEntry.h"
 
@@ -302,15 +303,15 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     CutLibraryEntry* entry = selectedEntry();
     if (!entry || entry->locked)
         return;
-    // No galvo editor is built yet: the gantry editor serves every driver.
-    CutSettingEdit editor(this);
-    editor.hideOutputAndDefaults = true;
-    editor.loadCutSetting(&entry->settings, currentProtocol());
-    if (editor.exec() != QDialog::Accepted)
+    Protocol* driver = currentProtocol();
+    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, this);
+    editor->hideOutputAndDefaults = true;
+    editor->loadCutSetting(&entry->settings, driver);
+    if (editor->exec() != QDialog::Accepted)
         return;
     // The entry's settings carry its own link path and record, whatever the editor did.
     const QString linkPath = entry->settings.LinkPath;
-    entry->settings.Assign(editor.editedSetting());
+    entry->settings.Assign(editor->editedSetting());
     entry->settings.LinkPath = linkPath;
     entry->settings.doOutput = true;
     cutLibrary().modified = true;

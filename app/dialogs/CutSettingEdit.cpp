@@ -4,12 +4,12 @@
 
 #include "AppStartupRecord.h"
 #include "prefs/Preferences.h"
-#include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
 #include "base/LaserEvent.h"
 #include "cutsettings/CutLibraryEntry.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "image/DitherMode.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/Protocol.h"
@@ -21,8 +21,6 @@
 #include <QStyle>
 
 namespace {
-constexpr int paletteWidth = 44;
-constexpr int dialogMaxWidth = 500;
 // Dither modes whose dots a lens can resolve more finely.
 constexpr int fineDpiLimit = 1000;
 constexpr int dpiLimit = 600;
@@ -34,7 +32,7 @@ bool allowsFineDpi(int ditherMode)
 } // namespace
 
 CutSettingEdit::CutSettingEdit(QWidget* parent)
-    : QDialog(parent)
+    : CutSettingEditorBase(parent)
     , ui(std::make_unique<Ui::CutSettingEdit>())
     , remover(this)
 {
@@ -42,113 +40,31 @@ CutSettingEdit::CutSettingEdit(QWidget* parent)
     if (beginnerMode())
         setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), tr("Beginner Mode")));
     groupTooltips = {ui->rbIndependent->toolTip(), ui->rbMergeGroups->toolTip(), ui->rbMergeAll->toolTip()};
-    lockable = {ui->swTypePane,      ui->rbLaser1,          ui->rbLaser2,
+    setForm(editorFormOf(*ui), tabControlsOf(*ui),
+            {ui->swTypePane,      ui->rbLaser1,          ui->rbLaser2,
                 ui->sbSpeed,         ui->cbDefaultSpeed,    ui->sbMaxPower,
                 ui->sbMaxPower_L2,   ui->cbAirAssist,       ui->cbAutoAirAssist,
                 ui->sbMinPower,      ui->sbMinPower_L2,     ui->cbAirAssistPowerOverride,
                 ui->swPowerMode,     ui->cbCutMode,         ui->sbAirAssistPower,
                 ui->tabCuts,         ui->btnAddSubLayer,    ui->btnCloneSubLayer,
                 ui->btnRemoveSubLayer, ui->lblSubLayerName, ui->txtSubLayerName,
-                ui->cbSubOutput,     ui->sbPulseFrequency,  ui->sbQPulseWidth};
+                ui->cbSubOutput,     ui->sbPulseFrequency,  ui->sbQPulseWidth});
     typeIcons = {QIcon(QStringLiteral(":/res/icons/type_cut.png")), QIcon(QStringLiteral(":/res/icons/type_fill.png")),
                  QIcon(QStringLiteral(":/res/icons/type_offset_fill.png"))};
-    connect(ui->tabCuts, &QTabBar::tabMoved, this, &CutSettingEdit::on_tabMoved);
     for (int mode = 0; mode < ui->cbImgMode->count(); ++mode)
         ui->cbImgMode->setItemData(mode, ditherModeHelpText(mode), Qt::ToolTipRole);
-    // Clearing the shapes' tabs belongs to the live tab preview, which this
-    // editor does not drive yet; the button stays off rather than do nothing.
-    ui->pbClearAllTabs->setEnabled(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 }
 
 CutSettingEdit::~CutSettingEdit() = default;
 
-// ---- Loading ----
-
-void CutSettingEdit::loadLayers(const QList<CutSetting*>& layers, int firstRow, Protocol* currentDriver)
-{
-    standAlone = false;
-    edited.clear();
-    live.clear();
-    for (CutSetting* layer : layers) {
-        edited.append(*layer);
-        edited.last().clearTabsRequest = false;
-        live.append(layer);
-    }
-    row = (firstRow >= 0 && firstRow < edited.size()) ? firstRow : 0;
-    if (!edited.isEmpty())
-        loadLayerIntoWorking(edited.at(row));
-    driver = currentDriver;
-    fillPalette();
-    fillForm();
-}
-
-void CutSettingEdit::loadCutSetting(CutSetting* setting, Protocol* currentDriver)
-{
-    standAlone = true;
-    working.Assign(*setting);
-    working.clearTabsRequest = false;
-    edited = {working};
-    live = {setting};
-    row = 0;
-    driver = currentDriver;
-    fillPalette();
-    ui->lwPalette->hide();
-    fillForm();
-}
-
-void CutSettingEdit::loadLayerIntoWorking(const CutSetting& layer)
-{
-    // A linked layer shows the entry's values under its own name and colour.
-    CutSetting copy(layer);
-    if (copy.ResolveLibraryLink() && copy.linkedEntry) {
-        copy.CopyFields(copy.linkedEntry->settings, -1);
-        copy.LinkPath = layer.LinkPath;
-    }
-    // Let go of the previous layer's record so that Assign takes this one's.
-    working.setLayer(nullptr);
-    working.Assign(copy);
-}
-
-void CutSettingEdit::fillPalette()
-{
-    const bool wasUpdating = std::exchange(updating, true);
-    QListWidget* list = ui->lwPalette;
-    list->clear();
-    list->setFixedWidth(paletteWidth);
-    const int iconWidth = int((paletteWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent)) * 0.85);
-    const QSize iconSize(iconWidth, int(iconWidth / 1.5));
-    list->setIconSize(iconSize);
-    for (int index = 0; index < edited.size(); ++index) {
-        const CutSetting& layer = edited.at(index);
-        // A swatch of the layer's colour identifies the row.
-        QPixmap swatch(iconSize);
-        swatch.fill(layer.layer && layer.layer->color.isValid() ? layer.layer->color : QColor(Qt::gray));
-        auto* item = new QListWidgetItem(QIcon(swatch), QString(), list);
-        item->setData(Qt::UserRole, index);
-        item->setToolTip(layer.name);
-    }
-    list->setCurrentRow(row);
-    updating = wasUpdating;
-}
-
-bool CutSettingEdit::isLinked()
-{
-    return !standAlone && working.ResolveLibraryLink();
-}
-
-bool CutSettingEdit::isImageLayer() const
-{
-    return working.ConstParams().type == CutType_Image;
-}
-
 // ---- Dialog ----
 
 void CutSettingEdit::done(int result)
 {
     if (result != Accepted || !isImageLayer()) {
-        QDialog::done(result);
+        CutSettingEditorBase::done(result);
         return;
     }
     const int dpi = ui->sbImgDPI->value();
@@ -160,44 +76,12 @@ void CutSettingEdit::done(int result)
                    "Did you intend to set it this high?")
                     .arg(limit)))
         return;
-    QDialog::done(result);
+    CutSettingEditorBase::done(result);
 }
 
-void CutSettingEdit::keyPressEvent(QKeyEvent* event)
+QString CutSettingEdit::docsKey() const
 {
-    if (event->key() == Qt::Key_F1) {
-        Core_Docs::openDocs(QStringLiteral("CutSettings"));
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CutSettingEdit::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    const QSize hint = sizeHint();
-    resize(std::min(hint.width(), dialogMaxWidth), hint.height());
-    ui->tabCuts->setMinimumHeight(ui->tabCuts->sizeHint().height());
-}
-
-bool CutSettingEdit::ask(QuestionKind kind, const QString& title, const QString& text)
-{
-    if (questionHandler)
-        return questionHandler(kind, title, text);
-    return kind == QuestionKind::Warning ? showWarningMessage(title, text, true, false, this)
-                                         : showQuestionMessage(title, text, true, false, this);
-}
-
-bool CutSettingEdit::beginnerMode() const
-{
-    const Preferences* preferences = globalPreferences();
-    return preferences && preferences->SimpleMode;
-}
-
-bool CutSettingEdit::deviceFlag(const QString& key) const
-{
-    const UserDevice* device = appStartupRecord().device;
-    return device && readSettingBool(device->Settings, key, false);
+    return QStringLiteral("CutSettings");
 }
 
 // A second laser the layer can choose: the driver drives two and they are not
@@ -214,133 +98,7 @@ bool CutSettingEdit::secondLaserUsable() const
 
 // ---- Value boxes ----
 
-void CutSettingEdit::showValue(QDoubleSpinBox* box, double value)
-{
-    box->setValue(value);
-    box->setProperty(shownValueProperty, box->value());
-}
-
-void CutSettingEdit::showValue(QSpinBox* box, int value)
-{
-    box->setValue(value);
-    box->setProperty(shownValueProperty, double(box->value()));
-}
-
-bool CutSettingEdit::userChanged(const QObject* control, double value)
-{
-    const QVariant shown = control->property(shownValueProperty);
-    return !shown.isValid() || shown.toDouble() != value;
-}
-
-void CutSettingEdit::take(const QDoubleSpinBox* box, float& field, double factor) const
-{
-    if (userChanged(box, box->value()))
-        field = float(box->value() / factor);
-}
-
-void CutSettingEdit::take(const QSpinBox* box, int& field) const
-{
-    if (userChanged(box, box->value()))
-        field = box->value();
-}
-
-void CutSettingEdit::take(const QSpinBox* box, float& field) const
-{
-    if (userChanged(box, box->value()))
-        field = float(box->value());
-}
-
-double CutSettingEdit::distanceFactor() const
-{
-    return controlUnits().distanceFactor;
-}
-
-// Line intervals show in millimetres in the modes that mix inches and mm/s.
-double CutSettingEdit::intervalFactor() const
-{
-    const int mode = controlUnits().mode;
-    return mode == 4 || mode == 5 ? 1.0 : distanceFactor();
-}
-
-double CutSettingEdit::speedFactor() const
-{
-    return controlUnits().speedFactor;
-}
-
 // ---- Coupled boxes ----
-
-void CutSettingEdit::setInterval(double mm)
-{
-    const bool wasUpdating = std::exchange(updating, true);
-    ui->sbInterval->setValue(mm * intervalFactor());
-    updating = wasUpdating;
-}
-
-void CutSettingEdit::setImageIntervalFromDpi(int dpi)
-{
-    if (dpi <= 0)
-        return;
-    const bool wasUpdating = std::exchange(updating, true);
-    ui->sbImgInterval->setValue(25.4 / dpi * intervalFactor());
-    updating = wasUpdating;
-}
-
-void CutSettingEdit::on_sbLinesPerInch_valueChanged(double value)
-{
-    if (updating || value <= 0.0)
-        return;
-    setInterval(25.4 / value);
-}
-
-void CutSettingEdit::on_sbInterval_valueChanged(double value)
-{
-    if (updating)
-        return;
-    const double mm = value / intervalFactor();
-    if (mm <= 0.0)
-        return;
-    const bool wasUpdating = std::exchange(updating, true);
-    ui->sbLinesPerInch->setValue(25.4 / mm);
-    updating = wasUpdating;
-}
-
-void CutSettingEdit::on_sbImgDPI_valueChanged(int dpi)
-{
-    if (updating)
-        return;
-    setImageIntervalFromDpi(dpi);
-}
-
-void CutSettingEdit::on_sbImgInterval_valueChanged(double value)
-{
-    if (updating)
-        return;
-    const double mm = value / intervalFactor();
-    if (mm <= 0.0)
-        return;
-    const bool wasUpdating = std::exchange(updating, true);
-    ui->sbImgDPI->setValue(int(std::lround(25.4 / mm)));
-    updating = wasUpdating;
-}
-
-void CutSettingEdit::commitMinMax(QDoubleSpinBox* changedBox, QDoubleSpinBox* other, bool changedIsMax)
-{
-    const double value = changedBox->value();
-    if (changedIsMax ? value < other->value() : value > other->value())
-        other->setValue(value);
-}
-
-void CutSettingEdit::on_sbMaxPower_editingFinished()
-{
-    if (!updating)
-        commitMinMax(ui->sbMaxPower, ui->sbMinPower, true);
-}
-
-void CutSettingEdit::on_sbMinPower_editingFinished()
-{
-    if (!updating)
-        commitMinMax(ui->sbMinPower, ui->sbMaxPower, false);
-}
 
 void CutSettingEdit::on_sbMaxPower_L2_editingFinished()
 {
@@ -366,16 +124,6 @@ QString zDirectionText(double value)
     return QCoreApplication::translate("CutSettingEdit", "(none)", "no Z offset");
 }
 } // namespace
-
-void CutSettingEdit::on_sbKerf_valueChanged(double value)
-{
-    if (value < 0)
-        ui->lblKerfDir->setText(tr("Inward", "kerf offset inward toward shape"));
-    else if (value > 0)
-        ui->lblKerfDir->setText(tr("Outward", "kerf offset outward from shape"));
-    else
-        ui->lblKerfDir->setText(tr("(off)", "no kerf offset"));
-}
 
 void CutSettingEdit::on_sbZOffset_valueChanged(double value)
 {
@@ -407,11 +155,13 @@ void CutSettingEdit::on_sbZPassStep_Scan_valueChanged(double value)
 void CutSettingEdit::on_cbOverscan_clicked(bool on)
 {
     ui->sbOverscan->setEnabled(on);
+    updateOverscanLabels();
 }
 
 void CutSettingEdit::on_cbOverscan_Image_clicked(bool on)
 {
     ui->sbOverscan_Image->setEnabled(on);
+    updateOverscanLabels();
 }
 
 // Dot mode and perforation exclude each other; each enables its own boxes.
@@ -469,11 +219,6 @@ void CutSettingEdit::applyLeadRule()
     for (QWidget* widget : {static_cast<QWidget*>(ui->sbLeadAngle), static_cast<QWidget*>(ui->sbLeadLength),
                             static_cast<QWidget*>(ui->rbLeadArc), static_cast<QWidget*>(ui->rbLeadLine)})
         widget->setEnabled(on);
-}
-
-void CutSettingEdit::on_sbRampLength_valueChanged(double value)
-{
-    ui->cbRampOuter->setEnabled(value != 0.0);
 }
 
 void CutSettingEdit::on_cbDefaultSpeed_stateChanged(int state)
@@ -570,6 +315,7 @@ void CutSettingEdit::on_cbImgMode_currentIndexChanged(int mode)
 void CutSettingEdit::applyDitherModeRules(int mode)
 {
     ui->cbImgMode->setToolTip(ditherModeHelpText(mode));
+    redrawDitherPreview();
     const bool threshold = mode == Dither_Threshold;
     ui->lblRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
     ui->sbRampLength_Image->setEnabled(threshold && !ui->cbPassThrough->isChecked());
@@ -587,26 +333,7 @@ void CutSettingEdit::on_cbPassThrough_clicked(bool on)
 
 void CutSettingEdit::applyPassThroughRule(bool on)
 {
-    const std::array<QRadioButton*, 3> grouping = {ui->rbIndependent_Image, ui->rbMergeGroups_Image,
-                                                   ui->rbMergeAll_Image};
-    if (on) {
-        ui->cbImgMode->setCurrentIndex(Dither_Threshold);
-        ui->cbImgMode->setEnabled(false);
-        ui->sbImgDPI->setEnabled(false);
-        ui->sbImgInterval->setEnabled(false);
-        ui->sbRampLength_Image->setEnabled(false);
-        const int angle = ui->sbImgAngle->value();
-        if (angle % 90 != 0)
-            ui->sbImgAngle->setValue((angle + 45) / 90 * 90);
-    } else {
-        ui->cbImgMode->setEnabled(true);
-        ui->cbImgBiDir->setEnabled(true);
-        ui->sbImgDPI->setEnabled(true);
-        ui->sbImgInterval->setEnabled(true);
-        ui->sbRampLength_Image->setEnabled(ui->cbImgMode->currentIndex() == Dither_Threshold);
-    }
-    for (QRadioButton* button : grouping)
-        button->setEnabled(!on);
+    ::applyPassThroughRule(*ui, on);
 }
 
 // ---- Lasers ----
@@ -646,111 +373,33 @@ void CutSettingEdit::updateFiberControls()
 
 // ---- Link ----
 
-void CutSettingEdit::on_pbUnlink_clicked()
-{
-    working.LinkPath.clear();
-    working.linkedEntry = nullptr;
-    fillForm();
-}
-
-void CutSettingEdit::setLocked(bool locked)
-{
-    ui->grp_Tabs->setCheckable(!locked);
-    for (QWidget* widget : std::as_const(lockable))
-        widget->setEnabled(!locked);
-}
-
 // ---- Switching layers ----
-
-void CutSettingEdit::on_lwPalette_currentRowChanged(int newRow)
-{
-    if (updating)
-        return;
-    commitForm();
-    if (newRow < 0 || newRow >= edited.size())
-        return;
-    row = newRow;
-    loadLayerIntoWorking(edited.at(row));
-    fillForm();
-    sendLaserEvent(LE_Repaint);
-}
-
-void CutSettingEdit::on_grp_Tabs_clicked(bool)
-{
-    if (!updating)
-        commitForm();
-}
 
 // ---- Defaults ----
 
-int CutSettingEdit::colourIndex() const
+
+bool CutSettingEdit::labelsTab(int type) const
 {
-    return working.layer ? working.layer->index : 0;
+    return type >= CutType_Cut && type <= CutType_Offset;
 }
 
-CutSettingList* CutSettingEdit::defaultList(UserDevice* device) const
+QColor CutSettingEdit::disabledTabColour() const
 {
-    return isImageLayer() ? &device->DefaultImageCutList : &device->DefaultCutList;
+    return appTheme().workspaceColor(WorkspaceColorRole::CriticalFill);
 }
 
-void CutSettingEdit::on_pbMakeDefault_clicked()
+void CutSettingEdit::on_cbCutMode_currentIndexChanged(int type)
 {
-    UserDevice* device = appStartupRecord().device;
-    if (!device)
+    if (updating || type < CutType_Cut || type > CutType_Offset || isImageLayer())
         return;
-    commitForm();
-    CutSettingList* list = defaultList(device);
-    CutSettingList replaced;
-    for (const auto& entry : std::as_const(*list)) {
-        if (entry && (!entry->layer || entry->layer->index != colourIndex()))
-            replaced.append(entry);
-    }
-    replaced.append(std::make_shared<CutSetting>(working));
-    *list = replaced;
-}
-
-void CutSettingEdit::on_pbMakeDefaultForAll_clicked()
-{
-    UserDevice* device = appStartupRecord().device;
-    if (!device
-        || !ask(QuestionKind::Question, tr("Make Default for All Layers"),
-                tr("Are you sure you want to make this the default for all layers on this device?")))
-        return;
-    commitForm();
-    const QList<CutSetting*>& table = isImageLayer() ? imageLayerSettings() : layerSettings();
-    CutSettingList replaced;
-    for (const CutSetting* layer : table) {
-        auto setting = std::make_shared<CutSetting>();
-        setting->CopyFields(working, -1);
-        setting->name = layer->name;
-        setting->setLayer(layer->layer);
-        setting->priority = layer->priority;
-        replaced.append(setting);
-    }
-    *defaultList(device) = replaced;
-}
-
-void CutSettingEdit::on_pbResetToDefault_clicked()
-{
-    const bool builtIn = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-    const bool image = isImageLayer();
-    const QString colourName = QString::asprintf("C%02d", colourIndex());
-    std::shared_ptr<CutSetting> deviceEntry;
-    if (UserDevice* device = appStartupRecord().device) {
-        for (const auto& entry : std::as_const(*defaultList(device))) {
-            if (entry && entry->layer && entry->layer->index == colourIndex())
-                deviceEntry = entry;
-        }
-    }
-    const CutSetting fresh;
-    const CutSetting& source = builtIn || !deviceEntry ? fresh : *deviceEntry;
-    working.CopyFields(source, -1);
-    working.name = builtIn || source.name.isEmpty() ? colourName : source.name;
-    if (image)
-        working.Params().type = CutType_Image;
-    subIndex = 0;
-    rebuildTabs(0);
-    fillForm();
-    working.appliedTabs = working.tabs;
-    sendLaserEvent(LE_Repaint);
+    if (subIndex < 0 || subIndex >= working.subLayers.size())
+        subIndex = 0;
+    working.subLayers[subIndex].type = type;
+    selectTypePage(type);
+    ui->sbAngle->setEnabled(type != CutType_Offset);
+    redrawShownPattern(type);
+    updateOverscanLabels();
+    ui->tabCuts->setTabText(subIndex, tabText(subIndex, working.subLayers.at(subIndex)));
+    ui->tabCuts->setTabIcon(subIndex, typeIcon(type));
+    updateTabPreview();
 }

@@ -22,20 +22,12 @@ void CutSettingEdit::on_buttonBox_accepted()
     commitForm();
 }
 
-void CutSettingEdit::commitForm()
+void CutSettingEdit::commitSubLayer(SubLayer& set)
 {
-    working.name = ui->leLayerName->text();
-    if (subIndex < 0 || subIndex >= working.subLayers.size())
-        subIndex = 0;
-    SubLayer set = working.subLayers.at(subIndex);
     commitPowerAndSpeed(set);
     commitPasses(set);
     commitOptions(set);
     commitScan(set);
-    working.subLayers[subIndex] = set;
-    working.UpdateTabsEnabled();
-    if (row >= 0 && row < edited.size())
-        edited[row].Assign(working);
 }
 
 void CutSettingEdit::commitPowerAndSpeed(SubLayer& set)
@@ -150,16 +142,7 @@ void CutSettingEdit::commitOptions(SubLayer& set)
                         : checkedScanOption(ui->rbIndependent, ui->rbMergeGroups);
     set.tabsEnabled = ui->grp_Tabs->isChecked();
 
-    TabParams& tabs = working.tabs;
-    tabs.manualTabs = ui->rbTabsManual->isChecked();
-    take(ui->sbTabSize, tabs.tabSize, distance);
-    take(ui->sbTabCutPower, tabs.tabCutPower);
-    tabs.skipInnerTabs = ui->cbSkipInner->isChecked();
-    tabs.tabsUseSpacing = ui->rbTabUseSpacing->isChecked();
-    take(ui->sbTabCount, tabs.tabCount);
-    take(ui->sbTabCountMax, tabs.tabCountMax);
-    tabs.limitMaxTabs = ui->cbTabsLimitMax->isChecked();
-    take(ui->sbTabSpacing, tabs.tabSpacing, distance);
+    commitTabValues();
     set.perforate = ui->cbPerforationMode->isChecked();
     if (set.perforate) {
         take(ui->sbPerfCut, set.perfLen, distance);

@@ -5,6 +5,7 @@
 
 #include "AppStartupRecord.h"
 #include "base/DisplayUnits.h"
+#include "dialogs/CutSettingFormRules.h"
 #include "cutsettings/CutLibraryEntry.h"
 #include "device/UserDevice.h"
 #include "image/DitherMode.h"
@@ -66,8 +67,12 @@ void CutSettingEdit::fillForm()
     applyCutThroughRules();
     ui->sbOverscan->setEnabled(shown.overscan);
     ui->sbOverscan_Image->setEnabled(shown.overscan);
+    updateOverscanLabels();
     if (shown.type == CutType_Image)
         applyDitherModeRules(working.ditherMode);
+    redrawShownPattern(shown.type);
+    TabsUpdateLimits();
+    UpdateTabsUI();
     if (isLinked())
         setLocked(true);
 
@@ -78,22 +83,8 @@ void CutSettingEdit::fillForm()
     updating = false;
 }
 
-void CutSettingEdit::fillLink()
-{
-    if (isLinked() && working.linkedEntry) {
-        ui->lblLinkPath->setText(tr("Linked to: ") + working.linkedEntry->displayTitle());
-        ui->lblLinkPath->show();
-        ui->pbUnlink->show();
-    } else {
-        ui->lblLinkPath->clear();
-        ui->lblLinkPath->hide();
-        ui->pbUnlink->hide();
-    }
-}
-
 void CutSettingEdit::fillUnitsAndAxes(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     ui->lblSpeed->setText(tr("Speed (%1)").arg(units.speedUnit));
     setupSpeedSpinBox(units, ui->sbSpeed, 0.02, 15000, 5, 2);
     if (units.mode != 4 && units.mode != 5) {
@@ -168,7 +159,6 @@ void CutSettingEdit::fillUnitsAndAxes(const SubLayer& shown)
 
 void CutSettingEdit::fillPowerAndSpeed(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     const bool beginner = beginnerMode();
     for (QWidget* widget : {static_cast<QWidget*>(ui->lblKerf), static_cast<QWidget*>(ui->lblKerfDir),
                             static_cast<QWidget*>(ui->sbKerf)})
@@ -229,7 +219,6 @@ void CutSettingEdit::fillPowerAndSpeed(const SubLayer& shown)
 
 void CutSettingEdit::fillLineOptions(const SubLayer& shown)
 {
-    const DisplayUnits& units = controlUnits();
     const double distance = distanceFactor();
     setupDistanceSpinBox(units, ui->sbPerfCut, 0.01, 1000, 0.1, 2);
     setupDistanceSpinBox(units, ui->sbPerfSkip, 0.01, 1000, 0.1, 2);
@@ -243,34 +232,11 @@ void CutSettingEdit::fillLineOptions(const SubLayer& shown)
                             static_cast<QWidget*>(ui->lblPerfCut), static_cast<QWidget*>(ui->lblPerfSkip)})
         remover.keep(widget, !beginner);
     if (!beginner) {
-        TabParams& tabs = working.tabs;
-        if (tabs.tabsUseSpacing && tabs.tabSpacing <= 0) {
-            tabs.tabSpacing = 50;
-            working.appliedTabs.tabSpacing = 50;
-        }
-        if (!tabs.tabsUseSpacing && tabs.tabCount < 1) {
-            tabs.tabCount = 1;
-            working.appliedTabs.tabCount = 1;
-        }
         ui->cbPerforationMode->setChecked(shown.perforate);
         showValue(ui->sbPerfCut, shown.perfLen * distance);
         showValue(ui->sbPerfSkip, shown.perfSkip * distance);
-        showValue(ui->sbTabSize, tabs.tabSize * distance);
-        showValue(ui->sbTabSpacing, tabs.tabSpacing * distance);
-        showValue(ui->sbTabCount, tabs.tabCount);
-        showValue(ui->sbTabCountMax, tabs.tabCountMax);
-        showValue(ui->sbTabCutPower, int(std::lround(tabs.tabCutPower)));
-        ui->cbTabsLimitMax->setChecked(tabs.limitMaxTabs);
-        ui->cbSkipInner->setChecked(tabs.skipInnerTabs);
+        fillTabValues();
         on_cbPerforationMode_clicked(shown.perforate);
-        {
-            const QSignalBlocker autoBlocker(ui->rbTabsAuto);
-            const QSignalBlocker manualBlocker(ui->rbTabsManual);
-            ui->rbTabsAuto->setChecked(!tabs.manualTabs);
-            ui->rbTabsManual->setChecked(tabs.manualTabs);
-        }
-        ui->rbTabUseSpacing->setChecked(tabs.tabsUseSpacing);
-        ui->rbTabUseCount->setChecked(!tabs.tabsUseSpacing);
         int lines = 0;
         for (const SubLayer& set : std::as_const(working.subLayers))
             lines += set.type == CutType_Cut ? 1 : 0;
@@ -311,17 +277,7 @@ void CutSettingEdit::fillLineOptions(const SubLayer& shown)
 
 void CutSettingEdit::fillCutModeAndPower(const SubLayer& shown)
 {
-    QComboBox* mode = ui->cbCutMode;
-    mode->clear();
-    if (shown.type == CutType_Image) {
-        mode->addItem(cutTypeDisplayName(CutType_Image));
-        mode->setEnabled(false);
-    } else {
-        mode->setEnabled(true);
-        for (int type = CutType_Cut; type <= CutType_Offset; ++type)
-            mode->addItem(QIcon(), cutTypeDisplayName(type));
-        mode->setCurrentIndex(shown.type);
-    }
+    fillCutModeList(ui->cbCutMode, shown.type);
     const bool vexlar = driver && driver->GetDeviceName() == QLatin1String(vexlarPro);
     const bool vectorType = shown.type >= CutType_Cut && shown.type <= CutType_Offset;
     if (vectorType && driver && !driver->SupportsMinPower()) {
@@ -440,12 +396,7 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
     showValue(ui->sbOverscan, shown.overscanPercent);
     ui->cbFloodFill->setChecked(shown.floodFill);
     applyFloodFillRule(shown.floodFill);
-    ui->rbIndependent->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
-    ui->rbIndependent_Image->setChecked(shown.scanOpt == ScanOptimisation::Individual);
-    ui->rbMergeGroups_Image->setChecked(shown.scanOpt == ScanOptimisation::ByGroup);
-    ui->rbMergeAll_Image->setChecked(shown.scanOpt == ScanOptimisation::MergeAll);
+    checkGrouping(*ui, shown.scanOpt);
     for (QWidget* widget : {static_cast<QWidget*>(ui->line), static_cast<QWidget*>(ui->rbIndependent),
                             static_cast<QWidget*>(ui->rbMergeGroups), static_cast<QWidget*>(ui->rbMergeAll)})
         remover.keep(widget, !beginner);
@@ -454,7 +405,6 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
     if (shown.interval > 0)
         showValue(ui->sbLinesPerInch, 25.4 / shown.interval);
     showValue(ui->sbAngle, int(std::lround(shown.angle)));
-    const DisplayUnits& units = controlUnits();
     setupDistanceSpinBox(units, ui->sbRampLength, 0, 10, 0.25, 2);
     setupDistanceSpinBox(units, ui->sbRampLength_Image, 0, 10, 0.25, 2);
     showValue(ui->sbRampLength, shown.rampLength * distanceFactor());
@@ -519,6 +469,7 @@ void CutSettingEdit::selectTypePage(int type)
     switch (type) {
     case CutType_Image:
         ui->swTypePane->setCurrentIndex(ImagePage);
+        redrawDitherPreview();
         ui->grp_Tabs->hide();
         ui->swTypePane->setMaximumHeight(typePaneHeights[ImagePage]);
         break;

@@ -43,8 +43,14 @@ void pushFieldCommands(CutSetting* layer, const CutSetting& copy, const QList<in
     }
 }
 
-void pushTabCommands(CutSetting* layer, const QList<int>& differences, const QList<Shape*>& shapes)
+void pushTabCommands(CutSetting* layer, const QList<int>& differences, const QList<Shape*>& shapes, bool liveTabs)
 {
+    if (liveTabs) {
+        // The editor changed the shapes already, and its steps record that.
+        if (differences.contains(CutField_TabValues))
+            markChanged(shapes);
+        return;
+    }
     if (differences.contains(CutField_ClearTabs))
         for (Shape* shape : shapes)
             undoHistory().push(new UndoChangeTabs(shape, UndoChangeTabs::RemoveAllTabs, Point2(), false));
@@ -54,7 +60,7 @@ void pushTabCommands(CutSetting* layer, const QList<int>& differences, const QLi
         markChanged(shapes);
 }
 
-void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* document)
+void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* document, bool liveTabs)
 {
     CutSetting copy(edited);
     const QList<int> differences = DifferingFields(*layer, copy);
@@ -67,7 +73,7 @@ void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* docu
         undoHistory().push(new UndoReplaceCutSetting(layer, copy, false));
     } else
         pushFieldCommands(layer, copy, differences);
-    pushTabCommands(layer, differences, shapes);
+    pushTabCommands(layer, differences, shapes, liveTabs);
     layer->Assign(copy);
     if (differences.contains(CutField_SubLayerCount))
         sendLaserEvent(LE_LayerListChanged);
@@ -102,10 +108,12 @@ bool needsWholeLayerReplacement(const QList<int>& differences)
     return false;
 }
 
-bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document)
+bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document,
+                       LiveTabSteps liveTabSteps)
 {
     const qsizetype count = std::min(layers.size(), edited.size());
-    bool anyDiffers = false;
+    const bool liveTabs = !liveTabSteps.empty();
+    bool anyDiffers = liveTabs;
     for (qsizetype i = 0; i < count && !anyDiffers; ++i)
         anyDiffers = !DifferingFields(*layers[i], edited[i]).isEmpty();
     if (!anyDiffers)
@@ -113,8 +121,10 @@ bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>
     UndoHistory& history = undoHistory();
     history.beginGroup();
     history.setGroupName(QCoreApplication::translate("MainWindow", "Change cut settings"));
+    for (std::unique_ptr<UndoNode>& step : liveTabSteps)
+        history.push(step.release());
     for (qsizetype i = 0; i < count; ++i)
-        applyOne(layers[i], edited[i], document);
+        applyOne(layers[i], edited[i], document, liveTabs);
     history.endGroup();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/CutSettingTabPreview.h"
+
 #include <QList>
 
 class CutSetting;
@@ -9,13 +11,16 @@ class ProjectDocument;
 // its edited copy, and the differences go into the undo history as one step
 // "Change cut settings". A few single-field changes become one field command
 // each; structural changes, tab changes, more than six fields or a field
-// without a command of its own replace the whole layer. Tab clearing and a
-// switch of the tab mode add their tab commands. Every changed layer ends
+// without a command of its own replace the whole layer. The editor's live
+// tab changes (cleared tabs, switched tab modes, already applied) open the
+// step, oldest first; without them a tab clearing request or a switch of the
+// tab mode adds its own tab commands. Every changed layer ends
 // equal to its copy; its shapes are marked for rebuilding, and the list is
 // told (the whole list when a layer's parameter set count changed, else the
 // layer's row). Nothing is recorded when no layer differs.
 // Returns whether a step was recorded.
-bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document);
+bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document,
+                       LiveTabSteps liveTabSteps = {});
 
 // Whether a layer's differences (field ids) need the whole layer replaced.
 bool needsWholeLayerReplacement(const QList<int>& differences);

@@ -6,7 +6,8 @@
 #include "context/ProjectSession.h"
 #include "canvas/EditWindow.h"
 #include "context/WindowTr.h"
-#include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditorBase.h"
+#include "dialogs/CutSettingEditorChoice.h"
 #include "layers/CutListView.h"
 #include "layers/CutSettingTreeItem.h"
 #include "layers/LayerAssignment.h"
@@ -633,14 +634,19 @@ void LayerPanel::editLayers(const QModelIndex& index)
             current = int(layers.size());
         layers.append(layer);
     }
-    CutSettingEdit editor(context.dialogParent());
-    editor.loadLayers(layers, current, driver);
-    const bool accepted = editor.exec() == QDialog::Accepted;
-    const QList<CutSetting> edited = editor.editedLayers();
+    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, context.dialogParent());
+    if (question)
+        editor->setQuestionHandler(
+            [this](CutSettingEditorBase::QuestionKind, const QString& title, const QString& text) {
+                return question(title, text);
+            });
+    editor->loadLayers(layers, current, driver, context.document());
+    const bool accepted = editor->exec() == QDialog::Accepted;
+    const QList<CutSetting> edited = editor->editedLayers();
     for (CutSetting* layer : layers)
         layer->ResetAppliedTabs();
     if (accepted)
-        applyEditedLayers(layers, edited, context.document());
+        applyEditedLayers(layers, edited, context.document(), editor->takeLiveTabSteps());
 }
 
 void LayerPanel::redrawQuickCutSettings()

@@ -10,6 +10,9 @@
 #include "cutlibrary/CutLibraryMergeWidget.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditorBase.h"
+#include "FakeGalvoDriver.h"
+#include "NextModalDialog.h"
 #include "layers/LayerPanel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/QNumEntry.h"
@@ -695,3 +698,29 @@ TEST_F(CutLibraryWidgetTest, ThicknessTextsFollowTheControlUnits)
 }
 
 } // namespace
+
+TEST_F(CutLibraryWidgetTest, EditCutOpensTheEditorOfTheDriversKind)
+{
+    openSampleLibrary();
+    CutLibraryEntry* birch = entry(QStringLiteral("Birch/3.0000/Cut"));
+    FakeGalvoDriver marker;
+    struct Case {
+        Protocol* driver;
+        const char* editor;
+    };
+    for (const Case& c : {Case{&grbl, "CutSettingEdit"}, Case{&marker, "CutSettingEditGalvo"}}) {
+        setCurrentProtocol(c.driver);
+        for (QTreeWidgetItem* item : tree()->findItems(QStringLiteral("Cut"), Qt::MatchExactly | Qt::MatchRecursive))
+            item->setSelected(item->data(0, Qt::UserRole).toInt() == birch->id);
+        ASSERT_TRUE(enabled("pbEditMat"));
+        QString opened;
+        onNextModalDialog<CutSettingEditorBase>([&](CutSettingEditorBase& editor) {
+            opened = QString::fromLatin1(editor.metaObject()->className());
+            editor.reject();
+        });
+        click("pbEditMat");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty() && !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(opened, QLatin1String(c.editor));
+    }
+    setCurrentProtocol(&grbl);
+}

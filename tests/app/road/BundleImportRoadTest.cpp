@@ -19,6 +19,7 @@
 #include "shell/SupportData.h"
 
 #include "AppStartupRecord.h"
+#include "base/LaserEvent.h"
 #include "cutsettings/CutLibrary.h"
 #include "device/UserDevice.h"
 #include "document/ArtLibrary.h"

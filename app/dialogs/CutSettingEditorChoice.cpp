@@ -1,0 +1,12 @@
+#include "dialogs/CutSettingEditorChoice.h"
+
+#include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditGalvo.h"
+#include "laser/framework/Protocol.h"
+
+std::unique_ptr<CutSettingEditorBase> makeCutSettingEditor(Protocol* driver, QWidget* parent)
+{
+    if (driver && driver->IsGalvo())
+        return std::make_unique<CutSettingEditGalvo>(parent);
+    return std::make_unique<CutSettingEdit>(parent);
+}

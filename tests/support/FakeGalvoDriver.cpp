@@ -1,0 +1,7 @@
+#include "FakeGalvoDriver.h"
+
+FakeGalvoDriver::FakeGalvoDriver()
+{
+    galvo = true;
+    ApplySettings(&device);
+}
