@@ -4,16 +4,19 @@
 
 #include "base/RandomFileToken.h"
 #include "laser/galvo/Ez2ConfigImport.h"
+#include "laser/galvo/Ez3ConfigImport.h"
 #include "laser/galvo/Ez3CorFile.h"
+#include "laser/galvo/PymCadConfigImport.h"
 
 namespace {
 
-// A configuration importer as the wizard's import page drives it: check is
-// load; compute copies the correction file and renders the summary, which
-// also finds the laser-type errors; apply writes the device.
+// A configuration importer as the wizard's import page drives it: check makes
+// it and reads the file; compute copies the correction file and renders the
+// summary, which also finds the laser-type errors; apply writes the device.
 class ConfigFileImport : public GalvoFileImport
 {
 public:
+    // The importer with the file read; null when it could not be read.
     using Maker = std::function<std::unique_ptr<GalvoConfigImport>(const QString& path)>;
 
     explicit ConfigFileImport(Maker make) : make(std::move(make)) {}
@@ -21,10 +24,12 @@ public:
     bool check(const QString& path) override
     {
         importer = make(path);
-        return importer->load();
+        return importer != nullptr;
     }
     void compute() override
     {
+        if (!importer)
+            return;
         importer->importCorrectionFile();
         html = importer->summaryHtml();
     }
@@ -42,6 +47,16 @@ private:
     QString html;
 };
 
+// The importer of a main configuration, loaded; null when load failed.
+template <class Import, class... Arguments>
+std::unique_ptr<GalvoConfigImport> loadedConfig(const QString& path, Arguments&&... arguments)
+{
+    auto importer = std::make_unique<Import>(path, std::forward<Arguments>(arguments)...);
+    if (!importer->load())
+        return nullptr;
+    return importer;
+}
+
 } // namespace
 
 ProgramGalvoImporters::ProgramGalvoImporters()
@@ -58,16 +73,30 @@ ProgramGalvoImporters::ProgramGalvoImporters(FolderSource copyFolder, TokenSourc
 std::unique_ptr<GalvoFileImport> ProgramGalvoImporters::configImport(const QString& kindName)
 {
     if (kindName == QLatin1String("JCZFiber")) {
-        return std::make_unique<ConfigFileImport>([this](const QString& path) {
-            return std::make_unique<Ez2ConfigImport>(path, copyFolder(), token);
-        });
+        return std::make_unique<ConfigFileImport>(
+            [this](const QString& path) { return loadedConfig<Ez2ConfigImport>(path, copyFolder(), token); });
+    }
+    if (kindName == QLatin1String("KQWFiber")) {
+        return std::make_unique<ConfigFileImport>(
+            [](const QString& path) { return loadedConfig<PymCadConfigImport>(path); });
+    }
+    if (kindName == QLatin1String("EZCad 3")) {
+        return std::make_unique<ConfigFileImport>(
+            [](const QString& path) { return loadedConfig<Ez3ConfigImport>(path); });
     }
     return nullptr;
 }
 
 std::unique_ptr<GalvoFileImport> ProgramGalvoImporters::motorsImport()
 {
-    return nullptr;
+    // An EZCad 3 record of motors alone: no MarkCfg.
+    return std::make_unique<ConfigFileImport>([](const QString& path) -> std::unique_ptr<GalvoConfigImport> {
+        auto importer = std::make_unique<Ez3ConfigImport>(QString());
+        importer->motorsIniPath = path;
+        if (!importer->loadMotorsIni())
+            return nullptr;
+        return importer;
+    });
 }
 
 std::optional<CorrectionFileValues> ProgramGalvoImporters::readCorrectionFile(const QString& path)

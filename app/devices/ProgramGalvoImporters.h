@@ -5,8 +5,9 @@
 #include <functional>
 
 // The program's readers of other galvo marking programs' files for the
-// new-device wizard: the EZCad 2 configuration of "JCZFiber" devices and the
-// EZCad 3 correction file. Correction files named by a configuration are
+// new-device wizard: the EZCad 2 configuration of "JCZFiber" devices, the
+// PymCad configuration of "KQWFiber" devices, the MarkCfg, Motors.ini and
+// correction file of "EZCad 3" devices. Correction files named by a configuration are
 // copied into the copy folder (the settings folder) as "<token>_<name>".
 class ProgramGalvoImporters : public GalvoConfigImporters
 {

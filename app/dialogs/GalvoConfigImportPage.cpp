@@ -45,7 +45,7 @@ void GalvoConfigImportPage::enableImports()
 {
     // A button whose reader the importers do not have yet stays disabled.
     ui.pbImportMarkCfg->setEnabled(importers && importers->configImport(definition.name));
-    ui.pbImportMotorsIni->setEnabled(importers && importers->motorsImport());
+    ui.pbImportMotorsIni->setEnabled(importers && definition.name == ezCad3 && importers->motorsImport());
     ui.pbImportCorFile->setEnabled(importers != nullptr);
 }
 
@@ -154,6 +154,7 @@ void GalvoConfigImportPage::importMotorsIni()
     rememberFolder(files.first());
     if (!importer->check(files.first()))
         return;
+    importer->compute();
     motorsSummary = importer->summary();
     showSummaries();
     importer->apply(definition);

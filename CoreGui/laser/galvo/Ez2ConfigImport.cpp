@@ -21,11 +21,6 @@ QString penLibraryPath(const QString& configPath)
     return folder.absolutePath() + QStringLiteral("/MarkParam.lib");
 }
 
-QString invalidLaserType()
-{
-    return Ez2ConfigImport::tr("<span style='color:red;'>Invalid Laser Type</span>");
-}
-
 } // namespace
 
 Ez2ConfigImport::Ez2ConfigImport(const QString& configPath, const QString& copyFolder, TokenSource token)
@@ -85,33 +80,17 @@ QString Ez2ConfigImport::displayValue(const QVariant& value, const GalvoConfigMa
     if (row.target == "Laser_Type")
         return laserTypeText(integer(converted));
     if (row.target == "Laser_FiberType")
-        return laserIsCO2 || laserIsUV ? QString() : fiberSourceText(integer(converted));
+        return laserIsCO2 || laserIsUV ? QString()
+                                       : fiberSourceText(integer(converted), galvolaser::fiberSourceNames(),
+                                                         galvolaser::fiberSourceSupported());
     return displayCommon(converted, row);
 }
 
 QString Ez2ConfigImport::laserTypeText(int type)
 {
-    if (type != Co2 && type != Fiber && type != UvYag) {
-        laserTypeErrors += tr("No valid laser type found.<br/>");
+    if (type != Co2 && type != Fiber && type != UvYag)
         return invalidLaserType();
-    }
     laserIsCO2 = type == Co2;
     laserIsUV = type == UvYag;
-    return QStringLiteral("<span style='color:green;'><b>%1</b></span>")
-        .arg(galvolaser::laserTypeNames().value(type).toHtmlEscaped());
-}
-
-QString Ez2ConfigImport::fiberSourceText(int source)
-{
-    const QMap<int, QString>& names = galvolaser::fiberSourceNames();
-    const QMap<int, bool>& supported = galvolaser::fiberSourceSupported();
-    if (!names.contains(source) || !supported.contains(source)) {
-        laserTypeErrors += tr("No valid laser type found.<br/>");
-        return invalidLaserType();
-    }
-    const QString name = names.value(source).toHtmlEscaped();
-    if (supported.value(source))
-        return QStringLiteral("<span style='color:blue;'><b>%1</b></span>").arg(name);
-    laserTypeErrors += tr("Laser type %1 is not currently supported.<br/>").arg(name);
-    return tr("<span style='color:red;'>%1 (Unsupported)</span>").arg(name);
+    return laserTypeName(galvolaser::laserTypeNames().value(type));
 }

@@ -26,5 +26,4 @@ protected:
 
 private:
     QString laserTypeText(int type);
-    QString fiberSourceText(int source);
 };

@@ -54,7 +54,8 @@ GalvoConfigImport::GalvoConfigImport(const QString& configPath, const QString& c
 
 int GalvoConfigImport::integer(const QVariant& value)
 {
-    return saturatedInt32(value.toDouble());
+    // To the nearest integer, as the toolkit's own conversion does, but saturated.
+    return saturatedInt32(std::round(value.toDouble()));
 }
 
 bool GalvoConfigImport::truth(const QVariant& value)
@@ -149,6 +150,29 @@ void GalvoConfigImport::copyCorrectionFile(const QString& fileKey, const QString
         corFieldSize = float(fieldSize);
 }
 
+QString GalvoConfigImport::invalidLaserType()
+{
+    laserTypeErrors += tr("No valid laser type found.<br/>");
+    return tr("<span style='color:red;'>Invalid Laser Type</span>");
+}
+
+QString GalvoConfigImport::laserTypeName(const QString& name)
+{
+    return QStringLiteral("<span style='color:green;'><b>%1</b></span>").arg(name.toHtmlEscaped());
+}
+
+QString GalvoConfigImport::fiberSourceText(int source, const QMap<int, QString>& names,
+                                           const QMap<int, bool>& supported)
+{
+    if (!names.contains(source) || !supported.contains(source))
+        return invalidLaserType();
+    const QString name = names.value(source).toHtmlEscaped();
+    if (supported.value(source))
+        return QStringLiteral("<span style='color:blue;'><b>%1</b></span>").arg(name);
+    laserTypeErrors += tr("Laser type %1 is not currently supported.<br/>").arg(name);
+    return tr("<span style='color:red;'>%1 (Unsupported)</span>").arg(name);
+}
+
 std::optional<float> GalvoConfigImport::correctionFieldSize() const
 {
     // The drivers divide by the field size: one that is not a positive number
@@ -224,6 +248,19 @@ QString GalvoConfigImport::summaryHtml()
 {
     laserTypeErrors.clear();
     corErrors.clear();
+    QString page;
+    if (summaryListShown())
+        page = summaryList();
+    page += summaryAfterList();
+    for (const QString* errors : {&laserTypeErrors, &corErrors}) {
+        if (!errors->isEmpty())
+            page = QStringLiteral("<p style='color:red; font-size:1.5em'><b>%1</b></p>\n%2").arg(*errors, page);
+    }
+    return page;
+}
+
+QString GalvoConfigImport::summaryList()
+{
     QString page = summaryHead();
     QStringList order = summaryOrder();
     for (const QString& key : mapping.keys()) {
@@ -239,12 +276,7 @@ QString GalvoConfigImport::summaryHtml()
         if (!text.isEmpty())
             page += QStringLiteral("<li><b>%1</b>: %2 %3</li>\n").arg(row.label, text, row.unit);
     }
-    page += QStringLiteral("</ul>\n") + summaryAfterList();
-    for (const QString* errors : {&laserTypeErrors, &corErrors}) {
-        if (!errors->isEmpty())
-            page = QStringLiteral("<p style='color:red; font-size:1.5em'><b>%1</b></p>\n%2").arg(*errors, page);
-    }
-    return page;
+    return page + QStringLiteral("</ul>\n");
 }
 
 void GalvoConfigImport::applyValue(const QVariant& value, const GalvoConfigMapping& row, DeviceEntry& device)

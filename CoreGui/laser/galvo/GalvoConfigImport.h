@@ -75,6 +75,8 @@ protected:
     virtual QString textKey() const { return QStringLiteral("CORFILE"); }
     virtual QString summaryHead() const = 0;
     virtual const QStringList& summaryOrder() const = 0;
+    // Whether the summary has its head and list of rows (false: only what follows).
+    virtual bool summaryListShown() const { return true; }
     // HTML after the list of rows, before the error notices go on top.
     virtual QString summaryAfterList() { return {}; }
 
@@ -87,15 +89,24 @@ protected:
     // The rules every kind shares for a converted value (correction file,
     // signs, signal levels, the CO2-only rows, ports, then by kind).
     QString displayCommon(const QVariant& converted, const GalvoConfigMapping& row);
+    // The laser-type row of a number the kind refuses: adds the error.
+    QString invalidLaserType();
+    // The green name of an accepted laser type.
+    static QString laserTypeName(const QString& name);
+    // The fibre-source row by the kind's tables: a supported source in blue,
+    // an unsupported or unknown one in red with its error.
+    QString fiberSourceText(int source, const QMap<int, QString>& names, const QMap<int, bool>& supported);
     // The correction file's field size when it gives a usable one.
     std::optional<float> correctionFieldSize() const;
 
     static double number(const QVariant& value) { return value.toDouble(); }
+    // To the nearest integer (2.6 gives 3), saturated.
     static int integer(const QVariant& value);
     static bool truth(const QVariant& value);
     static QString yesNo(bool yes);
 
 private:
+    QString summaryList();
     QString foundCorrectionSource() const;
 
     QString copyFolder;

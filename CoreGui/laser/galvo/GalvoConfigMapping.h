@@ -28,3 +28,16 @@ QMap<QString, GalvoConfigMapping> ezcad2ConfigMapping();
 // The order of the EZCad 2 summary's first rows (45 keys); the table's other
 // keys follow in ascending order.
 const QStringList& ezcad2SummaryOrder();
+
+// The PymCad ".cfg" "[default]" keys (57 rows, the default delays among
+// them), keyed by configuration key.
+QMap<QString, GalvoConfigMapping> pymCadConfigMapping();
+// The order of the PymCad summary's first rows (44 keys).
+const QStringList& pymCadSummaryOrder();
+
+// The EZCad 3 MarkCfg "[CFG]" keys (91 rows, the last eight from its pen
+// defaults), keyed by configuration key.
+QMap<QString, GalvoConfigMapping> ezcad3ConfigMapping();
+// The order of the EZCad 3 summary's first rows (81 keys: the table's rows
+// up to the correction file, as made, without INT35 and INT65).
+const QStringList& ez3SummaryOrder();

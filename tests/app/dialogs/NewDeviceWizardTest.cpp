@@ -274,6 +274,44 @@ protected:
         ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
     }
 
+    // Saves the device with the preferences and reads its settings back
+    // with jq: the same keys, JSON types and values as the record holds.
+    void expectSavedAsBuilt(const UserDevice& device)
+    {
+        prefs->DeviceList.append(new UserDevice(device));
+        ASSERT_TRUE(prefs->save(prefsPath()));
+        ASSERT_TRUE(debianToolMissing("jq").isEmpty()) << debianToolMissing("jq").toStdString();
+        const DebianToolRun jq = runDebianTool(
+            "jq", {"-r", ".DeviceList[0].Settings | to_entries[] | \"\\(.key) \\(.value | type) \\(.value)\"",
+                   prefsPath()});
+        ASSERT_EQ(jq.exitCode, 0) << jq.errors.constData();
+        QStringList read = QString::fromUtf8(jq.output).split('\n', Qt::SkipEmptyParts);
+        read.sort();
+        QStringList written;
+        for (auto it = device.Settings.constBegin(); it != device.Settings.constEnd(); ++it) {
+            const QString type = it->isBool() ? "boolean" : it->isDouble() ? "number" : "string";
+            // jq prints a number in its shortest form that reads back the same.
+            const int shortest = QLocale::FloatingPointShortest;
+            const QString value = it->isBool()     ? (it->toBool() ? "true" : "false")
+                                  : it->isDouble() ? QString::number(it->toDouble(), 'g', shortest)
+                                                   : it->toString();
+            written << it.key() + ' ' + type + ' ' + value;
+        }
+        written.sort();
+        EXPECT_EQ(read.join('\n').toStdString(), written.join('\n').toStdString());
+    }
+
+    // From the configuration import page on: Next, a name, Next and Finish.
+    void finishGalvoDevice(const QString& name)
+    {
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
+        typeText(child<QLineEdit>("leDevName"), name);
+        clickNext();
+        ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
+        clickFinish();
+    }
+
     std::unique_ptr<NewDeviceWizard> wizard;
     std::unique_ptr<QSignalSpy> pageSpy;
 };
@@ -900,12 +938,7 @@ TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
           "Galvo 1 Negate: Yes", "Max Freq: 20 kHz", "Start Marking Port: None"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
     EXPECT_TRUE(nextEnabled());
-    clickNext();
-    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageDeviceName);
-    typeText(child<QLineEdit>("leDevName"), QStringLiteral("Fiber"));
-    clickNext();
-    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageSummary);
-    clickFinish();
+    finishGalvoDevice(QStringLiteral("Fiber"));
 
     const QString copy = QDir(copies).absoluteFilePath("TOKEN1_lens.cor");
     ASSERT_TRUE(debianToolMissing("cmp").isEmpty()) << debianToolMissing("cmp").toStdString();
@@ -917,31 +950,13 @@ TEST_F(NewDeviceWizardTest, AnEZCad2ConfigurationThroughTheProgramsImporters)
         {"StartMarkPortBit", -1}, {"BusyPortBit", 2.0}, {"Laser_PWMEnabled", true}, {"CorrectionFile", copy},
         {"Default_LaserOn_TC", 150}, {"Default_LaserOff_TC", 100}, {"Default_End_TC", 100},
         {"Default_Polygon_TC", 100}, {"Default_JumpSpeed", 4000.0}, {"Default_MinJumpDelay", 100},
-        {"Default_MaxJumpDelay", 200}, {"Default_MaxJumpDistance", 12}, {"ControlUnits", 0}, {"Units", 1}};
+        {"Default_MaxJumpDelay", 200}, {"Default_MaxJumpDistance", 13}, {"ControlUnits", 0}, {"Units", 1}};
     const UserDevice device = wizard->buildDevice();
     EXPECT_EQ(QJsonDocument(device.Settings).toJson().toStdString(), QJsonDocument(expected).toJson().toStdString());
     EXPECT_EQ(device.Width, 200.0f) << "the correction file's field";
     EXPECT_EQ(device.Height, 200.0f);
 
-    // Saved with the preferences, the file as jq reads it: the same keys, types and values.
-    prefs->DeviceList.append(new UserDevice(device));
-    ASSERT_TRUE(prefs->save(prefsPath()));
-    ASSERT_TRUE(debianToolMissing("jq").isEmpty()) << debianToolMissing("jq").toStdString();
-    const DebianToolRun jq =
-        runDebianTool("jq", {"-r", ".DeviceList[0].Settings | to_entries[] | \"\\(.key) \\(.value | type) \\(.value)\"",
-                             prefsPath()});
-    ASSERT_EQ(jq.exitCode, 0) << jq.errors.constData();
-    QStringList read = QString::fromUtf8(jq.output).split('\n', Qt::SkipEmptyParts);
-    read.sort();
-    QStringList written;
-    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
-        const QString type = it->isBool() ? "boolean" : it->isDouble() ? "number" : "string";
-        const QString value = it->isBool() ? (it->toBool() ? "true" : "false")
-                              : it->isDouble() ? QString::number(it->toDouble()) : it->toString();
-        written << it.key() + ' ' + type + ' ' + value;
-    }
-    written.sort();
-    EXPECT_EQ(read.join('\n').toStdString(), written.join('\n').toStdString());
+    expectSavedAsBuilt(device);
 }
 
 TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
@@ -954,7 +969,7 @@ TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
         bool config, motors;
     };
     for (const Case& c :
-         {Case{"JCZFiber", true, false}, Case{"KQWFiber", false, false}, Case{"EZCad 3", false, false}}) {
+         {Case{"JCZFiber", true, false}, Case{"KQWFiber", true, false}, Case{"EZCad 3", true, true}}) {
         pageSpy.reset();
         wizard = std::make_unique<NewDeviceWizard>();
         pageSpy = std::make_unique<QSignalSpy>(wizard.get(), &QWizard::currentIdChanged);
@@ -984,4 +999,114 @@ TEST_F(NewDeviceWizardTest, TheProgramsImportersOfferWhatTheyRead)
     EXPECT_TRUE(text.contains("Correction File: lens.cor (Field size: 200.00 mm)")) << text.toStdString();
     EXPECT_EQ(wizard->entry().width, 200.0f);
     EXPECT_EQ(wizard->entry().settings.value("EnableCorFile"), QJsonValue(true));
+}
+
+TEST_F(NewDeviceWizardTest, APymCadConfigurationThroughTheProgramsImporters)
+{
+    wizard->setGalvoImporters(std::make_shared<ProgramGalvoImporters>([this] { return temp.filePath("copies"); },
+                                                                      [] { return QStringLiteral("TOKEN1"); }));
+    open();
+    chooseKind(QStringLiteral("KQWFiber"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    auto* summary = child<QTextBrowser>("textEZCadSummary");
+    auto* import = child<QPushButton>("pbImportMarkCfg");
+    EXPECT_EQ(import->text(), "Import PYMCad Config");
+    const QString help = summary->toPlainText();
+
+    const QString notPymCad = temp.filePath("KqwCAD/other.cfg");
+    writeTestFile(notPymCad, "[LMC_CFG]\r\nLASERTYPE=3\r\n");
+    answerFileDialogs({notPymCad});
+    QTest::mouseClick(import, Qt::LeftButton);
+    EXPECT_EQ(summary->toPlainText(), help) << "a file without its section changes nothing";
+    EXPECT_TRUE(wizard->entry().settings.isEmpty());
+
+    const QString cfg = temp.filePath("KqwCAD/config/KqwCAD.cfg");
+    writeTestFile(cfg, "[default]\r\nLASERTYPE=3\r\nFIBERTYPE=7\r\nLEN_WORKSIZE=150\r\nLEN_XYFLIP=1\r\n"
+                       "LEN_SCALEX=101\r\nLEN_SCALEY=99\r\nLEN_XINVERT=1\r\nLEN_YINVERT=0\r\nMAXPWMFREQ=20000\r\n"
+                       "STARTMARKPORT=-1\r\nOPENDEPLAY_000=120\r\nENABLECORFILE=1\r\nCORFILE=lens.cor\r\n");
+    answerFileDialogs({cfg});
+    QTest::mouseClick(import, Qt::LeftButton);
+    const QString text = summary->toPlainText();
+    EXPECT_TRUE(text.startsWith("Kqw/PymCad Config Summary:")) << text.toStdString();
+    for (const char* row : {"Laser Type: Fiber", "Fiber Source Type: MOPA", "Field Size: 150 mm",
+                            "Galvo 1 is X: No", "Galvo 1 Scale: 1.01 %", "Galvo 1 Negate: Yes", "Max Freq: 20 kHz",
+                            "Start Marking Port: None", "Laser On Delay uS: 120 uS"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("lens.cor"));
+    EXPECT_TRUE(nextEnabled());
+    finishGalvoDevice(QStringLiteral("Kqw"));
+
+    // The galvos are exchanged; the MOPA source set; no correction file.
+    const QJsonObject expected{{"Laser_Type", 1},           {"Laser_FiberType", 1},
+                               {"Galvo_1_is_X", false},     {"Galvo_1_Scale", double(0.99f)},
+                               {"Galvo_2_Scale", double(1.01f)}, {"Galvo_1_Sign", 1.0},
+                               {"Galvo_2_Sign", -1.0},      {"Laser_MaxFreq", 20.0},
+                               {"StartMarkPortBit", -1.0},  {"Default_LaserOn_TC", 120},
+                               {"ControlUnits", 0},         {"Units", 1}};
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(device.Name, "KQWFiber");
+    EXPECT_EQ(QJsonDocument(device.Settings).toJson().toStdString(), QJsonDocument(expected).toJson().toStdString());
+    EXPECT_EQ(device.Width, 150.0f);
+    EXPECT_EQ(device.Height, 150.0f);
+    EXPECT_FALSE(QDir(temp.filePath("copies")).exists()) << "nothing copied";
+    expectSavedAsBuilt(device);
+}
+
+TEST_F(NewDeviceWizardTest, AnEZCad3StationThroughTheProgramsImporters)
+{
+    wizard->setGalvoImporters(std::make_shared<ProgramGalvoImporters>());
+    open();
+    chooseKind(QStringLiteral("EZCad 3"));
+    clickNext();
+    ASSERT_EQ(wizard->currentId(), NewDeviceWizard::PageConfigImport);
+    auto* summary = child<QTextBrowser>("textEZCadSummary");
+
+    // Clicked in another order than the summary lists them: correction file, Motors.ini, MarkCfg.
+    const QString param = temp.filePath("EZCad3/PARAM");
+    ASSERT_TRUE(QDir().mkpath(param));
+    ASSERT_TRUE(ez3Cor(327.68).writeTo(param + "/lens.cor"));
+    writeTestFile(param + "/Motors.ini", "[PARAM]\r\nm_dFocusPos=-12.5\r\n[MOTOR3]\r\nm_bEnable=1\r\n"
+                                         "m_dDistPerRound=360\r\nm_dPulsePerRound=3600\r\nm_dMinVel=10\r\n"
+                                         "m_dMaxVel=100\r\nm_dAcceleration=450\r\n");
+    writeTestFile(param + "/MarkCfg0", "[CFG]\r\nINT1=0\r\nINT4=1\r\nINT6=2\r\nINT11=2600\r\nINT20=7\r\n"
+                                       "INT27=5\r\nINT33=1\r\nINT49=1\r\nDOUBLE0=110\r\nDOUBLE94=100\r\n"
+                                       "DOUBLE102=0\r\nSTR1=C:\\EZCad3\\lens.cor\r\n[Default]\r\nSTARTTC=150\r\n");
+    answerFileDialogs({param + "/lens.cor"});
+    QTest::mouseClick(child<QPushButton>("pbImportCorFile"), Qt::LeftButton);
+    answerFileDialogs({param + "/Motors.ini"});
+    QTest::mouseClick(child<QPushButton>("pbImportMotorsIni"), Qt::LeftButton);
+    answerFileDialogs({param + "/MarkCfg0"});
+    QTest::mouseClick(child<QPushButton>("pbImportMarkCfg"), Qt::LeftButton);
+
+    const QString text = summary->toPlainText();
+    const qsizetype markCfg = text.indexOf("EZCad Config Summary:");
+    const qsizetype motors = text.indexOf("Motor Configuration (Motors.ini):");
+    const qsizetype correction = text.indexOf("Correction File: lens.cor (Field size: 200.00 mm)");
+    EXPECT_EQ(markCfg, 0) << text.toStdString();
+    EXPECT_LT(markCfg, motors);
+    EXPECT_LT(motors, correction);
+    for (const char* row : {"Laser Type: Fiber", "Fiber Source Type: JPT", "Use COR File: Yes", "Galvo 1 Negate: Yes",
+                            "MOTOR3 (A (Rotary)): 10.0 steps/unit, speed 100-1000 steps/s, accel 200 ms",
+                            "MOTOR0 (Bed X): disabled"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
+    EXPECT_TRUE(nextEnabled());
+    finishGalvoDevice(QStringLiteral("Station"));
+
+    const UserDevice device = wizard->buildDevice();
+    EXPECT_EQ(device.Width, 110.0f) << "the MarkCfg's field, imported last";
+    const QJsonObject& s = device.Settings;
+    const QJsonObject expected{
+        {"Laser_Type", 2}, {"Laser_FiberType", 7}, {"Galvo_1_is_X", false}, {"Laser_TickleFreq", 3},
+        {"Laser_OpenMODelay", 5000}, {"RedLightBitHigh", false}, {"DoorProtectBitHigh", true},
+        {"Galvo_1_Sign", -1.0}, {"Galvo_1_Scale", 100.0}, {"EnableCorFile", true}, {"Default_LaserOn_TC", 150},
+        {"Default_JumpSpeed", 4000.0}, {"motor3_Enable", true}, {"motor3_PulsePerRound", 3600.0},
+        {"motor0_Enable", false}, {"FocusPos", 12.5}, {"motorCount", 6}, {"hasMotorConfig", true}};
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        EXPECT_EQ(s.value(it.key()), it.value()) << it.key().toStdString();
+    const QString kept = s.value("CorrectionFile").toString();
+    EXPECT_TRUE(kept.endsWith("_lens.cor")) << "the wizard's own correction file: " << kept.toStdString();
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(temp.path()).absolutePath());
+    EXPECT_FALSE(s.contains("UserDeviceDef.Size"));
+    expectSavedAsBuilt(device);
 }

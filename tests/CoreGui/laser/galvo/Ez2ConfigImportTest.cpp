@@ -1,3 +1,4 @@
+#include "CoreGui/laser/galvo/ConfigImportRun.h"
 #include "CoreGui/laser/galvo/CorFileFixture.h"
 #include "laser/galvo/Ez2ConfigImport.h"
 
@@ -40,25 +41,13 @@ struct Ez2Import : ::testing::Test {
         return Ez2ConfigImport(config, settings, [] { return QStringLiteral("TOKEN1"); });
     }
 
-    // The wizard's calls: load, the correction file, the summary, and the
-    // device written when the summary found no laser-type error.
-    struct Run {
-        QString summary;
-        QString errors;
-        DeviceEntry device;
-    };
+    using Run = ConfigImportRun;
     Run run(const QByteArray& markcfg)
     {
         Ez2ConfigImport import = importer(markcfg);
-        Run result;
-        result.device.width = result.device.height = 1.0f;
-        EXPECT_TRUE(import.load());
-        import.importCorrectionFile();
-        result.summary = import.summaryHtml();
-        result.errors = import.laserTypeErrors;
-        if (result.errors.isEmpty())
-            import.applyToDevice(result.device);
-        return result;
+        DeviceEntry device;
+        device.width = device.height = 1.0f;
+        return runConfigImport(import, device);
     }
 };
 
@@ -71,35 +60,20 @@ TEST(Ez2ConfigTables, TheKeyTableAndTheSummaryOrder)
     EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), 45) << "no key twice";
     for (const QString& key : order)
         EXPECT_TRUE(mapping.contains(key)) << key.toStdString();
-    QStringList rest;
-    for (const QString& key : mapping.keys()) {
-        if (!order.contains(key))
-            rest << key;
-    }
-    EXPECT_EQ(rest, (QStringList{"Default_End_TC", "Default_JumpSpeed", "Default_LaserOff_TC", "Default_LaserOn_TC",
-                                 "Default_MaxJumpDelay", "Default_MaxJumpDistance", "Default_MinJumpDelay",
-                                 "Default_Polygon_TC", "ENABLECORFILE", "MARKOUTPORT", "REDLIGHTINPORT",
-                                 "SPISIMMERCUR", "m_nMarkFinishPulseTimeMs", "m_nMarkOutportLowValid"}));
-    struct Row {
-        const char* key;
-        QByteArray target;
-        GalvoValueKind kind;
-        QString unit;
-    };
-    const Row rows[] = {
-        {"FIELDANGLE", "FieldAngle", GalvoValueKind::Float, QStringLiteral("\u00B0")},
-        {"MARKOUTPORT", "BusyPortBit", GalvoValueKind::Float, ""},
-        {"REDLIGHTINPORT", "StartFramePortBit", GalvoValueKind::Integer, ""},
-        {"CORFILE", "CorrectionFile", GalvoValueKind::Text, ""},
-        {"Default_MaxJumpDistance", "Default_MaxJumpDistance", GalvoValueKind::Integer, "mm"},
-        {"m_nRedLightOutportLowValid", "RedLightBitHigh", GalvoValueKind::Bool, ""},
-    };
-    for (const Row& row : rows) {
-        const GalvoConfigMapping m = mapping.value(QString::fromLatin1(row.key));
-        EXPECT_EQ(m.target, row.target) << row.key;
-        EXPECT_EQ(m.kind, row.kind) << row.key;
-        EXPECT_EQ(m.unit, row.unit) << row.key;
-    }
+    EXPECT_EQ(keysAfterOrder(mapping, order),
+              (QStringList{"Default_End_TC", "Default_JumpSpeed", "Default_LaserOff_TC", "Default_LaserOn_TC",
+                           "Default_MaxJumpDelay", "Default_MaxJumpDistance", "Default_MinJumpDelay",
+                           "Default_Polygon_TC", "ENABLECORFILE", "MARKOUTPORT", "REDLIGHTINPORT", "SPISIMMERCUR",
+                           "m_nMarkFinishPulseTimeMs", "m_nMarkOutportLowValid"}));
+    expectMappingRows(mapping,
+                      {
+                          {"FIELDANGLE", "FieldAngle", GalvoValueKind::Float, QStringLiteral("\u00B0"), {}},
+                          {"MARKOUTPORT", "BusyPortBit", GalvoValueKind::Float, "", {}},
+                          {"REDLIGHTINPORT", "StartFramePortBit", GalvoValueKind::Integer, "", {}},
+                          {"CORFILE", "CorrectionFile", GalvoValueKind::Text, "", {}},
+                          {"Default_MaxJumpDistance", "Default_MaxJumpDistance", GalvoValueKind::Integer, "mm", {}},
+                          {"m_nRedLightOutportLowValid", "RedLightBitHigh", GalvoValueKind::Bool, "", {}},
+                      });
 }
 
 TEST_F(Ez2Import, TheSectionIsReadAsEZCadWritesIt)
@@ -240,7 +214,7 @@ TEST_F(Ez2Import, ValuesAreShownAndWrittenInTheProgramsUnits)
         {"Galvo 1 is X", "No "},       {"Galvo 1 Negate", "Yes "},           {"Galvo 2 Negate", "No "},
         {"Galvo 1 Scale", "1 %"},      {"Start Marking Port", "None "},      {"Door Protect Switch Input", "3 "},
         {"Laser Busy Port", "None "},  {"Frame Speed", "1500 mm/s"},         {"Enable PWM", "Yes "},
-        {"Done Mark Pulse Duration (ms)", "12 "}, {"Laser On Delay uS", "120 uS"},
+        {"Done Mark Pulse Duration (ms)", "13 "}, {"Laser On Delay uS", "120 uS"},
     };
     for (const Row& row : rows) {
         const QString line =
@@ -261,7 +235,7 @@ TEST_F(Ez2Import, ValuesAreShownAndWrittenInTheProgramsUnits)
         {"Laser_OpenMODelay", 500.0}, {"DoorProtectBitHigh", false}, {"StartMarkBitHigh", true},
         {"Galvo_1_is_X", false}, {"Galvo_1_Sign", -1.0}, {"Galvo_2_Sign", 1.0}, {"Galvo_1_Scale", 1.0},
         {"StartMarkPortBit", -1}, {"DoorProtectPortBit", 3}, {"BusyPortBit", -1.0}, {"FrameSpeed", 1500.0},
-        {"Laser_PWMEnabled", true}, {"DoneMarkDuration", 12},
+        {"Laser_PWMEnabled", true}, {"DoneMarkDuration", 13},
         {"Default_LaserOn_TC", 120}, {"Default_LaserOff_TC", 100}, {"Default_End_TC", 100},
         {"Default_Polygon_TC", 100}, {"Default_JumpSpeed", 3000.0}, {"Default_MinJumpDelay", 100},
         {"Default_MaxJumpDelay", 200}, {"Default_MaxJumpDistance", 10}};
