@@ -90,6 +90,8 @@ private:
     void postJobQueued(bool marking);
     int boardSpeed(float mmPerSecond) const;
     Point2 framePoint(const Point2& p) const;
+    bool axisRequestPossible() const;
+    bool postAxisRequest(JczRequest kind, int motor, int startSpeed, int maxSpeed, int accelTimeMs);
     const QJsonObject* keys() const;
 
     std::unique_ptr<Protocol_JCZFiber_Thread> worker;

@@ -72,30 +72,40 @@ bool Protocol_JCZFiber::JogZ(float distance, float, float, int)
     return MoveMotor(z.motor, z.minSpeed, z.maxSpeed, z.accelTimeMs, steps + position, false);
 }
 
-bool Protocol_JCZFiber::MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool)
+bool Protocol_JCZFiber::axisRequestPossible() const
 {
-    if (!worker || worker->busy.load() || worker->axisBusy.load())
-        return false;
-    if (worker->request.load() != JczRequest::Idle)
-        return false;
+    return worker && !worker->busy.load() && !worker->axisBusy.load()
+        && worker->request.load() == JczRequest::Idle;
+}
+
+// The motion words are stored before the request is posted; done is cleared
+// for the worker to set.
+bool Protocol_JCZFiber::postAxisRequest(JczRequest kind, int motor, int startSpeed, int maxSpeed, int accelTimeMs)
+{
     JczAxisRequest& r = worker->axisRequest;
     r.axis.store(motor);
     r.startSpeed.store(startSpeed);
     r.maxSpeed.store(maxSpeed);
     r.accelTimeMs.store(accelTimeMs);
-    r.target.store(target);
-    r.resend.store(false);
     worker->done.store(false);
-    if (!worker->postIfIdle(JczRequest::AxisMove)) {
-        worker->done.store(true);
+    if (worker->postIfIdle(kind))
+        return true;
+    worker->done.store(true);
+    return false;
+}
+
+bool Protocol_JCZFiber::MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool)
+{
+    if (!axisRequestPossible())
         return false;
-    }
-    return true;
+    worker->axisRequest.target.store(target);
+    worker->axisRequest.resend.store(false);
+    return postAxisRequest(JczRequest::AxisMove, motor, startSpeed, maxSpeed, accelTimeMs);
 }
 
 bool Protocol_JCZFiber::HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs)
 {
-    if (!worker || worker->busy.load() || worker->axisBusy.load())
+    if (!axisRequestPossible())
         return false;
     bool lowValid = true;
     bool dirPos = true;
@@ -106,27 +116,15 @@ bool Protocol_JCZFiber::HomeMotor(int motor, int startSpeed, int homeSpeed, int 
         readJsonBool(*k, QLatin1StringView((prefix + QStringLiteral("HomeLowValid")).toLatin1()), lowValid);
         readJsonBool(*k, QLatin1StringView((prefix + QStringLiteral("HomeDirPos")).toLatin1()), dirPos);
     }
-    if (worker->request.load() != JczRequest::Idle)
-        return false;
-    JczAxisRequest& r = worker->axisRequest;
-    r.axis.store(motor);
-    r.startSpeed.store(startSpeed);
-    r.maxSpeed.store(homeSpeed);
-    r.accelTimeMs.store(accelTimeMs);
-    r.timeoutMs.store(timeoutMs);
-    r.homeLowValid.store(lowValid);
-    r.homeDirPos.store(dirPos);
-    worker->done.store(false);
-    if (!worker->postIfIdle(JczRequest::AxisHome)) {
-        worker->done.store(true);
-        return false;
-    }
-    return true;
+    worker->axisRequest.timeoutMs.store(timeoutMs);
+    worker->axisRequest.homeLowValid.store(lowValid);
+    worker->axisRequest.homeDirPos.store(dirPos);
+    return postAxisRequest(JczRequest::AxisHome, motor, startSpeed, homeSpeed, accelTimeMs);
 }
 
 bool Protocol_JCZFiber::ReadMotorPosition(int motor, int timeoutMs, int* position)
 {
-    if (!worker || worker->busy.load() || worker->axisBusy.load() || worker->request.load() != JczRequest::Idle)
+    if (!axisRequestPossible())
         return false;
     worker->axisRequest.axis.store(motor);
     worker->done.store(false);

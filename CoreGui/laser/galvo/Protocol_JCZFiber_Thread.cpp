@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kLinkTimeoutMs = 300;
 constexpr quint16 kProductWithoutFirmware = 0x9980;
+constexpr int kRetryOpenMs = 500;
 
 } // namespace
 
@@ -130,7 +131,8 @@ void Protocol_JCZFiber_Thread::disconnectedPass()
     transport->Open();
     if (!transport->IsConnected()) {
         firmwareWarned = false; // the next board plugged in is told again
-        msleep(500);
+        for (int waited = 0; waited < kRetryOpenMs && !stopFlag.load(); waited += 20)
+            msleep(20);
         return;
     }
     if (debugLogFlag())

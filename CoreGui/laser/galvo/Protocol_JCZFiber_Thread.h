@@ -172,6 +172,7 @@ private:
     // --- outputs and status ---
     void applyStatus(const QByteArray& reply);
     void setOutput(const GalvoPort& port, bool active);
+    void showIdleOutputs();
     void writeOutputs();
     void report(const QString& context, const char* text, int level = 0) const;
     void reportText(const QString& text, int level = 0) const;

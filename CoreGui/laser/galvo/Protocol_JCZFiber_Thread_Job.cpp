@@ -219,14 +219,7 @@ void Protocol_JCZFiber_Thread::TerminateJob()
     query(JczCommand::WriteOutputs, kOutputBit8);
     SendTickle(s.tickleFreq, int(s.ticklePulse * 1000.0f), s.tickleEnable);
     ApplyRedLight(false);
-    if (s.busy.bit >= 0) {
-        setOutput(s.busy, false);
-        writeOutputs();
-    }
-    if (s.ready.bit >= 0) {
-        setOutput(s.ready, true);
-        writeOutputs();
-    }
+    showIdleOutputs();
     writeOutputs();
     writeOutputs();
     list.resetListState();
@@ -247,6 +240,13 @@ void Protocol_JCZFiber_Thread::SignalJobDone()
         serve(JczRequest::SignalDone);
         done.store(true);
     }
+    showIdleOutputs();
+    PulseDoneOutput();
+}
+
+// Busy off, ready on, each written when it is wired.
+void Protocol_JCZFiber_Thread::showIdleOutputs()
+{
     const JczWorkerSettings s = settings();
     if (s.busy.bit >= 0) {
         setOutput(s.busy, false);
@@ -256,7 +256,6 @@ void Protocol_JCZFiber_Thread::SignalJobDone()
         setOutput(s.ready, true);
         writeOutputs();
     }
-    PulseDoneOutput();
 }
 
 void Protocol_JCZFiber_Thread::ReportJobTime()

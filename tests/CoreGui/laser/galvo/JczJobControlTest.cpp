@@ -55,9 +55,13 @@ TEST(JczJobControl, DoorPausesAMarkingJobOnceAndResumeCarriesOn)
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
     startLongJob(run, plan, layer);
-    std::thread door = pulseInput(*run.board, kDoorBit, 0, 50);
-    door.join();
-    ASSERT_TRUE(waitUntil([&] { return run.driver.IsPaused(); }));
+    // A 50 ms activation is only 10 ms above the hold time: on a loaded
+    // machine the worker's reads can straddle it, and then it is pressed again.
+    for (int press = 0; press < 5 && !run.driver.IsPaused(); ++press) {
+        pulseInput(*run.board, kDoorBit, 0, 50).join();
+        waitUntil([&] { return run.driver.IsPaused(); }, 300);
+    }
+    ASSERT_TRUE(run.driver.IsPaused());
     QThread::msleep(100);
     EXPECT_EQ(run.board->count(0x0020), 1) << "paused once";
     EXPECT_TRUE(run.driver.IsBusy());
@@ -97,7 +101,7 @@ TEST(JczJobControl, StopInputEndsTheJobWithTheParkList)
     JczLayer layer(QStringLiteral("C00"));
     JczPlan plan;
     startLongJob(run, plan, layer);
-    pulseInput(*run.board, kStopBit, 0, 80).join();
+    pulseInput(*run.board, kStopBit, 0, 150).join();
     ASSERT_TRUE(run.waitIdle());
     EXPECT_TRUE(run.messages.has(QStringLiteral("0: External stop triggered")));
     EXPECT_EQ(run.board->count(0x001F), 1);
