@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/Point2.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/InputTrigger.h"
 #include "laser/galvo/JczCommandList.h"
@@ -166,7 +167,7 @@ private:
     void MoveExternalAxis();
     void ReadExternalAxisPosition();
     void sendParkList(int jumpSpeed, int jumpDelay, int lengthParam, int delayUnits);
-    void gotoJustOffCentre();
+    Point2 gotoJustOffCentre();
     bool watchMarkingInputs();
 
     // --- outputs and status ---

@@ -61,13 +61,14 @@ void Protocol_JCZFiber_Thread::StartJob()
     }
 }
 
-// Moves the beam one unit off where it stands; returns nothing.
-void Protocol_JCZFiber_Thread::gotoJustOffCentre()
+// Moves the beam one unit off where it stands (the centre when the position
+// cannot be read); returns where it went, in galvo units.
+Point2 Protocol_JCZFiber_Thread::gotoJustOffCentre()
 {
     quint16 x = jczBoardCentre, y = jczBoardCentre;
     ReadPosition(x, y);
     query(JczCommand::GotoPosition, quint16(x + 1), quint16(y + 1));
-    list.setPosition(float(quint16(x + 1)) - jczBoardCentre, float(quint16(y + 1)) - jczBoardCentre);
+    return {float(quint16(x + 1)) - jczBoardCentre, float(quint16(y + 1)) - jczBoardCentre};
 }
 
 void Protocol_JCZFiber_Thread::StreamJobStep()
@@ -211,9 +212,10 @@ void Protocol_JCZFiber_Thread::TerminateJob()
     writeOutputs();
     ReadStatus();
     query(JczCommand::PrepareRun);
-    gotoJustOffCentre();
-    const float lx = list.lastX(), ly = list.lastY();
-    const int length = std::min(int(std::sqrt(lx * lx + ly * ly)), 0xFFFF);
+    // The job's lists are gone: the park jump starts where the beam now is.
+    const Point2 at = gotoJustOffCentre();
+    list.setPosition(at.x, at.y);
+    const int length = std::min(int(std::sqrt(at.x * at.x + at.y * at.y)), 0xFFFF);
     sendParkList(list.cache(JczCache::JumpSpeed) & 0xFFFF, kTerminateJumpDelay, length, 0);
     waitWhileBusy(false);
     query(JczCommand::WriteOutputs, kOutputBit8);
