@@ -6,7 +6,7 @@ namespace {
 
 enum class HexRecordType : int { Data = 0x00, EndOfFile = 0x01 };
 
-bool fail(QString* error, const QString& text)
+bool hexError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
@@ -17,17 +17,17 @@ bool fail(QString* error, const QString& text)
 bool decodeLine(const QByteArray& line, int number, QByteArray& bytes, QString* error)
 {
     if (!line.startsWith(':') || line.size() < 11 || (line.size() - 1) % 2 != 0)
-        return fail(error, QStringLiteral("line %1 is no Intel HEX record").arg(number));
+        return hexError(error, QStringLiteral("line %1 is no Intel HEX record").arg(number));
     bytes = QByteArray::fromHex(line.mid(1));
     if (bytes.size() * 2 != line.size() - 1)
-        return fail(error, QStringLiteral("line %1 holds a character that is not hexadecimal").arg(number));
+        return hexError(error, QStringLiteral("line %1 holds a character that is not hexadecimal").arg(number));
     if (bytes.size() != 5 + quint8(bytes[0]))
-        return fail(error, QStringLiteral("line %1: the length does not match the record").arg(number));
+        return hexError(error, QStringLiteral("line %1: the length does not match the record").arg(number));
     quint8 sum = 0;
     for (char b : bytes)
         sum = quint8(sum + quint8(b));
     if (sum != 0)
-        return fail(error, QStringLiteral("line %1: bad checksum").arg(number));
+        return hexError(error, QStringLiteral("line %1: bad checksum").arg(number));
     return true;
 }
 
@@ -36,7 +36,7 @@ bool appendData(QList<JczFirmwareRecord>& out, int address, const QByteArray& da
     if (data.isEmpty())
         return true;
     if (address + data.size() - 1 > JczFirmwareImage::maxAddress)
-        return fail(error, QStringLiteral("line %1: data beyond address 0x3FFF").arg(number));
+        return hexError(error, QStringLiteral("line %1: data beyond address 0x3FFF").arg(number));
     for (int at = 0; at < data.size(); at += JczFirmwareImage::maxTransferBytes)
         out.append({quint16(address + at), data.mid(at, JczFirmwareImage::maxTransferBytes)});
     return true;
@@ -47,7 +47,7 @@ bool appendData(QList<JczFirmwareRecord>& out, int address, const QByteArray& da
 std::optional<QList<JczFirmwareRecord>> JczFirmwareImage::parse(const QByteArray& text, QString* error)
 {
     if (text.size() > maxFileBytes) {
-        fail(error, QStringLiteral("the file is larger than 64 KB"));
+        hexError(error, QStringLiteral("the file is larger than 64 KB"));
         return std::nullopt;
     }
     QList<JczFirmwareRecord> records;
@@ -60,7 +60,7 @@ std::optional<QList<JczFirmwareRecord>> JczFirmwareImage::parse(const QByteArray
             continue;
         QByteArray bytes;
         if (ended) {
-            fail(error, QStringLiteral("line %1 follows the end record").arg(number));
+            hexError(error, QStringLiteral("line %1 follows the end record").arg(number));
             return std::nullopt;
         }
         if (!decodeLine(line, number, bytes, error))
@@ -70,14 +70,14 @@ std::optional<QList<JczFirmwareRecord>> JczFirmwareImage::parse(const QByteArray
         if (type == int(HexRecordType::EndOfFile)) {
             ended = true;
         } else if (type != int(HexRecordType::Data)) {
-            fail(error, QStringLiteral("line %1: record type %2 is not taken").arg(number).arg(type));
+            hexError(error, QStringLiteral("line %1: record type %2 is not taken").arg(number).arg(type));
             return std::nullopt;
         } else if (!appendData(records, address, bytes.mid(4, quint8(bytes[0])), number, error)) {
             return std::nullopt;
         }
     }
     if (!ended || records.isEmpty()) {
-        fail(error, ended ? QStringLiteral("the file holds no data") : QStringLiteral("the end record is missing"));
+        hexError(error, ended ? QStringLiteral("the file holds no data") : QStringLiteral("the end record is missing"));
         return std::nullopt;
     }
     return records;
@@ -87,12 +87,12 @@ std::optional<QList<JczFirmwareRecord>> JczFirmwareImage::load(const QString& pa
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        fail(error, path.isEmpty() ? QStringLiteral("no firmware file chosen")
+        hexError(error, path.isEmpty() ? QStringLiteral("no firmware file chosen")
                                    : QStringLiteral("cannot open %1").arg(path));
         return std::nullopt;
     }
     if (file.size() > maxFileBytes) {
-        fail(error, QStringLiteral("the file is larger than 64 KB"));
+        hexError(error, QStringLiteral("the file is larger than 64 KB"));
         return std::nullopt;
     }
     return parse(file.read(maxFileBytes + 1), error);

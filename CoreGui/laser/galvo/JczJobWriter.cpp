@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int kGrayscaleDither = 9;
-constexpr int kDotModeDither = 11;
+constexpr int kJczGrayscaleDither = 9;
+constexpr int kJczDotModeDither = 11;
 constexpr int kVariableRun = 10;
 constexpr int kPulseWidthSettleUs = 100000;
 
 bool isDotImage(const CutSetting& setting)
 {
-    return setting.IsImage() && setting.ditherMode == kDotModeDither;
+    return setting.IsImage() && setting.ditherMode == kJczDotModeDither;
 }
 
 QString refusalText(const char* text)
@@ -48,7 +48,7 @@ QString layerRefusal(const CutSetting& setting)
         return refusalText("Layer %1 has a frequency of %2 Hz, which must be above 0. The job was not started.")
             .arg(setting.name)
             .arg(p.frequency);
-    if (setting.IsImage() && setting.ditherMode == kGrayscaleDither && !(p.interval > 0.0f))
+    if (setting.IsImage() && setting.ditherMode == kJczGrayscaleDither && !(p.interval > 0.0f))
         return refusalText("Layer %1 has a grayscale interval of %2 mm, which must be above 0. The job was not started.")
             .arg(setting.name)
             .arg(p.interval);
@@ -130,7 +130,7 @@ void JczJobWriter::writePath(PathShape& path, int index, const JobSettings& job)
         changeLayer(setting, s0);
         previous = &setting;
     }
-    grayscale = varies && setting.IsImage() && setting.ditherMode == kGrayscaleDither;
+    grayscale = varies && setting.IsImage() && setting.ditherMode == kJczGrayscaleDither;
     if (!varies && galvo.laserType != 2) {
         list.addPower(layerPower(s0), false);
         currentScale = s0;

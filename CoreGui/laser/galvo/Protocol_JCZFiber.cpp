@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kSignalDoneWaitMs = 2000;
 constexpr int kFramePathWaitMs = 4999;
-constexpr unsigned char kBulkOut = 0x02;
-constexpr unsigned char kBulkIn = 0x88;
+constexpr unsigned char kJczBulkOut = 0x02;
+constexpr unsigned char kJczBulkIn = 0x88;
 
 } // namespace
 
@@ -55,7 +55,7 @@ void Protocol_JCZFiber::LoadConnectionSettings(Connection* transport)
     auto* usb = qobject_cast<Connection_LibUSB*>(transport);
     if (!usb)
         return;
-    usb->setEndpoints(kBulkOut, kBulkIn);
+    usb->setEndpoints(kJczBulkOut, kJczBulkIn);
     QList<quint32> ids;
     for (const GalvoUsbId& id : jczBoardUsbIds)
         ids << id.packed();
