@@ -40,7 +40,8 @@ public:
     // The next `count` replies to this opcode are cut to `length` bytes
     // (0: no reply at all, as a time-out).
     void cutReplies(quint16 op, int length, int count = 1);
-    // Input bit 14: the axis may be homed.
+    // Gone from the bus: the open handle's transfers go unanswered, and no
+    // search finds it until replug().
     void unplug();
     void replug();
 
