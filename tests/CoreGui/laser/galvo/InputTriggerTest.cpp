@@ -21,9 +21,6 @@ QList<bool> reads(InputTrigger& trigger, const QList<Step>& steps)
     return out;
 }
 
-} // namespace inputtriggertest
-
-using namespace inputtriggertest;
 
 TEST(InputTrigger, LevelPulseAndLatchAsTheBoardInputsUseThem)
 {
@@ -51,3 +48,5 @@ TEST(InputTrigger, LevelPulseAndLatchAsTheBoardInputsUseThem)
         EXPECT_EQ(reads(trigger, c.steps), c.expected) << c.name;
     }
 }
+
+} // namespace inputtriggertest

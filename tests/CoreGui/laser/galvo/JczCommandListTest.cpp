@@ -41,9 +41,6 @@ QList<int> opsOf(const QList<Rec>& recs)
     return ops;
 }
 
-} // namespace jczlisttest
-
-using namespace jczlisttest;
 
 TEST(JczCommandList, RecordsAreSixLittleEndianWordsAndCoordinatesAreClampedAroundTheCentre)
 {
@@ -215,3 +212,5 @@ TEST(JczCommandList, ResetForgetsCachesSoTheFirstOfEachKindGoesOut)
     b.list.addJumpTo(10, 10, false);
     EXPECT_EQ(b.built().size(), 2) << "after the reset neither the speed nor the jump is a repeat";
 }
+
+} // namespace jczlisttest

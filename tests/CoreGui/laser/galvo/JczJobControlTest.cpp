@@ -44,9 +44,6 @@ QJsonObject zKeys()
             {QStringLiteral("ZminSpeed"), 50},       {QStringLiteral("ZmaxSpeed"), 3000}};
 }
 
-} // namespace jczcontroltest
-
-using namespace jczcontroltest;
 
 TEST(JczJobControl, DoorPausesAMarkingJobOnceAndResumeCarriesOn)
 {
@@ -172,3 +169,5 @@ TEST(JczZAxis, HomeSendsTheHomingRequestAndARefusedRequestAnswersFalse)
     EXPECT_FALSE(unconnected.HomeAxis(2, 10.0f));
     EXPECT_FALSE(unconnected.JogZ(1.0f, 0, 0, 0));
 }
+
+} // namespace jczcontroltest

@@ -51,9 +51,6 @@ int countOps(const QList<GalvoBoardRecord>& records, quint16 op)
     return int(std::count_if(records.begin(), records.end(), [op](const GalvoBoardRecord& r) { return r.op == op; }));
 }
 
-} // namespace jczjobtest
-
-using namespace jczjobtest;
 
 TEST(JczJobOutput, SquareAndCircleOnTwoLayersAreMarkedOnTheDrawing)
 {
@@ -261,3 +258,5 @@ TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
     QThread::msleep(50);
     EXPECT_TRUE(run.board->lists().isEmpty()) << "the board received no list";
 }
+
+} // namespace jczjobtest

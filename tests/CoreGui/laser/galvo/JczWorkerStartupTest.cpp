@@ -44,9 +44,6 @@ QJsonObject laserType(int type)
     return {{QStringLiteral("Laser_Type"), type}};
 }
 
-} // namespace jczstartuptest
-
-using namespace jczstartuptest;
 
 TEST(JczWorkerStartup, LmcFourDigitalBoardIsNamedAndWarnsAboutAFibreLaserType)
 {
@@ -276,3 +273,5 @@ TEST(JczLink, ShortReplyGivesStatusButNoPositionAndAFailedReadStopsAllTraffic)
     EXPECT_EQ(px, 0x8123);
     EXPECT_EQ(py, 0x7F00);
 }
+
+} // namespace jczstartuptest
