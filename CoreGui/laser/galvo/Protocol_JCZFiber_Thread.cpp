@@ -108,7 +108,8 @@ void Protocol_JCZFiber_Thread::run()
                 msleep(20);
             } else {
                 boardPresent.store(true);
-                IdentifyBoard();
+                if (!IdentifyBoard())
+                    msleep(20); // tried again on the next pass, without spinning
             }
             break;
         case JczLinkState::Ready:
