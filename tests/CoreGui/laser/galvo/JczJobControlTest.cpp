@@ -128,6 +128,31 @@ TEST(JczJobControl, StopWhilePausedTerminatesTheJob)
     EXPECT_FALSE(run.driver.IsBusy());
 }
 
+TEST(JczJobControl, RedLightLoopBlanksItsJumpsAndAnOutlineOfOnePointEndsItsTopUp)
+{
+    JczBoardRun run({{QStringLiteral("RedLightPortBit"), 5}, {QStringLiteral("RedLightBlanking"), true}});
+    ASSERT_TRUE(run.connectAndWaitReady());
+    float offset[2] = {0.0f, 0.0f};
+    run.driver.SetFramePath({{10, 10}, {-20, 10}, {20, 20}, {10, 20}}, offset, false);
+    run.driver.StartRedLightLoop();
+    ASSERT_TRUE(waitUntil([&] { return !run.board->lists().isEmpty(); }));
+    const QList<GalvoBoardRecord> outputs = run.board->listRecords(0x8011);
+    ASSERT_GE(outputs.size(), 2);
+    EXPECT_EQ(outputs[0].p[0], 0) << "red light off for the jump";
+    EXPECT_EQ(outputs[1].p[0], 1 << 5) << "and on again";
+    EXPECT_TRUE(run.board->listRecords(0x8005).isEmpty()) << "the pointer never marks";
+
+    // A new outline ends the running loop first; one whose points all
+    // coincide adds a single jump and the top-up returns.
+    run.driver.SetFramePath({{30, 30}, {30, 30}, {30, 30}}, offset, false);
+    EXPECT_EQ(run.worker().linkState.load(), JczLinkState::Ready);
+    run.driver.StartRedLightLoop();
+    EXPECT_EQ(run.worker().list.queuedCount(), 0);
+    EXPECT_GT(run.worker().list.bufferedBytes(), 0);
+    run.driver.StopMarking();
+    EXPECT_TRUE(run.waitIdle());
+}
+
 TEST(JczZAxis, JogScalesByTheModifiersOnceAndRefusesWithoutAPosition)
 {
     JczBoardRun run(zKeys());
