@@ -37,8 +37,5 @@ QList<CommandRow> pendingCommands()
         // Commands of the Modes tool bar.
         // Galvo: split marking is a galvo marking mode.
         {"actionSplit_Marking", nullptr, nullptr, nullptr, false},
-        // Commands of the Galvo Z Control tool bar.
-        // Galvo: the Z axis of a galvo head needs a galvo driver.
-        {"actionHome_Z", nullptr, nullptr, nullptr, false},
     };
 }

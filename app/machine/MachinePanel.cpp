@@ -106,6 +106,8 @@ void MachinePanel::connectWidgets(QWidget* windowWidget)
     focus->setObjectName(QStringLiteral("shortcutFocusZ"));
     connect(form.jogZUp, &QAction::triggered, this, [this] { jogZ(1); });
     connect(form.jogZDown, &QAction::triggered, this, [this] { jogZ(-1); });
+    if (form.homeZ)
+        connect(form.homeZ, &QAction::triggered, &control, &Core_MachineControl::HomeZ_clicked);
     connect(form.showLaserPosition, &QPushButton::clicked, this, &MachinePanel::showLaserPositionClicked);
     connect(form.machineSettings, &QAction::triggered, this, &MachinePanel::openMachineSettings);
     connectHeadCommands();

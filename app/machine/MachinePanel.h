@@ -57,6 +57,7 @@ public:
         QAction* resetPrintAndCut = nullptr;
         QAction* jogZUp = nullptr;
         QAction* jogZDown = nullptr;
+        QAction* homeZ = nullptr;
         QAction* machineSettings = nullptr;
         MoveLaserWidget* movePanel = nullptr; // the Move dock's, lives as long as the window
         // The head's home, user origin and jog commands and the controller's
@@ -98,6 +99,7 @@ public:
                     .resetPrintAndCut = f.actionReset_Print_Cut,
                     .jogZUp = f.actionJog_Laser_Z_Up,
                     .jogZDown = f.actionJog_Laser_Z_Down,
+                    .homeZ = f.actionHome_Z,
                     .machineSettings = f.actionMachine_Settings,
                     .home = f.pbHome,
                     .homeAlternate = f.pbHomeAlternate,

@@ -5,6 +5,7 @@
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
 #include "laser/framework/DeviceSettingReads.h"
+#include "laser/framework/JogModifiers.h"
 #include "laser/framework/Protocol.h"
 #include "machinehead/ToolModel.h"
 #include "messages/MessageBoxes.h"
@@ -33,20 +34,6 @@ ToolState& headState() { return toolModel().state(); }
 
 void logLine(const char* text) { qDebug().noquote() << text; }
 
-float modifierFactor(Qt::KeyboardModifiers modifiers)
-{
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
-    if (ctrl && shift)
-        return 0.1f;
-    if (ctrl)
-        return 0.2f;
-    if (shift)
-        return 5.0f;
-    if (modifiers & Qt::AltModifier)
-        return 0.02f;
-    return 1.0f;
-}
 } // namespace
 
 Core_MachineControl::Core_MachineControl(QWidget* parent)
@@ -74,7 +61,7 @@ float Core_MachineControl::jogPower() const
 
 float Core_MachineControl::applyJogModifiers(float distance) const
 {
-    return distance * modifierFactor(modifierSource ? modifierSource() : Qt::NoModifier);
+    return scaleJogByModifiers(distance, modifierSource ? modifierSource() : Qt::NoModifier);
 }
 
 bool Core_MachineControl::rejectZeroMove(float distance) const
@@ -143,7 +130,8 @@ bool Core_MachineControl::JogZ(int dir, bool applyModifiers)
     float z = jogSettings().jogStepZ() * float(dir);
     if (p->ZJogInverted())
         z = -z;
-    if (applyModifiers)
+    // A driver that scales the jog itself gets the plain step: scaled once.
+    if (applyModifiers && !p->ScalesZJogByModifiers())
         z = applyJogModifiers(z);
     if (rejectZeroMove(z))
         return false;

@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <memory>
+#include <mutex>
 
 // A device behind the fake USB library: bulk writes reach it, bulk reads
 // return what it has queued (at most the transfer's length at a time).
@@ -15,12 +16,20 @@ public:
     virtual ~FakeUsbDevice() = default;
     virtual void bulkWritten(const QByteArray& bytes) = 0;
     virtual QByteArray takeReply(int maxLength) = 0;
+    // A control transfer with its data bytes; ignored unless the device overrides it.
+    virtual void controlTransfer(quint8 /*requestType*/, quint8 /*request*/, quint16 /*value*/, quint16 /*index*/,
+                                 const QByteArray& /*data*/)
+    {
+    }
 };
 
 // Stand-ins for the USB libraries: scripted devices and results, and a record
 // of what the transport asked for. The transport owns the fake; the test keeps
-// a pointer to the record, which outlives both.
+// a pointer to the record, which outlives both. The back-end holds `lock`
+// through each call (the device hooks run under it), so a test on another
+// thread than the transport's takes it to read or change the record.
 struct FakeUsbRecord {
+    std::recursive_mutex lock;
     QList<UsbDeviceEntry> devices;
     QMap<int, QString> serialNumbers; // by device index
     int openStatus = UsbSuccess;
@@ -35,6 +44,7 @@ struct FakeUsbRecord {
     // --- control transfers ---
     int controlResult = 0;               // returned by every control transfer
     QList<QList<int>> controlTransfers;  // requestType, request, value, index, length, time-out
+    QList<QByteArray> controlData;       // the data bytes of each control transfer
 };
 
 class FakeUsbBackend : public UsbBackend
@@ -45,16 +55,19 @@ public:
     bool ready() const override { return true; }
     std::optional<QList<UsbDeviceEntry>> listDevices(int& status) override
     {
+        const std::lock_guard guard(m_record->lock);
         status = UsbSuccess;
         return m_record->devices;
     }
     QString serialNumber(const UsbDeviceEntry& device) override
     {
+        const std::lock_guard guard(m_record->lock);
         ++m_record->serialReads;
         return m_record->serialNumbers.value(device.index);
     }
     int open(const UsbDeviceEntry& device) override
     {
+        const std::lock_guard guard(m_record->lock);
         if (m_record->openStatus == UsbSuccess)
             m_record->opened = device;
         return m_record->openStatus;
@@ -63,6 +76,7 @@ public:
     int claimInterface(int) override { return m_record->claimStatus; }
     int bulkTransfer(unsigned char endpoint, unsigned char* data, int length, int& transferred, unsigned int) override
     {
+        const std::lock_guard guard(m_record->lock);
         const int status = m_record->transferResults.isEmpty() ? UsbSuccess : m_record->transferResults.takeFirst();
         transferred = 0;
         if (status != UsbSuccess)
@@ -78,14 +92,27 @@ public:
         transferred = length;
         return UsbSuccess;
     }
-    void close(int) override { m_record->opened.reset(); }
-    bool isOpen() const override { return m_record->opened.has_value(); }
+    void close(int) override
+    {
+        const std::lock_guard guard(m_record->lock);
+        m_record->opened.reset();
+    }
+    bool isOpen() const override
+    {
+        const std::lock_guard guard(m_record->lock);
+        return m_record->opened.has_value();
+    }
     QString errorText(int status) const override { return QStringLiteral("fake status %1").arg(status); }
     // --- control transfers ---
-    int controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char*,
+    int controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index, unsigned char* data,
                         quint16 length, unsigned int timeoutMs) override
     {
+        const std::lock_guard guard(m_record->lock);
         m_record->controlTransfers.append({requestType, request, value, index, length, int(timeoutMs)});
+        const QByteArray bytes = data ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+        m_record->controlData.append(bytes);
+        if (m_record->device)
+            m_record->device->controlTransfer(requestType, request, value, index, bytes);
         return m_record->controlResult;
     }
 

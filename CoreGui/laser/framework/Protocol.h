@@ -264,6 +264,9 @@ public:
     virtual bool GetCylinderCorrectionEnabled(bool* enabled);
     virtual bool SetCylinderCorrectionEnabled(bool enabled);
     virtual bool ZJogInverted();
+    // JogZ scales its distance by the keyboard modifiers itself, so callers
+    // pass the plain step.
+    virtual bool ScalesZJogByModifiers() { return false; }
 
     // --- State, polled by the main window from cached state, never blocking ---
     virtual bool IsConnected();

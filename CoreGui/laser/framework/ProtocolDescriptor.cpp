@@ -18,6 +18,7 @@
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
+#include "laser/galvo/Protocol_JCZFiber.h"
 
 #include <QCoreApplication>
 
@@ -312,7 +313,7 @@ struct TanvikDescriptor : ProtocolDescriptor {
 };
 
 struct JCZFiberDescriptor : ProtocolDescriptor {
-    JCZFiberDescriptor() : ProtocolDescriptor("JCZFiber", ":/res/icons/JCZ_logo.png", 6, notYetBuilt)
+    JCZFiberDescriptor() : ProtocolDescriptor("JCZFiber", ":/res/icons/JCZ_logo.png", 6, &make<Protocol_JCZFiber>)
     {
         setGalvoRules(*this);
     }

@@ -167,7 +167,10 @@ bool probeJczFiber(const ControllerProbeContext& context, const QString& usbDesi
     probe.transportKind = static_cast<int>(ConnectionKind::LibUSB);
     probe.target = usbDesignation;
     probe.driverKind = probe.recordName = QStringLiteral("JCZFiber");
-    probe.waitAfterConnect = waitUntilConnected;
+    // The link opens before the worker has identified the board: wait for its type.
+    probe.waitAfterConnect = [](const ControllerProbeContext& c, Protocol& driver) {
+        pollUntil(c, [&driver] { return driver.IsConnected() && answersOf(driver) && answersOf(driver)->boardType() != 0; });
+    };
     probe.fill = [](Protocol& driver, DiscoveredDevice& device) {
         const int type = driver.IsConnected() && answersOf(driver) ? answersOf(driver)->boardType() : 0;
         fillGalvo(device, QStringLiteral("JCZFiber"), QStringLiteral("JCZFiber (%1)").arg(jczBoardTypeText(type)));

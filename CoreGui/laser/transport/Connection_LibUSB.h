@@ -44,6 +44,10 @@ public:
     void setAllowedIds(const QList<quint32>& ids) { m_allowedIds = ids; }
     void setEndpoints(unsigned char out, unsigned char in);
     unsigned char outEndpoint() const { return m_outEndpoint; }
+    void setWriteTimeout(unsigned int ms) { m_writeTimeoutMs = ms; }
+    void setReadTimeout(unsigned int ms) { m_readTimeoutMs = ms; }
+    unsigned int writeTimeout() const { return m_writeTimeoutMs; }
+    unsigned int readTimeout() const { return m_readTimeoutMs; }
     unsigned char inEndpoint() const { return m_inEndpoint; }
 
     QList<quint32> allowedIds() const { return m_allowedIds; }

@@ -148,6 +148,6 @@ TEST(PendingCommands, OnlyCommandsWaitingForTheirPartsStayPending)
                            "actionRotary_Setup", "actionFeeder_Setup", "actionCylinderProject",
                            "actionRepeat_Marking", "actionTaper_Warp", "action9_Point_Correction",
                            "actionCamera_Chooser", "actionLens_Correction_Test", "actionCapture_Camera_Image",
-                           "actionSplit_Marking", "actionHome_Z"}));
+                           "actionSplit_Marking"}));
     EXPECT_EQ(names(hiddenCommands()), QStringList({"actionPathTree_Debug", "actionShape_Maker"}));
 }

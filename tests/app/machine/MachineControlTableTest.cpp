@@ -26,6 +26,7 @@ public:
     bool sendOk = true;
     bool zeroOk = true;
     int jogMode = OriginRelative;
+    bool scalesZ = false; // JogZ scales by the modifiers itself
     QByteArray coolantOn;
 
     void LoadConnectionSettings(Connection*) override {}
@@ -45,6 +46,7 @@ public:
     bool CanJogA() override { return true; }
     bool SupportsContinuousJog() override { return true; }
     int GetJogCoordinateMode(float) override { return jogMode; }
+    bool ScalesZJogByModifiers() override { return scalesZ; }
     QByteArray CoolantOnCommand() override { return coolantOn; }
     QByteArray CoolantOffCommand() override { return coolantOn.isEmpty() ? QByteArray() : "M9\n"; }
 
@@ -127,6 +129,14 @@ TEST_F(MachineControlTable, EachRequestReachesTheDriverAsTheSettingsSay)
         {"Shift", held(Qt::ShiftModifier), jogX, true, {"JogXY 50 0 20 0 0"}, {}},
         {"Ctrl+Shift", held(Qt::ControlModifier | Qt::ShiftModifier), jogX, true, {"JogXY 1 0 20 0 0"}, {}},
         {"Alt", held(Qt::AltModifier), jogX, true, {"JogXY 0.2 0 20 0 0"}, {}},
+        {"Ctrl scales a Z jog", held(Qt::ControlModifier), [](Core_MachineControl& c) { return c.JogZ(1, true); },
+         true, {"JogZ 0.2 5 0 0"}, {}},
+        {"a driver that scales its Z jog itself gets the plain step",
+         [](RecordingDriver& d, Core_MachineControl& c) {
+             d.scalesZ = true;
+             c.setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+         },
+         [](Core_MachineControl& c) { return c.JogZ(1, true); }, true, {"JogZ 1 5 0 0"}, {}},
         {"tool power rides along while enabled",
          [this](RecordingDriver&, Core_MachineControl&) {
              settings().setToolPower(3.0f, nullptr);
@@ -215,6 +225,8 @@ TEST_F(MachineControlTable, EachRequestReachesTheDriverAsTheSettingsSay)
         appStartupRecord().preferences.deviceMirrorX = false;
         settings().setJogStepXY(10.0f, nullptr);
         settings().setJogSpeedXY(20.0f, nullptr);
+        settings().setJogStepZ(1.0f, nullptr);
+        settings().setJogSpeedZ(5.0f, nullptr);
         RecordingDriver driver;
         setCurrentProtocol(&driver);
         Core_MachineControl control;

@@ -51,6 +51,7 @@ protected:
         widgets.printAndCut = &printAndCut;
         widgets.jogZUp = &jogZUp;
         widgets.jogZDown = &jogZDown;
+        widgets.homeZ = &homeZ;
         widgets.machineSettings = &machineSettings;
         widgets.home = &home;
         widgets.homeLaser = &homeLaser;
@@ -76,7 +77,7 @@ protected:
     QPushButton start, pause{QStringLiteral("Pause")}, focus, showLaserPosition, home;
     QCheckBox rotary, cylinderCorrection, cutSelected;
     QAction alignToTargets, alignToTargetsNoScaling, rotarySetup, cylinderProject, splitMarking, printAndCut,
-        jogZUp, jogZDown, machineSettings, homeLaser;
+        jogZUp, jogZDown, homeZ, machineSettings, homeLaser;
     QLabel statusMessage, statusModes;
     bool pauseTextShown = true;
     ScriptedWindowDriver driver;
@@ -121,6 +122,19 @@ TEST_F(MachinePanelTest, HomeLaserHomesEveryMachineButAGalvo)
     EXPECT_EQ(driver.homes, 1);
     home.click();
     EXPECT_EQ(driver.homes, 2);
+}
+
+// The Galvo Z tool bar: the jog hands the galvo driver the plain step (the
+// driver scales it by the modifiers itself), Home Z homes axis 2.
+TEST_F(MachinePanelTest, GalvoZToolBarJogsThePlainStepAndHomesZ)
+{
+    driver.galvo = true;
+    control.setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    jogZUp.trigger();
+    ASSERT_EQ(driver.zJogs.size(), 1);
+    EXPECT_FLOAT_EQ(driver.zJogs[0].z, -1.0f);
+    homeZ.trigger();
+    EXPECT_EQ(driver.homedAxes, QList<int>{2});
 }
 
 TEST_F(MachinePanelTest, TheRotarySwitchAsksForTheMirroredOriginAndOtherModesDropPrintAndCut)

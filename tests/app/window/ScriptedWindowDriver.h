@@ -38,6 +38,7 @@ public:
     int focusRuns = 0;
     // How often the head was sent home.
     int homes = 0;
+    QList<int> homedAxes; // HomeAxis calls
     struct ZJog {
         float z, speed, power;
         int coordinateMode;
@@ -119,6 +120,11 @@ public:
     {
         ++homes;
         return false;
+    }
+    bool HomeAxis(int axis, float) override
+    {
+        homedAxes << axis;
+        return true;
     }
     int SendJob(const QByteArray&, int, bool) override { return TransferFailed; }
     bool GenerateCuts(CutBuilder&, JobSettings&, QByteArray&, bool) override { return false; }

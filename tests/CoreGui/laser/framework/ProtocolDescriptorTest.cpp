@@ -43,7 +43,7 @@ const KindRow kinds[] = {
     {"EZCad 3", "Galvo", {6}, nullptr},
     {"FabKit", "GCode", {0}, "Protocol_GCode"},
     {"Tanvik", "GCode", {0}, "Protocol_GCode"},
-    {"JCZFiber", "Galvo", {6}, nullptr},
+    {"JCZFiber", "Galvo", {6}, "Protocol_JCZFiber"},
     {"Ruida", "DSP", {2, 0, 1, 4, 5}, "Protocol_Ruida"},
     {"ZhiYuan", "DSP", {2}, "Protocol_Ruida", "Ruida"},
     {"TopWisdom", "DSP", {0, 6}, "Protocol_Topwisdom"},

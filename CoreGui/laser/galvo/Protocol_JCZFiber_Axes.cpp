@@ -1,0 +1,153 @@
+// The JCZ driver's Z axis and external-motor requests; the worker carries
+// them out.
+#include "laser/galvo/Protocol_JCZFiber.h"
+
+#include "base/JsonValueHelpers.h"
+#include "laser/framework/JogModifiers.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kZAxis = 2;
+constexpr int kJogPositionWaitMs = 200;
+
+// The Z keys the homing and the jog read, with their defaults.
+struct ZKeys {
+    bool enabled = false;
+    float stepsPerUnit = 100.0f;
+    float stepsUnits = 1.0f;
+    int motor = 0;
+    int minSpeed = 50;
+    int maxSpeed = 3000;
+    int accelTimeMs = 250;
+    int homingSpeed = 2000;
+    int homingTimeoutS = 10;
+};
+
+ZKeys readZKeys(const QJsonObject* keys)
+{
+    ZKeys z;
+    if (!keys)
+        return z;
+    readJsonBool(*keys, QLatin1StringView("EnableZ"), z.enabled);
+    readJsonFloat(*keys, QLatin1StringView("ZStepsPerUnit"), z.stepsPerUnit);
+    readJsonFloat(*keys, QLatin1StringView("ZStepsUnits"), z.stepsUnits);
+    readJsonInt(*keys, QLatin1StringView("ZMotorIndex"), z.motor);
+    readJsonInt(*keys, QLatin1StringView("ZminSpeed"), z.minSpeed);
+    readJsonInt(*keys, QLatin1StringView("ZmaxSpeed"), z.maxSpeed);
+    readJsonInt(*keys, QLatin1StringView("ZAccelTime"), z.accelTimeMs);
+    readJsonInt(*keys, QLatin1StringView("ZHomingSpeed"), z.homingSpeed);
+    readJsonInt(*keys, QLatin1StringView("ZHomingTimeout"), z.homingTimeoutS);
+    return z;
+}
+
+} // namespace
+
+bool Protocol_JCZFiber::HomeAxis(int axis, float)
+{
+    if (axis != kZAxis)
+        return false;
+    const ZKeys z = readZKeys(keys());
+    if (!z.enabled)
+        return false;
+    return HomeMotor(z.motor, z.minSpeed, z.homingSpeed, z.accelTimeMs, z.homingTimeoutS * 1000);
+}
+
+// A jog whose start cannot be read is refused: the move is absolute, so
+// guessing 0 could send the axis far from where it stands.
+bool Protocol_JCZFiber::JogZ(float distance, float, float, int)
+{
+    const ZKeys z = readZKeys(keys());
+    if (!z.enabled || !(z.stepsUnits != 0.0f))
+        return false;
+    const float scaled = scaleJogByModifiers(distance, modifiers ? modifiers() : Qt::NoModifier);
+    const int steps = int(std::lround(z.stepsPerUnit * scaled / z.stepsUnits));
+    int position = 0;
+    if (!ReadMotorPosition(z.motor, kJogPositionWaitMs, &position))
+        return false;
+    return MoveMotor(z.motor, z.minSpeed, z.maxSpeed, z.accelTimeMs, steps + position, false);
+}
+
+bool Protocol_JCZFiber::axisRequestPossible() const
+{
+    return worker && !worker->busy.load() && !worker->axisBusy.load()
+        && worker->request.load() == JczRequest::Idle;
+}
+
+// The motion words are stored before the request is posted; done is cleared
+// for the worker to set.
+bool Protocol_JCZFiber::postAxisRequest(JczRequest kind, int motor, int startSpeed, int maxSpeed, int accelTimeMs)
+{
+    JczAxisRequest& r = worker->axisRequest;
+    r.axis.store(motor);
+    r.startSpeed.store(startSpeed);
+    r.maxSpeed.store(maxSpeed);
+    r.accelTimeMs.store(accelTimeMs);
+    worker->done.store(false);
+    if (worker->postIfIdle(kind))
+        return true;
+    worker->done.store(true);
+    return false;
+}
+
+bool Protocol_JCZFiber::MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool)
+{
+    if (!axisRequestPossible())
+        return false;
+    worker->axisRequest.target.store(target);
+    worker->axisRequest.resend.store(false);
+    return postAxisRequest(JczRequest::AxisMove, motor, startSpeed, maxSpeed, accelTimeMs);
+}
+
+bool Protocol_JCZFiber::HomeMotor(int motor, int startSpeed, int homeSpeed, int accelTimeMs, int timeoutMs)
+{
+    if (!axisRequestPossible())
+        return false;
+    bool lowValid = true;
+    bool dirPos = true;
+    if (const QJsonObject* k = keys()) {
+        int zMotor = 0;
+        readJsonInt(*k, QLatin1StringView("ZMotorIndex"), zMotor);
+        const QString prefix = QStringLiteral("motor%1_").arg(zMotor);
+        readJsonBool(*k, QLatin1StringView((prefix + QStringLiteral("HomeLowValid")).toLatin1()), lowValid);
+        readJsonBool(*k, QLatin1StringView((prefix + QStringLiteral("HomeDirPos")).toLatin1()), dirPos);
+    }
+    worker->axisRequest.timeoutMs.store(timeoutMs);
+    worker->axisRequest.homeLowValid.store(lowValid);
+    worker->axisRequest.homeDirPos.store(dirPos);
+    return postAxisRequest(JczRequest::AxisHome, motor, startSpeed, homeSpeed, accelTimeMs);
+}
+
+bool Protocol_JCZFiber::ReadMotorPosition(int motor, int timeoutMs, int* position)
+{
+    if (!axisRequestPossible())
+        return false;
+    worker->axisRequest.axis.store(motor);
+    worker->done.store(false);
+    if (!worker->postIfIdle(JczRequest::AxisReadPosition))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        if (worker->done.load() && worker->request.load() == JczRequest::Idle) {
+            const int read = worker->axisRequest.position.load();
+            if (read == JczAxisRequest::positionUnread)
+                return false;
+            if (position)
+                *position = read;
+            return true;
+        }
+        QThread::msleep(1);
+    }
+    worker->serve(JczRequest::AxisReadPosition); // withdrawn when not yet served
+    return false;
+}
+
+bool Protocol_JCZFiber::IsMotorBusy()
+{
+    return worker && worker->axisBusy.load();
+}

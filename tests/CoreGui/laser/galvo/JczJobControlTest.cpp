@@ -1,0 +1,198 @@
+#include "CoreGui/laser/galvo/JczJobFixture.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace jczcontroltest {
+
+constexpr int kDoorBit = 3;
+constexpr int kStopBit = 4;
+
+QJsonObject inputKeys()
+{
+    return {{QStringLiteral("DoorProtectPortBit"), kDoorBit}, {QStringLiteral("StopMarkPortBit"), kStopBit}};
+}
+
+// A long marking job: every list keeps the board busy for a while.
+void startLongJob(JczBoardRun& run, JczPlan& plan, JczLayer& layer)
+{
+    run.board->setListRunMs(1000);
+    plan.add(pathfix::square(10, 10, 20), true, layer);
+    QByteArray unused;
+    ASSERT_TRUE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false));
+    ASSERT_TRUE(waitUntil([&] { return run.board->executing() && run.worker().busy.load(); }));
+}
+
+// Holds an input on for `ms` from another thread, while the caller blocks.
+std::thread pulseInput(FakeGalvoBoard& board, int bit, int afterMs, int ms)
+{
+    return std::thread([&board, bit, afterMs, ms] {
+        QThread::msleep(ulong(afterMs));
+        board.setInputs(quint16(1u << bit));
+        QThread::msleep(ulong(ms));
+        board.setInputs(0);
+    });
+}
+
+QJsonObject zKeys()
+{
+    return {{QStringLiteral("EnableZ"), true},       {QStringLiteral("ZStepsPerUnit"), 100.0},
+            {QStringLiteral("ZStepsUnits"), 1.0},    {QStringLiteral("ZMotorIndex"), 0},
+            {QStringLiteral("ZminSpeed"), 50},       {QStringLiteral("ZmaxSpeed"), 3000}};
+}
+
+
+TEST(JczJobControl, DoorPausesAMarkingJobOnceAndResumeCarriesOn)
+{
+    JczBoardRun run(inputKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    startLongJob(run, plan, layer);
+    // A 50 ms activation is only 10 ms above the hold time: on a loaded
+    // machine the worker's reads can straddle it, and then it is pressed again.
+    for (int press = 0; press < 5 && !run.driver.IsPaused(); ++press) {
+        pulseInput(*run.board, kDoorBit, 0, 50).join();
+        waitUntil([&] { return run.driver.IsPaused(); }, 300);
+    }
+    ASSERT_TRUE(run.driver.IsPaused());
+    QThread::msleep(100);
+    EXPECT_EQ(run.board->count(0x0020), 1) << "paused once";
+    EXPECT_TRUE(run.driver.IsBusy());
+    ASSERT_TRUE(run.driver.Resume());
+    ASSERT_TRUE(waitUntil([&] { return !run.driver.IsPaused(); }));
+    EXPECT_EQ(run.board->count(0x0013), 1);
+    EXPECT_TRUE(run.waitIdle());
+    EXPECT_TRUE(run.messages.anyStartsWith(QStringLiteral("0: Job completed in")));
+}
+
+TEST(JczJobControl, DoorDoesNotPauseAFrameAndTheFrameStopsItselfAfterTwoSeconds)
+{
+    JczBoardRun run(inputKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    const int stops = run.board->count(0x001F);
+    std::thread door = pulseInput(*run.board, kDoorBit, 300, 50);
+    QElapsedTimer traced;
+    traced.start();
+    JobSettings job;
+    EXPECT_TRUE(run.driver.ShowTightFrame(pathfix::square(10, 10, 20), job, 0, 0, false, false));
+    const qint64 took = traced.elapsed();
+    door.join();
+    EXPECT_GE(took, 2000);
+    EXPECT_LT(took, 4000);
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_EQ(run.board->count(0x001F), stops + 1) << "the frame's own stop terminated the trace";
+    EXPECT_EQ(run.board->count(0x0020), 0) << "the door never pauses a frame";
+    EXPECT_FALSE(run.board->lists().isEmpty());
+    EXPECT_FALSE(run.board->listRecords(0x8001).isEmpty()) << "the outline was traced with jumps";
+    EXPECT_TRUE(run.board->listRecords(0x8005).isEmpty()) << "nothing is marked";
+}
+
+TEST(JczJobControl, StopInputEndsTheJobWithTheParkList)
+{
+    JczBoardRun run(inputKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    startLongJob(run, plan, layer);
+    pulseInput(*run.board, kStopBit, 0, 150).join();
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_TRUE(run.messages.has(QStringLiteral("0: External stop triggered")));
+    EXPECT_EQ(run.board->count(0x001F), 1);
+    const QList<GalvoBoardRecord> park = run.board->lists().last();
+    EXPECT_EQ(park[0].op, 0x8051);
+    EXPECT_EQ(park[2].op, 0x800D);
+    EXPECT_EQ(park[2].p[0], 32);
+    EXPECT_EQ(park[3].op, 0x8001);
+    EXPECT_EQ(park[3].p[0], 0x8000);
+    EXPECT_FALSE(run.board->executing());
+}
+
+TEST(JczJobControl, StopWhilePausedTerminatesTheJob)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    startLongJob(run, plan, layer);
+    ASSERT_TRUE(run.driver.Pause());
+    ASSERT_TRUE(waitUntil([&] { return run.driver.IsPaused(); }));
+    ASSERT_TRUE(run.driver.Stop());
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_EQ(run.board->count(0x001F), 1);
+    EXPECT_FALSE(run.board->executing());
+    EXPECT_FALSE(run.driver.IsPaused());
+    EXPECT_FALSE(run.driver.IsBusy());
+}
+
+TEST(JczJobControl, RedLightLoopBlanksItsJumpsAndAnOutlineOfOnePointEndsItsTopUp)
+{
+    JczBoardRun run({{QStringLiteral("RedLightPortBit"), 5}, {QStringLiteral("RedLightBlanking"), true}});
+    ASSERT_TRUE(run.connectAndWaitReady());
+    float offset[2] = {0.0f, 0.0f};
+    run.driver.SetFramePath({{10, 10}, {-20, 10}, {20, 20}, {10, 20}}, offset, false);
+    run.driver.StartRedLightLoop();
+    ASSERT_TRUE(waitUntil([&] { return !run.board->lists().isEmpty(); }));
+    const QList<GalvoBoardRecord> outputs = run.board->listRecords(0x8011);
+    ASSERT_GE(outputs.size(), 2);
+    EXPECT_EQ(outputs[0].p[0], 0) << "red light off for the jump";
+    EXPECT_EQ(outputs[1].p[0], 1 << 5) << "and on again";
+    EXPECT_TRUE(run.board->listRecords(0x8005).isEmpty()) << "the pointer never marks";
+
+    // A new outline ends the running loop first; one whose points all
+    // coincide adds a single jump and the top-up returns.
+    run.driver.SetFramePath({{30, 30}, {30, 30}, {30, 30}}, offset, false);
+    EXPECT_EQ(run.worker().linkState.load(), JczLinkState::Ready);
+    run.driver.StartRedLightLoop();
+    EXPECT_EQ(run.worker().list.queuedCount(), 0);
+    EXPECT_GT(run.worker().list.bufferedBytes(), 0);
+    run.driver.StopMarking();
+    EXPECT_TRUE(run.waitIdle());
+}
+
+TEST(JczZAxis, JogScalesByTheModifiersOnceAndRefusesWithoutAPosition)
+{
+    JczBoardRun run(zKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    run.board->setAxisPosition(1000);
+    run.driver.setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    ASSERT_TRUE(run.driver.JogZ(1.0f, 0, 0, 0));
+    ASSERT_TRUE(waitUntil([&] { return run.board->count(0x0029) == 1; }));
+    const QList<GalvoBoardRecord> commands = run.board->commands();
+    const auto move = std::find_if(commands.begin(), commands.end(), [](const GalvoBoardRecord& r) { return r.op == 0x0029; });
+    EXPECT_EQ(move->p[0], 1020) << "a fifth of 100 steps, added to the position read";
+    ASSERT_TRUE(run.waitIdle());
+
+    run.board->cutReplies(0x002A, 0); // the position read times out
+    run.driver.setModifierSource([] { return Qt::KeyboardModifiers(); });
+    EXPECT_FALSE(run.driver.JogZ(1.0f, 0, 0, 0));
+    QThread::msleep(50);
+    EXPECT_EQ(run.board->count(0x0029), 1) << "no move without a position";
+}
+
+TEST(JczZAxis, HomeSendsTheHomingRequestAndARefusedRequestAnswersFalse)
+{
+    JczBoardRun run(zKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    run.board->setInputs(quint16(1u << 14)); // the axis may home
+    QThread::msleep(20);
+    ASSERT_TRUE(run.driver.HomeAxis(2, 10.0f));
+    ASSERT_TRUE(waitUntil([&] { return run.board->count(0x0028) == 1; }));
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_FALSE(run.driver.HomeAxis(1, 10.0f)) << "only Z";
+
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    startLongJob(run, plan, layer);
+    EXPECT_FALSE(run.driver.HomeAxis(2, 10.0f)) << "refused while a job runs";
+    EXPECT_FALSE(run.driver.JogZ(1.0f, 0, 0, 0));
+
+    Protocol_JCZFiber unconnected;
+    EXPECT_FALSE(unconnected.HomeAxis(2, 10.0f));
+    EXPECT_FALSE(unconnected.JogZ(1.0f, 0, 0, 0));
+}
+
+} // namespace jczcontroltest

@@ -1,0 +1,262 @@
+#include "CoreGui/laser/galvo/JczJobFixture.h"
+
+#include "AppStartupRecord.h"
+#include "EventRecorder.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace jczjobtest {
+
+constexpr quint16 kJump = 0x8001, kMark = 0x8005;
+
+// The document point (mm) a board coordinate pair stands for.
+Point2 documentPoint(const XForm& field, const GalvoBoardRecord& r)
+{
+    const float gx = float(r.p[0]) - 0x8000, gy = float(r.p[1]) - 0x8000;
+    const float det = field.m11 * field.m22 - field.m12 * field.m21;
+    const float x = ((gx - field.dx) * field.m22 - (gy - field.dy) * field.m21) / det;
+    const float y = ((gy - field.dy) * field.m11 - (gx - field.dx) * field.m12) / det;
+    return {x + 50.0f, y + 50.0f};
+}
+
+// Distance in galvo units from the point to the nearest segment of the outlines.
+float unitsOffDrawing(const Point2& p, const QList<QList<Point2>>& outlines, float unitsPerMm)
+{
+    float best = 1e9f;
+    for (const QList<Point2>& o : outlines)
+        for (int i = 0; i < o.size(); ++i) {
+            const Point2 a = o[i], b = o[(i + 1) % o.size()];
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            const float t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+        }
+    return best * unitsPerMm;
+}
+
+// Records of all lists in order, cut at the first end-of-list of the last list.
+QList<GalvoBoardRecord> jobRecords(const FakeGalvoBoard& board)
+{
+    QList<GalvoBoardRecord> all;
+    for (const QList<GalvoBoardRecord>& list : board.lists())
+        for (const GalvoBoardRecord& r : list)
+            if (r.op != 0x8002)
+                all << r;
+    return all;
+}
+
+int countOps(const QList<GalvoBoardRecord>& records, quint16 op)
+{
+    return int(std::count_if(records.begin(), records.end(), [op](const GalvoBoardRecord& r) { return r.op == op; }));
+}
+
+
+TEST(JczJobOutput, SquareAndCircleOnTwoLayersAreMarkedOnTheDrawing)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer first(QStringLiteral("C00"), 40.0f), second(QStringLiteral("C01"), 60.0f);
+    JczPlan plan;
+    const QList<Point2> square = pathfix::square(10, 10, 20);
+    const QList<Point2> square2 = pathfix::square(35, 10, 10);
+    const QList<Point2> circle = pathfix::regularPolygon(36, {60, 60}, 15);
+    plan.add(square, true, first);
+    plan.add(square2, true, first);
+    plan.add(circle, true, second, -1.0f); // no power factors
+    ASSERT_TRUE(runJob(run, plan));
+
+    const QList<GalvoBoardRecord> records = jobRecords(*run.board);
+    const XForm& field = run.driver.currentFieldTransform();
+    int marks = 0;
+    for (const GalvoBoardRecord& r : records)
+        if (r.op == kMark) {
+            ++marks;
+            EXPECT_LE(unitsOffDrawing(documentPoint(field, r), {square, square2, circle}, 655.35f), 1.0f);
+        }
+    EXPECT_EQ(marks, 4 + 4 + 36);
+
+    // Between the two squares' marks no layer parameter and no power goes out.
+    const qsizetype secondJump = std::find_if(records.begin(), records.end(), [&](const GalvoBoardRecord& r) {
+        return r.op == kJump && QPoint(r.p[0], r.p[1]) == jczBoardPoint(field, 35, 10);
+    }) - records.begin();
+    ASSERT_LT(secondJump + 4, records.size());
+    for (qsizetype i = secondJump + 1; i <= secondJump + 4; ++i)
+        EXPECT_EQ(records[i].op, kMark) << i;
+    qsizetype before = secondJump - 1;
+    while (before > 0 && (records[before].op == 0x8004 || records[before].op == 0x800D))
+        --before;
+    EXPECT_EQ(records[before].op, kMark) << "only delays between the squares, found " << std::hex << records[before].op;
+    // The circle has no power factors: marked at its layer's maximum.
+    const QList<GalvoBoardRecord> powers = run.board->listRecords(0x8012);
+    ASSERT_EQ(powers.size(), 2);
+    EXPECT_EQ(powers[0].p[0], 1638) << "40 % of 4095";
+    EXPECT_EQ(powers[1].p[0], 2457) << "60 % (not -60 %)";
+    for (const GalvoBoardRecord& r : powers)
+        EXPECT_LE(r.p[0], 4095);
+    EXPECT_EQ(records.first().op, 0x8051);
+}
+
+TEST(JczJobOutput, LaterPassesOfAClosedSquareStartWithAMark)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    layer.params().numPasses = 3;
+    JczPlan plan;
+    plan.add(pathfix::square(10, 10, 20), true, layer);
+    ASSERT_TRUE(runJob(run, plan));
+    const QList<GalvoBoardRecord> records = jobRecords(*run.board);
+    EXPECT_EQ(countOps(records, kMark), 12);
+    EXPECT_EQ(countOps(records, kJump), 2) << "the jump to the start and the return";
+}
+
+TEST(JczJobOutput, StartAtSkipsWhatComesBefore)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    layer.params().numPasses = 3;
+    JczPlan plan;
+    for (int i = 0; i < 4; ++i)
+        plan.add(pathfix::regularPolygon(8, {20.0f + 15 * i, 50}, 5), true, layer);
+    plan.job.resumeEnabled = true;
+    plan.job.resumePath = 3;
+    plan.job.resumePass = 2;
+    plan.job.resumePrimitive = 5;
+    ASSERT_TRUE(runJob(run, plan));
+    const QList<GalvoBoardRecord> records = jobRecords(*run.board);
+    EXPECT_EQ(countOps(records, kMark), 3) << "primitives 5 to 7 of pass 2 of path 3";
+    const XForm& field = run.driver.currentFieldTransform();
+    const QList<Point2> last = pathfix::regularPolygon(8, {65, 50}, 5);
+    const auto jump = std::find_if(records.begin(), records.end(), [](const GalvoBoardRecord& r) { return r.op == kJump; });
+    ASSERT_NE(jump, records.end());
+    EXPECT_EQ(QPoint(jump->p[0], jump->p[1]), jczBoardPoint(field, last[5].x, last[5].y));
+}
+
+TEST(JczJobOutput, ReturnJumpUnlessRotaryAndAnEmptyPlanIsOneList)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan rotary;
+    rotary.job.rotaryEnabled = true;
+    rotary.add(pathfix::square(10, 10, 20), true, layer);
+    ASSERT_TRUE(runJob(run, rotary));
+    QList<GalvoBoardRecord> records = jobRecords(*run.board);
+    EXPECT_EQ(countOps(records, kJump), 1) << "no return jump";
+    const auto lastMove = std::find_if(records.rbegin(), records.rend(),
+                                       [](const GalvoBoardRecord& r) { return r.op == kJump || r.op == kMark; });
+    ASSERT_NE(lastMove, records.rend());
+    EXPECT_EQ(lastMove->op, kMark);
+
+    const int listsBefore = int(run.board->lists().size());
+    JczPlan empty;
+    ASSERT_TRUE(runJob(run, empty));
+    const QList<QList<GalvoBoardRecord>> lists = run.board->lists();
+    ASSERT_EQ(lists.size(), listsBefore + 1);
+    QList<quint16> ops;
+    for (const GalvoBoardRecord& r : lists.last())
+        if (r.op != 0x8002)
+            ops << r.op;
+    EXPECT_EQ(ops.count(kJump), 1);
+    EXPECT_EQ(ops.count(kMark), 0);
+    EXPECT_EQ(ops.first(), 0x8051);
+    EXPECT_EQ(ops.last(), kJump);
+}
+
+TEST(JczJobOutput, JobStartsExecutionAtTheSecondListAndEndsWithTheOutputsAndMessage)
+{
+    for (const bool runTool : {false, true}) {
+        EventRecorder events;
+        appStartupRecord().multiPartRun.store(runTool);
+        JczBoardRun run;
+        ASSERT_TRUE(run.connectAndWaitReady());
+        JczLayer layer(QStringLiteral("C00"));
+        JczPlan plan;
+        plan.add(pathfix::regularPolygon(600, {50, 50}, 20), true, layer); // more than one list
+        const int before = int(run.board->commands().size());
+        ASSERT_TRUE(runJob(run, plan));
+        appStartupRecord().multiPartRun.store(false);
+        QList<GalvoBoardRecord> after = run.board->commands().mid(before);
+        QList<quint16> ops;
+        for (const GalvoBoardRecord& r : after)
+            if (r.op != 0x0007 && r.op != 0x0025)
+                ops << r.op;
+        const qsizetype firstSent = ops.indexOf(0x0019);
+        ASSERT_GE(firstSent, 0);
+        const qsizetype execute = ops.indexOf(0x0005);
+        EXPECT_GT(execute, ops.indexOf(0x0019, firstSent + 1)) << "after the second list";
+        EXPECT_EQ(ops.count(0x0005), 1);
+        const qsizetype last = ops.indexOf(0x0016);
+        ASSERT_GT(last, execute);
+        EXPECT_GE(ops.indexOf(0x001D, last), 0) << "the tickle at the end";
+        EXPECT_EQ(ops.count(0x0041), 2);
+        EXPECT_TRUE(run.messages.has(QStringLiteral("0: Job completed in 0:00")))
+            << run.messages.all().join('\n').toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(events.codes().count(1025), runTool ? 0 : 1);
+    }
+}
+
+TEST(JczJobOutput, OneListJobExecutesAfterItsOnlyList)
+{
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    plan.add(pathfix::square(10, 10, 20), true, layer);
+    const int before = int(run.board->commands().size());
+    ASSERT_TRUE(runJob(run, plan));
+    QList<GalvoBoardRecord> after = run.board->commands().mid(before);
+    QList<GalvoBoardRecord> listOps;
+    for (const GalvoBoardRecord& r : after)
+        if (r.op == 0x0019 || r.op == 0x0005 || r.op == 0x0016)
+            listOps << r;
+    ASSERT_EQ(listOps.size(), 3);
+    EXPECT_EQ(listOps[0].op, 0x0019);
+    EXPECT_EQ(listOps[0].p[0], 0);
+    EXPECT_EQ(listOps[1].op, 0x0005);
+    EXPECT_EQ(listOps[2].op, 0x0016);
+    EXPECT_EQ(listOps[2].p[0], 1);
+}
+
+TEST(JczJobOutput, LayersTheBoardCannotMarkAreRefusedBeforeAnythingIsQueued)
+{
+    struct Case {
+        const char* name;
+        std::function<void(JczLayer&)> set;
+        const char* words;
+    };
+    const QList<Case> cases = {
+        {"wobble step 0", [](JczLayer& l) { l.params().wobbleEnable = true; l.params().wobbleStep = 0; }, "wobble step of 0"},
+        {"frequency 0", [](JczLayer& l) { l.params().frequency = 0; }, "frequency of 0"},
+        {"grayscale interval 0",
+         [](JczLayer& l) {
+             l.params().type = CutType_Image;
+             l.setting.ditherMode = 9;
+             l.params().interval = 0;
+         },
+         "grayscale interval of 0"},
+        {"dot-mode line layer", [](JczLayer& l) { l.params().dotMode = true; }, "dot mode"},
+    };
+    JczBoardRun run;
+    ASSERT_TRUE(run.connectAndWaitReady());
+    for (const Case& c : cases) {
+        JczLayer layer(QStringLiteral("Refused"));
+        c.set(layer);
+        JczPlan plan;
+        plan.add(pathfix::square(10, 10, 20), true, layer);
+        QByteArray unused;
+        EXPECT_FALSE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false)) << c.name;
+        const QStringList lines = run.messages.all();
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("2: Layer Refused")) && lines.last().contains(c.words))
+            << c.name << ": " << lines.last().toStdString();
+        EXPECT_EQ(run.worker().list.queuedCount(), 0) << c.name;
+        EXPECT_EQ(run.worker().request.load(), JczRequest::Idle) << c.name;
+    }
+    QThread::msleep(50);
+    EXPECT_TRUE(run.board->lists().isEmpty()) << "the board received no list";
+}
+
+} // namespace jczjobtest

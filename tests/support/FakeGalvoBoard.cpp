@@ -1,0 +1,292 @@
+#include "FakeGalvoBoard.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr int kRecord = 12;
+constexpr int kList = 3072;
+
+enum : quint16 {
+    ExecuteList = 0x0005,
+    QueryStatus = 0x0007,
+    QueryBoard = 0x0009,
+    GetPosition = 0x000C,
+    GotoPosition = 0x000D,
+    CorrectionEntry = 0x0010,
+    ResumeList = 0x0013,
+    StopExecution = 0x001F,
+    PauseList = 0x0020,
+    ReadInputs = 0x0025,
+    HomeAxis = 0x0028,
+    MoveAxis = 0x0029,
+    GetAxisPosition = 0x002A,
+    ReadConfigWord = 0x0069,
+};
+
+GalvoBoardRecord parse(const char* bytes)
+{
+    GalvoBoardRecord r;
+    auto word = [bytes](int i) { return quint16(quint8(bytes[2 * i]) | quint8(bytes[2 * i + 1]) << 8); };
+    r.op = word(0);
+    for (int i = 0; i < 5; ++i)
+        r.p[i] = word(i + 1);
+    return r;
+}
+
+} // namespace
+
+FakeGalvoBoard::FakeGalvoBoard(FakeUsbRecord& usb, bool withFirmware) : record(usb)
+{
+    clock.start();
+    entry = UsbDeviceEntry{0, 1, 7, 0x9588, quint16(withFirmware ? 0x9899 : 0x9980)};
+    const std::lock_guard guard(record.lock);
+    enumerate(entry.productId);
+}
+
+void FakeGalvoBoard::enumerate(quint16 id)
+{
+    product = id;
+    entry.productId = id;
+    record.devices = {entry};
+}
+
+void FakeGalvoBoard::setSignature(quint8 first, quint8 second, quint8 boardByte4)
+{
+    const std::lock_guard guard(record.lock);
+    signature[0] = first;
+    signature[1] = second;
+    boardByte = boardByte4;
+}
+
+void FakeGalvoBoard::setInputs(quint16 word)
+{
+    const std::lock_guard guard(record.lock);
+    inputs = word;
+}
+
+void FakeGalvoBoard::setListRunMs(int ms)
+{
+    const std::lock_guard guard(record.lock);
+    listRunMs = ms;
+}
+
+void FakeGalvoBoard::setAxisRunMs(int ms)
+{
+    const std::lock_guard guard(record.lock);
+    axisRunMs = ms;
+}
+
+void FakeGalvoBoard::setPosition(quint16 x, quint16 y)
+{
+    const std::lock_guard guard(record.lock);
+    posX = x;
+    posY = y;
+}
+
+void FakeGalvoBoard::setAxisPosition(int steps)
+{
+    const std::lock_guard guard(record.lock);
+    axisPosition = steps;
+}
+
+void FakeGalvoBoard::cutReplies(quint16 op, int length, int count)
+{
+    const std::lock_guard guard(record.lock);
+    cutOp = op;
+    cutLength = length;
+    cutCount = count;
+}
+
+void FakeGalvoBoard::unplug()
+{
+    const std::lock_guard guard(record.lock);
+    // As with a real device, the open handle stays until it is closed; its
+    // transfers find nobody there.
+    plugged = false;
+    record.devices.clear();
+    replies.clear();
+}
+
+void FakeGalvoBoard::replug()
+{
+    const std::lock_guard guard(record.lock);
+    plugged = true;
+    running = paused = false;
+    enumerate(product);
+}
+
+QList<GalvoBoardRecord> FakeGalvoBoard::commands() const
+{
+    const std::lock_guard guard(record.lock);
+    return received;
+}
+
+QList<quint16> FakeGalvoBoard::opcodes() const
+{
+    QList<quint16> ops;
+    for (const GalvoBoardRecord& r : commands())
+        ops << r.op;
+    return ops;
+}
+
+int FakeGalvoBoard::count(quint16 op) const
+{
+    return int(opcodes().count(op));
+}
+
+QList<QList<GalvoBoardRecord>> FakeGalvoBoard::lists() const
+{
+    const std::lock_guard guard(record.lock);
+    return decoded;
+}
+
+QList<GalvoBoardRecord> FakeGalvoBoard::listRecords(quint16 op) const
+{
+    QList<GalvoBoardRecord> out;
+    for (const QList<GalvoBoardRecord>& list : lists())
+        for (const GalvoBoardRecord& r : list)
+            if (r.op == op)
+                out << r;
+    return out;
+}
+
+bool FakeGalvoBoard::executing() const
+{
+    const std::lock_guard guard(record.lock);
+    return running && (paused || clock.elapsed() < busyUntil);
+}
+
+void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
+{
+    if (!plugged)
+        return;
+    if (bytes.size() == kList) {
+        QList<GalvoBoardRecord> list;
+        for (int at = 0; at < kList; at += kRecord)
+            list << parse(bytes.constData() + at);
+        decoded << list;
+        ++listsSinceExecute;
+        if (running)
+            busyUntil = std::max(busyUntil, clock.elapsed()) + listRunMs;
+        return;
+    }
+    for (int at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+        const GalvoBoardRecord r = parse(bytes.constData() + at);
+        received << r;
+        answer(r);
+    }
+}
+
+quint8 FakeGalvoBoard::statusByte()
+{
+    const qint64 now = clock.elapsed();
+    quint8 bits = 0x20; // ready for another list
+    if (running && (paused || now < busyUntil))
+        bits |= 0x04;
+    else
+        running = false;
+    if (paused)
+        bits |= 0x08;
+    if (now < axisUntil)
+        bits |= 0x40;
+    return bits;
+}
+
+void FakeGalvoBoard::queueReply(quint16 op, quint16 a, quint16 b, quint8 extra4, quint8 extra5)
+{
+    QByteArray reply(8, '\0');
+    reply[2] = char(a & 0xFF);
+    reply[3] = char(a >> 8);
+    reply[4] = char(extra4 ? extra4 : b & 0xFF);
+    reply[5] = char(extra5 ? extra5 : b >> 8);
+    reply[6] = char(statusByte());
+    if (cutCount > 0 && op == cutOp) {
+        --cutCount;
+        if (cutLength == 0)
+            return;
+        reply.truncate(cutLength);
+    }
+    replies << reply;
+}
+
+void FakeGalvoBoard::answer(const GalvoBoardRecord& r)
+{
+    const qint64 now = clock.elapsed();
+    switch (r.op) {
+    case CorrectionEntry:
+        return; // not answered
+    case QueryStatus:
+        if (r.p[0] == 1)
+            return queueReply(r.op, quint16(signature[0] | signature[1] << 8), 0);
+        return queueReply(r.op, 0, 0);
+    case QueryBoard:
+        return queueReply(r.op, 0, 0, boardByte);
+    case GetPosition:
+        return queueReply(r.op, posX, posY);
+    case GotoPosition:
+        posX = r.p[0];
+        posY = r.p[1];
+        return queueReply(r.op, 0, 0);
+    case ReadInputs:
+        return queueReply(r.op, quint16(~inputs), 0);
+    case ExecuteList:
+        running = true;
+        busyUntil = now + qint64(listRunMs) * std::max(1, listsSinceExecute);
+        listsSinceExecute = 0;
+        return queueReply(r.op, 0, 0);
+    case PauseList:
+        if (running && !paused) {
+            paused = true;
+            pausedAt = now;
+        }
+        return queueReply(r.op, 0, 0);
+    case ResumeList:
+        if (paused) {
+            paused = false;
+            busyUntil += now - pausedAt;
+        }
+        return queueReply(r.op, 0, 0);
+    case StopExecution:
+        running = paused = false;
+        listsSinceExecute = 0;
+        return queueReply(r.op, 0, 0);
+    case HomeAxis:
+        axisUntil = now + axisRunMs;
+        axisPosition = 0;
+        return queueReply(r.op, 0, 0);
+    case MoveAxis: {
+        axisUntil = now + axisRunMs;
+        const int magnitude = r.p[0] | (r.p[1] & 0x7FFF) << 16;
+        axisPosition = (r.p[1] & 0x8000) ? -magnitude : magnitude;
+        return queueReply(r.op, 0, 0);
+    }
+    case GetAxisPosition: {
+        const int magnitude = std::abs(axisPosition);
+        const quint8 high = quint8((magnitude >> 16) & 0xFF);
+        return queueReply(r.op, quint16(magnitude & 0xFFFF), 0, high ? high : 0,
+                          axisPosition < 0 ? 0x80 : 0);
+    }
+    case ReadConfigWord:
+        return queueReply(r.op, quint16(0x1200 + r.p[0]), 0);
+    default:
+        return queueReply(r.op, 0, 0);
+    }
+}
+
+QByteArray FakeGalvoBoard::takeReply(int)
+{
+    if (!plugged || replies.isEmpty())
+        return {};
+    return replies.takeFirst();
+}
+
+void FakeGalvoBoard::controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16,
+                                     const QByteArray& data)
+{
+    const bool resetOff = requestType == 0x40 && request == 0xA0 && value == 0xE600 && data == QByteArray(1, '\0');
+    if (resetOff && product == 0x9980) {
+        enumerate(0x9899); // the firmware runs: the board comes back as a running one
+        record.opened.reset();
+    }
+}

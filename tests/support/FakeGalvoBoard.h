@@ -1,0 +1,91 @@
+#pragma once
+
+#include "FakeUsbBackends.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+
+#include <memory>
+
+// One 12-byte record as the board reads it: the opcode and five words.
+struct GalvoBoardRecord {
+    quint16 op = 0;
+    quint16 p[5] = {};
+};
+
+// A JCZ board behind the fake USB library (FakeUsbRecord::device), with the
+// LMC personality: it parses each 12-byte command and answers with an 8-byte
+// reply whose byte 6 carries busy (while executed lists "run" for a scripted
+// time), paused, ready and axis busy; it keeps every command and decodes each
+// 3072-byte list; it takes the firmware-load control transfers and, after
+// the reset-off, re-enumerates from 9588:9980 as 9588:9899. Its accessors
+// take the record's lock, so a test reads it while the worker runs.
+class FakeGalvoBoard : public FakeUsbDevice
+{
+public:
+    // Enumerates on `record` as a running board (9588:9899) or one without
+    // firmware (9588:9980).
+    FakeGalvoBoard(FakeUsbRecord& record, bool withFirmware = true);
+
+    // Bytes 2 and 3 of the signature reply, byte 4 of the board reply.
+    void setSignature(quint8 first, quint8 second, quint8 boardByte4 = 0);
+    // The inputs that are on (the board reports their complement).
+    void setInputs(quint16 word);
+    // How long each executed list keeps the board busy.
+    void setListRunMs(int ms);
+    void setAxisRunMs(int ms);
+    void setPosition(quint16 x, quint16 y);
+    void setAxisPosition(int steps);
+    // The next `count` replies to this opcode are cut to `length` bytes
+    // (0: no reply at all, as a time-out).
+    void cutReplies(quint16 op, int length, int count = 1);
+    // Gone from the bus: the open handle's transfers go unanswered, and no
+    // search finds it until replug().
+    void unplug();
+    void replug();
+
+    QList<GalvoBoardRecord> commands() const;
+    QList<quint16> opcodes() const;
+    int count(quint16 op) const;
+    QList<QList<GalvoBoardRecord>> lists() const;
+    // Every list record of one opcode, from all lists, in order.
+    QList<GalvoBoardRecord> listRecords(quint16 op) const;
+    bool executing() const;
+
+    void bulkWritten(const QByteArray& bytes) override;
+    QByteArray takeReply(int maxLength) override;
+    void controlTransfer(quint8 requestType, quint8 request, quint16 value, quint16 index,
+                         const QByteArray& data) override;
+
+private:
+    void answer(const GalvoBoardRecord& r);
+    quint8 statusByte();
+    void queueReply(quint16 op, quint16 a, quint16 b, quint8 extra4 = 0, quint8 extra5 = 0);
+    void enumerate(quint16 product);
+
+    FakeUsbRecord& record;
+    QList<GalvoBoardRecord> received;
+    QList<QList<GalvoBoardRecord>> decoded;
+    QList<QByteArray> replies;
+    quint8 signature[2] = {0x02, 0x4C};
+    quint8 boardByte = 0;
+    quint16 inputs = 0;
+    int listRunMs = 20;
+    int axisRunMs = 30;
+    quint16 posX = 0x8000, posY = 0x8000;
+    int axisPosition = 0;
+    quint16 cutOp = 0;
+    int cutLength = 8;
+    int cutCount = 0;
+    bool paused = false;
+    bool running = false;
+    qint64 busyUntil = 0;
+    qint64 pausedAt = 0;
+    qint64 axisUntil = 0;
+    int listsSinceExecute = 0;
+    bool plugged = true;
+    quint16 product = 0x9899;
+    UsbDeviceEntry entry;
+    QElapsedTimer clock;
+};
