@@ -138,3 +138,24 @@ QList<double> CameraReproject::setPerspective(const cv::Mat& perspective, cv::Si
     hasLegacyPerspective = true;
     return matrixToColumnList(kept);
 }
+
+CameraReproject::CameraReproject(const CameraReproject& other) : CameraReprojectData(other)
+{
+    cloneMatrices();
+}
+
+CameraReproject& CameraReproject::operator=(const CameraReproject& other)
+{
+    if (this != &other) {
+        CameraReprojectData::operator=(other);
+        cloneMatrices();
+    }
+    return *this;
+}
+
+void CameraReproject::cloneMatrices()
+{
+    for (cv::Mat* m : {&cameraMatrix, &distCoeffs, &legacyPerspective, &undistortMap1, &undistortMap2, &outputImage,
+                       &undistortMask})
+        *m = m->clone();
+}
