@@ -348,3 +348,28 @@ TEST_F(AlignmentTargets, PrintingHandsTheShapesOverOnce)
     EXPECT_EQ(printedBounds, target.bounds);
     EXPECT_TRUE(target.shapes.isEmpty());
 }
+
+TEST_F(AlignmentTargets, FlippedTargetReadsBackTheBurnedIds)
+{
+    AlignmentTargetSet target(targetLayer(0), targetLayer(1));
+    target.buildForPattern(pattern(AlignmentPattern::HeadTagGrid, 0, 0, 4), 0);
+    const RenderedTarget image = render(target.shapes);
+    cv::Mat flipped;
+    cv::flip(image.grey, flipped, 1);
+    const auto extended = makeAprilTagDictionary(true);
+    const TagDetections straight = detectTags(image.grey, extended);
+    const TagDetections mirrored = detectTags(flipped, extended);
+    QList<int> seen(mirrored.ids.begin(), mirrored.ids.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, tagIds(target.shapes));
+    // Corner k read through the mirror is corner k of the straight reading, flipped.
+    const auto expected = straight.byId();
+    for (size_t i = 0; i < mirrored.ids.size(); ++i) {
+        const std::vector<cv::Point2f> corners = expected.value(mirrored.ids[i]);
+        ASSERT_EQ(corners.size(), size_t(4));
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(mirrored.corners[i][k].x, float(flipped.cols - 1) - corners[k].x, 0.5f);
+            EXPECT_NEAR(mirrored.corners[i][k].y, corners[k].y, 0.5f);
+        }
+    }
+}
