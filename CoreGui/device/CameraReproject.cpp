@@ -1,5 +1,6 @@
 #include "device/CameraReproject.h"
 
+#include "base/JsonValueHelpers.h"
 #include "device/AlignmentInterpolation.h"
 #include "device/CameraMatrices.h"
 #include "device/CameraZOffset.h"
@@ -137,6 +138,11 @@ QList<double> CameraReproject::setPerspective(const cv::Mat& perspective, cv::Si
     legacyPerspective = kept;
     hasLegacyPerspective = true;
     return matrixToColumnList(kept);
+}
+
+void CameraReproject::writeInversePerspective(QJsonObject& object, const cv::Mat& perspective, cv::Size frameSize)
+{
+    writeJsonDoubleList(object, QLatin1StringView("inversePerspective"), setPerspective(perspective, frameSize));
 }
 
 CameraReproject::CameraReproject(const CameraReproject& other) : CameraReprojectData(other)

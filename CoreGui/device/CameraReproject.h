@@ -13,6 +13,7 @@
 #include <vector>
 
 class QImage;
+class QJsonObject;
 struct UserDeviceCamera;
 struct UserDeviceCameraAlignment;
 struct UserDeviceCameraCalibration;
@@ -129,6 +130,8 @@ public:
     // frameSize, rescaled to the calibration size, and gives its 9 numbers
     // column by column.
     QList<double> setPerspective(const cv::Mat& perspective, cv::Size frameSize);
+    // The same, written as "inversePerspective" of an older-format settings object.
+    void writeInversePerspective(QJsonObject& object, const cv::Mat& perspective, cv::Size frameSize);
 
 private:
     void cloneMatrices();

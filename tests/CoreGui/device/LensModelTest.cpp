@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <opencv2/calib3d.hpp>
@@ -209,6 +210,10 @@ TEST(LensModel, PerspectiveAtTheCalibrationSizeIsStoredUnchanged)
         EXPECT_EQ(cv::norm(lens.legacyPerspective, h, cv::NORM_INF), 0.0);
         EXPECT_EQ(stored, (QList<double>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
     }
+    CameraReproject lens;
+    QJsonObject legacy;
+    lens.writeInversePerspective(legacy, h, {640, 480});
+    EXPECT_EQ(legacy.value(QStringLiteral("inversePerspective")).toArray(), (QJsonArray{1, 4, 7, 2, 5, 8, 3, 6, 9}));
 }
 
 TEST(LensModel, LegacyPerspectiveScalesBackToTheFrame)
