@@ -1,5 +1,6 @@
 #include "device/CameraReproject.h"
 
+#include "base/JsonValueHelpers.h"
 #include "device/AlignmentInterpolation.h"
 #include "device/CameraMatrices.h"
 #include "device/CameraZOffset.h"
@@ -137,4 +138,30 @@ QList<double> CameraReproject::setPerspective(const cv::Mat& perspective, cv::Si
     legacyPerspective = kept;
     hasLegacyPerspective = true;
     return matrixToColumnList(kept);
+}
+
+void CameraReproject::writeInversePerspective(QJsonObject& object, const cv::Mat& perspective, cv::Size frameSize)
+{
+    writeJsonDoubleList(object, QLatin1StringView("inversePerspective"), setPerspective(perspective, frameSize));
+}
+
+CameraReproject::CameraReproject(const CameraReproject& other) : CameraReprojectData(other)
+{
+    cloneMatrices();
+}
+
+CameraReproject& CameraReproject::operator=(const CameraReproject& other)
+{
+    if (this != &other) {
+        CameraReprojectData::operator=(other);
+        cloneMatrices();
+    }
+    return *this;
+}
+
+void CameraReproject::cloneMatrices()
+{
+    for (cv::Mat* m : {&cameraMatrix, &distCoeffs, &legacyPerspective, &undistortMap1, &undistortMap2, &outputImage,
+                       &undistortMask})
+        *m = m->clone();
 }

@@ -22,3 +22,8 @@ float currentCameraZOffset()
         offset += g_source->materialHeight();
     return offset;
 }
+
+bool heightBoxesShown()
+{
+    return g_source && (g_source->isSupportHeightShown() || g_source->isMaterialHeightShown());
+}

@@ -18,3 +18,7 @@ void setSurfaceHeightSource(const SurfaceHeightSource* source);
 // Height in mm of the surface the camera sees: the support height and the
 // material height, each only while its box is shown; 0 without a main window.
 float currentCameraZOffset();
+
+// Whether the main window shows its material or its support height box: only
+// then may a camera interpolate its alignment by height.
+bool heightBoxesShown();

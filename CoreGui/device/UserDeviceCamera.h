@@ -93,5 +93,10 @@ QString cameraUrlForLog(const QString& url);
 // A camera address as requested: the host "0.0.0.0" stands for the current
 // device's address ("Info"), taken when that is not empty.
 QUrl resolveCameraHost(const QString& address);
+// The camera wizards' name for it: a stored or typed camera address.
+inline QUrl resolveCameraUrl(const QString& text)
+{
+    return resolveCameraHost(text);
+}
 // Removes the user-info part of "CameraURL" in a camera object.
 void removeCameraUrlLogin(QJsonObject& camera);

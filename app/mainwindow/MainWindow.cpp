@@ -11,6 +11,7 @@
 
 #include "artlibrary/ArtBrowser.h"
 #include "canvas/EditWindow.h"
+#include "canvas/PrintShapes.h"
 #include "canvas/ToolBarButtons.h"
 #include "canvas/UITool.h"
 #include "commands/CommandIcons.h"
@@ -66,6 +67,7 @@
 #include "base/CommandReport.h"
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
+#include "render/ShapePrintHandler.h"
 #include "laser/framework/Protocol.h"
 #include "laser/transport/Connection.h"
 #include "shapes/text/TextShape.h"
@@ -173,6 +175,10 @@ void MainWindow::createFormParts()
     setAttribute(Qt::WA_Resized, false);
     surfaceHeights = std::make_unique<SurfaceHeights>(ui->sbSupportHeight, ui->sbMaterialHeight);
     setSurfaceHeightSource(surfaceHeights.get());
+    // Camera alignment targets print as designs do, in grey.
+    setShapePrintHandler([this](const QList<Shape*>& shapes, const Rect2& bounds) {
+        printShapes(this, shapes, bounds, 0.0f, 0.0f, PrintColours::GreyScale);
+    });
     // A restart closes the project as closing it here would, asking to save it.
     setRestartProjectCloser([this] { return filesController->closeProject(); });
     setStyleSheet(QString::fromLatin1(switchStyle));
@@ -367,6 +373,7 @@ MainWindow::~MainWindow()
     setUndoToolSelector({});
     setRestartProjectCloser({});
     setSurfaceHeightSource(nullptr);
+    setShapePrintHandler({});
     layers.reset(); // its destructor clears the palette setter of the undo steps
     // The canvas goes first: its tool may take back a pending change in the project.
     delete ui->ewEdit;

@@ -26,7 +26,9 @@ TEST(CameraZOffset, AddsOnlyTheHeightsWhoseBoxesAreShown)
         heights.supportShown = c.support;
         heights.materialShown = c.material;
         EXPECT_EQ(currentCameraZOffset(), c.expected);
+        EXPECT_EQ(heightBoxesShown(), c.support || c.material);
     }
     setSurfaceHeightSource(nullptr);
     EXPECT_EQ(currentCameraZOffset(), 0.0f);
+    EXPECT_FALSE(heightBoxesShown());
 }
