@@ -122,25 +122,21 @@ bool Transfer::buildPacket(TransferPackage& packet, PortType port, const uint8_t
     return true;
 }
 
-bool Transfer::writeData(const uint8_t* data, int len, int resend)
+bool Transfer::sendPacket(PortType port, const uint8_t* data, int len, int resend)
 {
     TransferPackage packet;
-    if (!buildPacket(packet, PortData, data, len, resend))
+    if (!buildPacket(packet, port, data, len, resend))
         return false;
     if (logData)
-        Logger(LogLevel::Info, kModule).write("Transfer::writeData:").write(packet.getDataPtr(), packet.getPackageLen());
-    return virtualMode || writePortCore(PortData, &packet);
+        Logger(LogLevel::Info, kModule)
+            .write(port == PortCmd ? "Transfer::writeCmd:" : "Transfer::writeData:")
+            .write(packet.getDataPtr(), packet.getPackageLen());
+    return virtualMode || writePortCore(port, &packet);
 }
 
-bool Transfer::writeCmd(const uint8_t* data, int len, int resend)
-{
-    TransferPackage packet;
-    if (!buildPacket(packet, PortCmd, data, len, resend))
-        return false;
-    if (logData)
-        Logger(LogLevel::Info, kModule).write("Transfer::writeCmd:").write(packet.getDataPtr(), packet.getPackageLen());
-    return virtualMode || writePortCore(PortCmd, &packet);
-}
+bool Transfer::writeData(const uint8_t* data, int len, int resend) { return sendPacket(PortData, data, len, resend); }
+
+bool Transfer::writeCmd(const uint8_t* data, int len, int resend) { return sendPacket(PortCmd, data, len, resend); }
 
 bool Transfer::readPort(PortType port, uint8_t* dst, int dstLen, int& outLen, uint8_t& seq, bool& ok, bool check)
 {

@@ -82,6 +82,7 @@ private:
     struct ExchangeTexts;
     bool exchange(PortType port, uint8_t* data, int len, uint8_t* reply, int& replyLen, bool checkCmd,
                   const ExchangeTexts& texts);
+    bool sendPacket(PortType port, const uint8_t* data, int len, int resend);
     bool buildPacket(transfer::TransferPackage& packet, PortType port, const uint8_t* data, int len, int resend);
 
     static utils::Mutex m_mtxList;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+struct sockaddr_in;
+
 namespace utils {
 
 // A POSIX socket of the kit: every operation answers an SdkError and leaves an errno value in
@@ -66,7 +68,7 @@ private:
 };
 
 // Parses the endpoint into a socket address; false for an unparsable address text.
-bool toSockaddr(const SocketAddr& addr, struct sockaddr_in& out);
-SocketAddr fromSockaddr(const struct sockaddr_in& in);
+bool toSockaddr(const SocketAddr& addr, ::sockaddr_in& out);
+SocketAddr fromSockaddr(const ::sockaddr_in& in);
 
 } // namespace utils
