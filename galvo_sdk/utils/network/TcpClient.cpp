@@ -95,6 +95,12 @@ SdkError TcpClient::recv(void* buffer, uint32_t& length, uint32_t ms)
     if (const SdkError waited = waitForRead(ms); waited != SdkError::Success)
         return waited;
     const ssize_t n = ::recv(nativeSocket(), buffer, length, 0);
+    // A reset is the peer's close as much as an orderly end is (a close with linger 0 resets).
+    if (n < 0 && errno == ECONNRESET) {
+        SocketBase::close();
+        setLastErr(ECONNRESET);
+        return SdkError::ConnectionBroken;
+    }
     if (n < 0) {
         SocketBase::close();
         setLastErr(ECONNABORTED);

@@ -141,6 +141,9 @@ TEST(UdpTransferTest, RereadsAfterAWrongCodeOrANetworkError)
     link.card.networkErrorNext(1);
     ASSERT_TRUE(link.command({0x00, 0x42}, reply));
     EXPECT_EQ(link.kit->count("Transfer::readPort NetERR check fail, NetErr:2"), 1u);
+    link.card.wrongSequenceNext(1);
+    EXPECT_TRUE(link.data({0x00, 0x10, 0x00, 0x00}));
+    EXPECT_EQ(link.kit->count("Transfer::WriteAndReadData 0010: seq check fail recv seq:"), 1u);
     link.card.askResendNext(1);
     EXPECT_TRUE(link.data({0x00, 0x10, 0x00, 0x00}));
     EXPECT_EQ(link.kit->count("Transfer::readPort isMsgReceived error"), 1u);

@@ -181,9 +181,8 @@ TEST(TcpClientTest, PeerCloseThenClosedSocket)
 
     pair.peer.close();
     length = sizeof buffer;
-    const SdkError afterClose = pair.client.recv(buffer, length, 1000);
-    // Linger 0 makes the peer's close a reset; either way the socket is closed.
-    EXPECT_TRUE(afterClose == SdkError::ConnectionBroken || afterClose == SdkError::Interrupted);
+    EXPECT_EQ(pair.client.recv(buffer, length, 1000), SdkError::ConnectionBroken);
+    EXPECT_EQ(pair.client.lastErrorCode(), ECONNRESET);
     EXPECT_FALSE(pair.client.isOpen());
     EXPECT_EQ(pair.client.recv(buffer, length, 10), SdkError::NotOpen);
 }
