@@ -1,0 +1,89 @@
+#pragma once
+
+// A controller card for the kit's tests, on loopback only and free of the kit's code: plain POSIX
+// sockets and a frame codec of its own. It listens on UDP port 2000 at the first free address of
+// 127.0.1.1-127.0.1.254 (parallel test processes each get their own) and on a TCP port of the
+// same address, and serves the fake USB back end's card devices. Commands are echoed with status
+// 0 and the scripted data, data packets acknowledged; every received packet is recorded.
+#include "fakecard/FakeUsbBackend.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kittest {
+
+// The card's frame: FE FF, length, control, flags, payload, 0, checksum of four payload bytes.
+struct CardFrame {
+    static std::vector<uint8_t> encode(const std::vector<uint8_t>& payload, uint8_t control, uint8_t flags, bool enlarge);
+    // The payload area of a well-formed frame; false for anything else.
+    static bool decode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& payload, uint8_t& control);
+};
+
+class FakeCard {
+public:
+    explicit FakeCard(bool enlarge = false);
+    ~FakeCard();
+    FakeCard(const FakeCard&) = delete;
+    FakeCard& operator=(const FakeCard&) = delete;
+
+    const std::string& address() const { return address_; }
+    uint32_t hostOrderAddress() const;
+    uint16_t udpPort() const { return 2000; }
+    uint16_t tcpPort() const { return tcpPort_; }
+
+    // Framing of replies: enlarge pads payloads to 12; raw sends replies bare (protocol-5 links).
+    void setEnlarge(bool on) { enlarge_ = on; }
+    void setRaw(bool on) { raw_ = on; }
+    // The data bytes a command reply carries from byte 4 on.
+    void setReplyData(std::vector<uint8_t> data);
+    // Faults of the next replies.
+    void dropNext(int count) { drop_ = count; }
+    void wrongCodeNext(int count) { wrongCode_ = count; }
+    void wrongSequenceNext(int count) { wrongSequence_ = count; }
+    void networkErrorNext(int count) { netError_ = count; }
+    void askResendNext(int count) { askResend_ = count; }
+    void emptyDatagramFirst() { emptyFirst_ = true; }
+    // The next reply is preceded by a copy sent from another loopback address.
+    void strangerFirst() { strangerFirst_ = true; }
+    // The next TCP reply goes out in two parts with a pause between.
+    void splitTcpReply(int pauseMs) { splitPauseMs_ = pauseMs; }
+
+    // The packets received so far, as they came.
+    std::vector<std::vector<uint8_t>> received() const;
+    size_t receivedCount() const;
+
+    // A USB device of the fake back end that this card serves.
+    FakeUsbDeviceSpec usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
+
+    // Answers one request; empty for none.
+    std::vector<uint8_t> answer(const std::vector<uint8_t>& request);
+
+private:
+    void run();
+    void serveUdp();
+    void serveTcp();
+    bool takeFault(std::atomic<int>& counter);
+
+    std::string address_;
+    int udp_ = -1;
+    int stranger_ = -1;
+    int listener_ = -1;
+    int connection_ = -1;
+    uint16_t tcpPort_ = 0;
+    std::atomic<bool> enlarge_;
+    std::atomic<bool> raw_ = false;
+    std::atomic<int> drop_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
+    std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
+    std::atomic<int> splitPauseMs_ = 0;
+    std::atomic<bool> stop_ = false;
+    mutable std::mutex lock_;
+    std::vector<uint8_t> replyData_;
+    std::vector<std::vector<uint8_t>> received_;
+    std::thread thread_;
+};
+
+} // namespace kittest

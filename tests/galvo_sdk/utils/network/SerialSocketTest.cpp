@@ -1,0 +1,81 @@
+#include "support/SocatPtyPair.h"
+#include "utils/network/SerialSocket.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using utils::SerialAddr;
+using utils::SerialSocket;
+
+TEST(SerialSocketTest, BytesCrossThePairBothWays)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    SerialSocket a, b;
+    ASSERT_EQ(a.open(SerialAddr(pair.first)), SdkError::Success);
+    ASSERT_EQ(b.open(SerialAddr(pair.second, utils::BaudRate9600)), SdkError::Success);
+    uint32_t length = 5;
+    ASSERT_EQ(a.write("hello", length), SdkError::Success);
+    EXPECT_EQ(length, 5u);
+    char buffer[16] = {};
+    length = 5;
+    ASSERT_EQ(b.read(buffer, length, 2000, 500), SdkError::Success);
+    EXPECT_EQ(std::string(buffer, length), "hello");
+    length = 3;
+    ASSERT_EQ(b.write("abc", length), SdkError::Success);
+    length = 3;
+    ASSERT_EQ(a.read(buffer, length, 2000, 500), SdkError::Success);
+    EXPECT_EQ(std::string(buffer, length), "abc");
+}
+
+TEST(SerialSocketTest, RefusesSettingsOutsideTheirRanges)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    for (const SerialAddr& settings :
+         {SerialAddr(pair.first, static_cast<utils::SerialBaudRate>(1000)),
+          SerialAddr(pair.first, utils::BaudRate9600, static_cast<utils::SerialDataBit>(9)),
+          SerialAddr(pair.first, utils::BaudRate9600, utils::DataBits8, static_cast<utils::SerialParity>(5)),
+          SerialAddr(pair.first, utils::BaudRate9600, utils::DataBits8, utils::ParityNone,
+                     static_cast<utils::SerialStopBit>(0))}) {
+        SerialSocket port;
+        EXPECT_EQ(port.open(settings), SdkError::InvalidArgument);
+        EXPECT_FALSE(port.isOpen());
+    }
+    SerialSocket missing;
+    EXPECT_EQ(missing.open(SerialAddr("no-such-port-here")), SdkError::OpenFailed);
+    EXPECT_EQ(SerialSocket::devicePath("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialSocket::devicePath("/dev/ttyS1"), "/dev/ttyS1");
+}
+
+TEST(SerialSocketTest, ReadsEndAtSilence)
+{
+    kittest::SocatPtyPair pair;
+    ASSERT_TRUE(pair.ready);
+    SerialSocket a, b;
+    ASSERT_EQ(a.open(SerialAddr(pair.first)), SdkError::Success);
+    ASSERT_EQ(b.open(SerialAddr(pair.second)), SdkError::Success);
+    char buffer[10];
+    uint32_t length = 10;
+    EXPECT_EQ(b.read(buffer, length, 100, 20), SdkError::Timeout);
+    uint32_t four = 4;
+    ASSERT_EQ(a.write("1234", four), SdkError::Success);
+    length = 10;
+    ASSERT_EQ(b.read(buffer, length, 2000, 200), SdkError::Success);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(std::string(buffer, 4), "1234");
+}
+
+TEST(SerialSocketTest, ListingSkipsPrinterPorts)
+{
+    std::vector<utils::SerialDevice> list{{"stale", "", ""}};
+    SerialSocket::getAllSerialDevice(list);
+    for (const auto& device : list) {
+        EXPECT_EQ(device.port.rfind("/dev/", 0), 0u);
+        EXPECT_EQ(device.port.find("/dev/lp"), std::string::npos);
+    }
+}
+
+} // namespace
