@@ -58,15 +58,16 @@ QList<QAction*> formActions(const MainWindow& window)
 // Actions a feature controller connects itself, without a slot of the
 // action's name (the project files: ProjectFilesTest checks that each reaches
 // it once; the device controller's Vexlar tools and Device Management; Toggle
-// Side Panels, Adjust Image, Convert to Cut, Replace Image, New Window and
-// Enable Debug Log).
+// Side Panels, Adjust Image, Convert to Cut, Replace Image, New Window,
+// Enable Debug Log, and the Galvo Z tool bar's Home Z, which the machine panel
+// connects to the Move panel's Home Z: MachinePanelTest checks it homes axis 2).
 const QStringList controllerActions = {"action_New",    "action_Open",            "action_Save",
                                        "actionSave_As", "actionSave_As_Template", "actionImport",
                                        "actionEdit_Calibration_Value", "actionUpload_new_Firmware",
                                        "actionShow_Installed_Firmware", "actionDevice_Management",
                                        "actionToggle_Side_Panels", "actionAdjust_Image", "actionConvert_to_cut",
                                        "actionReplace_Image", "actionReplace_Image_To_Fit", "actionNew_Window",
-                                       "actionEnable_Debug_Log"};
+                                       "actionEnable_Debug_Log", "actionHome_Z"};
 
 // The window's own slot of the action's name, which the form's binding by name connects.
 bool reachesWindowSlot(const QObject& handler, const QAction* action)
