@@ -187,6 +187,11 @@ int main(int argc, char* argv[])
         setDebugLogEnabled(true, QString(), arguments);
     applyEnvironmentSettings();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The toolkit's default multimedia back end needs plug-ins Debian does not
+    // bring with it and crashes without them; the ffmpeg one drives cameras
+    // and plays sounds on its own. Chosen before the application object.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QVApplication app(argc, argv);
     // Our icon plug-in (plugins/iconengines/ beside the binary) goes ahead of the toolkit's own engines.
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));

@@ -11,6 +11,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: the multimedia back end that needs no further plug-ins.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     installTextWeld();

@@ -46,6 +46,14 @@ void ModeList::clear()
     entries.clear();
 }
 
+void ModeList::sortByArea()
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return areaOf(a->size) > areaOf(b->size); });
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i]->position = int(i);
+}
+
 ModeEntry* ModeList::at(int index) const
 {
     return index >= 0 && index < count() ? entries[size_t(index)].get() : nullptr;

@@ -27,6 +27,9 @@ public:
     // added) for a format longer than maxFormatLength.
     ModeEntry* addMode(int deviceMode, QSize size, const QString& format, float fps, bool current);
     void clear();
+    // Orders the entries by decreasing area (equal areas keep their order)
+    // and renumbers their positions.
+    void sortByArea();
 
     int count() const { return int(entries.size()); }
     ModeEntry* at(int index) const;

@@ -1,10 +1,13 @@
 #include "sources/UsbSourceFactory.h"
 
+#include "sources/Qt6VisionDeviceSource.h"
+
 #include <QDebug>
 
 VisionDeviceSource* makeBuiltInUsbSource(UsbCapture kind)
 {
-    qDebug() << "VISION: no USB camera source of kind"
-             << (kind == UsbCapture::MediaCapture ? "media capture" : "toolkit multimedia") << "in this build";
+    if (kind == UsbCapture::ToolkitMultimedia)
+        return new Qt6VisionDeviceSource;
+    qDebug() << "VISION: no USB camera source of kind media capture in this build";
     return nullptr;
 }

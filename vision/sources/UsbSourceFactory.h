@@ -12,7 +12,7 @@ enum class UsbCapture { ToolkitMultimedia, MediaCapture };
 // this build has none of that kind. Tests give the camera service their own.
 using UsbSourceFactory = std::function<VisionDeviceSource*(UsbCapture)>;
 
-// The factory of the sources this build has. The toolkit-multimedia and
-// media-capture sources are not part of it yet: it makes none, and the
-// service runs with its network source alone.
+// The factory of the sources this build has: the toolkit-multimedia source.
+// The media-capture source is not part of it yet: for that kind it makes
+// none, and the service runs with its network source alone.
 VisionDeviceSource* makeBuiltInUsbSource(UsbCapture kind);

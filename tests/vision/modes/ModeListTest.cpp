@@ -85,6 +85,23 @@ TEST(ModeList, TheLargestModeTakesTheFirstOfEqualAreas)
     EXPECT_EQ(modes.largestMode(QString("H264")), nullptr);
 }
 
+TEST(ModeList, SortingByAreaKeepsEqualAreasInOrderAndRenumbers)
+{
+    ModeList list;
+    list.addMode(0, QSize(640, 480), "A", 30, false);
+    list.addMode(1, QSize(480, 640), "B", 30, false);
+    list.addMode(2, QSize(1280, 720), "C", 30, true);
+    list.addMode(3, QSize(320, 240), "D", 30, false);
+    list.sortByArea();
+    const QStringList expected = {"1280x720 C", "640x480 A", "480x640 B", "320x240 D"};
+    ASSERT_EQ(list.count(), expected.size());
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_EQ(list.at(i)->name, expected[i]);
+        EXPECT_EQ(list.at(i)->position, i);
+    }
+    EXPECT_EQ(list.currentEntry(), list.find("1280x720 C"));
+}
+
 TEST(VisionMetaTypes, TheNamesResolveToTheirTypesAndValuesCrossThreads)
 {
     registerVisionMetaTypes();

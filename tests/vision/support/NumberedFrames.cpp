@@ -29,13 +29,19 @@ QImage numberedPicture(int number, QSize size)
     return picture;
 }
 
-QByteArray numberedJpeg(int number, QSize size)
+cv::Mat numberedColourMat(int number, QSize size, int channels)
 {
     const QImage picture = numberedPicture(number, size);
     const cv::Mat grey(size.height(), size.width(), CV_8UC1, const_cast<uchar*>(picture.constBits()),
                        size_t(picture.bytesPerLine()));
     cv::Mat colour;
-    cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+    cv::cvtColor(grey, colour, channels == 4 ? cv::COLOR_GRAY2BGRA : cv::COLOR_GRAY2BGR);
+    return colour;
+}
+
+QByteArray numberedJpeg(int number, QSize size)
+{
+    const cv::Mat colour = numberedColourMat(number, size, 3);
     std::vector<uchar> bytes;
     cv::imencode(".jpg", colour, bytes, {cv::IMWRITE_JPEG_QUALITY, 90});
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
