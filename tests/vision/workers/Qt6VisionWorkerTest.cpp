@@ -15,18 +15,18 @@
 #include <vector>
 
 namespace {
-constexpr QSize frameSize(320, 240);
+constexpr QSize builtFrameSize(320, 240);
 
 // The numbered picture as a toolkit video frame of the pixel format given,
 // written plane by plane at the frame's own line lengths.
 QVideoFrame numberedVideoFrame(int number, QVideoFrameFormat::PixelFormat format)
 {
-    const cv::Mat bgr = numberedColourMat(number, frameSize, 4);
-    QVideoFrame frame(QVideoFrameFormat(frameSize, format));
+    const cv::Mat bgr = numberedColourMat(number, builtFrameSize, 4);
+    QVideoFrame frame(QVideoFrameFormat(builtFrameSize, format));
     if (!frame.map(QVideoFrame::WriteOnly))
         return {};
-    const int w = frameSize.width();
-    const int h = frameSize.height();
+    const int w = builtFrameSize.width();
+    const int h = builtFrameSize.height();
     if (format == QVideoFrameFormat::Format_BGRA8888) {
         for (int y = 0; y < h; ++y)
             std::copy_n(bgr.ptr<uchar>(y), w * 4, frame.bits(0) + y * frame.bytesPerLine(0));
@@ -124,7 +124,7 @@ TEST(Qt6VisionWorkerTest, DecodedFramesBecomePicturesInOrder)
             rig.send(number, format);
             ASSERT_EQ(rig.held.size(), 1u) << "frame " << number;
             const QImage picture = rig.held.front().toImage();
-            EXPECT_EQ(picture.size(), frameSize);
+            EXPECT_EQ(picture.size(), builtFrameSize);
             numbers.push_back(pictureNumber(picture));
             rig.acceptOldest();
         }
