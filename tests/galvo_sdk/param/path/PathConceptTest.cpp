@@ -13,7 +13,7 @@ using param::RectF2d;
 
 namespace {
 
-PathF2d path(std::vector<PointF2d> points, uint8_t kind = param::kNewPathKind)
+PathF2d makePath(std::vector<PointF2d> points, uint8_t kind = param::kNewPathKind)
 {
     return {std::move(points), kind};
 }
@@ -29,19 +29,19 @@ TEST(ParamPathConcept, BoundsLeaveOutHelperPaths)
     };
     const Case cases[] = {
         {"no paths", {}, {0, 0, -1, -1}},
-        {"an empty path", {{path({})}}, {0, 0, -1, -1}},
-        {"one path", {{path({{1, 2}, {4, -1}, {3, 5}})}}, {1, -1, 3, 6}},
-        {"two paths", {{path({{1, 2}}), path({{-2, 0}, {0, 3}})}}, {-2, 0, 3, 3}},
-        {"a kind-16 path", {{path({{1, 2}}), path({{50, 50}}, 16)}}, {1, 2, 0, 0}},
-        {"a kind-17 path", {{path({{-50, -50}}, 17), path({{1, 2}})}}, {1, 2, 0, 0}},
-        {"helper paths only", {{path({{-50, -50}}, 17)}}, {0, 0, -1, -1}},
+        {"an empty path", {{makePath({})}}, {0, 0, -1, -1}},
+        {"one path", {{makePath({{1, 2}, {4, -1}, {3, 5}})}}, {1, -1, 3, 6}},
+        {"two paths", {{makePath({{1, 2}}), makePath({{-2, 0}, {0, 3}})}}, {-2, 0, 3, 3}},
+        {"a kind-16 path", {{makePath({{1, 2}}), makePath({{50, 50}}, 16)}}, {1, 2, 0, 0}},
+        {"a kind-17 path", {{makePath({{-50, -50}}, 17), makePath({{1, 2}})}}, {1, 2, 0, 0}},
+        {"helper paths only", {{makePath({{-50, -50}}, 17)}}, {0, 0, -1, -1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.paths.bounds(), c.bounds) << c.what;
 
     EXPECT_EQ(PathF2d{}.kind, 1);
-    EXPECT_EQ(path({{-50, -50}}, 17).bounds(), (RectF2d{-50, -50, 0, 0}));
-    const param::MultiPathsF2d figures{{{path({{0, 0}})}}, {}, {{path({{2, 3}})}}};
+    EXPECT_EQ(makePath({{-50, -50}}, 17).bounds(), (RectF2d{-50, -50, 0, 0}));
+    const param::MultiPathsF2d figures{{{makePath({{0, 0}})}}, {}, {{makePath({{2, 3}})}}};
     EXPECT_EQ(figures.bounds(), (RectF2d{0, 0, 2, 3}));
     EXPECT_EQ(param::MultiPathsF2d{}.bounds(), (RectF2d{0, 0, -1, -1}));
 }
@@ -49,7 +49,7 @@ TEST(ParamPathConcept, BoundsLeaveOutHelperPaths)
 TEST(ParamPathConcept, TransformMapsEveryPoint)
 {
     const Matrix2d turnAndMove = Matrix2d::makeRotate(90, 0, 0).translate(10, 0);
-    PathsF2d paths{{path({{1, 0}, {2, 0}}), path({{0, 1}}, 16)}};
+    PathsF2d paths{{makePath({{1, 0}, {2, 0}}), makePath({{0, 1}}, 16)}};
     const RectF2d bounds = paths.transform(turnAndMove);
     EXPECT_NEAR(paths.paths[0].points[0].x, 10, 1e-5);
     EXPECT_NEAR(paths.paths[0].points[0].y, 1, 1e-5);
@@ -68,7 +68,7 @@ TEST(ParamPathConcept, ConversionsToThePlainStructures)
 {
     // A figure whose only path is a helper takes no room; a lone path measures its points.
     param::UnitPath unit;
-    CalcUtil::convertPath(PathsF2d{{path({{1, 1}, {3, 3}}, 16)}, 4}, unit);
+    CalcUtil::convertPath(PathsF2d{{makePath({{1, 1}, {3, 3}}, 16)}, 4}, unit);
     EXPECT_EQ(unit.bounds, (RectF2d{0, 0, -1, -1}));
     EXPECT_EQ(unit.kind, 4);
     ASSERT_EQ(unit.paths.size(), 1u);
@@ -89,13 +89,13 @@ TEST(ParamPathConcept, ConversionsToThePlainStructures)
     EXPECT_EQ(shape.units.size(), 1u);
 
     // Figures go out and come back with their points and kinds; the paths already there stay.
-    const param::MultiPathsF2d figures{{{path({{0, 0}, {1, 2}}, 3)}, 5}, {{path({{-4, 1}})}, 6}};
+    const param::MultiPathsF2d figures{{{makePath({{0, 0}, {1, 2}}, 3)}, 5}, {{makePath({{-4, 1}})}, 6}};
     param::ShapePath out;
     CalcUtil::convertPath(figures, out);
     EXPECT_EQ(out.bounds, (RectF2d{-4, 0, 5, 2}));
     ASSERT_EQ(out.units.size(), 2u);
     EXPECT_EQ(out.units[1].bounds, (RectF2d{-4, 1, 0, 0}));
-    param::MultiPathsF2d back{{{path({{9, 9}})}, 1}};
+    param::MultiPathsF2d back{{{makePath({{9, 9}})}, 1}};
     CalcUtil::convertPath(out, back);
     ASSERT_EQ(back.size(), 3u);
     for (size_t i = 0; i < figures.size(); ++i) {
@@ -105,7 +105,7 @@ TEST(ParamPathConcept, ConversionsToThePlainStructures)
         EXPECT_EQ(back[i + 1].paths[0].points, figures[i].paths[0].points);
     }
 
-    PathF2d replaced = path({{7, 7}, {8, 8}, {9, 9}});
+    PathF2d replaced = makePath({{7, 7}, {8, 8}, {9, 9}});
     CalcUtil::convertPath(param::PathData{{{1, 2, 3}}, 2}, replaced);
     EXPECT_EQ(replaced.points, (std::vector<PointF2d>{{1, 2}}));
     EXPECT_EQ(replaced.kind, 2);

@@ -25,7 +25,7 @@ WobbleParam wobble(int32_t type, float x, float y, float space, bool enable = tr
     return par;
 }
 
-std::vector<PointF2d> run(const WobbleParam& par, const std::vector<PointF2d>& in)
+std::vector<PointF2d> wobbled(const WobbleParam& par, const std::vector<PointF2d>& in)
 {
     WobblePathProc proc;
     proc.setWobblePar(par);
@@ -59,8 +59,8 @@ TEST(ParamWobblePathProc, GuardLeavesTheOutputAsItWas)
         proc.doWobble(c.in, out);
         EXPECT_EQ(out, (std::vector<MPointF2d>{{5, 5, 3}})) << c.what;
     }
-    EXPECT_GT(run(wobble(0, 1, 1, 0.001F), {{0, 0}, {0.01F, 0}}).size(), 400u);
-    EXPECT_TRUE(run(WobbleParam{}, {{0, 0}, {1, 0}}).empty());
+    EXPECT_GT(wobbled(wobble(0, 1, 1, 0.001F), {{0, 0}, {0.01F, 0}}).size(), 400u);
+    EXPECT_TRUE(wobbled(WobbleParam{}, {{0, 0}, {1, 0}}).empty());
 }
 
 TEST(ParamWobblePathProc, SineWaveAlongAStraightLine)
@@ -70,7 +70,7 @@ TEST(ParamWobblePathProc, SineWaveAlongAStraightLine)
     for (size_t i = 0; i < track.vertices().size(); ++i)
         EXPECT_EQ(track.vertexDirection(i), 0) << i;
 
-    const std::vector<PointF2d> out = run(wobble(1, 1, 2, 1), {{0, 0}, {10, 0}});
+    const std::vector<PointF2d> out = wobbled(wobble(1, 1, 2, 1), {{0, 0}, {10, 0}});
     std::vector<float> positions;
     for (float s = 0; s <= 10.0001; s += 1.0F / 48)
         positions.push_back(s);
@@ -95,7 +95,7 @@ TEST(ParamWobblePathProc, FirstPointOfEachShape)
         {7, {3, 4}},
     };
     for (const Case& c : cases) {
-        const std::vector<PointF2d> out = run(wobble(c.type, 2, 1, 1), {{3, 4}, {13, 4}});
+        const std::vector<PointF2d> out = wobbled(wobble(c.type, 2, 1, 1), {{3, 4}, {13, 4}});
         ASSERT_FALSE(out.empty()) << c.type;
         EXPECT_NEAR(out[0].x, c.first.x, 1e-3) << c.type;
         EXPECT_NEAR(out[0].y, c.first.y, 1e-3) << c.type;
@@ -108,8 +108,8 @@ TEST(ParamWobblePathProc, FirstPointOfEachShape)
             most = std::max(most, std::abs(p.y));
         return most;
     };
-    EXPECT_NEAR(widest(run(wobble(3, 0.2F, 1, 10), {{0, 0}, {100, 0}})), 1, 0.01);
-    EXPECT_NEAR(widest(run(wobble(7, 0.2F, 1, 10), {{0, 0}, {100, 0}})), std::sqrt(0.5) / 2, 0.01);
+    EXPECT_NEAR(widest(wobbled(wobble(3, 0.2F, 1, 10), {{0, 0}, {100, 0}})), 1, 0.01);
+    EXPECT_NEAR(widest(wobbled(wobble(7, 0.2F, 1, 10), {{0, 0}, {100, 0}})), std::sqrt(0.5) / 2, 0.01);
 }
 
 TEST(ParamWobblePathProc, ExtraVerticesAndClosedPaths)
@@ -158,7 +158,7 @@ TEST(ParamWobblePathProc, TheLastSampleStaysAtTheEndOfAShortPath)
 {
     // A flat sine over a path shorter than one unit: every sample lies on the line, in order, and
     // the one just past the end stays there instead of jumping back to the start.
-    const std::vector<PointF2d> out = run(wobble(1, 1, 0, 0.001F), {{0, 0}, {0.05F, 0}, {0.1F, 0}});
+    const std::vector<PointF2d> out = wobbled(wobble(1, 1, 0, 0.001F), {{0, 0}, {0.05F, 0}, {0.1F, 0}});
     ASSERT_GT(out.size(), 4000u);
     for (size_t i = 1; i < out.size(); ++i)
         ASSERT_GE(out[i].x, out[i - 1].x - 1e-6) << i;
