@@ -7,7 +7,7 @@
 
 namespace {
 // Whether the plane holds rows of rowBytes bytes, lineStep apart, for the rows.
-bool covers(const VisionPlane& plane, int rowBytes, int rows)
+bool planeHoldsRows(const VisionPlane& plane, int rowBytes, int rows)
 {
     if (!plane.data || rowBytes <= 0 || rows <= 0 || plane.lineStep < quint32(rowBytes))
         return false;
@@ -26,14 +26,14 @@ bool planesFit(MediaPixelFormat format, const VisionPlaneList& planes, QSize siz
     const int h = size.height();
     switch (format) {
     case MediaPixelFormat::Nv12:
-        return planes.size() == 2 && covers(planes[0], w, h) && covers(planes[1], (w + 1) / 2 * 2, (h + 1) / 2);
+        return planes.size() == 2 && planeHoldsRows(planes[0], w, h) && planeHoldsRows(planes[1], (w + 1) / 2 * 2, (h + 1) / 2);
     case MediaPixelFormat::Uyvy:
     case MediaPixelFormat::Yuy2:
-        return planes.size() == 1 && covers(planes[0], packedYuvRowBytes(w), h);
+        return planes.size() == 1 && planeHoldsRows(planes[0], packedYuvRowBytes(w), h);
     case MediaPixelFormat::L8:
-        return planes.size() == 1 && covers(planes[0], w, h);
+        return planes.size() == 1 && planeHoldsRows(planes[0], w, h);
     case MediaPixelFormat::Bgra:
-        return planes.size() == 1 && covers(planes[0], w * 4, h);
+        return planes.size() == 1 && planeHoldsRows(planes[0], w * 4, h);
     case MediaPixelFormat::Jpeg:
         return planes.size() == 1 && planes[0].data && planes[0].size > 0;
     case MediaPixelFormat::Unknown:
