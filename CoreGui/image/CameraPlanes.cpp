@@ -1,14 +1,5 @@
 #include "image/CameraPlanes.h"
 
-#include <algorithm>
-
-namespace {
-inline quint32 clampChannel(int value)
-{
-    return quint32(std::clamp(value, 0, 255));
-}
-} // namespace
-
 void yuv420ToArgb(const uchar* luminance, int luminanceStride, const uchar* u, int uStride, const uchar* v,
                   int vStride, int chromaStep, quint32* out, int width, int height)
 {
@@ -18,13 +9,8 @@ void yuv420ToArgb(const uchar* luminance, int luminanceStride, const uchar* u, i
         const uchar* vRow = v + qsizetype(y / 2) * vStride;
         quint32* outRow = out + qsizetype(y) * width;
         for (int x = 0; x < width; ++x) {
-            const int c = 298 * lumaRow[x] - 4768;
-            const int cu = uRow[qsizetype(x / 2) * chromaStep];
-            const int cv = vRow[qsizetype(x / 2) * chromaStep];
-            const quint32 r = clampChannel((c + 409 * cv - 52224) >> 8);
-            const quint32 g = clampChannel((c - (208 * cv + 100 * cu - 39296)) >> 8);
-            const quint32 b = clampChannel((c + 516 * cu - 65920) >> 8);
-            outRow[x] = 0xff000000u | (r << 16) | (g << 8) | b;
+            const qsizetype chroma = qsizetype(x / 2) * chromaStep;
+            outRow[x] = yuvToArgb(lumaRow[x], uRow[chroma], vRow[chroma]);
         }
     }
 }

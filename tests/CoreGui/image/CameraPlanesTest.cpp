@@ -68,10 +68,10 @@ TEST(CameraPlanes, ChromaMovesTheColours)
     quint32 out[4];
     nv12ToArgb(frame.size, frame.planes(), out);
     const QColor colour = QColor::fromRgba(out[0]);
-    // c = 298 * 128 - 4768 = 33376
-    EXPECT_EQ(colour.red(), 255);                                          // (33376 + 98160 - 52224) >> 8 clamped
-    EXPECT_EQ(colour.green(), (33376 - (208 * 240 + 100 * 128 - 39296)) >> 8); // 38
-    EXPECT_EQ(colour.blue(), (33376 + 516 * 128 - 65920) >> 8);            // 130
+    // C = 112, D = 0, E = 112
+    EXPECT_EQ(colour.red(), 255);                                 // (298 C + 409 E + 128) >> 8 clamped
+    EXPECT_EQ(colour.green(), (298 * 112 - 208 * 112 + 128) >> 8); // 39
+    EXPECT_EQ(colour.blue(), (298 * 112 + 128) >> 8);              // 130
     for (quint32 pixel : out)
         EXPECT_EQ(pixel, out[0]); // one chroma sample for the 2 x 2 block
 }
