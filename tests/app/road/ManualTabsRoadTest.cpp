@@ -43,27 +43,10 @@ protected:
         GlobalStateFixture::SetUp();
         resetLayerTables();
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        environment.insert("QV_SETTINGSFOLDER", home.filePath("settings"));
-        environment.remove("SESSION_MANAGER");
+        environment = xvfb.programEnvironment(home.path(), runtime.path());
         environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
         writeGrblSettings();
         writeProject();
-    }
-
-    // The bus's services keep their sockets in the temporary home and runtime folder.
-    QProcessEnvironment accessibilityEnvironment() const
-    {
-        QProcessEnvironment base = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
-        base.insert("XDG_RUNTIME_DIR", runtime.path());
-        base.insert("HOME", home.path());
-        base.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        return base;
     }
 
     void TearDown() override
@@ -205,7 +188,8 @@ protected:
     QTemporaryDir runtime;
     QTemporaryDir home;
     QProcessEnvironment environment;
-    AccessibilityBus widgets{accessibilityEnvironment()};
+    // The bus's services keep their sockets in the temporary home and runtime folder.
+    AccessibilityBus widgets{xvfb.programEnvironment(home.path(), runtime.path())};
     QProcess program;
 };
 
