@@ -7,7 +7,7 @@ set(corvane_own_process_suites
   # Roads: the real program, its windows and its start-up, step by step.
   BundleImportRoad CommandLineFile CommandLineFileChild DialogsOnSmallScreen
   DialogsOnSmallScreenChild ExportRoad FirstJobRoad GrblFirmwareRoad GrblFirmwareRoadSetup
-  ImportWarningsRoad JczProgramExit ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
+  ImportWarningsRoad JczProgramExit ManualTabsRoad ProgramCommandsRoad ProgramFirstStart ProgramSeams RuidaWindowRoad
   SvgImportRoad ThemedToolBars ThemedToolBarsChild WebFilesRoad WindowOnScreen WindowOnScreenChild
   # Grbl's own firmware in its simulator (RunAlone.cmake runs them serially).
   GrblFirmwareText

@@ -60,6 +60,22 @@ public:
         return base;
     }
 
+    // The real program's environment on this display with a desktop of its own: its home
+    // and the desktop's folders in `home`, its settings folder home/settings, its runtime
+    // folder `runtime`, and no session manager.
+    QProcessEnvironment programEnvironment(const QString& home, const QString& runtime) const
+    {
+        QProcessEnvironment environment = environmentFor(QProcessEnvironment::systemEnvironment());
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        environment.insert("HOME", home);
+        environment.insert("XDG_CONFIG_HOME", home + "/.config");
+        environment.insert("XDG_DATA_HOME", home + "/.local/share");
+        environment.insert("XDG_CACHE_HOME", home + "/.cache");
+        environment.insert("QV_SETTINGSFOLDER", home + "/settings");
+        environment.remove("SESSION_MANAGER");
+        return environment;
+    }
+
 private:
     static bool acceptsClients(const QString& name)
     {

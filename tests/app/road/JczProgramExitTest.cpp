@@ -31,14 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        environment.insert("QV_SETTINGSFOLDER", home.filePath("settings"));
-        environment.remove("SESSION_MANAGER");
+        environment = xvfb.programEnvironment(home.path(), runtime.path());
         // The exit code is the program's own: the sanitizer's leak report at
         // exit (of other parts of the program) would replace it.
         environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");

@@ -28,14 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = xvfb.environmentFor(QProcessEnvironment::systemEnvironment());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        environment.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        environment.insert("QV_SETTINGSFOLDER", home.filePath("settings"));
-        environment.remove("SESSION_MANAGER");
+        environment = xvfb.programEnvironment(home.path(), runtime.path());
     }
 
     void TearDown() override
