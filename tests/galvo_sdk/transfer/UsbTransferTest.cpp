@@ -17,11 +17,11 @@ std::unique_ptr<UsbTransfer> usbLink(int16_t index)
     return std::unique_ptr<UsbTransfer>(static_cast<UsbTransfer*>(Transfer::create(CommType_USB, &param, BOARD_PROTOCOL_7)));
 }
 
-kittest::FakeUsbDeviceSpec device(uint16_t vendor, uint16_t product, bool highSpeed, std::string path)
+kittest::FakeUsbPlugged device(uint16_t vendor, uint16_t product, bool highSpeed, std::string path)
 {
-    kittest::FakeUsbDeviceSpec spec;
-    spec.info = {vendor, product, highSpeed, std::move(path)};
-    return spec;
+    kittest::FakeUsbPlugged plugged;
+    plugged.info = {vendor, product, highSpeed, std::move(path)};
+    return plugged;
 }
 
 TEST(UsbTransferTest, RefusesNoIndexAndForeignDevices)
@@ -71,9 +71,9 @@ TEST(UsbTransferTest, RightsProblemGivesAHint)
 {
     kittest::StartedKit kit;
     kittest::FakeUsbBackend usb;
-    auto spec = device(0x04B4, 0x1004, true, "usb:2-1");
-    spec.openStatus = -3;  // LIBUSB_ERROR_ACCESS
-    usb.addDevice(spec);
+    auto plugged = device(0x04B4, 0x1004, true, "usb:2-1");
+    plugged.openStatus = -3;  // LIBUSB_ERROR_ACCESS
+    usb.addDevice(plugged);
     auto link = usbLink(0);
     EXPECT_FALSE(link->openDev());
     EXPECT_EQ(kit->count("plugdev"), 1u);

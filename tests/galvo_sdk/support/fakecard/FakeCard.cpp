@@ -171,12 +171,12 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
     return CardFrame::encode(reply, uint8_t((control & 0x80) | sequence), flags, enlarge_);
 }
 
-FakeUsbDeviceSpec FakeCard::usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path)
+FakeUsbPlugged FakeCard::usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path)
 {
-    FakeUsbDeviceSpec spec;
-    spec.info = {vendor, product, highSpeed, std::move(path)};
-    spec.card = [this](const std::vector<uint8_t>& request) { return answer(request); };
-    return spec;
+    FakeUsbPlugged plugged;
+    plugged.info = {vendor, product, highSpeed, std::move(path)};
+    plugged.card = [this](const std::vector<uint8_t>& request) { return answer(request); };
+    return plugged;
 }
 
 void FakeCard::run()

@@ -57,7 +57,7 @@ public:
     size_t receivedCount() const;
 
     // A USB device of the fake back end that this card serves.
-    FakeUsbDeviceSpec usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
+    FakeUsbPlugged usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
 
     // Answers one request; empty for none.
     std::vector<uint8_t> answer(const std::vector<uint8_t>& request);

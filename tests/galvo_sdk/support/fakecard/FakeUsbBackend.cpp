@@ -10,11 +10,11 @@ uint8_t replyEndpoint(uint8_t out) { return out == 0x06 ? 0x88 : 0x84; }
 
 class FakeDevice : public transfer::UsbDevice {
 public:
-    FakeDevice(FakeUsbDeviceSpec spec, std::shared_ptr<FakeUsbRecord> record)
-        : spec_(std::move(spec)), record_(std::move(record))
+    FakeDevice(FakeUsbPlugged plugged, std::shared_ptr<FakeUsbRecord> record)
+        : plugged_(std::move(plugged)), record_(std::move(record))
     {
     }
-    transfer::UsbDeviceInfo info() const override { return spec_.info; }
+    transfer::UsbDeviceInfo info() const override { return plugged_.info; }
     int bulkTransfer(uint8_t endpoint, uint8_t* data, int length, int& transferred, unsigned) override
     {
         transferred = 0;
@@ -22,8 +22,8 @@ public:
         if (endpoint < 0x80) {
             std::vector<uint8_t> bytes(data, data + length);
             record_->outs.emplace_back(endpoint, bytes);
-            if (spec_.card)
-                if (auto reply = spec_.card(bytes); !reply.empty())
+            if (plugged_.card)
+                if (auto reply = plugged_.card(bytes); !reply.empty())
                     record_->pendingIn[replyEndpoint(endpoint)].push_back(std::move(reply));
             transferred = length;
             return 0;
@@ -45,21 +45,21 @@ public:
     }
 
 private:
-    FakeUsbDeviceSpec spec_;
+    FakeUsbPlugged plugged_;
     std::shared_ptr<FakeUsbRecord> record_;
 };
 
 class Backend : public transfer::UsbBackend {
 public:
-    Backend(std::shared_ptr<std::vector<FakeUsbDeviceSpec>> devices, std::shared_ptr<FakeUsbRecord> record)
+    Backend(std::shared_ptr<std::vector<FakeUsbPlugged>> devices, std::shared_ptr<FakeUsbRecord> record)
         : devices_(std::move(devices)), record_(std::move(record))
     {
     }
     std::vector<transfer::UsbDeviceInfo> list() override
     {
         std::vector<transfer::UsbDeviceInfo> found;
-        for (const auto& spec : *devices_)
-            found.push_back(spec.info);
+        for (const auto& plugged : *devices_)
+            found.push_back(plugged.info);
         return found;
     }
     std::unique_ptr<transfer::UsbDevice> open(int index, int& status) override
@@ -85,7 +85,7 @@ public:
     std::string errorText(int status) const override { return libusb_strerror(status); }
 
 private:
-    std::shared_ptr<std::vector<FakeUsbDeviceSpec>> devices_;
+    std::shared_ptr<std::vector<FakeUsbPlugged>> devices_;
     std::shared_ptr<FakeUsbRecord> record_;
 };
 
@@ -100,6 +100,6 @@ FakeUsbBackend::FakeUsbBackend()
 
 FakeUsbBackend::~FakeUsbBackend() { transfer::UsbBackend::setFactory({}); }
 
-void FakeUsbBackend::addDevice(FakeUsbDeviceSpec spec) { devices_->push_back(std::move(spec)); }
+void FakeUsbBackend::addDevice(FakeUsbPlugged plugged) { devices_->push_back(std::move(plugged)); }
 
 } // namespace kittest

@@ -23,7 +23,7 @@ struct FakeUsbRecord {
     std::map<uint8_t, std::deque<std::vector<uint8_t>>> pendingIn;  // replies waiting per IN endpoint
 };
 
-struct FakeUsbDeviceSpec {
+struct FakeUsbPlugged {
     transfer::UsbDeviceInfo info;
     int openStatus = 0;  // a libusb code: 0 opens
     // Turns one OUT transfer into the reply for the matching IN endpoint (empty: none).
@@ -35,11 +35,11 @@ public:
     FakeUsbBackend();  // installs itself as the library's back end
     ~FakeUsbBackend(); // restores libusb
 
-    void addDevice(FakeUsbDeviceSpec spec);
+    void addDevice(FakeUsbPlugged plugged);
     std::shared_ptr<FakeUsbRecord> record() const { return record_; }
 
 private:
-    std::shared_ptr<std::vector<FakeUsbDeviceSpec>> devices_ = std::make_shared<std::vector<FakeUsbDeviceSpec>>();
+    std::shared_ptr<std::vector<FakeUsbPlugged>> devices_ = std::make_shared<std::vector<FakeUsbPlugged>>();
     std::shared_ptr<FakeUsbRecord> record_ = std::make_shared<FakeUsbRecord>();
 };
 
