@@ -401,17 +401,7 @@ void CutSettingEdit::fillScanValues(const SubLayer& shown)
                             static_cast<QWidget*>(ui->rbMergeGroups), static_cast<QWidget*>(ui->rbMergeAll)})
         remover.keep(widget, !beginner);
 
-    showValue(ui->sbInterval, shown.interval * intervalFactor());
-    if (shown.interval > 0)
-        showValue(ui->sbLinesPerInch, 25.4 / shown.interval);
-    showValue(ui->sbAngle, int(std::lround(shown.angle)));
-    setupDistanceSpinBox(units, ui->sbRampLength, 0, 10, 0.25, 2);
-    setupDistanceSpinBox(units, ui->sbRampLength_Image, 0, 10, 0.25, 2);
-    showValue(ui->sbRampLength, shown.rampLength * distanceFactor());
-    showValue(ui->sbRampLength_Image, shown.rampLength * distanceFactor());
-    ui->cbRampOuter->setChecked(shown.rampOuter);
-    ui->cbRampOuter->setEnabled(shown.rampLength != 0);
-    ui->sbRampLength_Image->setEnabled(working.ditherMode == Dither_Threshold);
+    showSpacingAndRamp(*ui, shown);
 
     const double distance = distanceFactor();
     showValue(ui->sbZOffset_Scan, shown.zOffset * distance);

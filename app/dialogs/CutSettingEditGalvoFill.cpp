@@ -264,17 +264,7 @@ void CutSettingEditGalvo::fillScanValues(const SubLayer& shown)
         widget->setVisible(!beginner);
     showCleanupLayout(shown.isCleanup);
 
-    showValue(ui->sbInterval, shown.interval * intervalFactor());
-    if (shown.interval > 0)
-        showValue(ui->sbLinesPerInch, 25.4 / shown.interval);
-    showValue(ui->sbAngle, int(std::lround(shown.angle)));
-    setupDistanceSpinBox(units, ui->sbRampLength, 0, 10, 0.25, 2);
-    setupDistanceSpinBox(units, ui->sbRampLength_Image, 0, 10, 0.25, 2);
-    showValue(ui->sbRampLength, shown.rampLength * distanceFactor());
-    showValue(ui->sbRampLength_Image, shown.rampLength * distanceFactor());
-    ui->cbRampOuter->setChecked(shown.rampOuter);
-    ui->cbRampOuter->setEnabled(shown.rampLength != 0);
-    ui->sbRampLength_Image->setEnabled(working.ditherMode == Dither_Threshold);
+    showSpacingAndRamp(*ui, shown);
     showValue(ui->sbNumPasses_Scan, shown.numPasses);
 }
 

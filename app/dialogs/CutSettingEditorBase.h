@@ -2,7 +2,9 @@
 
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
+#include "image/DitherMode.h"
 #include "dialogs/CutSettingTabPreview.h"
+#include "widgets/UnitSpinBoxes.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -10,6 +12,7 @@
 #include <QList>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 class ProjectDocument;
@@ -212,6 +215,24 @@ protected:
     void take(const QDoubleSpinBox* box, float& field, double factor = 1.0) const;
     void take(const QSpinBox* box, int& field) const;
     void take(const QSpinBox* box, float& field) const;
+
+    // The scan fields both forms hold under the same names: line interval,
+    // lines per inch, angle and ramp.
+    template <class Form>
+    void showSpacingAndRamp(Form& form, const SubLayer& shown)
+    {
+        showValue(form.sbInterval, shown.interval * intervalFactor());
+        if (shown.interval > 0)
+            showValue(form.sbLinesPerInch, 25.4 / shown.interval);
+        showValue(form.sbAngle, int(std::lround(shown.angle)));
+        setupDistanceSpinBox(units, form.sbRampLength, 0, 10, 0.25, 2);
+        setupDistanceSpinBox(units, form.sbRampLength_Image, 0, 10, 0.25, 2);
+        showValue(form.sbRampLength, shown.rampLength * distanceFactor());
+        showValue(form.sbRampLength_Image, shown.rampLength * distanceFactor());
+        form.cbRampOuter->setChecked(shown.rampOuter);
+        form.cbRampOuter->setEnabled(shown.rampLength != 0);
+        form.sbRampLength_Image->setEnabled(working.ditherMode == Dither_Threshold);
+    }
 
     double distanceFactor() const;
     double intervalFactor() const;
