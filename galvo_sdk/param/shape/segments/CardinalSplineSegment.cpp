@@ -10,10 +10,7 @@ SdkError CardinalSplineSegment::load(const SeriObject& object)
     RecordLoad pass(object);
     if (pass.field("tension", tension).stopped())
         return pass.result();
-    const SdkError read = segment_json::readPointObjects(object, "knots", knots.points);
-    if (read == SdkError::Success)
-        knots.kind = kNewPathKind;
-    return pass.check(read).result();
+    return pass.check(segment_json::readPointPath(object, "knots", knots)).result();
 }
 
 SdkError CardinalSplineSegment::save(SeriObject& object) const

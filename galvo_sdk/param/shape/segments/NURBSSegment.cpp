@@ -10,10 +10,7 @@ SdkError NURBSSegment::load(const SeriObject& object)
     RecordLoad pass(object);
     if (pass.field("degree", degree).stopped())
         return pass.result();
-    const SdkError read = segment_json::readPointObjects(object, "controlPoints", controlPoints.points);
-    if (read == SdkError::Success)
-        controlPoints.kind = kNewPathKind;
-    if (pass.check(read).stopped())
+    if (pass.check(segment_json::readPointPath(object, "controlPoints", controlPoints)).stopped())
         return pass.result();
     return pass.field("knots", knots).result();
 }

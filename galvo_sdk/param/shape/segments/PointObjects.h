@@ -1,6 +1,7 @@
 #pragma once
 
 // The point lists of the curve segments in JSON: an array of {"x", "y"} objects.
+#include "param/path/PathConcept.h"
 #include "param/seri/SeriArray.h"
 #include "param/seri/SeriObject.h"
 
@@ -29,6 +30,16 @@ SdkError readPointObjects(const SeriObject& object, const char* key, std::vector
     }
     out = std::move(fresh);
     return SdkError::Success;
+}
+
+// The points of a path as above; a replaced list gets the kind of a new path.
+template <typename P>
+SdkError readPointPath(const SeriObject& object, const char* key, PathConcept<P>& path)
+{
+    const SdkError code = readPointObjects(object, key, path.points);
+    if (code == SdkError::Success)
+        path.kind = kNewPathKind;
+    return code;
 }
 
 // x and y of every point, in order.

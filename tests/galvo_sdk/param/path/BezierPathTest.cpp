@@ -10,7 +10,7 @@ using param::PointF2d;
 
 namespace {
 
-BezierSegment line(PointF2d from, PointF2d to)
+BezierSegment straight(PointF2d from, PointF2d to)
 {
     return {1, from, to, {}, {}};
 }
@@ -35,7 +35,7 @@ bool same(const BezierPath& a, const BezierPath& b)
 
 TEST(ParamBezierPath, ReversingRunsTheSameCurveBackwards)
 {
-    const BezierSegment s1 = line({0, 0}, {1, 0});
+    const BezierSegment s1 = straight({0, 0}, {1, 0});
     const BezierSegment s2(2, {1, 0}, {2, 1}, {3, 0}, {});
     const BezierSegment s3(3, {3, 0}, {4, 1}, {5, 1}, {6, 0});
     BezierPath path{s1, s2, s3};
@@ -64,8 +64,8 @@ TEST(ParamBezierPath, ReversingRunsTheSameCurveBackwards)
 
 TEST(ParamBezierPath, DegreeAndTransformApplyToEverySegment)
 {
-    const BezierPath path{BezierSegment(3, {0, 0}, {1, 1}, {2, 1}, {3, 0}), line({3, 0}, {4, 4})};
-    BezierPaths figure{path, std::vector<BezierSegment>{line({9, 9}, {8, 8})}};
+    const BezierPath path{BezierSegment(3, {0, 0}, {1, 1}, {2, 1}, {3, 0}), straight({3, 0}, {4, 4})};
+    BezierPaths figure{path, std::vector<BezierSegment>{straight({9, 9}, {8, 8})}};
     figure.setDegree(5);
     EXPECT_EQ(figure[0][0].degree(), 3u);
     EXPECT_EQ(figure[0][1].degree(), 1u);

@@ -32,7 +32,7 @@ bool jqReadsAs(const std::string& savedText, const std::string& wanted)
                         "' '. == $want and keys_unsorted == ($want | keys_unsorted)' >/dev/null");
 }
 
-std::shared_ptr<SegmentBase> line(PointF2d start, PointF2d end)
+std::shared_ptr<SegmentBase> lineSegment(PointF2d start, PointF2d end)
 {
     auto segment = std::make_shared<LineSegment>();
     segment->start = start;
@@ -81,7 +81,7 @@ TEST(ParamSegments, SaveTheStoredFormsAndReadBackAsTheirKind)
         const char* json;
     };
     const Case cases[] = {
-        {"a line", line({0, 0}, {10, 5}), R"({"type": 1, "start": {"x": 0, "y": 0}, "end": {"x": 10, "y": 5}})"},
+        {"a line", lineSegment({0, 0}, {10, 5}), R"({"type": 1, "start": {"x": 0, "y": 0}, "end": {"x": 10, "y": 5}})"},
         {"a quadratic Bezier segment", std::make_shared<BezierSegment>(2, PointF2d{0, 0}, PointF2d{5, 10}, PointF2d{10, 0}, PointF2d{7, 7}),
          R"({"type": 3, "degree": 2, "points": [[0, 0], [5, 10], [10, 0]]})"},
         {"an arc by three points", arc(ArcParamType::ThreePoints, {0, 0}, {1, 1}, {2, 0}, 9),
