@@ -54,6 +54,12 @@ TEST(ParamBezierPath, ReversingRunsTheSameCurveBackwards)
     EXPECT_TRUE(same(figure[0], p2Back));
     EXPECT_TRUE(same(figure[1], p1Back));
 
+    // The vector's constructors: a count of default segments, a count of copies.
+    EXPECT_EQ(BezierPath(3).size(), 3u);
+    const BezierPath copies(2, s2);
+    EXPECT_TRUE(same(copies, BezierPath{s2, s2}));
+    EXPECT_EQ(BezierPaths(2, copies).size(), 2u);
+
     BezierPath empty;
     empty.reverse();
     EXPECT_TRUE(empty.empty());

@@ -166,7 +166,8 @@ TEST(ParamTextOutline, MergeKeepsTheOrderAndEachPathsKind)
     a.paths.paths.push_back(PathF2d{{{1, 0}}, 16});
     a.paths.kind = 9;
     const CharBasePath b = glyph(L'b', {{2, 0}});
-    const CharBasePath c = glyph(L'c', {{3, 0}}, 5);
+    CharBasePath c = glyph(L'c', {{3, 0}}, 5);
+    c.paths.paths.push_back(PathF2d{{{4, 0}}, 2});
     ContentBasePaths block;
     block.lines = {lineOf({a, CharBasePath(L' '), b}), LineBasePaths{}, lineOf({c})};
     EXPECT_EQ(block.totalCharCount(), 4u);
@@ -175,11 +176,11 @@ TEST(ParamTextOutline, MergeKeepsTheOrderAndEachPathsKind)
 
     const PathsF2d merged = block.merge();
     EXPECT_EQ(merged.kind, 0);
-    ASSERT_EQ(merged.paths.size(), 4u);
-    EXPECT_EQ(merged.paths.capacity(), 4u) << "reserved once for the total";
-    const float xs[] = {0, 1, 2, 3};
-    const uint8_t kinds[] = {3, 16, 1, 5};
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(merged.paths.size(), 5u);
+    EXPECT_EQ(merged.paths.capacity(), 5u) << "reserved once for the total";
+    const float xs[] = {0, 1, 2, 3, 4};
+    const uint8_t kinds[] = {3, 16, 1, 5, 2};
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(merged.paths[i].points[0].x, xs[i]) << i;
         EXPECT_EQ(merged.paths[i].kind, kinds[i]) << i;
     }
@@ -187,6 +188,7 @@ TEST(ParamTextOutline, MergeKeepsTheOrderAndEachPathsKind)
     const PathsF2d first = block.lines[0].merge();
     EXPECT_EQ(first.kind, 0);
     ASSERT_EQ(first.paths.size(), 3u);
+    EXPECT_EQ(first.paths.capacity(), 3u);
     EXPECT_EQ(first.paths[2].points[0].x, 2);
     EXPECT_EQ(block.lines[0].characters[0].paths.paths.size(), 2u) << "merging copies";
 }
