@@ -15,7 +15,7 @@ using executor::CalibFunc;
 using param::GalvoCorType;
 using param::GalvoParam;
 
-constexpr double kField = 100;
+constexpr double kMappingField = 100;
 
 // A lens block with measured-looking coefficients and one 17 x 17 correction grid.
 void setLens(GalvoParam& galvo, executor::CalVerion version)
@@ -34,8 +34,8 @@ void setLens(GalvoParam& galvo, executor::CalVerion version)
     grid.nGridSize = 17;
     for (int i = 0; i < 17; ++i) {
         for (int j = 0; j < 17; ++j) {
-            const float x = static_cast<float>(-kField / 2 + j * kField / 16);
-            const float y = static_cast<float>(kField / 2 - i * kField / 16);
+            const float x = static_cast<float>(-kMappingField / 2 + j * kMappingField / 16);
+            const float y = static_cast<float>(kMappingField / 2 - i * kMappingField / 16);
             grid.gridPoints.push_back({x, y, x + 0.01F * std::sin(x), y + 0.01F * std::cos(y)});
         }
     }
@@ -51,8 +51,8 @@ void setGrid(GalvoParam& galvo)
     g.rows = 5;
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
-            const float x = static_cast<float>(c * kField / 4 - kField / 2);
-            const float y = static_cast<float>(kField / 2 - r * kField / 4);
+            const float x = static_cast<float>(c * kMappingField / 4 - kMappingField / 2);
+            const float y = static_cast<float>(kMappingField / 2 - r * kMappingField / 4);
             g.logicPts.push_back({x, y});
             g.ctrlPts.push_back({static_cast<float>((x + 0.5) * galvo.unitsPerMm), static_cast<float>((y - 0.25) * galvo.unitsPerMm)});
             g.measPts.push_back({x * 1.01F + 0.001F * y * y, y * 0.99F - 0.002F * x});
@@ -60,13 +60,13 @@ void setGrid(GalvoParam& galvo)
     }
 }
 
-std::vector<CalibFunc::PointF> benchPoints()
+std::vector<CalibFunc::PointF> mappingPoints()
 {
     std::vector<CalibFunc::PointF> points;
     for (int i = 0; i < 1024; ++i) {
         const double t = i * 0.61803398875;
-        points.push_back({static_cast<float>(std::fmod(t * 37, kField) - kField / 2),
-                          static_cast<float>(std::fmod(t * 53, kField) - kField / 2)});
+        points.push_back({static_cast<float>(std::fmod(t * 37, kMappingField) - kMappingField / 2),
+                          static_cast<float>(std::fmod(t * 53, kMappingField) - kMappingField / 2)});
     }
     return points;
 }
@@ -83,7 +83,7 @@ void mapPoints(benchmark::State& state, Correction correction)
     if (correction == Correction::Grid)
         setGrid(galvo);
     const param::RedlightParam red;
-    const std::vector<CalibFunc::PointF> points = benchPoints();
+    const std::vector<CalibFunc::PointF> points = mappingPoints();
     CalibFunc::PointI dev;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
