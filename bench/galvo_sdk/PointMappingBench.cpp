@@ -1,11 +1,11 @@
 // Time per point of the mapping from logical to device positions, which runs for every move and
 // mark target of a job: box correction, lens correction in both variants and grid correction
 // over a 5 x 5 measured grid (whose fit is recomputed for every point).
+#include "PerPointTiming.h"
 #include "executor/calib/CalibFunc.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -83,17 +83,12 @@ void mapPoints(benchmark::State& state, Correction correction)
     if (correction == Correction::Grid)
         setGrid(galvo);
     const param::RedlightParam red;
-    const std::vector<CalibFunc::PointF> points = mappingPoints();
+    std::vector<CalibFunc::PointF> points = mappingPoints();
     CalibFunc::PointI dev;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (const CalibFunc::PointF& p : points) {
-            CalibFunc::LP2DPEX(1, p, dev, galvo, red, false, nullptr);
-            benchmark::DoNotOptimize(dev);
-        }
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    state.counters["us_per_point"] = spent.count() / (static_cast<double>(state.iterations()) * points.size());
+    timePerPoint(state, points, [&](const CalibFunc::PointF& p) {
+        CalibFunc::LP2DPEX(1, p, dev, galvo, red, false, nullptr);
+        benchmark::DoNotOptimize(dev);
+    });
 }
 
 void boxCorrection(benchmark::State& state)

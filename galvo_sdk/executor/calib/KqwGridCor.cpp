@@ -22,25 +22,17 @@ Err mapOriginThroughModel(const GridModel& model, Point& out)
     return mapPoint(model, {0, 0}, out);
 }
 
-// A grid reset to the defaults, then given the stack's header.
-GridCorPar stackStart(const GridMultiLayerPar& multi)
+// A grid of no points with the header (field size, resolution, flags) of a grid or a stack.
+template <typename Source>
+GridCorPar emptyGridOf(const Source& source)
 {
     GridCorPar grid;
-    grid.fieldSize = multi.fieldSize;
-    grid.resolution = multi.resolution;
-    grid.flags = multi.flags;
+    grid.fieldSize = source.fieldSize;
+    grid.resolution = source.resolution;
+    grid.flags = source.flags;
     return grid;
 }
 
-// The grid's header with no points.
-GridCorPar emptied(const GridCorPar& par)
-{
-    GridCorPar empty;
-    empty.fieldSize = par.fieldSize;
-    empty.resolution = par.resolution;
-    empty.flags = par.flags;
-    return empty;
-}
 
 } // namespace
 
@@ -146,7 +138,10 @@ Err KqwGridCor::mapLayer(const GridCorPar& par, const GridLayerData& layer, Grid
     for (size_t i = 0; i < layerPts_.size(); ++i)
         if (const Err e = mapPoint(*model_, layer.logicPts[i], layerPts_[i]); e != Err::ErrNone)
             return e;
-    out = par;
+    // out may be par itself: it is written only now, after par was last read.
+    out.fieldSize = par.fieldSize;
+    out.resolution = par.resolution;
+    out.flags = par.flags;
     out.cols = layer.cols;
     out.rows = layer.rows;
     out.logicPts = layer.logicPts;
@@ -157,11 +152,7 @@ Err KqwGridCor::mapLayer(const GridCorPar& par, const GridLayerData& layer, Grid
 
 Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const GridLayerData& layer)
 {
-    GridCorPar next;
-    const Err e = mapLayer(par, layer, next);
-    if (e == Err::ErrNone)
-        par = std::move(next);
-    return e;
+    return mapLayer(par, layer, par);
 }
 
 Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const GridFourPar& four)
@@ -169,16 +160,12 @@ Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const GridFourPar& four)
     for (const float v : {four.patternSize, four.midHeight, four.midWidth, four.edgeHeight, four.edgeWidth})
         if (!(v >= 0.1F))
             return Err::ErrParam;
-    GridCorPar next;
-    const Err e = mapLayer(emptied(par), fourLayer(four), next);
-    if (e == Err::ErrNone)
-        par = std::move(next);
-    return e;
+    return mapLayer(emptyGridOf(par), fourLayer(four), par);
 }
 
 Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const calibBoxPara& box)
 {
-    if (const Err e = validate(emptied(par)); e != Err::ErrNone)
+    if (const Err e = validate(emptyGridOf(par)); e != Err::ErrNone)
         return e;
     GridCorPar next;
     if (const Err e = boxGrid(par, box, next); e != Err::ErrNone)
@@ -189,13 +176,10 @@ Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const calibBoxPara& box)
 
 Err KqwGridCor::gridCorCtrlPosCompute(GridCorPar& par, const GridMultiLayerPar& multi)
 {
-    GridCorPar grid = stackStart(multi);
-    for (const GridLayerData& layer : multi.layers) {
-        GridCorPar next;
-        if (const Err e = mapLayer(grid, layer, next); e != Err::ErrNone)
+    GridCorPar grid = emptyGridOf(multi);
+    for (const GridLayerData& layer : multi.layers)
+        if (const Err e = mapLayer(grid, layer, grid); e != Err::ErrNone)
             return e;
-        grid = std::move(next);
-    }
     par = std::move(grid);
     return Err::ErrNone;
 }

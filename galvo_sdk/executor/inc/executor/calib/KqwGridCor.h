@@ -62,6 +62,7 @@ private:
     Err validate(const GridCorPar& par);
     Err fit(const GridCorPar& par);
     Err fillTable(const GridAfterPara& after);
+    // The grid after the layer, written to out (which may be par) only on success.
     Err mapLayer(const GridCorPar& par, const GridLayerData& layer, GridCorPar& out);
 
     GridCorrectCalibResult result_;
