@@ -12,8 +12,9 @@
 
 // A grid correction file read as a single grid and as a layer stack. A grid that reads is fitted
 // with its coefficient table, maps a few points to finite positions or refuses them, and saves to
-// a file that reads back to the same record; a stack that reads computes its grid.
-namespace {
+// a file that reads back to the same record; a stack that reads computes its grid. Named, so that
+// nothing of this file reaches the files after it in the tests' unity batches.
+namespace gridfilefuzz {
 
 using executor::GC::Err;
 using executor::GC::GridCorPar;
@@ -130,6 +131,6 @@ std::vector<std::string> gridFileSeeds()
     return all;
 }
 
-} // namespace
+} // namespace gridfilefuzz
 
-KIT_FUZZ_TARGET(GridFileReader, feedGridFile, gridFileSeeds)
+KIT_FUZZ_TARGET(GridFileReader, gridfilefuzz::feedGridFile, gridfilefuzz::gridFileSeeds)

@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+// Named, so that nothing of this file reaches the files after it in a unity batch.
+namespace calibfunctest {
+
 using executor::CalibFunc;
 using param::GalvoCorType;
 using param::GalvoParam;
@@ -232,3 +235,5 @@ TEST(CalibFunc, PointFilesAppendToTheVectorsTheyAreGiven)
     EXPECT_FALSE(CalibFunc::getCalibPnts(file.c_str(), -1, n = -1, calib));
     EXPECT_EQ(calib.size(), 23U);
 }
+
+} // namespace calibfunctest

@@ -11,6 +11,9 @@
 
 #include <cstring>
 
+// Named, so that nothing of this file reaches the files after it in a unity batch.
+namespace gridfiletest {
+
 using executor::CalibFunc;
 using executor::GalvoGridCorPar;
 using executor::GC::Err;
@@ -229,3 +232,5 @@ TEST(GridFile, ASaveThatFailsKeepsTheOldFile)
     EXPECT_FALSE(CalibFunc::saveCor(file.c_str(), bigger));
     EXPECT_EQ(folder.read("grid.cor"), before);
 }
+
+} // namespace gridfiletest

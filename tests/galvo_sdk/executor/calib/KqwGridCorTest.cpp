@@ -8,6 +8,9 @@
 #include <cmath>
 #include <optional>
 
+// Named, so that nothing of this file reaches the files after it in a unity batch.
+namespace kqwgridcortest {
+
 using executor::GC::calibBoxPara;
 using executor::GC::Err;
 using executor::GC::GridAfterPara;
@@ -315,3 +318,5 @@ TEST(KqwGridCor, ALayerStackAppliesItsLayersInOrderOnItsOwnHeader)
     EXPECT_EQ(grid.fieldSize, before.fieldSize);
     expectNear(grid.ctrlPts[2], before.ctrlPts[2], 0, "kept");
 }
+
+} // namespace kqwgridcortest
