@@ -216,6 +216,8 @@ TEST(GridFile, ASaveThatFailsKeepsTheOldFile)
         ScopedFileSizeLimit limit(500);
         ASSERT_TRUE(limit.isActive());
         EXPECT_FALSE(CalibFunc::saveCor(file.c_str(), bigger));
+        GridCorPar engineGrid = gridtest::warpedGrid();
+        EXPECT_EQ(KqwGridCor().saveCor(file.c_str(), engineGrid), Err::ErrFile);
     }
     EXPECT_EQ(folder.read("grid.cor"), before);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
