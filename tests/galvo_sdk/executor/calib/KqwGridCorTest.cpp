@@ -171,6 +171,39 @@ TEST(KqwGridCor, AWarpedGridMapsItsMeasuredPointsOntoTheirControlPositions)
     EXPECT_LT(report.maxCol, 5);
 }
 
+TEST(KqwGridCor, TheCellSearchFollowsTheHeadsFlipsAndInverts)
+{
+    struct Case {
+        uint8_t xInvert, yInvert, xyFlip;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{0, 1, 0}, Case{1, 1, 0}, Case{0, 0, 1}, Case{1, 0, 1},
+                          Case{0, 1, 1}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << int(c.xInvert) << int(c.yInvert) << int(c.xyFlip));
+        // Control positions as the head's orientation commands the nominal points (centred, so
+        // no shift), measured positions slightly warped.
+        GridCorPar grid;
+        grid.flags = {c.xInvert, c.yInvert, c.xyFlip};
+        grid.cols = 5;
+        grid.rows = 5;
+        grid.logicPts = gridtest::squareGrid(100, 5);
+        for (const Point& p : grid.logicPts) {
+            const double X = (c.xInvert ? -p.x : p.x) * kUnitsPerMm;
+            const double Y = (c.yInvert ? -p.y : p.y) * kUnitsPerMm;
+            grid.ctrlPts.push_back(c.xyFlip ? Point{Y, X} : Point{X, Y});
+            grid.measPts.push_back({p.x * 1.01 + 2e-4 * p.y * p.y, p.y * 0.99 + 1e-4 * p.x * p.y});
+        }
+        KqwGridCor engine;
+        ASSERT_EQ(engine.gridCorCompute(grid, nullptr, nullptr, nullptr), Err::ErrNone);
+        for (size_t i = 0; i < grid.measPts.size(); ++i)
+            expectNear(mapped(engine, grid.measPts[i]), grid.ctrlPts[i], 1e-6, "a measured point");
+        // Inside a cell the correction stays near the plain scaling of the head's orientation.
+        const Point inside = mapped(engine, {13, -31});
+        const double X = (c.xInvert ? -13 : 13) * kUnitsPerMm / 1.01;
+        const double Y = (c.yInvert ? 31 : -31) * kUnitsPerMm / 0.99;
+        expectNear(inside, c.xyFlip ? Point{Y, X} : Point{X, Y}, 0.02 * 31 * kUnitsPerMm, "inside a cell");
+    }
+}
+
 TEST(KqwGridCor, APointBeyondTheGridExtrapolatesFromTheBorderCell)
 {
     const GridCorPar grid = gridtest::warpedGrid();
