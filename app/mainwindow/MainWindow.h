@@ -64,8 +64,8 @@ class MainWindow;
 
 // The program's one top-level window, registered as the main window and the
 // application events' target for its lifetime: it builds the form and the
-// feature controllers, places the docks, hands each application event to the
-// controllers that follow it, and closes. The features reach it as their
+// feature controllers, places the docks, turns each application event into
+// its session's signal (which the controllers follow themselves), and closes. The features reach it as their
 // AppContext. Its parts are spread over MainWindow*.cpp by concern.
 class MainWindow : public QMainWindow, public AppContext
 {
