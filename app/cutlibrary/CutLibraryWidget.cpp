@@ -1,5 +1,6 @@
 // The dock's construction, its buttons and the commands on entries.
 #include "cutlibrary/CutLibraryWidget.h"
+#include "context/ProjectSession.h"
 #include "ui_CutLibraryWidget.h"
 
 #include "dialogs/CutSettingEditorBase.h"
@@ -39,7 +40,8 @@ bool hasFillSubLayer(const CutSetting& setting)
 }
 } // namespace
 
-CutLibraryWidget::CutLibraryWidget(QWidget* parent) : QDockWidget(parent), ui(new Ui::CutLibraryWidget)
+CutLibraryWidget::CutLibraryWidget(QWidget* parent, ProjectSession* project)
+    : QDockWidget(parent), ui(new Ui::CutLibraryWidget)
 {
     ui->setupUi(this);
     ui->pbCreate->setEnabled(false);
@@ -51,6 +53,9 @@ CutLibraryWidget::CutLibraryWidget(QWidget* parent) : QDockWidget(parent), ui(ne
     lineIcon = renderedIcon(QStringLiteral(":/res/icons/polygon-128.png"));
     updateUnits();
     on_twCuts_itemSelectionChanged();
+    // The buttons follow the window's selected layer.
+    if (project)
+        connect(project, &ProjectSession::selectedLayerChanged, this, &CutLibraryWidget::on_twCuts_itemSelectionChanged);
 }
 
 CutLibraryWidget::~CutLibraryWidget()
@@ -64,15 +69,6 @@ QStringList CutLibraryWidget::emptyHooks() const
                     {{"selectedLayer", bool(window.selectedLayer)}, {"showStatus", bool(window.showStatus)}});
 }
 
-bool CutLibraryWidget::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(LE_SelectedLayerChanged)) {
-        on_twCuts_itemSelectionChanged();
-        event->accept();
-        return true;
-    }
-    return QDockWidget::event(event);
-}
 
 void CutLibraryWidget::retranslate()
 {

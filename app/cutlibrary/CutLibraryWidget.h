@@ -9,6 +9,7 @@
 #include <functional>
 
 class CutLibraryEntry;
+class ProjectSession;
 class QTreeWidgetItem;
 namespace Ui {
 class CutLibraryWidget;
@@ -32,7 +33,8 @@ public:
     };
     enum EditMode : int { ShowingButtons = 0, CreatingEntry = 1, EditingNames = 2 };
 
-    explicit CutLibraryWidget(QWidget* parent = nullptr);
+    // Follows the project's selected layer, when given one.
+    explicit CutLibraryWidget(QWidget* parent = nullptr, ProjectSession* project = nullptr);
     ~CutLibraryWidget() override;
 
     void setWindowLinks(WindowLinks links) { window = std::move(links); }
@@ -81,7 +83,6 @@ public:
     bool windowShown = false;
 
 public slots:
-    bool event(QEvent* event) override;
     void on_pbCreate_clicked();
     void on_pbAssign_clicked();
     void on_pbLink_clicked();

@@ -4,6 +4,7 @@
 
 class ContextHelp;
 class JobPanel;
+class MachineSession;
 class QAction;
 class QWidget;
 
@@ -15,14 +16,18 @@ class FunctionKeys : public QObject
 {
     Q_OBJECT
 public:
-    // The keys are window shortcuts of `window`, which owns them.
-    FunctionKeys(QWidget* window, const ContextHelp& help, JobPanel& jobs, QAction* deviceSettings);
+    // The keys are window shortcuts of `window`, which owns them; machine:
+    // whose driver decides what F1 and F4 do.
+    FunctionKeys(QWidget* window, const MachineSession& machine, const ContextHelp& help, JobPanel& jobs,
+                 QAction* deviceSettings);
 
 private:
+    bool galvoSelected() const;
     void f1();
     void f2();
     void f4();
 
+    const MachineSession& machine;
     const ContextHelp& help;
     JobPanel& jobs;
 };

@@ -93,9 +93,6 @@ public:
     // Start, Send, Save to file, the frame buttons and Save Cut File,
     // enabled while the project has shapes.
     void updateOutputButtons();
-    // A replaced project: the output buttons follow its shapes; false for
-    // another application event's code.
-    bool followEvent(int code);
     // Whether the panel handles the button's click or the action's trigger
     // (the window enables only commands that have a handler).
     bool handles(const QObject* command) const;

@@ -108,6 +108,7 @@ LayerPanel::LayerPanel(AppContext& context, const LayerPanelWidgets& widgets, co
     connectCommands();
     quickCuts->subLayerIndex = 0;
     applyDevice(); // no device yet; device selection repeats it for each machine
+    followProject();
     sendLaserEvent(LE_SelectedLayerChanged);
 }
 
@@ -242,41 +243,29 @@ QStringList LayerPanel::emptyHooks() const
     return hookGaps("LayerPanel", {{"question", bool(question)}});
 }
 
-bool LayerPanel::handleEvent(QEvent* event)
+void LayerPanel::followProject()
 {
-    switch (static_cast<int>(event->type())) {
-    case LE_LayerListChanged:
-        updateCutList();
-        return true;
-    case LE_LayerSelectionChanged: {
+    ProjectSession* project = &context.project();
+    connect(project, &ProjectSession::layerListChanged, this, &LayerPanel::updateCutList);
+    connect(project, &ProjectSession::layerSelectionChanged, this, [this] {
         CutSetting* selected = selectedCutSetting();
         updateCutListItem(selected);
         setCommandEnabled(formAction("actionSelect_layer_vectors"), selected != nullptr);
         setCommandEnabled(formAction("actionFlash_layer_shapes"), selected != nullptr);
-        return true;
-    }
-    case LE_CutSettingChanged:
+    });
+    connect(project, &ProjectSession::cutSettingChanged, this, [this](CutSetting* layer) {
         if (!quickCuts->intervalEditing)
-            updateCutListItem(static_cast<CutSetting*>(laserEventArg(event)));
-        return true;
-    case LE_SelectLayerVectors:
-        selectLayerVectors();
-        return true;
-    case LE_SelectionChanged:
-        updateCutTypeFromSelection();
-        return false; // the canvas reacts as well
-    case LE_ProjectReplaced:
+            updateCutListItem(layer);
+    });
+    connect(project, &ProjectSession::selectLayerVectorsRequested, this, &LayerPanel::selectLayerVectors);
+    connect(project, &ProjectSession::selectionChanged, this, &LayerPanel::updateCutTypeFromSelection);
+    connect(project, &ProjectSession::projectReplaced, this, [this] {
         updateCutList();
         selectFirstUsedCutSetting();
         // Float noise in the stored height leaves the box as it is.
-        quickCuts->showMaterialHeight(currentDocument() ? 0.00001 : 0.0);
-        return false;
-    case LE_MaterialHeightChanged:
-        quickCuts->showMaterialHeight(0.0);
-        return false; // the project and the title follow too
-    default:
-        return false;
-    }
+        quickCuts->showMaterialHeight(context.document() ? 0.00001 : 0.0);
+    });
+    connect(project, &ProjectSession::materialHeightChanged, this, [this] { quickCuts->showMaterialHeight(0.0); });
 }
 
 CutSetting* LayerPanel::selectedCutSetting() const
