@@ -169,13 +169,17 @@ private:
         while (!wake.wait_for(lock, interval, [this] { return stopping; })) {
             if (!present->load())
                 continue; // unplugged: the driver delivers nothing more
-            // Like V4L2, only a buffer no holder has can be filled.
-            CaptureFrame* inner = pool->hold(next);
+            // Like V4L2, the next buffer in turn that no holder has is filled.
+            const int count = int(pool->buffers().size());
+            CaptureFrame* inner = nullptr;
+            int index = next;
+            for (int tried = 0; !inner && tried < count; ++tried, index = (index + 1) % count)
+                if ((inner = pool->hold(index)))
+                    next = (index + 1) % count;
             if (!inner)
                 continue;
-            const CaptureBufferPool::Buffer& buffer = pool->buffers()[next];
-            next = (next + 1) % int(pool->buffers().size());
-            FrameMaker maker;
+            const CaptureBufferPool::Buffer& buffer = pool->buffers()[(next + count - 1) % count];
+            FakeCaptureBackend::FrameMaker maker;
             {
                 QMutexLocker counted(&shared->mutex);
                 maker = shared->maker;
@@ -210,6 +214,12 @@ private:
 };
 
 } // namespace
+
+FakeCaptureBackend::Camera FakeCaptureBackend::camera(const QString& id, const QString& name, const QString& mediaType,
+                                                      QSize size, quint32 fps)
+{
+    return Camera{id, name, {CaptureFormatSizes{mediaType, {{size, {{1, fps}}}}}}, {}, false};
+}
 
 FakeCaptureBackend::FakeCaptureBackend() : shared(std::make_shared<Shared>()) {}
 

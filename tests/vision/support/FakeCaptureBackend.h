@@ -47,6 +47,10 @@ public:
         int unmapped = 0;
     };
 
+    // A camera of one format, size and rate, without controls.
+    static Camera camera(const QString& id, const QString& name, const QString& mediaType = QStringLiteral("NV12"),
+                         QSize size = QSize(64, 48), quint32 fps = 60);
+
     FakeCaptureBackend();
     ~FakeCaptureBackend() override;
 
