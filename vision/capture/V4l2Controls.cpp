@@ -45,7 +45,7 @@ ControlIds idsOf(CameraControl control)
 }
 
 // The control's description; false when the node has no such enabled control.
-bool query(const V4l2Node& node, quint32 id, v4l2_queryctrl& description)
+bool queryControl(const V4l2Node& node, quint32 id, v4l2_queryctrl& description)
 {
     description = {};
     description.id = id;
@@ -53,14 +53,14 @@ bool query(const V4l2Node& node, quint32 id, v4l2_queryctrl& description)
            && !(description.flags & V4L2_CTRL_FLAG_DISABLED);
 }
 
-qint32 readValue(const V4l2Node& node, quint32 id)
+qint32 readControlValue(const V4l2Node& node, quint32 id)
 {
     v4l2_control value{id, 0};
     node.control(VIDIOC_G_CTRL, &value, "VIDIOC_G_CTRL");
     return value.value;
 }
 
-void writeValue(const V4l2Node& node, quint32 id, qint32 value)
+void writeControlValue(const V4l2Node& node, quint32 id, qint32 value)
 {
     v4l2_control setting{id, value};
     node.control(VIDIOC_S_CTRL, &setting, "VIDIOC_S_CTRL");
@@ -73,7 +73,7 @@ ControlState readV4l2Control(const V4l2Node& node, CameraControl control)
     const ControlIds ids = idsOf(control);
     ControlState state;
     v4l2_queryctrl description;
-    if (!query(node, ids.value, description))
+    if (!queryControl(node, ids.value, description))
         return state;
     state.present = true;
     state.supported = true;
@@ -81,11 +81,11 @@ ControlState readV4l2Control(const V4l2Node& node, CameraControl control)
     state.minimum = description.minimum;
     state.maximum = description.maximum;
     state.step = description.step;
-    state.value = readValue(node, ids.value);
+    state.value = readControlValue(node, ids.value);
     v4l2_queryctrl automatic;
-    if (ids.autoKind != AutoKind::None && query(node, ids.automatic, automatic)) {
+    if (ids.autoKind != AutoKind::None && queryControl(node, ids.automatic, automatic)) {
         state.hasAuto = true;
-        const qint32 mode = readValue(node, ids.automatic);
+        const qint32 mode = readControlValue(node, ids.automatic);
         state.autoOn = ids.autoKind == AutoKind::ExposureMenu ? mode != V4L2_EXPOSURE_MANUAL : mode != 0;
     }
     return state;
@@ -95,16 +95,16 @@ void setV4l2ControlAuto(const V4l2Node& node, CameraControl control, bool on)
 {
     const ControlIds ids = idsOf(control);
     if (ids.autoKind == AutoKind::Switch) {
-        writeValue(node, ids.automatic, on ? 1 : 0);
+        writeControlValue(node, ids.automatic, on ? 1 : 0);
     } else if (ids.autoKind == AutoKind::ExposureMenu) {
         if (!on) {
-            writeValue(node, ids.automatic, V4L2_EXPOSURE_MANUAL);
+            writeControlValue(node, ids.automatic, V4L2_EXPOSURE_MANUAL);
             return;
         }
         // USB cameras mostly offer only the aperture-priority automatic mode.
         v4l2_control setting{ids.automatic, V4L2_EXPOSURE_APERTURE_PRIORITY};
         if (!node.tryControl(VIDIOC_S_CTRL, &setting))
-            writeValue(node, ids.automatic, V4L2_EXPOSURE_AUTO);
+            writeControlValue(node, ids.automatic, V4L2_EXPOSURE_AUTO);
     }
 }
 
@@ -112,5 +112,5 @@ void setV4l2ControlValue(const V4l2Node& node, CameraControl control, double val
 {
     const ControlIds ids = idsOf(control);
     if (ids.value != 0)
-        writeValue(node, ids.value, qint32(std::lround(value)));
+        writeControlValue(node, ids.value, qint32(std::lround(value)));
 }

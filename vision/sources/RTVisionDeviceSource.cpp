@@ -5,7 +5,6 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QSet>
 
 RTVisionDeviceSource::RTVisionDeviceSource(std::shared_ptr<RTVisionAPI> api_) : api(std::move(api_))
 {
@@ -24,6 +23,12 @@ RTVisionDeviceSource::RTVisionDeviceSource(std::shared_ptr<RTVisionAPI> api_) : 
 RTVisionDeviceSource::~RTVisionDeviceSource()
 {
     api->RT_stopDeviceObservers();
+}
+
+RTVisionWorker* RTVisionDeviceSource::worker(const QString& id) const
+{
+    const auto device = deviceById(id);
+    return device ? qobject_cast<RTVisionWorker*>(device->worker()) : nullptr;
 }
 
 void RTVisionDeviceSource::refreshDevices()
@@ -48,48 +53,9 @@ void RTVisionDeviceSource::newDevices(bool publishIfChanged, bool alwaysPublish)
 void RTVisionDeviceSource::updateDevices(const RTVisionAPI::EntryList& list, bool publishIfChanged,
                                          bool alwaysPublish)
 {
-    QSet<QString> missing(workers.keyBegin(), workers.keyEnd());
-    bool changed = false;
-    for (const auto& entry : list) {
-        const QString id = entry.value(QStringLiteral("id")).toString();
-        RTVisionWorker* worker = workers.value(id);
-        if (!worker) {
-            worker = new RTVisionWorker(api, entry);
-            workers.insert(id, worker);
-            auto device = std::make_shared<VisionDevice>(worker, captureThread());
-            device->setId(id);
-            device->setName(worker->deviceName());
-            addDevice(device);
-            changed = true;
-        } else if (!worker->isAvailable()) {
-            setDeviceAvailable(id, true);
-            changed = true;
-        }
-        missing.remove(id);
-    }
-    for (const QString& id : missing) {
-        if (workers.value(id)->isAvailable()) {
-            setDeviceAvailable(id, false);
-            changed = true;
-        }
-    }
-    if ((changed && publishIfChanged) || alwaysPublish)
-        publishAvailable();
-}
-
-void RTVisionDeviceSource::setDeviceAvailable(const QString& id, bool available)
-{
-    workers.value(id)->setAvailable(available);
-    if (const auto device = findDevice([&id](const VisionDevice& candidate) { return candidate.id() == id; }))
-        emit device->availableChanged(available);
-}
-
-void RTVisionDeviceSource::publishAvailable()
-{
-    QStringList names;
-    for (const auto& device : devices()) {
-        if (workers.value(device->id()) && workers.value(device->id())->isAvailable())
-            names.append(device->name());
-    }
-    publish(names);
+    QList<ListedCamera> listed;
+    for (const auto& entry : list)
+        listed.append({entry.value(QStringLiteral("id")).toString(), entry.value(QStringLiteral("name")).toString(),
+                       [this, entry] { return new RTVisionWorker(api, entry); }});
+    updateCameras(listed, publishIfChanged, alwaysPublish);
 }

@@ -3,7 +3,6 @@
 #include "capture/RTVisionAPI.h"
 #include "sources/VisionDeviceSource.h"
 
-#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -30,7 +29,7 @@ public:
     QString sourceName() const override { return QStringLiteral("WinRT"); }
     // Lists the cameras again and always publishes the list.
     void refreshDevices() override;
-    RTVisionWorker* worker(const QString& id) const { return workers.value(id); }
+    RTVisionWorker* worker(const QString& id) const;
 
 public slots:
     // A camera came, changed or went: lists again, publishing only a change.
@@ -39,9 +38,6 @@ public slots:
 private:
     void newDevices(bool publishIfChanged, bool alwaysPublish);
     void updateDevices(const RTVisionAPI::EntryList& list, bool publishIfChanged, bool alwaysPublish);
-    void setDeviceAvailable(const QString& id, bool available);
-    void publishAvailable();
 
     std::shared_ptr<RTVisionAPI> api;
-    QMap<QString, RTVisionWorker*> workers; // by device id; kept alive by the devices
 };

@@ -36,7 +36,7 @@ public:
     ~RTVisionWorker() override;
 
     bool isAvailable() const override { return available.load(); }
-    void setAvailable(bool on) { available.store(on); }
+    void setAvailable(bool on) override { available.store(on); }
     int activeMode() const override { return active.load(); }
     VisionCameraSettings modeSettings(int mode) const override;
 
