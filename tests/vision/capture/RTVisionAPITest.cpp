@@ -1,4 +1,5 @@
 #include "capture/RTVisionAPI.h"
+#include "workers/RTVisionWorker.h"
 
 #include "FakeCaptureBackend.h"
 #include "MessageCapture.h"
@@ -84,6 +85,16 @@ TEST(RTVisionAPI, ModesAreNumberedOverEveryFormatSizeAndInterval)
     EXPECT_EQ(modes[6]["frameSize"].toSize(), QSize(1280, 720));
     EXPECT_EQ(modes[0]["fps"].userType(), QMetaType::Float);
     EXPECT_FLOAT_EQ(modes[0]["fps"].toFloat(), 30000.0f / 1001.0f);
+    // The worker's list: one entry per size and type, the larger size first, each with both rates.
+    ModeList list;
+    RTVisionWorker::publishModes(list, modes);
+    ASSERT_EQ(list.count(), 6);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.at(i)->size, QSize(1280, 720));
+        EXPECT_EQ(list.at(i + 3)->size, QSize(640, 480));
+        EXPECT_EQ(list.at(i)->rates.size(), 2);
+        EXPECT_EQ(list.at(i)->position, i);
+    }
 
     bool called = false;
     rig.api.RT_enumerateModes("gone", [&called](const RTVisionAPI::EntryList& list) {
