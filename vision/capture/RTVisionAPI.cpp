@@ -264,6 +264,7 @@ void RTVisionAPI::RT_stopCapture(const QString& id, int mode, const std::functio
 
 void RTVisionAPI::RT_setStream(const QString& id, int mode, std::shared_ptr<StreamEntry> entry)
 {
+    std::shared_ptr<StreamEntry> removed; // released after the lock: its stream may unmap
     QMutexLocker lock(&registryMutex);
     if (entry) {
         registry[id].insert(mode, std::move(entry));
@@ -272,7 +273,7 @@ void RTVisionAPI::RT_setStream(const QString& id, int mode, std::shared_ptr<Stre
     auto modes = registry.find(id);
     if (modes == registry.end())
         return;
-    modes->remove(mode);
+    removed = modes->take(mode);
     if (modes->isEmpty())
         registry.erase(modes);
 }

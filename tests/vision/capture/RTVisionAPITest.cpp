@@ -158,7 +158,9 @@ TEST(RTVisionAPI, TheRegistryRefusesASecondStartAndFailedStarts)
 {
     MessageCapture messages;
     ApiRig rig;
-    rig.backend->addCamera(FakeCaptureBackend::camera("cam", "Overhead"));
+    FakeCaptureBackend::Camera camera = FakeCaptureBackend::camera("cam", "Overhead");
+    camera.formats.front().sizes.append({QSize(32, 24), {{1, 30}}});
+    rig.backend->addCamera(camera);
     FakeCaptureBackend::Camera busy = FakeCaptureBackend::camera("busy", "Held elsewhere");
     busy.refuseStart = true;
     rig.backend->addCamera(busy);
@@ -169,9 +171,12 @@ TEST(RTVisionAPI, TheRegistryRefusesASecondStartAndFailedStarts)
     EXPECT_EQ(messages.messages().filter("VISION_WINRT: stream start refused").size(), 1);
     EXPECT_EQ(rig.backend->counts().opened, 1);
     EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames.load() > 0; }, 2000)) << "the first stream runs";
+    ASSERT_TRUE(rig.start("cam", 1));
     rig.stop("cam", 0);
     EXPECT_EQ(rig.backend->counts().stopped, 1) << "the stop reached the first stream";
     EXPECT_FALSE(rig.api.RT_isStreaming("cam", 0));
+    EXPECT_TRUE(rig.api.RT_isStreaming("cam", 1)) << "the camera's other mode stays registered";
+    rig.stop("cam", 1);
 
     messages.clear();
     rig.stop("cam", 3);
