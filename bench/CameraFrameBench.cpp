@@ -41,6 +41,41 @@ bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+// Starts the device; false when it gave no single mode in time.
+bool startDevice(VisionDevice& device)
+{
+    bool started = false;
+    device.start([&started](ModeList* modes) { started = modes && modes->count() == 1; });
+    return runEventsUntil([&started] { return started; }, 20000);
+}
+
+// Runs the event loop for the time, then ends both subscriptions; the seconds it ran.
+double runSubscribed(const std::shared_ptr<VisionStreamer>& first, const std::shared_ptr<VisionStreamer>& second,
+                     qint64 ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    runEventsUntil([&clock, ms] { return clock.elapsed() >= ms; }, int(ms) + 1000);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    first->stop();
+    second->stop();
+    return seconds;
+}
+
+// Stops the device, waits for its worker to go in its thread and ends the thread.
+void endDevice(std::shared_ptr<VisionDevice>& device, VisionWorker* worker, QThread& thread)
+{
+    bool stopped = false;
+    device->stop([&stopped] { stopped = true; });
+    runEventsUntil([&stopped] { return stopped; }, 20000);
+    bool destroyed = false;
+    QObject::connect(worker, &QObject::destroyed, [&destroyed] { destroyed = true; });
+    device.reset();
+    runEventsUntil([&destroyed] { return destroyed; }, 20000);
+    thread.quit();
+    thread.wait();
+}
+
 // Milliseconds per picture conversion of a frame of the type over one
 // buffer as the capture fills it, over a few frames.
 double conversionMs(const QString& type, const QByteArray& bytes, quint32 stride)
@@ -88,33 +123,18 @@ static void BM_UsbCameraFrames(benchmark::State& state)
         auto* worker = new RTVisionWorker(std::make_shared<RTVisionAPI>(backend),
                                           {{"id", "usb-bench"}, {"name", "Bench"}});
         auto device = std::make_shared<VisionDevice>(worker, &thread);
-        bool started = false;
-        device->start([&](ModeList* modes) { started = modes && modes->count() == 1; });
-        if (!runEventsUntil([&] { return started; }, 20000)) {
+        if (!startDevice(*device)) {
             state.SkipWithError("the camera did not start");
             break;
         }
         int full = 0, limited = 0;
         auto all = device->streamMode(0, 60, 0, 0, 0, [&](VisionFrame) { ++full; }, {});
         auto five = device->streamMode(0, 60, 0, 0, 5, [&](VisionFrame) { ++limited; }, {});
-        QElapsedTimer clock;
-        clock.start();
-        runEventsUntil([&] { return clock.elapsed() >= runMs; }, int(runMs) + 1000);
-        const double seconds = double(clock.elapsed()) / 1000.0;
-        all->stop();
-        five->stop();
+        const double seconds = runSubscribed(all, five, runMs);
         fullRate = full / seconds;
         limitedRate = limited / seconds;
         dropped = worker->droppedFrames();
-        bool stopped = false;
-        device->stop([&] { stopped = true; });
-        runEventsUntil([&] { return stopped; }, 20000);
-        bool destroyed = false;
-        QObject::connect(worker, &QObject::destroyed, [&] { destroyed = true; });
-        device.reset();
-        runEventsUntil([&] { return destroyed; }, 20000);
-        thread.quit();
-        thread.wait();
+        endDevice(device, worker, thread);
     }
     const int pixels = 1280 * 720;
     state.counters["full_fps"] = fullRate;
@@ -150,9 +170,7 @@ static void BM_CameraFrames(benchmark::State& state)
             "HTTP:bench", "Bench", 20,
             HTTPVisionDeviceSource::CreateProbeGenerator(camera.url("/video"), "JPG", 30), statistics);
         auto device = std::make_shared<VisionDevice>(worker, &thread);
-        bool started = false;
-        device->start([&](ModeList* modes) { started = modes && modes->count() == 1; });
-        if (!runEventsUntil([&] { return started; }, 20000)) {
+        if (!startDevice(*device)) {
             state.SkipWithError("the camera did not start");
             break;
         }
@@ -167,12 +185,7 @@ static void BM_CameraFrames(benchmark::State& state)
             ++full;
         }, {});
         auto five = device->streamMode(0, 30, 0, 0, 5, [&](VisionFrame) { ++limited; }, {});
-        QElapsedTimer clock;
-        clock.start();
-        runEventsUntil([&] { return clock.elapsed() >= runMs; }, int(runMs) + 1000);
-        const double seconds = double(clock.elapsed()) / 1000.0;
-        all->stop();
-        five->stop();
+        const double seconds = runSubscribed(all, five, runMs);
         fullRate = full / seconds;
         limitedRate = limited / seconds;
         decodeMs = full ? double(decodeNs) / 1e6 / full : 0;
@@ -185,15 +198,7 @@ static void BM_CameraFrames(benchmark::State& state)
                                                                  statistics::UnitSecond))
             bytes += sample.value;
         bandwidth = bytes / seconds / (1024.0 * 1024.0);
-        bool stopped = false;
-        device->stop([&] { stopped = true; });
-        runEventsUntil([&] { return stopped; }, 20000);
-        bool destroyed = false;
-        QObject::connect(worker, &QObject::destroyed, [&] { destroyed = true; });
-        device.reset();
-        runEventsUntil([&] { return destroyed; }, 20000);
-        thread.quit();
-        thread.wait();
+        endDevice(device, worker, thread);
     }
     state.counters["full_fps"] = fullRate;
     state.counters["limited_fps"] = limitedRate;

@@ -181,18 +181,26 @@ void RTVisionAPI::RT_controlUpdate(const VisionCameraSettings& settings, const Q
     }
 }
 
+void RTVisionAPI::forEachControl(const QString& id, int mode,
+                                 const std::function<void(CaptureStream&, const CameraControlName&)>& visit) const
+{
+    const auto stream = RT_getVideoController(id, mode);
+    if (!stream)
+        return; // not streaming: nothing read, nothing written
+    for (const CameraControlName& control : cameraControls())
+        visit(*stream, control);
+}
+
 void RTVisionAPI::RT_getStreamSettings(const QString& id, int mode,
                                        const std::function<void(VisionCameraSettings)>& done)
 {
     VisionCameraSettings settings;
     RT_runNow(
         [&] {
-            const auto stream = RT_getVideoController(id, mode);
-            if (!stream)
-                return;
-            for (const CameraControlName& control : cameraControls())
+            forEachControl(id, mode, [&settings](CaptureStream& stream, const CameraControlName& control) {
                 settings.insert(QString::fromLatin1(control.key),
-                                RT_controlSetting(QString::fromLatin1(control.displayName), *stream, control.control));
+                                RT_controlSetting(QString::fromLatin1(control.displayName), stream, control.control));
+            });
         },
         [&](bool, quint32) {
             if (done)
@@ -205,11 +213,9 @@ void RTVisionAPI::RT_setStreamSettings(const QString& id, int mode, const Vision
 {
     RT_runNow(
         [&] {
-            const auto stream = RT_getVideoController(id, mode);
-            if (!stream)
-                return;
-            for (const CameraControlName& control : cameraControls())
-                RT_controlUpdate(settings, QString::fromLatin1(control.key), *stream, control.control);
+            forEachControl(id, mode, [&settings](CaptureStream& stream, const CameraControlName& control) {
+                RT_controlUpdate(settings, QString::fromLatin1(control.key), stream, control.control);
+            });
         },
         [&](bool, quint32) {
             if (done)

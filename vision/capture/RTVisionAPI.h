@@ -77,6 +77,9 @@ private:
 
     void RT_setStream(const QString& id, int mode, std::shared_ptr<StreamEntry> entry);
     std::shared_ptr<StreamEntry> RT_getStream(const QString& id, int mode) const;
+    // Each control of the table in order, on the registered stream (none when none is).
+    void forEachControl(const QString& id, int mode,
+                        const std::function<void(CaptureStream&, const CameraControlName&)>& visit) const;
 
     std::shared_ptr<CaptureBackend> backend;
     TaskQueue& queue;

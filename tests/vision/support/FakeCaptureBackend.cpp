@@ -166,7 +166,9 @@ private:
         quint32 number = 0;
         int next = 0;
         std::unique_lock lock(wakeMutex);
-        while (!wake.wait_for(lock, interval, [this] { return stopping; })) {
+        // Paced by the clock, not by sleeps after the work, so the rate is the mode's.
+        auto due = std::chrono::steady_clock::now();
+        while (!wake.wait_until(lock, due += interval, [this] { return stopping; })) {
             if (!present->load())
                 continue; // unplugged: the driver delivers nothing more
             // Like V4L2, the next buffer in turn that no holder has is filled.
