@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreGui/laser/galvo/JczBoardFixture.h"
+#include "CoreGui/laser/galvo/JczJobFixture.h"
 #include "laser/galvo/Protocol_EZCad3.h"
 
 // The real EZCad 3 driver and its worker on the fake USB library with one
@@ -50,4 +50,32 @@ struct Ez3BoardRun {
 inline float ez3Float(quint16 low, quint16 high)
 {
     return std::bit_cast<float>(quint32(low) | quint32(high) << 16);
+}
+
+// Runs one marking job on the run's board and waits until the worker is back
+// in Ready; false when the driver refused it or the board got no list.
+inline bool runEz3Job(Ez3BoardRun& run, JczPlan& plan)
+{
+    const int before = int(run.board->lists().size());
+    QByteArray unused;
+    if (!run.driver.GenerateCuts(plan.cuts, plan.job, unused, false))
+        return false;
+    return waitUntil([&] { return run.board->lists().size() > before; }) && run.waitIdle(8000)
+        && waitUntil([&] { return !run.board->executing(); });
+}
+
+// The records of the lists the board got from `first` on, up to the end of
+// the list that carries E3L_EndOfList after E3L_Op80D7 (zero padding kept).
+inline QList<GalvoBoardRecord> ez3JobRecords(const FakeGalvoBoard& board, int first)
+{
+    QList<GalvoBoardRecord> all;
+    const QList<QList<GalvoBoardRecord>> lists = board.lists();
+    for (qsizetype i = first; i < lists.size(); ++i) {
+        all << lists[i];
+        const bool closes = std::any_of(lists[i].begin(), lists[i].end(),
+                                        [](const GalvoBoardRecord& r) { return r.op == 0x80D7; });
+        if (closes)
+            break;
+    }
+    return all;
 }
