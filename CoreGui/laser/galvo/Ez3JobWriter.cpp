@@ -5,11 +5,11 @@
 #include "job/JobResumePoint.h"
 #include "laser/galvo/Ez3CommandList.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoOutputPaths.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 #include <numbers>
@@ -65,11 +65,6 @@ QString ez3LayerRefusal(const CutSetting& setting, int laserType)
     return {};
 }
 
-PathShape* ez3OutputPath(Shape* shape)
-{
-    return shape && shape->GetType() == ShapeKind::Path ? static_cast<PathShape*>(shape) : nullptr;
-}
-
 float rampPower(const SubLayer& layer, float factor)
 {
     return std::clamp((layer.maxPower - layer.minPower) * factor + layer.minPower, 0.0f, 100.0f);
@@ -117,7 +112,7 @@ QString Ez3JobWriter::refusal(CutBuilder& cuts, const GalvoDeviceSettings& setti
             .arg(QLatin1StringView(source))
             .arg(settings.laserType);
     for (Shape* shape : cuts.output) {
-        const PathShape* path = ez3OutputPath(shape);
+        const PathShape* path = galvoOutputPath(shape);
         if (path && path->cutSetting) {
             const QString why = ez3LayerRefusal(*path->cutSetting, settings.laserType);
             if (!why.isEmpty())
@@ -140,17 +135,7 @@ float Ez3JobWriter::scaledPower(float factor) const
 
 void Ez3JobWriter::write(CutBuilder& cuts, const JobSettings& job)
 {
-    const JobResumePoint resume(job);
-    for (int i = resume.firstPath(); i < cuts.output.size(); ++i) {
-        PathShape* path = ez3OutputPath(cuts.output.at(i));
-        if (!path) {
-            qDebug() << "hit a non-path shape during output";
-            continue;
-        }
-        if (path->prims.isEmpty() || path->verts.isEmpty() || !path->cutSetting)
-            continue;
-        writePath(*path, i, job);
-    }
+    forEachGalvoOutputPath(cuts, job, [&](PathShape& path, int i) { writePath(path, i, job); });
     endJob(cuts, job);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "laser/framework/Protocol.h"
+#include "laser/galvo/GalvoBoardIo.h"
 #include "laser/transport/Connection_LibUSB.h"
 
 #include <QCoreApplication>
@@ -183,12 +184,10 @@ void Protocol_EZCad3_Thread::disconnectedPass()
     }
     if (debugLogFlag())
         qDebug() << "Connected";
-    QByteArray stale;
-    while (transport->Receive(stale)) {
+    drainGalvoLink(*transport, [] {
         if (debugLogFlag())
             qDebug() << "-- read buffered data";
-        stale.clear();
-    }
+    });
     linkState.store(Ez3LinkState::Connected);
     msleep(100);
 }
@@ -323,11 +322,7 @@ void Protocol_EZCad3_Thread::SendCommand(Ez3Command op, int p1, int p2, int p3, 
 {
     if (linkError.load() || !transport)
         return;
-    QByteArray record;
-    appendCommandRecord(record, quint16(op), p1, p2, p3, p4, p5);
-    if (transport->Send(record) == ez3RecordSize)
-        return;
-    if (transport->Send(record) != ez3RecordSize)
+    if (!sendGalvoRecord(*transport, quint16(op), p1, p2, p3, p4, p5))
         linkError.store(true);
 }
 
@@ -337,16 +332,8 @@ void Protocol_EZCad3_Thread::SendQuery(QByteArray& reply, Ez3Command op, int p1,
     if (linkError.load())
         return;
     SendCommand(op, p1, p2, p3, p4, p5);
-    if (linkError.load() || !transport->IsConnected())
-        return;
-    while (reply.size() < ez3ReplySize) {
-        if (!transport->Receive(reply)) {
-            linkError.store(true);
-            return;
-        }
-        if (!transport->IsConnected())
-            return;
-    }
+    if (!linkError.load() && !readGalvoReply(*transport, reply))
+        linkError.store(true);
 }
 
 quint16 Protocol_EZCad3_Thread::nextTag()
@@ -451,13 +438,7 @@ void Protocol_EZCad3_Thread::CheckLaserError()
 
 void Protocol_EZCad3_Thread::setOutput(const GalvoPort& port, bool active)
 {
-    if (port.bit < 0)
-        return;
-    const auto bit = quint16(1u << port.bit);
-    if (active == port.activeHigh)
-        outputWord |= bit;
-    else
-        outputWord &= quint16(~bit);
+    setGalvoOutput(outputWord, port, active);
 }
 
 void Protocol_EZCad3_Thread::writeOutputs()
@@ -488,26 +469,12 @@ void Protocol_EZCad3_Thread::ApplyRedLight(bool on)
 void Protocol_EZCad3_Thread::PulseDoneOutput()
 {
     const GalvoDeviceSettings s = settings().device;
-    if (s.doneMark.bit < 0)
-        return;
-    setOutput(s.doneMark, true);
-    writeOutputs();
-    if (s.doneMarkDuration > 0)
-        msleep(ulong(s.doneMarkDuration));
-    setOutput(s.doneMark, false);
-    writeOutputs();
+    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, [this] { writeOutputs(); });
 }
 
 // Busy off, ready on, each written when it is wired.
 void Protocol_EZCad3_Thread::showIdleOutputs()
 {
     const GalvoDeviceSettings s = settings().device;
-    if (s.busy.bit >= 0) {
-        setOutput(s.busy, false);
-        writeOutputs();
-    }
-    if (s.ready.bit >= 0) {
-        setOutput(s.ready, true);
-        writeOutputs();
-    }
+    showGalvoIdleOutputs(outputWord, s.busy, s.ready, [this] { writeOutputs(); });
 }

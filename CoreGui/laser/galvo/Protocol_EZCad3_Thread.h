@@ -146,6 +146,7 @@ private:
     void StartJob();
     void DoExecute();
     bool pollUntilReady();
+    void pollLaser();
     void WaitForCompletion();
     void pauseUntilResumed();
     void endJob();
@@ -163,6 +164,7 @@ private:
     bool QueryExternalAxisPosition(int axis, int& position);
     void trackPosition(int axis);
     bool axisStillMoving(int axis);
+    bool waitForAxis(int axis, qint64 limitMs);
     void restoreAxis(int axis, const std::optional<MotorRecord>& record);
     void reportAxisTimeout(int axis, bool homing);
     void finishAxisRequest(Ez3Request served);

@@ -103,6 +103,22 @@ void Protocol_EZCad3_Thread::reportAxisTimeout(int axis, bool homing)
     reportText(QCoreApplication::translate("ezc3_fiber_thread", text).arg(axis), MsgControllerError);
 }
 
+// Polls the moving axis, tracking its position, until the board reports it
+// at rest (true), the time limit, a stop or a link error.
+bool Protocol_EZCad3_Thread::waitForAxis(int axis, qint64 limitMs)
+{
+    axisMoving.store(true);
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (!axisStillMoving(axis))
+            return true;
+        trackPosition(axis);
+        msleep(kEz3AxisPollMs);
+    } while (!linkError.load() && !stopPending() && !stopFlag.load() && timer.elapsed() < limitMs);
+    return false;
+}
+
 void Protocol_EZCad3_Thread::finishAxisRequest(Ez3Request served)
 {
     axisMoving.store(false);
@@ -131,18 +147,7 @@ void Protocol_EZCad3_Thread::DoExternalHome()
     SendCommand(Ez3Command::AxisSetSpeeds, m, low16(first), high16(first), low16(top), high16(top));
     SendCommand(Ez3Command::AxisSetAccel, m, axisRequest.accelTimeMs.load(), 0, r ? ez3MotorFlagsWord(*r) : 0);
     SendCommand(Ez3Command::AxisHome, m);
-    axisMoving.store(true);
-    QElapsedTimer timer;
-    timer.start();
-    bool finished = false;
-    do {
-        if (!axisStillMoving(m)) {
-            finished = true;
-            break;
-        }
-        trackPosition(m);
-        msleep(kEz3AxisPollMs);
-    } while (!linkError.load() && !stopPending() && !stopFlag.load() && timer.elapsed() < axisRequest.timeoutMs.load());
+    const bool finished = waitForAxis(m, axisRequest.timeoutMs.load());
     if (stopPending()) {
         restoreAxis(m, r);
     } else if (finished && !linkError.load()) {
@@ -190,18 +195,7 @@ void Protocol_EZCad3_Thread::DoExternalMove()
     SendCommand(Ez3Command::AxisSetSpeeds, m, low16(start), high16(start), low16(top), high16(top));
     SendCommand(Ez3Command::AxisSetAccel, m, axisRequest.accelTimeMs.load(), 0, r ? ez3MotorFlagsWord(*r) : 0);
     SendCommand(Ez3Command::AxisMoveTo, m, low16(target), high16(target));
-    axisMoving.store(true);
-    QElapsedTimer timer;
-    timer.start();
-    bool finished = false;
-    do {
-        if (!axisStillMoving(m)) {
-            finished = true;
-            break;
-        }
-        trackPosition(m);
-        msleep(kEz3AxisPollMs);
-    } while (!linkError.load() && !stopPending() && !stopFlag.load() && timer.elapsed() < kEz3MoveLimitMs);
+    const bool finished = waitForAxis(m, kEz3MoveLimitMs);
     if (stopPending())
         restoreAxis(m, r);
     else if (!finished && !linkError.load() && !stopFlag.load())

@@ -74,12 +74,27 @@ void Protocol_EZCad3_Thread::startList()
     listStarted.store(true);
 }
 
+// Every second of a running job the laser alarm is read: an alarm stops a
+// marking job, also while its lists are still being streamed.
+void Protocol_EZCad3_Thread::pollLaser()
+{
+    if (!laserPollStarted) {
+        laserPoll.start();
+        laserPollStarted = true;
+    }
+    if (laserPoll.elapsed() >= kEz3LaserPollRunningMs) {
+        CheckLaserError();
+        laserPoll.start();
+    }
+}
+
 // Polls until the board takes a list; false when the step is to end.
 bool Protocol_EZCad3_Thread::pollUntilReady()
 {
     for (;;) {
         ReadInputs();
         ReadStatus();
+        pollLaser();
         if (paused.load() || linkError.load())
             return false;
         if (ready.load())
@@ -164,14 +179,7 @@ void Protocol_EZCad3_Thread::WaitForCompletion()
             break;
         msleep(10);
         ReadInputs();
-        if (!laserPollStarted) {
-            laserPoll.start();
-            laserPollStarted = true;
-        }
-        if (laserPoll.elapsed() >= kEz3LaserPollRunningMs) {
-            CheckLaserError();
-            laserPoll.start();
-        }
+        pollLaser();
         if (marking.load())
             watchMarkingInputs();
         if (request.load() == Ez3Request::Pause)

@@ -5,6 +5,7 @@
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "laser/framework/KeepAwake.h"
+#include "laser/galvo/GalvoBoardIo.h"
 #include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
 
@@ -251,14 +252,7 @@ void Protocol_JCZFiber_Thread::SignalJobDone()
 void Protocol_JCZFiber_Thread::showIdleOutputs()
 {
     const JczWorkerSettings s = settings();
-    if (s.busy.bit >= 0) {
-        setOutput(s.busy, false);
-        writeOutputs();
-    }
-    if (s.ready.bit >= 0) {
-        setOutput(s.ready, true);
-        writeOutputs();
-    }
+    showGalvoIdleOutputs(outputWord, s.busy, s.ready, [this] { writeOutputs(); });
 }
 
 void Protocol_JCZFiber_Thread::ReportJobTime()

@@ -27,9 +27,9 @@ std::thread holdInput(FakeGalvoBoard& board, int bit, int ms)
 }
 
 // A marking job whose lists keep the board running for a while.
-void startLongJob(Ez3BoardRun& run, JczPlan& plan, JczLayer& layer)
+void startLongJob(Ez3BoardRun& run, JczPlan& plan, JczLayer& layer, int listMs = 1500)
 {
-    run.board->setListRunMs(1500);
+    run.board->setListRunMs(listMs);
     plan.add(pathfix::square(10, 10, 20), true, layer);
     QByteArray unused;
     ASSERT_TRUE(run.driver.GenerateCuts(plan.cuts, plan.job, unused, false));
@@ -113,6 +113,19 @@ TEST(Ez3Worker, LaserAlarmRefusesMarkingButNotFrames)
     ASSERT_TRUE(run.driver.ShowTightFrame(pathfix::square(10, 10, 20), plan.job, 0, 0, false, false));
     ASSERT_TRUE(run.waitIdle());
     EXPECT_GT(run.board->lists().size(), lists) << "a frame starts regardless";
+}
+
+TEST(Ez3Worker, AnAlarmDuringAMarkingJobStopsIt)
+{
+    Ez3BoardRun run(doorKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    startLongJob(run, plan, layer, 8000);
+    run.board->setLaserAlarm(4);
+    ASSERT_TRUE(waitUntil([&] { return run.messages.has("2: Laser error: Power supply alarm"); }, 3000));
+    ASSERT_TRUE(run.waitIdle(3000)) << "the job was stopped";
+    EXPECT_FALSE(run.board->executing());
 }
 
 TEST(Ez3Worker, OnlyChangesToAndFromNoAlarmAreReported)
