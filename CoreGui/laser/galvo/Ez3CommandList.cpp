@@ -82,14 +82,15 @@ void Ez3CommandList::ResetListState()
         QMutexLocker lock(&mutex);
         queue.clear();
         buffer.clear();
+        caches.fill(unsetCache);
     }
     sinceFlush.store(0);
     listsSent.store(0);
-    caches.fill(unsetCache);
 }
 
 bool Ez3CommandList::take(Ez3Cache which, int value)
 {
+    QMutexLocker lock(&mutex);
     int& slot = caches[size_t(which)];
     if (slot != unsetCache && slot == value)
         return false;
@@ -165,10 +166,15 @@ void Ez3CommandList::AddXY(Ez3ListOp op, float xUm, float yUm, bool force)
     const float y = std::clamp(std::round(yUm), -limit, limit);
     const int keyX = int(x) + kEz3KeyOffset;
     const int keyY = int(y) + kEz3KeyOffset;
-    if (!force && cache(Ez3Cache::KeyX) == keyX && cache(Ez3Cache::KeyY) == keyY)
-        return;
-    caches[size_t(Ez3Cache::KeyX)] = keyX;
-    caches[size_t(Ez3Cache::KeyY)] = keyY;
+    {
+        QMutexLocker lock(&mutex);
+        int& cachedX = caches[size_t(Ez3Cache::KeyX)];
+        int& cachedY = caches[size_t(Ez3Cache::KeyY)];
+        if (!force && cachedX == keyX && cachedY == keyY)
+            return;
+        cachedX = keyX;
+        cachedY = keyY;
+    }
     const Ez3FloatWords mmX = ez3FloatWords(x / 1000.0f);
     const Ez3FloatWords mmY = ez3FloatWords(y / 1000.0f);
     AddCommand(op, mmX.low, mmX.high, mmY.low, mmY.high);
@@ -194,6 +200,12 @@ std::optional<JczPendingList> Ez3CommandList::takeOldest()
     JczPendingList next = std::move(queue.front());
     queue.pop_front();
     return next;
+}
+
+int Ez3CommandList::cache(Ez3Cache which) const
+{
+    QMutexLocker lock(&mutex);
+    return caches[size_t(which)];
 }
 
 int Ez3CommandList::bufferedBytes() const

@@ -39,7 +39,8 @@ Ez3FloatWords ez3FloatWords(float value);
 // The EZCad 3 list being built and the queue of finished lists, with the
 // caches the list commands are filtered through. Producers (the job output,
 // the frame and the red-light loop) add commands on their thread; the worker
-// takes finished lists. The buffer and queue are guarded by the list mutex.
+// takes finished lists or resets the state. The buffer, the queue and the
+// caches are guarded by the list mutex.
 // Coordinates are board micrometres from the field centre; the board takes
 // them as float millimetres.
 class Ez3CommandList
@@ -78,7 +79,7 @@ public:
     std::optional<JczPendingList> takeOldest();
     int bufferedBytes() const;
     int commandsSinceFlush() const { return sinceFlush.load(); }
-    int cache(Ez3Cache which) const { return caches[size_t(which)]; }
+    int cache(Ez3Cache which) const;
 
     std::atomic<int> listsSent{0};
 
