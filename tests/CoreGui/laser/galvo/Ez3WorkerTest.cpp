@@ -65,6 +65,39 @@ TEST(Ez3Worker, StartsUpAndTellsTheUserTheBoardWasFound)
     EXPECT_EQ(withFile.count(0x43), 1);
 }
 
+// The start-up's 32-bit counts: the PWM on-delay ticks and the first-pulse
+// values, each clamped to its field (and at least 1).
+TEST(Ez3Worker, StartupCountsAreClampedToTheirField)
+{
+    struct Case {
+        const char* name;
+        QJsonObject keys;
+        quint32 onDelay, fpkStart, fpkIncrement;
+    };
+    const QList<Case> cases = {
+        {"ordinary values", {{"Laser_Type", 2}, {"PWMOnDelay", 100}, {"Laser_CO2FPKStart", 10.0}}, 2000, 200, 200},
+        {"counts past 32 bits",
+         {{"Laser_Type", 2}, {"PWMOnDelay", 2000000000}, {"Laser_CO2FPKStart", 1e12}, {"Laser_CO2FPKIncrement", 1e12}},
+         0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"counts below 1", {{"Laser_Type", 2}, {"PWMOnDelay", 0}, {"Laser_CO2FPKStart", -5.0}}, 1, 1, 200},
+    };
+    for (const Case& c : cases) {
+        Ez3BoardRun run(c.keys);
+        ASSERT_TRUE(run.connectAndWaitReady()) << c.name;
+        GalvoBoardRecord onDelay, fpk;
+        for (const GalvoBoardRecord& r : run.board->commands()) {
+            if (r.op == 0x2A)
+                onDelay = r;
+            if (r.op == 0x3A)
+                fpk = r;
+        }
+        auto word32 = [](const GalvoBoardRecord& r, int at) { return quint32(r.p[at]) | quint32(r.p[at + 1]) << 16; };
+        EXPECT_EQ(word32(onDelay, 0), c.onDelay) << c.name;
+        EXPECT_EQ(word32(fpk, 1), c.fpkStart) << c.name;
+        EXPECT_EQ(word32(fpk, 3), c.fpkIncrement) << c.name;
+    }
+}
+
 TEST(Ez3Worker, AJobRequestedBeforeItsFirstListStartsWithIt)
 {
     Ez3BoardRun run;
