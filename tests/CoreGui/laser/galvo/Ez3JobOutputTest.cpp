@@ -186,6 +186,29 @@ TEST(Ez3JobOutput, AFrameMapsTheFieldCornerToTheCentre)
     EXPECT_EQ(ofOps(lists.first(), {0x8002}).size(), 0) << "and never opens the master oscillator";
 }
 
+TEST(Ez3JobOutput, TheRedLightOutlineLoopsUntilStopped)
+{
+    Ez3BoardRun run(fibreKeys());
+    ASSERT_TRUE(run.connectAndWaitReady());
+    const int first = int(run.board->lists().size());
+    // A square in document mm, then a break to a point stored negated.
+    const QList<Point2> outline{{40, 40}, {60, 40}, {60, 60}, {40, 60}, {-45, -45}};
+    float offset[2] = {0.0f, 0.0f};
+    run.driver.SetFramePath(outline, offset, false);
+    for (int tick = 0; tick < 200 && run.board->lists().size() < first + 6; ++tick)
+        run.driver.StartRedLightLoop();
+    ASSERT_GE(run.board->lists().size(), first + 6) << "the outline keeps the board fed";
+    EXPECT_EQ(run.worker().linkState.load(), Ez3LinkState::Running);
+    const QList<GalvoBoardRecord> xy = ofOps(run.board->lists().at(first), {kJump, kMark});
+    ASSERT_GE(xy.size(), 5);
+    EXPECT_TRUE(ofOps(run.board->lists().at(first), {kMark, 0x8002}).isEmpty()) << "the pointer only jumps";
+    EXPECT_NEAR(recordPoint(xy[0]).x, -10.0f, 1e-4f) << "(40, 40) is 10 mm off the centre";
+    EXPECT_NEAR(recordPoint(xy[4]).x, -5.0f, 1e-4f) << "the break point (45, 45)";
+    run.driver.StopMarking();
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_FALSE(run.board->executing());
+}
+
 TEST(Ez3JobOutput, JobsTheBoardCannotMarkYetAreRefusedBeforeAnythingIsQueued)
 {
     struct Case {
