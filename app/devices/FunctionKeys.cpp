@@ -34,7 +34,9 @@ FunctionKeys::FunctionKeys(QWidget* window, const ContextHelp& help, JobPanel& j
 
 void FunctionKeys::f1()
 {
-    if (!galvoSelected())
+    if (galvoSelected())
+        jobs.liveFrameJob();
+    else
         help.showHelp();
 }
 

@@ -472,7 +472,7 @@ TEST_F(MaterialTestDialog, Screenshot)
     EXPECT_TRUE(saveScreenshot(*dialog, "MaterialTest"));
 }
 
-TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
+TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndGalvos)
 {
     connectGrbl();
     windowParts(*window).commandTable().refreshStates();
@@ -490,9 +490,11 @@ TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
     FinePulseGalvo galvo;
     setCurrentProtocol(&galvo);
     windowParts(*window).commandTable().refreshStates();
-    EXPECT_FALSE(action->isEnabled()) << "the galvo editor and live framing are not built";
-    EXPECT_EQ(action->toolTip(), "The material test is not available for galvo devices yet.");
+    EXPECT_TRUE(action->isEnabled());
+    ModalDialogDriver galvoSteps({ModalDialogDriver::on<MaterialTest>("the material test", [&](MaterialTest& dialog) {
+        dialog.reject();
+    })});
     action->trigger();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(galvoSteps.finished()) << galvoSteps.pending().toStdString();
     setCurrentProtocol(driver.get());
 }
