@@ -80,9 +80,10 @@ protected:
 
     // A 20 x 20 mm bitmap centred on (60, 60) whose content fills its
     // top-left quarter of a quarter: pixels 0 to 49 of 200 in both axes.
-    BitmapShape* addCornerBitmap()
+    BitmapShape* addCornerBitmap(bool content = true)
     {
-        QImage image = imagefix::grey(200, 200, [](int x, int y) { return x < 50 && y < 50 ? 0 : 255; });
+        QImage image =
+            imagefix::grey(200, 200, [content](int x, int y) { return content && x < 50 && y < 50 ? 0 : 255; });
         image.setDotsPerMeterX(10000);
         image.setDotsPerMeterY(10000);
         auto* bitmap = new BitmapShape;
@@ -164,6 +165,18 @@ TEST_F(LiveFraming, TheOutlinesOfEachModeAsThePointerReceivesThem)
          [this] { return QList<Shape*>{addCornerBitmap()}; },
          [](const FramePointList& outline) {
              EXPECT_EQ(outline.positions(), (QList<Point2>{{50, 50}, {70, 50}, {70, 70}, {50, 70}, {50, 50}}));
+         }},
+        {"Image Bounds on, a blank bitmap", 1, true, false, true, false,
+         [this] { return QList<Shape*>{addCornerBitmap(false)}; },
+         [](const FramePointList& outline) {
+             EXPECT_EQ(outline.positions(), (QList<Point2>{{50, 50}, {70, 50}, {70, 70}, {50, 70}, {50, 50}}))
+                 << "its rectangle";
+         }},
+        {"Tool Layers Only without tool-layer shapes", 3, false, false, false, true,
+         [this] { return QList<Shape*>{addSquare(20, 20, 10)}; },
+         [](const FramePointList& outline) {
+             EXPECT_EQ(outline.positions(), (QList<Point2>{{20, 20}, {30, 20}, {30, 30}, {20, 30}, {20, 20}}))
+                 << "the contour of the current mode";
          }},
         {"Tool Layers Only", 3, false, false, false, true,
          [this] {
