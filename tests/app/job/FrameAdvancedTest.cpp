@@ -268,6 +268,28 @@ TEST_F(LiveFraming, APureMoveHandsTheSameOutlineOverWithANewOffset)
     dialog->reject();
 }
 
+// The material test's case: the keys only move the outline, the shapes stay.
+// A rebuild then keeps the outline where the keys put it.
+TEST_F(LiveFraming, AMoveOfShapesLeftInPlaceOutlastsARebuild)
+{
+    setOptions(1, true, false, false, false);
+    PathShape* square = addSquare(20, 20, 10);
+    auto dialog = open({square, addCornerBitmap(false)}, {}, false, false);
+    ASSERT_TRUE(handedOver(1));
+    FramePointList moved = traced(marker.lastOutline, marker.lastOffset);
+    moved.shift({5.0f, 0.0f});
+    QTest::keyClick(dialog.get(), Qt::Key_Right);
+    ASSERT_TRUE(handedOver(2));
+    EXPECT_EQ(traced(marker.lastOutline, marker.lastOffset), moved);
+    EXPECT_EQ(square->Bounds().x, 20.0f) << "the shapes stay";
+    QCheckBox* imageBounds = dialog->findChild<QCheckBox*>("cbImageBounds");
+    ASSERT_TRUE(imageBounds->isEnabled());
+    QTest::mouseClick(imageBounds, Qt::LeftButton, {}, QPoint(8, imageBounds->height() / 2));
+    ASSERT_TRUE(handedOver(4)) << "the resting point, then the rebuilt outline";
+    EXPECT_EQ(traced(marker.lastOutline, marker.lastOffset), moved) << "not back where it started";
+    dialog->reject();
+}
+
 TEST_F(LiveFraming, PageDownBelowTheSmallestScaleGivesOne)
 {
     auto dialog = open({addSquare(40, 40, 10)});
