@@ -32,7 +32,9 @@ bool FunctionKeys::galvoSelected() const
 
 void FunctionKeys::f1()
 {
-    if (!galvoSelected())
+    if (galvoSelected())
+        jobs.liveFrameJob();
+    else
         help.showHelp();
 }
 

@@ -9,7 +9,7 @@ class QAction;
 class QWidget;
 
 // The window's function keys, which follow the machine: F1 is context help,
-// except on a galvo, where F1 is its advanced frame (no dialog yet), F2
+// except on a galvo, where F1 opens live framing, F2
 // starts the job and F4 takes over the context help; F3 runs "Device
 // Settings" (the action's own state decides whether it may). GUI thread only.
 class FunctionKeys : public QObject

@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <iterator>
 
@@ -90,10 +92,14 @@ void JobPanel::connectCommands()
     });
     // A shortcut never fires the beam, whatever it holds.
     connect(ui.frameLaser, &QAction::triggered, this, [this] {
-        if (ui.frame->isVisible() && ui.frame->isEnabled()) {
-            jobRoad->commitCanvasEdit();
-            jobFrame->frameJob(Qt::NoModifier);
+        if (!ui.frame->isVisible() || !ui.frame->isEnabled())
+            return;
+        if (galvoDriver()) {
+            liveFrameJob();
+            return;
         }
+        jobRoad->commitCanvasEdit();
+        jobFrame->frameJob(Qt::NoModifier);
     });
     connect(ui.outlineFrameLaser, &QAction::triggered, this, [this] {
         if (ui.outlineFrame->isVisible() && ui.outlineFrame->isEnabled()) {
@@ -178,8 +184,27 @@ void JobPanel::runFromDisk()
         MachineFile::upload(context, context.dialogParent(), driver->GetDeviceName() == QLatin1String("Vexlar Pro"));
 }
 
+bool JobPanel::galvoDriver() const
+{
+    Protocol* driver = context.machine().driver();
+    return driver && driver->IsGalvo();
+}
+
+void JobPanel::liveFrameJob()
+{
+    // The window's Start runs the job once the dialog has gone (rotary and
+    // split marking have their own run tools).
+    if (jobFrame->frameWithDialog().startAfterClose)
+        QTimer::singleShot(1, this, [this] { confirmStart(); });
+}
+
 void JobPanel::frameJobClicked()
 {
+    if (galvoDriver()) {
+        buttonClicks->take();
+        liveFrameJob();
+        return;
+    }
     jobRoad->commitCanvasEdit();
     jobFrame->frameJob(buttonClicks->take());
 }
