@@ -108,6 +108,16 @@ struct DriverOnFakeCard {
         SleepRecorder::clear();
     }
 
+    // The records that the operation queued, as the card received them after a flush.
+    template <typename Operation>
+    std::vector<FakeBoard7::Record> sent(Operation operation)
+    {
+        board.clearLogs();
+        operation(*driver);
+        driver->exeCurCmd(false);
+        return board.records();
+    }
+
     StartedKit kit;
     SleepRecorder sleeps;
     FakeCard card;
@@ -118,6 +128,19 @@ struct DriverOnFakeCard {
 };
 
 // The bytes of a record from its byte 4 on.
+inline std::vector<uint8_t> bytesFrom(const FakeBoard7::Record& record, size_t first, size_t last)
+{
+    return {record.bytes.begin() + long(first), record.bytes.begin() + long(last) + 1};
+}
+
+inline uint32_t valueAt(const FakeBoard7::Record& record, size_t first, size_t count)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value << 8 | record.bytes.at(first + i);
+    return value;
+}
+
 inline std::vector<uint8_t> payloadOf(const FakeBoard7::Record& record)
 {
     return {record.bytes.begin() + 4, record.bytes.end()};

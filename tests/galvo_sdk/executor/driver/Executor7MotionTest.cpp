@@ -1,0 +1,143 @@
+#include "executor/driver/DriverOnFakeCard.h"
+
+#include <gtest/gtest.h>
+
+using kittest::bytesFrom;
+using kittest::DriverOnFakeCard;
+using kittest::valueAt;
+
+TEST(Executor7MotionTest, GalvoMovesCarryDurationDelayAndPoint)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    uint32_t time = 0;
+    auto records = d.sent([&](executor::Executor7& x) { time = x.sendMoveToAbs({4660, -1}, 0, 100); });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytes.size(), 18u);
+    EXPECT_EQ(bytesFrom(records[0], 0, 3), (std::vector<uint8_t>{0x02, 0x41, 18, 0}));
+    EXPECT_EQ(bytesFrom(records[0], 4, 17),
+              (std::vector<uint8_t>{0x00, 0x01, 0x00, 0x64, 0x00, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
+    EXPECT_EQ(time, 101u);
+
+    struct Case {
+        executor::Executor::PointI step;
+        uint16_t duration;
+        uint32_t sentDuration;
+    };
+    for (const Case& c : {Case{{0, 0}, 0, 0}, Case{{1, 0}, 0, 1}, Case{{0, 0}, 7, 7}}) {
+        records = d.sent([&](executor::Executor7& x) { time = x.sendLineToRel(c.step, c.duration, 10); });
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].code, 0x0246);
+        EXPECT_EQ(valueAt(records[0], 4, 2), c.sentDuration) << c.step.x;
+        EXPECT_EQ(time, c.sentDuration + 10);
+    }
+}
+
+TEST(Executor7MotionTest, MotionAxisMovesAndLinkageTime)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    param::AxisSetting reversed;
+    reversed.bRevRot = true;
+    auto records = d.sent([&](executor::Executor7& x) { x.sendMotionAxisJoinMove(reversed, -5, 1, 2, 3, 4, false); });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, 0x0301);
+    EXPECT_EQ(records[0].bytes[4], 0x04) << "axis 0 bit, no sign bit";
+    EXPECT_EQ(valueAt(records[0], 5, 3), 5u);
+    EXPECT_EQ(valueAt(records[0], 8, 3), 1u);
+    EXPECT_EQ(valueAt(records[0], 14, 3), 4u) << "m4 before m3";
+    EXPECT_EQ(valueAt(records[0], 17, 3), 3u);
+    records = d.sent([&](executor::Executor7& x) { x.sendMotionAxisAloneMove(param::AxisSetting{}, -5, 0, 0, 0, 0, false); });
+    EXPECT_EQ(records.at(0).bytes[4], 0x84);
+
+    param::AxisLinkageParam linkage;
+    linkage.time = 1000.0f;
+    linkage.bFlag1 = true;
+    records = d.sent([&](executor::Executor7& x) { x.sendAxisLinkageParam(linkage); });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(valueAt(records[0], 4, 4), 48u);
+    EXPECT_EQ(records[0].bytes[8], 0x02);
+    EXPECT_EQ(valueAt(records[0], 10, 2), 100u);
+}
+
+TEST(Executor7MotionTest, ExtendedAxisStatesSkipUnknownAxes)
+{
+    DriverOnFakeCard d;
+    d.start();
+    param::AxisSetting nine;
+    nine.axisId = 9;
+    std::vector<executor::AxisState> states(3);
+    EXPECT_TRUE(d.driver->getAxisStatesEx({nine}, states, true));
+    EXPECT_TRUE(states.empty());
+    d.board.setStatus(0xAA08, 1);
+    EXPECT_FALSE(d.driver->getAxisStatesEx({param::AxisSetting{}}, states, true));
+}
+
+TEST(Executor7MotionTest, ExternalAxisPulses)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    param::ExtAxisPar rotary;
+    rotary.setting.axisId = 1;
+    rotary.setting.bRotAxis = true;
+    rotary.setting.gearRatio = 2;
+    bool queued = false;
+    auto records = d.sent([&](executor::Executor7& x) { queued = x.sendAxisMovePulse(rotary, 100, true); });
+    EXPECT_TRUE(queued);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, 0x03A0);
+    EXPECT_EQ(records[0].bytes.size(), 28u);
+    EXPECT_EQ(valueAt(records[0], 10, 4), 200u) << "axis 1";
+    EXPECT_EQ(valueAt(records[0], 6, 4), 0u) << "axis 0";
+    EXPECT_EQ(records[0].bytes[4], 0x02) << "axis 1 direction";
+
+    param::ExtAxisPar far;
+    far.setting.axisId = 2;
+    records = d.sent([&](executor::Executor7& x) { queued = x.sendAxisMovePulse(far, 100, true); });
+    EXPECT_FALSE(queued);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(d.kit->count("axisId must < 2"), 1u);
+}
+
+TEST(Executor7MotionTest, PreciseZeroingSendsFourPasses)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    param::ExtAxisPar home;
+    home.moveType = param::AxisMoveType::Home;
+    home.setting.zeroEnable = true;  // pulses per mm: 10000 / 10
+    bool queued = false;
+    auto records = d.sent([&](executor::Executor7& x) { queued = x.sendAxisMovePulse(home, 1, false); });
+    EXPECT_TRUE(queued);
+    ASSERT_EQ(records.size(), 4u);
+    struct Pass {
+        uint8_t byte4, byte5;
+        uint32_t runRate;
+    };
+    // Byte 4: bit 0 direction, bit 2 to zero; byte 5 bit 0 the signal level.
+    const Pass expected[4] = {{0x04, 0, 65535}, {0x05, 0, 10000}, {0x05, 1, 10000}, {0x04, 0, 5000}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(records[i].bytes[4], expected[i].byte4) << i;
+        EXPECT_EQ(records[i].bytes[5], expected[i].byte5) << i;
+        EXPECT_EQ(valueAt(records[i], 16, 2), expected[i].runRate) << i;
+    }
+    home.setting.zeroEnable = false;
+    records = d.sent([&](executor::Executor7& x) { queued = x.sendAxisMovePulse(home, 1, false); });
+    EXPECT_FALSE(queued);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(d.kit->count("0 no zeroEnable, unable to zero"), 1u);
+}
+
+TEST(Executor7MotionTest, DataTransmitLimitsAndReply)
+{
+    DriverOnFakeCard d;
+    d.start();
+    d.board.clearLogs();
+    std::vector<uint8_t> data(252, 0x11), out(16, 0);
+    EXPECT_EQ(d.driver->setDataTransmit(data.data(), 252, 3, out.data(), 16), -1);
+    EXPECT_TRUE(d.board.commands().empty());
+    EXPECT_EQ(d.driver->setDataTransmit(data.data(), 4, 3, out.data(), 16), 0);
+    const auto sent = d.board.commandBytes().at(0);
+    ASSERT_GE(sent.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.begin() + 8), (std::vector<uint8_t>{0xAA, 0xC0, 8, 3, 0x11, 0x11, 0x11, 0x11}));
+}
