@@ -13,7 +13,6 @@ constexpr int kReplyCapacity = 256;
 constexpr int kModeReads = 3;
 constexpr uint32_t kModePauseMs = 1000;
 
-void logError(const char* text) { utils::Logger(utils::LogLevel::Error, kDriverModule, "%s", text); }
 
 } // namespace
 
@@ -77,18 +76,18 @@ bool Executor::readBoardMode()
 SdkError Executor::init(const DevPar& dev, bool goOnline, bool moveToCenter)
 {
     if (!transfer) {
-        logError("Executor::init m_transfer null");
+        logDriverError("Executor::init m_transfer null");
         return SdkError::NoTransport;
     }
     if (!transfer->isOpen() && !transfer->openDev()) {
-        logError("Executor::init openDev fail");
+        logDriverError("Executor::init openDev fail");
         setValid(false);
         return SdkError::DeviceOpenFailed;
     }
     packetSize = bufferSize = packetSizeFor();
     static_cast<DevPar&>(devInfo) = dev;
     if (!isBind() && !setBind(true)) {
-        logError("Executor::init setBind fail");
+        logDriverError("Executor::init setBind fail");
         return SdkError::NotBound;
     }
     if (!isBindByMe()) {
@@ -112,7 +111,7 @@ SdkError Executor::init(const DevPar& dev, bool goOnline, bool moveToCenter)
             setReset();
             utils::Thread::sleep(100);
             if (getDevOfflineState(true))
-                logError("Abnormal board, failed to switch online mode");
+                logDriverError("Abnormal board, failed to switch online mode");
         }
         if (moveToCenter) {
             setStartMark();

@@ -67,30 +67,37 @@ void fillPwm(OrvCmd& cmd, uint8_t flags, uint32_t period, uint32_t start, uint32
 
 uint32_t widthTicks(double microseconds) { return static_cast<uint32_t>(card::nearest(microseconds * card::kTicksPerMicrosecond)); }
 
-void fillSisd16(OrvCmd& cmd, const DASISDPara& p)
+std::unique_ptr<OrvCmd> sisd16Cmd(LaserCode code, const DASISDPara& p)
 {
-    cmd.setWord(0, p.param1);
-    cmd.setWord(2, p.param2);
-    cmd.setWord(4, p.param3);
-    cmd.setBit(6, 0, p.enable);
+    auto cmd = laserCmd(code, 12);
+    cmd->setWord(0, p.param1);
+    cmd->setWord(2, p.param2);
+    cmd->setWord(4, p.param3);
+    cmd->setBit(6, 0, p.enable);
+    return cmd;
 }
 
-void fillSisd32(OrvCmd& cmd, const PWMSISDPara& p)
+std::unique_ptr<OrvCmd> sisd32Cmd(LaserCode code, const PWMSISDPara& p)
 {
-    cmd.setDWord(0, p.param1);
-    cmd.setDWord(4, p.param2);
-    cmd.setDWord(8, p.param3);
-    cmd.setBit(12, 0, p.enable);
+    auto cmd = laserCmd(code, 18);
+    cmd->setDWord(0, p.param1);
+    cmd->setDWord(4, p.param2);
+    cmd->setDWord(8, p.param3);
+    cmd->setBit(12, 0, p.enable);
+    return cmd;
+}
+
+// A command whose one parameter is byte 4.
+std::unique_ptr<OrvCmd> flagCmd(LaserCode code, bool on)
+{
+    auto cmd = laserCmd(code, 6);
+    cmd->setByte(0, on);
+    return cmd;
 }
 
 } // namespace
 
-void Executor7::sendRedSignal(bool on)
-{
-    auto cmd = laserCmd(LaserCode::Red, 6);
-    cmd->setByte(0, on);
-    queue(std::move(cmd));
-}
+void Executor7::sendRedSignal(bool on) { queue(flagCmd(LaserCode::Red, on)); }
 
 bool Executor7::setRedSignal(bool on)
 {
@@ -134,12 +141,7 @@ void Executor7::sendMOSignal(bool on, uint16_t time)
     queue(std::move(cmd));
 }
 
-void Executor7::sendAPSignal(bool on)
-{
-    auto cmd = laserCmd(LaserCode::AP, 6);
-    cmd->setByte(0, on);
-    queue(std::move(cmd));
-}
+void Executor7::sendAPSignal(bool on) { queue(flagCmd(LaserCode::AP, on)); }
 
 void Executor7::sendPRRSignal(LaserType type, float frequency, float factor)
 {
@@ -244,39 +246,14 @@ void Executor7::sendLaserEffectTime(uint16_t time)
     queue(std::move(cmd));
 }
 
-void Executor7::sendDA1SISD(DASISDPara para)
-{
-    auto cmd = laserCmd(LaserCode::DA1SISD, 12);
-    fillSisd16(*cmd, para);
-    queue(std::move(cmd));
-}
+void Executor7::sendDA1SISD(DASISDPara para) { queue(sisd16Cmd(LaserCode::DA1SISD, para)); }
 
-void Executor7::sendDA2SISD(DASISDPara para)
-{
-    auto cmd = laserCmd(LaserCode::DA2SISD, 12);
-    fillSisd16(*cmd, para);
-    queue(std::move(cmd));
-}
+void Executor7::sendDA2SISD(DASISDPara para) { queue(sisd16Cmd(LaserCode::DA2SISD, para)); }
 
-void Executor7::sendPowerSISD(PowerSISDPara para)
-{
-    auto cmd = laserCmd(LaserCode::PowerSISD, 12);
-    fillSisd16(*cmd, para);
-    queue(std::move(cmd));
-}
+void Executor7::sendPowerSISD(PowerSISDPara para) { queue(sisd16Cmd(LaserCode::PowerSISD, para)); }
 
-void Executor7::sendPWM1SISD(PWMSISDPara para)
-{
-    auto cmd = laserCmd(LaserCode::PWM1SISD, 18);
-    fillSisd32(*cmd, para);
-    queue(std::move(cmd));
-}
+void Executor7::sendPWM1SISD(PWMSISDPara para) { queue(sisd32Cmd(LaserCode::PWM1SISD, para)); }
 
-void Executor7::sendPWM2SISD(PWMSISDPara para)
-{
-    auto cmd = laserCmd(LaserCode::PWM2SISD, 18);
-    fillSisd32(*cmd, para);
-    queue(std::move(cmd));
-}
+void Executor7::sendPWM2SISD(PWMSISDPara para) { queue(sisd32Cmd(LaserCode::PWM2SISD, para)); }
 
 } // namespace executor

@@ -40,6 +40,13 @@ std::unique_ptr<OrvCmd> lensCmd(LensCode code, uint16_t totalLength)
     return cmd;
 }
 
+std::unique_ptr<OrvCmd> lensFlagCmd(LensCode code, bool on)
+{
+    auto cmd = lensCmd(code, 6);
+    cmd->setByte(0, on);
+    return cmd;
+}
+
 bool isFlyMarkType(param::MarkType type) { return type >= 100 && type <= 199; }
 
 uint16_t boxWord(float value) { return static_cast<uint16_t>(static_cast<int16_t>(value * kBoxUnit)); }
@@ -208,12 +215,7 @@ bool Executor7::setWatchDog(bool enable, uint16_t times)
     return exchange(cmd, reply);
 }
 
-void Executor7::sendStartFlyMark(bool on)
-{
-    auto cmd = lensCmd(LensCode::StartFlyMark, 6);
-    cmd->setByte(0, on);
-    queue(std::move(cmd));
-}
+void Executor7::sendStartFlyMark(bool on) { queue(lensFlagCmd(LensCode::StartFlyMark, on)); }
 
 void Executor7::sendBoundaryLength(uint32_t length)
 {
@@ -275,12 +277,7 @@ void Executor7::sendDelayTimeWait(uint32_t time)
     queue(std::move(cmd));
 }
 
-void Executor7::sendBitmapMode(bool on)
-{
-    auto cmd = lensCmd(LensCode::BitmapMode, 6);
-    cmd->setByte(0, on);
-    queue(std::move(cmd));
-}
+void Executor7::sendBitmapMode(bool on) { queue(lensFlagCmd(LensCode::BitmapMode, on)); }
 
 void Executor7::sendBitmapLight(const uint8_t* values, uint8_t count)
 {

@@ -39,7 +39,6 @@ std::unique_ptr<OrvCmd> motionCmd(MotionCode code, uint16_t totalLength)
 
 float pulsesPerMm(const param::AxisSetting& s) { return static_cast<float>(s.pitchPulse) / s.screwPitch; }
 
-void motionError(const char* text) { utils::Logger(utils::LogLevel::Error, kDriverModule, "%s", text); }
 
 // The fields of one axis in the two-axis pulse command.
 struct AxisPulseFields {
@@ -279,7 +278,7 @@ bool Executor7::sendAxisMovePulse(const param::ExtAxisPar& axis, int pulses, boo
         value *= axis.setting.gearRatio;
     const int id = axis.setting.axisId;
     if (id < 0 || id > 1) {
-        motionError("axisId must < 2");
+        logDriverError("axisId must < 2");
         return false;
     }
     param::ExtAxisPar pair[2];
@@ -307,7 +306,7 @@ bool Executor7::sendAxisMovePulse(const param::ExtAxisParArray& axes, std::vecto
         const param::ExtAxisPar& axis = axes[i];
         const int id = axis.setting.axisId;
         if (id < 0 || id > 1) {
-            motionError("axisId must < 2");
+            logDriverError("axisId must < 2");
             continue;
         }
         float value = static_cast<float>(pulses[i]);

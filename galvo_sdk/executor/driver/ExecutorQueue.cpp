@@ -15,7 +15,6 @@ constexpr uint32_t kFinishPollMs = 5;
 constexpr uint32_t kVirtualPauseMs = 5;
 constexpr int kDataReplyCapacity = 256;
 
-void queueError(const char* text) { utils::Logger(utils::LogLevel::Error, kDriverModule, "%s", text); }
 
 } // namespace
 
@@ -50,7 +49,7 @@ bool Executor::exeCurCmd(bool wait)
     if (offlineMode || stopRun || !transfer || !isEnable())
         return true;
     if (!isBindByMe()) {
-        queueError("Executor::exeCurCmd not bind");
+        logDriverError("Executor::exeCurCmd not bind");
         return false;
     }
     bool failed = false;
@@ -75,7 +74,7 @@ bool Executor::drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bo
     int waits = 0;
     while (!waitForEnoughCache(2 * length)) {
         if (++waits == kCacheWaits) {
-            queueError("Executor::exeCurCmd waitForEnoughCache fail");
+            logDriverError("Executor::exeCurCmd waitForEnoughCache fail");
             return false;
         }
     }
@@ -85,7 +84,7 @@ bool Executor::drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bo
     uint8_t reply[kDataReplyCapacity] = {};
     int replyLen = kDataReplyCapacity;
     if (!transfer->writeAndReadData(data.data(), static_cast<int>(length), reply, replyLen, false)) {
-        queueError("Executor::exeCurCmd ReadAndWriteData fail");
+        logDriverError("Executor::exeCurCmd ReadAndWriteData fail");
         failed = true;
     }
     return true;
@@ -98,7 +97,7 @@ bool Executor::waitForEnoughCache(uint32_t need)
     while (isEnable()) {
         DevBaseState state;
         if (!getDevState(state, true)) {
-            queueError("Executor::waitForEnoughCache getDevState fail");
+            logDriverError("Executor::waitForEnoughCache getDevState fail");
             return false;
         }
         if (state.freeCacheKB * 1024u >= need + kCacheMargin || stopRun)
