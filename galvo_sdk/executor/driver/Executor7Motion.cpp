@@ -18,14 +18,14 @@ enum class MotionCode : uint16_t {
     AxisSetPar = 0x0300,
     AxisJoinMove = 0x0301,
     AxisAloneMove = 0x0302,
+    AxisRcvFlag = 0x0310,
+    AxisJoinEnergy = 0x0313,
+    AxisRunFlag = 0x0340,
     AxisPulse = 0x03A0,
-    LinkageParam = 0x0403,
-    LinkageZeroTime = 0x040C,
     AxisStatesEx = 0xAA08,
     DataTransmit = 0xAAC0,
 };
 
-constexpr double kLinkageTick = 20.8333;  // microseconds per linkage time unit
 constexpr uint16_t kMaxTransmit = 251;
 constexpr int kTransmitReplyCapacity = 1464;
 constexpr int kAxesPerPulseCommand = 2;
@@ -186,22 +186,28 @@ void Executor7::sendMotionAxisAloneMove(const param::AxisSetting& s, int distanc
     sendMotionAxisMove(uint16_t(MotionCode::AxisAloneMove), s, distance, m1, m2, m3, m4, reverse);
 }
 
-void Executor7::sendAxisLinkageParam(const param::AxisLinkageParam& linkage)
+void Executor7::sendMotionAxisRcvFlag(bool flag)
 {
-    auto cmd = motionCmd(MotionCode::LinkageParam, 14);
-    cmd->setDWord(0, static_cast<uint32_t>(double(linkage.time) / kLinkageTick));
-    cmd->setBit(4, 0, linkage.bFlag0);
-    cmd->setBit(4, 1, linkage.bFlag1);
-    cmd->setBit(4, 2, linkage.bFlag2);
-    cmd->setWord(6, linkage.value1);
-    cmd->setWord(8, linkage.value2);
+    auto cmd = motionCmd(MotionCode::AxisRcvFlag, 6);
+    cmd->setBit(0, 0, flag);
     queue(std::move(cmd));
 }
 
-void Executor7::sendAxisLinkageToZeroTime(unsigned time)
+void Executor7::sendMotionAxisJoinEnergy(unsigned e1, unsigned e2, unsigned e3, uint8_t e4, unsigned e5)
 {
-    auto cmd = motionCmd(MotionCode::LinkageZeroTime, 8);
-    cmd->setDWord(0, static_cast<uint32_t>(double(time) / kLinkageTick));
+    auto cmd = motionCmd(MotionCode::AxisJoinEnergy, 18);
+    cmd->setInt24(0, e1);
+    cmd->setInt24(3, e2);
+    cmd->setInt24(6, e3);
+    cmd->setByte(9, e4);
+    cmd->setInt24(10, e5);
+    queue(std::move(cmd));
+}
+
+void Executor7::sendMotionAxisRunFlag(bool r1, bool r2, uint8_t r3)
+{
+    auto cmd = motionCmd(MotionCode::AxisRunFlag, 6);
+    cmd->setByte(0, static_cast<uint8_t>((r1 ? 1u : 0u) | (r2 ? 2u : 0u) | (r3 & 0x1Fu) << 2));
     queue(std::move(cmd));
 }
 

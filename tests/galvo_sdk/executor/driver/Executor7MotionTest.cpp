@@ -141,3 +141,65 @@ TEST(Executor7MotionTest, DataTransmitLimitsAndReply)
     ASSERT_GE(sent.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.begin() + 8), (std::vector<uint8_t>{0xAA, 0xC0, 8, 3, 0x11, 0x11, 0x11, 0x11}));
 }
+
+TEST(Executor7MotionTest, LinkedAxisGroups)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    const param::AxisMoveParam one{1, true}, minus{-2, false}, three{3, true}, none{};
+    auto records = d.sent([&](executor::Executor7& x) { x.sendAxisLinkageXYZR(one, minus, three, none); });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, 0x0401);
+    EXPECT_EQ(records[0].bytes.size(), 22u);
+    EXPECT_EQ(valueAt(records[0], 4, 4), 1u);
+    EXPECT_EQ(valueAt(records[0], 8, 4), 0xFFFFFFFEu);
+    EXPECT_EQ(valueAt(records[0], 12, 4), 3u);
+    EXPECT_EQ(records[0].bytes[20], 0x05);
+    EXPECT_EQ(records[0].bytes[21], 0x00);
+    const param::AxisMoveZeroParam home{5, true, 1}, plain{6, true, 0};
+    records = d.sent([&](executor::Executor7& x) { x.sendAxisLinkageABCDToZero(plain, home, plain, home); });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, 0x040B);
+    EXPECT_EQ(records[0].bytes[20], 0x0F);
+    EXPECT_EQ(records[0].bytes[21], 0x0A);
+    records = d.sent([&](executor::Executor7& x) { x.sendAxisLinkageToZeroTime(2084); });
+    EXPECT_EQ(valueAt(records.at(0), 4, 4), 100u);
+    param::AxisEnableParam enable;
+    enable.enable[0] = enable.enable[7] = true;
+    enable.enable2[1] = true;
+    records = d.sent([&](executor::Executor7& x) { x.sendEnableAxis(enable); });
+    EXPECT_EQ(bytesFrom(records.at(0), 0, 7), (std::vector<uint8_t>{0x04, 0x04, 8, 0, 0x81, 0, 0x02, 0}));
+    records = d.sent([&](executor::Executor7& x) {
+        x.sendMotionAxisRunFlag(true, false, 0x3F);
+        x.sendMotionAxisJoinEnergy(1, 2, 3, 4, 5);
+    });
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].bytes[4], 0x7D);
+    EXPECT_EQ(bytesFrom(records[1], 4, 16), (std::vector<uint8_t>{0, 0, 1, 0, 0, 2, 0, 0, 3, 4, 0, 0, 5}));
+}
+
+TEST(Executor7MotionTest, AxisSettingsAreExchanged)
+{
+    DriverOnFakeCard d;
+    d.start();
+    param::AxisConfigParam config;
+    config.config[1][2] = true;
+    param::AxisStopParam stop;
+    stop.value[7] = 0x1234;
+    d.board.clearLogs();
+    EXPECT_TRUE(d.driver->setAxisConfig(config));
+    EXPECT_TRUE(d.driver->setHandwheelParam(true, 0x01020304));
+    EXPECT_TRUE(d.driver->setAxisLinkageStopParam(stop));
+    EXPECT_TRUE(d.driver->setClearAxisPulse(param::AxisClearParam{}));
+    const auto sent = d.board.commandBytes();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xAA, 0x49, 0, 0, 0, 0x04, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(sent[1], (std::vector<uint8_t>{0xAA, 0x50, 0, 0, 1, 1, 2, 3, 4, 0, 0, 0}));
+    ASSERT_EQ(sent[2].size(), 22u);
+    EXPECT_EQ(std::vector<uint8_t>(sent[2].begin(), sent[2].begin() + 6), (std::vector<uint8_t>{0xAA, 0x47, 0, 0, 0, 0}));
+    EXPECT_EQ(sent[2][20], 0x12);
+    EXPECT_EQ(sent[2][21], 0x34);
+    EXPECT_EQ(sent[3][4], 0xFF);
+    d.board.setStatus(0xAAB8, 1);
+    EXPECT_FALSE(d.driver->setSwitchSweepChannel(true));
+}

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "executor/driver/Executor.h"
+#include "param/records/AxisClearParam.h"
+#include "param/records/AxisConfigParam.h"
+#include "param/records/AxisEnableParam.h"
 #include "param/records/AxisLinkageParam.h"
+#include "param/records/AxisMoveParam.h"
+#include "param/records/AxisMoveZeroParam.h"
+#include "param/records/AxisStopParam.h"
 #include "param/records/AxisSetting.h"
 #include "param/records/FlyParam.h"
 #include "param/records/GalvoParam.h"
@@ -23,7 +29,8 @@ struct PWMSISDPara {
 
 // The driver of protocol-7 cards: state and run control, galvo moves, motion axes, laser
 // signals, lens and fly-marking settings. Sources by area: Executor7.cpp (state and run
-// control), Executor7Motion.cpp, Executor7Laser.cpp, Executor7Lens.cpp.
+// control), Executor7Motion.cpp (galvo moves, motion axes, external axes), Executor7Axes.cpp
+// (linked axis groups and axis settings), Executor7Laser.cpp, Executor7Lens.cpp.
 class Executor7 : public Executor {
 public:
     Executor7() : Executor(7) {}
@@ -99,8 +106,26 @@ public:
                                 unsigned m4, bool reverse);
     void sendMotionAxisAloneMove(const param::AxisSetting& setting, int distance, unsigned m1, unsigned m2, unsigned m3,
                                  unsigned m4, bool reverse);
+    void sendMotionAxisRcvFlag(bool flag);
+    void sendMotionAxisJoinEnergy(unsigned e1, unsigned e2, unsigned e3, uint8_t e4, unsigned e5);
+    void sendMotionAxisRunFlag(bool r1, bool r2, uint8_t r3);
+    // Linked moves of the axis groups X, Y, Z, R and A, B, C, D (Executor7Axes.cpp).
+    void sendAxisLinkageXYZR(param::AxisMoveParam p1, param::AxisMoveParam p2, param::AxisMoveParam p3, param::AxisMoveParam p4);
+    void sendAxisLinkageABCD(param::AxisMoveParam p1, param::AxisMoveParam p2, param::AxisMoveParam p3, param::AxisMoveParam p4);
     void sendAxisLinkageParam(const param::AxisLinkageParam& linkage);
+    bool setClearAxisPulse(const param::AxisClearParam& clear);
+    bool setHandwheelParam(bool enable, unsigned value);
+    void sendAxisLinkageXYZRToZero(param::AxisMoveZeroParam p1, param::AxisMoveZeroParam p2, param::AxisMoveZeroParam p3,
+                                   param::AxisMoveZeroParam p4);
+    void sendAxisLinkageABCDToZero(param::AxisMoveZeroParam p1, param::AxisMoveZeroParam p2, param::AxisMoveZeroParam p3,
+                                   param::AxisMoveZeroParam p4);
     void sendAxisLinkageToZeroTime(unsigned time);
+    bool setAxisLinkageStopParam(const param::AxisStopParam& stop);
+    bool setAxisLinkageStop();
+    bool setAxisConfig(const param::AxisConfigParam& config);
+    bool setEnableAxis(const param::AxisEnableParam& enable);
+    void sendEnableAxis(const param::AxisEnableParam& enable);
+    bool setSwitchSweepChannel(bool on);
     bool getAxisStatesEx(const std::vector<param::AxisSetting>& settings, std::vector<AxisState>& out, bool withPosition);
     int setDataTransmit(const uint8_t* data, uint16_t length, uint8_t channel, uint8_t* out, uint16_t outCapacity);
     bool setLedStatus(uint8_t status);
@@ -118,6 +143,7 @@ private:
     void sendEquiScaleList(uint16_t code, const std::vector<double>& set, const std::vector<double>& actual,
                            const param::GalvoParam& galvo);
     bool runControl(uint16_t word1);
+    void sendLinkage(uint16_t code, const std::array<param::AxisMoveZeroParam, 4>& axes, bool withModes);
     bool sendPrecisePasses(param::ExtAxisPar pair[2], const float pulses[2], const bool directions[2], int axis);
 
     float galvoScale = 546.0f;  // galvo units per mm, from the last sendLenPara
