@@ -277,6 +277,26 @@ bool Executor7::sendPrecisePasses(param::ExtAxisPar pair[2], const float pulses[
            });
 }
 
+void Executor7::sendMovePulse(AxisID axis, bool toZero, bool signalLevel, unsigned pulses, bool direction, float startSpeed,
+                              float runSpeed, uint16_t rampTime)
+{
+    auto cmd = motionCmd(MotionCode::AxisPulse, 28);
+    if (axis == 0 || axis == 1) {
+        AxisPulseFields fields;
+        fields.direction = direction;
+        fields.toZero = toZero;
+        fields.signalLevel = signalLevel;
+        fields.pulses = pulses;
+        fields.startRate = static_cast<uint16_t>(static_cast<uint32_t>(startSpeed));
+        fields.runRate = static_cast<uint16_t>(static_cast<uint32_t>(runSpeed));
+        fields.rampTime = static_cast<uint8_t>(std::min<uint16_t>(rampTime, 255));
+        fields.rampDistance = static_cast<uint16_t>(
+            static_cast<uint32_t>(float(rampTime) / 1000.0f * (startSpeed + runSpeed) * 0.5f));
+        fillAxisPulse(*cmd, axis, fields);
+    }
+    queue(std::move(cmd));
+}
+
 bool Executor7::sendAxisMovePulse(const param::ExtAxisPar& axis, int pulses, bool direction)
 {
     float value = static_cast<float>(pulses);

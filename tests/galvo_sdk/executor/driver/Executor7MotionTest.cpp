@@ -203,3 +203,57 @@ TEST(Executor7MotionTest, AxisSettingsAreExchanged)
     d.board.setStatus(0xAAB8, 1);
     EXPECT_FALSE(d.driver->setSwitchSweepChannel(true));
 }
+
+TEST(Executor7MotionTest, SinglePulseCommand)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    auto records = d.sent([&](executor::Executor7& x) { x.sendMovePulse(1, true, true, 70000, true, 100.7f, 300.2f, 400); });
+    ASSERT_EQ(records.size(), 1u);
+    const auto& r = records[0];
+    EXPECT_EQ(r.bytes[4], 0x0A) << "direction bit 1, to zero bit 3";
+    EXPECT_EQ(r.bytes[5], 0x02);
+    EXPECT_EQ(valueAt(r, 6, 4), 0u);
+    EXPECT_EQ(valueAt(r, 10, 4), 70000u);
+    EXPECT_EQ(valueAt(r, 19, 2), 100u);
+    EXPECT_EQ(valueAt(r, 21, 2), 300u);
+    EXPECT_EQ(r.bytes[23], 255);
+    EXPECT_EQ(valueAt(r, 26, 2), 80u) << "0.4 s x 400.9 / 2";
+    records = d.sent([&](executor::Executor7& x) { x.sendMovePulse(3, true, true, 5, true, 1, 1, 1); });
+    EXPECT_EQ(kittest::payloadOf(records.at(0)), std::vector<uint8_t>(24, 0));
+}
+
+TEST(Executor7MotionTest, RotaryMoveMarkCarriesChangedPowerOnly)
+{
+    DriverOnFakeCard one;
+    one.startJob();
+    param::LaserParam fibre;  // straight map: 60 % gives 39321
+    param::PenParam pen;
+    const auto mark = [&](executor::Executor7& x) {
+        x.sendRotMoveMark(1, 0x01020304, true, false, true, {0x10, 0x20}, 0x050607, 0x0809, true, 1.0f, pen, fibre);
+    };
+    auto records = one.sent(mark);
+    ASSERT_EQ(records.size(), 1u);
+    const auto& r = records[0];
+    EXPECT_EQ(r.bytes.size(), 26u);
+    EXPECT_EQ(bytesFrom(r, 4, 8), (std::vector<uint8_t>{0x05, 0x06, 0x07, 0x08, 0x09}));
+    EXPECT_EQ(valueAt(r, 9, 3), 0x20u) << "y first";
+    EXPECT_EQ(valueAt(r, 22, 3), 0x10u);
+    EXPECT_EQ(r.bytes[12], 0x95) << "swapped, always bit 2, power present, option";
+    EXPECT_EQ(r.bytes[13], 0x11);
+    EXPECT_EQ(valueAt(r, 14, 4), 0x01020304u);
+    EXPECT_EQ(valueAt(r, 18, 4), 39321u);
+    records = one.sent(mark);
+    EXPECT_EQ(records.at(0).bytes[12], 0x85) << "the same power again goes without it";
+    EXPECT_EQ(valueAt(records[0], 18, 4), 0u);
+
+    // Another driver's last value is its own.
+    std::unique_ptr<executor::Executor7> other(static_cast<executor::Executor7*>(executor::Executor::create(BOARD_PROTOCOL_7)));
+    other->setTransfer(one.link.get());
+    other->init(DriverOnFakeCard::boundHere(), false, false);
+    other->setRun();
+    one.board.clearLogs();
+    mark(*other);
+    other->exeCurCmd(false);
+    EXPECT_EQ(one.board.records().at(0).bytes[12], 0x95);
+}

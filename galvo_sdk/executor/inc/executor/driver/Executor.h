@@ -36,6 +36,7 @@ public:
     using MarkType = param::MarkType;
     using PointF = param::PointF2d;
     using PointI = param::PointI2d;
+    using AxisID = int;
 
     static Executor* create(BOARD_PROTOCOL protocol);
     // Probes the board protocol of a raw link (the card echoes 01 23 only on protocol 5) and
@@ -106,6 +107,12 @@ public:
     virtual uint32_t sendLineToRel(PointI step, uint16_t duration, uint16_t delay) = 0;
     virtual bool moveAxis(const param::ExtAxisParArray& axes, std::vector<int> pulses, std::vector<bool> directions, bool wait);
     virtual bool moveAxis(const param::ExtAxisPar& axis, int pulses, bool direction, bool wait);
+    // A mark while a rotary axis turns; the power value goes along only when it changed.
+    virtual void sendRotMoveMark(AxisID axis, unsigned u1, bool markFlag, bool xFirst, bool option, PointI point, unsigned u2,
+                                 uint16_t u3, bool withPower, float powerScale, const param::PenParam& pen,
+                                 const param::LaserParam& laser) = 0;
+    virtual void sendMovePulse(AxisID axis, bool toZero, bool signalLevel, unsigned pulses, bool direction, float startSpeed,
+                               float runSpeed, uint16_t rampTime) = 0;
     virtual bool sendAxisMovePulse(const param::ExtAxisParArray& axes, std::vector<int> pulses, std::vector<bool> directions) = 0;
     virtual bool sendAxisMovePulse(const param::ExtAxisPar& axis, int pulses, bool direction) = 0;
 

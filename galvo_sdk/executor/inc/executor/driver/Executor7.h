@@ -30,7 +30,8 @@ struct PWMSISDPara {
 // The driver of protocol-7 cards: state and run control, galvo moves, motion axes, laser
 // signals, lens and fly-marking settings. Sources by area: Executor7.cpp (state and run
 // control), Executor7Motion.cpp (galvo moves, motion axes, external axes), Executor7Axes.cpp
-// (linked axis groups and axis settings), Executor7Laser.cpp, Executor7Lens.cpp.
+// (linked axis groups and axis settings), Executor7RotMark.cpp (the rotary-move mark),
+// Executor7Laser.cpp, Executor7Lens.cpp.
 class Executor7 : public Executor {
 public:
     Executor7() : Executor(7) {}
@@ -60,6 +61,10 @@ public:
     uint32_t sendMoveToRel(PointI step, uint16_t duration, uint16_t delay) override;
     uint32_t sendLineToAbs(PointI point, uint16_t duration, uint16_t delay) override;
     uint32_t sendLineToRel(PointI step, uint16_t duration, uint16_t delay) override;
+    void sendRotMoveMark(AxisID axis, unsigned u1, bool markFlag, bool xFirst, bool option, PointI point, unsigned u2, uint16_t u3,
+                         bool withPower, float powerScale, const param::PenParam& pen, const param::LaserParam& laser) override;
+    void sendMovePulse(AxisID axis, bool toZero, bool signalLevel, unsigned pulses, bool direction, float startSpeed,
+                       float runSpeed, uint16_t rampTime) override;
     bool sendAxisMovePulse(const param::ExtAxisParArray& axes, std::vector<int> pulses, std::vector<bool> directions) override;
     bool sendAxisMovePulse(const param::ExtAxisPar& axis, int pulses, bool direction) override;
 
@@ -147,6 +152,7 @@ private:
     bool sendPrecisePasses(param::ExtAxisPar pair[2], const float pulses[2], const bool directions[2], int axis);
 
     float galvoScale = 546.0f;  // galvo units per mm, from the last sendLenPara
+    int32_t lastRotPower = 0;   // the power value of the last rotary-move mark that carried one
 };
 
 } // namespace executor
