@@ -3,6 +3,8 @@
 #include "driver/ExecutorModule.h"
 #include "executor/calib/CalibFunc.h"
 #include "param/ext/MRPara.h"
+#include "utils/network/ARPSocket.h"
+#include "utils/network/IPv4Helper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,8 @@ namespace {
 using param::LaserType;
 
 constexpr uint16_t kBindCode = 0xF0FA;
+constexpr uint16_t kSetIpCode = 0xF010;
+constexpr uint16_t kSetMacCode = 0xF011;
 
 uint16_t roundedMapValue(float value)
 {
@@ -293,11 +297,11 @@ bool Executor::setBind(bool bind)
         return true;
     const bool mine = isBindByMe();
     if (mine && bind) {
-        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::setBind repeat bind");
+        logDriverError("Executor::setBind repeat bind");
         return true;
     }
     if (!mine && !bind) {
-        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::setBind unbind fail not BindByMe");
+        logDriverError("Executor::setBind unbind fail not BindByMe");
         return false;
     }
     if (!sendBindRequest(bind))
@@ -305,6 +309,71 @@ bool Executor::setBind(bool bind)
     devInfo.bindIp = bind ? devInfo.localIp : std::string();
     devInfo.bound = bind;
     return true;
+}
+
+bool Executor::setIPAddr(std::string newIp)
+{
+    if (transfer && transfer->isTypeUSB())
+        return true;
+    if (!isBindByMe()) {
+        logDriverError("Executor::setIPAddr fail not BindByMe");
+        return false;
+    }
+    uint32_t address = 0;
+    if (utils::IPv4Helper::strIP2NetworkInt(newIp.c_str(), address) && utils::IPv4Helper::isIPAddressExist(address, 0)) {
+        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::setIPAddr fail dest IP:%s exist!", newIp.c_str());
+        return false;
+    }
+    OrvCmd request(kSetIpCode, false);
+    request.setDataLength(18, false);
+    const auto mac = macBytes(devInfo.mac);
+    request.setValue(0, mac.data(), 6, true);
+    const auto ip = ipBytes(newIp), mask = ipBytes(devInfo.mask), gateway = ipBytes(devInfo.gateway);
+    request.setValue(6, ip.data(), 4, true);
+    request.setValue(10, mask.data(), 4, true);
+    request.setValue(14, gateway.data(), 4, true);
+    std::vector<uint8_t> reply;
+    const bool ok = exchange(request, reply);
+    if (ok)
+        devInfo.ip = newIp;
+    return ok;
+}
+
+bool Executor::setMacAddr(std::string newMac)
+{
+    if (transfer && transfer->isTypeUSB())
+        return true;
+    if (!isBindByMe()) {
+        logDriverError("Executor::setMacAddr fail not BindByMe");
+        return false;
+    }
+    OrvCmd request(kSetMacCode, false);
+    request.setDataLength(12, false);
+    const auto current = macBytes(devInfo.mac), next = macBytes(newMac);
+    request.setValue(0, current.data(), 6, true);
+    request.setValue(6, next.data(), 6, true);
+    std::vector<uint8_t> reply;
+    const bool ok = exchange(request, reply);
+    if (ok)
+        devInfo.mac = newMac;
+    return ok;
+}
+
+bool Executor::writeUPort(unsigned char* data, int& length)
+{
+    return transfer && transfer->writeCmd(data, length, 0);
+}
+
+bool Executor::readUPort(unsigned char* data, int& length)
+{
+    if (!transfer)
+        return false;
+    int received = 0;
+    uint8_t sequence = 0;
+    bool acceptable = false;
+    const bool ok = transfer->readPort(Transfer::PortCmd, data, length, received, sequence, acceptable, true);
+    length = received;
+    return ok;
 }
 
 bool Executor::getDevInfo(DevInfo& info)
@@ -374,7 +443,7 @@ bool Executor::getLaserState(unsigned char& laser)
 bool Executor::setStartMark()
 {
     if (!isBindByMe()) {
-        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::setStartMark fail not BindByMe");
+        logDriverError("Executor::setStartMark fail not BindByMe");
         return false;
     }
     if (stopRun)
@@ -385,7 +454,7 @@ bool Executor::setStartMark()
 bool Executor::setStopMark()
 {
     if (!isBindByMe()) {
-        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::setStopMark fail not BindByMe");
+        logDriverError("Executor::setStopMark fail not BindByMe");
         return false;
     }
     clearCmdList();

@@ -1,5 +1,6 @@
 #include "executor/calib/CalibFunc.h"
 #include "executor/driver/DriverOnFakeCard.h"
+#include "utils/network/ARPSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +158,60 @@ TEST(ExecutorBindTest, RepeatedBindAndUsbCardsSendNothing)
     free.driver->getDevInfo(info);
     EXPECT_TRUE(info.bound);
     EXPECT_EQ(info.bindIp, "127.0.0.1");
+}
+
+TEST(ExecutorBindTest, AddressChangeIsRefusedWhileTheAddressAnswers)
+{
+    DriverOnFakeCard d;
+    d.start();
+    struct ProbeReset {
+        ~ProbeReset() { utils::ARPSocket::setProbe({}); }
+    } reset;
+    uint32_t probed = 0;
+    utils::ARPSocket::setProbe([&probed](uint32_t dest, uint32_t, std::string& mac) {
+        probed = dest;
+        mac = "00:11:22:33:44:66";
+        return SdkError::Success;
+    });
+    d.board.clearLogs();
+    EXPECT_FALSE(d.driver->setIPAddr("192.168.7.9"));
+    EXPECT_EQ(d.kit->count("Executor::setIPAddr fail dest IP:192.168.7.9 exist!"), 1u);
+    EXPECT_TRUE(d.board.commands().empty());
+    EXPECT_NE(probed, 0u);
+
+    utils::ARPSocket::setProbe([](uint32_t, uint32_t, std::string&) { return SdkError::NotFound; });
+    EXPECT_TRUE(d.driver->setIPAddr("192.168.7.9"));
+    EXPECT_TRUE(d.driver->setMacAddr("0a-0b-0c-0d-0e-0f"));
+    const auto sent = d.board.commandBytes();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xF0, 0x10, 0, 0, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 192, 168, 7, 9, 255, 255, 255, 0,
+                                             0, 0, 0, 0}));
+    EXPECT_EQ(sent[1], (std::vector<uint8_t>{0xF0, 0x11, 0, 0, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}));
+    executor::DevInfo info;
+    d.driver->getDevInfo(info);
+    EXPECT_EQ(info.ip, "192.168.7.9");
+    EXPECT_EQ(info.mac, "0a-0b-0c-0d-0e-0f");
+
+    DriverOnFakeCard usb(CommType_USB);
+    usb.start();
+    usb.board.clearLogs();
+    EXPECT_TRUE(usb.driver->setIPAddr("192.168.7.9"));
+    EXPECT_TRUE(usb.board.commands().empty());
+}
+
+TEST(ExecutorBindTest, RawCommandPortPassesBytesBothWays)
+{
+    DriverOnFakeCard d;
+    d.start();
+    d.board.clearLogs();
+    uint8_t out[12] = {0xAA, 0x05};
+    int length = sizeof out;
+    ASSERT_TRUE(d.driver->writeUPort(out, length));
+    uint8_t in[256] = {};
+    int capacity = sizeof in;
+    ASSERT_TRUE(d.driver->readUPort(in, capacity));
+    EXPECT_GE(capacity, 12);
+    EXPECT_EQ(in[0], 0xAA);
+    EXPECT_EQ(in[1], 0x05);
+    EXPECT_EQ(d.board.commands(), (std::vector<uint16_t>{0xAA05}));
 }

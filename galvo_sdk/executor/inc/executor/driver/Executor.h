@@ -120,6 +120,12 @@ public:
     virtual bool isBind();
     virtual bool isBindByMe();
     virtual bool setBind(bool bind);
+    // Refused while another host answers at the new address.
+    virtual bool setIPAddr(std::string newIp);
+    virtual bool setMacAddr(std::string newMac);
+    // The raw command channel: bytes out as they are, one reply in (length: capacity in, received out).
+    virtual bool writeUPort(unsigned char* data, int& length);
+    virtual bool readUPort(unsigned char* data, int& length);
 
 protected:
     virtual bool getDevType(BOARD_TYPE& type, BOARD_TYPE_SUB& subType, DevSysInfo& info) = 0;
