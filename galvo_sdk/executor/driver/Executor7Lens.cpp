@@ -51,7 +51,7 @@ bool isFlyMarkType(param::MarkType type) { return type >= 100 && type <= 199; }
 
 uint16_t boxWord(float value) { return static_cast<uint16_t>(static_cast<int16_t>(value * kBoxUnit)); }
 
-uint32_t scaled(float value) { return static_cast<uint32_t>(card::nearestf(value)); }
+uint32_t roundedUnits(float value) { return static_cast<uint32_t>(card::nearestf(value)); }
 
 struct EquiPoint {
     double s, a;
@@ -233,7 +233,7 @@ void Executor7::sendEncoderParam(const param::FlyParam& f)
     cmd->setBit(6, 0, f.flowLineType != 0);
     cmd->setBit(6, 1, f.encodeRevert[e]);
     cmd->setBit(6, 2, f.encodeNoDirection[e]);
-    cmd->setDWord(7, scaled(f.flowFixSpeed * galvoScale * 32768.0f * 1000.0f / 120000000.0f));
+    cmd->setDWord(7, roundedUnits(f.flowFixSpeed * galvoScale * 32768.0f * 1000.0f / 120000000.0f));
     queue(std::move(cmd));
 }
 
@@ -249,12 +249,12 @@ void Executor7::sendTriggerParam(const param::FlyParam& f)
     cmd->setBit(0, 3, f.triggerDelayMode == FlyTriggerMode::ByTime);
     cmd->setBit(0, 4, f.continuousSignal);
     if (interval)
-        cmd->setInt24(1, scaled(f.triggerIntervalMode == FlyTriggerMode::ByTime ? f.triggerIntervalTime * 1000.0f
+        cmd->setInt24(1, roundedUnits(f.triggerIntervalMode == FlyTriggerMode::ByTime ? f.triggerIntervalTime * 1000.0f
                                                                                  : galvoScale * f.triggerIntervalDistance));
     if (delayed)
-        cmd->setDWord(4, scaled(f.triggerDelayMode == FlyTriggerMode::ByTime ? f.triggerDelayTime * 1000.0f
+        cmd->setDWord(4, roundedUnits(f.triggerDelayMode == FlyTriggerMode::ByTime ? f.triggerDelayTime * 1000.0f
                                                                              : galvoScale * f.triggerDelayDistance));
-    cmd->setDWord(8, scaled(galvoScale * f.continuousDelayDistance));
+    cmd->setDWord(8, roundedUnits(galvoScale * f.continuousDelayDistance));
     queue(std::move(cmd));
 }
 
@@ -263,8 +263,8 @@ void Executor7::sendDelayDistanceClear() { queue(lensCmd(LensCode::DistanceClear
 void Executor7::sendDelayDistanceWait(float x, float y)
 {
     auto cmd = lensCmd(LensCode::DistanceWait, 12);
-    cmd->setDWord(0, scaled(x * galvoScale));
-    cmd->setDWord(4, scaled(y * galvoScale));
+    cmd->setDWord(0, roundedUnits(x * galvoScale));
+    cmd->setDWord(4, roundedUnits(y * galvoScale));
     queue(std::move(cmd));
 }
 

@@ -117,8 +117,9 @@ TEST(ExecutorQueueTest, WaitForFinishEndsOnIdleStatesAndLostConnection)
         EXPECT_TRUE(d.driver->exeCurCmd(true));
         // One poll for room before the packet, then the polls of the wait.
         EXPECT_EQ(d.board.statePolls(), 1 + c.expectedPolls) << c.polls;
-        if (c.line)
+        if (c.line) {
             EXPECT_EQ(d.kit->count(c.line), 1u);
+        }
     }
     DriverOnFakeCard lost;
     lost.startJob();

@@ -139,3 +139,19 @@ TEST(ExecutorStartTest, UnInitClosesTheLinkAndSilencesTheDriver)
     EXPECT_FALSE(d.link->isOpen());
     EXPECT_FALSE(d.driver->isEnable());
 }
+
+TEST(ExecutorStartTest, InitCanCentreTheHead)
+{
+    DriverOnFakeCard d;
+    d.board.setRun(1, 2, 1, true);
+    ASSERT_EQ(d.driver->init(DriverOnFakeCard::boundHere(), true, true), SdkError::Success);
+    const auto records = d.board.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, 0x0241);
+    EXPECT_EQ(kittest::valueAt(records[0], 4, 2), 10000u);
+    EXPECT_EQ(kittest::valueAt(records[0], 6, 2), 500u);
+    EXPECT_EQ(kittest::valueAt(records[0], 8, 3), 32768u);
+    const auto commands = d.board.commands();
+    EXPECT_EQ(commands.back(), 0xAA10) << "reset after the move";
+    EXPECT_TRUE(d.driver->isStopRun());
+}
