@@ -215,3 +215,21 @@ TEST(ExecutorBindTest, RawCommandPortPassesBytesBothWays)
     EXPECT_EQ(in[1], 0x05);
     EXPECT_EQ(d.board.commands(), (std::vector<uint16_t>{0xAA05}));
 }
+
+TEST(ExecutorAxisTest, WaitingMoveFlushesAZeroStepAndPollsTheAxis)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    d.board.setRun(1, 2, 1, true);
+    param::ExtAxisPar axis;
+    EXPECT_TRUE(d.driver->moveAxis(axis, 100, true, true));
+    const auto records = d.board.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].code, 0x03A0);
+    EXPECT_EQ(valueAt(records[0], 6, 4), 100u);
+    EXPECT_EQ(records[1].code, 0x0242);
+    EXPECT_EQ(valueAt(records[1], 4, 2), 0u) << "a pure wait";
+    EXPECT_EQ(valueAt(records[1], 6, 2), 1u);
+    const auto commands = d.board.commands();
+    EXPECT_EQ(commands.back(), 0xAA07) << "the axis is idle at the first look";
+}
