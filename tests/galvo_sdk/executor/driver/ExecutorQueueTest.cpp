@@ -143,3 +143,14 @@ TEST(ExecutorQueueTest, RecordLongerThanAPacketIsRefused)
     ASSERT_EQ(d.board.records().size(), 1u);
     EXPECT_EQ(d.board.records()[0].code, 0x0A00);
 }
+
+TEST(ExecutorQueueTest, VirtualCardIsNeverAskedForRoom)
+{
+    DriverOnFakeCard d;
+    d.startJob();
+    d.link->setVirtual(true);
+    EXPECT_TRUE(d.driver->waitForEnoughCache(1u << 30));
+    EXPECT_TRUE(d.driver->waitForFinish());
+    EXPECT_TRUE(d.board.commands().empty());
+    EXPECT_EQ(SleepRecorder::countOf(5), 1u);
+}

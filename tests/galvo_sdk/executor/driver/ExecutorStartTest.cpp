@@ -128,6 +128,12 @@ TEST(ExecutorStartTest, PacketSizeFollowsTheLink)
         ASSERT_EQ(d.start(), SdkError::Success) << c.type;
         EXPECT_EQ(d.driver->getPacketSize(), c.size) << c.type;
         EXPECT_EQ(d.driver->getBufferSize(), c.size) << c.type;
+        // A job's commands reach the card over each link.
+        d.driver->setStartMark();
+        d.driver->sendDelayTime(5);
+        EXPECT_TRUE(d.driver->exeCurCmd(true)) << c.type;
+        ASSERT_EQ(d.board.records().size(), 1u) << c.type;
+        EXPECT_EQ(d.board.records()[0].code, 0x0A00);
     }
 }
 
