@@ -6,6 +6,7 @@
 #include "executor/calib/CalibFunc.h"
 #include "executor/calib/KqwCal.h"
 #include "executor/calib/KqwGridCor.h"
+#include "executor/driver/Executor.h"
 
 namespace executor::_impl {
 
@@ -34,6 +35,17 @@ struct TestAccess {
     static bool gridPath(const param::GalvoParam& galvo, CalibFunc::PointF pt, CalibFunc::PointI& dev)
     {
         return CalibFunc::gridCorLogicPtToDevPt(1, pt, dev, galvo, param::RedlightParam{}, false);
+    }
+
+    // The board driver's power maps, its stop flag and its card-type read.
+    static uint16_t calcPower(const float map[11], float percent) { return Executor::calcPower(map, percent); }
+    static uint16_t calcCurrentPower(const float map[11], float current) { return Executor::calcCurrentPower(map, current); }
+    static void setStopRun(Executor& driver, bool on) { driver.stopRun = on; }
+    static bool readDevType(Executor& driver, DevSysInfo& info)
+    {
+        BOARD_TYPE type = BOARD_TYPE_UNKNOWN;
+        BOARD_TYPE_SUB sub = -1;
+        return driver.getDevType(type, sub, info);
     }
 };
 

@@ -141,13 +141,21 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
         return {};
     std::vector<uint8_t> payload;
     uint8_t control = 0x80;
-    if (!raw_ && !CardFrame::decode(request, payload, control))
+    const bool framed = raw_ || CardFrame::decode(request, payload, control);
+    // A protocol-7 board answers the bare protocol probe, but not with its echo.
+    if (!framed && board7On_ && request.size() >= 2 && request[0] == 0x01 && request[1] == 0x23)
+        return std::vector<uint8_t>(12, 0);
+    if (!framed)
         return {};
     if (raw_)
         payload = request;
     const bool isCommand = raw_ || (control & 0x80);
     std::vector<uint8_t> reply;
-    if (isCommand) {
+    if (isCommand && board7On_ && !raw_) {
+        reply = board7_.answerCommand(payload);
+        if (reply.empty())
+            return {};
+    } else if (isCommand) {
         reply = {payload.size() > 0 ? payload[0] : uint8_t(0), payload.size() > 1 ? payload[1] : uint8_t(0), 0, 0};
         std::lock_guard guard(lock_);
         reply.insert(reply.end(), replyData_.begin(), replyData_.end());
@@ -156,6 +164,8 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
     } else if (takeFault(askResend_)) {
         reply = enlarge_ ? std::vector<uint8_t>{0xFA, 0x03} : std::vector<uint8_t>(12, 0xFC);
     } else {
+        if (board7On_)
+            board7_.takeData(payload);
         reply = enlarge_ ? std::vector<uint8_t>{0xFA, 0x01} : std::vector<uint8_t>(12, 0xFB);
     }
     if (reply.size() < 12)

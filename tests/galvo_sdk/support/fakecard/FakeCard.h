@@ -4,7 +4,9 @@
 // sockets and a frame codec of its own. It listens on UDP port 2000 at the first free address of
 // 127.0.1.1-127.0.1.254 (parallel test processes each get their own) and on a TCP port of the
 // same address, and serves the fake USB back end's card devices. Commands are echoed with status
-// 0 and the scripted data, data packets acknowledged; every received packet is recorded.
+// 0 and the scripted data (or answered as a protocol-7 board, board7()), data packets
+// acknowledged; every received packet is recorded.
+#include "fakecard/FakeBoard7.h"
 #include "fakecard/FakeUsbBackend.h"
 
 #include <atomic>
@@ -38,6 +40,13 @@ public:
     // Framing of replies: enlarge pads payloads to 12; raw sends replies bare (protocol-5 links).
     void setEnlarge(bool on) { enlarge_ = on; }
     void setRaw(bool on) { raw_ = on; }
+    // The protocol-7 command set: from the first call on, commands get its answers, data packets
+    // are taken apart into records, and a bare probe is answered without its echo.
+    FakeBoard7& board7()
+    {
+        board7On_ = true;
+        return board7_;
+    }
     // The data bytes a command reply carries from byte 4 on.
     void setReplyData(std::vector<uint8_t> data);
     // Faults of the next replies.
@@ -79,6 +88,8 @@ private:
     std::atomic<int> drop_ = 0, wrongCode_ = 0, wrongSequence_ = 0, netError_ = 0, askResend_ = 0;
     std::atomic<bool> emptyFirst_ = false, strangerFirst_ = false;
     std::atomic<int> splitPauseMs_ = 0;
+    std::atomic<bool> board7On_ = false;
+    FakeBoard7 board7_;
     std::atomic<bool> stop_ = false;
     mutable std::mutex lock_;
     std::vector<uint8_t> replyData_;

@@ -1,0 +1,149 @@
+#pragma once
+
+// A protocol-7 board driver on a fake card of its own: the card on loopback (UDP, TCP) or behind
+// the fake USB back end, the link, the driver given the link, and the library-wide sleep replaced
+// by a recorder that does not wait, so the driver's pauses and polls are seen and cost nothing.
+#include "ExecutorTestAccess.h"
+#include "UtilsTestAccess.h"
+#include "executor/driver/Executor.h"
+#include "executor/driver/Executor7.h"
+#include "fakecard/FakeCard.h"
+#include "fakecard/FakeUsbBackend.h"
+#include "support/StartedKit.h"
+#include "transfer/Transfer.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kittest {
+
+// The pauses asked of the replaced sleep function.
+class SleepRecorder {
+public:
+    SleepRecorder()
+    {
+        clear();
+        utils::_impl::TestAccess::setSleepFunction(&SleepRecorder::record);
+    }
+    ~SleepRecorder() { utils::_impl::TestAccess::restorePlainSleep(); }
+    SleepRecorder(const SleepRecorder&) = delete;
+    SleepRecorder& operator=(const SleepRecorder&) = delete;
+
+    static std::vector<uint32_t> pauses()
+    {
+        std::lock_guard guard(state().lock);
+        return state().pauses;
+    }
+    static size_t countOf(uint32_t ms)
+    {
+        const auto all = pauses();
+        return static_cast<size_t>(std::count(all.begin(), all.end(), ms));
+    }
+    static void clear()
+    {
+        std::lock_guard guard(state().lock);
+        state().pauses.clear();
+    }
+
+private:
+    struct State {
+        std::mutex lock;
+        std::vector<uint32_t> pauses;
+    };
+    static State& state()
+    {
+        static State shared;
+        return shared;
+    }
+    static void record(uint32_t ms)
+    {
+        std::lock_guard guard(state().lock);
+        state().pauses.push_back(ms);
+    }
+};
+
+struct DriverOnFakeCard {
+    explicit DriverOnFakeCard(CommType type = CommType_UDP) : card(true), board(card.board7())
+    {
+        if (type == CommType_USB) {
+            usb = std::make_unique<FakeUsbBackend>();
+            usb->addDevice(card.usbDevice(0x04B4, 0x1004, true, "usb:3-4"));
+            UsbControlParam param;
+            param.devIndex = 0;
+            link.reset(Transfer::create(CommType_USB, &param, BOARD_PROTOCOL_7));
+        } else if (type == CommType_TCP) {
+            TcpControlParam param;
+            param.ip = card.hostOrderAddress();
+            param.port = card.tcpPort();
+            link.reset(Transfer::create(CommType_TCP, &param, BOARD_PROTOCOL_7));
+        } else {
+            UdpControlParam param;
+            param.cardIp = card.hostOrderAddress();
+            param.cardPort = card.udpPort();
+            param.timeout = 100;
+            link.reset(Transfer::create(CommType_UDP, &param, BOARD_PROTOCOL_7));
+        }
+        driver.reset(static_cast<executor::Executor7*>(executor::Executor::create(BOARD_PROTOCOL_7)));
+        driver->setTransfer(link.get());
+    }
+
+    // A card bound to this host, as discovery records it.
+    static DevPar boundHere()
+    {
+        DevPar dev;
+        dev.bound = true;
+        dev.bindIp = dev.localIp = "127.0.0.1";
+        dev.mac = "00-11-22-33-44-55";
+        return dev;
+    }
+    SdkError start(bool goOnline = true) { return driver->init(boundHere(), goOnline, false); }
+    // Started and running a job, with the start-up's commands forgotten.
+    void startJob()
+    {
+        start();
+        driver->setStartMark();
+        board.clearLogs();
+        SleepRecorder::clear();
+    }
+
+    // The records that the operation queued, as the card received them after a flush.
+    template <typename Operation>
+    std::vector<FakeBoard7::Record> sent(Operation operation)
+    {
+        board.clearLogs();
+        operation(*driver);
+        driver->exeCurCmd(false);
+        return board.records();
+    }
+
+    StartedKit kit;
+    SleepRecorder sleeps;
+    FakeCard card;
+    FakeBoard7& board;
+    std::unique_ptr<FakeUsbBackend> usb;
+    std::unique_ptr<Transfer> link;
+    std::unique_ptr<executor::Executor7> driver;
+};
+
+// The bytes of a record from its byte 4 on.
+inline std::vector<uint8_t> bytesFrom(const FakeBoard7::Record& record, size_t first, size_t last)
+{
+    return {record.bytes.begin() + long(first), record.bytes.begin() + long(last) + 1};
+}
+
+inline uint32_t valueAt(const FakeBoard7::Record& record, size_t first, size_t count)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value << 8 | record.bytes.at(first + i);
+    return value;
+}
+
+inline std::vector<uint8_t> payloadOf(const FakeBoard7::Record& record)
+{
+    return {record.bytes.begin() + 4, record.bytes.end()};
+}
+
+} // namespace kittest

@@ -1,0 +1,229 @@
+#include "fakecard/FakeBoard7.h"
+
+#include <algorithm>
+
+namespace kittest {
+
+namespace {
+
+constexpr size_t kReplySize = 64;
+constexpr uint8_t kAppModeFlag = 0x04;  // byte 2 of the board-mode reply
+
+void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        r[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+} // namespace
+
+void FakeBoard7::setStatus(uint16_t code, uint8_t status)
+{
+    std::lock_guard guard(lock_);
+    status_[code] = status;
+}
+
+void FakeBoard7::setModes(std::vector<int> modes)
+{
+    std::lock_guard guard(lock_);
+    modes_ = std::move(modes);
+    modeReads_ = 0;
+}
+
+void FakeBoard7::setBoardCode(uint8_t hi, uint8_t lo)
+{
+    std::lock_guard guard(lock_);
+    codeHi_ = hi;
+    codeLo_ = lo;
+}
+
+void FakeBoard7::setFreeCacheKB(std::vector<uint32_t> perPoll)
+{
+    std::lock_guard guard(lock_);
+    freeKB_ = std::move(perPoll);
+    freeReads_ = 0;
+}
+
+void FakeBoard7::setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState, bool finishedBit)
+{
+    std::lock_guard guard(lock_);
+    pollsUntilDone_ = pollsUntilDone;
+    runningState_ = runningState;
+    doneState_ = doneState;
+    finishedBit_ = finishedBit;
+}
+
+void FakeBoard7::setOffline(bool on)
+{
+    std::lock_guard guard(lock_);
+    offline_ = on;
+}
+
+void FakeBoard7::setPorts(uint32_t in, uint32_t out)
+{
+    std::lock_guard guard(lock_);
+    inPorts_ = in;
+    outPorts_ = out;
+}
+
+void FakeBoard7::setMarkCount(uint16_t count)
+{
+    std::lock_guard guard(lock_);
+    markCount_ = count;
+}
+
+void FakeBoard7::setExtState(std::vector<uint8_t> fromByte4)
+{
+    std::lock_guard guard(lock_);
+    ext_ = std::move(fromByte4);
+}
+
+void FakeBoard7::setHeartCounter(uint16_t counter)
+{
+    std::lock_guard guard(lock_);
+    heart_ = counter;
+}
+
+std::vector<uint16_t> FakeBoard7::commands() const
+{
+    std::lock_guard guard(lock_);
+    return commands_;
+}
+
+std::vector<std::vector<uint8_t>> FakeBoard7::commandBytes() const
+{
+    std::lock_guard guard(lock_);
+    return commandBytes_;
+}
+
+std::vector<FakeBoard7::Record> FakeBoard7::records() const
+{
+    std::lock_guard guard(lock_);
+    return records_;
+}
+
+std::vector<size_t> FakeBoard7::packetLengths() const
+{
+    std::lock_guard guard(lock_);
+    return packets_;
+}
+
+int FakeBoard7::statePolls() const
+{
+    std::lock_guard guard(lock_);
+    return statePolls_;
+}
+
+size_t FakeBoard7::commandsBeforeFirstPacket() const
+{
+    std::lock_guard guard(lock_);
+    return firstPacketAt_.value_or(commands_.size());
+}
+
+void FakeBoard7::clearLogs()
+{
+    std::lock_guard guard(lock_);
+    commands_.clear();
+    commandBytes_.clear();
+    records_.clear();
+    packets_.clear();
+    firstPacketAt_.reset();
+    statePolls_ = 0;
+}
+
+uint8_t FakeBoard7::statusOf(uint16_t code) const
+{
+    const auto found = status_.find(code);
+    return found == status_.end() ? 0 : found->second;
+}
+
+// The state reply's data; each poll moves running work one step on.
+std::vector<uint8_t> FakeBoard7::baseState()
+{
+    ++statePolls_;
+    if (running_ && --pollsLeft_ <= 0)
+        running_ = false;
+    std::vector<uint8_t> r(kReplySize, 0);
+    r[4] = running_ ? runningState_ : doneState_;
+    r[5] = static_cast<uint8_t>(offline_ ? 1 : 0);
+    r[12] = static_cast<uint8_t>(!running_ && finishedBit_ ? 1 : 0);
+    const uint32_t freeKB = freeKB_[std::min(freeReads_++, freeKB_.size() - 1)];
+    putBigEndian(r, 13, freeKB, 3);
+    putBigEndian(r, 16, inPorts_, 4);
+    putBigEndian(r, 20, outPorts_, 4);
+    putBigEndian(r, 28, markCount_, 2);
+    return r;
+}
+
+std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& payload)
+{
+    if (payload.size() < 2)
+        return {};
+    std::lock_guard guard(lock_);
+    const auto code = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
+    commands_.push_back(code);
+    commandBytes_.push_back(payload);
+    std::vector<uint8_t> r(kReplySize, 0);
+    switch (code) {
+    case 0xAA05:
+        r = baseState();
+        break;
+    case 0xAA07:
+        std::copy_n(ext_.begin(), std::min(ext_.size(), kReplySize - 4), r.begin() + 4);
+        break;
+    case 0xF0F0:
+        r[4] = codeHi_;
+        r[5] = codeLo_;
+        for (uint8_t i = 0; i < 8; ++i)
+            r[38 + i] = static_cast<uint8_t>(i + 1);  // card and FPGA versions 1.2.3.4 and 5.6.7.8
+        break;
+    case 0xAA01:
+        r[4] = static_cast<uint8_t>(heart_);
+        r[5] = static_cast<uint8_t>(heart_ >> 8);
+        break;
+    case 0xAA34:
+        markCount_ = 0;
+        break;
+    case 0xAAA6:
+        offline_ = payload.size() > 2 && payload[2] == 1;
+        break;
+    case 0xAA10:
+        if (payload.size() > 3 && payload[3] == 1)
+            running_ = false;  // the reset stops what runs
+        break;
+    default:
+        break;
+    }
+    r[0] = payload[0];
+    r[1] = payload[1];
+    r[2] = statusOf(code);
+    r[3] = 0;
+    if (code == 0xFFF1) {
+        const int mode = modes_[std::min(modeReads_++, modes_.size() - 1)];
+        r[2] = mode == 2 ? kAppModeFlag : 0;
+    }
+    return r;
+}
+
+void FakeBoard7::takeData(const std::vector<uint8_t>& payload)
+{
+    std::lock_guard guard(lock_);
+    if (!firstPacketAt_)
+        firstPacketAt_ = commands_.size();
+    packets_.push_back(payload.size());
+    size_t at = 0;
+    while (at + 4 <= payload.size()) {
+        const auto code = static_cast<uint16_t>(payload[at] << 8 | payload[at + 1]);
+        if (code == 0)
+            break;  // the zero padding of a short payload
+        const size_t length = payload[at] >= 0xA0 ? 12 : payload[at + 2];
+        if (length < 4 || at + length > payload.size())
+            break;
+        records_.push_back({code, std::vector<uint8_t>(payload.begin() + long(at), payload.begin() + long(at + length))});
+        at += length;
+    }
+    running_ = true;
+    pollsLeft_ = pollsUntilDone_;
+}
+
+} // namespace kittest
