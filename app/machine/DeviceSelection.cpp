@@ -7,6 +7,7 @@
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
 #include "laser/galvo/Protocol_JCZFiber.h"
+#include "laser/galvo/Protocol_KQWFiber.h"
 #include "laser/transport/ConnectionType.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
 #include "laser/transport/Connection_TCP.h"
@@ -70,6 +71,9 @@ bool DeviceSelection::create(UserDevice* device)
         // The JCZ worker leaves the end-of-job event to a run tool that drives a series.
         if (auto* jcz = qobject_cast<Protocol_JCZFiber*>(newDriver.get()))
             jcz->setRunToolFlag(&appStartupRecord().multiPartRun);
+        // So does the Kqw worker.
+        if (auto* kqw = qobject_cast<Protocol_KQWFiber*>(newDriver.get()))
+            kqw->setRunToolFlag(&appStartupRecord().multiPartRun);
     }
     std::unique_ptr<Connection> newTransport(transportFactory(device->ConnectionKind, device->AsyncSerial));
     if (!newDriver || !newTransport)

@@ -4,6 +4,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
+#include "laser/galvo/GalvoJobTime.h"
 #include "laser/framework/KeepAwake.h"
 #include "laser/transport/Connection.h"
 
@@ -264,17 +265,7 @@ void Protocol_JCZFiber_Thread::ReportJobTime()
 {
     if (!driver.messageCallback())
         return;
-    const qint64 s = std::llround(double(jobElapsedMs()) / 1000.0);
-    const qint64 h = s / 3600;
-    const qint64 m = s / 60 - h * 60;
-    const qint64 r = s % 60;
-    const QString text =
-        h < 1 ? QCoreApplication::translate("jcz_thread", "Job completed in %1:%2").arg(m).arg(r, 2, 10, QChar('0'))
-              : QCoreApplication::translate("jcz_thread", "Job completed in %1:%2:%3")
-                    .arg(h)
-                    .arg(m, 2, 10, QChar('0'))
-                    .arg(r, 2, 10, QChar('0'));
-    reportText(text);
+    reportText(galvoJobCompletedText(jobElapsedMs()));
 }
 
 void Protocol_JCZFiber_Thread::HomeExternalAxis()
