@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kCard = 0;
 constexpr int kSearchIntervalMs = 500;
 constexpr int kReleaseSettleMs = 200;
+constexpr int kStartWaitMs = 1000;
 constexpr int32_t kStatusValid = 0x2;
 constexpr int32_t kStatusReady = 0x1;
 constexpr int32_t kReadExecuting = 0x1;
@@ -353,6 +354,7 @@ bool Protocol_KQWFiber::Pause()
 {
     if (!listRunning())
         return false;
+    waitListTaken();
     bool ready = false, paused = false;
     if (!queryCardState(ready, paused) || paused)
         return false;
@@ -368,10 +370,22 @@ bool Protocol_KQWFiber::Resume()
     return true;
 }
 
+// A pause or stop given before the worker has executed the new list waits
+// for it to do so (it polls every 20 ms): one sent first would be lost and
+// the list would then run.
+void Protocol_KQWFiber::waitListTaken()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (worker && worker->startRequest.load() && waited.elapsed() < kStartWaitMs)
+        QThread::msleep(1);
+}
+
 bool Protocol_KQWFiber::Stop()
 {
     if (!cardCheck() || !listRunning())
         return false;
+    waitListTaken();
     bool ready = false, paused = false;
     if (queryCardState(ready, paused) && paused)
         orvCall(&OrvEntryPoints::restart_list);

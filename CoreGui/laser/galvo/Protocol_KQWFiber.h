@@ -126,6 +126,7 @@ private:
     void sendLaserMode(bool flag);
     // Waits while the card runs a list, at most the bounded wait; false when it ran out.
     bool waitCard(const std::function<bool()>& running);
+    void waitListTaken();
     const QJsonObject* keys() const;
 
     bool libraryLoaded = false;

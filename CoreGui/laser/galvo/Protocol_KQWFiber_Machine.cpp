@@ -121,6 +121,7 @@ void Protocol_KQWFiber::StopMarking()
     Protocol_Galvo::StopMarking();
     if (!cardCheck())
         return;
+    waitListTaken();
     orvCall(&OrvEntryPoints::stop_execution);
     traceCall(QStringLiteral("orv_stop_execution();"));
     QThread::msleep(10);
