@@ -1,107 +1,22 @@
 // The Corvane program with a JCZ galvo marker as its current machine and no
 // board attached: the driver's worker waits for the board, and closing the
 // window still ends the program at once (the worker is stopped and joined).
-#include "dialogs/EULAViewer.h"
+#include "app/road/GalvoProgramRun.h"
 #include "TestPaths.h"
-
-#include "TestFiles.h"
-#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
-constexpr int kWindowTimeoutMs = 60000;
 constexpr int kExitLimitMs = 3000;
 
-class JczProgramExit : public ::testing::Test
+class JczProgramExit : public GalvoProgramRun
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
-        environment = xvfb.programEnvironment(home.path(), runtime.path());
-        // The exit code is the program's own: the sanitizer's leak report at
-        // exit (of other parts of the program) would replace it.
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
-    }
-
-    void TearDown() override
-    {
-        program.kill();
-        program.waitForFinished();
-    }
-
-    // The settings of a user whose one machine is a JCZ marker over USB.
-    void writeJczSettings()
-    {
-        const QJsonObject device{{"Name", "JCZFiber"},       {"DisplayName", "Marker"},
-                                 {"Type", "LibUSB"},         {"GUID", "jcz-test-marker"},
-                                 {"Width", 110.0},           {"Height", 110.0},
-                                 {"Settings", QJsonObject{}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer().fingerprint())},
-                                {"DeviceList", QJsonArray{device}},
-                                {"DefaultDevice", 0}};
-        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
-    }
-
-    QString xdo(const QStringList& arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
-        display.insert("DISPLAY", xvfb.name());
-        tool.setProcessEnvironment(display);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    // The id of the main window once it shows, empty when it never does.
-    QString mainWindow()
-    {
-        QDeadlineTimer deadline(kWindowTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            const QString ids = xdo({"search", "--onlyvisible", "--name", "^<untitled>"});
-            if (!ids.isEmpty())
-                return ids.split('\n').first();
-            QThread::msleep(200);
-        }
-        return {};
-    }
-
-    QString log() const
-    {
-        QFile file(home.filePath("Documents/CorvaneLog.txt"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    bool logShows(const QString& text)
-    {
-        QDeadlineTimer deadline(kWindowTimeoutMs);
-        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-            if (log().contains(text))
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
-
-    VirtualDisplay xvfb;
-    QTemporaryDir runtime;
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess program;
+    void writeJczSettings() { writeMarkerSettings("JCZFiber", "LibUSB", "jcz-test-marker"); }
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "CoreGui/laser/galvo/KqwCardFixture.h"
 
 #include "EventRecorder.h"
+#include "MessageCapture.h"
+#include "base/DebugLogFlag.h"
 #include "RecordingProgress.h"
 #include "cutsettings/CutType.h"
 
@@ -344,4 +346,27 @@ TEST(KqwJobOutput, LayerValuesThatCannotBeWrittenRefuseTheJob)
         EXPECT_TRUE(job.run->messages.has(QString::fromUtf8(c.text))) << job.run->messages.all().join('\n').toStdString();
         EXPECT_FALSE(job.run->kqw().listRunning());
     }
+}
+
+TEST(KqwJobOutput, DebugLogSpellsEveryListCall)
+{
+    MessageCapture capture;
+    setDebugLogFlag(true);
+    {
+        KqwJob job({{"BusyPortBit", 1}, {"BusyBitHigh", true}});
+        ASSERT_TRUE(job.connected);
+        job.plan.add(pathfix::square(10, 10, 20), true, job.layer);
+        ASSERT_TRUE(job.generate());
+        ASSERT_TRUE(job.run->waitIdle());
+    }
+    setDebugLogFlag(false);
+    const QStringList lines = capture.messages();
+    for (const char* line : {"orv_count_cards() returned: 1", "orv_acquire_card(0) returned: 0", "orv_select_card(0);",
+                             "orv_set_start_list(1);", "orv_jump_abs(0,0);", "orv_enable_laser(8000);",
+                             "orv_set_jump_speed(4000);", "orv_set_delay_mode(true,200,400,10);",
+                             "orv_set_mark_speed(500);", "orv_jump_abs(-40,-40);", "orv_mark_abs(-20,-40);",
+                             "orv_disable_laser(8000);", "orv_get_input_pointer();", "orv_set_end_of_list();",
+                             "orv_execute_list(1);", "orv_set_laser_control(false);",
+                             "orv_write_io_port_mask( 0x0, 0x2 );", "orv_set_laser_mode(ORV_FIBER,false);"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
 }
