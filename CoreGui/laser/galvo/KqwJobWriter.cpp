@@ -183,36 +183,24 @@ void KqwJobWriter::layerBlock(const CutSetting& setting)
     secondSource();
 }
 
+// Fibre sources take the power and the pulses with the Q-pulse width; CO2
+// sources the power, then what a segment's power sends; UV sources only that.
 void KqwJobWriter::layerPowerAndPulses()
 {
-    const GalvoDeviceSettings& g = kqw.galvo;
+    const int type = kqw.galvo.laserType;
+    if (type == int(LaserType::Fiber) || type == int(LaserType::CO2)) {
+        orvCall(&OrvEntryPoints::set_laser_power, int32_t(layer.maxPower));
+        trace(QStringLiteral("orv_set_laser_power(%1);").arg(int(layer.maxPower)));
+    }
+    if (type != int(LaserType::Fiber)) {
+        applyPower(layer.maxPower);
+        return;
+    }
     const double period = 1000000.0 / layer.frequency;
     const double width = layer.maxPower * period / 100.0;
-    switch (LaserType(g.laserType)) {
-    case LaserType::Fiber: {
-        orvCall(&OrvEntryPoints::set_laser_power, int32_t(layer.maxPower));
-        trace(QStringLiteral("orv_set_laser_power(%1);").arg(int(layer.maxPower)));
-        const auto q = uint16_t(int(layer.QPulseWidth));
-        orvCall(&OrvEntryPoints::set_laser_pulses, period, width, q);
-        trace(QStringLiteral("orv_set_laser_pulses(%1,%2,%3);").arg(num(period), num(width)).arg(q));
-        break;
-    }
-    case LaserType::CO2:
-        orvCall(&OrvEntryPoints::set_laser_power, int32_t(layer.maxPower));
-        trace(QStringLiteral("orv_set_laser_power(%1);").arg(int(layer.maxPower)));
-        if (g.analogEnabled) {
-            const int v = int(std::lround(layer.maxPower));
-            orvCall(&OrvEntryPoints::write_da_x_list, int32_t(1), int32_t(v));
-            trace(QStringLiteral("orv_write_da_x_list( 1 ,%1);").arg(v));
-        }
-        orvCall(&OrvEntryPoints::set_laser_pulses, period, width, uint16_t(0));
-        trace(QStringLiteral("orv_set_laser_pulses(%1,%2, 0);").arg(num(period), num(width)));
-        break;
-    case LaserType::UV:
-        orvCall(&OrvEntryPoints::set_laser_pulses, period, double(layer.QPulseWidth), uint16_t(0));
-        trace(QStringLiteral("orv_set_laser_pulses(%1,%2, 0);").arg(num(period), num(layer.QPulseWidth)));
-        break;
-    }
+    const auto q = uint16_t(int(layer.QPulseWidth));
+    orvCall(&OrvEntryPoints::set_laser_pulses, period, width, q);
+    trace(QStringLiteral("orv_set_laser_pulses(%1,%2,%3);").arg(num(period), num(width)).arg(q));
 }
 
 void KqwJobWriter::secondSource()

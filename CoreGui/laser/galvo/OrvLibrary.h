@@ -99,15 +99,17 @@ void setOrvLibraryPath(const QString& absolutePath);
 // threads (the GUI thread, the driver's worker) may call at once.
 QMutex& orvCallMutex();
 
-// Calls one entry point under the call mutex. A missing entry point is never
-// called: it answers "not initialised" (0xFFFF for the port read).
+// Calls one entry point under the call mutex. A missing entry point, or any
+// while the library is not loaded (the table keeps its pointers after an
+// unload), is never called: it answers "not initialised" (0xFFFF for the
+// port read).
 template <typename Fn, typename... Args>
 auto orvCall(Fn OrvEntryPoints::*entry, Args... args)
 {
     QMutexLocker lock(&orvCallMutex());
     const Fn fn = orvEntryPoints().*entry;
     using Result = decltype(fn(args...));
-    if (!fn) {
+    if (!fn || !orvLibraryLoaded()) {
         if constexpr (std::is_same_v<Result, uint16_t>)
             return Result(0xFFFF);
         else

@@ -3,7 +3,6 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 
 #include "base/JsonValueHelpers.h"
-#include "laser/framework/JogModifiers.h"
 #include "laser/galvo/GalvoZKeys.h"
 
 #include <QElapsedTimer>
@@ -14,33 +13,17 @@
 namespace {
 
 constexpr int kZAxis = 2;
-constexpr int kJogPositionWaitMs = 200;
 
 } // namespace
 
 bool Protocol_JCZFiber::HomeAxis(int axis, float)
 {
-    if (axis != kZAxis)
-        return false;
-    const GalvoZKeys z = readGalvoZKeys(keys());
-    if (!z.enabled)
-        return false;
-    return HomeMotor(z.motor, z.minSpeed, z.homingSpeed, z.accelTimeMs, z.homingTimeoutS * 1000);
+    return axis == kZAxis && homeGalvoZ(*this, keys());
 }
 
-// A jog whose start cannot be read is refused: the move is absolute, so
-// guessing 0 could send the axis far from where it stands.
 bool Protocol_JCZFiber::JogZ(float distance, float, float, int)
 {
-    const GalvoZKeys z = readGalvoZKeys(keys());
-    if (!z.enabled || !(z.stepsUnits != 0.0f))
-        return false;
-    const float scaled = scaleJogByModifiers(distance, modifiers ? modifiers() : Qt::NoModifier);
-    const int steps = int(std::lround(z.stepsPerUnit * scaled / z.stepsUnits));
-    int position = 0;
-    if (!ReadMotorPosition(z.motor, kJogPositionWaitMs, &position))
-        return false;
-    return MoveMotor(z.motor, z.minSpeed, z.maxSpeed, z.accelTimeMs, steps + position, false);
+    return jogGalvoZ(*this, keys(), distance, modifiers ? modifiers() : Qt::NoModifier);
 }
 
 bool Protocol_JCZFiber::axisRequestPossible() const

@@ -146,6 +146,8 @@ void Protocol_KQWFiber::LoadConnectionSettings(Connection* transport)
 bool Protocol_KQWFiber::Connect()
 {
     always(QStringLiteral("KQW Fiber Init"));
+    if (libraryLoaded && worker)
+        return probeCard(false); // connected again: the binding stands
     QString error;
     const int loaded = loadOrvLibrary(&error);
     if (loaded != 0) {
@@ -345,7 +347,9 @@ float Protocol_KQWFiber::GetJobProgress()
 
 float Protocol_KQWFiber::GetJobElapsedTime()
 {
-    return listRunning() ? float(worker->jobElapsedMs()) / 1000.0f : -1.0f;
+    if (!worker || worker->state.load() != Protocol_KQWFiber_Thread::State::Running)
+        return -1.0f;
+    return float(worker->jobElapsedMs()) / 1000.0f;
 }
 
 // --- Job control ---

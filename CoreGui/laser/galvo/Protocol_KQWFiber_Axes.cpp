@@ -2,7 +2,6 @@
 // own, homing an immediate call; the driver tracks the positions itself.
 #include "laser/galvo/Protocol_KQWFiber.h"
 
-#include "laser/framework/JogModifiers.h"
 #include "laser/galvo/GalvoZKeys.h"
 #include "laser/galvo/OrvLibrary.h"
 
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr int kZAxis = 2;
-constexpr int kJogPositionWaitMs = 200;
 constexpr double kHomingStepLimit = 10000.0;
 
 bool knownAxis(int axis)
@@ -25,27 +23,12 @@ bool knownAxis(int axis)
 
 bool Protocol_KQWFiber::HomeAxis(int axis, float)
 {
-    if (axis != kZAxis)
-        return false;
-    const GalvoZKeys z = readGalvoZKeys(keys());
-    if (!z.enabled)
-        return false;
-    return HomeMotor(z.motor, z.minSpeed, z.homingSpeed, z.accelTimeMs, z.homingTimeoutS * 1000);
+    return axis == kZAxis && homeGalvoZ(*this, keys());
 }
 
-// A jog whose start cannot be read is refused: the move is absolute, so
-// guessing 0 could send the axis far from where it stands.
 bool Protocol_KQWFiber::JogZ(float distance, float, float, int)
 {
-    const GalvoZKeys z = readGalvoZKeys(keys());
-    if (!z.enabled || !(z.stepsUnits != 0.0f))
-        return false;
-    const float scaled = scaleJogByModifiers(distance, modifiers ? modifiers() : Qt::NoModifier);
-    const int steps = int(std::lround(z.stepsPerUnit * scaled / z.stepsUnits));
-    int position = 0;
-    if (!ReadMotorPosition(z.motor, kJogPositionWaitMs, &position))
-        return false;
-    return MoveMotor(z.motor, z.minSpeed, z.maxSpeed, z.accelTimeMs, steps + position, false);
+    return jogGalvoZ(*this, keys(), distance, modifiers ? modifiers() : Qt::NoModifier);
 }
 
 bool Protocol_KQWFiber::MoveMotor(int axis, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative)
@@ -111,6 +94,8 @@ bool Protocol_KQWFiber::ReadMotorPosition(int axis, int, int* position)
 
 bool Protocol_KQWFiber::IsMotorBusy()
 {
+    if (!libraryLoaded)
+        return false;
     findCards(true);
     int32_t status = 0, x = 0, y = 0;
     const int32_t code = orvCall(&OrvEntryPoints::get_axis_status, &status, &x, &y);

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kExitLimitMs = 5000;
-constexpr int kDecoyWatchMs = 3000;
+constexpr int kKqwExitLimitMs = 5000;
+constexpr int kKqwDecoyWatchMs = 3000;
 
-QString fakeLibrary()
+QString kqwFakeForProgram()
 {
     return testpaths::buildFolder() + QStringLiteral("/kqwfake/full/liborv2dllx64.so");
 }
@@ -66,7 +66,7 @@ protected:
     void closeAndExpectCleanExit(const QString& window)
     {
         xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
-        ASSERT_TRUE(program.waitForFinished(kExitLimitMs + 2000)) << "the program did not end";
+        ASSERT_TRUE(program.waitForFinished(kKqwExitLimitMs + 2000)) << "the program did not end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     }
@@ -82,7 +82,7 @@ TEST_F(KqwProgramCard, TheLibraryBesideTheProgramFindsTheCard)
 {
     if (QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(QFile::copy(fakeLibrary(), copyFolder.filePath(QStringLiteral("liborv2dllx64.so"))));
+    ASSERT_TRUE(QFile::copy(kqwFakeForProgram(), copyFolder.filePath(QStringLiteral("liborv2dllx64.so"))));
     start();
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
@@ -99,16 +99,16 @@ TEST_F(KqwProgramCard, DecoysOutsideTheProgramFolderAreNeverLoaded)
     if (QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "xdotool is not installed";
     QTemporaryDir searchPath;
-    ASSERT_TRUE(QFile::copy(fakeLibrary(), workFolder.filePath(QStringLiteral("liborv2dllx64.so"))));
-    ASSERT_TRUE(QFile::copy(fakeLibrary(), searchPath.filePath(QStringLiteral("liborv2dllx64.so"))));
+    ASSERT_TRUE(QFile::copy(kqwFakeForProgram(), workFolder.filePath(QStringLiteral("liborv2dllx64.so"))));
+    ASSERT_TRUE(QFile::copy(kqwFakeForProgram(), searchPath.filePath(QStringLiteral("liborv2dllx64.so"))));
     environment.insert("LD_LIBRARY_PATH", searchPath.path() + QLatin1Char(':') + environment.value("LD_LIBRARY_PATH"));
     start();
     const QString window = mainWindow();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(logShows(QStringLiteral("Could not load the galvo controller library"))
-                || logShows(QStringLiteral("KQW Fiber Init")))
-        << log().toStdString();
-    QThread::msleep(kDecoyWatchMs);
+    ASSERT_TRUE(logShows(QStringLiteral("KQW Fiber Init"))) << log().toStdString();
+    // The loader's text of the failed load names the program's own folder.
+    EXPECT_TRUE(logShows(copyFolder.filePath(QStringLiteral("liborv2dllx64.so")))) << log().toStdString();
+    QThread::msleep(kKqwDecoyWatchMs);
     EXPECT_FALSE(QFile::exists(callLog())) << calls().toStdString();
     closeAndExpectCleanExit(window);
 }

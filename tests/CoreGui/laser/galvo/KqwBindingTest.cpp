@@ -74,6 +74,18 @@ TEST(KqwBinding, LoadUnloadAndLookupTable)
              EXPECT_NE(orvEntryPoints().get_axis_status, first.get_axis_status);
              EXPECT_EQ(orvMissingEntryPoint(), QStringLiteral("execute_list"));
          }},
+        {"after an unload no kept pointer is called",
+         [] {
+             KqwFake fake; // keeps the file mapped, so a call would reach its log
+             ASSERT_TRUE(fake.loaded());
+             BindingGuard guard(kqwFakeLibrary());
+             ASSERT_EQ(loadOrvLibrary(), 0);
+             unloadOrvLibrary();
+             ASSERT_NE(orvEntryPoints().init_dll, nullptr);
+             EXPECT_EQ(orvCall(&OrvEntryPoints::init_dll), 0x230000);
+             EXPECT_EQ(orvCall(&OrvEntryPoints::read_io_port), 0xFFFF);
+             EXPECT_TRUE(fake.calls().isEmpty());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

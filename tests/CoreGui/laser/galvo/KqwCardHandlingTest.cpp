@@ -51,6 +51,14 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
              EXPECT_TRUE(run.kqw().IsReady());
              EXPECT_EQ(fake.names().mid(0, 2), QStringList({"init_dll", "count_cards"}));
          }},
+        {"connecting a connected driver again keeps its binding",
+         [](KqwFake& fake) {
+             KqwCardRun run;
+             ASSERT_TRUE(run.kqw().Connect());
+             EXPECT_TRUE(run.kqw().Connect());
+             EXPECT_TRUE(run.messages.all().filter(QStringLiteral("2: ")).isEmpty());
+             EXPECT_EQ(fake.named("init_dll").size(), 1);
+         }},
         {"no card known, two found: both assigned before the second count; found, the beam parked",
          [](KqwFake& fake) {
              fake.script("found", 2);
