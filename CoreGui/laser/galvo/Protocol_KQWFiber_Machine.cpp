@@ -15,6 +15,7 @@ constexpr int kCardWaitLimitMs = 10000;
 constexpr int kFrameMs = 2000;
 constexpr double kFrameSpeed = 4000.0;
 constexpr int32_t kReadLists = 0x300;
+constexpr int32_t kReadRunning = 0x301; // executing, or list 1 or 2 active
 
 enum class OrvLaserMode : int32_t { CO2 = 0, Fiber = 2, Mopa = 3, UV = 4 };
 
@@ -250,6 +251,14 @@ bool Protocol_KQWFiber::ShowTightFrame(const QList<Point2>& outline, const JobSe
         }
         orvCall(&OrvEntryPoints::set_end_of_list);
         orvCall(&OrvEntryPoints::execute_list, int32_t(1));
+        // List 1 is written again only once the card has traced it.
+        waitCard([] {
+            int32_t word = 0;
+            if (orvCall(&OrvEntryPoints::read_status, &word) != OrvOk || !(word & kReadRunning))
+                return false;
+            QThread::msleep(1);
+            return true;
+        });
         orvCall(&OrvEntryPoints::set_start_list, int32_t(1));
         if (outline.isEmpty())
             QThread::msleep(20);

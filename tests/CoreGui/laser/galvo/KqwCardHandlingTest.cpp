@@ -239,3 +239,83 @@ TEST(KqwCardHandling, JobTimesAreReportedInMinutesOrHours)
     EXPECT_EQ(galvoJobCompletedText(3725000), QStringLiteral("Job completed in 1:02:05"));
     EXPECT_EQ(galvoJobCompletedText(59600), QStringLiteral("Job completed in 1:00"));
 }
+
+TEST(KqwCardHandling, PauseResumeStopAndProgressOfARunningList)
+{
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    fake.script("executing_reads", 100000);
+    KqwCardRun run;
+    ASSERT_TRUE(run.kqw().Connect());
+    EXPECT_FALSE(run.kqw().Pause()); // nothing runs
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    ASSERT_TRUE(startSquareJob(run, plan, layer));
+    EXPECT_TRUE(run.kqw().IsBusy());
+    // The fake has executed half of the list's entries while it runs.
+    EXPECT_TRUE(waitUntil([&] { return std::abs(run.kqw().GetJobProgress() - 0.5f) < 0.01f; }));
+    EXPECT_GE(run.kqw().GetJobElapsedTime(), 0.0f);
+    EXPECT_TRUE(run.kqw().Pause());
+    EXPECT_EQ(fake.named("pause_list").size(), 1);
+    EXPECT_TRUE(run.kqw().IsPaused());
+    EXPECT_FALSE(run.kqw().Pause()); // already paused
+    EXPECT_TRUE(run.kqw().Resume());
+    EXPECT_EQ(fake.named("restart_list").size(), 1);
+    EXPECT_FALSE(run.kqw().IsPaused());
+    EXPECT_TRUE(run.kqw().Stop());
+    EXPECT_EQ(fake.named("stop_execution").size(), 1);
+    ASSERT_TRUE(run.waitIdle());
+    EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
+    EXPECT_FALSE(run.kqw().IsBusy());
+    EXPECT_FALSE(run.kqw().Stop());
+}
+
+TEST(KqwCardHandling, FrameAndRedLightLoop)
+{
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    KqwCardRun run({{"RedLightPortBit", 4}, {"RedLightBitHigh", true}, {"RedDotOffsetX", 0.5}, {"RedDotOffsetY", 0.0},
+                    {"FrameSpeed", 900.0}});
+    ASSERT_TRUE(run.kqw().Connect());
+
+    const qsizetype before = fake.calls().size();
+    ASSERT_TRUE(run.kqw().ShowTightFrame({{10, 10}, {30, 10}, {30, 20}}, JobSettings(), 0, 0, false, false));
+    const QList<KqwCall> frame = fake.calls().mid(before);
+    // List 1 is opened again only after a status read found the card done with it.
+    int reopened = 0;
+    for (qsizetype i = 1; i < frame.size(); ++i)
+        if (frame[i] == KqwCall{"set_start_list", {1}} && frame.mid(0, i).contains(KqwCall{"execute_list", {1}})) {
+            EXPECT_EQ(frame[i - 1].name, QStringLiteral("read_status")) << i;
+            ++reopened;
+        }
+    EXPECT_GE(reopened, 1);
+    EXPECT_TRUE(frame.contains(KqwCall{"write_io_port_mask_list", {16, 16}}));
+    EXPECT_TRUE(frame.contains(KqwCall{"write_io_port_mask_list", {0, 16}}));
+    EXPECT_TRUE(frame.contains(KqwCall{"jump_abs", {-40, -40}}));
+    EXPECT_TRUE(frame.contains(KqwCall{"mark_abs", {-20, -30}}));
+    EXPECT_EQ(frame.last(), (KqwCall{"set_laser_control", {0}}));
+
+    float offset[2] = {2.0f, 3.0f};
+    run.kqw().SetFramePath({{10, 10}, {-20, -20}, {30, 10}}, offset, false);
+    const qsizetype loop = fake.calls().size();
+    run.kqw().StartRedLightLoop();
+    EXPECT_TRUE(run.kqw().redLightLoopActive);
+    const QList<KqwCall> calls = fake.calls().mid(loop);
+    // frame shift (0.5 - 50 + 2, 0 - 50 + 3) = (-47.5, -47)
+    EXPECT_TRUE(calls.contains(KqwCall{"mark_abs", {10 - 47.5, 10 - 47}}));
+    EXPECT_TRUE(calls.contains(KqwCall{"jump_abs", {-47.5 + 20, -47 + 20}}));
+    EXPECT_TRUE(calls.contains(KqwCall{"start_loop", {}}));
+    EXPECT_TRUE(calls.contains(KqwCall{"set_mark_speed", {900}}));
+    EXPECT_EQ(fake.names().mid(loop).lastIndexOf("execute_list"), calls.size() - 1);
+    const qsizetype again = fake.calls().size();
+    run.kqw().StartRedLightLoop(); // already looping: no new list
+    EXPECT_TRUE(fake.named("start_loop").size() == 1 && fake.names().mid(again).indexOf("set_start_list") < 0);
+
+    // A new outline stops the loop first; the red light then follows "RedLightAlways" (off).
+    run.kqw().SetFramePath({{1, 1}}, nullptr, false);
+    EXPECT_FALSE(run.kqw().redLightLoopActive);
+    const QList<KqwCall> stop = fake.calls().mid(again);
+    EXPECT_TRUE(stop.contains(KqwCall{"stop_execution", {}}));
+    EXPECT_TRUE(stop.contains(KqwCall{"write_io_port_mask", {0, 16}}));
+    EXPECT_EQ(run.kqw().framePath.size(), 1);
+}
