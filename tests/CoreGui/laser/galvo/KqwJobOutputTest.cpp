@@ -370,3 +370,50 @@ TEST(KqwJobOutput, DebugLogSpellsEveryListCall)
                              "orv_write_io_port_mask( 0x0, 0x2 );", "orv_set_laser_mode(ORV_FIBER,false);"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
 }
+
+TEST(KqwJobOutput, PowerPulsesAndSecondSourceByLaserType)
+{
+    struct Case {
+        const char* what;
+        QJsonObject keys;
+        bool altSource;
+        QList<KqwCall> expected; // the layer block's power, pulse and source calls, in order
+    };
+    const std::vector<Case> cases = {
+        {"fibre", {{"Laser_Type", 1}}, false,
+         {{"set_laser_power", {50}}, {"set_laser_pulses", {50, 25, 120}}}},
+        {"CO2 with the analog output", {{"Laser_Type", 0}, {"Laser_AnalogEnabled", true}}, false,
+         {{"set_laser_power", {50}}, {"write_da_x_list", {1, 50}}, {"set_laser_pulses", {50, 25, 0}}}},
+        {"UV", {{"Laser_Type", 2}}, false, {{"set_laser_pulses", {50, 120, 0}}}},
+        {"fibre with the second source chosen",
+         {{"Laser_Type", 1}, {"ChooseLaser2PortBit", 6}, {"ChooseLaser2BitHigh", true}, {"Laser2_AnalogEnabled", true}},
+         true,
+         {{"set_laser_power", {50}},
+          {"set_laser_pulses", {50, 25, 120}},
+          {"write_da_x_list", {1, 50}},
+          {"write_io_port_mask_list", {64, 64}}}},
+    };
+    const QStringList kinds = {"set_laser_power", "set_laser_pulses", "write_da_x_list", "write_io_port_mask_list"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KqwJob job(c.keys);
+        ASSERT_TRUE(job.connected);
+        job.layer.params().frequency = 20000;
+        job.layer.params().QPulseWidth = 120.0f;
+        job.layer.params().useAltSource = c.altSource;
+        job.plan.add(pathfix::square(10, 10, 20), true, job.layer);
+        ASSERT_TRUE(job.generate());
+        QList<KqwCall> layerBlock, ending;
+        bool afterPaths = false;
+        for (const KqwCall& call : jobCalls(job.fake)) {
+            afterPaths = afterPaths || call.name == "mark_abs";
+            if (kinds.contains(call.name))
+                (afterPaths ? ending : layerBlock) << call;
+        }
+        EXPECT_EQ(layerBlock, c.expected);
+        // The second source is switched off at the end of the job.
+        const bool secondPort = c.keys.contains("ChooseLaser2PortBit");
+        EXPECT_EQ(ending.contains(KqwCall{"write_io_port_mask_list", {0, 64}}), secondPort);
+        ASSERT_TRUE(job.run->waitIdle());
+    }
+}
