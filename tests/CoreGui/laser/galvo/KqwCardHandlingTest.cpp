@@ -2,6 +2,7 @@
 // list-command library, checked on the library's call log.
 #include "CoreGui/laser/galvo/KqwCardFixture.h"
 
+#include "EventRecorder.h"
 #include "laser/galvo/GalvoJobTime.h"
 
 #include <gtest/gtest.h>
@@ -318,4 +319,37 @@ TEST(KqwCardHandling, FrameAndRedLightLoop)
     EXPECT_TRUE(stop.contains(KqwCall{"stop_execution", {}}));
     EXPECT_TRUE(stop.contains(KqwCall{"write_io_port_mask", {0, 16}}));
     EXPECT_EQ(run.kqw().framePath.size(), 1);
+}
+
+TEST(KqwCardHandling, LinkLostCodesAndAListThatLosesItsCard)
+{
+    for (const int32_t code : {1, 0x200001, 0x220003, 0x220004, 0x230004})
+        EXPECT_TRUE(Protocol_KQWFiber::isLinkLost(code)) << code;
+    for (const int32_t code : {0, 0x240000, 0x230000, 0x220000, 0x210001})
+        EXPECT_FALSE(Protocol_KQWFiber::isLinkLost(code)) << code;
+
+    // The worker ends a list whose card is lost without touching the outputs
+    // or announcing the end of the job.
+    KqwFake fake;
+    ASSERT_TRUE(fake.loaded());
+    fake.script("executing_reads", 100000);
+    EventRecorder events;
+    KqwCardRun run({{"BusyPortBit", 1}, {"ReadyPortBit", 2}});
+    ASSERT_TRUE(run.kqw().Connect());
+    JczLayer layer(QStringLiteral("C00"));
+    JczPlan plan;
+    ASSERT_TRUE(startSquareJob(run, plan, layer));
+    ASSERT_TRUE(waitUntil([&] { return run.kqw().GetJobProgress() > 0.0f; }));
+    const qsizetype lost = fake.calls().size();
+    fake.script("status_error", 0x200001);
+    fake.script("status_error_calls", -1);
+    ASSERT_TRUE(run.waitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_GE(fake.named("write_io_port_mask").size(), 2); // the job's own start outputs
+    const QList<KqwCall> afterLoss = fake.calls().mid(lost);
+    EXPECT_EQ(countNamed(afterLoss, "write_io_port_mask"), 0);
+    EXPECT_EQ(countNamed(afterLoss, "set_laser_control"), 0);
+    EXPECT_FALSE(events.codes().contains(1025));
+    EXPECT_FALSE(run.messages.anyStartsWith(QStringLiteral("0: Job completed")));
+    EXPECT_EQ(run.kqw().GetJobProgress(), -1.0f);
 }
