@@ -20,6 +20,7 @@
 #include "laser/dsp/Protocol_Trocen.h"
 #include "laser/galvo/Protocol_EZCad3.h"
 #include "laser/galvo/Protocol_JCZFiber.h"
+#include "laser/galvo/Protocol_KQWFiber.h"
 
 #include <QCoreApplication>
 
@@ -213,7 +214,7 @@ struct SnapMakerDescriptor : ProtocolDescriptor {
 };
 
 struct KQWDescriptor : ProtocolDescriptor {
-    KQWDescriptor() : ProtocolDescriptor("KQWFiber", ":/res/icons/KQW_logo.png", 11, notYetBuilt)
+    KQWDescriptor() : ProtocolDescriptor("KQWFiber", ":/res/icons/KQW_logo.png", 11, &make<Protocol_KQWFiber>)
     {
         setGalvoRules(*this);
     }

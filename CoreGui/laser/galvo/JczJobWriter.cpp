@@ -6,6 +6,7 @@
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoFieldTransform.h"
 #include "laser/galvo/GalvoOutputPaths.h"
+#include "laser/galvo/GalvoLayerRefusal.h"
 #include "laser/galvo/JczCommandList.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
@@ -40,19 +41,7 @@ QString layerRefusal(const CutSetting& setting)
         return refusalText("Layer %1 is a line layer in dot mode, which this board cannot mark: dot mode needs an image "
                   "layer. The job was not started.")
             .arg(setting.name);
-    if (p.wobbleEnable && !(p.wobbleStep > 0.0f))
-        return refusalText("Layer %1 has a wobble step of %2 mm, which must be above 0. The job was not started.")
-            .arg(setting.name)
-            .arg(p.wobbleStep);
-    if (!(p.frequency > 0))
-        return refusalText("Layer %1 has a frequency of %2 Hz, which must be above 0. The job was not started.")
-            .arg(setting.name)
-            .arg(p.frequency);
-    if (setting.IsImage() && setting.ditherMode == kJczGrayscaleDither && !(p.interval > 0.0f))
-        return refusalText("Layer %1 has a grayscale interval of %2 mm, which must be above 0. The job was not started.")
-            .arg(setting.name)
-            .arg(p.interval);
-    return {};
+    return galvoLayerValueRefusal(setting, "jcz_fiber_thread");
 }
 
 } // namespace

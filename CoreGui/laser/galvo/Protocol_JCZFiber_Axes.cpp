@@ -3,7 +3,7 @@
 #include "laser/galvo/Protocol_JCZFiber.h"
 
 #include "base/JsonValueHelpers.h"
-#include "laser/framework/JogModifiers.h"
+#include "laser/galvo/GalvoZKeys.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,63 +13,17 @@
 namespace {
 
 constexpr int kZAxis = 2;
-constexpr int kJogPositionWaitMs = 200;
-
-// The Z keys the homing and the jog read, with their defaults.
-struct ZKeys {
-    bool enabled = false;
-    float stepsPerUnit = 100.0f;
-    float stepsUnits = 1.0f;
-    int motor = 0;
-    int minSpeed = 50;
-    int maxSpeed = 3000;
-    int accelTimeMs = 250;
-    int homingSpeed = 2000;
-    int homingTimeoutS = 10;
-};
-
-ZKeys readZKeys(const QJsonObject* keys)
-{
-    ZKeys z;
-    if (!keys)
-        return z;
-    readJsonBool(*keys, QLatin1StringView("EnableZ"), z.enabled);
-    readJsonFloat(*keys, QLatin1StringView("ZStepsPerUnit"), z.stepsPerUnit);
-    readJsonFloat(*keys, QLatin1StringView("ZStepsUnits"), z.stepsUnits);
-    readJsonInt(*keys, QLatin1StringView("ZMotorIndex"), z.motor);
-    readJsonInt(*keys, QLatin1StringView("ZminSpeed"), z.minSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZmaxSpeed"), z.maxSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZAccelTime"), z.accelTimeMs);
-    readJsonInt(*keys, QLatin1StringView("ZHomingSpeed"), z.homingSpeed);
-    readJsonInt(*keys, QLatin1StringView("ZHomingTimeout"), z.homingTimeoutS);
-    return z;
-}
 
 } // namespace
 
 bool Protocol_JCZFiber::HomeAxis(int axis, float)
 {
-    if (axis != kZAxis)
-        return false;
-    const ZKeys z = readZKeys(keys());
-    if (!z.enabled)
-        return false;
-    return HomeMotor(z.motor, z.minSpeed, z.homingSpeed, z.accelTimeMs, z.homingTimeoutS * 1000);
+    return axis == kZAxis && homeGalvoZ(*this, keys());
 }
 
-// A jog whose start cannot be read is refused: the move is absolute, so
-// guessing 0 could send the axis far from where it stands.
 bool Protocol_JCZFiber::JogZ(float distance, float, float, int)
 {
-    const ZKeys z = readZKeys(keys());
-    if (!z.enabled || !(z.stepsUnits != 0.0f))
-        return false;
-    const float scaled = scaleJogByModifiers(distance, modifiers ? modifiers() : Qt::NoModifier);
-    const int steps = int(std::lround(z.stepsPerUnit * scaled / z.stepsUnits));
-    int position = 0;
-    if (!ReadMotorPosition(z.motor, kJogPositionWaitMs, &position))
-        return false;
-    return MoveMotor(z.motor, z.minSpeed, z.maxSpeed, z.accelTimeMs, steps + position, false);
+    return jogGalvoZ(*this, keys(), distance, modifiers ? modifiers() : Qt::NoModifier);
 }
 
 bool Protocol_JCZFiber::axisRequestPossible() const

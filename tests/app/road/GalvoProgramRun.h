@@ -43,18 +43,19 @@ protected:
         program.waitForFinished();
     }
 
-    // The settings of a user whose one machine is a galvo marker of the kind over USB.
-    void writeGalvoSettings(const QString& kind)
+    // The settings of a user whose one machine is the marker of this kind.
+    void writeMarkerSettings(const QString& kind, const QString& transport, const QString& guid)
     {
-        const QJsonObject device{{"Name", kind},             {"DisplayName", "Marker"},
-                                 {"Type", "LibUSB"},         {"GUID", "galvo-test-marker"},
-                                 {"Width", 110.0},           {"Height", 110.0},
+        const QJsonObject device{{"Name", kind},       {"DisplayName", "Marker"}, {"Type", transport},
+                                 {"GUID", guid},       {"Width", 110.0},          {"Height", 110.0},
                                  {"Settings", QJsonObject{}}};
         const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer().fingerprint())},
                                 {"DeviceList", QJsonArray{device}},
                                 {"DefaultDevice", 0}};
         writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
     }
+    // ... a galvo marker of the kind over USB.
+    void writeGalvoSettings(const QString& kind) { writeMarkerSettings(kind, "LibUSB", "galvo-test-marker"); }
 
     QString xdo(const QStringList& arguments) const
     {

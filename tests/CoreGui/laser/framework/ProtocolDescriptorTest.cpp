@@ -34,7 +34,7 @@ const KindRow kinds[] = {
     {"Marlin", "GCode", {0}, "Protocol_GCode"},
     {"Smoothieware", "GCode", {0}, "Protocol_GCode"},
     {"SnapMaker", "GCode", {0}, "Protocol_GCode"},
-    {"KQWFiber", "Galvo", {11}, nullptr},
+    {"KQWFiber", "Galvo", {11}, "Protocol_KQWFiber"},
     {"Cubiio 2", "GCode", {8}, "Protocol_Cubiio"},
     {"Vexlar 1 A3", "GCode", {0}, "Protocol_GCode"},
     {"Vexlar 1 A4", "GCode", {0}, "Protocol_GCode"},

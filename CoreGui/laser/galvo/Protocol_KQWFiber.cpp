@@ -1,0 +1,398 @@
+#include "laser/galvo/Protocol_KQWFiber.h"
+
+#include "base/DebugLogFlag.h"
+#include "device/UserDevice.h"
+#include "laser/galvo/OrvLibrary.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+namespace {
+
+constexpr int32_t kCard = 0;
+constexpr int kSearchIntervalMs = 500;
+constexpr int kReleaseSettleMs = 200;
+constexpr int kStartWaitMs = 1000;
+constexpr int32_t kStatusValid = 0x2;
+constexpr int32_t kStatusReady = 0x1;
+constexpr int32_t kReadExecuting = 0x1;
+constexpr int32_t kReadPaused = 0x10;
+constexpr int32_t kReadList1 = 0x100;
+constexpr int32_t kReadList2 = 0x200;
+
+void always(const QString& line)
+{
+    qDebug().noquote() << line;
+}
+
+QString kqwText(const char* text)
+{
+    return QCoreApplication::translate("protocol_kqwfiber", text);
+}
+
+// The process-wide limit on the card searches of IsConnected: the first
+// limited call starts it without searching, then one search per interval.
+struct SearchLimit {
+    Protocol_KQWFiber::Clock clock;
+    bool started = false;
+    qint64 last = 0;
+
+    qint64 now() const
+    {
+        if (clock)
+            return clock();
+        static const QElapsedTimer monotonic = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return monotonic.elapsed();
+    }
+
+    bool searchAllowed()
+    {
+        const qint64 t = now();
+        if (!started) {
+            started = true;
+            last = t;
+            return false;
+        }
+        if (t - last < kSearchIntervalMs)
+            return false;
+        last = t;
+        return true;
+    }
+};
+
+SearchLimit& searchLimit()
+{
+    static SearchLimit limit;
+    return limit;
+}
+
+} // namespace
+
+Protocol_KQWFiber::Protocol_KQWFiber()
+    : Protocol_Galvo(GalvoKind::Kqw), modifiers([] { return QGuiApplication::keyboardModifiers(); })
+{
+}
+
+// The library is given up in the reverse order of its binding.
+Protocol_KQWFiber::~Protocol_KQWFiber()
+{
+    stopThreads();
+    if (cardAcquired) {
+        orvCall(&OrvEntryPoints::release_card, kCard);
+        cardAcquired = false;
+    }
+    if (libraryInitialised) {
+        orvCall(&OrvEntryPoints::free_dll);
+        libraryInitialised = false;
+    }
+    if (libraryLoaded) {
+        unloadOrvLibrary();
+        libraryLoaded = false;
+    }
+}
+
+// The worker's loops watch the stop flag, so it is joined, never terminated.
+void Protocol_KQWFiber::stopThreads()
+{
+    if (!worker)
+        return;
+    worker->requestStop();
+    worker->wait();
+    worker.reset();
+}
+
+void Protocol_KQWFiber::setRunToolFlag(const std::atomic<bool>* flag)
+{
+    runToolFlag = flag;
+    if (worker)
+        worker->setRunToolFlag(flag);
+}
+
+void Protocol_KQWFiber::setSearchClock(Clock clock)
+{
+    searchLimit() = SearchLimit{std::move(clock)};
+}
+
+bool Protocol_KQWFiber::isLinkLost(int32_t code)
+{
+    return code == 1 || code == 0x200001 || code == 0x220003 || code == 0x220004 || code == 0x230004;
+}
+
+void Protocol_KQWFiber::traceCall(const QString& line)
+{
+    if (debugLogFlag())
+        qDebug().noquote() << line;
+}
+
+const QJsonObject* Protocol_KQWFiber::keys() const
+{
+    const UserDevice* record = attachedDevice();
+    return record ? &record->Settings : nullptr;
+}
+
+void Protocol_KQWFiber::LoadConnectionSettings(Connection* transport)
+{
+    connection.store(transport);
+}
+
+// A library that lacks a called export is given up at once: no entry point
+// the driver calls is ever null.
+bool Protocol_KQWFiber::Connect()
+{
+    always(QStringLiteral("KQW Fiber Init"));
+    if (libraryLoaded && worker)
+        return probeCard(false); // connected again: the binding stands
+    QString error;
+    const int loaded = loadOrvLibrary(&error);
+    if (loaded != 0) {
+        if (loaded == -2)
+            error = kqwText("the library is already in use by another device");
+        always(error);
+        reportMessage(MsgControllerError, kqwText("Could not load the galvo controller library: %1").arg(error));
+        return false;
+    }
+    const QString missing = orvMissingEntryPoint();
+    if (!missing.isEmpty()) {
+        unloadOrvLibrary();
+        always(QStringLiteral("galvo controller library lacks %1").arg(missing));
+        reportMessage(MsgControllerError,
+                      kqwText("The galvo controller library lacks the function %1; it cannot be used.").arg(missing));
+        return false;
+    }
+    libraryLoaded = true;
+    always(QStringLiteral("KQW Fiber library loaded!"));
+    stopThreads();
+    worker = std::make_unique<Protocol_KQWFiber_Thread>(*this);
+    worker->setRunToolFlag(runToolFlag);
+    worker->start(QThread::InheritPriority);
+    return probeCard(false);
+}
+
+// --- Card handling ---
+
+bool Protocol_KQWFiber::findCards(bool searchingAllowed)
+{
+    if (!libraryLoaded)
+        return false;
+    if (!libraryInitialised) {
+        const int32_t code = orvCall(&OrvEntryPoints::init_dll);
+        always(QStringLiteral("orv_init_dll: %1").arg(code));
+        if (code != OrvOk && code != OrvAlreadyInitialised)
+            return false;
+        libraryInitialised = true;
+        cardAcquired = false;
+    }
+    if (!cardAcquired && searchingAllowed) {
+        int32_t n = orvCall(&OrvEntryPoints::count_cards);
+        traceCall(QStringLiteral("orv_count_cards() returned: %1").arg(n));
+        if (n == 0) {
+            const int32_t m = orvCall(&OrvEntryPoints::search_cards);
+            traceCall(QStringLiteral("orv_search_cards() returned: %1").arg(m));
+            for (int32_t i = 0; i < m; ++i) {
+                orvCall(&OrvEntryPoints::assign_card, i, i);
+                traceCall(QStringLiteral("orv_assign_card(%1,%1);").arg(i));
+            }
+            n = orvCall(&OrvEntryPoints::count_cards);
+            traceCall(QStringLiteral("orv_count_cards() returned: %1").arg(n));
+        }
+        if (n == 0)
+            return false;
+        const int32_t acquired = orvCall(&OrvEntryPoints::acquire_card, kCard);
+        traceCall(QStringLiteral("orv_acquire_card(0) returned: %1").arg(acquired));
+        if (acquired != OrvOk)
+            return false;
+        orvCall(&OrvEntryPoints::select_card, kCard);
+        traceCall(QStringLiteral("orv_select_card(0);"));
+        cardAcquired = true;
+        reportMessage(MsgInfo, kqwText("Found KQW Device"));
+        orvCall(&OrvEntryPoints::goto_xy, double(galvo.redDotRestX), double(galvo.redDotRestY));
+        if (galvo.redLightAlways && galvo.redLight.bit != -1)
+            setOutputBit(true, galvo.redLight);
+    }
+    return libraryInitialised && cardAcquired;
+}
+
+void Protocol_KQWFiber::noteStatusBase(int32_t status)
+{
+    if (statusBase.load() == 0)
+        statusBase.store(4096 * ((uint32_t(status) >> 24) & 0xFF));
+}
+
+bool Protocol_KQWFiber::readCardStatus(int32_t& status)
+{
+    int32_t position = 0;
+    status = 0;
+    const int32_t code = orvCall(&OrvEntryPoints::get_status, &status, &position);
+    if (code == OrvOk) {
+        noteStatusBase(status);
+        return true;
+    }
+    if (isLinkLost(code))
+        releaseCards();
+    return false;
+}
+
+bool Protocol_KQWFiber::probeCard(bool rateLimited)
+{
+    const bool searching = !rateLimited || searchLimit().searchAllowed();
+    if (!findCards(searching))
+        return false;
+    int32_t status = 0;
+    return readCardStatus(status) && libraryInitialised && cardAcquired;
+}
+
+bool Protocol_KQWFiber::cardCheck()
+{
+    return probeCard(false);
+}
+
+void Protocol_KQWFiber::releaseCards()
+{
+    orvCall(&OrvEntryPoints::release_card, kCard);
+    const int32_t n = orvCall(&OrvEntryPoints::count_cards);
+    for (int32_t i = 0; i < n; ++i)
+        orvCall(&OrvEntryPoints::remove_card, i);
+    QThread::msleep(kReleaseSettleMs);
+    cardAcquired = false;
+}
+
+bool Protocol_KQWFiber::listRunning() const
+{
+    return worker && worker->runningList();
+}
+
+bool Protocol_KQWFiber::queryCardState(bool& ready, bool& paused)
+{
+    int32_t status = 0;
+    if (!findCards(true) || !readCardStatus(status) || !(libraryInitialised && cardAcquired)) {
+        ready = paused = false;
+        return false;
+    }
+    int32_t word = 0;
+    int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
+    if (code != OrvOk) {
+        if (isLinkLost(code))
+            releaseCards();
+        return false;
+    }
+    paused = (word & kReadPaused) != 0;
+    int32_t position = 0;
+    code = orvCall(&OrvEntryPoints::get_status, &status, &position);
+    if (code != OrvOk) {
+        if (isLinkLost(code))
+            libraryInitialised = cardAcquired = false;
+        return false;
+    }
+    if (!(status & kStatusValid)) {
+        releaseCards();
+        return false;
+    }
+    if ((word & kReadExecuting) || !(status & kStatusReady)) {
+        ready = false;
+        return true;
+    }
+    ready = !listRunning();
+    return true;
+}
+
+// --- State ---
+
+bool Protocol_KQWFiber::IsBusy()
+{
+    if (listRunning())
+        return true;
+    if (!findCards(false))
+        return false;
+    int32_t word = 0;
+    const int32_t code = orvCall(&OrvEntryPoints::read_status, &word);
+    if (code != OrvOk) {
+        if (isLinkLost(code))
+            releaseCards();
+        return false;
+    }
+    if (word & (kReadExecuting | kReadList1 | kReadList2))
+        return true;
+    int32_t status = 0;
+    if (!readCardStatus(status))
+        return false;
+    if (status & kStatusValid)
+        return !(status & kStatusReady);
+    releaseCards();
+    return false;
+}
+
+bool Protocol_KQWFiber::CanSend()
+{
+    always(QStringLiteral("canSend check"));
+    bool ready = false, paused = false;
+    return queryCardState(ready, paused) && !ready && listRunning();
+}
+
+bool Protocol_KQWFiber::IsPaused()
+{
+    bool ready = false, paused = false;
+    return queryCardState(ready, paused) && paused;
+}
+
+float Protocol_KQWFiber::GetJobProgress()
+{
+    return listRunning() ? worker->progress.load() : -1.0f;
+}
+
+float Protocol_KQWFiber::GetJobElapsedTime()
+{
+    if (!worker || worker->state.load() != Protocol_KQWFiber_Thread::State::Running)
+        return -1.0f;
+    return float(worker->jobElapsedMs()) / 1000.0f;
+}
+
+// --- Job control ---
+
+bool Protocol_KQWFiber::Pause()
+{
+    if (!listRunning())
+        return false;
+    waitListTaken();
+    bool ready = false, paused = false;
+    if (!queryCardState(ready, paused) || paused)
+        return false;
+    orvCall(&OrvEntryPoints::pause_list);
+    return true;
+}
+
+bool Protocol_KQWFiber::Resume()
+{
+    if (!cardCheck() || !listRunning())
+        return false;
+    orvCall(&OrvEntryPoints::restart_list);
+    return true;
+}
+
+// A pause or stop given before the worker has executed the new list waits
+// for it to do so (it polls every 20 ms): one sent first would be lost and
+// the list would then run.
+void Protocol_KQWFiber::waitListTaken()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (worker && worker->startRequest.load() && waited.elapsed() < kStartWaitMs)
+        QThread::msleep(1);
+}
+
+bool Protocol_KQWFiber::Stop()
+{
+    if (!cardCheck() || !listRunning())
+        return false;
+    waitListTaken();
+    bool ready = false, paused = false;
+    if (queryCardState(ready, paused) && paused)
+        orvCall(&OrvEntryPoints::restart_list);
+    orvCall(&OrvEntryPoints::stop_execution);
+    return true;
+}

@@ -1,0 +1,511 @@
+// A stand-in for the galvo kit's list-command library, built by the tests as
+// a shared library of the same file name and loaded by the Kqw driver with
+// dlopen as the program loads the real one. It keeps a small card model (the
+// cards a search finds, which are assigned and acquired, a list that runs
+// for a scripted number of status reads, the paused bit) and logs every call
+// with its arguments. Tests script it and read its log through the
+// kqwfake_ exports; with KQWFAKE_LOG_FILE set, each log line is also
+// appended to that file (for the program started as a child).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kOk = 0;
+constexpr int32_t kAlreadyInitialised = 0x240000;
+constexpr int32_t kNotInitialised = 0x230000;
+constexpr int32_t kUnknownCard = 0x220000;
+constexpr int32_t kNoList = 0x230004;
+constexpr int32_t kBadList = 0x210001;
+
+struct Card {
+    bool initialised = false;
+    int found = 1;                 // cards the next search finds
+    std::vector<int> registry;     // assigned card numbers, in order
+    std::set<int> acquired;
+    int selected = 0;
+    int openList = 0;              // the list being appended to (0 none)
+    int entries = 0;               // entries of the open or last list
+    int executedList = 0;
+    int executingReads = 0;        // status reads left while executing
+    int scriptedReads = 3;         // executing reads after execute_list
+    int blockCounter = 0;          // the top byte of the get_status word
+    bool paused = false;
+    int32_t initResult = kOk;      // init_dll's answer while initialised
+    int32_t acquireResult = kOk;
+    int32_t statusError = kOk;     // get_status/read_status answer while scripted
+    int statusErrorCalls = 0;      // how many status reads answer statusError (-1 for all)
+    int32_t correctionResult = kOk;
+    uint16_t inputs = 0;
+    uint16_t outputs = 0;
+    int32_t axisStatus = 1;        // bit 0: the axis is idle
+};
+
+std::mutex& lock()
+{
+    static std::mutex m;
+    return m;
+}
+
+Card& card()
+{
+    static Card c;
+    return c;
+}
+
+std::string& logText()
+{
+    static std::string text;
+    return text;
+}
+
+std::string number(double v)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+}
+
+template <typename... Args>
+void note(const char* name, Args... args)
+{
+    std::string line = name;
+    line += '(';
+    bool first = true;
+    for (double v : std::initializer_list<double>{double(args)...}) {
+        if (!first)
+            line += ',';
+        line += number(v);
+        first = false;
+    }
+    line += ")\n";
+    logText() += line;
+    if (const char* file = std::getenv("KQWFAKE_LOG_FILE")) {
+        if (FILE* f = std::fopen(file, "a")) {
+            std::fputs(line.c_str(), f);
+            std::fclose(f);
+        }
+    }
+}
+
+// The answer of a plain call on the selected card.
+int32_t cardState()
+{
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    if (!c.acquired.count(c.selected))
+        return kNotInitialised;
+    return kOk;
+}
+
+int32_t listCommand()
+{
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    if (card().openList == 0)
+        return kNoList;
+    ++card().entries;
+    return kOk;
+}
+
+bool statusFails(int32_t& code)
+{
+    Card& c = card();
+    if (c.statusErrorCalls == 0)
+        return false;
+    if (c.statusErrorCalls > 0)
+        --c.statusErrorCalls;
+    code = c.statusError;
+    return true;
+}
+
+bool executing()
+{
+    return card().executingReads > 0;
+}
+
+#define GUARD std::lock_guard<std::mutex> guard(lock())
+
+} // namespace
+
+extern "C" {
+
+// --- Test access ---
+
+__attribute__((visibility("default"))) const char* kqwfake_log()
+{
+    GUARD;
+    return logText().c_str();
+}
+
+__attribute__((visibility("default"))) void kqwfake_reset()
+{
+    GUARD;
+    card() = Card();
+    logText().clear();
+}
+
+// Scripts one value of the card model by name; unknown names do nothing.
+__attribute__((visibility("default"))) void kqwfake_script(const char* key, int64_t value)
+{
+    GUARD;
+    Card& c = card();
+    const std::string k = key;
+    if (k == "found")
+        c.found = int(value);
+    else if (k == "executing_reads")
+        c.scriptedReads = int(value);
+    else if (k == "init_result")
+        c.initResult = int32_t(value);
+    else if (k == "acquire_result")
+        c.acquireResult = int32_t(value);
+    else if (k == "status_error")
+        c.statusError = int32_t(value);
+    else if (k == "status_error_calls")
+        c.statusErrorCalls = int(value);
+    else if (k == "correction_result")
+        c.correctionResult = int32_t(value);
+    else if (k == "inputs")
+        c.inputs = uint16_t(value);
+    else if (k == "axis_status")
+        c.axisStatus = int32_t(value);
+    else if (k == "block_counter")
+        c.blockCounter = int(value);
+    else if (k == "executing")
+        c.executingReads = int(value);
+    else if (k == "paused")
+        c.paused = value != 0;
+}
+
+// --- Registry and cards ---
+
+int32_t init_dll()
+{
+    GUARD;
+    note("init_dll");
+    Card& c = card();
+    if (c.initialised)
+        return c.initResult == kOk ? kAlreadyInitialised : c.initResult;
+    if (c.initResult != kOk && c.initResult != kAlreadyInitialised)
+        return c.initResult;
+    c.initialised = true;
+    return c.initResult;
+}
+
+int32_t free_dll()
+{
+    GUARD;
+    note("free_dll");
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    c.initialised = false;
+    c.registry.clear();
+    c.acquired.clear();
+    return kOk;
+}
+
+int32_t count_cards()
+{
+    GUARD;
+    note("count_cards");
+    return card().initialised ? int32_t(card().registry.size()) : 0;
+}
+
+int32_t search_cards()
+{
+    GUARD;
+    note("search_cards");
+    return card().initialised ? card().found : 0;
+}
+
+int32_t assign_card(int32_t index, int32_t number)
+{
+    GUARD;
+    note("assign_card", index, number);
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    if (index < 0 || index >= c.found)
+        return kUnknownCard;
+    c.registry.push_back(number);
+    return kOk;
+}
+
+int32_t remove_card(int32_t number)
+{
+    GUARD;
+    note("remove_card", number);
+    Card& c = card();
+    for (auto it = c.registry.begin(); it != c.registry.end(); ++it)
+        if (*it == number) {
+            c.registry.erase(it);
+            c.acquired.erase(number);
+            return kOk;
+        }
+    return kUnknownCard;
+}
+
+int32_t acquire_card(int32_t number)
+{
+    GUARD;
+    note("acquire_card", number);
+    Card& c = card();
+    if (!c.initialised)
+        return kNotInitialised;
+    bool known = false;
+    for (int n : c.registry)
+        known = known || n == number;
+    if (!known)
+        return kUnknownCard;
+    if (c.acquireResult != kOk)
+        return c.acquireResult;
+    c.acquired.insert(number);
+    return kOk;
+}
+
+int32_t release_card(int32_t number)
+{
+    GUARD;
+    note("release_card", number);
+    return card().acquired.erase(number) ? kOk : kNotInitialised;
+}
+
+int32_t select_card(int32_t number)
+{
+    GUARD;
+    note("select_card", number);
+    if (!card().acquired.count(number))
+        return kNotInitialised;
+    card().selected = number;
+    return kOk;
+}
+
+// --- Lists ---
+
+int32_t set_start_list(int32_t list)
+{
+    GUARD;
+    note("set_start_list", list);
+    if (list == 0)
+        return kBadList;
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    card().openList = list;
+    card().entries = 0;
+    return kOk;
+}
+
+int32_t set_end_of_list()
+{
+    GUARD;
+    note("set_end_of_list");
+    card().openList = 0;
+    return cardState();
+}
+
+int32_t get_input_pointer()
+{
+    GUARD;
+    note("get_input_pointer");
+    return card().initialised ? card().entries : 0;
+}
+
+#ifndef KQWFAKE_WITHOUT_EXECUTE_LIST
+int32_t execute_list(int32_t list)
+{
+    GUARD;
+    note("execute_list", list);
+    if (list == 0)
+        return kBadList;
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    card().executedList = list;
+    card().executingReads = card().scriptedReads;
+    card().paused = false;
+    return kOk;
+}
+#endif
+
+int32_t auto_change()
+{
+    GUARD;
+    note("auto_change");
+    return cardState();
+}
+
+int32_t start_loop()
+{
+    GUARD;
+    note("start_loop");
+    return cardState();
+}
+
+int32_t pause_list()
+{
+    GUARD;
+    note("pause_list");
+    card().paused = executing();
+    return cardState();
+}
+
+int32_t restart_list()
+{
+    GUARD;
+    note("restart_list");
+    card().paused = false;
+    return cardState();
+}
+
+int32_t stop_execution()
+{
+    GUARD;
+    note("stop_execution");
+    card().executingReads = 0;
+    card().paused = false;
+    return cardState();
+}
+
+// A read while the list runs counts down its scripted reads (none while paused).
+int32_t read_status(int32_t* status)
+{
+    GUARD;
+    note("read_status");
+    int32_t code = kOk;
+    if (statusFails(code))
+        return code;
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    Card& c = card();
+    const bool running = executing();
+    *status = (running ? 0x1 : 0) | (c.paused ? 0x10 : 0) | (running && c.executedList == 1 ? 0x100 : 0);
+    if (running && !c.paused)
+        --c.executingReads;
+    return kOk;
+}
+
+int32_t get_status(int32_t* status, int32_t* position)
+{
+    GUARD;
+    note("get_status");
+    int32_t code = kOk;
+    if (statusFails(code))
+        return code;
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    Card& c = card();
+    *status = int32_t((uint32_t(c.blockCounter) << 24) | 0x2u | (executing() ? 0u : 0x1u));
+    *position = executing() ? c.entries / 2 : c.entries;
+    return kOk;
+}
+
+// --- Ports ---
+
+int32_t write_io_port_mask(uint16_t value, uint16_t mask)
+{
+    GUARD;
+    note("write_io_port_mask", value, mask);
+    card().outputs = uint16_t((card().outputs & ~mask) | (value & mask));
+    return cardState();
+}
+
+int32_t write_io_port_mask_list(uint16_t value, uint16_t mask)
+{
+    GUARD;
+    note("write_io_port_mask_list", value, mask);
+    return listCommand();
+}
+
+uint16_t read_io_port()
+{
+    GUARD;
+    note("read_io_port");
+    return card().initialised ? card().inputs : uint16_t(0xFFFF);
+}
+
+// --- Laser and immediate moves ---
+
+#define KQWFAKE_IMMEDIATE(name, params, ...)                                                                   \
+    int32_t name params                                                                                        \
+    {                                                                                                          \
+        GUARD;                                                                                                 \
+        note(#name __VA_OPT__(, ) __VA_ARGS__);                                                                \
+        return cardState();                                                                                    \
+    }
+
+#define KQWFAKE_LIST(name, params, ...)                                                                        \
+    int32_t name params                                                                                        \
+    {                                                                                                          \
+        GUARD;                                                                                                 \
+        note(#name __VA_OPT__(, ) __VA_ARGS__);                                                                \
+        return listCommand();                                                                                  \
+    }
+
+KQWFAKE_IMMEDIATE(disable_laser, (int32_t v), v)
+KQWFAKE_IMMEDIATE(enable_laser, (int32_t v), v)
+KQWFAKE_IMMEDIATE(set_laser_mode, (int32_t mode, bool flag), mode, flag)
+KQWFAKE_IMMEDIATE(set_laser_control, (bool on), on)
+KQWFAKE_IMMEDIATE(home_position, (double x, double y), x, y)
+KQWFAKE_IMMEDIATE(goto_xy, (double x, double y), x, y)
+KQWFAKE_IMMEDIATE(set_manual_correction_params,
+                  (double a, double b, double c, double d, double e, double f, double g, double h), a, b, c, d, e,
+                  f, g, h)
+KQWFAKE_IMMEDIATE(set_scanahead_params, (double field, bool swap, bool i1, bool i2, double angle, double ox, double oy),
+                  field, swap, i1, i2, angle, ox, oy)
+KQWFAKE_IMMEDIATE(set_axis_tozero,
+                  (int32_t axis, double limit, bool dir, double maxSpeed, double startSpeed, uint16_t accel, bool flag),
+                  axis, limit, dir, maxSpeed, startSpeed, accel, flag)
+
+KQWFAKE_LIST(set_delay_mode, (bool variable, int32_t minJump, int32_t maxJump, double limit), variable, minJump,
+             maxJump, limit)
+KQWFAKE_LIST(long_delay, (int32_t us), us)
+KQWFAKE_LIST(write_da_x_list, (int32_t channel, int32_t value), channel, value)
+KQWFAKE_LIST(laser_on_list, (int32_t time), time)
+KQWFAKE_LIST(set_laser_delays, (int32_t on, int32_t off), on, off)
+KQWFAKE_LIST(set_laser_pulses, (double period, double width, uint16_t q), period, width, q)
+KQWFAKE_LIST(mark_abs, (double x, double y), x, y)
+KQWFAKE_LIST(jump_abs, (double x, double y), x, y)
+KQWFAKE_LIST(set_mark_speed, (double v), v)
+KQWFAKE_LIST(set_jump_speed, (double v), v)
+KQWFAKE_LIST(set_scanner_delays, (int32_t end, int32_t polygon), end, polygon)
+KQWFAKE_LIST(set_laser_power, (int32_t percent), percent)
+KQWFAKE_LIST(set_axis_voltage, (int32_t axis, float period, float start, float running, float standby), axis,
+             period, start, running, standby)
+KQWFAKE_LIST(set_axis_move,
+             (int32_t axis, double steps, int32_t reverse, double maxSpeed, double startSpeed, uint16_t accel), axis,
+             steps, reverse, maxSpeed, startSpeed, accel)
+
+int32_t load_correction_file(const char* path, int32_t flag)
+{
+    GUARD;
+    note("load_correction_file", std::strlen(path), flag);
+    const int32_t state = cardState();
+    return state != kOk ? state : card().correctionResult;
+}
+
+int32_t get_axis_status(int32_t* status, int32_t* x, int32_t* y)
+{
+    GUARD;
+    note("get_axis_status");
+    const int32_t state = cardState();
+    if (state != kOk)
+        return state;
+    *status = card().axisStatus;
+    *x = *y = 0;
+    return kOk;
+}
+
+} // extern "C"
