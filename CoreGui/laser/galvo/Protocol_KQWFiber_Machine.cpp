@@ -299,21 +299,21 @@ void Protocol_KQWFiber::StartRedLightLoop()
     orvCall(&OrvEntryPoints::set_jump_speed, double(galvo.motion.frameSpeed));
     orvCall(&OrvEntryPoints::set_mark_speed, double(galvo.motion.frameSpeed));
     const bool blanking = galvo.redLightBlanking && galvo.redLight.bit != -1;
-    for (const Point2& p : std::as_const(framePath)) {
-        if (p.x < 0.0f) {
-            if (blanking) {
-                orvCall(&OrvEntryPoints::long_delay, int32_t(galvo.redLightJumpDelay));
-                setOutputBitInList(false, galvo.redLight);
-            }
-            orvCall(&OrvEntryPoints::jump_abs, double((frameShiftX - p.x) * galvo.redDotScaleX),
-                    double((frameShiftY - p.y) * galvo.redDotScaleY));
-            if (blanking) {
-                orvCall(&OrvEntryPoints::long_delay, int32_t(galvo.redLightJumpDelay));
-                setOutputBitInList(true, galvo.redLight);
-            }
-        } else {
-            orvCall(&OrvEntryPoints::mark_abs, double((p.x + frameShiftX) * galvo.redDotScaleX),
-                    double((p.y + frameShiftY) * galvo.redDotScaleY));
+    for (const FramePoint& point : std::as_const(framePath)) {
+        const double x = double((point.pos.x + frameShiftX) * galvo.redDotScaleX);
+        const double y = double((point.pos.y + frameShiftY) * galvo.redDotScaleY);
+        if (!point.jump) {
+            orvCall(&OrvEntryPoints::mark_abs, x, y);
+            continue;
+        }
+        if (blanking) {
+            orvCall(&OrvEntryPoints::long_delay, int32_t(galvo.redLightJumpDelay));
+            setOutputBitInList(false, galvo.redLight);
+        }
+        orvCall(&OrvEntryPoints::jump_abs, x, y);
+        if (blanking) {
+            orvCall(&OrvEntryPoints::long_delay, int32_t(galvo.redLightJumpDelay));
+            setOutputBitInList(true, galvo.redLight);
         }
     }
     orvCall(&OrvEntryPoints::set_end_of_list);

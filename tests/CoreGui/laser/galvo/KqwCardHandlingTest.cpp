@@ -3,6 +3,7 @@
 #include "CoreGui/laser/galvo/KqwCardFixture.h"
 
 #include "EventRecorder.h"
+#include "job/FramePointList.h"
 #include "laser/galvo/GalvoJobTime.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,10 @@ TEST(KqwCardHandling, CardAndMachineOperationsOnTheCallLog)
         {"StopMarking with no card clears the frame state and calls nothing",
          [](KqwFake& fake) {
              KqwCardRun run;
-             float offset[2] = {2.0f, 3.0f};
-             run.kqw().SetFramePath({{1, 1}, {5, 5}}, offset, false);
+             FramePointList outline;
+             outline.traceTo({1, 1});
+             outline.traceTo({5, 5});
+             run.kqw().SetFramePath(outline, Point2(2.0f, 3.0f), false);
              run.kqw().redLightLoopActive = true;
              run.kqw().StopMarking();
              EXPECT_TRUE(run.kqw().framePath.isEmpty());
@@ -296,8 +299,11 @@ TEST(KqwCardHandling, FrameAndRedLightLoop)
     EXPECT_TRUE(frame.contains(KqwCall{"mark_abs", {-20, -30}}));
     EXPECT_EQ(frame.last(), (KqwCall{"set_laser_control", {0}}));
 
-    float offset[2] = {2.0f, 3.0f};
-    run.kqw().SetFramePath({{10, 10}, {-20, -20}, {30, 10}}, offset, false);
+    FramePointList outline;
+    outline.traceTo({10, 10});
+    outline.jumpTo({20, 20});
+    outline.traceTo({30, 10});
+    run.kqw().SetFramePath(outline, Point2(2.0f, 3.0f), false);
     const qsizetype loop = fake.calls().size();
     run.kqw().StartRedLightLoop();
     EXPECT_TRUE(run.kqw().redLightLoopActive);
@@ -313,7 +319,9 @@ TEST(KqwCardHandling, FrameAndRedLightLoop)
     EXPECT_TRUE(fake.named("start_loop").size() == 1 && fake.names().mid(again).indexOf("set_start_list") < 0);
 
     // A new outline stops the loop first; the red light then follows "RedLightAlways" (off).
-    run.kqw().SetFramePath({{1, 1}}, nullptr, false);
+    FramePointList single;
+    single.traceTo({1, 1});
+    run.kqw().SetFramePath(single, Point2(0.0f, 0.0f), false);
     EXPECT_FALSE(run.kqw().redLightLoopActive);
     const QList<KqwCall> stop = fake.calls().mid(again);
     EXPECT_TRUE(stop.contains(KqwCall{"stop_execution", {}}));
