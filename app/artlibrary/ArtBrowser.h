@@ -12,6 +12,7 @@
 
 class AppContext;
 class ArtLibrary;
+class Preferences;
 class DockVisibility;
 class LaserEventWatcher;
 class QListWidgetItem;
@@ -127,4 +128,4 @@ private:
 };
 
 // Replaces the preferences' "ArtLibraries" with the loaded libraries' paths, in name order.
-void saveLoadedArtLibraryList();
+void saveLoadedArtLibraryList(Preferences* prefs);

@@ -541,7 +541,7 @@ void MachinePanel::showLaserPositionClicked(bool on)
 
 void MachinePanel::openMachineSettings()
 {
-    MachineSettings editor(context.dialogParent());
+    MachineSettings editor(context.preferences(), context.dialogParent());
     editor.setDriver(context.machine().driver());
     editor.exec();
 }
