@@ -13,7 +13,6 @@
 #include "window/ModelessToolWindow.h"
 #include "window/TextFontsController.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoDeleteShapes.h"
@@ -100,7 +99,8 @@ void TextEditController::closed(int result)
         text->CopyFrom(*before);
         emit context.project().selectionChanged();
         emit context.project().shapesAddedRemoved();
-        sendLaserEvent(LE_Repaint);
+        if (EditWindow* view = context.canvas())
+            view->update();
         return;
     }
     if (text->text.trimmed().isEmpty()) {
