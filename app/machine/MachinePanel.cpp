@@ -458,7 +458,8 @@ void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
     form.alignToTargets->setChecked(false);
     form.alignToTargetsNoScaling->setChecked(false);
     emit printAndCutDropped(mode != SpecialMode::Rotary);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void MachinePanel::clearAlignToTargets()
