@@ -304,6 +304,7 @@ bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& poin
     // Pasted data names no folder, so it resolves no linked files; what it
     // cannot give is told on the status line, not in message boxes.
     translator->silentErrors = true;
+    translator->setContext(context);
     Shape* shape = nullptr;
     try {
         shape = translator->Import(bytes.constData(), bytes.size());

@@ -121,6 +121,7 @@ Shape* translate(AppContext& context, Translator& translator, const QString& pat
     }
     Shape* shape = nullptr;
     try {
+        translator.setContext(context);
         translator.sourceFolder = info.absolutePath();
         shape = translator.Import(bytes->constData(), bytes->size());
         if (shape) {

@@ -153,6 +153,7 @@ void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, c
     std::unique_ptr<Translator> translator(createTranslatorForExtension(QFileInfo(path).suffix(), TranslatorExport));
     if (!translator)
         return;
+    translator->setContext(context);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, path), false,
