@@ -77,6 +77,7 @@ void TextEditController::openTextEditor(TextShape* text)
     context.selectTool(Tool_Pan);
     canvas->toolDialogOpen = true;
     textDialog = new EditTextDialog(context.dialogParent());
+    textDialog->textOptions()->setContext(context);
     textDialog->setShape(text);
     if (!toolWindow.show(textDialog, {keep}, {}, [this](int result) { closed(result); })) {
         delete textDialog;
