@@ -82,7 +82,7 @@ MachinePanel::MachinePanel(AppContext& context, Core_MachineControl& control, co
 void MachinePanel::createConsole(QWidget* windowWidget)
 {
     // The window docks it, hidden until a driver with a console is selected.
-    consoleWidget = new ConsoleWidget(windowWidget);
+    consoleWidget = new ConsoleWidget(context.machine(), windowWidget);
     connect(consoleWidget, &ConsoleWidget::verboseChanged, this, &MachinePanel::setProtocolVerbose);
     // A typed command shows in the console in order with the replies it gets.
     consoleWidget->setEcho([this](int level, const QString& text) {
