@@ -41,7 +41,7 @@ void saveProcessedBitmap(AppContext& context)
                             false, context.dialogParent());
         return;
     }
-    saveBitmapFile(context.dialogParent(), processed, QString());
+    saveBitmapFile(context.dialogParent(), context.preferences(), processed, QString());
 }
 
 void showNotes(AppContext& context)

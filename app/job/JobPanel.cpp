@@ -384,7 +384,7 @@ void JobPanel::nestSelected()
     environment.toolAddress = context.preferences()->NestingWebToolAddress;
     environment.writeSvg = nestSvgWriter;
     environment.tolerance = outputTolerance();
-    exportForNesting(config, shapes, environment);
+    exportForNesting(config, shapes, environment, context.undo());
 }
 
 void JobPanel::inspectProjectShapes()

@@ -348,7 +348,7 @@ bool WindowPreferences::savePreferences()
     Preferences* prefs = context.preferences();
     if (!prefs)
         return false;
-    storeDeviceLayerSettings(false);
+    storeDeviceLayerSettings(context.currentDevice(), prefs, false);
     prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);

@@ -35,6 +35,8 @@ protected:
         files->autosave().setFolders(path("appdata/autosave"), path("settings"));
         context.keeper = &files->autosave();
         context.openProject = currentDocument();
+        // The context lends the project the controller installed, as the window's does.
+        context.projectSession.setDocumentSource([] { return currentDocument(); });
     }
     void TearDown() override
     {

@@ -47,7 +47,7 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
     Core_MachineControl control;
     LaserShutdown shutdown(context, control);
     {
-        Vexlar2TestFire dialog;
+        Vexlar2TestFire dialog(context.machine());
         dialog.protocol = driver.get();
         dialog.device = &record;
         shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });
