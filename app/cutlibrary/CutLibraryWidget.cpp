@@ -2,6 +2,9 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "ui_CutLibraryWidget.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "dialogs/CutSettingEditorBase.h"
 #include "dialogs/CutSettingEditorChoice.h"
 #include "messages/MessageBoxes.h"
@@ -39,7 +42,8 @@ bool hasFillSubLayer(const CutSetting& setting)
 }
 } // namespace
 
-CutLibraryWidget::CutLibraryWidget(QWidget* parent) : QDockWidget(parent), ui(new Ui::CutLibraryWidget)
+CutLibraryWidget::CutLibraryWidget(AppContext& context, QWidget* parent)
+    : QDockWidget(parent), context(context), ui(new Ui::CutLibraryWidget)
 {
     ui->setupUi(this);
     ui->pbCreate->setEnabled(false);
@@ -147,12 +151,12 @@ void CutLibraryWidget::applySelectedEntry(bool link)
     copy.Assign(entry->settings);
     if (!link)
         copy.LinkPath.clear();
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
     history.beginGroup();
     // Field mode: the layer keeps its name, palette slot and priority.
     history.push(new UndoReplaceCutSetting(layer, copy, true));
     if (entry->thickness != CutLibraryEntry::noThickness) {
-        const ProjectDocument* document = currentDocument();
+        const ProjectDocument* document = context.document();
         history.push(new UndoEditMaterialHeight(entry->thickness, document ? document->MaterialHeight : 0.0f));
     }
     history.endGroup();
@@ -303,7 +307,7 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     CutLibraryEntry* entry = selectedEntry();
     if (!entry || entry->locked)
         return;
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, this);
     editor->hideOutputAndDefaults = true;
     editor->loadCutSetting(&entry->settings, driver);
@@ -372,7 +376,7 @@ void CutLibraryWidget::on_pbDelete_clicked()
         autosave();
     }
     // Linked layers may have lost their entry.
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit context.project().shapesAddedRemoved();
     sendLaserEvent(LE_LayerListChanged);
 }
 
@@ -391,7 +395,7 @@ void CutLibraryWidget::updateUnits()
     QNumEntry* thickness = ui->neThickness;
     thickness->setRange(0.0f, 300.0f, 1.0f, 2, QNumEntry::Millimetres);
     thickness->setRange(0.0f, 12.0f, 0.125f, 4, QNumEntry::Inches);
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = context.machine().controlUnits();
     thickness->setUnits(units.isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches);
     ui->lblUnits->setText(units.unitAbbrev);
     updateThicknessTexts();

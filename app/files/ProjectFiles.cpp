@@ -313,7 +313,7 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     sendLaserEvent(LE_ProjectReplaced);
     sendLaserEvent(LE_Repaint);
     if (showNotes && ownDocument->ShowOnLoad == 1) {
-        NotesDialog notes(context.dialogParent());
+        NotesDialog notes(context.project(), context.dialogParent());
         notes.exec();
     }
 }

@@ -129,7 +129,8 @@ void LayerPanel::createCutList()
     const Preferences* preferences = context.preferences();
     palette->setUp(!preferences || preferences->ShowPaletteLabels);
     setUndoPaletteLayerSetter([this](int index) { setCurrentLayerIndex(index); });
-    cutList = std::make_unique<CutListView>(w.tvCutSettings, [this](int index) { return palette->swatch(index); });
+    cutList = std::make_unique<CutListView>(context, w.tvCutSettings,
+                                            [this](int index) { return palette->swatch(index); });
     cutList->setUp();
     setCommandEnabled(formAction("actionSelect_layer_vectors"), false);
     setCommandEnabled(formAction("actionFlash_layer_shapes"), false);
@@ -137,7 +138,8 @@ void LayerPanel::createCutList()
 
 void LayerPanel::createQuickCuts(const QuickCutWidgets& quick, const bool* initializing)
 {
-    quickCuts = std::make_unique<QuickCutSettings>(quick, [this] { return selectedCutSetting(); }, initializing);
+    quickCuts =
+        std::make_unique<QuickCutSettings>(context, quick, [this] { return selectedCutSetting(); }, initializing);
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              quick.sbSpeed, quick.sbMinPower, quick.sbMaxPower, quick.sbNumberOfPasses, quick.sbFrequency,
              quick.sbQPulseWidth, quick.sbMaterialHeight, quick.sbSupportHeight})
@@ -256,8 +258,7 @@ bool LayerPanel::handleEvent(QEvent* event)
         return true;
     }
     case LE_CutSettingChanged:
-        if (!quickCuts->intervalEditing)
-            updateCutListItem(static_cast<CutSetting*>(laserEventArg(event)));
+        followCutSetting(static_cast<CutSetting*>(laserEventArg(event)));
         return true;
     case LE_SelectLayerVectors:
         selectLayerVectors();
@@ -269,7 +270,7 @@ bool LayerPanel::handleEvent(QEvent* event)
         updateCutList();
         selectFirstUsedCutSetting();
         // Float noise in the stored height leaves the box as it is.
-        quickCuts->showMaterialHeight(currentDocument() ? 0.00001 : 0.0);
+        quickCuts->showMaterialHeight(context.document() ? 0.00001 : 0.0);
         return false;
     case LE_MaterialHeightChanged:
         quickCuts->showMaterialHeight(0.0);
@@ -308,6 +309,13 @@ void LayerPanel::updateCutListItem(CutSetting* setting)
         updatePaletteToolTip(layerTableIndex(setting));
     redrawQuickCutSettings();
     sendLaserEvent(LE_SelectedLayerChanged);
+}
+
+void LayerPanel::followCutSetting(CutSetting* setting)
+{
+    // Left alone while the interval box records its own edit.
+    if (!quickCuts->intervalEditing)
+        updateCutListItem(setting);
 }
 
 void LayerPanel::resetCutList()
@@ -384,7 +392,8 @@ void LayerPanel::assignSelectionToLayer(int index)
 {
     if (palette->resetting() || index < 0)
         return;
-    LayerAssignment assignment([this](const QString& title, const QString& text) { return ask(title, text); });
+    LayerAssignment assignment(context.undo(),
+                               [this](const QString& title, const QString& text) { return ask(title, text); });
     if (!assignment.assign(index, context.selection().list.shapes)) {
         palette->restoreAfterRefusal(index);
         return;
@@ -486,7 +495,7 @@ void LayerPanel::layerMoved(int to)
 void LayerPanel::rowClicked()
 {
     if (shiftHeld())
-        sendLaserEvent(LE_SelectLayerVectors);
+        selectLayerVectors();
 }
 
 void LayerPanel::listSelectionChanged()
@@ -646,7 +655,9 @@ void LayerPanel::editLayers(const QModelIndex& index)
     for (CutSetting* layer : layers)
         layer->ResetAppliedTabs();
     if (accepted)
-        applyEditedLayers(layers, edited, context.document(), editor->takeLiveTabSteps());
+        applyEditedLayers(layers, edited, context.document(),
+                          {context.undo(), [this] { updateCutList(); }, [this](CutSetting* layer) { followCutSetting(layer); }},
+                          editor->takeLiveTabSteps());
 }
 
 void LayerPanel::redrawQuickCutSettings()

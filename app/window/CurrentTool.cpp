@@ -21,6 +21,9 @@ CurrentTool::CurrentTool(AppContext& context, const Widgets& widgets, QObject* p
 {
     timer.start();
     connectCanvasTools();
+    // A head the program moves (Position Laser) gives the timed tool its time again.
+    if (widgets.machineControl)
+        connect(widgets.machineControl, &Core_MachineControl::headMovedByProgram, this, &CurrentTool::restartTimer);
 }
 
 CurrentTool::~CurrentTool()

@@ -67,7 +67,7 @@ TEST_F(LayerEditApplyTest, SpeedAndPassesGiveTwoFieldCommandsInOneStep)
     const DocumentSnapshot before = snap();
     edited[1].Params().speed = 42.0f;
     edited[1].Params().numPasses = 3;
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Change cut settings"));
     const QList<UndoNode*> commands = newestCommands();
     EXPECT_EQ(commands.size(), 2);
@@ -91,7 +91,7 @@ TEST_F(LayerEditApplyTest, SevenFieldsReplaceTheWholeLayer)
     p.overcut = 0.2f;
     edited[0].globalRepeat = 2;
     ASSERT_EQ(DifferingFields(*layers[0], edited[0]).size(), 7);
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     const QList<UndoNode*> commands = newestCommands();
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(countOf<UndoReplaceCutSetting>(commands), 1);
@@ -105,7 +105,7 @@ TEST_F(LayerEditApplyTest, AFieldWithoutCommandReplacesTheLayer)
     const DocumentSnapshot before = snap();
     edited[0].Params().rampLength = 2.5f; // no field id of its own
     edited[1].Params().speed = 5.0f;
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     const QList<UndoNode*> commands = newestCommands();
     EXPECT_EQ(countOf<UndoReplaceCutSetting>(commands), 1);
     EXPECT_EQ(countOf<UndoChangeCutSetting>(commands), 1);
@@ -136,7 +136,7 @@ TEST_F(LayerEditApplyTest, IdsWithoutACommandNeedTheWholeLayer)
 
 TEST_F(LayerEditApplyTest, NoChangeRecordsNothing)
 {
-    EXPECT_FALSE(applyEditedLayers(layers, edited, &doc()));
+    EXPECT_FALSE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     EXPECT_FALSE(undoHistory().canUndo());
 }
 

@@ -50,7 +50,7 @@ protected:
                                  {"Type", "LibUSB"},         {"GUID", "jcz-test-marker"},
                                  {"Width", 110.0},           {"Height", 110.0},
                                  {"Settings", QJsonObject{}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer().fingerprint())},
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
                                 {"DeviceList", QJsonArray{device}},
                                 {"DefaultDevice", 0}};
         writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
