@@ -2,6 +2,7 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "ui_CutLibraryWidget.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
@@ -308,7 +309,8 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     if (!entry || entry->locked)
         return;
     Protocol* driver = context.machine().driver();
-    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, this);
+    const std::unique_ptr<CutSettingEditorBase> editor =
+        makeCutSettingEditor(driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, this);
     editor->hideOutputAndDefaults = true;
     editor->loadCutSetting(&entry->settings, driver);
     if (editor->exec() != QDialog::Accepted)

@@ -643,7 +643,8 @@ void LayerPanel::editLayers(const QModelIndex& index)
             current = int(layers.size());
         layers.append(layer);
     }
-    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, context.dialogParent());
+    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(
+        driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, context.dialogParent());
     if (question)
         editor->setQuestionHandler(
             [this](CutSettingEditorBase::QuestionKind, const QString& title, const QString& text) {

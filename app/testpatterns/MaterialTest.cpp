@@ -398,7 +398,7 @@ void MaterialTest::on_pbStop_clicked()
 void MaterialTest::editCutSetting(CutSetting* setting, bool hideOutputAndDefaults)
 {
     CutSetting before(*setting);
-    CutSettingEdit editor(this);
+    CutSettingEdit editor({sessions.machine().controlUnits(), sessions.preferences()}, this);
     editor.hideOutputAndDefaults = hideOutputAndDefaults;
     editor.loadCutSetting(&before, driver);
     if (editor.exec() != QDialog::Accepted)
