@@ -134,6 +134,26 @@ TEST_F(LayerEditApplyTest, IdsWithoutACommandNeedTheWholeLayer)
         EXPECT_EQ(needsWholeLayerReplacement(c.ids), c.whole) << QDebug::toString(c.ids).toStdString();
 }
 
+// The layer list hears of every changed layer: a new parameter set count
+// rebuilds the whole list, any other change refreshes the layer's row.
+TEST_F(LayerEditApplyTest, TheListRefreshesTheRowOrTheWholeListOfEachChangedLayer)
+{
+    QList<CutSetting*> rows;
+    int lists = 0;
+    const LayerEditTarget target{undoHistory(), [&] { ++lists; }, [&](CutSetting* layer) { rows.append(layer); }};
+    edited[1].Params().speed = 42.0f;
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), target));
+    EXPECT_EQ(rows, QList<CutSetting*>{layers[1]});
+    EXPECT_EQ(lists, 0);
+
+    rows.clear();
+    edited[0].subLayers.append(edited[0].subLayers.constFirst());
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), target));
+    EXPECT_EQ(layers[0]->subLayers.size(), 2);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(lists, 1);
+}
+
 TEST_F(LayerEditApplyTest, NoChangeRecordsNothing)
 {
     EXPECT_FALSE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
