@@ -134,3 +134,20 @@ void resetLayerTables()
 {
     layerTables().reset();
 }
+
+bool hasAutoRotateLayers()
+{
+    for (const CutSetting* layer : layerSettings())
+        if (layer->useCount != 0 && layer->doOutput && layer->HasAutoRotateFill())
+            return true;
+    return false;
+}
+
+bool advanceAutoRotateLayers()
+{
+    bool advanced = false;
+    for (CutSetting* layer : layerSettings())
+        if (layer->useCount != 0 && layer->doOutput && layer->AdvanceAutoRotate())
+            advanced = true;
+    return advanced;
+}

@@ -56,6 +56,11 @@ const QList<CutSetting*>& imageLayerSettings();
 // The setting at the index of the vector table, or of the image table with
 // image set; an index outside the table gives entry 0.
 CutSetting* layerSettingAt(int index, bool image);
+// Whether a used, output layer of the vector table rotates its fill from
+// pass to pass, and advancing every such layer's rotation (true when one
+// advanced).
+bool hasAutoRotateLayers();
+bool advanceAutoRotateLayers();
 // The palette record at the index; 32 and above give record 0.
 LayerRecord* layerColorAt(unsigned index);
 // The index of the layer chosen in the palette; -1 while none is.

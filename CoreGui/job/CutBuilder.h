@@ -1,6 +1,7 @@
 #pragma once
 
 #include "job/CutPlan.h"
+#include "geometry/Rect2.h"
 #include "geometry/XForm.h"
 
 #include <QList>
@@ -20,5 +21,14 @@ public:
     // start, for the driver (none: a gantry without a device record). The
     // outcome is reported through canceled only.
     void build(QList<Shape*> shapes, const Point2& start, Protocol* driver, const XForm& transform);
+
+    // Kept by the job road with a plan built for later output (a run tool
+    // starts it again and again): the start mode (a JobSettings::OriginMode),
+    // the job origin, the Z start and the job bounds its job settings are
+    // filled from.
+    int jobStartMode = 0;
+    Point2 jobOrigin;
+    float jobZStart = 0.0f;
+    Rect2 jobBounds;
 };
 

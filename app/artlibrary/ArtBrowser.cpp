@@ -12,12 +12,10 @@
 #include "theme/SettingsFolder.h"
 #include "widgets/FileDialog.h"
 #include "window/DockVisibility.h"
-#include "window/LaserEventWatcher.h"
 #include "ui_ArtBrowser.h"
 
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "document/ArtLibrary.h"
 #include "document/ProjectDocument.h"
 #include "undo/UndoSelection.h"
@@ -106,11 +104,9 @@ ArtBrowser::ArtBrowser(AppContext& context, PlaceShapes placeShapes, QWidget* pa
     deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(deleteKey, &QShortcut::activated, this, &ArtBrowser::on_pbDeleteGraphic_clicked);
     on_hsIconSize_valueChanged(ui->hsIconSize->value());
-    if (QObject* window = laserEventTarget()) {
-        selectionWatcher = new LaserEventWatcher(window, {LE_SelectionChanged, LE_ProjectReplaced}, [this] {
-            setSelectionAvailable(!this->context.selection().selectedShapes().isEmpty());
-        });
-    }
+    for (auto change : {&ProjectSession::selectionChanged, &ProjectSession::projectReplaced})
+        connect(&context.project(), change, this,
+                [this] { setSelectionAvailable(!this->context.selection().selectedShapes().isEmpty()); });
 }
 
 ArtBrowser* ArtBrowser::addTo(QMainWindow& window, DockVisibility& visibility, AppContext& context,
@@ -125,7 +121,6 @@ ArtBrowser* ArtBrowser::addTo(QMainWindow& window, DockVisibility& visibility, A
 
 ArtBrowser::~ArtBrowser()
 {
-    delete selectionWatcher;
     delete ui;
 }
 

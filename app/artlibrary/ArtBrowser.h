@@ -13,7 +13,6 @@
 class AppContext;
 class ArtLibrary;
 class DockVisibility;
-class LaserEventWatcher;
 class QListWidgetItem;
 class QMainWindow;
 class QMimeData;
@@ -123,7 +122,6 @@ private:
     QString searchText;
     int highlightRow = -1;
     QBrush highlightSaved;
-    QPointer<LaserEventWatcher> selectionWatcher; // a child of the window, which may go first
 };
 
 // Replaces the preferences' "ArtLibraries" with the loaded libraries' paths, in name order.

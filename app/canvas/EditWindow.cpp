@@ -130,6 +130,7 @@ EditWindow::EditWindow(QWidget* parent)
     setAutoFillBackground(true);
     setAttribute(Qt::WA_InputMethodEnabled);
     canvasInstance() = this;
+    followSession();
 
     // Select the next or previous shape; Tab never moves the focus away.
     auto* next = new QShortcut(QKeySequence(Qt::Key_Tab), this, [this] { selectNeighbour(1); });
@@ -285,39 +286,32 @@ void EditWindow::projectChanged()
     update();
 }
 
-bool EditWindow::followEvent(int code)
+void EditWindow::setProjectSession(ProjectSession& project)
 {
-    switch (code) {
-    case LE_ViewSettingsChanged: {
+    session->disconnect(this);
+    session = &project;
+    followSession();
+}
+
+void EditWindow::followSession()
+{
+    ProjectSession* p = session;
+    connect(p, &ProjectSession::viewChanged, this, [this] {
         const Point2 area = project().workspace().workAreaSize;
         zoomAbout(QPointF(area.x / 2.0, area.y / 2.0), 1.0);
-        return true;
-    }
-    case LE_CanvasKeyState:
+    });
+    connect(p, &ProjectSession::canvasKeyStateChanged, this, [this] {
         if (tool)
             tool->repeatLastMove();
         update();
-        return true;
-    case LE_TransformsChanged:
-    case LE_SelectionChanged:
-    case LE_ShapePropertiesChanged:
-        projectChanged();
-        return true;
-    case LE_UndoPerformed:
-        cancelTool();
-        return true;
-    case LE_CanvasFocus:
-        setFocus();
-        return true;
-    case LE_WorkspaceSizeChanged:
-        zoomToWorkspace();
-        return true;
-    case LE_ProjectReplaced:
-        update();
-        return true;
-    default:
-        return false;
-    }
+    });
+    for (auto change : {&ProjectSession::transformsChanged, &ProjectSession::selectionChanged,
+                        &ProjectSession::shapePropertiesChanged})
+        connect(p, change, this, &EditWindow::projectChanged);
+    connect(p, &ProjectSession::undoPerformed, this, &EditWindow::cancelTool);
+    connect(p, &ProjectSession::canvasFocusRequested, this, [this] { setFocus(); });
+    connect(p, &ProjectSession::workspaceSizeChanged, this, &EditWindow::zoomToWorkspace);
+    connect(p, &ProjectSession::projectReplaced, this, [this] { update(); });
 }
 
 bool EditWindow::undo()

@@ -51,7 +51,7 @@ public:
     // The project the canvas and its tools edit: the window's session once
     // it installs one, else the canvas's own view of the program's project.
     ProjectSession& project() const { return *session; }
-    void setProjectSession(ProjectSession& project) { session = &project; }
+    void setProjectSession(ProjectSession& project);
     // The hooks the window installs (deletion, the tools' requests, the
     // print-and-cut targets), for its start-up check.
     QStringList emptyHooks() const override;
@@ -85,9 +85,6 @@ public:
     static bool hasTool(int toolId);
     void cancelTool();
     void projectChanged();
-    // The canvas's steps for an application event the window routes to it;
-    // false for a code it has none for.
-    bool followEvent(int code);
     // Undo and redo as the main window runs them: the tool first, then its permission.
     bool undo();
     bool redo();
@@ -206,6 +203,8 @@ private:
 
     std::unique_ptr<ProjectSession> ownSession;
     ProjectSession* session = nullptr;
+    // The session's changes and requests that the view follows.
+    void followSession();
     mutable ViewTransform view; // reached through mapping()
     ShapeDrawing drawing;
     CanvasSnapper snapper;

@@ -67,7 +67,7 @@ void deviceSettings(AppContext& context)
     emit machine.deviceChanged();
     if (EditWindow* view = context.canvas())
         view->update();
-    emit machine.toolSettingsChanged();
+    emit machine.toolSettingsChanged(nullptr);
     // The window's settings event does not write the file: without this an
     // accepted record would reach it only at exit.
     if (accepted)

@@ -1,8 +1,8 @@
 // The test pattern commands of the Laser Tools menu: the focus, interval and
 // material tests, each run modally over the window's job road. The focus and
 // interval tests need a selected device; without one they do nothing. The
-// material test runs on gantry machines (or without a device); on a galvo
-// device it waits for the galvo cut settings editor and live framing.
+// material test runs with or without a device, on gantry machines and galvo
+// markers alike.
 #include "commands/Commands.h"
 
 #include "context/AppContext.h"
@@ -46,16 +46,8 @@ void intervalTest(AppContext& context)
     dialog.exec();
 }
 
-bool notGalvo(const AppContext& context)
-{
-    Protocol* driver = context.machine().driver();
-    return !driver || !driver->IsGalvo();
-}
-
 void materialTest(AppContext& context)
 {
-    if (!notGalvo(context))
-        return;
     const AutosavePause noAutosave(context.autosave()); // the material height is an undo step
     MaterialTest dialog(windowRoad(context), context.machine().driver(), context.currentDevice(), materialTestSettings(),
                         context.dialogParent());
@@ -69,7 +61,6 @@ QList<CommandRow> testPatternCommands()
     return {
         {"actionFocus_Test", focusTest},
         {"actionInterval_Test", intervalTest},
-        {"actionMaterial_Test", materialTest, notGalvo, nullptr, true,
-         QT_TRANSLATE_NOOP("MainWindow", "The material test is not available for galvo devices yet.")},
+        {"actionMaterial_Test", materialTest},
     };
 }

@@ -1,8 +1,8 @@
 #include "commands/UndoActionTexts.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 
-#include "base/LaserEvent.h"
 #include "undo/UndoHistory.h"
 
 #include <QAction>
@@ -11,6 +11,8 @@
 UndoActionTexts::UndoActionTexts(const AppContext& context, QAction& undo, QAction& redo)
     : context(context), undoAction(undo), redoAction(redo)
 {
+    for (auto change : {&ProjectSession::undoHistoryChanged, &ProjectSession::undoPerformed})
+        QObject::connect(&context.project(), change, &follower, [this] { update(); });
 }
 
 void UndoActionTexts::update()
@@ -26,11 +28,4 @@ void UndoActionTexts::update()
                            ? QCoreApplication::translate("MainWindow", "Redo %1").arg(history.redoText())
                            : QCoreApplication::translate("MainWindow", "Redo"));
     redoAction.setEnabled(history.canRedo());
-}
-
-void UndoActionTexts::follow(const QEvent& event)
-{
-    const int code = static_cast<int>(event.type());
-    if (code == LE_UndoHistoryChanged || code == LE_UndoPerformed)
-        update();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QObject>
+
 class AppContext;
 class QAction;
-class QEvent;
 
 // The Undo and Redo commands as the history stands: each names the step it
 // takes back or does again ("Undo Move") and is enabled while there is one.
@@ -10,15 +11,15 @@ class QEvent;
 class UndoActionTexts
 {
 public:
+    // A changed history or a performed undo of the context's project updates the texts from here on.
     UndoActionTexts(const AppContext& context, QAction& undo, QAction& redo);
 
     void update();
-    // A changed history or a performed undo updates the texts; the event
-    // goes on to its other receivers.
-    void follow(const QEvent& event);
 
 private:
     const AppContext& context;
     QAction& undoAction;
     QAction& redoAction;
+    // The connections' receiver: they end with the texts.
+    QObject follower;
 };

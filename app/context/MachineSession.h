@@ -44,8 +44,21 @@ signals:
     // The device record's settings changed (the window stores the records).
     void deviceChanged();
     void controlUnitsChanged();
-    // The machine-head model's settings changed (jog speeds, fire power).
-    void toolSettingsChanged();
+    // The machine-head model's settings changed (jog speeds, fire power);
+    // source: the object that made the change, which need not refresh, or null.
+    void toolSettingsChanged(void* source);
+    // The head model's state changed (the fire button, a running move).
+    void toolStateChanged();
+    // The list of device records changed (added, removed, renamed).
+    void deviceProfilesChanged();
+    // The new-device wizard has added the record now selected.
+    void deviceWizardDone();
+    // An option of the instance settings (the layers' reuse) was edited.
+    void instanceSettingChanged();
+    void feederOptionsChanged();
+    void headMovedByProgram(); // a program move, which restarts a timed tool
+    void jobFinished();
+    void transferFailed(); // the driver's warning sound: a transfer went wrong
     // Accepted device settings changed the link or the controller flavour:
     // the driver and connection are made anew.
     void connectionSettingsChanged();

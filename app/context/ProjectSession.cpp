@@ -14,6 +14,13 @@ struct ProjectSession::Own {
 ProjectSession::ProjectSession(SessionState state)
     : own(state == SessionState::Own ? std::make_unique<Own>() : nullptr)
 {
+    // Edited tabs or material height modify the project: marked first, so
+    // that every follower (the title) reads the flag as it now is.
+    for (auto edit : {&ProjectSession::tabsChanged, &ProjectSession::materialHeightChanged})
+        connect(this, edit, this, [this] {
+            if (ProjectDocument* project = document())
+                project->modified = true;
+        });
 }
 
 void ProjectSession::setDocumentSource(std::function<ProjectDocument*()> source)

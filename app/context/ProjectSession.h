@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CutSetting;
 class ProjectDocument;
 class UndoHistory;
 class WorkspaceExtents;
@@ -40,6 +41,22 @@ signals:
     void transformsChanged(); // the selection was moved, scaled or turned
     void undoPerformed();     // an undo or redo replaced shapes
     void viewChanged();       // the view settings (grid, smoothing, ...)
+    void shapePropertiesChanged(); // a property of selected shapes (from the undo steps)
+    void undoHistoryChanged();     // a step was pushed, undone or dropped
+    void projectReplaced();        // another project is open (or none)
+    void materialHeightChanged();  // the project's material height
+    void tabsChanged();            // a shape's tabs were edited
+    void layerListChanged();       // layers joined, left or were reordered
+    void layerSelectionChanged();  // the layer list's selected row
+    void cutSettingChanged(CutSetting* layer); // one layer's settings; null: any
+    void selectedLayerChanged();   // the window's selected layer or its list changed
+    void workspaceSizeChanged();   // the work area took another size
+    // Requests to the view of the project.
+    void repaintRequested();
+    void canvasKeyStateChanged(); // a held key of the canvas changed: the tool repeats its move
+    void canvasFocusRequested();
+    void toolFinished(); // a one-shot tool is done: the selection tool takes over
+    void selectLayerVectorsRequested(); // the selected layer's shapes become the selection
 
 private:
     struct Own;

@@ -1,5 +1,6 @@
 // The dock's construction, its buttons and the commands on entries.
 #include "cutlibrary/CutLibraryWidget.h"
+#include "context/ProjectSession.h"
 #include "ui_CutLibraryWidget.h"
 
 #include "canvas/EditWindow.h"
@@ -12,7 +13,6 @@
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/CutLibrary.h"
 #include "cutsettings/CutType.h"
 #include "document/ProjectDocument.h"
@@ -56,6 +56,9 @@ CutLibraryWidget::CutLibraryWidget(AppContext& context, QWidget* parent)
     lineIcon = renderedIcon(QStringLiteral(":/res/icons/polygon-128.png"));
     updateUnits();
     on_twCuts_itemSelectionChanged();
+    // The buttons follow the window's selected layer.
+    connect(&context.project(), &ProjectSession::selectedLayerChanged, this,
+            &CutLibraryWidget::on_twCuts_itemSelectionChanged);
 }
 
 CutLibraryWidget::~CutLibraryWidget()
@@ -69,15 +72,6 @@ QStringList CutLibraryWidget::emptyHooks() const
                     {{"selectedLayer", bool(window.selectedLayer)}, {"showStatus", bool(window.showStatus)}});
 }
 
-bool CutLibraryWidget::event(QEvent* event)
-{
-    if (event->type() == static_cast<QEvent::Type>(LE_SelectedLayerChanged)) {
-        on_twCuts_itemSelectionChanged();
-        event->accept();
-        return true;
-    }
-    return QDockWidget::event(event);
-}
 
 void CutLibraryWidget::retranslate()
 {
@@ -324,7 +318,7 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     if (QTreeWidgetItem* item = treeItemOf(*entry))
         setEntryIcon(item, *entry);
     autosave();
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbUpdateFromSelectedLayer_clicked()
@@ -342,7 +336,7 @@ void CutLibraryWidget::on_pbUpdateFromSelectedLayer_clicked()
     cutLibrary().modified = true;
     pruneEmptyTreeItems();
     autosave();
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbDuplicate_clicked()
@@ -379,7 +373,7 @@ void CutLibraryWidget::on_pbDelete_clicked()
     }
     // Linked layers may have lost their entry.
     emit context.project().shapesAddedRemoved();
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbManageLibrary_clicked()

@@ -35,6 +35,7 @@ public:
     };
     enum EditMode : int { ShowingButtons = 0, CreatingEntry = 1, EditingNames = 2 };
 
+    // Follows the context's project's selected layer.
     explicit CutLibraryWidget(AppContext& context, QWidget* parent = nullptr);
     ~CutLibraryWidget() override;
 
@@ -84,7 +85,6 @@ public:
     bool windowShown = false;
 
 public slots:
-    bool event(QEvent* event) override;
     void on_pbCreate_clicked();
     void on_pbAssign_clicked();
     void on_pbLink_clicked();

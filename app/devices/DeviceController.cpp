@@ -23,7 +23,6 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "laser/framework/Protocol.h"
@@ -71,14 +70,20 @@ QStringList DeviceController::emptyHooks()
 DeviceController::DeviceController(AppContext& context, const Widgets& widgets, QObject* parent)
     : QObject(parent), context(context), widgets(widgets), ui(&widgets.form),
       devices(std::make_unique<DeviceSelection>()),
-      controls(std::make_unique<DeviceControls>(widgets.form, DeviceControls::Docks{widgets.redLight, widgets.console,
-                                                                                   widgets.macro, widgets.laserFiles}))
+      controls(std::make_unique<DeviceControls>(
+          context, widgets.form,
+          DeviceControls::Docks{widgets.redLight, widgets.console, widgets.macro, widgets.laserFiles}))
 {
     serialPortSource = &systemSerialPorts;
     serialLinkSource = [] { return serialPortLinks(); };
     connectForm();
-    connect(&context.machine(), &MachineSession::connectionSettingsChanged, this,
+    MachineSession* machine = &context.machine();
+    connect(machine, &MachineSession::connectionSettingsChanged, this,
             [this] { on_pbDevices_customContextMenuRequested({}); });
+    // A wizard set up a device or the device list changed: the boxes follow.
+    connect(machine, &MachineSession::deviceWizardDone, this,
+            [this] { on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex()); });
+    connect(machine, &MachineSession::deviceProfilesChanged, this, [this] { refreshDeviceList(QString()); });
 }
 
 DeviceController::~DeviceController() = default;
@@ -172,12 +177,12 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
     Protocol* driver = devices->protocol();
     applyWorkspaceAndUnits(*device);
     controls->apply(driver, *device);
-    toolModel().settings().loadFromDevice(*device);
+    context.machine().tools().settings().loadFromDevice(*device);
     devices->configureTransport(*device, port);
     ui->pbRescan->setVisible(devices->connection()->GetKind() == ConnectionKind::TCP_Relay);
     if (connect && devices->connect()) {
         syncRotaryState(true);
-        deviceInitialised() = true;
+        context.machine().initialised() = true;
     }
     controls->applyLaserChoice(driver);
     fillStartFromBox();
@@ -197,8 +202,8 @@ void DeviceController::selectDevice(UserDevice* device, const QString& port, boo
         fillStartFromBox();
     }
     emit selected();
-    sendLaserEvent(LE_Repaint);
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().repaintRequested();
+    emit context.project().layerListChanged();
 }
 
 void DeviceController::applyWorkspaceAndUnits(const UserDevice& device)
@@ -247,20 +252,6 @@ UserDevice* DeviceController::deviceOfEntry(int index) const
     if (!prefs || !ok || place < 0 || place >= prefs->DeviceList.size())
         return nullptr;
     return prefs->DeviceList.at(place);
-}
-
-bool DeviceController::followEvent(int code)
-{
-    switch (code) {
-    case LE_DeviceWizardDone:
-        on_cbDeviceList_currentIndexChanged(ui->cbDeviceList->currentIndex());
-        return true;
-    case LE_DeviceProfilesChanged:
-        refreshDeviceList(QString());
-        return true;
-    default:
-        return false;
-    }
 }
 
 void DeviceController::on_cbDeviceList_currentIndexChanged(int index)
@@ -498,7 +489,7 @@ void DeviceController::refreshDeviceList(const QString& deviceName)
     deviceListRefreshing = true;
     if (prefs)
         prefs->removeUnknownDevices();
-    fillDeviceSelector(ui->cbDeviceList, pendingDevice);
+    fillDeviceSelector(ui->cbDeviceList, prefs, context.currentDevice(), pendingDevice);
     addUnknownDeviceEntries();
     if (!deviceName.isEmpty()) {
         const int match = ui->cbDeviceList->findText(deviceName, Qt::MatchFixedString);
@@ -515,7 +506,7 @@ void DeviceController::importDroppedDeviceFile(const QString& path)
     Preferences* prefs = context.preferences();
     if (!prefs)
         return;
-    if (Protocol* driver = currentProtocol(); driver && driver->IsBusy()) {
+    if (Protocol* driver = context.machine().driver(); driver && driver->IsBusy()) {
         showWarningMessage(tr("Device Profile Not Imported"),
                            tr("The machine is busy with a job. Stop the job before changing the device list."),
                            false, false, context.dialogParent());
@@ -525,8 +516,8 @@ void DeviceController::importDroppedDeviceFile(const QString& path)
     if (!device)
         return;
     pendingDevice = device;
-    sendLaserEvent(LE_SettingsChanged);
-    sendLaserEvent(LE_DeviceProfilesChanged);
+    emit context.machine().deviceChanged();
+    emit context.machine().deviceProfilesChanged();
 }
 
 void DeviceController::addUnknownDeviceEntries()

@@ -74,9 +74,6 @@ public:
     // The device box filled again from the preferences (deviceName chosen when
     // it names a usable record), then its current entry selected.
     void refreshDeviceList(const QString& deviceName);
-    // A wizard set up a device, the device settings were accepted or the
-    // device list changed: the boxes follow; false for another code.
-    bool followEvent(int code);
     // A device profile file dropped on the window: its devices join the
     // list and the last becomes current, announced. Refused while the
     // machine is busy, as the device list's editor refuses it.

@@ -1,4 +1,6 @@
 #include "devices/DeviceControls.h"
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 
 #include "ui_MainWindow.h"
 
@@ -34,8 +36,9 @@ void setMenuVisible(QMenu* menu, bool visible)
 }
 } // namespace
 
-DeviceControls::DeviceControls(Ui::MainWindow& form, const Docks& docks)
-    : ui(&form)
+DeviceControls::DeviceControls(const AppContext& context, Ui::MainWindow& form, const Docks& docks)
+    : context(context)
+    , ui(&form)
     , docks(docks)
 {
 }
@@ -70,7 +73,7 @@ void DeviceControls::applyMaterialHeightControls(Protocol* driver, const UserDev
 void DeviceControls::apply(Protocol* driver, UserDevice& device)
 {
     const QString name = driver->GetDeviceName();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool simple = prefs && prefs->SimpleMode;
     const bool galvo = driver->IsGalvo();
 
@@ -211,7 +214,7 @@ void DeviceControls::applyLaserChoice(Protocol* driver)
 
 void DeviceControls::applyMachineControls(bool simple, bool advanced, QDockWidget* moveDock, const JobPanel* jobs)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = context.machine().driver();
     const bool comms = driver && driver->AllowsComms();
     const bool galvo = driver && driver->IsGalvo();
     // A button is enabled only when its click has a handler: a command that

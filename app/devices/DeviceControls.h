@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+class AppContext;
 class JobPanel;
 class Protocol;
 class QCheckBox;
@@ -28,7 +29,8 @@ public:
         QDockWidget* laserFiles = nullptr;
     };
 
-    DeviceControls(Ui::MainWindow& form, const Docks& docks);
+    // context: the preferences (simple mode) and the driver the controls follow.
+    DeviceControls(const AppContext& context, Ui::MainWindow& form, const Docks& docks);
 
     // No machine: the device-dependent controls hide.
     void showNone();
@@ -45,6 +47,7 @@ private:
     void applyVendorMenu(const QString& name, UserDevice& device);
     void applyGalvoControls(Protocol* driver, UserDevice& device);
 
+    const AppContext& context;
     Ui::MainWindow* ui;
     Docks docks;
 };

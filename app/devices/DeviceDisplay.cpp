@@ -41,12 +41,9 @@ const ProtocolDescriptor* usableDeviceKind(const UserDevice* device)
     return device ? findProtocolDescriptor(device->Name) : nullptr;
 }
 
-int countUsableDevices()
+int countUsableDevices(const Preferences& prefs)
 {
-    const Preferences* prefs = globalPreferences();
-    if (!prefs)
-        return 0;
-    return int(std::count_if(prefs->DeviceList.cbegin(), prefs->DeviceList.cend(),
+    return int(std::count_if(prefs.DeviceList.cbegin(), prefs.DeviceList.cend(),
                              [](const UserDevice* device) { return usableDeviceKind(device) != nullptr; }));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+class Preferences;
 class ProtocolDescriptor;
 struct UserDevice;
 
@@ -10,8 +11,8 @@ struct UserDevice;
 // The kind of a record when this build knows it, else null: records of
 // other kinds (made by a newer version) are kept but not shown.
 const ProtocolDescriptor* usableDeviceKind(const UserDevice* device);
-// Records of the global preferences' device list whose kind is known.
-int countUsableDevices();
+// Records of the preferences' device list whose kind is known.
+int countUsableDevices(const Preferences& prefs);
 
 // The record's own picture (settings "DeviceIcon", Base64 PNG) when it
 // decodes, else the picture of its vendor profile ("device_png" of the

@@ -1,5 +1,7 @@
 #include "devices/DeviceSwitchSteps.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "devices/DeviceController.h"
 #include "devices/SimpleMode.h"
@@ -14,29 +16,33 @@
 #include "window/UnitControls.h"
 #include "window/WindowTitle.h"
 
-#include "AppStartupRecord.h"
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "machinehead/ToolModel.h"
 
-namespace {
-
-// The settings dialog changed the single-copy reuse setting.
-constexpr int reuseSettingChanged = 1004;
-
-} // namespace
-
-DeviceSwitchSteps::DeviceSwitchSteps(const Parts& parts) : parts(parts) {}
+DeviceSwitchSteps::DeviceSwitchSteps(AppContext& context, const Parts& parts) : context(context), parts(parts)
+{
+    MachineSession* machine = &context.machine();
+    QObject::connect(machine, &MachineSession::instanceSettingChanged, &follower, [] {
+        if (InstanceSettings* instance = instanceSettings())
+            instance->store();
+    });
+    QObject::connect(machine, &MachineSession::feederOptionsChanged, &follower, [this] { showAutoFeed(); });
+    QObject::connect(machine, &MachineSession::toolSettingsChanged, &follower,
+                     [this](void* source) { onToolSettingsChanged(source); });
+    QObject::connect(machine, &MachineSession::controlUnitsChanged, &follower, [this] { showControlUnits(); });
+}
 
 void DeviceSwitchSteps::apply()
 {
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
     parts.units.update();
     parts.machine.applyConsoleDock();
-    parts.moveDock.applyDevice(currentProtocol(), appStartupRecord().device);
+    parts.moveDock.applyDevice(driver, device);
     parts.machine.startTriggerTimer();
-    if (const Preferences* prefs = globalPreferences())
+    if (const Preferences* prefs = context.preferences())
         parts.simpleMode.apply(prefs->SimpleMode, jobPanel);
     parts.machine.SetupSpecialModes();
     parts.title.update(true);
@@ -44,54 +50,36 @@ void DeviceSwitchSteps::apply()
 
 void DeviceSwitchSteps::deviceSettingsChanged()
 {
-    parts.devices.applyMaterialHeightControls(currentProtocol(), appStartupRecord().device);
-    parts.moveDock.applyDevice(currentProtocol(), appStartupRecord().device);
+    Protocol* driver = context.machine().driver();
+    UserDevice* device = context.currentDevice();
+    parts.devices.applyMaterialHeightControls(driver, device);
+    parts.moveDock.applyDevice(driver, device);
 }
 
 void DeviceSwitchSteps::onToolSettingsChanged(void* sender)
 {
-    toolModel().notifyWidgets(sender);
-    if (UserDevice* device = appStartupRecord().device)
-        toolModel().settings().storeToDevice(*device);
+    ToolModel& tools = context.machine().tools();
+    tools.notifyWidgets(sender);
+    if (UserDevice* device = context.currentDevice())
+        tools.settings().storeToDevice(*device);
 }
 
-bool DeviceSwitchSteps::handleEvent(QEvent& event)
+void DeviceSwitchSteps::showAutoFeed()
 {
-    switch (static_cast<int>(event.type())) {
-    case reuseSettingChanged:
-        if (InstanceSettings* instance = instanceSettings())
-            instance->store();
-        return true;
-    case LE_UndoHistoryChanged: // the undo texts follow it first
-        parts.title.update(false);
-        return true;
-    case LE_ShapesAddedRemoved:
-    case LE_ShapesChanged:
-        parts.title.update(false);
-        if (jobPanel)
-            jobPanel->updateOutputButtons();
-        return false; // the canvas and the lists react too
-    case LE_FeederOptionsChanged: {
-        Protocol* driver = currentProtocol();
-        const UserDevice* device = appStartupRecord().device;
-        bool feeder = false;
-        if (driver && device && driver->SupportsFeeder())
-            readJsonBool(device->Settings, QLatin1StringView("Feeder_Enable"), feeder);
-        parts.laserStatus.setAutoFeed(feeder);
-        return true;
-    }
-    case LE_ToolSettingsChanged:
-        onToolSettingsChanged(laserEventArg(&event));
-        return true;
-    case LE_ControlUnitsChanged:
-        parts.units.update();
-        parts.moveDock.panel()->refreshUnits();
-        if (parts.library)
-            parts.library->updateUnits();
-        if (parts.properties)
-            parts.properties->rebuildRows();
-        return true;
-    default:
-        return false;
-    }
+    Protocol* driver = context.machine().driver();
+    const UserDevice* device = context.currentDevice();
+    bool feeder = false;
+    if (driver && device && driver->SupportsFeeder())
+        readJsonBool(device->Settings, QLatin1StringView("Feeder_Enable"), feeder);
+    parts.laserStatus.setAutoFeed(feeder);
+}
+
+void DeviceSwitchSteps::showControlUnits()
+{
+    parts.units.update();
+    parts.moveDock.panel()->refreshUnits();
+    if (parts.library)
+        parts.library->updateUnits();
+    if (parts.properties)
+        parts.properties->rebuildRows();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+
+class AppContext;
 class CutLibraryWidget;
 class DeviceController;
 class JobPanel;
@@ -10,13 +13,11 @@ class ShapePropertiesWidget;
 class SimpleMode;
 class UnitControls;
 class WindowTitle;
-class QEvent;
 
-// The window state that follows the selected device, and the application
-// events that change it: the device switch's steps of the other features, a
-// changed device record, the settings, the shapes and history in the title
-// and the job buttons, the feeder on the status line, the tool settings kept
-// in the device record and the control units.
+// The window state that follows the selected device, and the machine
+// session's changes of it: the device switch's steps of the other features, a
+// changed device record, the instance settings, the feeder on the status
+// line, the tool settings kept in the device record and the control units.
 class DeviceSwitchSteps
 {
 public:
@@ -31,10 +32,10 @@ public:
         CutLibraryWidget* library = nullptr; // null without the Material Library dock
         ShapePropertiesWidget* properties = nullptr; // its length rows follow the control units
     };
-    explicit DeviceSwitchSteps(const Parts& parts);
+    // Follows the context's machine session from here on.
+    DeviceSwitchSteps(AppContext& context, const Parts& parts);
 
-    // The job panel once it exists: simple mode folds its options, the shapes
-    // refresh its output buttons.
+    // The job panel once it exists: simple mode folds its options.
     void setJobPanel(JobPanel* panel) { jobPanel = panel; }
 
     // The steps of a device switch, in this order: units, console, Move panel
@@ -43,12 +44,15 @@ public:
     // The device's record changed (Device Settings accepted): the material
     // height controls and the Move panel (test fire, continuous jogging).
     void deviceSettingsChanged();
-    // The steps of these events; true when the event is consumed.
-    bool handleEvent(QEvent& event);
 
 private:
     void onToolSettingsChanged(void* sender);
+    void showAutoFeed();
+    void showControlUnits();
 
+    AppContext& context;
     Parts parts;
     JobPanel* jobPanel = nullptr;
+    // The connections' receiver: they end with the steps.
+    QObject follower;
 };

@@ -112,7 +112,7 @@ void DevicesDialog::loadDevices()
     form->lblSummary2->clear();
     refreshList();
     setDeviceButtonsEnabled(false);
-    form->pbImportPrefs->setVisible(countUsableDevices() == 0);
+    form->pbImportPrefs->setVisible(countUsableDevices(prefs()) == 0);
 }
 
 void DevicesDialog::refreshList()

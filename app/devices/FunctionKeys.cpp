@@ -1,6 +1,7 @@
 #include "devices/FunctionKeys.h"
 
 #include "commands/ContextHelp.h"
+#include "context/MachineSession.h"
 #include "job/JobPanel.h"
 
 #include "laser/framework/Protocol.h"
@@ -8,18 +9,9 @@
 #include <QAction>
 #include <QShortcut>
 
-namespace {
-
-bool galvoSelected()
-{
-    Protocol* driver = currentProtocol();
-    return driver && driver->IsGalvo();
-}
-
-} // namespace
-
-FunctionKeys::FunctionKeys(QWidget* window, const ContextHelp& help, JobPanel& jobs, QAction* deviceSettings)
-    : QObject(window), help(help), jobs(jobs)
+FunctionKeys::FunctionKeys(QWidget* window, const MachineSession& machine, const ContextHelp& help, JobPanel& jobs,
+                           QAction* deviceSettings)
+    : QObject(window), machine(machine), help(help), jobs(jobs)
 {
     const std::pair<Qt::Key, void (FunctionKeys::*)()> keys[] = {
         {Qt::Key_F1, &FunctionKeys::f1}, {Qt::Key_F2, &FunctionKeys::f2}, {Qt::Key_F4, &FunctionKeys::f4}};
@@ -32,9 +24,17 @@ FunctionKeys::FunctionKeys(QWidget* window, const ContextHelp& help, JobPanel& j
     connect(deviceSettingsKey, &QShortcut::activated, deviceSettings, &QAction::trigger);
 }
 
+bool FunctionKeys::galvoSelected() const
+{
+    Protocol* driver = machine.driver();
+    return driver && driver->IsGalvo();
+}
+
 void FunctionKeys::f1()
 {
-    if (!galvoSelected())
+    if (galvoSelected())
+        jobs.liveFrameJob();
+    else
         help.showHelp();
 }
 

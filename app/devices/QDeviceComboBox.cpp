@@ -9,15 +9,14 @@
 
 QDeviceComboBox::QDeviceComboBox(QWidget* parent) : QComboBox(parent) {}
 
-void fillDeviceSelector(QComboBox* box, const UserDevice* imported)
+void fillDeviceSelector(QComboBox* box, const Preferences* prefs, const UserDevice* current,
+                        const UserDevice* imported)
 {
     box->clear();
     const int side = box->fontMetrics().lineSpacing();
     box->setIconSize(QSize(side, side));
 
-    const Preferences* prefs = globalPreferences();
     const QList<UserDevice*> devices = prefs ? prefs->DeviceList : QList<UserDevice*>();
-    const UserDevice* current = currentDevice();
     int currentEntry = -1;
     int importedEntry = -1;
     int defaultEntry = -1;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+class Preferences;
 struct UserDevice;
 
 // The device selector of the laser panel; a plain combo box that the main
@@ -15,9 +16,10 @@ public:
     explicit QDeviceComboBox(QWidget* parent = nullptr);
 };
 
-// Rebuilds the selector from the global preferences' device list: one entry
-// per record of a known kind, in list order. Current entry, by preference:
-// the record just imported from a profile (imported, null when none), the
-// current device, the default device (DefaultDevice, when in range), else the
-// last entry. With no entry the tool tip says how to add a device.
-void fillDeviceSelector(QComboBox* box, const UserDevice* imported = nullptr);
+// Rebuilds the selector from the preferences' device list (none: no entry):
+// one entry per record of a known kind, in list order. Current entry, by
+// preference: the record just imported from a profile (imported, null when
+// none), the current device, the default device (DefaultDevice, when in
+// range), else the last entry. With no entry the tool tip says how to add a device.
+void fillDeviceSelector(QComboBox* box, const Preferences* prefs, const UserDevice* current,
+                        const UserDevice* imported = nullptr);

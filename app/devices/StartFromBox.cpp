@@ -1,4 +1,5 @@
 #include "devices/StartFromBox.h"
+#include "context/ProjectSession.h"
 
 #include "ui_MainWindow.h"
 
@@ -7,7 +8,6 @@
 #include "prefs/Preferences.h"
 
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
@@ -86,7 +86,7 @@ void StartFromBox::fill()
     ui->owJobOrigin->setOrigin(document->uiPrefs.alignH(), document->uiPrefs.alignV());
     // The refill only shows the stored mode.
     apply(box->currentIndex(), false);
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
 }
 
 void StartFromBox::apply(int index, bool store)
@@ -102,7 +102,7 @@ void StartFromBox::apply(int index, bool store)
     if (!store || index < 0 || !document)
         return;
     document->uiPrefs.setCutOrigin(shown);
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
 }
 
 void StartFromBox::setOriginMode(int mode)
@@ -127,7 +127,7 @@ void StartFromBox::resetOriginMarker(bool mirrored)
         ui->actionAlign_Output_to_Targets->setChecked(false);
     marker = XForm();
     if (mirrored)
-        marker = XForm(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, workspaceExtents().workAreaSize.y));
+        marker = XForm(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, context.project().workspace().workAreaSize.y));
     ui->lsLaserStatus->setMirrorOutput(mirrored);
 }
 
@@ -145,7 +145,7 @@ void StartFromBox::cutSelectedClicked(bool checked)
     }
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
 }
 
 // The project file keeps the choice, so changing it changes the project.
@@ -166,5 +166,5 @@ void StartFromBox::selectionOriginClicked(bool checked)
     document->uiPrefs.setUseSelectedOrigin(checked);
     if (const Preferences* prefs = context.preferences(); prefs && prefs->SaveSelectionPrefsToProject)
         document->modified = true;
-    sendLaserEvent(LE_Repaint);
+    emit context.project().repaintRequested();
 }

@@ -52,36 +52,12 @@
 namespace {
 
 const QString productName = QStringLiteral("Corvane");
-// Codes of the application events that mark the project modified.
-constexpr int modifyingEvents[] = {LE_ShapesAddedRemoved, LE_ShapesChanged, LE_ShapePropertiesChanged,
-                                   LE_MaterialHeightChanged, LE_TabsChanged};
-
 enum SaveQuestionAnswer { SaveFirst = 0, DiscardChanges = 1, CancelClose = 2 };
 
 bool isProjectSuffix(const QString& suffix)
 {
     return suffix == u"qvpj" || suffix == u"qvpj2";
 }
-
-// Starts the autosave timer when an application event marks the project modified.
-class ModificationWatcher : public QObject
-{
-public:
-    ModificationWatcher(AutosaveKeeper* keeper, QObject* parent) : QObject(parent), keeper(keeper) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const int code = int(event->type());
-        for (int modifying : modifyingEvents)
-            if (code == modifying)
-                keeper->start();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    AutosaveKeeper* keeper;
-};
 
 // Files a web tool may hand to the import: art the importers read, never a
 // project, device, bundle or preference file, and nothing larger than this.
@@ -113,8 +89,11 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
                                            [this](const QString& path) { openFile(path, true, true, false); });
     recent->refresh();
     keeper = new AutosaveKeeper(context, this);
-    // The application events go to the window.
-    context.dialogParent()->installEventFilter(new ModificationWatcher(keeper, this));
+    // A change that marks the project modified starts the autosave timer.
+    for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
+                        &ProjectSession::shapePropertiesChanged, &ProjectSession::materialHeightChanged,
+                        &ProjectSession::tabsChanged})
+        connect(&context.project(), change, keeper, &AutosaveKeeper::start);
     port = new CommandPort(*this, this);
     port->rebind();
     setUpLaserShutdown(machineControl);
@@ -179,17 +158,6 @@ void ProjectFiles::setUpLaserShutdown(Core_MachineControl& machineControl)
 void ProjectFiles::setCommandStart(std::function<bool()> start)
 {
     commandStart = std::move(start);
-}
-
-bool ProjectFiles::followEvent(int code)
-{
-    if (code != LE_TabsChanged && code != LE_MaterialHeightChanged)
-        return false;
-    if (ProjectDocument* document = currentDocument())
-        document->modified = true;
-    if (code == LE_TabsChanged)
-        keeper->start();
-    return true;
 }
 
 QStringList ProjectFiles::emptyHooks() const

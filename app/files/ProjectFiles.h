@@ -96,9 +96,6 @@ public:
     bool closeAccepted() const { return closeWasAccepted; }
 
     AutosaveKeeper& autosave() const { return *keeper; }
-    // Changed tabs or material height mark the project modified (tabs also
-    // start the autosave); false for another application event's code.
-    bool followEvent(int code);
     CommandPort& commandPort() const { return *port; }
     RecentMenus& recentMenus() const { return *recent; }
 

@@ -1,4 +1,5 @@
 #include "job/JobPanel.h"
+#include "context/ProjectSession.h"
 
 #include "arrange/NestedSvgImport.h"
 #include "arrange/NestingSvgWriter.h"
@@ -14,10 +15,8 @@
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
-#include "window/LaserEventWatcher.h"
 
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "document/ProjectDocument.h"
 #include "geometry/OutputTolerance.h"
@@ -37,6 +36,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -58,6 +59,10 @@ JobPanel::JobPanel(AppContext& context, const Widgets& widgets, bool& pauseTextS
     buttonClicks->watch(ui.send);
     connectCommands();
     setUpPrintAndCutTargets();
+    // The output buttons offer what the project now holds.
+    for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::shapesAddedRemoved,
+                        &ProjectSession::shapesChanged})
+        connect(&context.project(), change, this, &JobPanel::updateOutputButtons);
 }
 
 JobPanel::~JobPanel() = default;
@@ -87,10 +92,14 @@ void JobPanel::connectCommands()
     });
     // A shortcut never fires the beam, whatever it holds.
     connect(ui.frameLaser, &QAction::triggered, this, [this] {
-        if (ui.frame->isVisible() && ui.frame->isEnabled()) {
-            jobRoad->commitCanvasEdit();
-            jobFrame->frameJob(Qt::NoModifier);
+        if (!ui.frame->isVisible() || !ui.frame->isEnabled())
+            return;
+        if (galvoDriver()) {
+            liveFrameJob();
+            return;
         }
+        jobRoad->commitCanvasEdit();
+        jobFrame->frameJob(Qt::NoModifier);
     });
     connect(ui.outlineFrameLaser, &QAction::triggered, this, [this] {
         if (ui.outlineFrame->isVisible() && ui.outlineFrame->isEnabled()) {
@@ -111,14 +120,6 @@ void JobPanel::connectCommands()
     connect(ui.inspectProjectShapes, &QAction::triggered, this, &JobPanel::inspectProjectShapes);
     if (ui.optimizationSettings)
         connect(ui.optimizationSettings, &QPushButton::clicked, this, &JobPanel::editOptimizationSettings);
-}
-
-bool JobPanel::followEvent(int code)
-{
-    if (code != LE_ProjectReplaced)
-        return false;
-    updateOutputButtons();
-    return true;
 }
 
 void JobPanel::updateOutputButtons()
@@ -183,8 +184,27 @@ void JobPanel::runFromDisk()
         MachineFile::upload(context, context.dialogParent(), driver->GetDeviceName() == QLatin1String("Vexlar Pro"));
 }
 
+bool JobPanel::galvoDriver() const
+{
+    Protocol* driver = context.machine().driver();
+    return driver && driver->IsGalvo();
+}
+
+void JobPanel::liveFrameJob()
+{
+    // The window's Start runs the job once the dialog has gone (rotary and
+    // split marking have their own run tools).
+    if (jobFrame->frameWithDialog().startAfterClose)
+        QTimer::singleShot(1, this, [this] { confirmStart(); });
+}
+
 void JobPanel::frameJobClicked()
 {
+    if (galvoDriver()) {
+        buttonClicks->take();
+        liveFrameJob();
+        return;
+    }
     jobRoad->commitCanvasEdit();
     jobFrame->frameJob(buttonClicks->take());
 }
@@ -240,16 +260,15 @@ void JobPanel::setUpPrintAndCutTargets()
         canvas->setTargetOverlay(
             [](QPainter& painter, const QTransform& view) { drawTargetOverlay(printAndCutTargets(), painter, view); });
     // A target shape that was deleted or moved no longer marks the printed target.
-    if (QObject* events = laserEventTarget()) {
-        auto* watcher = new LaserEventWatcher(events,
-                                              {LE_ProjectReplaced, LE_ShapesAddedRemoved, LE_ShapesChanged,
-                                               LE_TransformsChanged, LE_UndoPerformed},
-                                              [this] {
-                                                  validatePrintAndCutTargets(printAndCutTargets(), context.document(), *this);
-                                                  copyPrintAndCutTargetsToRoad();
-                                              });
-        watcher->setParent(this); // it watches no longer than the panel lives
-    }
+    const auto revalidate = [this] {
+        validatePrintAndCutTargets(printAndCutTargets(), context.document(), *this);
+        copyPrintAndCutTargetsToRoad();
+    };
+    ProjectSession* project = &context.project();
+    for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::shapesAddedRemoved,
+                        &ProjectSession::shapesChanged, &ProjectSession::transformsChanged,
+                        &ProjectSession::undoPerformed})
+        connect(project, change, this, revalidate);
 }
 
 void JobPanel::showValid(bool first, bool second)

@@ -93,9 +93,6 @@ public:
     // Start, Send, Save to file, the frame buttons and Save Cut File,
     // enabled while the project has shapes.
     void updateOutputButtons();
-    // A replaced project: the output buttons follow its shapes; false for
-    // another application event's code.
-    bool followEvent(int code);
     // Whether the panel handles the button's click or the action's trigger
     // (the window enables only commands that have a handler).
     bool handles(const QObject* command) const;
@@ -109,6 +106,9 @@ public:
     // the beam fires only for a Shift-click, never for a shortcut.
     void frameJobClicked();
     void frameOutlineClicked();
+    // Live framing of the job (a galvo's frame): the Frame button, its
+    // shortcut, F1 and the controller's frame input.
+    void liveFrameJob();
     // Pause and Resume in turn (pbPause).
     void pauseOrResume();
     void stopJob();
@@ -128,6 +128,7 @@ public:
     void setNestSvgWriter(NestEnvironment::SvgWriter writer) { nestSvgWriter = std::move(writer); }
 
 private:
+    bool galvoDriver() const;
     void connectCommands();
     // Installs the print-and-cut record's canvas overlay and its validation
     // after every edit (the panel shows the record's check marks and resets it).

@@ -512,6 +512,10 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     busy = false;
     if (cuts.canceled)
         return false;
+    cuts.jobStartMode = mode;
+    cuts.jobOrigin = origin;
+    cuts.jobZStart = zStart;
+    cuts.jobBounds = bounds;
     const bool checked = type == BuildOnly || type == Run ||
                          (type == Save && (mode == JobSettings::UserOrigin || mode == JobSettings::AbsoluteCoords));
     if (checked && !driver->ChecksBoundsInController() && readJsonOr(device->Settings, "EnableBoundsCheck"_L1, true) &&
@@ -542,6 +546,23 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         return false;
     advanceVariableText();
     return true;
+}
+
+bool JobRoad::generateBuiltJob(CutBuilder& cuts)
+{
+    Protocol* driver = context.machine().driver();
+    if (!driver)
+        return false;
+    JobSettings settings;
+    fillJobSettings(settings, cuts.jobStartMode, cuts.jobOrigin, cuts.jobZStart, cuts.jobBounds);
+    busy = true;
+    const auto clearBusy = qScopeGuard([this] { busy = false; });
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    const bool generated = driver->GenerateCuts(cuts, settings, data, false);
+    qInfo("Protocol::GenerateCuts time: %lld", timer.elapsed());
+    return generated;
 }
 
 bool JobRoad::deliver(const JobRequest& job, const QByteArray& data)

@@ -77,6 +77,10 @@ public:
                 Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The back end, for callers that bring their own shapes and bounds.
     bool processJob(QList<Shape*> shapes, const Rect2& bounds, const JobRequest& job);
+    // Runs a plan built in build-only mode (the run tools start one plan
+    // again and again): the job settings from the origin, Z start and bounds
+    // the build kept in it, then the driver generates (a galvo marks) it.
+    bool generateBuiltJob(CutBuilder& cuts);
 
     // The window's "Cut Selected Graphics" box; null when the road has none.
     QCheckBox* cutSelectedBox() const { return ui.cutSelected; }

@@ -22,7 +22,6 @@
 #include "widgets/QDragTreeWidget.h"
 #include "widgets/QNumEntry.h"
 
-#include "base/LaserEvent.h"
 #include "base/SeamRegistry.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutSettingFields.h"
@@ -108,7 +107,8 @@ LayerPanel::LayerPanel(AppContext& context, const LayerPanelWidgets& widgets, co
     connectCommands();
     quickCuts->subLayerIndex = 0;
     applyDevice(); // no device yet; device selection repeats it for each machine
-    sendLaserEvent(LE_SelectedLayerChanged);
+    followProject();
+    emit context.project().selectedLayerChanged();
 }
 
 LayerPanel::~LayerPanel()
@@ -244,40 +244,26 @@ QStringList LayerPanel::emptyHooks() const
     return hookGaps("LayerPanel", {{"question", bool(question)}});
 }
 
-bool LayerPanel::handleEvent(QEvent* event)
+void LayerPanel::followProject()
 {
-    switch (static_cast<int>(event->type())) {
-    case LE_LayerListChanged:
-        updateCutList();
-        return true;
-    case LE_LayerSelectionChanged: {
+    ProjectSession* project = &context.project();
+    connect(project, &ProjectSession::layerListChanged, this, &LayerPanel::updateCutList);
+    connect(project, &ProjectSession::layerSelectionChanged, this, [this] {
         CutSetting* selected = selectedCutSetting();
         updateCutListItem(selected);
         setCommandEnabled(formAction("actionSelect_layer_vectors"), selected != nullptr);
         setCommandEnabled(formAction("actionFlash_layer_shapes"), selected != nullptr);
-        return true;
-    }
-    case LE_CutSettingChanged:
-        followCutSetting(static_cast<CutSetting*>(laserEventArg(event)));
-        return true;
-    case LE_SelectLayerVectors:
-        selectLayerVectors();
-        return true;
-    case LE_SelectionChanged:
-        updateCutTypeFromSelection();
-        return false; // the canvas reacts as well
-    case LE_ProjectReplaced:
+    });
+    connect(project, &ProjectSession::cutSettingChanged, this, &LayerPanel::followCutSetting);
+    connect(project, &ProjectSession::selectLayerVectorsRequested, this, &LayerPanel::selectLayerVectors);
+    connect(project, &ProjectSession::selectionChanged, this, &LayerPanel::updateCutTypeFromSelection);
+    connect(project, &ProjectSession::projectReplaced, this, [this] {
         updateCutList();
         selectFirstUsedCutSetting();
         // Float noise in the stored height leaves the box as it is.
         quickCuts->showMaterialHeight(context.document() ? 0.00001 : 0.0);
-        return false;
-    case LE_MaterialHeightChanged:
-        quickCuts->showMaterialHeight(0.0);
-        return false; // the project and the title follow too
-    default:
-        return false;
-    }
+    });
+    connect(project, &ProjectSession::materialHeightChanged, this, [this] { quickCuts->showMaterialHeight(0.0); });
 }
 
 CutSetting* LayerPanel::selectedCutSetting() const
@@ -298,7 +284,7 @@ void LayerPanel::updateCutList()
     quickCuts->subLayerIndex = 0;
     redrawQuickCutSettings();
     if (!selected)
-        sendLaserEvent(LE_SelectedLayerChanged);
+        emit context.project().selectedLayerChanged();
 }
 
 void LayerPanel::updateCutListItem(CutSetting* setting)
@@ -308,7 +294,7 @@ void LayerPanel::updateCutListItem(CutSetting* setting)
     if (setting && !setting->IsImage() && !setting->IsTool())
         updatePaletteToolTip(layerTableIndex(setting));
     redrawQuickCutSettings();
-    sendLaserEvent(LE_SelectedLayerChanged);
+    emit context.project().selectedLayerChanged();
 }
 
 void LayerPanel::followCutSetting(CutSetting* setting)
@@ -504,7 +490,7 @@ void LayerPanel::listSelectionChanged()
         return;
     quickCuts->subLayerIndex = 0;
     redrawQuickCutSettings();
-    sendLaserEvent(LE_SelectedLayerChanged);
+    emit context.project().selectedLayerChanged();
 }
 
 void LayerPanel::selectLayerVectors()

@@ -100,9 +100,6 @@ public:
     LayerPanel(AppContext& context, const LayerPanelWidgets& widgets, const bool* initializing);
     ~LayerPanel() override;
 
-    // The layer events' work: true for the codes only the layer list takes.
-    bool handleEvent(QEvent* event);
-
     CutSetting* selectedCutSetting() const;
     // The palette slot new shapes take, checked on the palette bar.
     void setCurrentLayerIndex(int index);
@@ -144,6 +141,8 @@ public:
     std::function<bool(const QString& title, const QString& text)> question;
 
 private:
+    // The project's layer changes and the requests the list follows.
+    void followProject();
     void createCutList();
     void createQuickCuts(const QuickCutWidgets& quick, const bool* initializing);
     void connectList();

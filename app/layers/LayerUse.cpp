@@ -97,20 +97,3 @@ QString layerCode(const CutSetting* setting)
         return QStringLiteral("T%1").arg(index - 29);
     return QStringLiteral("C%1").arg(index, 2, 10, QLatin1Char('0'));
 }
-
-bool hasAutoRotateLayers()
-{
-    for (const CutSetting* layer : layerSettings())
-        if (layer->useCount != 0 && layer->doOutput && layer->HasAutoRotateFill())
-            return true;
-    return false;
-}
-
-bool advanceAutoRotateLayers()
-{
-    bool advanced = false;
-    for (CutSetting* layer : layerSettings())
-        if (layer->useCount != 0 && layer->doOutput && layer->AdvanceAutoRotate())
-            advanced = true;
-    return advanced;
-}

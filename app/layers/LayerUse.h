@@ -22,8 +22,3 @@ QList<CutSetting*> usedLayers();
 int layerTableIndex(const CutSetting* setting);
 // "C05" for colour layers, "T1"/"T2" for the tool layers.
 QString layerCode(const CutSetting* setting);
-
-// Whether a used, output layer rotates its fill from pass to pass, and
-// advancing every such layer's rotation (true when one advanced).
-bool hasAutoRotateLayers();
-bool advanceAutoRotateLayers();

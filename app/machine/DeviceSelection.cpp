@@ -6,6 +6,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
+#include "laser/galvo/Protocol_EZCad3.h"
 #include "laser/galvo/Protocol_JCZFiber.h"
 #include "laser/transport/ConnectionType.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
@@ -67,9 +68,11 @@ bool DeviceSelection::create(UserDevice* device)
         device->IsGalvo = newDriver->IsGalvo();
         newDriver->ApplySettings(device);
         deviceInitialised() = false;
-        // The JCZ worker leaves the end-of-job event to a run tool that drives a series.
+        // The JCZ and EZCad 3 workers leave the end-of-job event to a run tool that drives a series.
         if (auto* jcz = qobject_cast<Protocol_JCZFiber*>(newDriver.get()))
             jcz->setRunToolFlag(&appStartupRecord().multiPartRun);
+        if (auto* ez3 = qobject_cast<Protocol_EZCad3*>(newDriver.get()))
+            ez3->setRunToolFlag(&appStartupRecord().multiPartRun);
     }
     std::unique_ptr<Connection> newTransport(transportFactory(device->ConnectionKind, device->AsyncSerial));
     if (!newDriver || !newTransport)

@@ -1,4 +1,5 @@
 #include "machine/MachinePanel.h"
+#include "context/ProjectSession.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
@@ -77,6 +78,8 @@ MachinePanel::MachinePanel(AppContext& context, Core_MachineControl& control, co
 {
     createConsole(windowWidget);
     connectWidgets(windowWidget);
+    // A replaced project: its special modes are read again.
+    connect(&context.project(), &ProjectSession::projectReplaced, this, &MachinePanel::SetupSpecialModes);
 }
 
 void MachinePanel::createConsole(QWidget* windowWidget)
@@ -374,14 +377,6 @@ void MachinePanel::clearHighlightedMessage()
 }
 
 // --- Special modes ---
-
-bool MachinePanel::followEvent(int code)
-{
-    if (code != LE_ProjectReplaced)
-        return false;
-    SetupSpecialModes();
-    return true;
-}
 
 void MachinePanel::SetupSpecialModes()
 {

@@ -147,9 +147,6 @@ public:
     // Reads the special modes from the driver into the boxes, icons and the
     // status bar's mode text.
     void SetupSpecialModes();
-    // A replaced project: its special modes are read again; false for
-    // another application event's code.
-    bool followEvent(int code);
     // Another project replaces the current one: output alignment to
     // print-and-cut targets goes off (the laser status and the job origin
     // follow), and the mode text is read again in every case.

@@ -1,15 +1,21 @@
 #include "machine/MachineSounds.h"
 
-#include "base/LaserEvent.h"
+#include "context/MachineSession.h"
+
 #include "device/UserDevice.h"
 
 #include <QSoundEffect>
 
-MachineSounds::MachineSounds()
+MachineSounds::MachineSounds(MachineSession* machine)
     : jobCompletedSound(std::make_unique<QSoundEffect>()), transferErrorSound(std::make_unique<QSoundEffect>())
 {
     jobCompletedSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/JobCompleted.wav")));
     transferErrorSound->setSource(QUrl(QStringLiteral("qrc:/res/audio/TransferError.wav")));
+    if (!machine)
+        return;
+    QObject::connect(machine, &MachineSession::jobFinished, &follower,
+                     [this, machine] { jobFinished(machine->device()); });
+    QObject::connect(machine, &MachineSession::transferFailed, &follower, [this] { transferFailed(); });
 }
 
 MachineSounds::~MachineSounds() = default;
@@ -23,18 +29,4 @@ void MachineSounds::jobFinished(const UserDevice* device)
 void MachineSounds::transferFailed()
 {
     transferErrorSound->play();
-}
-
-bool MachineSounds::followEvent(int code, const UserDevice* device)
-{
-    switch (code) {
-    case LE_JobFinished:
-        jobFinished(device);
-        return true;
-    case LE_DeviceSound:
-        transferFailed();
-        return true;
-    default:
-        return false;
-    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 
+class MachineSession;
 class QSoundEffect;
 struct UserDevice;
 
@@ -11,7 +14,8 @@ struct UserDevice;
 class MachineSounds
 {
 public:
-    MachineSounds();
+    // Plays them as the machine's jobs end and its transfers fail, when given one.
+    explicit MachineSounds(MachineSession* machine = nullptr);
     ~MachineSounds();
 
     // A job ended: plays the completion sound when the device's
@@ -19,9 +23,6 @@ public:
     void jobFinished(const UserDevice* device);
     // The driver's transfer failed.
     void transferFailed();
-    // A job of the device ended or a transfer failed: the matching sound;
-    // false for another application event's code.
-    bool followEvent(int code, const UserDevice* device);
 
     QSoundEffect& jobCompleted() const { return *jobCompletedSound; }
     QSoundEffect& transferError() const { return *transferErrorSound; }
@@ -29,4 +30,6 @@ public:
 private:
     std::unique_ptr<QSoundEffect> jobCompletedSound;
     std::unique_ptr<QSoundEffect> transferErrorSound;
+    // The connections' receiver: they end with the sounds.
+    QObject follower;
 };

@@ -9,7 +9,8 @@ class QMainWindow;
 
 // The main window's side of the "Material Library" dock: its creation
 // over the window's context (tabbed with the layer list, layerDock, its
-// visibility kept with the machine's docks) and the question on closing. The window's device switch,
+// visibility kept with the machine's docks, following the project's selected
+// layer) and the question on closing. The window's device switch,
 // first show, language change and units change call the dock directly.
 
 CutLibraryWidget* createCutLibraryDock(QMainWindow& window, AppContext& context, QDockWidget* layerDock,

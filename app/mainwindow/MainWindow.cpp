@@ -2,6 +2,7 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CameraServiceStart.h"
 #include "mainwindow/CutLibraryDock.h"
+#include "mainwindow/LaserEventSignals.h"
 #include "mainwindow/WindowPreferences.h"
 #include "mainwindow/WindowPreferencesAdapter.h"
 #include "ui_MainWindow.h"
@@ -147,13 +148,12 @@ void MainWindow::registerWindow()
     // No driver belongs to a window that is only being built.
     setCurrentProtocol(nullptr);
     setCurrentConnection(nullptr);
-    deviceInitialised() = false;
+    machineSession->initialised() = false;
     registeredWindow() = this;
     setDefaultDialogParent(this);
+    eventSignals = new LaserEventSignals(*projectSession, *machineSession, this);
     setLaserEventTarget(this);
-    followSessionChanges();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/icons/corvane-square-256.png")));
-
 }
 
 // The form and the parts that only need it: title, commands, undo texts, tool windows, hotkeys, surface heights.
@@ -161,6 +161,7 @@ void MainWindow::createFormParts()
 {
     ui->setupUi(this);
     ui->ewEdit->setProjectSession(*projectSession);
+    connect(projectSession, &ProjectSession::repaintRequested, centralWidget(), qOverload<>(&QWidget::update));
     title = std::make_unique<WindowTitle>(*this, *this);
     commands = std::make_unique<CommandTable>(*this, windowCommands());
     commands->connectActions(*this);
@@ -179,8 +180,6 @@ void MainWindow::createFormParts()
     setShapePrintHandler([this](const QList<Shape*>& shapes, const Rect2& bounds) {
         printShapes(this, shapes, bounds, 0.0f, 0.0f, PrintColours::GreyScale);
     });
-    // A restart closes the project as closing it here would, asking to save it.
-    setRestartProjectCloser([this] { return filesController->closeProject(); });
     setStyleSheet(QString::fromLatin1(switchStyle));
     constructionTrace("UI initialized");
 }
@@ -217,7 +216,7 @@ void MainWindow::createPanels()
 void MainWindow::createPreferencesAndText()
 {
     preferencesHost = std::make_unique<WindowPreferencesAdapter>(*this);
-    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost);
+    preferencesController = std::make_unique<WindowPreferences>(*this, *ui, *preferencesHost, eventSignals);
     connect(preferencesController.get(), &WindowPreferences::preferencesApplied, artBrowserDock,
             &ArtBrowser::reloadLibraries);
     settingsPreview = std::make_unique<SettingsPreviewHost>();
@@ -245,14 +244,15 @@ void MainWindow::createEditingControls()
     statusBarView = new StatusBarControls(statusBar(), this);
     machinePanel->setStatusLabels(statusBarView->messageLabel(), statusBarView->rightLabel());
     createWindowControls();
-    deviceSteps = std::make_unique<DeviceSwitchSteps>(DeviceSwitchSteps::Parts{
+    deviceSteps = std::make_unique<DeviceSwitchSteps>(*this, DeviceSwitchSteps::Parts{
         *deviceController, *machinePanel, *moveDock, *unitControls, *simpleModeView,
         *title, *ui->lsLaserStatus, cutLibraryDock, shapePropertiesDock});
     toolBarButtons->showCornerRadiusControls(false);
     constructionTrace("Window setup complete");
     layers = std::make_unique<LayerPanel>(*this, LayerPanelWidgets::of(*ui, *this), &initializing);
     constructionTrace("Cut list initialized");
-    machineSounds = std::make_unique<MachineSounds>();
+    machineSounds = std::make_unique<MachineSounds>(machineSession);
+    connectDeviceSwitch();
 }
 
 // The preferences applied, the project created, the device started and the job panel built.
@@ -275,7 +275,7 @@ void MainWindow::startProject()
     ui->dwCuts->raise();
     ui->actionView_Style->setEnabled(false);
     initializing = false;
-    sendLaserEvent(LE_ViewSettingsChanged);
+    emit projectSession->viewChanged();
 }
 
 // Retired and vendor actions, web tools, hotkeys, polling, reports, context help, profiles and function keys.
@@ -306,7 +306,7 @@ void MainWindow::finishMenus()
     installCommandReports();
     createContextHelp();
     programCopies = new ProgramCopies(ui->menuProfiles, ui->actionProfile_Manager, ui->actionNew_Window, this);
-    new FunctionKeys(this, *helpController, *jobPanel, ui->actionDevice_Settings);
+    new FunctionKeys(this, *machineSession, *helpController, *jobPanel, ui->actionDevice_Settings);
 }
 
 // The commands, buttons, title and docks show the built state; the preferences' last set-up.
@@ -361,9 +361,10 @@ MainWindow::~MainWindow()
 {
     if (laserEventTarget() == this)
         setLaserEventTarget(nullptr);
-    // Nothing a session announces from here on reaches the parts that go.
+    // Nothing a session announces from here on reaches the parts that go one by one.
     projectSession->disconnect(this);
     machineSession->disconnect(this);
+    sessionsQuiet.hold({projectSession, machineSession});
     setCommandReportHandler({});
     // Entries losing the focus as the widgets go must not reach the controller.
     preferencesController.reset();
@@ -481,19 +482,23 @@ void MainWindow::createDeviceSelection()
         machinePanel->deviceReleased();
     });
     connect(deviceController.get(), &DeviceController::rotaryStateRead, machinePanel, &MachinePanel::showRotaryState);
-    connect(deviceController.get(), &DeviceController::cleared, this, [this] {
+}
+
+// Made once the layer list and the device switch's steps exist, before the device controller starts.
+void MainWindow::connectDeviceSwitch()
+{
+    DeviceController* devices = deviceController.get();
+    connect(devices, &DeviceController::cleared, this, [this] {
         machinePanel->applyConsoleDock();
         moveDock->applyDevice(nullptr, nullptr);
         layers->applyDevice();
     });
-    connect(deviceController.get(), &DeviceController::selected, this, [this] {
+    connect(devices, &DeviceController::selected, this, [this] {
         layers->applyDevice();
         deviceSteps->apply();
     });
-    connect(deviceController.get(), &DeviceController::deviceChosen, this, [this] {
-        if (CutLibraryWidget* library = cutLibraryDock)
-            library->followDevice();
-    });
+    if (CutLibraryWidget* library = cutLibraryDock)
+        connect(devices, &DeviceController::deviceChosen, library, &CutLibraryWidget::followDevice);
 }
 
 void MainWindow::fillWindowMenu()
@@ -552,8 +557,8 @@ void MainWindow::createRedLightBox()
     redLightBox = new QCheckBox(tr("Enable Red Light"), ui->dockWidgetContents_2);
     redLightBox->setObjectName(QStringLiteral("redLightBox"));
     ui->gridLayout->addWidget(redLightBox, 4, 2, 1, 2);
-    connect(redLightBox, &QCheckBox::stateChanged, this, [](int state) {
-        if (Protocol* driver = currentProtocol())
+    connect(redLightBox, &QCheckBox::stateChanged, this, [this](int state) {
+        if (Protocol* driver = machineSession->driver())
             driver->SetRedLight(state == Qt::Checked);
     });
 }

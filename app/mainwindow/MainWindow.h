@@ -24,6 +24,7 @@ class DeviceController;
 class DeviceSwitchSteps;
 class JobOriginControl;
 class JobPanel;
+class LaserEventSignals;
 class LaserFilesWidget;
 class LayerPanel;
 class MachinePanel;
@@ -63,8 +64,8 @@ class MainWindow;
 
 // The program's one top-level window, registered as the main window and the
 // application events' target for its lifetime: it builds the form and the
-// feature controllers, places the docks, hands each application event to the
-// controllers that follow it, and closes. The features reach it as their
+// feature controllers, places the docks, turns each application event into
+// its session's signal (which the controllers follow themselves), and closes. The features reach it as their
 // AppContext. Its parts are spread over MainWindow*.cpp by concern.
 class MainWindow : public QMainWindow, public AppContext
 {
@@ -169,19 +170,13 @@ private:
     static constexpr int uiTimerIntervalMs = 250;
     // One tick of the user-interface timer (the machine poll, the command port).
     void uiTimerTick();
-    // Hands an application event to the parts that follow it; false when
-    // none has steps for the code.
-    bool routeEvent(int code);
-    // The sessions' change signals to the parts that follow them.
-    void followSessionChanges();
-    // An application event that stands for a session's change signal is
-    // announced as that signal; false for any other code.
-    bool announceSessionChange(int code);
     // Each command enabled as its row of the command table allows, with the
     // states the window keeps (paste, layer commands, selection boxes, radius).
     void updateEditActions();
-    // The command states' share of the application events; never takes one.
-    void refreshCommandStates(int code);
+    // The changes that the command states follow.
+    void followCommandStateChanges();
+    // The device switch's steps of the parts that follow the device controller, once all exist.
+    void connectDeviceSwitch();
 
     // The sessions the window lends; its own when it was given none. They
     // outlive every controller.
@@ -189,6 +184,29 @@ private:
     std::unique_ptr<MachineSession> ownMachineSession;
     ProjectSession* projectSession = nullptr;
     MachineSession* machineSession = nullptr;
+    // The application events as the sessions' signals (the window is their receiver).
+    LaserEventSignals* eventSignals = nullptr;
+    // Holds the sessions' signals back from the destructor's start until the
+    // last controller is gone (they go one by one, and may refer to each
+    // other), then gives them back as they were: the sessions outlive the window.
+    class SessionsQuiet
+    {
+    public:
+        void hold(std::initializer_list<QObject*> sessions)
+        {
+            for (QObject* session : sessions)
+                held.append({session, session->blockSignals(true)});
+        }
+        ~SessionsQuiet()
+        {
+            for (const auto& [session, wasBlocked] : held)
+                session->blockSignals(wasBlocked);
+        }
+
+    private:
+        QList<std::pair<QObject*, bool>> held;
+    };
+    SessionsQuiet sessionsQuiet;
     Ui::MainWindow* ui = nullptr;
     // Set while the window is built or shows the project's values (the
     // controls' change handlers then ignore them).

@@ -1,6 +1,6 @@
 // The enabled state of the commands: the command table's rows decide each
 // command's (commands/), the window adds the states of what it keeps itself;
-// the application events that change either refresh them.
+// the sessions' changes that either depends on refresh them.
 #include "mainwindow/MainWindow.h"
 #include "shapedialogs/ShapePropertiesWidget.h"
 #include "ui_MainWindow.h"
@@ -19,9 +19,8 @@
 #include "selection/SelectionBar.h"
 #include "window/CurrentTool.h"
 #include "artlibrary/ArtBrowser.h"
-#include "window/LaserEventWatcher.h"
-
-#include "base/LaserEvent.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,11 +42,19 @@ void MainWindow::setUpEditCommands()
     new ConvertToCut(*this, jobPanel->road(), ui->actionConvert_to_cut, this);
     new AdjustImage(*this, *layers, ui->actionAdjust_Image, this);
     new CanvasContextMenu(*this, *commands, *clipboardController, {*ui, shapePropertiesDock, artBrowserDock}, this);
-    // Paste follows what the clipboard holds; the selection's own events
-    // refresh the command states in refreshCommandStates.
+    // Paste follows what the clipboard holds.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::updateEditActions);
-    new LaserEventWatcher(this, {LE_ShapesAddedRemoved, LE_UndoPerformed, LE_ToolStateChanged},
-                          [this] { updateEditActions(); });
+    followCommandStateChanges();
+}
+
+// The project's and the head's changes that the commands' states depend on.
+void MainWindow::followCommandStateChanges()
+{
+    for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::selectionChanged,
+                        &ProjectSession::shapePropertiesChanged, &ProjectSession::shapesAddedRemoved,
+                        &ProjectSession::undoPerformed})
+        connect(projectSession, change, this, &MainWindow::updateEditActions);
+    connect(machineSession, &MachineSession::toolStateChanged, this, &MainWindow::updateEditActions);
 }
 
 void MainWindow::updateEditActions()
@@ -67,17 +74,4 @@ void MainWindow::updateEditActions()
     // The radius belongs to the fillet tool alone.
     const int toolMode = currentToolState->mode();
     toolBarButtons->setRadiusEnabled(document() && toolMode == Tool_RoundCorners, toolMode == Tool_RoundCorners);
-}
-
-void MainWindow::refreshCommandStates(int code)
-{
-    switch (code) {
-    case LE_ProjectReplaced:
-    case LE_SelectionChanged:
-    case LE_ShapePropertiesChanged:
-        updateEditActions();
-        break;
-    default:
-        break;
-    }
 }

@@ -2,6 +2,8 @@
 // the form, the first show and the start-up questions, the window's close,
 // and the start-up check of the window's hooks.
 #include "mainwindow/MainWindow.h"
+#include "shell/ApplicationRestart.h"
+#include "context/MachineSession.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "mainwindow/CutLibraryDock.h"
 #include "mainwindow/WindowPreferences.h"
@@ -31,7 +33,6 @@
 
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
 #include "base/SeamRegistry.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
@@ -74,6 +75,8 @@ void MainWindow::setUpProjectFiles()
         filesController->openByFileType(paths, position);
     };
     settingsPreview->commandPort = [this] { return filesController->commandPort().problem(); };
+    // A restart closes the project as closing it here would, asking to save it.
+    setRestartProjectCloser([this] { return filesController->closeProject(); });
 }
 
 AutosaveKeeper* MainWindow::autosave() const
@@ -101,7 +104,7 @@ void MainWindow::main_first_shown()
     if (CutLibraryWidget* library = cutLibraryDock)
         library->openStartupLibrary();
     hotkeyBindings->fixMenuMnemonics();
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = preferences();
     commandLineFileWaits = prefs && prefs->DeviceList.isEmpty();
     if (!commandLineFileWaits)
         filesController->openCommandLineFile();
@@ -119,7 +122,7 @@ void MainWindow::runStartupChecks()
             return;
         }
     }
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = preferences();
     if (prefs && prefs->DeviceList.isEmpty()) {
         DevicesDialog devices(this, deviceWizardFactory(), this);
         devices.exec();
@@ -134,8 +137,8 @@ void MainWindow::runStartupChecks()
             device->ConnectionKind = connectionKindNumber(ConnectionKind::None);
             prefs->DeviceList.append(device);
             prefs->SimpleMode = false;
-            sendLaserEvent(LE_SettingsChanged);
-            sendLaserEvent(LE_DeviceProfilesChanged);
+            emit machineSession->deviceChanged();
+            emit machineSession->deviceProfilesChanged();
             break;
         }
         case InitialDeviceDialog::Quit:
@@ -158,7 +161,7 @@ void MainWindow::showEvent(QShowEvent* event)
     // A window given its size before it first shows keeps it.
     if (!placementRestored && !testAttribute(Qt::WA_Resized)) {
         placementRestored = true;
-        if (Preferences* prefs = globalPreferences()) {
+        if (Preferences* prefs = preferences()) {
             restoreWindowGeometry(*this, *prefs, *preferencesController);
         }
         QTimer::singleShot(0, this, [this] { keepFrameOnScreen(*this); });
@@ -170,7 +173,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    Protocol* driver = currentProtocol();
+    Protocol* driver = machineSession->driver();
     // Any busy driver may lose its job, not only a streaming one.
     if (driver && driver->IsBusy() &&
         !showWarningMessage(tr("Confirm Close"),
@@ -191,7 +194,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     steps.closeToolWindow();
     // The stored layout holds the panels that Toggle Side Panels hid.
     sidePanelsView->show(true);
-    if (Preferences* prefs = globalPreferences())
+    if (Preferences* prefs = preferences())
         storeWindowPlacement(*this, *prefs);
     if (!filesController->closeProject()) {
         event->ignore();

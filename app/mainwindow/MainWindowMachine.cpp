@@ -1,6 +1,7 @@
 // The main window's side of the machine panel (its construction steps, the
 // command reports and the user-interface timer) and the device record's changes.
 #include "mainwindow/MainWindow.h"
+#include "context/MachineSession.h"
 #include "window/DeviceNotices.h"
 #include "devices/DeviceController.h"
 #include "devices/DeviceSwitchSteps.h"
@@ -49,7 +50,7 @@ void MainWindow::createMachinePanel()
     dockVisibility.add(QStringLiteral("DockState_Macros"), macros);
     machinePanel->setMacroDock(macros);
     connect(machinePanel, &MachinePanel::reselectDeviceRequested, this,
-            [this] { deviceController->selectDevice(currentDevice(), ui->cbSerialPort->currentData().toString(), true); });
+            [this] { deviceController->selectDevice(machineSession->device(), ui->cbSerialPort->currentData().toString(), true); });
     connect(machinePanel, &MachinePanel::startJobRequested, this, [this] { jobPanel->confirmStart(); });
     connect(machinePanel, &MachinePanel::frameJobRequested, this, [this] { jobPanel->frameJobClicked(); });
     connect(machinePanel, &MachinePanel::originMarkerReset, this,

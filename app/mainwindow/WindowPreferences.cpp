@@ -4,6 +4,7 @@
 #include "context/MachineSession.h"
 #include "context/ProjectSession.h"
 #include "mainwindow/CameraServiceStart.h"
+#include "mainwindow/LaserEventSignals.h"
 #include "mainwindow/WindowPreferencesHost.h"
 #include "ui_MainWindow.h"
 
@@ -38,7 +39,6 @@
 #include "AppStartupRecord.h"
 #include "base/DebugLogFlag.h"
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
@@ -75,7 +75,8 @@ void takeSystemNumberSeparators()
 }
 } // namespace
 
-WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host)
+WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host,
+                                     LaserEventSignals* requests)
     : QObject(&host.hostWindow()), context(context), ui(form), host(host)
 {
     createDockOptions();
@@ -83,6 +84,11 @@ WindowPreferences::WindowPreferences(AppContext& context, Ui::MainWindow& form, 
     initLanguageMenu();
     connectActions();
     host.hostWindow().installEventFilter(this);
+    connect(&context.project(), &ProjectSession::viewChanged, this, &WindowPreferences::showViewStyle);
+    if (requests) {
+        connect(requests, &LaserEventSignals::reloadPreferencesRequested, this, &WindowPreferences::reloadPreferences);
+        connect(requests, &LaserEventSignals::savePreferencesRequested, this, &WindowPreferences::savePreferences);
+    }
 }
 
 WindowPreferences::~WindowPreferences()
@@ -442,25 +448,14 @@ void WindowPreferences::storeDockEntry(QNumEntry* entry, float Preferences::*fie
         entry->setValueInUnits(prefs->*field, QNumEntry::Millimetres);
 }
 
-bool WindowPreferences::preferencesEvent(QEvent* event)
+void WindowPreferences::reloadPreferences()
 {
-    switch (static_cast<int>(event->type())) {
-    case LE_ReloadPreferences:
-        loadPreferences(true);
-        postPrefsSetup();
-        return true;
-    case LE_SavePreferences:
-        savePreferences();
-        return true;
-    default:
-        return false;
-    }
+    loadPreferences(true);
+    postPrefsSetup();
 }
 
-bool WindowPreferences::followEvent(int code)
+void WindowPreferences::showViewStyle()
 {
-    if (code != LE_ViewSettingsChanged)
-        return false;
     const Preferences* prefs = context.preferences();
     const bool smooth = prefs && prefs->Antialiasing;
     const bool filled = prefs && prefs->FilledView;
@@ -468,7 +463,6 @@ bool WindowPreferences::followEvent(int code)
     ui.actionView_Wireframe_Smooth->setChecked(smooth && !filled);
     ui.actionView_Filled_Coarse->setChecked(!smooth && filled);
     ui.actionView_Filled_Smooth->setChecked(smooth && filled);
-    return true;
 }
 
 // --- Language ---
@@ -687,7 +681,7 @@ void WindowPreferences::showSettingsDialog()
                         false, false, &host.hostWindow());
     if (prefs->ShowPaletteLabels != paletteLabels || fontChanged) {
         host.refreshPaletteIcons(prefs->ShowPaletteLabels);
-        sendLaserEvent(LE_LayerListChanged);
+        emit context.project().layerListChanged();
     }
     setToolIconSize(highDpi ? prefs->ToolButtonSizeHDPI : prefs->ToolButtonSize);
     {

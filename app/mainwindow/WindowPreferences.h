@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class AppContext;
+class LaserEventSignals;
 class LanguageMenu;
 class Preferences;
 class QCheckBox;
@@ -34,7 +35,10 @@ class WindowPreferences : public QObject, public WindowRestoreTarget
 {
     Q_OBJECT
 public:
-    WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host);
+    // It follows the view changes of the context's project and the save and
+    // reload requests of the application events, when given.
+    WindowPreferences(AppContext& context, Ui::MainWindow& form, WindowPreferencesHost& host,
+                      LaserEventSignals* requests = nullptr);
     ~WindowPreferences() override;
 
     // Applies the preferences record to the window; without skipLoad it is
@@ -45,11 +49,10 @@ public:
     void postPrefsSetup();
     // Stores the window's own state in the preferences and saves them.
     bool savePreferences();
-    // The reload and save events; true when the event was one of them.
-    bool preferencesEvent(QEvent* event);
-    // The view settings changed: the view style's check marks follow the
-    // preferences; false for another application event's code.
-    bool followEvent(int code);
+    // Reads the record again and applies it, with the set-up that needs it.
+    void reloadPreferences();
+    // The view settings changed: the view style's check marks follow the preferences.
+    void showViewStyle();
 signals:
     // loadPreferences applied a record.
     void preferencesApplied();

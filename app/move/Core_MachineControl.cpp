@@ -200,7 +200,7 @@ bool Core_MachineControl::jogRelativeZ(float z)
 
 bool Core_MachineControl::SetLaserPosition(Point2& point)
 {
-    emit headMovedByProgram();
+    emit machine.headMovedByProgram();
     Protocol* p = driver();
     if (!p) {
         logLine("Cannot SetLaserPosition: No Protocol");

@@ -24,7 +24,8 @@ struct UserDevice;
 // position, zero and home, test fire, tool, coolant and vacuum, focus and the
 // job overrides. It calls the machine session's driver with the jog settings
 // of its machine-head model and keeps the head state in step; the project's
-// workspace bounds a move to a point. Refusals go to the
+// workspace bounds a move to a point, which the machine session announces
+// (headMovedByProgram). Refusals go to the
 // debug log; only a zero move and a missing command text show a box.
 // GUI thread only.
 class Core_MachineControl : public QObject
@@ -93,8 +94,6 @@ public:
     float applyJogModifiers(float distance) const;
 
 signals:
-    // The program moved the head to a point (SetLaserPosition), before the move.
-    void headMovedByProgram();
     void speedOverridePercentUpdated(int percent);
     void powerOverridePercentUpdated(int percent);
 

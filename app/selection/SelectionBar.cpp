@@ -11,7 +11,6 @@
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "base/RenderPreferences.h"
 #include "device/WorkspaceExtents.h"
 #include "document/ProjectDocument.h"
@@ -120,6 +119,10 @@ SelectionBar::SelectionBar(AppContext& context, const Widgets& widgets, Core_Mac
 {
     createBoxes(ui.toolBar);
     connectMoveCommands();
+    // Shapes added, removed or changed, or another selection: the boxes follow.
+    for (auto change : {&ProjectSession::shapesAddedRemoved, &ProjectSession::shapesChanged,
+                        &ProjectSession::selectionChanged, &ProjectSession::shapePropertiesChanged})
+        connect(&context.project(), change, this, &SelectionBar::updateControls);
 }
 
 // ---- The boxes ---------------------------------------------------------------
@@ -249,20 +252,6 @@ void SelectionBar::scaleSelection(bool x, float factor)
     const bool locked = ui.lockAspect->isChecked();
     const Point2 factors = x ? Point2(factor, locked ? factor : 1.0f) : Point2(locked ? factor : 1.0f, factor);
     context.undo().push(new UndoScaleShapes(context.selection().list.shapes, factors, selectionAnchor()));
-}
-
-void SelectionBar::followEvent(int code)
-{
-    switch (code) {
-    case LE_ShapesAddedRemoved:
-    case LE_ShapesChanged:
-    case LE_SelectionChanged:
-    case LE_ShapePropertiesChanged:
-        updateControls();
-        break;
-    default:
-        break;
-    }
 }
 
 void SelectionBar::updateControls()

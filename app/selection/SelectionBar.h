@@ -106,9 +106,6 @@ public:
     // Shows the selection's size and anchor in the boxes and enables the
     // aspect lock and anchor selector while a selection can be edited.
     void updateControls();
-    // Shapes added, removed or changed, or another selection: the boxes
-    // follow (the event goes on to the others that follow it).
-    void followEvent(int code);
 
     // The boxes (QNumEditChange, QXYControlChange).
     void numEditChanged(QNumEdit* source, float value) override;

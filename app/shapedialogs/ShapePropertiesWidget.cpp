@@ -1,10 +1,10 @@
 #include "shapedialogs/ShapePropertiesWidget.h"
+#include "context/ProjectSession.h"
 #include "ui_ShapePropertiesWidget.h"
 
 #include "context/AppContext.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "shapes/GroupShape.h"
 #include "undo/UndoChangeShapeProperties.h"
 #include "undo/UndoHistory.h"
@@ -109,6 +109,7 @@ ShapePropertiesWidget::ShapePropertiesWidget(AppContext& context, QWidget* paren
     : QDockWidget(parent), context(context), ui(new Ui::ShapePropertiesWidget)
 {
     ui->setupUi(this);
+    followSelection();
 }
 
 ShapePropertiesWidget::~ShapePropertiesWidget()
@@ -354,27 +355,23 @@ void ShapePropertiesWidget::applyProperty(int index, int kind, double value)
     history.endGroup();
 }
 
-bool ShapePropertiesWidget::event(QEvent* event)
+void ShapePropertiesWidget::followSelection()
 {
-    switch (static_cast<int>(event->type())) {
-    case LE_SelectionChanged:
+    // While hidden the dock only marks what to redo when it is next painted.
+    connect(&context.project(), &ProjectSession::selectionChanged, this, [this] {
         if (visibleRegion().isEmpty())
             selectionDirty = true;
         else
             updateFromSelection();
-        break;
-    case LE_ShapePropertiesChanged:
+    });
+    connect(&context.project(), &ProjectSession::shapePropertiesChanged, this, [this] {
         if (visibleRegion().isEmpty())
             valuesDirty = true;
         else if (selectionDirty)
             updateFromSelection();
         else
             refreshValues();
-        break;
-    default:
-        break;
-    }
-    return QDockWidget::event(event);
+    });
 }
 
 void ShapePropertiesWidget::paintEvent(QPaintEvent* event)

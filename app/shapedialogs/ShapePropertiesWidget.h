@@ -37,8 +37,6 @@ public:
     // Shows the shapes' current values in the rows' editors.
     void refreshValues();
 
-    bool event(QEvent* event) override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -49,6 +47,8 @@ private slots:
     void boolCheckbox_valueChanged(bool);
 
 private:
+    // The selection and its properties, as the project announces their changes.
+    void followSelection();
     struct Row {
         int kind = PropertyBool;
         int index = 0;

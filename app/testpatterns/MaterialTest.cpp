@@ -3,6 +3,7 @@
 #include "ui_MaterialTest.h"
 
 #include "dialogs/CutSettingEdit.h"
+#include "dialogs/CutSettingEditGalvo.h"
 #include "dialogs/PresetExportChooserDialog.h"
 #include "job/ClickModifiers.h"
 #include "job/JobFrame.h"
@@ -355,8 +356,20 @@ void MaterialTest::on_pbFrame_clicked()
 {
     const Qt::KeyboardModifiers modifiers = frameClick->take();
     const Rect2 bounds = buildTestGrid();
-    if (jobs.frame)
+    if (!jobs.frame)
+        return;
+    if (!driver || !driver->IsGalvo()) {
         jobs.frame->prepareFrameJob(bounds, bounds, modifiers);
+        return;
+    }
+    // The red pointer traces the grid; a move by the keys moves the grid's centre.
+    const JobFrame::LiveFrameResult framed = jobs.frame->liveFrame(this, generated.shapes());
+    if (framed.nudge.x != 0.0f || framed.nudge.y != 0.0f) {
+        form->sbXCenter->setValue(form->sbXCenter->value() + double(framed.nudge.x));
+        form->sbYCenter->setValue(form->sbYCenter->value() + double(framed.nudge.y));
+    }
+    if (framed.startRequested)
+        buildAndRun(JobRoad::Run);
 }
 
 void MaterialTest::on_pbStart_clicked()
@@ -398,12 +411,17 @@ void MaterialTest::on_pbStop_clicked()
 void MaterialTest::editCutSetting(CutSetting* setting, bool hideOutputAndDefaults)
 {
     CutSetting before(*setting);
-    CutSettingEdit editor({sessions.machine().controlUnits(), sessions.preferences()}, this);
-    editor.hideOutputAndDefaults = hideOutputAndDefaults;
-    editor.loadCutSetting(&before, driver);
-    if (editor.exec() != QDialog::Accepted)
+    const CutSettingEditorScope scope{sessions.machine().controlUnits(), sessions.preferences()};
+    std::unique_ptr<CutSettingEditorBase> editor;
+    if (galvo)
+        editor = std::make_unique<CutSettingEditGalvo>(scope, this);
+    else
+        editor = std::make_unique<CutSettingEdit>(scope, this);
+    editor->hideOutputAndDefaults = hideOutputAndDefaults;
+    editor->loadCutSetting(&before, driver);
+    if (editor->exec() != QDialog::Accepted)
         return;
-    const CutSetting edited(editor.editedSetting());
+    const CutSetting edited(editor->editedSetting());
     if (!DifferingFields(*setting, edited).isEmpty())
         sessions.project().undo().push(new UndoReplaceCutSetting(setting, edited, false));
 }

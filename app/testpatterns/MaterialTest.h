@@ -23,8 +23,10 @@ class MaterialTest;
 // vary, one down the rows and one across the columns, previewed, framed, run,
 // sent or saved through the window's job road without touching the project
 // (only its material height, through an undo step). The three templates are
-// edited as undo steps; presets of the whole set-up are kept, exported and
-// imported. Gantry machines only until the galvo editors exist.
+// edited as undo steps (in the galvo editor on a galvo marker); presets of
+// the whole set-up are kept, exported and imported. On a galvo marker Frame
+// opens live framing on the grid: a move by the keys moves the grid's
+// centre, and its Start runs the grid.
 class MaterialTest : public QDialog
 {
     Q_OBJECT

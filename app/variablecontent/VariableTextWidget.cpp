@@ -4,7 +4,6 @@
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
-#include "window/LaserEventWatcher.h"
 #include "window/ScrollingDock.h"
 
 #include "base/CriticalMessage.h"
@@ -45,11 +44,8 @@ VariableTextWidget::VariableTextWidget(AppContext& context, QWidget* parent)
     scrollDockContents(*this);
     updating = false;
     // A new project brings its own sequence; a job announces the step it took.
-    if (QObject* events = laserEventTarget()) {
-        auto* watcher =
-            new LaserEventWatcher(events, {LE_ProjectReplaced, LE_ShapesAddedRemoved}, [this] { UpdateVarTextUI(); });
-        watcher->setParent(this);
-    }
+    for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::shapesAddedRemoved})
+        connect(&context.project(), change, this, &VariableTextWidget::UpdateVarTextUI);
     UpdateVarTextUI();
 }
 

@@ -1,6 +1,7 @@
 #include "window/CurrentTool.h"
 #include "context/WindowTr.h"
 #include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "ui_MainWindow.h"
 
 #include "canvas/EditWindow.h"
@@ -9,7 +10,6 @@
 #include "move/Core_MachineControl.h"
 #include "window/ModelessToolWindow.h"
 
-#include "base/LaserEvent.h"
 #include "geometry/Point2.h"
 #include "laser/framework/Protocol.h"
 #include "undo/UndoWindowHooks.h"
@@ -21,9 +21,8 @@ CurrentTool::CurrentTool(AppContext& context, const Widgets& widgets, QObject* p
 {
     timer.start();
     connectCanvasTools();
-    // A head the program moves (Position Laser) gives the timed tool its time again.
-    if (widgets.machineControl)
-        connect(widgets.machineControl, &Core_MachineControl::headMovedByProgram, this, &CurrentTool::restartTimer);
+    connect(&context.project(), &ProjectSession::toolFinished, this, [this] { select(Tool_Select); });
+    connect(&context.machine(), &MachineSession::headMovedByProgram, this, &CurrentTool::restartTimer);
 }
 
 CurrentTool::~CurrentTool()
@@ -89,20 +88,6 @@ qint64 CurrentTool::now() const
 void CurrentTool::restartTimer()
 {
     startedAt = now();
-}
-
-bool CurrentTool::followEvent(int code)
-{
-    switch (code) {
-    case LE_ToolFinished:
-        select(Tool_Select);
-        return true;
-    case LE_HeadMovedByProgram:
-        restartTimer();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void CurrentTool::endTimedOut()

@@ -48,9 +48,6 @@ public:
     void endTimedOut();
     // Gives the current tool its full time again (a tool change, a head move).
     void restartTimer();
-    // A tool finished (back to the selection tool) or the program moved the
-    // head (a fresh time-out); false for another application event's code.
-    bool followEvent(int code);
     // Sends the head to a workspace point; false, saying why in the status
     // line, when no machine is connected or it refused the move.
     bool positionLaserAt(Point2& point);

@@ -1,4 +1,5 @@
 #include "window/TextFontsController.h"
+#include "context/ProjectSession.h"
 
 #include "canvas/EditWindow.h"
 #include "canvas/TextPanelHook.h"
@@ -10,10 +11,8 @@
 #include "context/MachineSession.h"
 #include "fonts/QTextOptions.h"
 #include "prefs/Preferences.h"
-#include "window/LaserEventWatcher.h"
 #include "window/SettingsPreviewHost.h"
 
-#include "base/LaserEvent.h"
 #include "shapes/Shape.h"
 #include "shapes/text/ShxFont.h"
 #include "shapes/text/TextShape.h"
@@ -39,15 +38,15 @@ TextFontsController::TextFontsController(const Window& window)
     setTextPanelHook({.create = [this] { return options->createTextShape(); },
                       .attach = [this](TextShape* text, bool undoMode) { options->setTextShape(text, undoMode); }});
     parts.settings->shxFonts = [this] { loadShxFonts(); };
-    watchers << new LaserEventWatcher(parts.window, {LE_SelectionChanged, LE_ProjectReplaced, LE_ShapePropertiesChanged},
-                                      [this] { updateFromSelection(); });
+    for (auto change : {&ProjectSession::selectionChanged, &ProjectSession::projectReplaced,
+                        &ProjectSession::shapePropertiesChanged})
+        connect(&parts.context.project(), change, this, &TextFontsController::updateFromSelection);
     connect(&parts.context.machine(), &MachineSession::deviceChanged, this, [this] { options->updateUnits(); });
     connect(parts.canvas, &EditWindow::toolChanged, this, &TextFontsController::updateFromSelection);
 }
 
 TextFontsController::~TextFontsController()
 {
-    qDeleteAll(watchers);
     setTextPanelHook({});
     setUndoRecentFontSink({});
     parts.settings->shxFonts = {};

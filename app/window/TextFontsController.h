@@ -56,7 +56,6 @@ public slots:
 private:
     Window parts;
     QTextOptions* options; // owned by the tool bar
-    QList<QObject*> watchers;
     QTimer recentTimer;
     TextFont pendingFont;
     bool folderMissing = false;

@@ -153,7 +153,7 @@ void UnitControls::setUnits(int mode)
     emit context.machine().controlUnitsChanged();
     sendLaserEvent(LE_Repaint);
     if (linked)
-        emit context.machine().toolSettingsChanged();
+        emit context.machine().toolSettingsChanged(nullptr);
 }
 
 void UnitControls::switchUnits()

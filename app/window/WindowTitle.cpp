@@ -2,11 +2,11 @@
 
 #include "context/AppContext.h"
 #include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "context/WindowTr.h"
 #include "prefs/Preferences.h"
 
 #include "AppStartupRecord.h"
-#include "base/LaserEvent.h"
 #include "base/PreferenceProfile.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
@@ -16,27 +16,17 @@
 
 WindowTitle::WindowTitle(AppContext& context, QWidget& window) : context(context), window(window)
 {
-    // The title names the machine.
-    deviceChanges = QObject::connect(&context.machine(), &MachineSession::deviceChanged, &window,
-                                     [this] { update(true); });
-}
-
-WindowTitle::~WindowTitle()
-{
-    QObject::disconnect(deviceChanges);
-}
-
-bool WindowTitle::followEvent(int code)
-{
-    switch (code) {
-    case LE_ProjectReplaced:
-    case LE_TabsChanged:
-    case LE_MaterialHeightChanged:
-        update(true);
-        return true;
-    default:
-        return false;
-    }
+    // The title names the machine and the project as it is now.
+    const auto refresh = [this] { update(true); };
+    QObject::connect(&context.machine(), &MachineSession::deviceChanged, &follower, refresh);
+    ProjectSession* project = &context.project();
+    for (auto change : {&ProjectSession::projectReplaced, &ProjectSession::tabsChanged,
+                        &ProjectSession::materialHeightChanged})
+        QObject::connect(project, change, &follower, refresh);
+    // Edits and the history show as the modified mark.
+    for (auto edit : {&ProjectSession::undoHistoryChanged, &ProjectSession::shapesAddedRemoved,
+                      &ProjectSession::shapesChanged})
+        QObject::connect(project, edit, &follower, [this] { update(false); });
 }
 
 void WindowTitle::update(bool force)

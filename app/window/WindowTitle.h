@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMetaObject>
+#include <QObject>
 
 class AppContext;
 class QWidget;
@@ -11,23 +11,21 @@ class QWidget;
 class WindowTitle
 {
 public:
-    // Follows the machine session's device changes from here on.
+    // Follows the machine session's device changes and the project's
+    // replacement, edits and history from here on.
     WindowTitle(AppContext& context, QWidget& window);
-    ~WindowTitle();
     WindowTitle(const WindowTitle&) = delete;
     WindowTitle& operator=(const WindowTitle&) = delete;
 
     // Sets the title; unless `force`, only when the project's modified state
     // differs from what the title shows (and never without a project).
     void update(bool force);
-    // A replaced project, changed tabs or material height: the title shows
-    // the project as it is now; false for another application event's code.
-    bool followEvent(int code);
     bool showsModified() const { return titleShowsModified; }
 
 private:
     AppContext& context;
     QWidget& window;
     bool titleShowsModified = false;
-    QMetaObject::Connection deviceChanges;
+    // The connections' receiver: they end with the title.
+    QObject follower;
 };

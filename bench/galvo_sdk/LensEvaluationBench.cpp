@@ -1,10 +1,10 @@
 // Time per point of the lens correction, which runs for every lens-corrected point of a job: the
 // nine-point evaluation in both variants with a 17 x 17 correction grid, and the box evaluation.
+#include "PerPointTiming.h"
 #include "executor/calib/KqwCal.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -64,18 +64,13 @@ void evaluatePoints(benchmark::State& state, Evaluation evaluation)
     std::vector<executor::tagPymPointF> points = benchPoints();
     executor::KqwCal cal;
     executor::tagPymPointF out;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (executor::tagPymPointF& p : points) {
-            if (evaluation == Evaluation::Box)
-                cal.CalibBox(par, p, out);
-            else
-                cal.Calib9Pt(par, p, out);
-            benchmark::DoNotOptimize(out);
-        }
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    state.counters["us_per_point"] = spent.count() / (static_cast<double>(state.iterations()) * points.size());
+    timePerPoint(state, points, [&](executor::tagPymPointF& p) {
+        if (evaluation == Evaluation::Box)
+            cal.CalibBox(par, p, out);
+        else
+            cal.Calib9Pt(par, p, out);
+        benchmark::DoNotOptimize(out);
+    });
 }
 
 void calib9PtP(benchmark::State& state)

@@ -2,7 +2,10 @@
 
 // The tests' door to what the library keeps private. Not part of the exported interface (it
 // sits outside inc/).
+#include "calib/GridModel.h"
+#include "executor/calib/CalibFunc.h"
 #include "executor/calib/KqwCal.h"
+#include "executor/calib/KqwGridCor.h"
 
 namespace executor::_impl {
 
@@ -18,6 +21,19 @@ struct TestAccess {
     static bool withRedLight(KqwCal& cal, const tagPymPointF& in, tagPymPointF& out, const tagLenPar& par, bool red)
     {
         return cal.LP2DPEX_SFT(in, out, par, red);
+    }
+
+    // The grid engine's fitted model: the centre shift and the predictions of the grid points.
+    static const GC::GridModel& gridModel(const GC::KqwGridCor& engine) { return *engine.model_; }
+    static GC::Err saveGridV0(GC::KqwGridCor& engine, const char* path, GC::GridCorPar& par)
+    {
+        return engine.saveCorV0(path, par);
+    }
+
+    // The facade's grid path on its own (corType 0 has none).
+    static bool gridPath(const param::GalvoParam& galvo, CalibFunc::PointF pt, CalibFunc::PointI& dev)
+    {
+        return CalibFunc::gridCorLogicPtToDevPt(1, pt, dev, galvo, param::RedlightParam{}, false);
     }
 };
 

@@ -75,7 +75,7 @@ protected:
     void fillDeviceBox()
     {
         windowParts(*window).devices().deviceListRefreshing = true;
-        fillDeviceSelector(form().cbDeviceList);
+        fillDeviceSelector(form().cbDeviceList, prefs.get(), currentDevice());
         windowParts(*window).devices().deviceListRefreshing = false;
     }
 

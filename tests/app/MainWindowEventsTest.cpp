@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "canvas/EditWindow.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "canvas/ToolId.h"
 #include "canvas/UITool.h"
 
@@ -68,21 +70,21 @@ protected:
     }
 };
 
-TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeither)
+// The window hands no application event on to its docks: they follow the
+// sessions' signals, as every controller does.
+TEST_F(MainWindowEvents, ListedCodesRunTheirStepsOthersAreNotTakenAndNoDockSeesThem)
 {
     EventCounter counter;
     windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
+    windowParts(*window).shapePropertiesDock()->installEventFilter(&counter);
 
     form().cbDeviceList->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().cbDeviceList->hasFocus(); }));
     EXPECT_TRUE(sendLaserEvent(LE_CanvasFocus));
     EXPECT_TRUE(form().ewEdit->hasFocus());
-    EXPECT_EQ(counter.codes, QList<int>{LE_CanvasFocus});
 
-    counter.codes.clear();
     EXPECT_FALSE(sendLaserEvent(1028)) << "no step is listed for it";
     EXPECT_FALSE(sendLaserEvent(1099));
-    EXPECT_TRUE(counter.codes.isEmpty());
 
     // The view style follows the preferences on the view event.
     prefs->Antialiasing = false;
@@ -95,36 +97,56 @@ TEST_F(MainWindowEvents, ListedCodesRunTheirStepsAndReachTheCutLibraryOthersNeit
     EXPECT_FALSE(prefs->FilledView);
     EXPECT_TRUE(form().actionView_Wireframe_Smooth->isChecked());
     EXPECT_FALSE(form().actionView_Filled_Coarse->isChecked());
+    EXPECT_TRUE(counter.codes.isEmpty());
 }
 
-// Each code some controller of the window has steps for is taken and reaches
-// the docks that follow the window's events, once; a controller that stopped
-// answering for its code would leave the docks behind.
-TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndReachesTheDocksOnce)
+// Each code some controller of the window follows is taken and goes on as
+// its session's signal, once; a code that lost its signal would leave its
+// followers behind.
+TEST_F(MainWindowEvents, EveryRoutedCodeIsTakenAndAnnouncedOnceAsItsSignal)
 {
-    EventCounter counter;
-    windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
+    QObject* project = &window->project();
+    QObject* machine = &window->machine();
     const struct {
         int code;
-        const char* owner;
+        QObject* session;
+        const char* signal;
     } routed[] = {
-        {LE_SelectedLayerChanged, "the docks alone"},  {LE_Reserved1021, "the docks alone"},
-        {LE_ViewSettingsChanged, "canvas"},            {LE_CanvasKeyState, "canvas"},
-        {LE_TransformsChanged, "canvas"},              {LE_SelectionChanged, "canvas"},
-        {LE_ShapePropertiesChanged, "canvas"},         {LE_UndoPerformed, "canvas"},
-        {LE_CanvasFocus, "canvas"},                    {LE_WorkspaceSizeChanged, "canvas"},
-        {LE_ToolFinished, "current tool"},             {LE_HeadMovedByProgram, "current tool"},
-        {LE_TabsChanged, "project files and title"},   {LE_MaterialHeightChanged, "project files and title"},
-        {LE_ProjectReplaced, "canvas, title, panels"}, {LE_JobFinished, "sounds"},
-        {LE_DeviceSound, "sounds"},                    {LE_DeviceWizardDone, "devices"},
-        {LE_DeviceProfilesChanged, "devices"},
+        {LE_SelectedLayerChanged, project, SIGNAL(selectedLayerChanged())},
+        {LE_ViewSettingsChanged, project, SIGNAL(viewChanged())},
+        {LE_CanvasKeyState, project, SIGNAL(canvasKeyStateChanged())},
+        {LE_TransformsChanged, project, SIGNAL(transformsChanged())},
+        {LE_SelectionChanged, project, SIGNAL(selectionChanged())},
+        {LE_ShapePropertiesChanged, project, SIGNAL(shapePropertiesChanged())},
+        {LE_UndoPerformed, project, SIGNAL(undoPerformed())},
+        {LE_CanvasFocus, project, SIGNAL(canvasFocusRequested())},
+        {LE_WorkspaceSizeChanged, project, SIGNAL(workspaceSizeChanged())},
+        {LE_ToolFinished, project, SIGNAL(toolFinished())},
+        {LE_HeadMovedByProgram, machine, SIGNAL(headMovedByProgram())},
+        {LE_TabsChanged, project, SIGNAL(tabsChanged())},
+        {LE_MaterialHeightChanged, project, SIGNAL(materialHeightChanged())},
+        {LE_ProjectReplaced, project, SIGNAL(projectReplaced())},
+        {LE_JobFinished, machine, SIGNAL(jobFinished())},
+        {LE_DeviceSound, machine, SIGNAL(transferFailed())},
+        {LE_DeviceWizardDone, machine, SIGNAL(deviceWizardDone())},
+        {LE_DeviceProfilesChanged, machine, SIGNAL(deviceProfilesChanged())},
+        {LE_SettingsChanged, machine, SIGNAL(deviceChanged())},
+        {LE_ControlUnitsChanged, machine, SIGNAL(controlUnitsChanged())},
+        {LE_ToolSettingsChanged, machine, SIGNAL(toolSettingsChanged(void*))},
+        {LE_FeederOptionsChanged, machine, SIGNAL(feederOptionsChanged())},
+        {LE_LayerListChanged, project, SIGNAL(layerListChanged())},
+        {LE_LayerSelectionChanged, project, SIGNAL(layerSelectionChanged())},
+        {LE_UndoHistoryChanged, project, SIGNAL(undoHistoryChanged())},
+        {LE_Repaint, project, SIGNAL(repaintRequested())},
     };
     for (const auto& c : routed) {
-        counter.codes.clear();
-        EXPECT_TRUE(sendLaserEvent(c.code)) << c.code << " (" << c.owner << ")";
-        // Its steps may send events of their own (a repaint) that reach the docks too.
-        EXPECT_EQ(counter.codes.count(c.code), 1) << c.code << " (" << c.owner << ")";
+        QSignalSpy spy(c.session, c.signal);
+        ASSERT_TRUE(spy.isValid()) << c.signal;
+        EXPECT_TRUE(sendLaserEvent(c.code)) << c.code << " " << c.signal;
+        EXPECT_EQ(spy.count(), 1) << c.code << " " << c.signal;
     }
+    // The reserved code is taken with nothing to follow.
+    EXPECT_TRUE(sendLaserEvent(LE_Reserved1021));
 }
 
 TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits)
@@ -139,8 +161,7 @@ TEST_F(MainWindowEvents, MaterialHeightEventShowsTheDocumentsHeightInDesignUnits
 
 TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAndTitle)
 {
-    EventCounter counter;
-    windowParts(*window).cutLibraryDock()->installEventFilter(&counter);
+    QSignalSpy announced(&window->project(), &ProjectSession::projectReplaced);
     // A project replaced behind the window's back: a shape, a height and a file name.
     ProjectDocument* document = currentDocument();
     addShapes(1);
@@ -155,7 +176,7 @@ TEST_F(MainWindowEvents, ProjectReplacedShowsTheNewProjectsHeightOutputButtonsAn
     EXPECT_FALSE(windowParts(*window).initializing());
     EXPECT_TRUE(form().pbStart->isEnabled());
     EXPECT_TRUE(window->windowTitle().startsWith("replaced")) << window->windowTitle().toStdString();
-    EXPECT_TRUE(counter.codes.contains(LE_ProjectReplaced)) << "the cut library follows";
+    EXPECT_EQ(announced.count(), 1) << "its followers hear of it as the session's signal";
 }
 
 TEST_F(MainWindowEvents, DropsTakeLocalFilesOnlyAndItemsOnlyFromTheArtLibrary)

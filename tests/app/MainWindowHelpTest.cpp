@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/window/ScriptedWindowDriver.h"
+#include "app/messages/MessageBoxDriver.h"
 
 #include "VirtualDisplay.h"
 
@@ -152,8 +153,16 @@ TEST_F(ContextHelp, F1AsksForHelpAndAGalvoMovesItToF4)
     galvo.galvo = true;
     setCurrentProtocol(&galvo);
     opened.clear();
-    QTest::keyClick(window.get(), Qt::Key_F1);
+    {
+        // A galvo's F1 is live framing, which says that nothing is output.
+        MessageBoxDriver boxes({MessageBoxDriver::clickButton("OK")});
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].title, "No Layers set to Output");
+    }
     EXPECT_TRUE(opened.isEmpty()) << "a galvo's F1 is not help";
+    window->activateWindow(); // the window has the keyboard again after the box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F4);
     setCurrentProtocol(nullptr);
     EXPECT_EQ(opened, QStringList({"GroupUngroup"}));

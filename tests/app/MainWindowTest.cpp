@@ -2,6 +2,8 @@
 
 #include "canvas/EditWindow.h"
 #include "canvas/ToolId.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "dialogs/EditTextDialog.h"
 #include "messages/DialogParent.h"
 
@@ -61,6 +63,32 @@ TEST_F(MainWindowLifetime, RegistersWhileItLivesAndLeavesNoProjectBehind)
         EXPECT_EQ(undoSelection(), nullptr);
         EXPECT_FALSE(undoHistory().canUndo());
         EXPECT_FALSE(sendLaserEvent(LE_Repaint));
+    }
+}
+
+// The sessions outlive the window: it holds their signals back only while
+// its controllers go, and a second window over them follows them again.
+TEST_F(MainWindowLifetime, SessionsItWasGivenAnnounceAgainOnceItIsGone)
+{
+    ProjectSession project;
+    MachineSession machine;
+    UserDevice device;
+    device.DisplayName = QStringLiteral("Bench laser");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            MainWindow window(project, machine);
+            appStartupRecord().device = &device;
+            EXPECT_TRUE(sendLaserEvent(LE_SettingsChanged));
+            EXPECT_EQ(window.windowTitle(), "<untitled> - Bench laser") << "the core's event reached the title";
+            appStartupRecord().device = nullptr;
+        }
+        EXPECT_FALSE(project.signalsBlocked());
+        EXPECT_FALSE(machine.signalsBlocked());
+        QSignalSpy changed(&machine, &MachineSession::deviceChanged);
+        emit machine.deviceChanged();
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_FALSE(sendLaserEvent(LE_SettingsChanged)) << "no receiver once the window is gone";
     }
 }
 

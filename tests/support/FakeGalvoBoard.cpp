@@ -44,6 +44,14 @@ FakeGalvoBoard::FakeGalvoBoard(FakeUsbRecord& usb, bool withFirmware) : record(u
     enumerate(entry.productId);
 }
 
+FakeGalvoBoard::FakeGalvoBoard(FakeUsbRecord& usb, GalvoBoardPersonality kind) : record(usb), personality(kind)
+{
+    clock.start();
+    entry = UsbDeviceEntry{0, 1, 7, 0x9588, quint16(kind == GalvoBoardPersonality::EzCad3 ? 0x9979 : 0x9899)};
+    const std::lock_guard guard(record.lock);
+    enumerate(entry.productId);
+}
+
 void FakeGalvoBoard::enumerate(quint16 id)
 {
     product = id;
@@ -122,6 +130,12 @@ QList<GalvoBoardRecord> FakeGalvoBoard::commands() const
     return received;
 }
 
+QList<GalvoBoardRecord> FakeGalvoBoard::traffic() const
+{
+    const std::lock_guard guard(record.lock);
+    return ordered;
+}
+
 QList<quint16> FakeGalvoBoard::opcodes() const
 {
     QList<quint16> ops;
@@ -166,6 +180,9 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
         for (int at = 0; at < kList; at += kRecord)
             list << parse(bytes.constData() + at);
         decoded << list;
+        ordered << GalvoBoardRecord{listMarker, {list.first().op, 0, 0, 0, 0}};
+        if (personality == GalvoBoardPersonality::EzCad3)
+            return listReceivedEz3();
         ++listsSinceExecute;
         if (running)
             busyUntil = std::max(busyUntil, clock.elapsed()) + listRunMs;
@@ -174,7 +191,11 @@ void FakeGalvoBoard::bulkWritten(const QByteArray& bytes)
     for (int at = 0; at + kRecord <= bytes.size(); at += kRecord) {
         const GalvoBoardRecord r = parse(bytes.constData() + at);
         received << r;
-        answer(r);
+        ordered << r;
+        if (personality == GalvoBoardPersonality::EzCad3)
+            answerEz3(r);
+        else
+            answer(r);
     }
 }
 

@@ -5,8 +5,12 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 
 #include <memory>
+
+// Which board the fake stands for: a JCZ LMC board or an EZCad 3 board.
+enum class GalvoBoardPersonality { Lmc, EzCad3 };
 
 // One 12-byte record as the board reads it: the opcode and five words.
 struct GalvoBoardRecord {
@@ -27,6 +31,22 @@ public:
     // Enumerates on `record` as a running board (9588:9899) or one without
     // firmware (9588:9980).
     FakeGalvoBoard(FakeUsbRecord& record, bool withFirmware = true);
+    // The EZCad 3 personality (9588:9979): only its queries are answered,
+    // each with 8 bytes whose first two echo the query's tag word; the
+    // status sits in bytes 4 (6 while the board takes no list) and 5 (low
+    // four bits 2 when no list runs); the laser status word, the inputs, the
+    // axis status and positions and the board string (four characters a
+    // chunk) in bytes 2 to 5.
+    FakeGalvoBoard(FakeUsbRecord& record, GalvoBoardPersonality personality);
+
+    // --- EZCad 3 ---
+    void setBoardString(const QByteArray& text);
+    // The alarm code the laser status word stands for (1: no alarm).
+    void setLaserAlarm(int code);
+    // The board takes no list (status byte 4 is 6) for this long from now.
+    void setFullForMs(int ms);
+    void setMotorPosition(int axis, int steps);
+    int motorPosition(int axis) const;
 
     // Bytes 2 and 3 of the signature reply, byte 4 of the board reply.
     void setSignature(quint8 first, quint8 second, quint8 boardByte4 = 0);
@@ -46,6 +66,10 @@ public:
     void replug();
 
     QList<GalvoBoardRecord> commands() const;
+    // Commands and list transfers in the order they came, a list as its
+    // first record with op listMarker.
+    QList<GalvoBoardRecord> traffic() const;
+    static constexpr quint16 listMarker = 0xFFFF;
     QList<quint16> opcodes() const;
     int count(quint16 op) const;
     QList<QList<GalvoBoardRecord>> lists() const;
@@ -60,12 +84,17 @@ public:
 
 private:
     void answer(const GalvoBoardRecord& r);
+    void answerEz3(const GalvoBoardRecord& r);
+    void listReceivedEz3();
+    void queueEz3Reply(quint16 tag, const QByteArray& data);
+    bool ez3Running(qint64 now);
     quint8 statusByte();
     void queueReply(quint16 op, quint16 a, quint16 b, quint8 extra4 = 0, quint8 extra5 = 0);
     void enumerate(quint16 product);
 
     FakeUsbRecord& record;
     QList<GalvoBoardRecord> received;
+    QList<GalvoBoardRecord> ordered;
     QList<QList<GalvoBoardRecord>> decoded;
     QList<QByteArray> replies;
     quint8 signature[2] = {0x02, 0x4C};
@@ -88,4 +117,11 @@ private:
     quint16 product = 0x9899;
     UsbDeviceEntry entry;
     QElapsedTimer clock;
+    // --- EZCad 3 ---
+    GalvoBoardPersonality personality = GalvoBoardPersonality::Lmc;
+    QByteArray boardText = "DLC_2D";
+    quint16 laserWord = 0x0002; // no alarm
+    qint64 fullUntil = 0;
+    QMap<int, int> motorPositions;
+    QMap<int, qint64> motorUntil;
 };

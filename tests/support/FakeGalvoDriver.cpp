@@ -1,7 +1,127 @@
 #include "FakeGalvoDriver.h"
 
+#include "AppStartupRecord.h"
+#include "job/CutBuilder.h"
+
+namespace {
+
+constexpr float fieldSize = 110.0f; // mm
+
+} // namespace
+
 FakeGalvoDriver::FakeGalvoDriver()
 {
     galvo = true;
+    device.Width = fieldSize;
+    device.Height = fieldSize;
     ApplySettings(&device);
+}
+
+QStringList FakeGalvoDriver::ops() const
+{
+    QStringList names;
+    for (const Call& call : calls)
+        names << call.op;
+    return names;
+}
+
+qsizetype FakeGalvoDriver::count(const QString& op) const
+{
+    return ops().count(op);
+}
+
+bool FakeGalvoDriver::take(bool& input)
+{
+    const bool fired = input;
+    input = false;
+    return fired;
+}
+
+void FakeGalvoDriver::log(const QString& op, const QVariantList& args)
+{
+    calls.append({op, args, appStartupRecord().multiPartRun.load()});
+}
+
+bool FakeGalvoDriver::IsBusy()
+{
+    return busy || (jobClock.isValid() && jobClock.elapsed() < jobBusyMs);
+}
+
+bool FakeGalvoDriver::GetSplitMarkMode(bool* enabled)
+{
+    *enabled = splitMarking;
+    return true;
+}
+
+bool FakeGalvoDriver::LoadCylinderCorrection(bool* enabled, int* axis, float* diameter, float* focus, bool* convex)
+{
+    *enabled = cylinderOn;
+    *axis = cylinderAxis;
+    *diameter = cylinderDiameter;
+    *focus = cylinderFocus;
+    *convex = true;
+    return true;
+}
+
+float FakeGalvoDriver::SetFramePath(const FramePointList& points, const Point2& offset, bool)
+{
+    lastOutline = points;
+    lastOffset = offset;
+    log(QStringLiteral("SetFramePath"), {points.size(), offset.x, offset.y});
+    return 0.0f;
+}
+
+void FakeGalvoDriver::StartRedLightLoop()
+{
+    // Fed on every framing tick: logged once per outline handed over.
+    if (calls.isEmpty() || calls.last().op != QLatin1String("StartRedLightLoop"))
+        log(QStringLiteral("StartRedLightLoop"));
+}
+
+bool FakeGalvoDriver::Pause()
+{
+    log(QStringLiteral("Pause"));
+    paused = true;
+    return true;
+}
+
+bool FakeGalvoDriver::Resume()
+{
+    log(QStringLiteral("Resume"));
+    paused = false;
+    return true;
+}
+
+bool FakeGalvoDriver::Stop()
+{
+    log(QStringLiteral("Stop"));
+    jobClock.invalidate();
+    busy = false;
+    paused = false;
+    return true;
+}
+
+void FakeGalvoDriver::startJobBusy()
+{
+    if (jobBusyMs > 0)
+        jobClock.start();
+}
+
+bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings&, QByteArray&, bool toFile)
+{
+    log(QStringLiteral("GenerateCuts"), {cuts.output.size(), toFile});
+    startJobBusy();
+    return true;
+}
+
+bool FakeGalvoDriver::OutputCuts(CutBuilder& cuts, JobSettings&, QByteArray&, bool toFile, const Point2& fieldOrigin)
+{
+    log(QStringLiteral("OutputCuts"), {cuts.output.size(), toFile, fieldOrigin.x, fieldOrigin.y});
+    startJobBusy();
+    return true;
+}
+
+int FakeGalvoDriver::SendJob(const QByteArray&, int, bool)
+{
+    return count(QStringLiteral("GenerateCuts")) > 0 ? TransferOk : TransferFailed;
 }

@@ -2,12 +2,21 @@
 
 #include "app/window/ScriptedWindowDriver.h"
 #include "device/UserDevice.h"
+#include "job/FramePointList.h"
 
-// A galvo marker's driver for the dialogs and panels that ask it what the
-// device can do: the galvo flag, busy, pause, the start and frame inputs and
-// the door come from ScriptedWindowDriver; this adds the device name, the
-// capability answers (set by the test) and an attached device record whose
-// settings the test fills. It sends nothing anywhere.
+#include <QElapsedTimer>
+#include <QVariantList>
+
+// A galvo marker's driver for the dialogs, panels and run tools that ask it
+// what the device can do and drive its red pointer and its runs: the galvo
+// flag, busy, pause, the start and frame inputs and the door come from
+// ScriptedWindowDriver; this adds the device name, the capability answers
+// (set by the test), an attached device record (a 110 mm field) whose
+// settings the test fills, a stop input, a log of every operation it is
+// asked for, a busy period after each job it is handed, and the last
+// red-pointer outline with its offset. The external inputs are latched as a
+// controller latches them: reading one that fired clears it. It sends
+// nothing anywhere.
 class FakeGalvoDriver : public ScriptedWindowDriver
 {
 public:
@@ -28,6 +37,31 @@ public:
     // The device record the driver is attached to.
     UserDevice device;
 
+    // One operation the driver was asked for, with its arguments and whether
+    // a run tool held the multi-part run flag at that moment.
+    struct Call {
+        QString op;
+        QVariantList args;
+        bool multiPartRun = false;
+    };
+    QList<Call> calls;
+    // The operations in order (names only).
+    QStringList ops() const;
+    qsizetype count(const QString& op) const;
+
+    // How long the driver reports busy after GenerateCuts or OutputCuts.
+    int jobBusyMs = 0;
+    // The external stop input (latched like the others).
+    bool stopInput = false;
+    bool splitMarking = false;
+    // Cylinder correction as LoadCylinderCorrection reports it (cylinderOn: the switch).
+    int cylinderAxis = 0;
+    float cylinderDiameter = 50.0f;
+    float cylinderFocus = 100.0f;
+    // The last outline and offset SetFramePath was given.
+    FramePointList lastOutline;
+    Point2 lastOffset;
+
     QString GetDeviceName() override { return answers.deviceName; }
     bool SupportsFrequency(float) override { return answers.frequency; }
     bool SupportsPulseWidth() override { return answers.pulseWidth; }
@@ -37,4 +71,31 @@ public:
     bool SupportsMaxPower() override { return answers.maxPower; }
     bool SupportsMinPower() override { return answers.minPower; }
     bool SupportsOverscanPercent() override { return answers.overscan; }
+
+    bool IsBusy() override;
+    bool IsExternalStartTriggered() override { return take(startInput); }
+    bool IsExternalFrameTriggered() override { return take(frameInput); }
+    bool IsExternalStopTriggered() override { return take(stopInput); }
+    bool GetSplitMarkMode(bool* enabled) override;
+    bool LoadCylinderCorrection(bool* enabled, int* axis, float* diameter, float* focus, bool* convex) override;
+    float SetFramePath(const FramePointList& points, const Point2& offset, bool flag) override;
+    void ResetFramePath() override { log(QStringLiteral("ResetFramePath")); }
+    void StartRedLightLoop() override;
+    void StopMarking() override { log(QStringLiteral("StopMarking")); }
+    void SignalMarkDone() override { log(QStringLiteral("SignalMarkDone")); }
+    bool Pause() override;
+    bool Resume() override;
+    bool Stop() override;
+    bool GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile) override;
+    bool OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray& out, bool toFile,
+                    const Point2& fieldOrigin) override;
+    // A galvo marks inside GenerateCuts: the hand-over after it reports how that went.
+    int SendJob(const QByteArray& data, int machineFileForm, bool isMachineControl) override;
+
+private:
+    static bool take(bool& input);
+    void log(const QString& op, const QVariantList& args = {});
+    void startJobBusy();
+
+    QElapsedTimer jobClock;
 };

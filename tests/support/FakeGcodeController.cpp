@@ -123,6 +123,13 @@ void FakeGcodeController::setStatusReport(const QByteArray& line)
     statusReport = line;
 }
 
+void FakeGcodeController::setStatusReportCycle(const QList<QByteArray>& lines)
+{
+    std::lock_guard lock(mutex);
+    statusCycle = lines;
+    statusCycleAt = 0;
+}
+
 void FakeGcodeController::setReply(const QByteArray& command, const QList<QByteArray>& lines)
 {
     std::lock_guard lock(mutex);
@@ -304,6 +311,8 @@ void FakeGcodeController::handleByte(char byte)
             {
                 std::lock_guard lock(mutex);
                 report = stockGrbl ? stockStatusReport() : statusReport;
+                if (!statusCycle.isEmpty())
+                    report = statusCycle.at(statusCycleAt++ % statusCycle.size());
             }
             write({report});
         } else if (byte == '\x18') {

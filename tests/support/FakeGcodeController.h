@@ -69,6 +69,9 @@ public:
     // with "\r\n" after each line, as the firmwares do.
     void setWelcome(const QByteArray& line);
     void setStatusReport(const QByteArray& line);
+    // Status reports answered in turn, one per '?' and round again, in
+    // place of the single report: a head that moves between two polls.
+    void setStatusReportCycle(const QList<QByteArray>& lines);
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
     // A controller that hangs: from now on it still takes and records every
     // byte but answers nothing, not even a status report.
@@ -156,6 +159,8 @@ private:
     std::condition_variable changed;
     QByteArray welcome;
     QByteArray statusReport;
+    QList<QByteArray> statusCycle;
+    qsizetype statusCycleAt = 0;
     QMap<QByteArray, QList<QByteArray>> replies;
     bool welcomed = false;
     bool stockGrbl = false;

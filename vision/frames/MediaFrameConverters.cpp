@@ -109,7 +109,9 @@ VisionFrame mediaFrame(const QString& subtype, QSize size, VisionPlaneList plane
     auto data = std::make_shared<VisionFrameData>(size, planes, holder);
     data->setImageConverter(
         [format, planes, size](const VisionFrameData&) { return mediaFrameImage(format, planes, size); });
-    data->setLumaConverter(
-        [format, planes, size](const VisionFrameData&) { return mediaFrameLuma(format, planes, size); });
+    // BGRA and JPEG frames have no luma plane: their matrix is the picture's grey.
+    if (format != MediaPixelFormat::Bgra && format != MediaPixelFormat::Jpeg)
+        data->setLumaConverter(
+            [format, planes, size](const VisionFrameData&) { return mediaFrameLuma(format, planes, size); });
     return VisionFrame(std::move(data));
 }

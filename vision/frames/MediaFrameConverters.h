@@ -18,6 +18,9 @@
 QImage mediaFrameImage(MediaPixelFormat format, const VisionPlaneList& planes, QSize size);
 cv::Mat mediaFrameLuma(MediaPixelFormat format, const VisionPlaneList& planes, QSize size);
 
-// A delivered frame with both converters set; the planes are not copied and
-// the holder becomes the accept token. The producer adds the release function.
+// A delivered frame with its converters set; the planes are not copied and
+// the holder becomes the accept token. A BGRA or JPEG frame's luminance is
+// its picture's grey; a frame of an unknown format has a blue filler picture
+// and no luminance (an empty matrix), as mediaFrameLuma says. The producer
+// adds the release function.
 VisionFrame mediaFrame(const QString& subtype, QSize size, VisionPlaneList planes, void* holder);

@@ -34,6 +34,7 @@ void VisionFrameData::setLumaConverter(LumaConverter converter)
 {
     QMutexLocker lock(&mutex);
     lumaConverter = std::move(converter);
+    lumaFromPicture = !lumaConverter;
 }
 
 void VisionFrameData::setReleaseFunction(ReleaseFunction function)
@@ -72,7 +73,7 @@ cv::Mat VisionFrameData::toLumaMat() const
         if (!luminance.empty() && !luminance.u)
             luminance = luminance.clone();
     }
-    if (luminance.empty()) {
+    if (luminance.empty() && lumaFromPicture) {
         convertImage();
         if (!picture.isNull())
             luminance = imageToMatrix(picture, false);

@@ -10,6 +10,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <functional>
+#include <memory>
 
 // One captured frame as its producer delivered it (encoded bytes, raw planes
 // or a picture), converted to a picture and to an 8-bit luminance matrix
@@ -46,6 +47,8 @@ public:
     cv::Mat toLumaMat() const;
 
     void setImageConverter(ImageConverter converter);
+    // A frame with a luminance converter takes its matrix from it alone (an
+    // empty one stays empty); without one the matrix is the picture's grey.
     void setLumaConverter(LumaConverter converter);
     void setReleaseFunction(ReleaseFunction function);
 
@@ -54,6 +57,10 @@ public:
     void* acceptToken = nullptr; // handed back to the producer on release
     bool placeholder = false;    // a status picture, not a camera image
     QString text;                // the placeholder's text
+    // What keeps the planes' bytes (a capture buffer's holder): freed with
+    // the frame, after the release function, so the buffer goes back even
+    // when nobody hands the accept token back.
+    std::shared_ptr<void> keeper;
 
 private:
     // Both run with the mutex held.
@@ -63,6 +70,7 @@ private:
     mutable QMutex mutex;
     mutable ImageConverter imageConverter;
     mutable LumaConverter lumaConverter;
+    bool lumaFromPicture = true;
     mutable QImage picture;
     mutable cv::Mat luminance;
     ReleaseFunction release;

@@ -2,11 +2,9 @@
 
 #include "sources/VisionDeviceSource.h"
 
-#include <QMap>
 #include <QString>
 
 class QMediaDevices;
-class Qt6VisionWorker;
 
 // The USB camera source through the toolkit's multimedia module: one device
 // and one Qt6VisionWorker per camera input ever seen, in order of discovery.
@@ -30,9 +28,6 @@ public slots:
 
 private:
     void scan(bool notifyWhenChanged, bool alwaysNotify);
-    void setDeviceAvailable(const QString& id, bool available);
-    void publishAvailable();
 
     QMediaDevices* mediaDevices;
-    QMap<QString, Qt6VisionWorker*> workers; // by camera id; kept alive by the devices
 };

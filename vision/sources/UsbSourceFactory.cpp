@@ -1,13 +1,13 @@
 #include "sources/UsbSourceFactory.h"
 
+#include "capture/RTVisionAPI.h"
+#include "capture/V4l2CaptureBackend.h"
 #include "sources/Qt6VisionDeviceSource.h"
-
-#include <QDebug>
+#include "sources/RTVisionDeviceSource.h"
 
 VisionDeviceSource* makeBuiltInUsbSource(UsbCapture kind)
 {
     if (kind == UsbCapture::ToolkitMultimedia)
         return new Qt6VisionDeviceSource;
-    qDebug() << "VISION: no USB camera source of kind media capture in this build";
-    return nullptr;
+    return new RTVisionDeviceSource(std::make_shared<RTVisionAPI>(std::make_shared<V4l2CaptureBackend>()));
 }

@@ -12,7 +12,6 @@ enum class UsbCapture { ToolkitMultimedia, MediaCapture };
 // this build has none of that kind. Tests give the camera service their own.
 using UsbSourceFactory = std::function<VisionDeviceSource*(UsbCapture)>;
 
-// The factory of the sources this build has: the toolkit-multimedia source.
-// The media-capture source is not part of it yet: for that kind it makes
-// none, and the service runs with its network source alone.
+// The factory of the sources this build has: the toolkit-multimedia source,
+// or the media-capture source over V4L2 and udev.
 VisionDeviceSource* makeBuiltInUsbSource(UsbCapture kind);

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <utility>
@@ -77,4 +78,47 @@ void VisionDeviceSource::publish(const QStringList& published)
 {
     names = published;
     emit deviceList(this, names, -1);
+}
+
+std::shared_ptr<VisionDevice> VisionDeviceSource::deviceById(const QString& id) const
+{
+    return findDevice([&id](const VisionDevice& candidate) { return candidate.id() == id; });
+}
+
+void VisionDeviceSource::updateCameras(const QList<ListedCamera>& listed, bool publishIfChanged, bool alwaysPublish)
+{
+    QSet<QString> missing;
+    for (const auto& device : deviceList_)
+        missing.insert(device->id());
+    bool changed = false;
+    const auto setAvailable = [&changed](VisionDevice& device, bool available) {
+        device.worker()->setAvailable(available);
+        emit device.availableChanged(available);
+        changed = true;
+    };
+    for (const ListedCamera& camera : listed) {
+        const auto device = deviceById(camera.id);
+        if (!device) {
+            auto made = std::make_shared<VisionDevice>(camera.makeWorker(), thread);
+            made->setId(camera.id);
+            made->setName(camera.name);
+            addDevice(made);
+            changed = true;
+        } else if (device->worker() && !device->worker()->isAvailable()) {
+            setAvailable(*device, true);
+        }
+        missing.remove(camera.id);
+    }
+    for (const QString& id : missing) {
+        const auto device = deviceById(id);
+        if (device->worker() && device->worker()->isAvailable())
+            setAvailable(*device, false);
+    }
+    if (!(changed && publishIfChanged) && !alwaysPublish)
+        return;
+    QStringList names;
+    for (const auto& device : deviceList_)
+        if (device->worker() && device->worker()->isAvailable())
+            names.append(device->name());
+    publish(names);
 }

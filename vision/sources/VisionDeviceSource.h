@@ -10,6 +10,7 @@
 
 class QThread;
 class VisionDevice;
+class VisionWorker;
 
 // What finds the cameras of one kind and keeps one device per camera, in the
 // order found. Every worker of a source runs in the source's one capture
@@ -51,6 +52,21 @@ protected:
     bool releaseDevice(const std::shared_ptr<VisionDevice>& device);
     // Stores the names and emits deviceList with them.
     void publish(const QStringList& published);
+
+    // A USB camera as the platform lists it now, and how to make its worker.
+    struct ListedCamera {
+        QString id;
+        QString name;
+        std::function<VisionWorker*()> makeWorker;
+    };
+    // Brings the devices in line with the cameras listed: a new id gets a
+    // device on a new worker; a known one that was gone becomes available
+    // again, a known one not listed unavailable (each with availableChanged).
+    // Devices and workers are never removed. Publishes the names of the
+    // available devices when something changed and publishIfChanged is set,
+    // or when alwaysPublish is.
+    void updateCameras(const QList<ListedCamera>& listed, bool publishIfChanged, bool alwaysPublish);
+    std::shared_ptr<VisionDevice> deviceById(const QString& id) const;
 
 private:
     void retire(const std::shared_ptr<VisionDevice>& device);

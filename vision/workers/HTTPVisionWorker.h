@@ -56,7 +56,7 @@ public:
     ~HTTPVisionWorker() override;
 
     bool isAvailable() const override { return available; }
-    void setAvailable(bool value) { available = value; }
+    void setAvailable(bool value) override { available = value; }
     const QString& id() const { return cameraId; }
     const QString& name() const { return cameraName; }
     ModeList& modes() { return modeList; }

@@ -39,7 +39,7 @@ public:
     ~Qt6VisionWorker() override;
 
     bool isAvailable() const override { return available.load(); }
-    void setAvailable(bool on) { available.store(on); }
+    void setAvailable(bool on) override { available.store(on); }
     const ModeList& modeList() const { return modes; }
 
     // The toolkit's name of a video pixel format number ("NV12"); "none" for

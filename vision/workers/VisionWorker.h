@@ -46,6 +46,8 @@ public:
     ~VisionWorker() override;
 
     virtual bool isAvailable() const = 0;
+    // Set by the worker's source as its camera comes and goes.
+    virtual void setAvailable(bool on) = 0;
     // The mode whose hardware settings are cached; -1 without hardware controls.
     virtual int activeMode() const { return -1; }
     virtual VisionCameraSettings modeSettings(int mode) const;

@@ -243,7 +243,7 @@ bool Protocol::ShowTightFrame(const QList<Point2>&, const JobSettings&, float, f
 bool Protocol::SupportsContinuousFrame() { return false; }
 bool Protocol::DisablesOutlineFrame() { return false; }
 void Protocol::PollStatus() {}
-float Protocol::SetFramePath(const QList<Point2>&, float*, bool) { return 0.0f; }
+float Protocol::SetFramePath(const FramePointList&, const Point2&, bool) { return 0.0f; }
 void Protocol::ResetFramePath() {}
 void Protocol::StartRedLightLoop() {}
 void Protocol::StopMarking() {}

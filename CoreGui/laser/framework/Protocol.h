@@ -16,6 +16,7 @@
 class Connection;
 class CutBuilder;
 class CutSetting;
+class FramePointList;
 class JobSettings;
 class ToolPosition;
 struct BoardMotorInfo;
@@ -307,8 +308,10 @@ public:
     virtual bool SupportsContinuousFrame();
     virtual bool DisablesOutlineFrame();
     virtual void PollStatus();
-    // value points to the offset (x, y) of the red-pointer path.
-    virtual float SetFramePath(const QList<Point2>& points, float* value, bool flag);
+    // The red-pointer outline and the offset the driver adds to each of its
+    // points (the outline is stored relative to it, so a pure move of the
+    // job hands over the same list with a new offset).
+    virtual float SetFramePath(const FramePointList& points, const Point2& offset, bool flag);
     // Forgets the red-pointer path and its shift; a running loop is left to StopMarking.
     virtual void ResetFramePath();
     virtual void StartRedLightLoop();

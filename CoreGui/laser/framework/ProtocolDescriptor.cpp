@@ -18,6 +18,7 @@
 #include "laser/dsp/Protocol_Ruida.h"
 #include "laser/dsp/Protocol_Topwisdom.h"
 #include "laser/dsp/Protocol_Trocen.h"
+#include "laser/galvo/Protocol_EZCad3.h"
 #include "laser/galvo/Protocol_JCZFiber.h"
 
 #include <QCoreApplication>
@@ -284,7 +285,7 @@ struct Vexlar3Descriptor : ProtocolDescriptor {
 };
 
 struct EZCad3Descriptor : ProtocolDescriptor {
-    EZCad3Descriptor() : ProtocolDescriptor("EZCad 3", ":/res/icons/EZC3_logo.png", 6, notYetBuilt)
+    EZCad3Descriptor() : ProtocolDescriptor("EZCad 3", ":/res/icons/EZC3_logo.png", 6, &make<Protocol_EZCad3>)
     {
         setGalvoRules(*this);
         experimental = true;

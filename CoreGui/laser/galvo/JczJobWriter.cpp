@@ -5,12 +5,12 @@
 #include "job/JobResumePoint.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
 #include "laser/galvo/GalvoFieldTransform.h"
+#include "laser/galvo/GalvoOutputPaths.h"
 #include "laser/galvo/JczCommandList.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <cmath>
 #include <numbers>
@@ -55,11 +55,6 @@ QString layerRefusal(const CutSetting& setting)
     return {};
 }
 
-PathShape* outputPath(Shape* shape)
-{
-    return shape && shape->GetType() == ShapeKind::Path ? static_cast<PathShape*>(shape) : nullptr;
-}
-
 } // namespace
 
 JczJobWriter::JczJobWriter(JczCommandList& commands, const GalvoDeviceSettings& settings, const XForm& transform,
@@ -72,7 +67,7 @@ JczJobWriter::JczJobWriter(JczCommandList& commands, const GalvoDeviceSettings& 
 QString JczJobWriter::refusal(CutBuilder& cuts)
 {
     for (Shape* shape : cuts.output) {
-        const PathShape* path = outputPath(shape);
+        const PathShape* path = galvoOutputPath(shape);
         if (path && path->cutSetting) {
             const QString why = layerRefusal(*path->cutSetting);
             if (!why.isEmpty())
@@ -106,17 +101,7 @@ float JczJobWriter::layerPower(float factor) const
 void JczJobWriter::write(CutBuilder& cuts, const JobSettings& job)
 {
     moOpen = !galvo.oscillatorOnDemand;
-    const JobResumePoint resume(job);
-    for (int i = resume.firstPath(); i < cuts.output.size(); ++i) {
-        PathShape* path = outputPath(cuts.output.at(i));
-        if (!path) {
-            qDebug() << "hit a non-path shape during output";
-            continue;
-        }
-        if (path->prims.isEmpty() || path->verts.isEmpty() || !path->cutSetting)
-            continue;
-        writePath(*path, i, job);
-    }
+    forEachGalvoOutputPath(cuts, job, [&](PathShape& path, int i) { writePath(path, i, job); });
     endJob(cuts, job);
 }
 

@@ -177,13 +177,13 @@ void Protocol_Galvo::setFrameShift(const Point2& offset)
     frameShiftY = galvo.redDotOffsetY - galvo.fieldSize / 2.0f + offset.y;
 }
 
-float Protocol_Galvo::SetFramePath(const QList<Point2>& outline, float* value, bool)
+float Protocol_Galvo::SetFramePath(const FramePointList& outline, const Point2& offset, bool)
 {
     if (redLightLoopActive)
         endRedLightLoop();
     framePath = outline;
     frameCursor = 0;
-    setFrameShift(value ? Point2{value[0], value[1]} : Point2{});
+    setFrameShift(offset);
     return 0.0f;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "job/FramePointList.h"
+
 #include "geometry/Point2.h"
 #include "geometry/XForm.h"
 #include "laser/framework/DiscoveryAnswers.h"
@@ -67,8 +69,8 @@ public:
     bool GetBoardMotors(QList<BoardMotorInfo>& motors) override;
 
     // --- Red-light frame ---
-    // value: the offset (x, y) added to the outline's shift; null for none.
-    float SetFramePath(const QList<Point2>& outline, float* value, bool flag) override;
+    // offset: added to the outline's shift.
+    float SetFramePath(const FramePointList& outline, const Point2& offset, bool flag) override;
     void ResetFramePath() override;
     // The drivers stop the board first, then call this.
     void StopMarking() override;
@@ -117,10 +119,10 @@ protected:
     GalvoLensCorrection correction;
     GalvoDriveCurrent drive;
 
-    // The red-light frame: the outline in document mm (a point with negative x
-    // is a jump target), its shift, the next point to send, and whether a
+    // The red-light frame: the outline in document mm (each point says
+    // whether it is a jump), its shift, the next point to send, and whether a
     // looping red-light list runs.
-    QList<Point2> framePath;
+    FramePointList framePath;
     float frameShiftX = 0.0f;
     float frameShiftY = 0.0f;
     int frameCursor = 0;

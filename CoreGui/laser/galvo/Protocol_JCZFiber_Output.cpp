@@ -125,12 +125,10 @@ bool Protocol_JCZFiber::ShowTightFrame(const QList<Point2>& outline, const JobSe
     return true;
 }
 
-// An outline point in galvo units: a point with negative x is a jump target.
+// An outline point in galvo units.
 Point2 Protocol_JCZFiber::framePoint(const Point2& p) const
 {
-    if (p.x >= 0.0f)
-        return fieldTransform.map({(p.x + frameShiftX) * galvo.redDotScaleX, (p.y + frameShiftY) * galvo.redDotScaleY});
-    return fieldTransform.map({(frameShiftX - p.x) * galvo.redDotScaleX, (frameShiftY - p.y) * galvo.redDotScaleY});
+    return fieldTransform.map({(p.x + frameShiftX) * galvo.redDotScaleX, (p.y + frameShiftY) * galvo.redDotScaleY});
 }
 
 void Protocol_JCZFiber::StartRedLightLoop()
@@ -156,8 +154,8 @@ void Protocol_JCZFiber::StartRedLightLoop()
                 QThread::msleep(1);
                 return;
             }
-            const Point2 g = framePoint(framePath.at(i));
-            if (framePath.at(i).x < 0.0f && blanking) {
+            const Point2 g = framePoint(framePath.at(i).pos);
+            if (framePath.at(i).jump && blanking) {
                 if (galvo.redLightJumpDelay > 0)
                     list.addDelay(galvo.redLightJumpDelay);
                 list.addCommand(JczListOp::WriteOutputs, redOff);

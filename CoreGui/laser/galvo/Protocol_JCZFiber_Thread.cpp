@@ -2,6 +2,7 @@
 
 #include "base/DebugLogFlag.h"
 #include "laser/framework/Protocol.h"
+#include "laser/galvo/GalvoBoardIo.h"
 #include "laser/transport/Connection_LibUSB.h"
 
 #include <QCoreApplication>
@@ -144,12 +145,10 @@ void Protocol_JCZFiber_Thread::disconnectedPass()
         return;
     }
     firmwareWarned = false;
-    QByteArray stale;
-    while (transport->Receive(stale)) {
+    drainGalvoLink(*transport, [] {
         if (debugLogFlag())
             qDebug() << "-- read buffered data";
-        stale.clear();
-    }
+    });
     boardType.store(int(JczBoardType::Unknown));
     linkState.store(JczLinkState::Connected);
     msleep(100);
@@ -251,27 +250,17 @@ void Protocol_JCZFiber_Thread::SendCommand(JczCommand op, int p1, int p2, int p3
 {
     if (linkError.load() || !transport)
         return;
-    QByteArray record;
-    appendCommandRecord(record, quint16(op), p1, p2, p3, p4, p5);
-    if (transport->Send(record) == jczRecordSize)
-        return;
-    if (transport->Send(record) != jczRecordSize)
+    if (!sendGalvoRecord(*transport, quint16(op), p1, p2, p3, p4, p5))
         linkError.store(true);
 }
 
 void Protocol_JCZFiber_Thread::ReadReply(QByteArray& reply)
 {
     reply.clear();
-    if (linkError.load() || !transport || !transport->IsConnected())
+    if (linkError.load() || !transport)
         return;
-    while (reply.size() < 8) {
-        if (!transport->Receive(reply)) {
-            linkError.store(true);
-            return;
-        }
-        if (!transport->IsConnected())
-            return;
-    }
+    if (!readGalvoReply(*transport, reply))
+        linkError.store(true);
 }
 
 void Protocol_JCZFiber_Thread::applyStatus(const QByteArray& reply)
@@ -371,11 +360,7 @@ void Protocol_JCZFiber_Thread::ParkAtRest()
 
 void Protocol_JCZFiber_Thread::setOutput(const GalvoPort& port, bool active)
 {
-    const auto bit = quint16(1u << port.bit);
-    if (active == port.activeHigh)
-        outputWord |= bit;
-    else
-        outputWord &= quint16(~bit);
+    setGalvoOutput(outputWord, port, active);
 }
 
 void Protocol_JCZFiber_Thread::writeOutputs()
@@ -404,14 +389,7 @@ void Protocol_JCZFiber_Thread::SetBusyOutput(bool active)
 void Protocol_JCZFiber_Thread::PulseDoneOutput()
 {
     const JczWorkerSettings s = settings();
-    if (s.doneMark.bit < 0)
-        return;
-    setOutput(s.doneMark, true);
-    writeOutputs();
-    if (s.doneMarkDuration > 0)
-        msleep(ulong(s.doneMarkDuration));
-    setOutput(s.doneMark, false);
-    writeOutputs();
+    pulseGalvoOutput(outputWord, s.doneMark, s.doneMarkDuration, [this] { writeOutputs(); });
 }
 
 void Protocol_JCZFiber_Thread::SendTickle(float frequencyKHz, int pulseNs, bool enable)

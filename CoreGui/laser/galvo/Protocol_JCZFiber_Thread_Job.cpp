@@ -5,6 +5,8 @@
 #include "base/DebugLogFlag.h"
 #include "base/LaserEvent.h"
 #include "laser/framework/KeepAwake.h"
+#include "laser/galvo/GalvoBoardIo.h"
+#include "laser/galvo/GalvoJobTime.h"
 #include "laser/transport/Connection.h"
 
 #include <QCoreApplication>
@@ -250,31 +252,13 @@ void Protocol_JCZFiber_Thread::SignalJobDone()
 void Protocol_JCZFiber_Thread::showIdleOutputs()
 {
     const JczWorkerSettings s = settings();
-    if (s.busy.bit >= 0) {
-        setOutput(s.busy, false);
-        writeOutputs();
-    }
-    if (s.ready.bit >= 0) {
-        setOutput(s.ready, true);
-        writeOutputs();
-    }
+    showGalvoIdleOutputs(outputWord, s.busy, s.ready, [this] { writeOutputs(); });
 }
 
 void Protocol_JCZFiber_Thread::ReportJobTime()
 {
-    if (!driver.messageCallback())
-        return;
-    const qint64 s = std::llround(double(jobElapsedMs()) / 1000.0);
-    const qint64 h = s / 3600;
-    const qint64 m = s / 60 - h * 60;
-    const qint64 r = s % 60;
-    const QString text =
-        h < 1 ? QCoreApplication::translate("jcz_thread", "Job completed in %1:%2").arg(m).arg(r, 2, 10, QChar('0'))
-              : QCoreApplication::translate("jcz_thread", "Job completed in %1:%2:%3")
-                    .arg(h)
-                    .arg(m, 2, 10, QChar('0'))
-                    .arg(r, 2, 10, QChar('0'));
-    reportText(text);
+    if (driver.messageCallback())
+        reportText(galvoJobTimeText(jobElapsedMs()));
 }
 
 void Protocol_JCZFiber_Thread::HomeExternalAxis()

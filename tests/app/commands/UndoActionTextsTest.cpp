@@ -3,7 +3,6 @@
 #include "app/context/FakeAppContext.h"
 #include "GlobalStateFixture.h"
 
-#include "base/LaserEvent.h"
 #include "undo/UndoHistory.h"
 #include "undo/UndoNode.h"
 
@@ -82,18 +81,20 @@ TEST_F(UndoActionTextsTest, NameTheStepEachCommandWouldTake)
     }
 }
 
-// Only the history's own events refresh the texts.
-TEST_F(UndoActionTextsTest, FollowTheHistoryEvents)
+// Only the history's own changes refresh the texts.
+TEST_F(UndoActionTextsTest, FollowTheHistoryChanges)
 {
     context.undo().push(new HistoryStep("Weld"));
-    const std::pair<int, bool> events[] = {{LE_UndoHistoryChanged, true},
-                                           {LE_UndoPerformed, true},
-                                           {LE_SelectionChanged, false},
-                                           {LE_ShapesChanged, false}};
-    for (const auto& [code, refreshes] : events) {
-        SCOPED_TRACE(code);
+    using Change = void (ProjectSession::*)();
+    const std::pair<Change, bool> changes[] = {{&ProjectSession::undoHistoryChanged, true},
+                                               {&ProjectSession::undoPerformed, true},
+                                               {&ProjectSession::selectionChanged, false},
+                                               {&ProjectSession::shapesChanged, false}};
+    int index = 0;
+    for (const auto& [change, refreshes] : changes) {
+        SCOPED_TRACE(index++);
         undo.setText("stale");
-        texts.follow(QEvent(QEvent::Type(code)));
+        (context.project().*change)();
         EXPECT_EQ(undo.text(), refreshes ? QString("Undo Weld") : QString("stale"));
     }
 }

@@ -103,7 +103,7 @@ TEST_F(DeviceSelector, UnknownKindsAreHiddenAndEntriesLeadBackToTheirRecord)
     addDevice("Marlin", "Printer");
     prefs->DefaultDevice = 2;
     QDeviceComboBox box;
-    fillDeviceSelector(&box);
+    fillDeviceSelector(&box, prefs.get(), nullptr);
     ASSERT_EQ(box.count(), 2);
     EXPECT_EQ(itemData(box), (QList<int>{0, 2}));
     EXPECT_EQ(box.itemText(1), QStringLiteral("Printer"));
@@ -137,12 +137,10 @@ TEST_F(DeviceSelector, CurrentEntryByPreference)
     };
     for (const Case& c : cases) {
         prefs->DefaultDevice = c.defaultDevice;
-        appStartupRecord().device = c.current;
         QDeviceComboBox box;
-        fillDeviceSelector(&box, c.imported);
+        fillDeviceSelector(&box, prefs.get(), c.current, c.imported);
         EXPECT_EQ(box.currentIndex(), c.expected) << c.name;
     }
-    appStartupRecord().device = nullptr;
 }
 
 TEST_F(DeviceSelector, EmptyListLeavesNoEntryAndSaysWhatToDo)
@@ -150,7 +148,7 @@ TEST_F(DeviceSelector, EmptyListLeavesNoEntryAndSaysWhatToDo)
     addDevice("FutureKind", "Only an unknown kind");
     QDeviceComboBox box;
     box.addItem(QStringLiteral("stale"));
-    fillDeviceSelector(&box);
+    fillDeviceSelector(&box, prefs.get(), nullptr);
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_EQ(box.toolTip(), QStringLiteral("No active devices - click the Devices button to configure"));
@@ -162,7 +160,7 @@ TEST_F(DeviceSelector, Screenshot)
     addDevice("Marlin", "Printer");
     QDeviceComboBox box;
     box.setMinimumSize(220, 0);
-    fillDeviceSelector(&box);
+    fillDeviceSelector(&box, prefs.get(), nullptr);
     box.show();
     EXPECT_TRUE(saveScreenshot(box, QStringLiteral("DeviceSelector")));
 }

@@ -1,15 +1,14 @@
 #include "app/job/JobWindowFixture.h"
 
 #include "DebianTool.h"
-#include "EventRecorder.h"
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 #include "WaitUntil.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "context/MachineSession.h"
 #include "devicesettings/DeviceSettingsDialog.h"
 
-#include "base/LaserEvent.h"
 #include "device/WorkspaceExtents.h"
 
 #include <QDoubleSpinBox>
@@ -69,21 +68,22 @@ TEST_F(DeviceSettingsWindow, F3OpensTheDialogAndOkResizesTheWorkspaceAndSavesThe
     appStartupRecord().device = listed;
     driver->ApplySettings(listed);
     EXPECT_TRUE(form().actionDevice_Settings->isEnabled());
-    QObject* const windowTarget = laserEventTarget();
-    {
-        EventRecorder recorder;
-        ASSERT_TRUE(pressF3([](DeviceSettingsDialog& dialog) {
-            EXPECT_EQ(dialog.windowTitle(), "Device settings for Shop laser");
-            saveScreenshot(dialog, QStringLiteral("DeviceSettings-window"));
-            setWidth(dialog, 500);
-            pressOk(dialog);
-        }));
-        const QVector<int> codes = recorder.codes();
-        const QVector<int> expected = {LE_ControlUnitsChanged, LE_SettingsChanged, LE_ToolSettingsChanged};
-        const auto first = std::search(codes.begin(), codes.end(), expected.begin(), expected.end());
-        EXPECT_NE(first, codes.end()) << "the events after the dialog, in order";
-    }
-    setLaserEventTarget(windowTarget); // the recorder let go of the events
+    // The machine session's changes after the dialog, in order.
+    QStringList changes;
+    MachineSession& machine = window->machine();
+    QObject::connect(&machine, &MachineSession::controlUnitsChanged, window.get(), [&] { changes << "units"; });
+    QObject::connect(&machine, &MachineSession::deviceChanged, window.get(), [&] { changes << "device"; });
+    QObject::connect(&machine, &MachineSession::toolSettingsChanged, window.get(), [&] { changes << "tools"; });
+    ASSERT_TRUE(pressF3([](DeviceSettingsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Device settings for Shop laser");
+        saveScreenshot(dialog, QStringLiteral("DeviceSettings-window"));
+        setWidth(dialog, 500);
+        pressOk(dialog);
+    }));
+    machine.disconnect(window.get());
+    const QStringList expected = {"units", "device", "tools"};
+    EXPECT_NE(std::search(changes.begin(), changes.end(), expected.begin(), expected.end()), changes.end())
+        << "the changes after the dialog, in order: " << changes.join(' ').toStdString();
     EXPECT_EQ(listed->Width, 500.0f);
     EXPECT_EQ(workspaceExtents().workAreaSize.x, 500.0f);
     EXPECT_EQ(workspaceExtents().activeSize.x, 500.0f);

@@ -3,8 +3,12 @@
 #include "JobWindowFixture.h"
 #include "app/messages/MessageBoxDriver.h"
 
+#include "NextModalDialog.h"
+
+#include "job/FrameContinuous.h"
 #include "job/JobFrame.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 namespace {
@@ -72,6 +76,62 @@ TEST_F(JobFraming, AClickWithoutShiftKeepsTheBeamOff)
     const QList<QByteArray> lines = received(5);
     ASSERT_GE(targets(lines).size(), 4) << joinedLines(lines);
     EXPECT_EQ(largestPower(lines), 0.0f) << joinedLines(lines);
+}
+
+// Status reports of a head at x = 10 + i * step, y = 20, for i = 0, 1, 2 ...
+QList<QByteArray> headRamp(float step)
+{
+    QList<QByteArray> reports;
+    for (int i = 0; i < 2000; ++i)
+        reports << QStringLiteral("<Idle|MPos:%1,20.000,0.000|FS:0,0>").arg(10.0 + i * double(step), 0, 'f', 3).toLatin1();
+    return reports;
+}
+
+TEST_F(JobFraming, ContinuousFramingTracesAgainWhileTheHeadStandsStill)
+{
+    record.Settings.insert("ContinuousFrame", true);
+    struct Case {
+        const char* name;
+        float step; // between two status reports
+        bool frames;
+    };
+    for (const Case& c : {Case{"standing", 0.0f, true}, Case{"0.05 mm", 0.05f, true}, Case{"0.1 mm", 0.1f, false}}) {
+        SCOPED_TRACE(c.name);
+        fake.setStatusReportCycle(headRamp(c.step));
+        waitUntil([&] { return driver->IsIdle(); });
+        fake.clearRecord();
+        QString title;
+        qsizetype moves = -1;
+        onNextModalDialog<FrameContinuous>([&](FrameContinuous& dialog) {
+            title = dialog.windowTitle();
+            // Two frames' worth of moves, or the time that two would take.
+            QTest::qWaitFor([&] { return targets(commands()).size() >= 8; }, 2000);
+            moves = targets(commands()).size();
+            dialog.accept();
+        });
+        QTest::mouseClick(form().pbFrame, Qt::LeftButton);
+        EXPECT_EQ(title, "Framing");
+        if (c.frames)
+            EXPECT_GE(moves, 8) << "the frame again and again: " << joinedLines(commands());
+        else
+            EXPECT_EQ(moves, 0) << joinedLines(commands());
+    }
+}
+
+TEST_F(JobFraming, UnpluggingTheControllerClosesTheFramingDialog)
+{
+    record.Settings.insert("ContinuousFrame", true);
+    bool opened = false;
+    onNextModalDialog<FrameContinuous>([&](FrameContinuous&) {
+        opened = true;
+        fake.unplug();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form().pbFrame, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog closed itself";
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 TEST(JobFrameHull, TheHullKeepsTheOuterPointsOnly)

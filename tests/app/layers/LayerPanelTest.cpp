@@ -91,11 +91,7 @@ protected:
                 tree->topLevelItem(row)->setSelected(true);
         ASSERT_EQ(panel->selectedCutSetting(), layer);
     }
-    void selectionChanged()
-    {
-        QEvent event(static_cast<QEvent::Type>(LE_SelectionChanged));
-        EXPECT_FALSE(panel->handleEvent(&event)) << "the canvas takes the event as well";
-    }
+    void selectionChanged() { emit context.project().selectionChanged(); }
 
     std::unique_ptr<QMainWindow> host;
     Ui::MainWindow form;

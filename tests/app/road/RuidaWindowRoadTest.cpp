@@ -93,7 +93,7 @@ TEST_F(RuidaWindowRoad, StartRunsTheDrawingAndSendStoresItUnderTheTypedName)
 
     ASSERT_TRUE(stage("pick the machine", [&] {
         windowParts(*window).devices().deviceListRefreshing = true;
-        fillDeviceSelector(form().cbDeviceList);
+        fillDeviceSelector(form().cbDeviceList, prefs.get(), currentDevice());
         windowParts(*window).devices().deviceListRefreshing = false;
         QComboBox* box = form().cbDeviceList;
         const int target = box->findText(QStringLiteral("Shop Ruida"));

@@ -461,6 +461,22 @@ TEST_F(MaterialTestDialog, AFailedPresetWriteIsReported)
     EXPECT_TRUE(boxes.seen()[0].text.contains(presetFile())) << boxes.seen()[0].text.toStdString();
 }
 
+TEST_F(MaterialTestDialog, OnAGantryFrameTracesTheGridsRectangle)
+{
+    connectGrbl();
+    auto dialog = open(driver.get());
+    const Rect2 grid = dialog->buildTestGrid();
+    QTest::mouseClick(child<QPushButton>(*dialog, "pbFrame"), Qt::LeftButton);
+    const QList<QByteArray> lines = received(5);
+    const QList<Point2> moves = targets(lines);
+    for (const Point2& corner : {Point2(grid.x, grid.y), Point2(grid.x + grid.w, grid.y + grid.h)}) {
+        const bool visited = std::any_of(moves.begin(), moves.end(), [&](const Point2& p) {
+            return std::hypot(p.x - corner.x, p.y - corner.y) < 0.01f;
+        });
+        EXPECT_TRUE(visited) << corner.x << ", " << corner.y << ": " << joinedLines(lines);
+    }
+}
+
 TEST_F(MaterialTestDialog, Screenshot)
 {
     record.Width = 400.0f;
@@ -472,7 +488,7 @@ TEST_F(MaterialTestDialog, Screenshot)
     EXPECT_TRUE(saveScreenshot(*dialog, "MaterialTest"));
 }
 
-TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
+TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndGalvos)
 {
     connectGrbl();
     windowParts(*window).commandTable().refreshStates();
@@ -490,9 +506,11 @@ TEST_F(MaterialTestDialog, TheCommandOpensForGantriesAndWaitsOnGalvos)
     FinePulseGalvo galvo;
     setCurrentProtocol(&galvo);
     windowParts(*window).commandTable().refreshStates();
-    EXPECT_FALSE(action->isEnabled()) << "the galvo editor and live framing are not built";
-    EXPECT_EQ(action->toolTip(), "The material test is not available for galvo devices yet.");
+    EXPECT_TRUE(action->isEnabled());
+    ModalDialogDriver galvoSteps({ModalDialogDriver::on<MaterialTest>("the material test", [&](MaterialTest& dialog) {
+        dialog.reject();
+    })});
     action->trigger();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(galvoSteps.finished()) << galvoSteps.pending().toStdString();
     setCurrentProtocol(driver.get());
 }

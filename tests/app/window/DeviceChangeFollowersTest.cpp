@@ -1,12 +1,15 @@
 // The controllers follow the machine session's device change from their own
 // constructors: whichever is built first, each reacts, with no window
-// routing the change to them.
+// routing the change to them, whether a feature announced the change or the
+// core sent it as its application event (translated once, LaserEventSignals).
 #include "window/UnitControls.h"
 #include "window/WindowTitle.h"
 
 #include "app/PreferencesFixture.h"
 #include "app/context/FakeAppContext.h"
+#include "base/LaserEvent.h"
 #include "context/MachineSession.h"
+#include "mainwindow/LaserEventSignals.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "move/MoveLaserWidget.h"
@@ -60,7 +63,10 @@ protected:
 
 TEST_F(DeviceChangeFollowers, TitleAndUnitsFollowADeviceChangeWhicheverIsBuiltFirst)
 {
-    for (const bool titleFirst : {true, false}) {
+    LaserEventSignals translation(context.project(), context.machine());
+    for (const auto& [titleFirst, fromCore] : {std::pair{true, false}, std::pair{false, false},
+                                               std::pair{true, true}, std::pair{false, true}}) {
+        SCOPED_TRACE(fromCore ? "the core's event" : "the session's signal");
         std::unique_ptr<WindowTitle> title;
         std::unique_ptr<UnitControls> units;
         if (titleFirst)
@@ -77,7 +83,10 @@ TEST_F(DeviceChangeFollowers, TitleAndUnitsFollowADeviceChangeWhicheverIsBuiltFi
         // Another machine, whose units are inches.
         context.device = &device;
         prefs->setDefaultUnits(inches);
-        emit context.machine().deviceChanged();
+        if (fromCore)
+            EXPECT_TRUE(translation.announce(LaserEvent(LE_SettingsChanged)));
+        else
+            emit context.machine().deviceChanged();
         EXPECT_EQ(window.windowTitle(), "plate - Shop laser") << "title built first: " << titleFirst;
         EXPECT_TRUE(units->inButton()->isChecked()) << "title built first: " << titleFirst;
     }

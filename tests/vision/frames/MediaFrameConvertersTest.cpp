@@ -244,4 +244,12 @@ TEST(MediaFrameConverters, AnUnknownFormatGivesABlueFillerOfTheFrameSize)
             ASSERT_EQ(qGray(image.pixel(x, y)), blue);
     }
     EXPECT_TRUE(mediaFrameLuma(MediaPixelFormat::Unknown, {planeOver(bytes, 4, 4, 4)}, QSize(30, 20)).empty());
+    // The frame itself: the filler picture, and no luminance made from it.
+    const VisionFrame frame = mediaFrame("H264", QSize(30, 20), {planeOver(bytes, 4, 4, 4)}, nullptr);
+    EXPECT_EQ(frame.toImage(), image);
+    EXPECT_TRUE(frame.toLumaMat().empty());
+    // An NV12 frame delivered with one plane: nothing at all.
+    const VisionFrame onePlane = mediaFrame("NV12", QSize(4, 4), {planeOver(bytes, 4, 4, 4)}, nullptr);
+    EXPECT_TRUE(onePlane.toImage().isNull());
+    EXPECT_TRUE(onePlane.toLumaMat().empty());
 }

@@ -15,7 +15,6 @@ TEST(Qt6VisionDeviceSourceTest, TheBuiltInFactoryMakesTheToolkitSource)
     const std::unique_ptr<VisionDeviceSource> toolkit(makeBuiltInUsbSource(UsbCapture::ToolkitMultimedia));
     ASSERT_NE(toolkit, nullptr);
     EXPECT_EQ(toolkit->sourceName(), "Qt6");
-    EXPECT_EQ(makeBuiltInUsbSource(UsbCapture::MediaCapture), nullptr);
 }
 
 TEST(Qt6VisionDeviceSourceTest, RefreshPublishesTheAvailableCameras)

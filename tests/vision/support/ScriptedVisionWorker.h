@@ -17,7 +17,7 @@ public:
     ScriptedVisionWorker();
 
     bool isAvailable() const override { return available; }
-    void setAvailable(bool value) { available = value; }
+    void setAvailable(bool value) override { available = value; }
     QStringList calls() const;
     ModeList& modes() { return modeList; }
 

@@ -40,7 +40,7 @@ const KindRow kinds[] = {
     {"Vexlar 1 A4", "GCode", {0}, "Protocol_GCode"},
     {"Vexlar 2 / Core", "GCode", {0, 3}, "Protocol_GCode"},
     {"Vexlar Pro", "GCode", {0, 3}, "Protocol_GCode"},
-    {"EZCad 3", "Galvo", {6}, nullptr},
+    {"EZCad 3", "Galvo", {6}, "Protocol_EZCad3"},
     {"FabKit", "GCode", {0}, "Protocol_GCode"},
     {"Tanvik", "GCode", {0}, "Protocol_GCode"},
     {"JCZFiber", "Galvo", {6}, "Protocol_JCZFiber"},

@@ -56,8 +56,8 @@ TEST(GalvoFamilyAnswers, BoardIdsOfTheDiscovery)
 TEST(GalvoFamilyAnswers, FramePathArithmetic)
 {
     GalvoTestDriver driver(GalvoKind::Kqw, {{"RedDotOffsetX", 0.5}}, 100.0f, 40.0f);
-    float offset[2] = {2.0f, 3.0f};
-    const QList<Point2> outline{{1, 1}, {-2, 2}, {3, 3}};
+    const Point2 offset(2.0f, 3.0f);
+    const FramePointList outline{{{1, 1}}, {{2, 2}, true}, {{3, 3}}};
     driver.frameCursor = 5;
     driver.SetFramePath(outline, offset, false);
     EXPECT_EQ(driver.frameShiftX, -47.5f);
@@ -67,7 +67,7 @@ TEST(GalvoFamilyAnswers, FramePathArithmetic)
     EXPECT_EQ(driver.loopStops, 0);
 
     driver.redLightLoopActive = true;
-    driver.SetFramePath(outline, nullptr, false);
+    driver.SetFramePath(outline, Point2(), false);
     EXPECT_EQ(driver.loopStops, 1) << "a running loop is ended first";
     EXPECT_EQ(driver.frameShiftX, -49.5f);
     EXPECT_EQ(driver.framePath, outline);

@@ -132,8 +132,9 @@ TEST(JczJobControl, RedLightLoopBlanksItsJumpsAndAnOutlineOfOnePointEndsItsTopUp
 {
     JczBoardRun run({{QStringLiteral("RedLightPortBit"), 5}, {QStringLiteral("RedLightBlanking"), true}});
     ASSERT_TRUE(run.connectAndWaitReady());
-    float offset[2] = {0.0f, 0.0f};
-    run.driver.SetFramePath({{10, 10}, {-20, 10}, {20, 20}, {10, 20}}, offset, false);
+    const Point2 offset(0.0f, 0.0f);
+    // The outline enters a shape at the field's left edge: a jump to x = 0 is blanked too.
+    run.driver.SetFramePath({{{0, 10}, true}, {{20, 10}}, {{20, 20}}, {{0, 20}}}, offset, false);
     run.driver.StartRedLightLoop();
     ASSERT_TRUE(waitUntil([&] { return !run.board->lists().isEmpty(); }));
     const QList<GalvoBoardRecord> outputs = run.board->listRecords(0x8011);
@@ -144,7 +145,7 @@ TEST(JczJobControl, RedLightLoopBlanksItsJumpsAndAnOutlineOfOnePointEndsItsTopUp
 
     // A new outline ends the running loop first; one whose points all
     // coincide adds a single jump and the top-up returns.
-    run.driver.SetFramePath({{30, 30}, {30, 30}, {30, 30}}, offset, false);
+    run.driver.SetFramePath({{{30, 30}}, {{30, 30}}, {{30, 30}}}, offset, false);
     EXPECT_EQ(run.worker().linkState.load(), JczLinkState::Ready);
     run.driver.StartRedLightLoop();
     EXPECT_EQ(run.worker().list.queuedCount(), 0);

@@ -1,0 +1,131 @@
+#pragma once
+
+// The Corvane program with a galvo marker as its current machine and no board
+// attached: the driver's worker waits for the board, and closing the window
+// still ends the program at once (the worker is stopped and joined).
+#include "dialogs/EULAViewer.h"
+#include "TestPaths.h"
+
+#include "TestFiles.h"
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+class GalvoProgramRun : public ::testing::Test
+{
+protected:
+    static constexpr int kWindowTimeoutMs = 60000;
+    static constexpr int kExitLimitMs = 3000;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(xvfb.name().isEmpty()) << "Xvfb gave no display";
+        environment = xvfb.programEnvironment(home.path(), runtime.path());
+        // The exit code is the program's own: the sanitizer's leak report at
+        // exit (of other parts of the program) would replace it.
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0:intercept_tls_get_addr=0");
+    }
+
+    void TearDown() override
+    {
+        program.kill();
+        program.waitForFinished();
+    }
+
+    // The settings of a user whose one machine is a galvo marker of the kind over USB.
+    void writeGalvoSettings(const QString& kind)
+    {
+        const QJsonObject device{{"Name", kind},             {"DisplayName", "Marker"},
+                                 {"Type", "LibUSB"},         {"GUID", "galvo-test-marker"},
+                                 {"Width", 110.0},           {"Height", 110.0},
+                                 {"Settings", QJsonObject{}}};
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
+                                {"DeviceList", QJsonArray{device}},
+                                {"DefaultDevice", 0}};
+        writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());
+    }
+
+    QString xdo(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
+        display.insert("DISPLAY", xvfb.name());
+        tool.setProcessEnvironment(display);
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The id of the main window once it shows, empty when it never does.
+    QString mainWindow()
+    {
+        QDeadlineTimer deadline(kWindowTimeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            const QString ids = xdo({"search", "--onlyvisible", "--name", "^<untitled>"});
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(200);
+        }
+        return {};
+    }
+
+    QString log() const
+    {
+        QFile file(home.filePath("Documents/CorvaneLog.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    bool logShows(const QString& text)
+    {
+        QDeadlineTimer deadline(kWindowTimeoutMs);
+        while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+            if (log().contains(text))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    VirtualDisplay xvfb;
+    QTemporaryDir runtime;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess program;
+
+    // Starts the program with the kind's marker, no board attached, waits for
+    // its worker, closes the window and checks the program ended at once.
+    void closesPromptly(const QString& kind)
+    {
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        writeGalvoSettings(kind);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(testpaths::program(), {"-d"}); // the debug log shows the worker's attempts
+        ASSERT_TRUE(program.waitForStarted());
+        const QString window = mainWindow();
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not show";
+        ASSERT_TRUE(logShows(QStringLiteral("Attemping connection..."))) << "the worker never ran\n"
+                                                                       << log().toStdString();
+
+        QElapsedTimer closing;
+        closing.start();
+        xdo({"windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"});
+        ASSERT_TRUE(program.waitForFinished(kExitLimitMs + 2000)) << "the program did not end";
+        EXPECT_LT(closing.elapsed(), kExitLimitMs);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+};

@@ -1,0 +1,187 @@
+#include "workers/RTVisionWorker.h"
+
+#include "frames/MediaFrameConverters.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace {
+
+// A frame on its way to the worker's thread: when the queued call is
+// dropped (the worker went first), the buffer still goes back.
+class PendingFrame
+{
+public:
+    explicit PendingFrame(void* holder) : holder(holder) {}
+    ~PendingFrame() { RTVisionAPI::RT_freeFrame(holder); }
+    PendingFrame(const PendingFrame&) = delete;
+    PendingFrame& operator=(const PendingFrame&) = delete;
+    void* take() { return std::exchange(holder, nullptr); }
+
+private:
+    void* holder;
+};
+
+} // namespace
+
+RTVisionWorker::RTVisionWorker(std::shared_ptr<RTVisionAPI> api_, const QMap<QString, QVariant>& entry_)
+    : api(std::move(api_)), entry(entry_), id(entry_.value(QStringLiteral("id")).toString()),
+      name(entry_.value(QStringLiteral("name")).toString())
+{
+}
+
+RTVisionWorker::~RTVisionWorker()
+{
+    detachFrameReturn();
+    if (active.load() != -1)
+        api->RT_stopCapture(id, active.load(), {});
+}
+
+void RTVisionWorker::publishModes(ModeList& list, const RTVisionAPI::EntryList& entries)
+{
+    list.clear();
+    for (const auto& mode : entries)
+        list.addMode(mode.value(QStringLiteral("index")).toInt(), mode.value(QStringLiteral("frameSize")).toSize(),
+                     mode.value(QStringLiteral("mediaType")).toString(), mode.value(QStringLiteral("fps")).toFloat(),
+                     false);
+    list.sortByArea();
+}
+
+VisionCameraSettings RTVisionWorker::modeSettings(int mode) const
+{
+    QMutexLocker lock(&settingsMutex);
+    return settingsCache.value(mode);
+}
+
+void RTVisionWorker::start()
+{
+    qDebug() << "VISION_WINRT: starting camera device";
+    RTVisionAPI::RT_threadInit();
+    api->RT_enumerateModes(id, [this](const RTVisionAPI::EntryList& list) {
+        publishModes(modes, list);
+        emit started(&modes);
+    });
+}
+
+void RTVisionWorker::stop()
+{
+    qDebug() << "VISION_WINRT: stopping camera device";
+    stopStream(true);
+}
+
+void RTVisionWorker::startMode(int mode)
+{
+    const char* refusal = nullptr;
+    switch (current) {
+    case State::Idle: break;
+    case State::Stopping: refusal = " - already stopping"; break;
+    case State::Starting:
+    case State::Started: refusal = " - already started"; break;
+    case State::Finishing: refusal = " - already finishing"; break;
+    }
+    if (refusal) {
+        qDebug().noquote() << "VISION_WINRT: starting camera stream" << mode << refusal;
+        return;
+    }
+    outstanding = 0;
+    dropped = 0;
+    qDebug().noquote() << "VISION_WINRT: starting camera stream" << mode;
+    current = State::Starting;
+    active = mode;
+    startCapture(mode);
+}
+
+void RTVisionWorker::startCapture(int mode)
+{
+    auto onFrame = [this, mode](quint32 number, const QString& subtype, QSize size, const VisionPlaneList& planes,
+                                void* holder) {
+        auto pending = std::make_shared<PendingFrame>(holder);
+        QMetaObject::invokeMethod(
+            this,
+            [this, mode, number, subtype, size, planes, pending] {
+                frameChanged(mode, number, subtype, size, planes, pending->take());
+            },
+            Qt::QueuedConnection);
+    };
+    api->RT_startCapture(id, mode, onFrame, [this, mode] {
+        current = State::Started;
+        api->RT_getStreamSettings(id, mode, [this, mode](const VisionCameraSettings& settings) {
+            cacheSettings(mode, settings);
+        });
+    });
+}
+
+void RTVisionWorker::cacheSettings(int mode, const VisionCameraSettings& settings)
+{
+    QMutexLocker lock(&settingsMutex);
+    settingsCache.insert(mode, settings);
+    qDebug().noquote() << "VISION_WINRT: cached" << settings.size() << "VDC properties for mode" << mode;
+}
+
+void RTVisionWorker::stopMode(int mode)
+{
+    if (mode == active.load() && mode != -1)
+        stopStream(false);
+}
+
+void RTVisionWorker::stopStream(bool finish)
+{
+    switch (current) {
+    case State::Idle:
+        if (finish)
+            emit finished();
+        return;
+    case State::Stopping:
+        if (finish)
+            current = State::Finishing;
+        return;
+    case State::Finishing: return;
+    case State::Starting:
+    case State::Started: break;
+    }
+    const int mode = active.exchange(-1);
+    {
+        QMutexLocker lock(&settingsMutex);
+        settingsCache.remove(mode);
+    }
+    current = finish ? State::Finishing : State::Stopping;
+    api->RT_stopCapture(id, mode, [this, mode] {
+        if (current == State::Finishing) {
+            qDebug().noquote() << "VISION_WINRT: finished camera stream" << mode;
+            current = State::Idle;
+            emit finished();
+            return;
+        }
+        qDebug().noquote() << "VISION_WINRT: stopped camera stream" << mode;
+        current = State::Idle;
+    });
+}
+
+void RTVisionWorker::frameChanged(int mode, uint, QString subtype, QSize size, VisionPlaneList planes, void* holder)
+{
+    if (current != State::Starting && current != State::Started) {
+        RTVisionAPI::RT_freeFrame(holder);
+        return;
+    }
+    VisionFrame frame = mediaFrame(subtype, size, std::move(planes), holder);
+    // The frame keeps the buffer; a dropped frame gives it back here.
+    frame->keeper = std::shared_ptr<void>(holder, RTVisionAPI::RT_freeFrame);
+    emitFrame(mode, frame);
+}
+
+void RTVisionWorker::requestSettings()
+{
+    const int mode = active.load();
+    if (mode == -1)
+        return;
+    api->RT_getStreamSettings(id, mode, [this](const VisionCameraSettings& settings) { emit cameraSettings(settings); });
+}
+
+void RTVisionWorker::updateSettings(VisionCameraSettings settings)
+{
+    const int mode = active.load();
+    if (mode != -1)
+        api->RT_setStreamSettings(id, mode, settings, {});
+}
