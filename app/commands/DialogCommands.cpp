@@ -44,7 +44,7 @@ void printInColour(AppContext& context)
 
 void undoHistoryDialog(AppContext& context)
 {
-    UndoHistoryDialog history(context.dialogParent());
+    UndoHistoryDialog history(context.undo(), context.preferences(), context.dialogParent());
     history.exec();
 }
 

@@ -46,7 +46,7 @@ void saveProcessedBitmap(AppContext& context)
 
 void showNotes(AppContext& context)
 {
-    NotesDialog notes(context.dialogParent());
+    NotesDialog notes(context.project(), context.dialogParent());
     notes.exec();
 }
 

@@ -282,7 +282,7 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     if (EditWindow* view = context.canvas())
         view->update();
     if (showNotes && ownDocument->ShowOnLoad == 1) {
-        NotesDialog notes(context.dialogParent());
+        NotesDialog notes(context.project(), context.dialogParent());
         notes.exec();
     }
 }

@@ -145,7 +145,7 @@ bool JobPanel::handles(const QObject* command) const
 void JobPanel::editOptimizationSettings()
 {
     if (ProjectDocument* document = context.document()) {
-        OptimizationSettingsDialog2 dialog(document->uiPrefs, context.dialogParent());
+        OptimizationSettingsDialog2 dialog(document->uiPrefs, context.project(), context.dialogParent());
         dialog.exec();
     }
 }

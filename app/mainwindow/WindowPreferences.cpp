@@ -655,7 +655,7 @@ void WindowPreferences::showSettingsDialog()
     const bool highDpi = prefs->highDpiActive;
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
-        SettingsDialog dialog;
+        SettingsDialog dialog(*prefs);
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }

@@ -57,7 +57,8 @@ protected:
     QMenu fileMenu;
     QComboBox deviceList;
     ProjectFiles::Form form;
-    Core_MachineControl machineControl;
+    MachineSession machineSession;
+    Core_MachineControl machineControl{machineSession, context.project()};
     std::unique_ptr<ProjectFiles> files;
 };
 
