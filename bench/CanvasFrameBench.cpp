@@ -11,6 +11,7 @@
 // drawing arrives 120 / 117; first drag frame 148 / 174 (the picture of the
 // shapes that stay is painted then); release frame 32 / 39; full repaint
 // 30 / 38; zoom step 31 / 42. None meets the goal yet.
+#include "app/io/TranslatorSetup.h"
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
 #include "CanvasScene.h"
@@ -52,6 +53,7 @@ struct ScatterScene : CanvasScene {
     {
         workspaceExtents().workAreaSize = {scatter::bedWidth, scatter::bedHeight};
         SVGTranslator translator;
+        setUpAsTheProgram(translator);
         std::unique_ptr<Shape> drawing(translator.Import(scatterSvg().constData(), scatterSvg().size()));
         auto* group = drawing && drawing->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(drawing.get()) : nullptr;
         while (group && group->children.head) {

@@ -37,6 +37,7 @@
 // digest that file holds for its stage and scale, and digests it lacks are
 // added: run a build before a change to write the file and one after it to
 // check that the change kept every program byte for byte.
+#include "app/io/TranslatorSetup.h"
 #include "BenchApplication.h"
 #include "ScatterDrawing.h"
 #include "ScatterJob.h"
@@ -150,6 +151,7 @@ void BM_ScatterSvgTranslator(benchmark::State& state)
     for (auto _ : state) {
         clock.start();
         SVGTranslator translator;
+        setUpAsTheProgram(translator);
         std::unique_ptr<Shape> drawing(translator.Import(svg.constData(), svg.size()));
         clock.stop();
         if (!drawing) {

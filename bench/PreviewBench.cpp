@@ -4,10 +4,12 @@
 // animation step of the play slider (the head moved on, the newly passed
 // segments drawn, the window painted). Google Benchmark reports milliseconds.
 #include "BenchApplication.h"
+#include "app/context/FakeAppContext.h"
 #include "canvas/PreviewDialog.h"
 #include "canvas/PreviewTimeline.h"
 #include "canvas/PreviewWidget.h"
 #include "cutsettings/CutSetting.h"
+#include "device/UserDevice.h"
 #include "job/CutBuilder.h"
 #include "shapes/path/PathShape.h"
 
@@ -94,8 +96,10 @@ BENCHMARK(BM_PreviewFirstFullFrame)->Arg(0)->Arg(1)->ArgName("shaded")->Unit(ben
 void BM_PreviewDialogFirstFrame(benchmark::State& state)
 {
     Job& j = job();
+    FakeAppContext context;
+    context.machineSession.setDeviceSource([] { return currentDevice(); });
     for (auto _ : state) {
-        PreviewDialog dialog(j.cuts, j.origin);
+        PreviewDialog dialog(context, j.cuts, j.origin);
         dialog.resize(Screen);
         dialog.show();
         dialog.preview()->finishDrawing();

@@ -58,32 +58,37 @@ Point2 along(ArrangeAxis axis, float delta)
 class NamedUndoGroup
 {
 public:
-    explicit NamedUndoGroup(const QString& name)
+    NamedUndoGroup(UndoHistory& history, const QString& name) : history(history)
     {
-        undoHistory().beginGroup();
-        undoHistory().setGroupName(name);
+        history.beginGroup();
+        history.setGroupName(name);
     }
-    ~NamedUndoGroup() { undoHistory().endGroup(); }
+    ~NamedUndoGroup() { history.endGroup(); }
     NamedUndoGroup(const NamedUndoGroup&) = delete;
     NamedUndoGroup& operator=(const NamedUndoGroup&) = delete;
+
+private:
+    UndoHistory& history;
 };
 
-void align(const QList<Shape*>& selection, ArrangeAxis axis, AlignEdge edge, const QString& word, bool skipZero)
+void align(UndoHistory& history, const QList<Shape*>& selection, ArrangeAxis axis, AlignEdge edge, const QString& word,
+           bool skipZero)
 {
     const QList<Shape*> shapes = collectAlignShapes(selection);
     if (shapes.size() < 2)
         return;
-    NamedUndoGroup group(QStringLiteral("Align ") + word);
+    NamedUndoGroup group(history, QStringLiteral("Align ") + word);
     const float target = edgeOf(spanOf(shapes.last(), axis), edge);
     for (Shape* shape : shapes) {
         const float delta = target - edgeOf(spanOf(shape, axis), edge);
         if (skipZero && delta == 0.0f)
             continue;
-        undoHistory().push(new UndoMoveShapes(shape, along(axis, delta)));
+        history.push(new UndoMoveShapes(shape, along(axis, delta)));
     }
 }
 
-void makeSameSize(const QList<Shape*>& selection, ArrangeAxis axis, bool uniform, const QString& name)
+void makeSameSize(UndoHistory& history, const QList<Shape*>& selection, ArrangeAxis axis, bool uniform,
+                  const QString& name)
 {
     const QList<Shape*> shapes = collectAlignShapes(selection);
     if (shapes.size() < 2)
@@ -91,14 +96,14 @@ void makeSameSize(const QList<Shape*>& selection, ArrangeAxis axis, bool uniform
     const float reference = spanOf(shapes.last(), axis).extent;
     if (reference < smallestSize)
         return;
-    NamedUndoGroup group(name);
+    NamedUndoGroup group(history, name);
     for (Shape* shape : shapes) {
         const float extent = spanOf(shape, axis).extent;
         const float factor = std::fabs(extent) < smallestSize ? 1.0f : reference / extent;
         const Point2 scale = uniform ? Point2(factor, factor) : axis == ArrangeAxis::X ? Point2(factor, 1.0f)
                                                                                          : Point2(1.0f, factor);
         if (scale.x != 1.0f || scale.y != 1.0f)
-            undoHistory().push(new UndoScaleShapes(shape, scale));
+            history.push(new UndoScaleShapes(shape, scale));
     }
 }
 
@@ -174,32 +179,32 @@ Sides splitAround(const QList<Shape*>& others, ArrangeAxis axis, float centre)
 
 } // namespace
 
-void alignHorizontal(const QList<Shape*>& selection, AlignEdge edge, const QString& word)
+void alignHorizontal(UndoHistory& history, const QList<Shape*>& selection, AlignEdge edge, const QString& word)
 {
-    align(selection, ArrangeAxis::X, edge, word, false);
+    align(history, selection, ArrangeAxis::X, edge, word, false);
 }
 
-void alignVertical(const QList<Shape*>& selection, AlignEdge edge, const QString& word)
+void alignVertical(UndoHistory& history, const QList<Shape*>& selection, AlignEdge edge, const QString& word)
 {
-    align(selection, ArrangeAxis::Y, edge, word, true);
+    align(history, selection, ArrangeAxis::Y, edge, word, true);
 }
 
-void alignCenters(const QList<Shape*>& selection)
+void alignCenters(UndoHistory& history, const QList<Shape*>& selection)
 {
     const QList<Shape*> shapes = collectAlignShapes(selection);
     if (shapes.size() < 2)
         return;
-    NamedUndoGroup group(QStringLiteral("Align centers"));
+    NamedUndoGroup group(history, QStringLiteral("Align centers"));
     const Rect2 reference = shapes.last()->Bounds();
     for (Shape* shape : shapes) {
         const Rect2 own = shape->Bounds();
         const Point2 delta(spanOf(reference, ArrangeAxis::X).centre() - spanOf(own, ArrangeAxis::X).centre(),
                            spanOf(reference, ArrangeAxis::Y).centre() - spanOf(own, ArrangeAxis::Y).centre());
-        undoHistory().push(new UndoMoveShapes(shape, delta));
+        history.push(new UndoMoveShapes(shape, delta));
     }
 }
 
-void distributeShapes(DistributeMode mode, const QList<Shape*>& selection, ArrangeAxis axis)
+void distributeShapes(UndoHistory& history, DistributeMode mode, const QList<Shape*>& selection, ArrangeAxis axis)
 {
     const QList<Shape*> shapes = collectArrangeShapes(selection, true, true);
     if (shapes.size() < 3)
@@ -217,20 +222,20 @@ void distributeShapes(DistributeMode mode, const QList<Shape*>& selection, Arran
     QList<Shape*> inner;
     for (qsizetype i = 1; i + 1 < records.size(); ++i)
         inner.append(records.at(i).shape);
-    undoHistory().push(new UndoSetShapePositions(inner, deltas));
+    history.push(new UndoSetShapePositions(inner, deltas));
 }
 
-void makeSameWidth(const QList<Shape*>& selection, bool uniform)
+void makeSameWidth(UndoHistory& history, const QList<Shape*>& selection, bool uniform)
 {
-    makeSameSize(selection, ArrangeAxis::X, uniform, QStringLiteral("Make same width"));
+    makeSameSize(history, selection, ArrangeAxis::X, uniform, QStringLiteral("Make same width"));
 }
 
-void makeSameHeight(const QList<Shape*>& selection, bool uniform)
+void makeSameHeight(UndoHistory& history, const QList<Shape*>& selection, bool uniform)
 {
-    makeSameSize(selection, ArrangeAxis::Y, uniform, QStringLiteral("Make same height"));
+    makeSameSize(history, selection, ArrangeAxis::Y, uniform, QStringLiteral("Make same height"));
 }
 
-void moveTogether(const QList<Shape*>& selection, ArrangeAxis axis)
+void moveTogether(UndoHistory& history, const QList<Shape*>& selection, ArrangeAxis axis)
 {
     QList<Shape*> others = collectArrangeShapes(selection, false, true);
     if (others.size() < 2)
@@ -238,18 +243,18 @@ void moveTogether(const QList<Shape*>& selection, ArrangeAxis axis)
     Shape* reference = others.takeLast();
     const Span fixed = spanOf(reference, axis);
     const Sides sides = splitAround(others, axis, fixed.centre());
-    NamedUndoGroup group(QStringLiteral("Move together ") +
+    NamedUndoGroup group(history, QStringLiteral("Move together ") +
                          (axis == ArrangeAxis::X ? QStringLiteral("horizontally") : QStringLiteral("vertically")));
     float packed = 0.0f;
     for (Shape* shape : sides.lower) {
         const Span span = spanOf(shape, axis);
-        undoHistory().push(new UndoMoveShapes(shape, along(axis, fixed.min - span.max() - packed)));
+        history.push(new UndoMoveShapes(shape, along(axis, fixed.min - span.max() - packed)));
         packed += span.extent;
     }
     packed = 0.0f;
     for (Shape* shape : sides.upper) {
         const Span span = spanOf(shape, axis);
-        undoHistory().push(new UndoMoveShapes(shape, along(axis, fixed.max() - span.min + packed)));
+        history.push(new UndoMoveShapes(shape, along(axis, fixed.max() - span.min + packed)));
         packed += span.extent;
     }
 }

@@ -123,7 +123,8 @@ bool anyMoves(const QList<Shape*>& shapes, const QList<XForm>& transforms)
 
 } // namespace
 
-bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const NestEnvironment& environment)
+bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const NestEnvironment& environment,
+                      UndoHistory& history)
 {
     if (environment.toolAddress.trimmed().isEmpty()) {
         warn(environment, tr("No nesting web tool is set. Enter the address of its page as the preference "
@@ -185,6 +186,6 @@ bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const Nes
     }
     if (!anyMoves(moved, transforms))
         return false;
-    undoHistory().push(new UndoSetShapeTransforms(moved, transforms, QStringLiteral("Nest Shapes")));
+    history.push(new UndoSetShapeTransforms(moved, transforms, QStringLiteral("Nest Shapes")));
     return true;
 }

@@ -10,6 +10,7 @@
 class PathShape;
 class QWidget;
 class Shape;
+class UndoHistory;
 struct NestConfig;
 
 // What the nesting round trip needs from the rest of the program. The file
@@ -34,9 +35,10 @@ struct NestEnvironment {
 // the shapes' outermost outlines (grown by half the spacing) into a private
 // temporary folder, puts the file's name on the clipboard, opens the tool,
 // waits for the user, reads the SVG the user picks and moves the shapes as
-// the tool moved their outlines, in one undo step "Nest Shapes". Only turns,
+// the tool moved their outlines, in one undo step "Nest Shapes" on the history. Only turns,
 // moves and the view's mirror are applied: a file that would scale or shear
 // the parts is reported and moves nothing, as is a file over the size limit
 // or with a document type declaration. The temporary folder is removed at
 // the end. True when shapes moved.
-bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const NestEnvironment& environment);
+bool exportForNesting(NestConfig& config, const QList<Shape*>& shapes, const NestEnvironment& environment,
+                      UndoHistory& history);

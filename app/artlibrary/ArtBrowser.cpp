@@ -145,7 +145,7 @@ bool ArtBrowser::insertLibraryItem(ArtLibrary* library, bool select)
         ui->twLibs->setCurrentItem(row);
     }
     // Whoever loaded the library, the preferences name it from now on.
-    saveLoadedArtLibraryList();
+    saveLoadedArtLibraryList(context.preferences());
     return true;
 }
 
@@ -227,9 +227,8 @@ void ArtBrowser::changeEvent(QEvent* event)
     QDockWidget::changeEvent(event);
 }
 
-void saveLoadedArtLibraryList()
+void saveLoadedArtLibraryList(Preferences* prefs)
 {
-    Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     QStringList paths;
@@ -339,7 +338,7 @@ void ArtBrowser::on_pbUnloadLibrary_clicked()
         refreshGraphicList();
     }
     unloadArtLibrary(path);
-    saveLoadedArtLibraryList();
+    saveLoadedArtLibraryList(context.preferences());
 }
 
 void ArtBrowser::on_pbDeleteLibrary_clicked() {}

@@ -12,6 +12,7 @@
 
 class AppContext;
 class ArtLibrary;
+class Preferences;
 class DockVisibility;
 class QListWidgetItem;
 class QMainWindow;
@@ -125,4 +126,4 @@ private:
 };
 
 // Replaces the preferences' "ArtLibraries" with the loaded libraries' paths, in name order.
-void saveLoadedArtLibraryList();
+void saveLoadedArtLibraryList(Preferences* prefs);

@@ -23,10 +23,9 @@ QString libraryTr(const char* text, const char* comment = nullptr)
 }
 
 // The shapes an import gave, owned until the library has taken its copies.
-std::vector<std::unique_ptr<Shape>> takeApart(Shape* imported)
+std::vector<std::unique_ptr<Shape>> takeApart(Shape* imported, const Preferences* prefs)
 {
     std::vector<std::unique_ptr<Shape>> shapes;
-    const Preferences* prefs = globalPreferences();
     auto* group = imported->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(imported) : nullptr;
     if (!group || (prefs && prefs->GroupImportedShapes)) {
         shapes.emplace_back(imported);
@@ -73,7 +72,7 @@ bool importGraphicFile(AppContext& context, ArtLibrary& library, const QString& 
     Shape* imported = loadImportFile(context, path, Point2(), true);
     if (!imported)
         return false;
-    const std::vector<std::unique_ptr<Shape>> owned = takeApart(imported);
+    const std::vector<std::unique_ptr<Shape>> owned = takeApart(imported, context.preferences());
     QList<Shape*> shapes;
     for (const auto& shape : owned)
         shapes.append(shape.get());

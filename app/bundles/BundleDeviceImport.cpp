@@ -75,9 +75,8 @@ void brandDeviceRecord(QJsonObject& record, QJsonObject& settings, const QJsonOb
 
 // The stored device of that GUID, in its bundle form as an export writes it
 // (no machine export folder); empty when the list has none.
-std::optional<QJsonObject> storedDeviceForm(const QString& guid)
+std::optional<QJsonObject> storedDeviceForm(const Preferences* preferences, const QString& guid)
 {
-    const Preferences* preferences = globalPreferences();
     if (!preferences)
         return std::nullopt;
     for (const UserDevice* device : preferences->DeviceList) {
@@ -181,7 +180,8 @@ QJsonObject wrapDeviceList(const QJsonObject& record)
     return QJsonObject{{deviceListKey, QJsonArray{record}}};
 }
 
-QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo)
+QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo,
+                           const Preferences* prefs)
 {
     const QByteArray bytes = reader.readEntry(item.values.value(u"filename"_s).toString(), bundle::smallEntryLimit);
     const QJsonValue found = deviceFromBundleEntry(QJsonDocument::fromJson(bytes));
@@ -202,7 +202,7 @@ QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJson
         item.values.insert(u"icon-pixmap"_s, icon.scaledToHeight(treeIconHeight, Qt::SmoothTransformation));
     item.values.insert(u"link-icon"_s, u"filetype:material-library"_s);
 
-    const std::optional<QJsonObject> stored = storedDeviceForm(record.value(u"GUID"_s).toString());
+    const std::optional<QJsonObject> stored = storedDeviceForm(prefs, record.value(u"GUID"_s).toString());
     if (stored && stored->value(deviceLibraryPathKey).isString())
         record.insert(deviceLibraryPathKey, stored->value(deviceLibraryPathKey));
     item.values.insert(importJsonKey, record);
@@ -228,9 +228,9 @@ QString storeCorrectionFile(const QString& sub, const QString& givenName, const 
     return replaceFileSafely(folder + name, bytes) ? folder + name : QString();
 }
 
-ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root)
+ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root,
+                                  Preferences* preferences)
 {
-    Preferences* preferences = globalPreferences();
     if (!preferences)
         return ItemImportResult::Unchanged;
     if (!item.values.contains(importJsonKey)) {

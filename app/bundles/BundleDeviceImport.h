@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QString>
 
+class Preferences;
 class QJsonDocument;
 class ZipAction;
 class ZipReader;
@@ -27,8 +28,9 @@ QJsonObject wrapDeviceList(const QJsonObject& record);
 // is read into the record as "CorrectionData" (up to the file limit); a
 // missing or empty one makes the item an error. A stored device of the same
 // GUID is compared in the form an export writes (its library path and
-// machine export folder left aside).
-QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo);
+// machine export folder left aside); the stored devices are the preferences'.
+QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJsonObject& vendorInfo,
+                           const Preferences* prefs);
 // Stores a correction file in the documents data folder sub ("CorFiles"),
 // named after givenName and the content's digest: "base[_n].digest.suffix",
 // base the part of givenName before its first dot (64 characters at most,
@@ -37,9 +39,10 @@ QString evaluateDeviceItem(const ZipReader& reader, ZipAction& item, const QJson
 // nothing is replaced. The stored file's path, or empty when it could not be
 // written.
 QString storeCorrectionFile(const QString& sub, const QString& givenName, const QByteArray& bytes);
-// Adds the item's device to the global preferences' device list; root is the
+// Adds the item's device to the preferences' device list; root is the
 // dialog's item tree, where the linked material library's destination is
 // found. Failed when the correction file could not be stored (the device is
 // then added without it) or the entry could not be read; Unchanged when it
 // holds no device or there is no preferences record.
-ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root);
+ItemImportResult importDeviceItem(const ZipReader& reader, const ZipAction& item, const ZipAction& root,
+                                  Preferences* prefs);

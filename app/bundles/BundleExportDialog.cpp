@@ -33,9 +33,8 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QByteArray exportedSettingsEntry()
+QByteArray exportedSettingsEntry(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     const QJsonObject settings = prefs ? exportedPreferences(prefs->toJson()) : QJsonObject();
     return QJsonDocument(settings).toJson(QJsonDocument::Indented);
 }
@@ -59,8 +58,8 @@ QString applicationGroup()
 
 } // namespace
 
-BundleExportDialog::BundleExportDialog(QWidget* parent, bool vendor)
-    : QDialog(parent), form(std::make_unique<Ui::BundleDialog>()), vendorMode(vendor)
+BundleExportDialog::BundleExportDialog(QWidget* parent, bool vendor, const Preferences* prefs)
+    : QDialog(parent), form(std::make_unique<Ui::BundleDialog>()), vendorMode(vendor), prefs(prefs)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     form->setupUi(this);
@@ -108,7 +107,7 @@ void BundleExportDialog::refreshItems()
     }
     if (focusDevice) {
         addDeviceItem(*focusDevice);
-    } else if (const Preferences* prefs = globalPreferences()) {
+    } else if (prefs) {
         for (const UserDevice* device : prefs->DeviceList) {
             if (device)
                 addDeviceItem(*device);
@@ -125,7 +124,7 @@ void BundleExportDialog::refreshItems()
 void BundleExportDialog::addSettingsItem()
 {
     auto item = ZipWriterDataAction(u"Settings"_s, tr("Settings"), u"settings."_s + bundle::preferencesExtension,
-                                    settingsFile(u"prefs.ini"_s), exportedSettingsEntry());
+                                    settingsFile(u"prefs.ini"_s), exportedSettingsEntry(prefs));
     setItemKind(*item, applicationGroup(), u"import-settings"_s, u"filetype:preferences"_s);
     if (focusDevice)
         item->values.insert(u"checked"_s, false);
@@ -180,7 +179,6 @@ void BundleExportDialog::addDeviceItem(const UserDevice& device)
 
 void BundleExportDialog::addMaterialLibraryItems()
 {
-    const Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     const QString group = tr("Material Libraries");
@@ -263,7 +261,6 @@ void BundleExportDialog::done(int result)
 
 QString BundleExportDialog::chooseExportFile()
 {
-    const Preferences* prefs = globalPreferences();
     QString folder = prefs ? prefs->LastExportPath : QString();
     if (folder.isEmpty())
         folder = documentsFolderPath();

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class Preferences;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,8 @@ class BundleExportDialog : public QDialog, private BundleDialog
 {
     Q_OBJECT
 public:
-    BundleExportDialog(QWidget* parent, bool vendorMode);
+    // The settings, devices and material libraries offered are those of prefs.
+    BundleExportDialog(QWidget* parent, bool vendorMode, const Preferences* prefs);
     ~BundleExportDialog() override;
 
     // The one device to offer (the device list's Export), checked alone; null
@@ -85,6 +87,7 @@ private:
 
     std::unique_ptr<Ui::BundleDialog> form;
     const bool vendorMode;
+    const Preferences* prefs;
     QJsonObject vendorInfo;
     QImage bannerImage;
     QImage deviceImage;

@@ -51,14 +51,14 @@ bool keepOldCopy(const QString& path)
 } // namespace
 
 QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
-                           const QJsonObject& vendorInfo)
+                           const QJsonObject& vendorInfo, const Preferences* prefs)
 {
     if (namesIrregularEntry(reader, item))
         return u"error"_s;
     const QString action = item.values.value(u"action"_s).toString();
     const QString entry = item.values.value(u"filename"_s).toString();
     if (action == u"import-settings")
-        return evaluateSettingsItem(reader, item);
+        return evaluateSettingsItem(reader, item, prefs);
     if (action == u"import-hotkeys")
         return evaluateHotkeysItem(reader, item);
     if (action == u"import-imagepresets")
@@ -66,11 +66,11 @@ QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAc
     if (action == u"import-materialtestpresets")
         return evaluatePresetsItem(reader, item, entry, materialTestPresetsPath());
     if (action == u"import-device")
-        return evaluateDeviceItem(reader, item, vendorInfo);
+        return evaluateDeviceItem(reader, item, vendorInfo, prefs);
     if (action == u"import-artlib")
         return evaluateArtLibraryItem(reader, model, item);
     if (action == u"import-cutlib")
-        return evaluateCutLibraryItem(reader, model, item);
+        return evaluateCutLibraryItem(reader, model, item, prefs);
     return u"error"_s;
 }
 
@@ -80,13 +80,12 @@ void setItemDestination(ZipAction& item, const QString& path)
     item.values.insert(u"desc"_s, path);
 }
 
-QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item)
+QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item, const Preferences* prefs)
 {
     const QJsonDocument document = QJsonDocument::fromJson(
         reader.readEntry(item.values.value(u"filename"_s).toString(), bundle::smallEntryLimit));
     if (!document.isObject())
         return u"error"_s;
-    const Preferences* prefs = globalPreferences();
     const PreferencesOverlay overlay = overlayPreferences(document.object(), prefs ? prefs->toJson() : QJsonObject());
     item.values.insert(u"import-json"_s, overlay.values);
     return overlay.changes ? u"merge"_s : u"done"_s;
@@ -96,7 +95,7 @@ ItemImportResult importSettingsItem(const ZipReader& reader, ZipAction& item, Ap
 {
     // Against the preferences as they are now: what earlier items of the run
     // added (devices, libraries) stays unless the bundle carries it.
-    const QString status = evaluateSettingsItem(reader, item);
+    const QString status = evaluateSettingsItem(reader, item, context.preferences());
     if (status == u"error")
         return ItemImportResult::Failed;
     Preferences* prefs = context.preferences();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class AppContext;
+class Preferences;
 class ZipAction;
 class ZipActionModel;
 class ZipReader;
@@ -20,14 +21,16 @@ class ZipReader;
 
 // The item's status by its "action"; "error" for an unknown action, and for
 // an item whose entry is not a regular file of the archive.
+// What is there already is the preferences' (none: nothing).
 QString evaluateBundleItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
-                           const QJsonObject& vendorInfo);
-QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item);
+                           const QJsonObject& vendorInfo, const Preferences* prefs);
+QString evaluateSettingsItem(const ZipReader& reader, ZipAction& item, const Preferences* prefs);
 QString evaluateHotkeysItem(const ZipReader& reader, ZipAction& item);
 QString evaluatePresetsItem(const ZipReader& reader, ZipAction& item, const QString& entryName,
                             const QString& destination);
 QString evaluateArtLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item);
-QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item);
+QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
+                               const Preferences* prefs);
 // A library's destination in folder under its "source" (or "filename"),
 // which must be a plain file name: "done" when an identical file is there,
 // else "merge" with a free name; "error" for a name that is not plain.

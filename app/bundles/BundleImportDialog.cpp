@@ -164,7 +164,7 @@ bool BundleImportDialog::ParseBundleManifest()
         // Items a devices-only import does not list are not evaluated either.
         if (devicesOnly && !listedWhenDevicesOnly(action))
             continue;
-        const QString status = evaluateBundleItem(*reader, *model, *item, vendorInfo);
+        const QString status = evaluateBundleItem(*reader, *model, *item, vendorInfo, context.preferences());
         values.insert(u"status"_s, status);
         values.insert(u"checkable"_s, true);
         const bool unchecked =
@@ -308,7 +308,7 @@ ItemImportResult BundleImportDialog::ImportItem(ZipAction& item)
     if (action == deviceAction) {
         const Preferences* prefs = context.preferences();
         const qsizetype before = prefs ? prefs->DeviceList.size() : 0;
-        const ItemImportResult result = importDeviceItem(*reader, item, model->root());
+        const ItemImportResult result = importDeviceItem(*reader, item, model->root(), context.preferences());
         if (prefs && prefs->DeviceList.size() != before)
             devicesChanged = true;
         return result;

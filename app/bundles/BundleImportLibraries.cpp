@@ -23,9 +23,8 @@ QString libraryItemPath(const ZipAction& item)
     return item.values.value(u"path"_s).toString();
 }
 
-bool isMaterialLibraryListed(const QString& path)
+bool isMaterialLibraryListed(const Preferences* prefs, const QString& path)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs && prefs->MaterialLibraries.contains(path);
 }
 
@@ -88,10 +87,11 @@ QString evaluateArtLibraryItem(const ZipReader& reader, ZipActionModel& model, Z
     return unlessUnregistered(item, status, isArtLibraryLoaded(libraryItemPath(item)));
 }
 
-QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item)
+QString evaluateCutLibraryItem(const ZipReader& reader, ZipActionModel& model, ZipAction& item,
+                               const Preferences* prefs)
 {
     const QString status = evaluateLibraryFile(reader, model, item, documentsDataFolder(u"MaterialLibraries"_s));
-    return unlessUnregistered(item, status, isMaterialLibraryListed(libraryItemPath(item)));
+    return unlessUnregistered(item, status, isMaterialLibraryListed(prefs, libraryItemPath(item)));
 }
 
 ItemImportResult importArtLibraryItem(const ZipReader& reader, const ZipAction& item, AppContext& context)

@@ -4,6 +4,7 @@
 
 #include "canvas/CanvasSettings.h"
 #include "canvas/UITool.h"
+#include "context/ProjectSession.h"
 
 #include "AppStartupRecord.h"
 #include "base/RenderPreferences.h"
@@ -125,7 +126,7 @@ void EditWindow::paintWorkspace(QPainter& painter, const CanvasSettings& setting
 {
     if (!existingAppStartupRecord())
         return;
-    const Point2 area = workspaceExtents().workAreaSize;
+    const Point2 area = project().workspace().workAreaSize;
     const ViewTransform& shown = mapping();
     const QRectF page = QRectF(shown.toWidget({0, area.y}), shown.toWidget({area.x, 0})).normalized();
     painter.fillRect(page, settings.darkBackground ? QColor(64, 64, 64) : QColor(Qt::white));
@@ -142,7 +143,7 @@ void EditWindow::paintGrid(QPainter& painter, const CanvasSettings& settings)
     while (spacing * view.zoom() < MinGridPixels)
         spacing *= 10.0;
     // Over the workspace, or the whole view while there is none.
-    const Point2 area = workspaceExtents().workAreaSize;
+    const Point2 area = project().workspace().workAreaSize;
     const ViewTransform& shown = mapping();
     QRectF visible = shown.visibleDocumentRect();
     if (area.x > 0.0f && area.y > 0.0f)
@@ -183,7 +184,7 @@ void EditWindow::paintMarkers(QPainter& painter, const CanvasSettings& settings)
                                 shown.toWidget({bounds.x + bounds.w, bounds.y})).normalized());
     }
     if (settings.centreCross && existingAppStartupRecord()) {
-        const Point2 area = workspaceExtents().workAreaSize;
+        const Point2 area = project().workspace().workAreaSize;
         const QPointF c = shown.toWidget({area.x / 2.0, area.y / 2.0});
         painter.setPen(QPen(Qt::red, 0));
         painter.drawLine(QPointF(c.x() - 10, c.y()), QPointF(c.x() + 10, c.y()));

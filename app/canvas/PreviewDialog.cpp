@@ -1,6 +1,9 @@
 #include "canvas/PreviewDialog.h"
 
 #include "AppStartupRecord.h"
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "base/RenderPreferences.h"
 #include "prefs/Preferences.h"
 #include "canvas/PreviewWidget.h"
@@ -41,8 +44,8 @@ QString millimetres(double value)
 
 } // namespace
 
-PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* parent)
-    : QDialog(parent), job(cuts), jobOrigin(origin)
+PreviewDialog::PreviewDialog(AppContext& context, CutBuilder& cuts, const Point2& origin, QWidget* parent)
+    : QDialog(parent), context(context), job(cuts), jobOrigin(origin)
 {
     setWindowTitle(tr("Job Preview"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -50,12 +53,12 @@ PreviewDialog::PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* pa
     readPreferences();
     view->setMirror(deviceMirrorX(), deviceMirrorY());
     if (existingAppStartupRecord()) {
-        const Point2 area = workspaceExtents().workAreaSize;
+        const Point2 area = context.project().workspace().workAreaSize;
         if (area.x > 0.0f && area.y > 0.0f)
             view->setBed(QRectF(0.0, 0.0, area.x, area.y));
     }
     view->setJob(job.output, QPointF(origin.x, origin.y));
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     timeline.build(view->model(), prefs ? prefs->PreviewRapidRate : Preferences().PreviewRapidRate);
     startEstimate();
     updateInfo();
@@ -130,7 +133,7 @@ void PreviewDialog::buildForm()
 void PreviewDialog::readPreferences()
 {
     const Preferences defaults;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs)
         prefs = &defaults;
     traversals->setChecked(prefs->PreviewShowTraversals);
@@ -143,21 +146,21 @@ void PreviewDialog::readPreferences()
     // Each choice is kept for the next preview at once.
     connect(traversals, &QCheckBox::toggled, this, [this](bool on) {
         view->setShowTravel(on);
-        if (Preferences* p = globalPreferences())
+        if (Preferences* p = context.preferences())
             p->PreviewShowTraversals = on;
     });
     connect(shade, &QCheckBox::toggled, this, [this](bool on) {
         view->setShadeByPower(on);
-        if (Preferences* p = globalPreferences())
+        if (Preferences* p = context.preferences())
             p->PreviewShadeByPower = on;
     });
     connect(inverted, &QCheckBox::toggled, this, [this](bool on) {
         view->setInverted(on);
-        if (Preferences* p = globalPreferences())
+        if (Preferences* p = context.preferences())
             p->PreviewInverted = on;
     });
-    connect(speedBox, &QComboBox::currentIndexChanged, this, [](int index) {
-        if (Preferences* p = globalPreferences())
+    connect(speedBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (Preferences* p = context.preferences())
             p->PreviewPlaySpeed = index;
     });
 }
@@ -167,7 +170,7 @@ void PreviewDialog::readPreferences()
 void PreviewDialog::startEstimate()
 {
     estimator = std::make_unique<JobTimeEstimator>();
-    estimator->loadMachine(currentDevice(), currentProtocol());
+    estimator->loadMachine(context.currentDevice(), context.machine().driver());
     estimator->startPosition = jobOrigin;
     for (Shape* shape : job.output)
         if (shape && shape->GetType() == ShapeKind::Path && shape->cutSetting)
@@ -366,7 +369,7 @@ void PreviewDialog::done(int result)
 // The place is kept in device pixels, so that it survives a change of scaling.
 void PreviewDialog::restorePlacement()
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     if (!prefs || prefs->PreviewSizeX <= 0.0f || prefs->PreviewSizeY <= 0.0f)
         return;
     const qreal ratio = devicePixelRatio();
@@ -379,7 +382,7 @@ void PreviewDialog::restorePlacement()
 
 void PreviewDialog::storePlacement()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs || !placed)
         return; // never shown: no place of its own
     const qreal ratio = devicePixelRatio();

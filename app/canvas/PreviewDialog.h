@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class AppContext;
 class CutBuilder;
 class JobTimeEstimator;
 class PreviewWidget;
@@ -46,7 +47,8 @@ public:
     // The time estimate runs in slices of this length between events.
     static constexpr int EstimateSliceMs = 20;
 
-    PreviewDialog(CutBuilder& cuts, const Point2& origin, QWidget* parent = nullptr);
+    // The device, its driver, the workspace and the preferences come from the context.
+    PreviewDialog(AppContext& context, CutBuilder& cuts, const Point2& origin, QWidget* parent = nullptr);
     ~PreviewDialog() override;
 
     Action action() const { return chosenAction; }
@@ -96,6 +98,7 @@ private:
     void storePlacement();
     double playSpeed() const;
 
+    AppContext& context;
     CutBuilder& job;
     Point2 jobOrigin;
     PreviewTimeline timeline;

@@ -54,9 +54,8 @@ bool printShapes(QWidget* parent, const QList<Shape*>& shapes, const Rect2& boun
     return preview.exec() == QDialog::Accepted;
 }
 
-bool printDocument(QWidget* parent, bool keepColours)
+bool printDocument(QWidget* parent, ProjectDocument* doc, bool keepColours)
 {
-    ProjectDocument* doc = currentDocument();
     if (!doc)
         return false;
     QList<Shape*> shapes = selectedShapesForUndo();

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class ProjectDocument;
 class QPrinter;
 class QWidget;
 class Shape;
@@ -25,5 +26,6 @@ bool printShapes(QWidget* parent, const QList<Shape*>& shapes, const Rect2& boun
 // The drawing itself, on a printer the caller has set up.
 void printShapesTo(QPrinter& printer, const QList<Shape*>& shapes, const Rect2& bounds, float offsetX, float offsetY,
                    PrintColours colours);
-// The print commands: the selection, or the whole drawing when nothing is selected.
-bool printDocument(QWidget* parent, bool keepColours);
+// The print commands: the selection, or the whole drawing of the project when
+// nothing is selected; false without a project.
+bool printDocument(QWidget* parent, ProjectDocument* doc, bool keepColours);

@@ -6,7 +6,6 @@
 #include "clipboard/PasteFormats.h"
 #include "fonts/FontStandardItemModel.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/text/TextOutline.h"
 #include "shapes/text/TextShape.h"
@@ -320,7 +319,7 @@ void TextTool::setString(const QString& str, int newCaret)
             // Still the newest step: the text it brought in simply grows.
             edited->SetText(str);
             renewText(edited);
-            sendLaserEvent(LE_ShapesChanged);
+            emit canvas.project().shapesChanged();
         } else {
             if (runContinues()) {
                 // One step for the whole run: from the string before it.

@@ -147,19 +147,19 @@ QList<Shape*> selected(AppContext& context)
     return context.selection().list.shapes;
 }
 
-void alignLeft(AppContext& c) { alignHorizontal(selected(c), leftEdge(), QStringLiteral("lefts")); }
-void alignRight(AppContext& c) { alignHorizontal(selected(c), rightEdge(), QStringLiteral("rights")); }
+void alignLeft(AppContext& c) { alignHorizontal(c.undo(), selected(c), leftEdge(), QStringLiteral("lefts")); }
+void alignRight(AppContext& c) { alignHorizontal(c.undo(), selected(c), rightEdge(), QStringLiteral("rights")); }
 void alignVerticalCentres(AppContext& c)
 {
-    alignHorizontal(selected(c), AlignEdge::Centre, QStringLiteral("vertical centers"));
+    alignHorizontal(c.undo(), selected(c), AlignEdge::Centre, QStringLiteral("vertical centers"));
 }
-void alignTop(AppContext& c) { alignVertical(selected(c), topEdge(), QStringLiteral("tops")); }
-void alignBottom(AppContext& c) { alignVertical(selected(c), bottomEdge(), QStringLiteral("bottoms")); }
+void alignTop(AppContext& c) { alignVertical(c.undo(), selected(c), topEdge(), QStringLiteral("tops")); }
+void alignBottom(AppContext& c) { alignVertical(c.undo(), selected(c), bottomEdge(), QStringLiteral("bottoms")); }
 void alignHorizontalCentres(AppContext& c)
 {
-    alignVertical(selected(c), AlignEdge::Centre, QStringLiteral("horizontal centers"));
+    alignVertical(c.undo(), selected(c), AlignEdge::Centre, QStringLiteral("horizontal centers"));
 }
-void alignCentres(AppContext& c) { alignCenters(selected(c)); }
+void alignCentres(AppContext& c) { alignCenters(c.undo(), selected(c)); }
 
 void runAlignment(AppContext& c, AlignToolsHelper::Alignment alignment)
 {
@@ -187,17 +187,17 @@ void alignmentTools(AppContext& c)
 template <DistributeMode Mode, ArrangeAxis Axis>
 void distribute(AppContext& c)
 {
-    distributeShapes(Mode, selected(c), Axis);
+    distributeShapes(c.undo(), Mode, selected(c), Axis);
 }
 
 template <ArrangeAxis Axis>
 void together(AppContext& c)
 {
-    moveTogether(selected(c), Axis);
+    moveTogether(c.undo(), selected(c), Axis);
 }
 
-void sameWidth(AppContext& c) { makeSameWidth(selected(c), shiftHeld()); }
-void sameHeight(AppContext& c) { makeSameHeight(selected(c), shiftHeld()); }
+void sameWidth(AppContext& c) { makeSameWidth(c.undo(), selected(c), shiftHeld()); }
+void sameHeight(AppContext& c) { makeSameHeight(c.undo(), selected(c), shiftHeld()); }
 
 void flipSelection(AppContext& context, const Point2& scale)
 {
@@ -411,7 +411,7 @@ void copyAlongPath(AppContext& context)
         return; // a group has no outline to copy along
     Shape* source = shapes.first();
     const AutosavePause noAutosave(context.autosave());
-    CopyAlongPathDialog dialog(document, source, shapes.last(), context.dialogParent());
+    CopyAlongPathDialog dialog(context, source, shapes.last(), context.dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QList<Shape*> copies = dialog.takeCopies();

@@ -86,7 +86,7 @@ using ClosedHandler = std::function<void(AppContext&, BarCodeWidget&, bool accep
 // False when the editor could not be shown (another tool dialog is open).
 bool openEditor(AppContext& context, BarCodeShape* barcode, const ClosedHandler& closed)
 {
-    auto* editor = new BarCodeWidget(context.dialogParent());
+    auto* editor = new BarCodeWidget(context, context.dialogParent());
     editor->setBarCodeShape(barcode);
     const QPointer<BarCodeWidget> guard(editor);
     const bool shown = context.showToolWindow(editor, false, [&context, guard, closed](int result) {

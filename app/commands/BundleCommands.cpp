@@ -16,7 +16,7 @@ namespace {
 template <bool VendorMode>
 void exportBundle(AppContext& context)
 {
-    BundleExportDialog dialog(context.dialogParent(), VendorMode);
+    BundleExportDialog dialog(context.dialogParent(), VendorMode, context.preferences());
     dialog.exec();
 }
 

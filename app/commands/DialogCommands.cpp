@@ -34,17 +34,17 @@ using C = const AppContext&;
 
 void print(AppContext& context)
 {
-    printDocument(context.dialogParent(), false);
+    printDocument(context.dialogParent(), context.document(), false);
 }
 
 void printInColour(AppContext& context)
 {
-    printDocument(context.dialogParent(), true);
+    printDocument(context.dialogParent(), context.document(), true);
 }
 
 void undoHistoryDialog(AppContext& context)
 {
-    UndoHistoryDialog history(context.dialogParent());
+    UndoHistoryDialog history(context.undo(), context.preferences(), context.dialogParent());
     history.exec();
 }
 

@@ -41,12 +41,12 @@ void saveProcessedBitmap(AppContext& context)
                             false, context.dialogParent());
         return;
     }
-    saveBitmapFile(context.dialogParent(), processed, QString());
+    saveBitmapFile(context.dialogParent(), context.preferences(), processed, QString());
 }
 
 void showNotes(AppContext& context)
 {
-    NotesDialog notes(context.dialogParent());
+    NotesDialog notes(context.project(), context.dialogParent());
     notes.exec();
 }
 

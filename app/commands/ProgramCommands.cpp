@@ -125,7 +125,7 @@ void openMakerPage(AppContext& context)
 // The agreement as accepted at the first start; Reject here changes nothing.
 void showAgreement(AppContext& context)
 {
-    EULAViewer agreement(context.dialogParent());
+    EULAViewer agreement(context.preferences(), context.dialogParent());
     agreement.exec();
 }
 

@@ -170,7 +170,7 @@ void closeShapesWithTolerance(AppContext& context)
         return;
     const AutosavePause noAutosave(context.autosave());
     CloseShapesWidget dialog(context.selection().selectedShapes(), context.document(), context.undo(),
-                             context.dialogParent());
+                             context.project().designUnits(), context.dialogParent());
     dialog.exec();
 }
 
@@ -185,7 +185,7 @@ void optimizeSelectedShapes(AppContext& context)
     const ToolId returnTool = canvas->toolMode();
     context.selectTool(Tool_NodeHighlight);
     {
-        OptimizeShapesDialog dialog(context.selection().selectedShapes(), context.document(), context.dialogParent());
+        OptimizeShapesDialog dialog(context, context.selection().selectedShapes(), context.dialogParent());
         dialog.exec();
     }
     // Each run dropped the results of the one before.
@@ -204,7 +204,7 @@ void resizeSlots(AppContext& context)
     const ToolId returnTool = canvas->toolMode();
     context.selectTool(Tool_SlotResizer);
     auto* tool = dynamic_cast<SlotResizerTool*>(canvas->currentTool());
-    auto* dialog = new SlotResizerDialog(context.document(), context.dialogParent());
+    auto* dialog = new SlotResizerDialog(context, context.dialogParent());
     dialog->setShapes(context.selection().selectedShapes());
     if (tool)
         tool->setResizer(&dialog->slotResizer(), dialog);

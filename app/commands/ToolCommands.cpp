@@ -28,7 +28,7 @@ void measure(AppContext& context)
     auto* tool = canvas ? dynamic_cast<MeasureTool*>(canvas->currentTool()) : nullptr;
     if (!tool)
         return;
-    auto* dialog = new MeasureToolDialog(context.dialogParent());
+    auto* dialog = new MeasureToolDialog(context, context.dialogParent());
     tool->setReadout(dialog);
     const auto closed = [&context](int) {
         EditWindow* view = context.canvas();

@@ -71,10 +71,10 @@ void calibrateVexlar(AppContext& context)
         return;
     auto* vexlar = dynamic_cast<Protocol_Vexlar2Family*>(driver);
     if (vexlar && drivesVexlar2(driver)) {
-        Vexlar2CalibrateWizard wizard(currentDriverJobSender(), context.dialogParent());
+        Vexlar2CalibrateWizard wizard(currentDriverJobSender(context.machine()), context.dialogParent());
         runCalibration(wizard, *vexlar, context.currentDevice(), false);
     } else if (vexlar && drivesVexlarPro(driver)) {
-        Vexlar3CalibrateWizard wizard(context.dialogParent());
+        Vexlar3CalibrateWizard wizard(context.machine(), context.dialogParent());
         runCalibration(wizard, *vexlar, context.currentDevice(), true);
     }
     // The record may hold a new offset: the preferences file keeps it.
@@ -85,7 +85,7 @@ void cleanVexlarLens(AppContext& context)
 {
     if (!context.machine().driver())
         return;
-    VexlarLensCleanWizard wizard(currentDriverJobSender(), context.dialogParent());
+    VexlarLensCleanWizard wizard(currentDriverJobSender(context.machine()), context.dialogParent());
     wizard.exec();
 }
 
@@ -102,7 +102,7 @@ void testFireVexlar(AppContext& context)
     Protocol* driver = context.machine().driver();
     if (!driver || !(drivesVexlar2(driver) || drivesVexlarPro(driver)))
         return;
-    Vexlar2TestFire dialog(context.dialogParent());
+    Vexlar2TestFire dialog(context.machine(), context.dialogParent());
     dialog.protocol = driver;
     dialog.device = context.currentDevice();
     // A signal or logout that ends the program while the dialog is open

@@ -1,5 +1,7 @@
 #include "console/ConsoleWidget.h"
 
+#include "context/MachineSession.h"
+
 #include "console/ConsoleLineEdit.h"
 #include "theme/Core_Theme.h"
 #include "theme/HighlightGCode.h"
@@ -45,7 +47,7 @@ bool sendConsoleLines(Protocol& driver, const QList<QByteArray>& lines)
 
 } // namespace
 
-ConsoleWidget::ConsoleWidget(QWidget* parent) : QDockWidget(parent)
+ConsoleWidget::ConsoleWidget(MachineSession& machine, QWidget* parent) : QDockWidget(parent), machine(machine)
 {
     setObjectName(QStringLiteral("ConsoleWidget"));
     resize(400, 317);
@@ -230,7 +232,7 @@ void ConsoleWidget::sendEntryLine()
     const QString text = leConsoleEntry->text();
     if (commandEcho)
         commandEcho(MsgInfo, text);
-    Protocol* driver = currentProtocol();
+    Protocol* driver = machine.driver();
     if (!driver)
         return; // kept in the entry until a machine is there to take it
     const ControllerTextRule::Lines checked = userTextRule(driver).lines(text);

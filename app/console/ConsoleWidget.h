@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class MachineSession;
 class ConsoleLineEdit;
 class QCheckBox;
 class QPlainTextEdit;
@@ -21,7 +22,8 @@ class ConsoleWidget : public QDockWidget, public HookRecord
 public:
     static constexpr int maximumLines = 2000;
 
-    explicit ConsoleWidget(QWidget* parent = nullptr);
+    // Typed commands go to the machine's driver of the moment.
+    explicit ConsoleWidget(MachineSession& machine, QWidget* parent = nullptr);
 
     // One driver message (levels of ProtocolMessageLevel); levels without a
     // console form add nothing.
@@ -71,4 +73,5 @@ private:
     QString lastQuery;
     QString lastStatus;
     std::function<void(int, const QString&)> commandEcho;
+    MachineSession& machine;
 };

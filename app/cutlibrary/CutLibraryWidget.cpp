@@ -3,13 +3,16 @@
 #include "context/ProjectSession.h"
 #include "ui_CutLibraryWidget.h"
 
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "dialogs/CutSettingEditorBase.h"
 #include "dialogs/CutSettingEditorChoice.h"
 #include "messages/MessageBoxes.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/CutLibrary.h"
 #include "cutsettings/CutType.h"
 #include "document/ProjectDocument.h"
@@ -40,8 +43,8 @@ bool hasFillSubLayer(const CutSetting& setting)
 }
 } // namespace
 
-CutLibraryWidget::CutLibraryWidget(QWidget* parent, ProjectSession* project)
-    : QDockWidget(parent), ui(new Ui::CutLibraryWidget)
+CutLibraryWidget::CutLibraryWidget(AppContext& context, QWidget* parent)
+    : QDockWidget(parent), context(context), ui(new Ui::CutLibraryWidget)
 {
     ui->setupUi(this);
     ui->pbCreate->setEnabled(false);
@@ -54,8 +57,8 @@ CutLibraryWidget::CutLibraryWidget(QWidget* parent, ProjectSession* project)
     updateUnits();
     on_twCuts_itemSelectionChanged();
     // The buttons follow the window's selected layer.
-    if (project)
-        connect(project, &ProjectSession::selectedLayerChanged, this, &CutLibraryWidget::on_twCuts_itemSelectionChanged);
+    connect(&context.project(), &ProjectSession::selectedLayerChanged, this,
+            &CutLibraryWidget::on_twCuts_itemSelectionChanged);
 }
 
 CutLibraryWidget::~CutLibraryWidget()
@@ -143,12 +146,12 @@ void CutLibraryWidget::applySelectedEntry(bool link)
     copy.Assign(entry->settings);
     if (!link)
         copy.LinkPath.clear();
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
     history.beginGroup();
     // Field mode: the layer keeps its name, palette slot and priority.
     history.push(new UndoReplaceCutSetting(layer, copy, true));
     if (entry->thickness != CutLibraryEntry::noThickness) {
-        const ProjectDocument* document = currentDocument();
+        const ProjectDocument* document = context.document();
         history.push(new UndoEditMaterialHeight(entry->thickness, document ? document->MaterialHeight : 0.0f));
     }
     history.endGroup();
@@ -299,8 +302,9 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     CutLibraryEntry* entry = selectedEntry();
     if (!entry || entry->locked)
         return;
-    Protocol* driver = currentProtocol();
-    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, this);
+    Protocol* driver = context.machine().driver();
+    const std::unique_ptr<CutSettingEditorBase> editor =
+        makeCutSettingEditor(driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, this);
     editor->hideOutputAndDefaults = true;
     editor->loadCutSetting(&entry->settings, driver);
     if (editor->exec() != QDialog::Accepted)
@@ -314,7 +318,7 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     if (QTreeWidgetItem* item = treeItemOf(*entry))
         setEntryIcon(item, *entry);
     autosave();
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbUpdateFromSelectedLayer_clicked()
@@ -332,7 +336,7 @@ void CutLibraryWidget::on_pbUpdateFromSelectedLayer_clicked()
     cutLibrary().modified = true;
     pruneEmptyTreeItems();
     autosave();
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbDuplicate_clicked()
@@ -368,8 +372,8 @@ void CutLibraryWidget::on_pbDelete_clicked()
         autosave();
     }
     // Linked layers may have lost their entry.
-    sendLaserEvent(LE_ShapesAddedRemoved);
-    sendLaserEvent(LE_LayerListChanged);
+    emit context.project().shapesAddedRemoved();
+    emit context.project().layerListChanged();
 }
 
 void CutLibraryWidget::on_pbManageLibrary_clicked()
@@ -387,7 +391,7 @@ void CutLibraryWidget::updateUnits()
     QNumEntry* thickness = ui->neThickness;
     thickness->setRange(0.0f, 300.0f, 1.0f, 2, QNumEntry::Millimetres);
     thickness->setRange(0.0f, 12.0f, 0.125f, 4, QNumEntry::Inches);
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = context.machine().controlUnits();
     thickness->setUnits(units.isMetric() ? QNumEntry::Millimetres : QNumEntry::Inches);
     ui->lblUnits->setText(units.unitAbbrev);
     updateThicknessTexts();

@@ -8,8 +8,8 @@
 
 #include <functional>
 
+class AppContext;
 class CutLibraryEntry;
-class ProjectSession;
 class QTreeWidgetItem;
 namespace Ui {
 class CutLibraryWidget;
@@ -20,7 +20,9 @@ class CutLibraryWidget;
 // description, and the commands that copy or link entries to the selected
 // layer, create, edit, duplicate and delete entries, and open, save, create,
 // rename, unload and merge library files. While the library has a file it is
-// written back after every change. GUI thread only.
+// written back after every change. The context lends the project the entries
+// go into, the machine whose record names its library and the preferences
+// that list the library files. GUI thread only.
 class CutLibraryWidget : public QDockWidget, public HookRecord
 {
     Q_OBJECT
@@ -33,8 +35,8 @@ public:
     };
     enum EditMode : int { ShowingButtons = 0, CreatingEntry = 1, EditingNames = 2 };
 
-    // Follows the project's selected layer, when given one.
-    explicit CutLibraryWidget(QWidget* parent = nullptr, ProjectSession* project = nullptr);
+    // Follows the context's project's selected layer.
+    explicit CutLibraryWidget(AppContext& context, QWidget* parent = nullptr);
     ~CutLibraryWidget() override;
 
     void setWindowLinks(WindowLinks links) { window = std::move(links); }
@@ -135,8 +137,9 @@ private:
     void pruneEmptyTreeItems();
     void setEntryIcon(QTreeWidgetItem* item, const CutLibraryEntry& entry) const;
     QString thicknessText(const CutLibraryEntry& entry) const;
-    static QString thicknessText(float millimetres);
+    QString thicknessText(float millimetres) const;
 
+    AppContext& context;
     Ui::CutLibraryWidget* ui = nullptr;
     WindowLinks window;
     // The entry the names page edits, fixed when the page opens.

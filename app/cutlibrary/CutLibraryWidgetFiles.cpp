@@ -3,13 +3,14 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "ui_CutLibraryWidget.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "cutlibrary/CutLibraryMergeWidget.h"
 #include "prefs/Preferences.h"
 #include "widgets/FileDialog.h"
 #include "messages/MessageBoxes.h"
 #include "theme/SettingsFolder.h"
 
-#include "base/LaserEvent.h"
 #include "cutsettings/CutLibrary.h"
 #include "device/UserDevice.h"
 
@@ -44,9 +45,9 @@ bool folderWritable(const QString& path)
 
 QString CutLibraryWidget::libraryStartFolder() const
 {
-    if (const UserDevice* device = currentDevice(); device && !device->LastDevLibraryPath.isEmpty())
+    if (const UserDevice* device = context.currentDevice(); device && !device->LastDevLibraryPath.isEmpty())
         return folderOf(device->LastDevLibraryPath);
-    if (const Preferences* prefs = globalPreferences(); prefs && !prefs->LastLibraryPath.isEmpty())
+    if (const Preferences* prefs = context.preferences(); prefs && !prefs->LastLibraryPath.isEmpty())
         return folderOf(prefs->LastLibraryPath);
     return documentsFolderPath();
 }
@@ -72,7 +73,7 @@ void CutLibraryWidget::openLibrary(QString path)
     if (loaded.load(path)) {
         leaveEditPage();
         cutLibrary() = loaded;
-        if (currentDevice())
+        if (context.currentDevice())
             setCurrentLibraryPath(path);
         cutLibrary().modified = false;
         syncLibrarySelector();
@@ -83,7 +84,7 @@ void CutLibraryWidget::openLibrary(QString path)
         const bool unlink = !askCriticalOkOrAction(tr("Library load failed"),
                                                    tr("The library failed to load (%1)").arg(path),
                                                    tr("Unlink Library"), true, this);
-        if (unlink && currentDevice()) {
+        if (unlink && context.currentDevice()) {
             setCurrentLibraryPath(QString());
             offerRemoveFromList(path);
         }
@@ -141,7 +142,7 @@ bool CutLibraryWidget::saveLibrary(bool saveAs)
     // The library lives in the file it was written to, device or not; only
     // the device's own record needs one.
     library.filePath = path;
-    if (currentDevice())
+    if (context.currentDevice())
         setCurrentLibraryPath(path);
     // Everything this library holds is in the file now.
     library.partial = false;
@@ -180,11 +181,11 @@ bool CutLibraryWidget::releaseModifiedLibrary()
 
 void CutLibraryWidget::setCurrentLibraryPath(const QString& path)
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = context.currentDevice();
     if (!device)
         return;
     device->LastDevLibraryPath = path;
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (prefs && !path.isEmpty() && !prefs->MaterialLibraries.contains(path)) {
         prefs->MaterialLibraries.append(path);
         refreshLibraryList();
@@ -193,7 +194,7 @@ void CutLibraryWidget::setCurrentLibraryPath(const QString& path)
 
 void CutLibraryWidget::offerRemoveFromList(const QString& path)
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (!prefs)
         return;
     QSet<QString> used;
@@ -215,7 +216,7 @@ void CutLibraryWidget::refreshLibraryList()
     fillingSelector = true;
     const QSignalBlocker blocker(selector);
     selector->clear();
-    if (const Preferences* prefs = globalPreferences()) {
+    if (const Preferences* prefs = context.preferences()) {
         for (const QString& path : prefs->MaterialLibraries) {
             CutLibrary library;
             const QString name = library.load(path) ? library.displayName
@@ -277,8 +278,8 @@ void CutLibraryWidget::on_cmbLibraryChoice_customContextMenuRequested(const QPoi
 void CutLibraryWidget::openStartupLibrary()
 {
     windowShown = true;
-    const UserDevice* device = currentDevice();
-    const Preferences* prefs = globalPreferences();
+    const UserDevice* device = context.currentDevice();
+    const Preferences* prefs = context.preferences();
     if (device && !device->LastDevLibraryPath.isEmpty())
         openLibrary(device->LastDevLibraryPath);
     else if (prefs && !prefs->LastLibraryPath.isEmpty())
@@ -293,7 +294,7 @@ void CutLibraryWidget::followDevice()
     inDeviceChange = true;
     refreshLibraryList();
     if (windowShown) {
-        UserDevice* device = currentDevice();
+        UserDevice* device = context.currentDevice();
         const QString path = device ? device->LastDevLibraryPath : QString();
         if (path.isEmpty()) {
             unloadLibrary(false);
@@ -321,9 +322,9 @@ void CutLibraryWidget::on_actionCreate_New_Library_triggered()
     // The display name stays: a later first save writes it into the new file.
     library.clear();
     library.filePath.clear();
-    if (currentDevice()) {
+    if (context.currentDevice()) {
         setCurrentLibraryPath(QString());
-        sendLaserEvent(LE_SettingsChanged);
+        emit context.machine().deviceChanged();
     }
     rebuildTree(false);
     syncLibrarySelector();
@@ -344,7 +345,7 @@ bool CutLibraryWidget::unloadLibrary(bool ask)
     library.clear();
     library.filePath.clear();
     library.displayName.clear();
-    if (currentDevice())
+    if (context.currentDevice())
         setCurrentLibraryPath(QString());
     library.modified = false;
     if (ask)
@@ -423,7 +424,7 @@ void CutLibraryWidget::on_actionMerge_Library_With_triggered()
     }
     leaveEditPage();
     library = merged;
-    if (currentDevice())
+    if (context.currentDevice())
         setCurrentLibraryPath(dialog.outputPath);
     library.modified = false;
     syncLibrarySelector();

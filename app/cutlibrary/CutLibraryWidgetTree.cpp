@@ -3,6 +3,9 @@
 #include "cutlibrary/CutLibraryWidget.h"
 #include "ui_CutLibraryWidget.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+
 #include "base/DisplayUnits.h"
 #include "base/InchFraction.h"
 #include "cutsettings/CutLibrary.h"
@@ -24,9 +27,9 @@ int compareFloats(float a, float b)
 }
 } // namespace
 
-QString CutLibraryWidget::thicknessText(float millimetres)
+QString CutLibraryWidget::thicknessText(float millimetres) const
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = context.machine().controlUnits();
     const float shown = millimetres * units.distanceFactor;
     if (units.isMetric())
         return QString::asprintf("%1.2fmm", double(shown));

@@ -138,7 +138,7 @@ void DeviceController::on_pbRescan_clicked()
 void DeviceController::openDeviceManagement()
 {
     // The dialog edits the device records: the current layers go into the device's first.
-    storeDeviceLayerSettings(true);
+    storeDeviceLayerSettings(context.currentDevice(), context.preferences(), true);
     DevicesDialog devices(context.dialogParent(), deviceWizardFactory(), &context);
     devices.exec();
 }

@@ -151,7 +151,7 @@ void DevicesDialog::on_pbExport_clicked()
     UserItem* item = selectedItem();
     if (!item)
         return;
-    BundleExportDialog exporter(this, false);
+    BundleExportDialog exporter(this, false, &prefs());
     exporter.focusDevice = item->device;
     exporter.exec();
 }

@@ -146,7 +146,7 @@ void DeviceScanOffsetsPage::insert(const ScanOffsetEntry& entry)
 
 void DeviceScanOffsetsPage::addEntry()
 {
-    ReverseIntervalItemEntry editor(dialog);
+    ReverseIntervalItemEntry editor(*scope.control, dialog);
     if (editor.exec() == QDialog::Accepted && confirmLargeOffset(editor.entry)) {
         insert(editor.entry);
         fillTree();
@@ -162,7 +162,7 @@ void DeviceScanOffsetsPage::editEntry(QTreeWidgetItem* item)
     const auto found = std::find_if(set.begin(), set.end(), [speed](const ScanOffsetEntry& e) { return e.Speed == speed; });
     if (found == set.end())
         return;
-    ReverseIntervalItemEntry editor(dialog);
+    ReverseIntervalItemEntry editor(*scope.control, dialog);
     editor.entry = *found;
     if (editor.exec() == QDialog::Accepted && confirmLargeOffset(editor.entry)) {
         // The set may not have changed meanwhile, but find the entry again all the same.

@@ -47,10 +47,11 @@ int sliderOfGamma(float gamma)
     return gamma <= 1.0f ? int(gamma * 40.0f) : int(40.0f + (gamma - 1.0f) * 20.0f);
 }
 
-AdjustImageDialog::AdjustImageDialog(QWidget* parent)
+AdjustImageDialog::AdjustImageDialog(Preferences* prefs, QWidget* parent)
     : QDialog(parent)
+    , preferences(prefs)
     , ui(std::make_unique<AdjustImageForm>(this))
-    , presets(std::make_unique<ImagePresetList>(ui->cmbPreset, this))
+    , presets(std::make_unique<ImagePresetList>(ui->cmbPreset, prefs, this))
 {
     setWindowFlags(Qt::Window);
     connectControls();
@@ -139,10 +140,9 @@ void AdjustImageDialog::setBitmap(BitmapShape* shape)
     loadControls();
 
     ui->bmMapProcessed->fineDisplayMode = true;
-    const Preferences* prefs = globalPreferences();
     for (BitmapInteractionWidget* view : {ui->bmMapOriginal, ui->bmMapProcessed}) {
-        view->signX = prefs && prefs->mirrorX() ? -1.0f : 1.0f;
-        view->signY = prefs && prefs->mirrorY() ? 1.0f : -1.0f;
+        view->signX = preferences && preferences->mirrorX() ? -1.0f : 1.0f;
+        view->signY = preferences && preferences->mirrorY() ? 1.0f : -1.0f;
     }
     using D = AdjustImageDialog;
     using V = BitmapInteractionWidget;

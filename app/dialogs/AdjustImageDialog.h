@@ -14,6 +14,7 @@ class AdjustImageForm;
 class BitmapShape;
 class CutSetting;
 class ImagePresetList;
+class Preferences;
 class Protocol;
 class QTransform;
 
@@ -35,7 +36,9 @@ class AdjustImageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AdjustImageDialog(QWidget* parent = nullptr);
+    // The preferences (when there are) give the mirroring of the views and
+    // keep the presets' export folder.
+    explicit AdjustImageDialog(Preferences* prefs, QWidget* parent = nullptr);
     ~AdjustImageDialog() override;
 
     // The opening step, after the driver is set: takes the image (and its
@@ -120,6 +123,7 @@ private:
     void applyPending(Pending which);
     void syncView(bool fromSource, const Point2* center, const float* scale);
 
+    Preferences* preferences;
     std::unique_ptr<AdjustImageForm> ui;
     std::unique_ptr<ImagePresetList> presets;
     BitmapShape* bitmap = nullptr;

@@ -3,12 +3,11 @@
 #include "prefs/Preferences.h"
 #include "dialogs/AcceptedText.h"
 
-CompatWarning::CompatWarning(QObject* parent)
+CompatWarning::CompatWarning(const Preferences* prefs, QObject* parent)
     : QObject(parent)
     , noticeText(readUtf8Resource(resourcePath))
     , fingerprint(textFingerprint(noticeText))
 {
-    const Preferences* prefs = globalPreferences();
     acknowledged = prefs && matchesFingerprint(prefs->CompatWarningHash, fingerprint);
 }
 

@@ -31,8 +31,8 @@ bool allowsFineDpi(int ditherMode)
 }
 } // namespace
 
-CutSettingEdit::CutSettingEdit(QWidget* parent)
-    : CutSettingEditorBase(parent)
+CutSettingEdit::CutSettingEdit(const CutSettingEditorScope& scope, QWidget* parent)
+    : CutSettingEditorBase(scope, parent)
     , ui(std::make_unique<Ui::CutSettingEdit>())
     , remover(this)
 {

@@ -20,7 +20,7 @@ class CutSettingEdit : public CutSettingEditorBase
     Q_OBJECT
 
 public:
-    explicit CutSettingEdit(QWidget* parent = nullptr);
+    explicit CutSettingEdit(const CutSettingEditorScope& scope, QWidget* parent = nullptr);
     ~CutSettingEdit() override;
 
 public slots:

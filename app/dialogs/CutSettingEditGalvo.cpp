@@ -16,8 +16,8 @@ constexpr QSize galvoFillPatternSize(110, 110);
 constexpr QSize galvoImagePatternSize(80, 80);
 } // namespace
 
-CutSettingEditGalvo::CutSettingEditGalvo(QWidget* parent)
-    : CutSettingEditorBase(parent)
+CutSettingEditGalvo::CutSettingEditGalvo(const CutSettingEditorScope& scope, QWidget* parent)
+    : CutSettingEditorBase(scope, parent)
     , ui(std::make_unique<Ui::CutSettingEditGalvo>())
 {
     ui->setupUi(this);

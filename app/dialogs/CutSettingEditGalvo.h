@@ -18,7 +18,7 @@ class CutSettingEditGalvo : public CutSettingEditorBase
     Q_OBJECT
 
 public:
-    explicit CutSettingEditGalvo(QWidget* parent = nullptr);
+    explicit CutSettingEditGalvo(const CutSettingEditorScope& scope, QWidget* parent = nullptr);
     ~CutSettingEditGalvo() override;
 
 private slots:

@@ -30,10 +30,11 @@ constexpr int paletteWidth = 44;
 constexpr int dialogMaxWidth = 500;
 } // namespace
 
-CutSettingEditorBase::CutSettingEditorBase(QWidget* parent)
+CutSettingEditorBase::CutSettingEditorBase(const CutSettingEditorScope& scope, QWidget* parent)
     : QDialog(parent)
-    , units(controlUnits())
-    , tabPreview(this, units)
+    , units(scope.units)
+    , preferences(scope.prefs)
+    , tabPreview(this, units, scope.canvas)
     , updating(tabPreview.updating)
 {
 }
@@ -195,7 +196,6 @@ bool CutSettingEditorBase::ask(QuestionKind kind, const QString& title, const QS
 
 bool CutSettingEditorBase::beginnerMode() const
 {
-    const Preferences* preferences = globalPreferences();
     return preferences && preferences->SimpleMode;
 }
 

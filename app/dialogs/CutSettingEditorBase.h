@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+class Preferences;
 class ProjectDocument;
 class Protocol;
 class QCheckBox;
@@ -69,6 +70,15 @@ TabControls tabControlsOf(const Form& ui)
             ui.sbTabCutPower};
 }
 
+// What a cut settings editor reads of the program: the control units its
+// boxes show, the preferences (their simple mode is the editor's beginner
+// mode; none: not) and the canvas its live tab changes repaint (none: nothing).
+struct CutSettingEditorScope {
+    const DisplayUnits& units;
+    const Preferences* prefs = nullptr;
+    QWidget* canvas = nullptr;
+};
+
 // What the gantry editor (CutSettingEdit) and the galvo editor
 // (CutSettingEditGalvo) share: they edit copies, one per layer handed in and
 // a working copy of the layer on screen, with the same palette list, library
@@ -87,7 +97,7 @@ public:
     using QuestionKind = CutSettingTabPreview::QuestionKind;
     using QuestionHandler = CutSettingTabPreview::QuestionHandler;
 
-    explicit CutSettingEditorBase(QWidget* parent);
+    CutSettingEditorBase(const CutSettingEditorScope& scope, QWidget* parent);
     ~CutSettingEditorBase() override;
 
     // Layer-list mode: copies of every layer, the one at row shown first. The
@@ -242,6 +252,7 @@ protected:
 
     // The control display units, in which lengths and speeds show.
     const DisplayUnits& units;
+    const Preferences* preferences;
     CutSettingTabPreview tabPreview;
     // The form's updating flag, which the tab slots share.
     bool& updating;

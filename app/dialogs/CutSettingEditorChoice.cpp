@@ -4,9 +4,10 @@
 #include "dialogs/CutSettingEditGalvo.h"
 #include "laser/framework/Protocol.h"
 
-std::unique_ptr<CutSettingEditorBase> makeCutSettingEditor(Protocol* driver, QWidget* parent)
+std::unique_ptr<CutSettingEditorBase> makeCutSettingEditor(Protocol* driver, const CutSettingEditorScope& scope,
+                                                           QWidget* parent)
 {
     if (driver && driver->IsGalvo())
-        return std::make_unique<CutSettingEditGalvo>(parent);
-    return std::make_unique<CutSettingEdit>(parent);
+        return std::make_unique<CutSettingEditGalvo>(scope, parent);
+    return std::make_unique<CutSettingEdit>(scope, parent);
 }

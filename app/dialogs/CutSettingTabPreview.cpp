@@ -1,7 +1,6 @@
 #include "dialogs/CutSettingTabPreview.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "document/ProjectDocument.h"
 #include "messages/MessageBoxes.h"
@@ -28,15 +27,18 @@ QString trTabs(const char* text)
 }
 } // namespace
 
-CutSettingTabPreview::CutSettingTabPreview(QWidget* dialogWidget, const DisplayUnits& displayUnits)
+CutSettingTabPreview::CutSettingTabPreview(QWidget* dialogWidget, const DisplayUnits& displayUnits,
+                                           QWidget* shownOn)
     : dialog(dialogWidget)
     , units(displayUnits)
+    , canvas(shownOn)
 {
 }
 
 void CutSettingTabPreview::repaint() const
 {
-    sendLaserEvent(LE_Repaint);
+    if (canvas)
+        canvas->update();
 }
 
 // A preview dropped without an answer (the dialog destroyed while open)

@@ -3,6 +3,7 @@
 #include "undo/UndoNode.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -56,8 +57,9 @@ public:
     enum class QuestionKind { Warning, Question };
     using QuestionHandler = std::function<bool(QuestionKind kind, const QString& title, const QString& text)>;
 
-    // Lengths show in `units` (the control display units).
-    CutSettingTabPreview(QWidget* dialog, const DisplayUnits& units);
+    // Lengths show in `units` (the control display units); the live tab
+    // changes repaint `canvas` (none: nothing shows them).
+    CutSettingTabPreview(QWidget* dialog, const DisplayUnits& units, QWidget* canvas);
     ~CutSettingTabPreview();
     CutSettingTabPreview(const CutSettingTabPreview&) = delete;
     CutSettingTabPreview& operator=(const CutSettingTabPreview&) = delete;
@@ -111,6 +113,7 @@ private:
 
     QWidget* dialog;
     const DisplayUnits& units;
+    QPointer<QWidget> canvas;
     TabControls controls;
     QList<CutSetting*> live;
     ProjectDocument* document = nullptr;

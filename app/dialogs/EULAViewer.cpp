@@ -32,15 +32,15 @@ void EULAViewer::setSavePathChooser(SavePathChooser chooser)
     savePathChooser() = chooser ? std::move(chooser) : SavePathChooser(chooseWithFileDialog);
 }
 
-EULAViewer::EULAViewer(QWidget* parent)
+EULAViewer::EULAViewer(Preferences* prefs, QWidget* parent)
     : QDialog(parent)
+    , prefs(prefs)
     , form(new Ui::EULAViewer)
 {
     form->setupUi(this);
     text = readUtf8Resource(resourcePath);
     form->txtEULA->setHtml(text);
     print = textFingerprint(text);
-    const Preferences* prefs = globalPreferences();
     accepted = prefs && matchesFingerprint(prefs->LastAcceptedEULA, print);
     if (accepted) {
         form->buttonBox->button(QDialogButtonBox::Cancel)->hide();
@@ -57,7 +57,7 @@ EULAViewer::~EULAViewer()
 
 void EULAViewer::on_buttonBox_accepted()
 {
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->LastAcceptedEULA = QString::fromLatin1(print);
     sendLaserEvent(LE_SettingsChanged); // the main window stores the preferences
 }

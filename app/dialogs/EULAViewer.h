@@ -7,13 +7,16 @@
 
 #include <functional>
 
+class Preferences;
+
 namespace Ui {
 class EULAViewer;
 }
 
 // Shows the built-in end-user agreement (":/res/EULA.html"), lets the user
-// save it to a file, and records acceptance in the preferences
-// ("LastAcceptedEULA") as the fingerprint of the exact text. Until the current
+// save it to a file, and records acceptance in the preferences it is given
+// ("LastAcceptedEULA"; none: nothing is read or recorded) as the fingerprint
+// of the exact text. Until the current
 // text has been accepted it offers Accept and Reject; afterwards Ok alone.
 // Reject (or Escape) leaves the preferences alone. Owners run it with exec;
 // the start-up checks end the program on Reject.
@@ -30,7 +33,7 @@ public:
     // hook-default: the file dialog
     static void setSavePathChooser(SavePathChooser chooser);
 
-    explicit EULAViewer(QWidget* parent = nullptr);
+    explicit EULAViewer(Preferences* prefs, QWidget* parent = nullptr);
     ~EULAViewer() override;
 
     const QString& agreementText() const { return text; }
@@ -42,6 +45,7 @@ private slots:
     void on_buttonBox_accepted();
 
 private:
+    Preferences* prefs;
     Ui::EULAViewer* form;
     QString text;
     QByteArray print;

@@ -11,8 +11,9 @@
 #include <QDebug>
 #include <QFileInfo>
 
-ImagePresetList::ImagePresetList(QComboBox* box, QWidget* parent)
+ImagePresetList::ImagePresetList(QComboBox* box, Preferences* prefs, QWidget* parent)
     : box(box)
+    , prefs(prefs)
     , parent(parent)
 {
 }
@@ -128,13 +129,12 @@ QString ImagePresetList::filter() const
 
 QString ImagePresetList::folder() const
 {
-    const Preferences* prefs = globalPreferences();
     return prefs && !prefs->LastExportPath.isEmpty() ? prefs->LastExportPath : documentsFolderPath();
 }
 
 void ImagePresetList::rememberFolder(const QString& file)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->LastExportPath = QFileInfo(file).absolutePath();
 }
 

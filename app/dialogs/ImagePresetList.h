@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class Preferences;
 class QComboBox;
 class QWidget;
 
@@ -19,8 +20,9 @@ class ImagePresetList
 {
     Q_DECLARE_TR_FUNCTIONS(AdjustImageDialog)
 public:
-    // `box` lists the presets; `parent` holds the questions and messages.
-    ImagePresetList(QComboBox* box, QWidget* parent);
+    // `box` lists the presets; `parent` holds the questions and messages;
+    // `prefs` (when there are) keep the folder of the last export or import.
+    ImagePresetList(QComboBox* box, Preferences* prefs, QWidget* parent);
 
     // Refills the box; reload reads both files first.
     void refresh(bool reload = true);
@@ -45,6 +47,7 @@ private:
     void rememberFolder(const QString& file);
 
     QComboBox* box;
+    Preferences* prefs;
     QWidget* parent;
     JsonFile userFile;
     QVariantMap user;

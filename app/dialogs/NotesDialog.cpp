@@ -2,15 +2,17 @@
 
 #include "ui_NotesDialog.h"
 
-#include "base/LaserEvent.h"
+#include "context/ProjectSession.h"
+
 #include "document/ProjectDocument.h"
 
-NotesDialog::NotesDialog(QWidget* parent)
+NotesDialog::NotesDialog(ProjectSession& project, QWidget* parent)
     : QDialog(parent)
+    , project(project)
     , form(new Ui::NotesDialog)
 {
     form->setupUi(this);
-    if (const ProjectDocument* document = currentDocument()) {
+    if (const ProjectDocument* document = project.document()) {
         // Only 1 asks for the notes; any other value (a hand-edited file) reads as off.
         form->checkBox->setChecked(document->ShowOnLoad == 1);
         form->textEdit->setPlainText(document->Notes);
@@ -24,13 +26,13 @@ NotesDialog::~NotesDialog()
 
 void NotesDialog::on_buttonBox_accepted()
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = project.document();
     if (!document)
         return;
     document->SetShowNotesOnLoad(form->checkBox->isChecked() ? 1 : 0);
     document->SetNotes(form->textEdit->toPlainText());
     // The notes are saved with the project: it is modified (the window does
-    // not mark it on the event), and the controls that follow it refresh.
+    // not mark it on the change), and the controls that follow it refresh.
     document->modified = true;
-    sendLaserEvent(LE_ShapesAddedRemoved);
+    emit project.shapesAddedRemoved();
 }

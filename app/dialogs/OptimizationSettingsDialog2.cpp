@@ -3,7 +3,7 @@
 #include "ui_OptimizationSettingsDialog2.h"
 
 #include "base/Core_Docs.h"
-#include "base/LaserEvent.h"
+#include "context/ProjectSession.h"
 #include "document/ProjectPreferences.h"
 #include "document/UIPrefs.h"
 
@@ -44,10 +44,11 @@ void setPref(const char* key, const QVariant& value)
 
 } // namespace
 
-OptimizationSettingsDialog2::OptimizationSettingsDialog2(UIPrefs& edited, QWidget* parent)
+OptimizationSettingsDialog2::OptimizationSettingsDialog2(UIPrefs& edited, ProjectSession& project, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::OptimizationSettingsDialog2)
     , prefs(edited)
+    , project(project)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -201,7 +202,7 @@ void OptimizationSettingsDialog2::on_OptimizationSettingsDialog2_accepted()
     prefs.Optimize_RemoveOverlaps = v.removeOverlaps;
     prefs.Optimize_OverlapDist = v.overlapDist;
     if (!before.equals(prefs))
-        sendLaserEvent(LE_ShapesAddedRemoved);
+        emit project.shapesAddedRemoved();
 }
 
 void OptimizationSettingsDialog2::on_pbOrderByGroup_clicked()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 
+class ProjectSession;
 class UIPrefs;
 namespace Ui {
 class OptimizationSettingsDialog2;
@@ -10,7 +11,8 @@ class OptimizationSettingsDialog2;
 
 // "Cut Optimization Settings": which ordering criteria apply and in which
 // order, and the optimisation flags of the current project. Accepting stores
-// into the project's record (and the preference Optimize_OptimizeCuts);
+// into the project's record (and the preference Optimize_OptimizeCuts), and a
+// change of the record reaches the project session's followers;
 // "Set as Defaults" stores into the preferences; "Reset to Defaults" loads
 // them again (with Shift: the built-in defaults).
 class OptimizationSettingsDialog2 : public QDialog
@@ -21,7 +23,7 @@ public:
     enum Criterion : qint32 { ByGroup = 0, ByLayer = 1, ByPriority = 2 };
 
     // Edits prefs (the current document's record), which must outlive the dialog.
-    explicit OptimizationSettingsDialog2(UIPrefs& prefs, QWidget* parent = nullptr);
+    OptimizationSettingsDialog2(UIPrefs& prefs, ProjectSession& project, QWidget* parent = nullptr);
     ~OptimizationSettingsDialog2() override;
 
     const QList<qint32>& orderList() const { return order; }
@@ -68,5 +70,6 @@ private:
 
     Ui::OptimizationSettingsDialog2* ui;
     UIPrefs& prefs;
+    ProjectSession& project;
     QList<qint32> order;
 };

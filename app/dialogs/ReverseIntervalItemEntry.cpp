@@ -1,13 +1,12 @@
 #include "dialogs/ReverseIntervalItemEntry.h"
 
-#include "AppStartupRecord.h"
 #include "widgets/UnitSpinBoxes.h"
 #include "ui_ReverseIntervalItemEntry.h"
 
-ReverseIntervalItemEntry::ReverseIntervalItemEntry(QWidget* parent)
+ReverseIntervalItemEntry::ReverseIntervalItemEntry(const DisplayUnits& controlUnits, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::ReverseIntervalItemEntry)
-    , units(controlUnits())
+    , units(controlUnits)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

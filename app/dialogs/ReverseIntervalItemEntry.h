@@ -12,13 +12,13 @@ class ReverseIntervalItemEntry;
 
 // Enters or edits one entry of a machine's scanning-offset table. The caller
 // sets `entry` before showing the dialog and reads it after it was accepted;
-// values are shown in the control units current when it was made and kept
+// values are shown in the control units it is given (as they were then) and kept
 // in mm and mm/s.
 class ReverseIntervalItemEntry : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReverseIntervalItemEntry(QWidget* parent = nullptr);
+    explicit ReverseIntervalItemEntry(const DisplayUnits& controlUnits, QWidget* parent = nullptr);
     ~ReverseIntervalItemEntry() override;
 
     ScanOffsetEntry entry{100.0f, 0.0f, 0.0f};

@@ -40,10 +40,10 @@ static void initIconResources()
     Q_INIT_RESOURCE(SettingsDialogIcons);
 }
 
-SettingsDialog::SettingsDialog(QWidget* parent)
+SettingsDialog::SettingsDialog(Preferences& edited, QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::SettingsDialog)
-    , prefs(*globalPreferences())
+    , prefs(edited)
     , edits(new EditedControls(this))
 {
     initIconResources();

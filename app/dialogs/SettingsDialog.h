@@ -22,8 +22,8 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Edits globalPreferences(), which must be installed.
-    explicit SettingsDialog(QWidget* parent = nullptr);
+    // Edits the program's preferences, which outlive the dialog.
+    explicit SettingsDialog(Preferences& prefs, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
     // The stored units mode after the user picked millimetres or inches:

@@ -24,11 +24,10 @@ XForm rowsUp(int height)
 }
 } // namespace
 
-TraceImageDialog::TraceImageDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TraceImageDialog>()), runner(new TraceRunner(this))
+TraceImageDialog::TraceImageDialog(Preferences* prefs, QWidget* parent)
+    : QDialog(parent), prefs(prefs), ui(std::make_unique<Ui::TraceImageDialog>()), runner(new TraceRunner(this))
 {
     ui->setupUi(this);
-    const Preferences* prefs = globalPreferences();
     ui->cbDeleteImageAfterTrace->setChecked(prefs && prefs->DeleteAfterTrace);
 
     PreviewWidget* preview = ui->pwPreview;
@@ -239,7 +238,7 @@ void TraceImageDialog::on_TraceImageDialog_accepted()
     for (PathShape* path : std::as_const(results))
         path->SetTransform(XForm::identity);
     deleteImage = ui->cbDeleteImageAfterTrace->isChecked();
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->DeleteAfterTrace = deleteImage;
 }
 

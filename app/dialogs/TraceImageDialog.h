@@ -9,6 +9,7 @@
 
 class BitmapShape;
 class PathShape;
+class Preferences;
 class Shape;
 class TraceRunner;
 
@@ -22,12 +23,13 @@ class TraceImageDialog;
 // drawing the paths over the image. The traces run off the GUI thread
 // (TraceRunner), the newest settings winning, so a large image never stalls
 // the window. On OK the newest paths (in image pixels) pass to the caller
-// with the choice whether to delete the image.
+// with the choice whether to delete the image, which the preferences given
+// (when there are) remember for the next trace.
 class TraceImageDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TraceImageDialog(QWidget* parent = nullptr);
+    explicit TraceImageDialog(Preferences* prefs, QWidget* parent = nullptr);
     ~TraceImageDialog() override;
 
     // The image to trace (not owned); set before the dialog runs.
@@ -74,6 +76,7 @@ private:
     void setThreshold(int value);
     void setCutoff(int value);
 
+    Preferences* prefs;
     std::unique_ptr<Ui::TraceImageDialog> ui;
     TraceRunner* runner;
     // Zero-time: the changes of one event-loop pass give one trace.

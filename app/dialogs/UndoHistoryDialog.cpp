@@ -21,8 +21,10 @@ QIcon rowIcon(const QString& path)
 }
 } // namespace
 
-UndoHistoryDialog::UndoHistoryDialog(QWidget* parent)
+UndoHistoryDialog::UndoHistoryDialog(UndoHistory& history, Preferences* prefs, QWidget* parent)
     : QDialog(parent)
+    , history(history)
+    , prefs(prefs)
     , form(new Ui::UndoHistoryDialog)
 {
     form->setupUi(this);
@@ -39,7 +41,6 @@ UndoHistoryDialog::~UndoHistoryDialog()
 
 void UndoHistoryDialog::fillList()
 {
-    const UndoHistory& history = undoHistory();
     auto addRow = [this](const QIcon& icon, const QString& text, int index) {
         auto* item = new QListWidgetItem(icon, text, form->lwHistory);
         item->setData(positionRole, index);
@@ -62,7 +63,6 @@ void UndoHistoryDialog::fillList()
 
 void UndoHistoryDialog::moveTo(int target)
 {
-    UndoHistory& history = undoHistory();
     while (current != target) {
         if (target < current) {
             if (!history.canUndo())
@@ -99,7 +99,6 @@ void UndoHistoryDialog::reject()
 void UndoHistoryDialog::on_UndoHistoryDialog_finished(int result)
 {
     Q_UNUSED(result);
-    Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     // In device pixels, so the place survives a change of scaling.
@@ -118,7 +117,6 @@ void UndoHistoryDialog::showEvent(QShowEvent* event)
 
 void UndoHistoryDialog::restorePlacement()
 {
-    const Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     const bool shiftHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QIcon>
 
+class Preferences;
 class QListWidgetItem;
+class UndoHistory;
 
 namespace Ui {
 class UndoHistoryDialog;
@@ -13,7 +15,8 @@ class UndoHistoryDialog;
 // steps) and moves the project to any point of it, one undo or redo at a
 // time. Ok or a double click keeps the chosen point; every way of cancelling
 // (Cancel, Escape, the close button) goes back to where the history stood
-// when the dialog opened. Remembers its placement in the preferences.
+// when the dialog opened. Remembers its placement in the preferences it is
+// given (none: nothing remembered).
 class UndoHistoryDialog : public QDialog
 {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
     // Each row's history position, under this item data role.
     static constexpr int positionRole = Qt::UserRole;
 
-    explicit UndoHistoryDialog(QWidget* parent = nullptr);
+    UndoHistoryDialog(UndoHistory& history, Preferences* prefs, QWidget* parent = nullptr);
     ~UndoHistoryDialog() override;
 
     // Where the history stands relative to the opening state: -k after k
@@ -43,6 +46,8 @@ private:
     void moveTo(int target);
     void restorePlacement();
 
+    UndoHistory& history;
+    Preferences* prefs;
     int current = 0;
     QIcon undoIcon;
     QIcon currentIcon;

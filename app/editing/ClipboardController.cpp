@@ -48,9 +48,8 @@ namespace {
 // Paste (not in place) moves the copies this far right of the originals.
 constexpr Point2 pasteOffset(5.0f, 0.0f);
 
-bool useSystemClipboard()
+bool useSystemClipboard(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs && prefs->UseSystemClipboard;
 }
 
@@ -69,11 +68,11 @@ QList<Shape*> topLevelShapes(const ProjectDocument& document)
 
 // Lays shapes copied on a device of other mirroring out for the current one:
 // mirrored about their common centre on each axis whose flag differs.
-void mirrorForDevice(const ProjectDocument& source, const QList<Shape*>& shapes, const Rect2& bounds)
+void mirrorForDevice(const Preferences* prefs, const ProjectDocument& source, const QList<Shape*>& shapes,
+                     const Rect2& bounds)
 {
     if (!source.hasFileMirror)
         return;
-    const Preferences* prefs = globalPreferences();
     const bool mirrorX = prefs && prefs->mirrorX();
     const bool mirrorY = prefs && prefs->mirrorY();
     if (source.MirrorX == mirrorX && source.MirrorY == mirrorY)
@@ -176,7 +175,7 @@ void ClipboardController::copySelection()
     // Nothing selected leaves what the clipboards hold.
     if (shapes.isEmpty() || !document)
         return;
-    if (useSystemClipboard()) {
+    if (useSystemClipboard(context.preferences())) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         document->WriteShapes(buffer, shapes);
@@ -195,7 +194,7 @@ void ClipboardController::copySelection()
 
 bool ClipboardController::offersPaste() const
 {
-    if (!useSystemClipboard())
+    if (!useSystemClipboard(context.preferences()))
         return !clipboardShapes.isEmpty();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && (data->hasImage() || data->hasFormat(shapeListMimeType) || data->hasText() ||
@@ -237,7 +236,7 @@ void ClipboardController::pasteShapes(bool offsetPaste, bool atContextMenu)
     Point2 offset = offsetPaste ? pasteOffset : Point2();
     Point2 point;
     const bool inside = pastePoint(atContextMenu, point);
-    if (useSystemClipboard()) {
+    if (useSystemClipboard(context.preferences())) {
         pasteFromSystemClipboard(clipboard->mimeData(), point, inside, offsetPaste, offset);
         return;
     }
@@ -305,6 +304,7 @@ bool ClipboardController::pasteSvgOrAi(const QMimeData* data, const Point2& poin
     // Pasted data names no folder, so it resolves no linked files; what it
     // cannot give is told on the status line, not in message boxes.
     translator->silentErrors = true;
+    translator->setContext(context);
     Shape* shape = nullptr;
     try {
         shape = translator->Import(bytes.constData(), bytes.size());
@@ -373,7 +373,7 @@ bool ClipboardController::pasteShapeData(const QByteArray& bytes, bool offsetPas
     if (shapes.isEmpty())
         return false;
     const Rect2 bounds = shapeListBounds(shapes);
-    mirrorForDevice(source, shapes, bounds);
+    mirrorForDevice(context.preferences(), source, shapes, bounds);
     if (offsetPaste)
         offset = (inside ? point : viewCentrePoint()) - centreOf(shapeListBounds(shapes));
     context.undo().push(new UndoPasteShapes(document, shapes, offset));

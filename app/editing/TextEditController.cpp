@@ -13,7 +13,6 @@
 #include "window/ModelessToolWindow.h"
 #include "window/TextFontsController.h"
 
-#include "base/LaserEvent.h"
 #include "document/ProjectDocument.h"
 #include "shapes/text/TextShape.h"
 #include "undo/UndoDeleteShapes.h"
@@ -78,6 +77,7 @@ void TextEditController::openTextEditor(TextShape* text)
     context.selectTool(Tool_Pan);
     canvas->toolDialogOpen = true;
     textDialog = new EditTextDialog(context.dialogParent());
+    textDialog->textOptions()->setContext(context);
     textDialog->setShape(text);
     if (!toolWindow.show(textDialog, {keep}, {}, [this](int result) { closed(result); })) {
         delete textDialog;
@@ -100,7 +100,8 @@ void TextEditController::closed(int result)
         text->CopyFrom(*before);
         emit context.project().selectionChanged();
         emit context.project().shapesAddedRemoved();
-        sendLaserEvent(LE_Repaint);
+        if (EditWindow* view = context.canvas())
+            view->update();
         return;
     }
     if (text->text.trimmed().isEmpty()) {

@@ -31,9 +31,8 @@ namespace {
 // copies a forced command kept.
 const QRegularExpression recordName(QStringLiteral("^restore-(\\d+)(-\\d+)?\\.qv$"));
 
-int autosaveSeconds()
+int autosaveSeconds(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->AutoSaveSeconds : 0;
 }
 
@@ -96,7 +95,7 @@ qint64 AutosaveKeeper::now() const
 
 void AutosaveKeeper::start()
 {
-    if (timer.isActive() || autosaveSeconds() <= 0)
+    if (timer.isActive() || autosaveSeconds(context.preferences()) <= 0)
         return;
     timer.start();
     lastAutosaveSecs = now();
@@ -116,7 +115,7 @@ void AutosaveKeeper::tick()
         lastAutosaveSecs += tickSeconds;
         return;
     }
-    const int interval = autosaveSeconds();
+    const int interval = autosaveSeconds(context.preferences());
     if (interval != 0 && now() - lastAutosaveSecs >= interval)
         autosave();
 }
@@ -144,7 +143,7 @@ bool AutosaveKeeper::autosave()
         written = writeRecord(*document, restoreRecordPath());
     }
     showStatus(QString());
-    if (autosaveSeconds() > 0) {
+    if (autosaveSeconds(context.preferences()) > 0) {
         timer.start();
         lastAutosaveSecs = now();
     }

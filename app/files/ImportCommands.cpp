@@ -121,6 +121,7 @@ Shape* translate(AppContext& context, Translator& translator, const QString& pat
     }
     Shape* shape = nullptr;
     try {
+        translator.setContext(context);
         translator.sourceFolder = info.absolutePath();
         shape = translator.Import(bytes->constData(), bytes->size());
         if (shape) {
@@ -260,9 +261,8 @@ Shape* loadImportFile(AppContext& context, const QString& path, const Point2& po
     return prefs && prefs->GroupImportedShapes ? unwrapSingleChild(shape) : shape;
 }
 
-QString chooseImageFile(QWidget* parent)
+QString chooseImageFile(QWidget* parent, const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     const QStringList files =
         openFilesDialog(parent, tr("Import an image"), tr("Image files (%1)").arg(imageFilePatterns()),
                         prefs ? prefs->LastImportPath : QString(), OpenOneFile, {}, {});

@@ -5,6 +5,7 @@
 #include <QString>
 
 class AppContext;
+class Preferences;
 class QWidget;
 class Shape;
 
@@ -41,4 +42,4 @@ bool importFile(AppContext& context, ProjectOpener& opener, const QString& path,
 Shape* loadImportFile(AppContext& context, const QString& path, const Point2& position, bool center);
 
 // The "Import an image" chooser: the chosen path or an empty text.
-QString chooseImageFile(QWidget* parent);
+QString chooseImageFile(QWidget* parent, const Preferences* prefs);

@@ -85,7 +85,7 @@ ProjectFiles::ProjectFiles(AppContext& context, const Form& form, Core_MachineCo
     : QObject(parent), context(context), deviceList(form.deviceList)
 {
     createProject();
-    recent = std::make_unique<RecentMenus>(form.fileMenu, form.openAction, context.dialogParent(),
+    recent = std::make_unique<RecentMenus>(context, form.fileMenu, form.openAction, context.dialogParent(),
                                            [this](const QString& path) { openFile(path, true, true, false); });
     recent->refresh();
     keeper = new AutosaveKeeper(context, this);
@@ -110,7 +110,7 @@ ProjectFiles::~ProjectFiles()
     // before it goes (the window empties the selection first).
     if (UndoHistory* history = existingUndoHistory())
         history->clear();
-    if (currentDocument() == ownDocument)
+    if (context.document() == ownDocument)
         setCurrentDocument(nullptr);
     delete ownDocument;
 }
@@ -179,7 +179,7 @@ void ProjectFiles::discardDocument()
 {
     context.selection().list.clear();
     context.undo().clear();
-    if (currentDocument() == ownDocument)
+    if (context.document() == ownDocument)
         setCurrentDocument(nullptr);
     delete ownDocument;
     ownDocument = nullptr;
@@ -279,9 +279,10 @@ void ProjectFiles::openFile(const QString& path, bool remember, bool showNotes, 
     recent->refresh();
     sendLaserEvent(LE_LayerListChanged);
     sendLaserEvent(LE_ProjectReplaced);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
     if (showNotes && ownDocument->ShowOnLoad == 1) {
-        NotesDialog notes(context.dialogParent());
+        NotesDialog notes(context.project(), context.dialogParent());
         notes.exec();
     }
 }
@@ -478,7 +479,8 @@ void ProjectFiles::offerCrashRestore()
             document->modified = true;
             keeper->start();
             sendLaserEvent(LE_ProjectReplaced);
-            sendLaserEvent(LE_Repaint);
+            if (EditWindow* view = context.canvas())
+                view->update();
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "files/RecentMenus.h"
 
+#include "context/AppContext.h"
 #include "prefs/Preferences.h"
 #include "base/DebugLogFlag.h"
 
@@ -30,8 +31,9 @@ QString recentEntryText(int index, const QString& path)
     return QStringLiteral("%1 | %2").arg(index < accessKeyEntries ? QLatin1Char('&') + number : number, escaped);
 }
 
-RecentMenus::RecentMenus(QMenu* fileMenu, QAction* before, QObject* actionParent, OpenRecent openRecent)
-    : open(std::move(openRecent))
+RecentMenus::RecentMenus(AppContext& context, QMenu* fileMenu, QAction* before, QObject* actionParent,
+                         OpenRecent openRecent)
+    : context(context), open(std::move(openRecent))
 {
     projects = build(fileMenu, before, actionParent,
                      QCoreApplication::translate("MainWindow", "&Recent Projects", "recent project files menu item name"));
@@ -62,7 +64,7 @@ RecentMenus::Submenu RecentMenus::build(QMenu* fileMenu, QAction* before, QObjec
 
 void RecentMenus::refresh()
 {
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     show(projects, prefs ? &prefs->RecentFiles : nullptr, "Checking that recent files exist...",
          "Recent files check complete");
     show(templates, prefs ? &prefs->RecentTemplates : nullptr, "Checking that recent templates exist...",

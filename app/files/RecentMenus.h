@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AppContext;
 class QAction;
 class QMenu;
 class QObject;
@@ -22,12 +23,13 @@ public:
 
     // Builds both submenus in front of the File menu's action `before`; the
     // actions belong to actionParent (the main window).
-    RecentMenus(QMenu* fileMenu, QAction* before, QObject* actionParent, OpenRecent openRecent);
+    // The lists are the context's preferences'.
+    RecentMenus(AppContext& context, QMenu* fileMenu, QAction* before, QObject* actionParent, OpenRecent openRecent);
     // The actions call back into this object.
     RecentMenus(const RecentMenus&) = delete;
     RecentMenus& operator=(const RecentMenus&) = delete;
 
-    // Drops the entries whose files are gone from the global preferences'
+    // Drops the entries whose files are gone from the preferences'
     // lists, then shows the remaining ones.
     void refresh();
 
@@ -45,6 +47,7 @@ private:
     Submenu build(QMenu* fileMenu, QAction* before, QObject* actionParent, const QString& title);
     static void show(Submenu& submenu, QStringList* list, const char* checking, const char* checked);
 
+    AppContext& context;
     // hook-given: by the menus' maker
     OpenRecent open;
     Submenu projects;

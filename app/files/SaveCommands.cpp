@@ -126,9 +126,8 @@ QImage exportedBitmapImage(BitmapShape& bitmap)
 }
 
 // The machine's own name, or its kind when it has none; empty without a device.
-QString currentDeviceName()
+QString deviceName(const UserDevice* device)
 {
-    const UserDevice* device = currentDevice();
     if (!device)
         return {};
     return device->DisplayName.isEmpty() ? device->Name : device->DisplayName;
@@ -154,6 +153,7 @@ void exportThroughTranslator(AppContext& context, const QList<Shape*>& shapes, c
     std::unique_ptr<Translator> translator(createTranslatorForExtension(QFileInfo(path).suffix(), TranslatorExport));
     if (!translator)
         return;
+    translator->setContext(context);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         showCriticalMessage(tr("Save failed"), tr("%1 was unable to create '%2'").arg(productName, path), false,
@@ -203,7 +203,7 @@ bool saveProject(AppContext& context, bool saveAs, bool asTemplate)
     const bool wasWritingAll = doc.writeAllLayers;
     doc.writeAllLayers = wasWritingAll || asTemplate;
     doc.UpdateThumbnail();
-    const ProjectFileResult result = saveProjectFile(doc, target, currentDeviceName());
+    const ProjectFileResult result = saveProjectFile(doc, target, deviceName(context.currentDevice()));
     doc.writeAllLayers = wasWritingAll;
     if (!result.ok) {
         showSaveFailed(context, target, result.error);
@@ -252,15 +252,15 @@ void exportShapes(AppContext& context)
         path = withFilterSuffix(path, filter);
     if (isBitmapExtension(QFileInfo(path).suffix())) {
         if (shapes.first()->GetType() == ShapeKind::Bitmap)
-            saveBitmapFile(context.dialogParent(), exportedBitmapImage(*static_cast<BitmapShape*>(shapes.first())), path);
+            saveBitmapFile(context.dialogParent(), context.preferences(),
+                           exportedBitmapImage(*static_cast<BitmapShape*>(shapes.first())), path);
         return;
     }
     exportThroughTranslator(context, shapes, path);
 }
 
-bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)
+bool saveBitmapFile(QWidget* parent, Preferences* prefs, const QImage& image, const QString& path)
 {
-    Preferences* prefs = globalPreferences();
     QString target = path;
     if (target.isEmpty()) {
         const QStringList files = openFilesDialog(parent, tr("Save bitmap"), tr("Bitmap files (*.png *.bmp)"),
@@ -284,12 +284,12 @@ bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path)
     return written;
 }
 
-bool saveBackgroundCapture(QWidget* parent, BitmapShape* capture)
+bool saveBackgroundCapture(QWidget* parent, Preferences* prefs, BitmapShape* capture)
 {
     if (!capture)
         return false;
     QImage image = capture->ProcessedImage();
     if (image.isNull())
         image = capture->sourceImage;
-    return saveBitmapFile(parent, image.mirrored(deviceMirrorX(), !deviceMirrorY()), QString());
+    return saveBitmapFile(parent, prefs, image.mirrored(deviceMirrorX(), !deviceMirrorY()), QString());
 }

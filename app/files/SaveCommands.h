@@ -5,6 +5,7 @@
 
 class AppContext;
 class BitmapShape;
+class Preferences;
 class QImage;
 class QWidget;
 class Shape;
@@ -25,10 +26,11 @@ bool saveProject(AppContext& context, bool saveAs, bool asTemplate);
 // translator, or one bitmap shape as an image file.
 void exportShapes(AppContext& context);
 
-// Writes the image to path (asks for one when empty); a failed write is shown.
-// True when written.
-bool saveBitmapFile(QWidget* parent, const QImage& image, const QString& path);
+// Writes the image to path (asks for one when empty, in the preferences' last
+// export folder, which then holds the file's); a failed write is shown. True
+// when written.
+bool saveBitmapFile(QWidget* parent, Preferences* prefs, const QImage& image, const QString& path);
 
 // Saves the canvas's camera background capture (none: nothing happens),
 // laid out as the device's output, asking for the file.
-bool saveBackgroundCapture(QWidget* parent, BitmapShape* capture);
+bool saveBackgroundCapture(QWidget* parent, Preferences* prefs, BitmapShape* capture);

@@ -3,6 +3,8 @@
 
 #include "fonts/QQVFontFamilyDelegate.h"
 
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 
 #include "base/LaserEvent.h"
@@ -50,17 +52,6 @@ TextFont withKerning(TextFont f)
     return f;
 }
 
-bool inchUnits()
-{
-    Preferences* prefs = globalPreferences();
-    return prefs && prefs->units() > 1;
-}
-
-bool rtlEnabled()
-{
-    const Preferences* prefs = globalPreferences();
-    return prefs && prefs->EnableRTL;
-}
 } // namespace
 
 QTextOptions::QTextOptions(QWidget* parent)
@@ -79,13 +70,39 @@ QTextOptions::QTextOptions(QWidget* parent)
     ui->sbHeight->setValueInUnits(25.0f, QNumEntry::Millimetres);
     ui->sbLetterSpacing->setValue(0.0f);
     ui->sbLineSpacing->setValue(0.0f);
-    if (const Preferences* prefs = globalPreferences()) {
+    readControls();
+    connect(ui->fcFont, &QQVFontComboBox::currentQVFontChanged, this, &QTextOptions::onCurrentFontChanged);
+}
+
+void QTextOptions::setContext(const AppContext& lent)
+{
+    context = &lent;
+    if (const Preferences* prefs = context->preferences()) {
         ui->fcFont->setCurrentFont(prefs->DefaultFontName);
         height = prefs->DefaultFontHeight;
         ui->sbHeight->setValueInUnits(height, QNumEntry::Millimetres);
     }
     readControls();
-    connect(ui->fcFont, &QQVFontComboBox::currentQVFontChanged, this, &QTextOptions::onCurrentFontChanged);
+}
+
+bool QTextOptions::inchUnits() const
+{
+    Preferences* prefs = context ? context->preferences() : nullptr;
+    return prefs && prefs->units() > 1;
+}
+
+bool QTextOptions::rtlEnabled() const
+{
+    const Preferences* prefs = context ? context->preferences() : nullptr;
+    return prefs && prefs->EnableRTL;
+}
+
+void QTextOptions::push(UndoNode* command)
+{
+    if (context)
+        context->undo().push(command);
+    else
+        delete command; // no project to record it in
 }
 
 QTextOptions::~QTextOptions() = default;
@@ -254,7 +271,8 @@ void QTextOptions::applyToShapes()
     for (TextShape* t : std::as_const(attached))
         renewText(t);
     sendLaserEvent(LE_Repaint);
-    sendLaserEvent(LE_TransformsChanged);
+    if (context)
+        emit context->project().transformsChanged();
 }
 
 void QTextOptions::changeInt(int kind, qint32 value)
@@ -262,7 +280,7 @@ void QTextOptions::changeInt(int kind, qint32 value)
     if (attached.isEmpty())
         return;
     if (undoMode) {
-        undoHistory().push(new UndoChangeTextProperty(attached, value, kind));
+        push(new UndoChangeTextProperty(attached, value, kind));
         return;
     }
     for (TextShape* t : std::as_const(attached))
@@ -275,7 +293,7 @@ void QTextOptions::changeFlag(int kind, bool value)
     if (attached.isEmpty())
         return;
     if (undoMode) {
-        undoHistory().push(new UndoChangeTextProperty(attached, value, kind));
+        push(new UndoChangeTextProperty(attached, value, kind));
         return;
     }
     for (TextShape* t : std::as_const(attached))
@@ -294,7 +312,7 @@ void QTextOptions::changeFloat(int kind, float value, QNumEntry* entry, float& s
     if (attached.isEmpty() || allHaveIt)
         return;
     if (undoMode) {
-        undoHistory().push(new UndoChangeTextProperty(attached, value, kind));
+        push(new UndoChangeTextProperty(attached, value, kind));
         return;
     }
     for (TextShape* t : std::as_const(attached))
@@ -367,7 +385,7 @@ void QTextOptions::changeFont(const TextFont& to, bool direct)
         return;
     font = withKerning(to);
     if (!direct) {
-        undoHistory().push(new UndoChangeTextProperty(differing, font));
+        push(new UndoChangeTextProperty(differing, font));
         return;
     }
     for (TextShape* t : std::as_const(attached))
@@ -417,7 +435,7 @@ void QTextOptions::onCurrentFontChanged(const QVFont changed)
     if (differing.isEmpty())
         return;
     if (undoMode) {
-        undoHistory().push(new UndoChangeTextProperty(differing, font));
+        push(new UndoChangeTextProperty(differing, font));
     } else {
         for (TextShape* t : std::as_const(attached))
             assignTextFont(t->font, font);

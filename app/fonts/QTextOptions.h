@@ -10,7 +10,9 @@
 namespace Ui {
 class QTextOptions;
 }
+class AppContext;
 class QNumEntry;
+class UndoNode;
 class Shape;
 class TextShape;
 
@@ -23,8 +25,15 @@ class QTextOptions : public QFrame
 {
     Q_OBJECT
 public:
+    // The form of a dialog builds it with its parent alone; its opener then
+    // lends it the context (setContext).
     explicit QTextOptions(QWidget* parent = nullptr);
     ~QTextOptions() override;
+
+    // The project, whose undo history takes the changes of undo mode, and the
+    // preferences (the default font and height, taken now; the units; whether
+    // right-to-left text is offered). Set once, before the panel is used.
+    void setContext(const AppContext& context);
 
     void readControls();
     void syncFromSelection();
@@ -70,6 +79,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One step of undo mode on the context's history.
+    void push(UndoNode* command);
+    bool inchUnits() const;
+    bool rtlEnabled() const;
+
     // A control's new value: stored, then into every attached text.
     void setIntProperty(int& stored, int kind, int value);
     void setFlagProperty(bool& stored, int kind, bool value);
@@ -82,6 +96,7 @@ private:
     void copyInto(TextShape& text) const;
     QList<TextShape*> shapesWithOtherFont(const TextFont& than) const;
 
+    const AppContext* context = nullptr;
     std::unique_ptr<Ui::QTextOptions> ui;
     bool updating = false;
     QList<TextShape*> attached;

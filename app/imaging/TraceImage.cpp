@@ -55,7 +55,7 @@ void traceImage(AppContext& context, BitmapShape* image)
     if (!image || !document)
         return;
     const AutosavePause noAutosave(context.autosave());
-    TraceImageDialog dialog(context.dialogParent());
+    TraceImageDialog dialog(context.preferences(), context.dialogParent());
     dialog.setWindowFlag(Qt::Window);
     dialog.setSourceImage(image);
     if (dialog.exec() != QDialog::Accepted)

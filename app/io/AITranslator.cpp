@@ -270,7 +270,7 @@ void AITranslator::placePageBox(float llx, float lly, float urx, float ury)
 {
     const float sx = deviceMirrorX() ? -1.0f : 1.0f;
     const float sy = deviceMirrorY() ? -1.0f : 1.0f;
-    const Point2 area = workspaceExtents().workAreaSize;
+    const Point2 area = workArea;
     const float ox = deviceMirrorX() ? area.x : 0.0f;
     const float oy = deviceMirrorY() ? area.y : 0.0f;
     const float k = pointsToMm;
@@ -396,6 +396,9 @@ std::unique_ptr<AITranslator> AITranslator::makeNested()
     nested->limits = limits;
     nested->limits.maxDecodedBytes = decoding.bytesLeft;
     nested->silentErrors = silentErrors;
+    nested->setPreferences(prefs);
+    nested->workArea = workArea;
+    nested->projectFileName = projectFileName;
     nested->sourceFolder = sourceFolder;
     nested->pageChooser = pageChooser;
     nested->nestingLevel = nestingLevel + 1;

@@ -124,9 +124,7 @@ bool AITranslator::writeHeader(const QList<Shape*>& shapes, QIODevice* device)
     }
     const auto [llx, urx] = span(xs);
     const auto [lly, ury] = span(ys);
-    const ProjectDocument* document = currentDocument();
-    const QString title = document && !document->fileName.isEmpty() ? QFileInfo(document->fileName).fileName()
-                                                                     : QString();
+    const QString title = projectFileName.isEmpty() ? QString() : QFileInfo(projectFileName).fileName();
     QByteArray text = "%!PS-Adobe-3.0\n";
     text += "%%Creator: " + singleLineComment(appDisplayName()).toUtf8() + '\n';
     text += "%%Title: " + singleLineComment(title).toUtf8() + '\n';

@@ -36,7 +36,7 @@ bool AITranslator::readAiHeader()
     const bool mirrorY = deviceMirrorY();
     const float sx = mirrorX ? -1.0f : 1.0f;
     const float sy = mirrorY ? -1.0f : 1.0f;
-    const Point2 area = workspaceExtents().workAreaSize;
+    const Point2 area = workArea;
     const float ox = mirrorX ? area.x : 0.0f;
     const float oy = mirrorY ? area.y : 0.0f;
     pageOrigin = Point2(ox, oy);

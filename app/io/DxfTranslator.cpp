@@ -67,12 +67,11 @@ void DXFTranslator::reportFailure(const QString& text) const
 
 bool DXFTranslator::Export(const QList<Shape*>& shapes, QIODevice* device)
 {
-    return write(shapes, device);
+    return write(shapes, device, prefs, workArea);
 }
 
 Shape* DXFTranslator::Import(const char* data, qint64 size)
 {
-    const Preferences* prefs = globalPreferences();
     setUnits(prefs ? prefs->DXFUnits : 0);
     autoDetectUnits = prefs ? prefs->DXFAutoDetectUnits : true;
     reader.reset(data, size);
@@ -406,7 +405,6 @@ void DXFTranslator::readCommonCode(int code, const QByteArray& value)
 
 void DXFTranslator::readEntities(bool blockMode)
 {
-    const Preferences* prefs = globalPreferences();
     const bool ignoreText = prefs && prefs->DxfIgnoreText;
     int code = 0;
     QByteArray name;
@@ -471,7 +469,6 @@ ImportWarnings& DXFTranslator::entityWarnings()
 
 void DXFTranslator::autoCloseShapes(GroupShape* result)
 {
-    const Preferences* prefs = globalPreferences();
     QList<GroupShape*> work{result};
     for (qsizetype next = 0; next < work.size(); ++next) {
         GroupShape* group = work[next];

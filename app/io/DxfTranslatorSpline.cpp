@@ -76,9 +76,8 @@ QString tr(const char* text)
 
 // How closely a curve of the diagonal is sampled: a quarter of the output
 // tolerance, finer for small curves.
-double splineTolerance(double diagonal)
+double splineTolerance(const Preferences* prefs, double diagonal)
 {
-    const Preferences* prefs = globalPreferences();
     double tolerance = (prefs ? prefs->OutputTolerance : 0.05f) * 0.25;
     if (diagonal < 5.0) {
         tolerance *= 0.25;
@@ -171,7 +170,7 @@ void DXFTranslator::readSpline()
     }
 
     const double diagonal = std::hypot(double(box.w), double(box.h));
-    const double tolerance = splineTolerance(diagonal);
+    const double tolerance = splineTolerance(prefs, diagonal);
 
     const bool periodic = flags & PeriodicSpline;
     bool closed = flags & ClosedSpline;

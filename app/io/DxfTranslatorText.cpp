@@ -32,9 +32,8 @@ enum TextAlign : int {
 // Horizontal justification 4: centred on the second point.
 constexpr int kJustifyMiddle = 4;
 
-Point2 mirrored(const Point2& scale)
+Point2 mirrored(const Preferences* prefs, const Point2& scale)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->mirrorPoint(scale) : scale;
 }
 
@@ -66,10 +65,9 @@ bool endsWith(const QString& name, const char* suffix)
 // The font of a style or code: SHX files by base name, outline font files
 // by family, other names as families; then the default font, then the
 // window's.
-TextFont findFontFile(QString name)
+TextFont findFontFile(const Preferences* prefs, QString name)
 {
     const FontRegistry& registry = FontRegistry::instance();
-    const Preferences* prefs = globalPreferences();
     const QString defaultName = prefs ? prefs->DefaultFontName : QString();
     if (name.isEmpty())
         name = defaultName;
@@ -204,7 +202,7 @@ void DXFTranslator::readText(bool attribute)
         anchor = mapPoint(x2, y2);
     }
     XForm transform;
-    transform.scale(mirrored(Point2(float(widthFactor), 1.0f)));
+    transform.scale(mirrored(prefs, Point2(float(widthFactor), 1.0f)));
     transform.rotate(float(-rotation * kDegree));
     transform.setTranslation(anchor);
     shape->SetTransform(transform);
@@ -216,7 +214,7 @@ void DXFTranslator::readText(bool attribute)
         dxfHeight = mapLength(coded);
     shape->alignH = alignH;
     shape->alignV = vertical == 2 ? AlignMiddle : vertical == 3 ? AlignTop : AlignBottom;
-    shape->font = findFontFile(font.name);
+    shape->font = findFontFile(prefs, font.name);
     shape->bold = font.bold;
     shape->italic = font.italic;
     if (text.isEmpty() || !finishTextShape(shape.get(), dxfHeight, shape->alignV))
@@ -354,7 +352,7 @@ void DXFTranslator::placeMText(MTextCodes& m)
     const float styleWidth = style == styleTable.constEnd() ? 1.0f : style->widthFactor;
     float widthCode = 1.0f;
     dxftext::parseWidthCode(text, widthCode);
-    const Point2 scale = mirrored(Point2(widthCode * styleWidth, 1.0f));
+    const Point2 scale = mirrored(prefs, Point2(widthCode * styleWidth, 1.0f));
     XForm transform;
     transform.scale(scale);
     transform = transform * placement;
@@ -368,7 +366,7 @@ void DXFTranslator::placeMText(MTextCodes& m)
     const int rowAlign = (attachment - 1) / 3;
     shape->alignH = columnAlign;
     shape->alignV = rowAlign;
-    shape->font = findFontFile(font.name);
+    shape->font = findFontFile(prefs, font.name);
     shape->bold = font.bold;
     shape->italic = font.italic;
     shape->SetTransform(transform);

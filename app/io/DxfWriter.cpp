@@ -143,9 +143,8 @@ QString DXFWriter::nextHandle()
     return QString::number(++handleCounter, 16);
 }
 
-bool DXFWriter::write(const QList<Shape*>& shapes, QIODevice* device)
+bool DXFWriter::write(const QList<Shape*>& shapes, QIODevice* device, const Preferences* prefs, const Point2& workArea)
 {
-    const Preferences* prefs = globalPreferences();
     handleCounter = kFirstHandle;
     setUnits(prefs ? prefs->DXFUnits : 0);
     legacy = prefs && isLegacyDxf(prefs->LastExportType);
@@ -154,7 +153,6 @@ bool DXFWriter::write(const QList<Shape*>& shapes, QIODevice* device)
 
     mirrorScaleX = mirrorScaleY = 1.0;
     mirrorOffsetX = mirrorOffsetY = 0.0;
-    const Point2 workArea = workspaceExtents().workAreaSize;
     if (prefs && prefs->mirrorX()) {
         mirrorScaleX = -1.0;
         mirrorOffsetX = workArea.x;

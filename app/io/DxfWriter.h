@@ -12,6 +12,7 @@
 #include <vector>
 
 class PathShape;
+class Preferences;
 class QIODevice;
 class QTextStream;
 class Shape;
@@ -55,8 +56,10 @@ public:
     // Writes the shapes to an open device; false when a write failed. An
     // empty list gives a complete drawing without entities. The version comes
     // from the export filter the user picked (LastExportType), units and
-    // curves from the preferences.
-    virtual bool write(const QList<Shape*>& shapes, QIODevice* device);
+    // curves from the preferences (none: the fallbacks); a mirrored axis is
+    // turned over the work area (mm).
+    virtual bool write(const QList<Shape*>& shapes, QIODevice* device, const Preferences* prefs,
+                       const Point2& workArea);
 
     // Takes a DXFUnits code (DxfUnits.h).
     void setUnits(int code);

@@ -108,7 +108,6 @@ void HPGLTranslator::selectPen(const QByteArray& command)
 
 float HPGLTranslator::millimetresPerUnit() const
 {
-    const Preferences* prefs = globalPreferences();
     return mmPerInch / (prefs && prefs->Hpgl_1000 ? 1000.0f : 1016.0f);
 }
 

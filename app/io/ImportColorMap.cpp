@@ -16,9 +16,8 @@ quint64 bit(int slot)
     return quint64(1) << slot;
 }
 
-LayerColorTolerance colorTolerance()
+LayerColorTolerance colorTolerance(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs && prefs->LooseColorMatch ? LayerColorTolerance::Loose : LayerColorTolerance::Strict;
 }
 
@@ -35,12 +34,11 @@ void ImportColorMap::addShape(const QColor& color, Shape* shape)
     const QRgb key = color.rgb();
     int index = colorIndex.value(key, -1);
     if (index < 0) {
-        const Preferences* prefs = globalPreferences();
         ImportColorEntry entry;
         entry.red = quint8(color.red());
         entry.green = quint8(color.green());
         entry.blue = quint8(color.blue());
-        entry.paletteIndex = nearestLayerColor(color, prefs && prefs->MatchToolLayerColors, colorTolerance());
+        entry.paletteIndex = nearestLayerColor(color, prefs && prefs->MatchToolLayerColors, colorTolerance(prefs));
         index = int(colorEntries.size());
         colorEntries.append(entry);
         colorIndex.insert(key, index);
@@ -87,7 +85,6 @@ void ImportColorMap::assignLayers()
     // A set bit of the mask marks a layer that is given out or not available.
     quint64 mask = 0;
     int limit = layerPaletteSize;
-    const Preferences* prefs = globalPreferences();
     if (prefs && !prefs->MatchToolLayerColors) {
         limit = firstToolLayer;
         mask = bit(firstToolLayer) | bit(firstToolLayer + 1);
@@ -116,7 +113,7 @@ void ImportColorMap::assignLayers()
         if (entry.paletteIndex != -1)
             continue;
         if (!freeLayers.isEmpty()) {
-            int slot = nearestLayerColorExcluding(entry.color(), mask, colorTolerance());
+            int slot = nearestLayerColorExcluding(entry.color(), mask, colorTolerance(prefs));
             if (slot < 0 || !freeLayers.contains(slot))
                 slot = freeLayers.first();
             freeLayers.removeOne(slot);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 
+class Preferences;
 class Shape;
 
 // One colour met during an import and the shapes drawn in it.
@@ -22,8 +23,8 @@ struct ImportColorEntry {
 // palette colour when it is close enough and still free, else the nearest
 // free one, else the lowest free one; when the palette runs out the remaining
 // colours share the layer given last. Shapes carry their entry in
-// Shape::importColorSlot meanwhile. Reads the global preferences
-// (MatchToolLayerColors, LooseColorMatch) when they exist.
+// Shape::importColorSlot meanwhile. Follows the preferences it is given
+// (MatchToolLayerColors, LooseColorMatch) when there are any.
 class ImportColorMap
 {
 public:
@@ -41,6 +42,10 @@ public:
 
     // In order of first appearance; never shrinks during an import.
     const QList<ImportColorEntry>& entries() const { return colorEntries; }
+
+    // The translator's preferences (Translator::setPreferences); none: strict
+    // matching, the tool layers left out.
+    const Preferences* prefs = nullptr;
 
 private:
     QHash<QRgb, int> colorIndex;

@@ -345,7 +345,7 @@ void LineInterpreter::startLayer()
         return;
     t.inAiLayer = true;
     t.aiLayerIncluded = t.operandStack.at(2).toInt() != 0;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = t.preferences();
     const bool importHidden = prefs && prefs->ImportHiddenAILayers;
     if (!importHidden && t.operandStack.at(0).toInt() == 0)
         t.aiLayerIncluded = false;

@@ -18,9 +18,8 @@ constexpr float pointsToMm = 0.35277778f;
 // Points closer than this (millimetres) add no segment.
 constexpr float minSegmentLength = 0.0025f;
 
-float autoCloseDistance()
+float autoCloseDistance(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->DXFAutoClose : Preferences().DXFAutoClose;
 }
 
@@ -245,7 +244,7 @@ void PdfPathBuilder::closeSubpath(PathShape* path, bool addClosingLine)
     QList<PathPrim>& prims = path->prims.edit();
     PathPrim& last = prims.back();
     const qint32 end = last.p1;
-    if (end != 0 && (verts.at(end).pos() - verts.at(0).pos()).length() <= autoCloseDistance()) {
+    if (end != 0 && (verts.at(end).pos() - verts.at(0).pos()).length() <= autoCloseDistance(t.preferences())) {
         verts[0].c1x = verts.at(end).c1x;
         verts[0].c1y = verts.at(end).c1y;
         if (end == verts.size() - 1) {

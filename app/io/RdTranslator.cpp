@@ -34,9 +34,8 @@ enum RdLayerCommand : quint8 {
 
 constexpr float micrometresPerMm = 1000.0f;
 
-LayerColorTolerance colourTolerance()
+LayerColorTolerance colourTolerance(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs && prefs->LooseColorMatch ? LayerColorTolerance::Loose : LayerColorTolerance::Strict;
 }
 
@@ -148,7 +147,7 @@ void RDTranslator::startPath(quint8 layer)
     if (colour != layerColors.cend()) {
         const quint32 rgb = *colour;
         index = nearestLayerColor(QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)), true,
-                                  colourTolerance());
+                                  colourTolerance(prefs));
     }
     currentPathLayer = layerSettingAt(index, false); // -1, no colour near enough: entry 0
 }

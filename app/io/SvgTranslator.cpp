@@ -34,11 +34,7 @@ QString SVGTranslator::localName(const QDomElement& element)
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-SVGTranslator::SVGTranslator()
-{
-    const Preferences* prefs = globalPreferences();
-    units.mmPerPixel = !prefs || prefs->Svg96dpi ? kInchMm / 96.0f : kInchMm / 72.0f;
-}
+SVGTranslator::SVGTranslator() = default;
 
 SVGTranslator::~SVGTranslator() = default;
 
@@ -95,7 +91,7 @@ Shape* SVGTranslator::Import(const char* data, qint64 size)
     QDomDocument document;
     if (!parseDocument(bytes, document))
         return nullptr;
-    const Preferences* prefs = globalPreferences();
+    units.mmPerPixel = !prefs || prefs->Svg96dpi ? kInchMm / 96.0f : kInchMm / 72.0f;
     if (prefs && prefs->SvgAutoDpi)
         detectGenerator(document);
     const QDomElement root = document.documentElement();
@@ -191,7 +187,6 @@ SvgViewBox SVGTranslator::readViewBox(const QDomElement& element)
 
 void SVGTranslator::parseRoot(const QDomElement& element, XForm& viewport)
 {
-    const Preferences* prefs = globalPreferences();
     if (prefs && prefs->SvgAutoDpi
         && (!element.attribute(QStringLiteral("inkscape:version")).isEmpty()
             || !element.attribute(QStringLiteral("xmlns:inkscape")).isEmpty()

@@ -27,12 +27,11 @@ int verticalAlign(const QString& baseline)
     return SvgTextStyle::Baseline;
 }
 
-TextFont fontFor(const QString& family)
+TextFont fontFor(const Preferences* prefs, const QString& family)
 {
     const FontRegistry& registry = FontRegistry::instance();
     QString chosen = family;
     if (!registry.hasSystemFont(chosen)) {
-        const Preferences* prefs = globalPreferences();
         chosen = prefs ? prefs->DefaultFontName : QString();
         if (!registry.hasSystemFont(chosen))
             chosen = QGuiApplication::font().family();
@@ -268,7 +267,7 @@ TextShape* SVGTranslator::makeTextShape(const QString& text, const SvgTextStyle&
     auto* shape = new TextShape;
     shape->alignV = style.verticalAlign;
     shape->SetText(text);
-    shape->font = fontFor(style.family);
+    shape->font = fontFor(prefs, style.family);
     shape->height = style.size;
     shape->bold = style.bold;
     shape->italic = style.italic;

@@ -1,12 +1,31 @@
 #include "io/Translator.h"
 
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
+
 #include "base/CriticalMessage.h"
+#include "device/WorkspaceExtents.h"
+#include "document/ProjectDocument.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 
 #include <limits>
+
+void Translator::setPreferences(const Preferences* preferences)
+{
+    prefs = preferences;
+    colorMap.prefs = preferences;
+}
+
+void Translator::setContext(const AppContext& context)
+{
+    setPreferences(context.preferences());
+    workArea = context.project().workspace().workAreaSize;
+    const ProjectDocument* document = context.document();
+    projectFileName = document ? document->fileName : QString();
+}
 
 Shape* Translator::Import(const char*, qint64)
 {

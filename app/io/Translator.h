@@ -4,11 +4,15 @@
 #include "io/ImportLimits.h"
 #include "io/ImportWarnings.h"
 
+#include "geometry/Point2.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
+class AppContext;
+class Preferences;
 class QBuffer;
 class QIODevice;
 class Shape;
@@ -43,7 +47,21 @@ public:
     // No message boxes (callers that import data of their own making).
     bool silentErrors = false;
 
+    // The preferences whose import and export options the format follows
+    // (units, tolerances, colour matching, fonts, mirroring), the colour map's
+    // too; none: the options' fallbacks. The opener sets them from its context.
+    void setPreferences(const Preferences* preferences);
+    // The context's preferences, work area and project file name.
+    void setContext(const AppContext& context);
+    const Preferences* preferences() const { return prefs; }
+    // The machine's work area (mm): where a mirrored machine's page lies.
+    Point2 workArea;
+    // The open project's file name, which an export names as its title.
+    QString projectFileName;
+
 protected:
+    const Preferences* prefs = nullptr;
+
     // Opens the buffer for reading over a copy of the caller's bytes; false
     // for no bytes.
     static bool openInput(QBuffer& buffer, const char* data, qint64 size);

@@ -145,7 +145,7 @@ bool JobPanel::handles(const QObject* command) const
 void JobPanel::editOptimizationSettings()
 {
     if (ProjectDocument* document = context.document()) {
-        OptimizationSettingsDialog2 dialog(document->uiPrefs, context.dialogParent());
+        OptimizationSettingsDialog2 dialog(document->uiPrefs, context.project(), context.dialogParent());
         dialog.exec();
     }
 }
@@ -384,7 +384,7 @@ void JobPanel::nestSelected()
     environment.toolAddress = context.preferences()->NestingWebToolAddress;
     environment.writeSvg = nestSvgWriter;
     environment.tolerance = outputTolerance();
-    exportForNesting(config, shapes, environment);
+    exportForNesting(config, shapes, environment, context.undo());
 }
 
 void JobPanel::inspectProjectShapes()

@@ -617,7 +617,7 @@ bool JobRoad::preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shap
     int chosen = PreviewDialog::NoAction;
     {
         busy = true;
-        PreviewDialog dialog(cuts, origin, previewParent ? previewParent : context.dialogParent());
+        PreviewDialog dialog(context, cuts, origin, previewParent ? previewParent : context.dialogParent());
         dialog.setWindowFlag(Qt::Window, true);
         dialog.setActionEnabled(PreviewDialog::SendJob, driver->CanUploadFiles());
         dialog.setActionEnabled(PreviewDialog::SaveJob, driver->CanSaveJobFile());

@@ -102,7 +102,7 @@ void AdjustImage::run()
         return;
     }
     context.autosave()->stop();
-    AdjustImageDialog dialog(context.dialogParent());
+    AdjustImageDialog dialog(context.preferences(), context.dialogParent());
     dialog.driver = context.machine().driver();
     dialog.setBitmap(image);
     if (dialog.exec() == QDialog::Accepted)

@@ -1,5 +1,6 @@
 #include "layers/CutCheckBox.h"
 
+#include "context/ProjectSession.h"
 #include "layers/CutSettingTreeItem.h"
 
 #include "cutsettings/CutSetting.h"
@@ -10,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QTreeWidget>
 
-CutCheckBox::CutCheckBox(QTreeWidgetItem* item, int column, QWidget* parent)
-    : QCheckBox(parent), item(item), column(column)
+CutCheckBox::CutCheckBox(ProjectSession& project, QTreeWidgetItem* item, int column, QWidget* parent)
+    : QCheckBox(parent), project(project), item(item), column(column)
 {
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QCheckBox::stateChanged, this, &CutCheckBox::checkChanged);
@@ -49,17 +50,17 @@ void CutCheckBox::checkChanged(int state)
     default:
         return;
     }
-    undoHistory().push(new UndoChangeCutSetting(setting, field, value, 0));
+    project.undo().push(new UndoChangeCutSetting(setting, field, value, 0));
 }
 
-CutCheckBox* createCutCheckBox(QTreeWidget* tree, QTreeWidgetItem* item, int column, const QString& text,
-                               const QString& toolTip, bool checked, bool hidden)
+CutCheckBox* createCutCheckBox(ProjectSession& project, QTreeWidget* tree, QTreeWidgetItem* item, int column,
+                               const QString& text, const QString& toolTip, bool checked, bool hidden)
 {
     auto* container = new QWidget;
     auto* layout = new QHBoxLayout(container);
     layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->setContentsMargins(6, 0, 6, 0);
-    auto* box = new CutCheckBox(item, column, container);
+    auto* box = new CutCheckBox(project, item, column, container);
     box->guard = true;
     box->setChecked(checked);
     box->setText(text);

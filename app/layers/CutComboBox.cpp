@@ -1,5 +1,6 @@
 #include "layers/CutComboBox.h"
 
+#include "context/ProjectSession.h"
 #include "layers/CutSettingTreeItem.h"
 
 #include "cutsettings/CutType.h"
@@ -11,7 +12,8 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
-CutComboBox::CutComboBox(QTreeWidgetItem* item, QWidget* parent) : QComboBox(parent), item(item)
+CutComboBox::CutComboBox(ProjectSession& project, QTreeWidgetItem* item, QWidget* parent)
+    : QComboBox(parent), project(project), item(item)
 {
     for (int type : {CutType_Cut, CutType_Scan, CutType_Offset})
         addItem(layerModeIcon(type), cutTypeDisplayName(type));
@@ -51,7 +53,7 @@ void CutComboBox::changeItem(int index)
     item->setText(column, currentText());
     CutSetting* setting = rowSetting(item);
     if (setting && column == CutColumn_Mode)
-        undoHistory().push(new UndoChangeCutSetting(setting, CutField_Type, index, 0));
+        project.undo().push(new UndoChangeCutSetting(setting, CutField_Type, index, 0));
 }
 
 void CutComboBox::wheelEvent(QWheelEvent* event)
@@ -64,9 +66,9 @@ CutComboBox* cutComboBox(QTreeWidget* tree, QTreeWidgetItem* item)
     return qobject_cast<CutComboBox*>(tree->itemWidget(item, CutColumn_Mode));
 }
 
-CutComboBox* createCutComboBox(QTreeWidget* tree, QTreeWidgetItem* item)
+CutComboBox* createCutComboBox(ProjectSession& project, QTreeWidget* tree, QTreeWidgetItem* item)
 {
-    auto* box = new CutComboBox(item);
+    auto* box = new CutComboBox(project, item);
     tree->setItemWidget(item, CutColumn_Mode, box);
     return box;
 }

@@ -1,5 +1,8 @@
 #include "layers/CutListView.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "layers/CutCheckBox.h"
 #include "layers/CutComboBox.h"
 #include "layers/CutSettingTreeItem.h"
@@ -42,7 +45,10 @@ QString multiText()
 
 } // namespace
 
-CutListView::CutListView(QTreeWidget* tree, SwatchIcon swatch) : tree(tree), swatch(std::move(swatch)) {}
+CutListView::CutListView(AppContext& context, QTreeWidget* tree, SwatchIcon swatch)
+    : context(context), tree(tree), swatch(std::move(swatch))
+{
+}
 
 void CutListView::setUp()
 {
@@ -71,14 +77,14 @@ int CutListView::speedPowerDecimals(double value)
     return 0;
 }
 
-QString CutListView::speedPowerText(const CutSetting& setting, Protocol* driver)
+QString CutListView::speedPowerText(const CutSetting& setting, Protocol* driver) const
 {
     if (setting.subLayers.size() > 1 && !setting.IsImage())
         return multiText();
     const SubLayer& p = setting.ConstParams();
     const QString dashes = QStringLiteral("---");
     const bool defaultSpeed = driver && p.defaultSpeed && driver->SupportsDefaultSpeed();
-    const QString speed = defaultSpeed ? dashes : number(p.speed * controlUnits().speedFactor);
+    const QString speed = defaultSpeed ? dashes : number(p.speed * context.machine().controlUnits().speedFactor);
     const bool defaultPower = driver && driver->SupportsDefaultPower();
     QString power;
     if (driver && !driver->SupportsMaxPower())
@@ -147,6 +153,7 @@ void CutListView::fillNameCell(QTreeWidgetItem* row, const CutSetting* layer)
 
 void CutListView::fillRow(QTreeWidgetItem* row, CutSetting* layer, Protocol* driver)
 {
+    ProjectSession& project = context.project(); // the cells record their changes there
     const CutSetting& effective = *layer->Effective();
     const bool linked = layer->ResolveLibraryLink();
     row->setIcon(CutColumn_Swatch, swatch(layer->layer ? layer->layer->index : -1));
@@ -158,7 +165,7 @@ void CutListView::fillRow(QTreeWidgetItem* row, CutSetting* layer, Protocol* dri
         row->setText(CutColumn_Mode, tr("Image"));
     else if (effective.subLayers.size() == 1) {
         row->setText(CutColumn_Mode, QString());
-        CutComboBox* box = createCutComboBox(tree, row);
+        CutComboBox* box = createCutComboBox(project, tree, row);
         box->showType(type);
         box->setEnabled(!linked);
     } else
@@ -166,17 +173,17 @@ void CutListView::fillRow(QTreeWidgetItem* row, CutSetting* layer, Protocol* dri
     fillNameCell(row, layer);
     const bool tool = layer->IsTool();
     if (type == CutType_Tool)
-        createCutCheckBox(tree, row, CutColumn_SpeedPower, tr("Frame"),
+        createCutCheckBox(project, tree, row, CutColumn_SpeedPower, tr("Frame"),
                           tr("Enable/Disable including this layer when computing the\n"
                              "origin location for framing operations"),
                           layer->frame, false);
     else
         row->setText(CutColumn_SpeedPower, speedPowerText(effective, driver));
-    createCutCheckBox(tree, row, CutColumn_Output, QString(), tr("Enable/Disable sending this layer to the laser"),
-                      layer->doOutput, tool);
-    createCutCheckBox(tree, row, CutColumn_Show, QString(),
+    createCutCheckBox(project, tree, row, CutColumn_Output, QString(),
+                      tr("Enable/Disable sending this layer to the laser"), layer->doOutput, tool);
+    createCutCheckBox(project, tree, row, CutColumn_Show, QString(),
                       tr("Enable/Disable showing this layer in the edit window"), !layer->hide, false);
-    CutCheckBox* air = createCutCheckBox(tree, row, CutColumn_Air, QString(), airToolTip(driver),
+    CutCheckBox* air = createCutCheckBox(project, tree, row, CutColumn_Air, QString(), airToolTip(driver),
                                          effective.ConstParams().runBlower, tool);
     air->setEnabled(!linked);
 }
@@ -205,7 +212,7 @@ bool CutListView::refreshRow(CutSetting* layer, Protocol* driver)
         row->setText(CutColumn_Mode, QString());
         CutComboBox* box = cutComboBox(tree, row);
         if (!box)
-            box = createCutComboBox(tree, row);
+            box = createCutComboBox(context.project(), tree, row);
         box->showType(type);
         box->setEnabled(!linked);
     } else {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class AppContext;
 class CutSetting;
 class Protocol;
 class QTreeWidget;
@@ -12,14 +13,15 @@ class QTreeWidgetItem;
 
 // Fills the layer list ("Cuts / Layers") from the layer tables: one row per
 // used layer in output order, with its name, swatch, mode, speed and power,
-// and the Frame, Output, Show and Air switches. Filling records nothing: the
-// cell widgets are written under their guards.
+// and the Frame, Output, Show and Air switches, speeds in the machine's
+// control units. Filling records nothing: the cell widgets are written under
+// their guards; a user's change in a cell goes to the project's history.
 class CutListView
 {
 public:
     using SwatchIcon = std::function<QIcon(int paletteIndex)>;
 
-    CutListView(QTreeWidget* tree, SwatchIcon swatch);
+    CutListView(AppContext& context, QTreeWidget* tree, SwatchIcon swatch);
 
     // Style, header labels and default column widths.
     void setUp();
@@ -52,7 +54,7 @@ public:
     const QList<CutSetting*>& order() const { return orderCache; }
 
     // The "Spd/Pwr" text of a setting ("Multi" for several parameter sets).
-    static QString speedPowerText(const CutSetting& setting, Protocol* driver);
+    QString speedPowerText(const CutSetting& setting, Protocol* driver) const;
     // Decimals of a speed or power number in that text.
     static int speedPowerDecimals(double value);
 
@@ -61,6 +63,7 @@ private:
     void fillNameCell(QTreeWidgetItem* row, const CutSetting* layer);
     QString airToolTip(Protocol* driver) const;
 
+    AppContext& context;
     QTreeWidget* tree;
     // hook-given: by the view's maker
     SwatchIcon swatch;

@@ -47,7 +47,7 @@ bool LayerAssignment::assign(int index, const QList<Shape*>& selection)
     if (layerColorAt(unsigned(index))->kind == LayerRecord::ToolSlot)
         return assignToTool(index, candidates);
     if (layerSettingAt(index, false)->tabs.manualTabs) {
-        undoHistory().push(new UndoChangeCutIndex(currentLayerIndex(), index, candidates, false));
+        history.push(new UndoChangeCutIndex(currentLayerIndex(), index, candidates, false));
         return true;
     }
     return assignToAutomaticTabs(index, candidates);
@@ -66,7 +66,7 @@ bool LayerAssignment::assignToTool(int index, const QList<Shape*>& candidates)
                     tr("You have manually placed tabs on the selected shapes and switching to a Tool layer will "
                        "cause those tabs to be lost. Are you sure?")))
             return false;
-    undoHistory().push(new UndoChangeCutIndex(currentLayerIndex(), index, candidates, true));
+    history.push(new UndoChangeCutIndex(currentLayerIndex(), index, candidates, true));
     return true;
 }
 
@@ -91,7 +91,6 @@ bool LayerAssignment::assignToAutomaticTabs(int index, const QList<Shape*>& cand
         if (!yes)
             return false;
     }
-    UndoHistory& history = undoHistory();
     if (backups.empty()) {
         history.push(new UndoChangeCutIndex(currentLayerIndex(), index, candidates, false));
         return true;

@@ -6,9 +6,10 @@
 #include <functional>
 
 class Shape;
+class UndoHistory;
 
-// Puts shapes on the layer of a palette slot as one undo step (the palette
-// buttons). Moving shapes with manually placed tabs to a tool layer or to a
+// Puts shapes on the layer of a palette slot as one step in the history it
+// is given (the palette buttons). Moving shapes with manually placed tabs to a tool layer or to a
 // layer with automatic tabs loses those tabs, so the user is asked first;
 // a bitmap can never go on a tool layer.
 class LayerAssignment
@@ -17,7 +18,7 @@ public:
     // A Yes/No warning (No the default): true for Yes.
     using Question = std::function<bool(const QString& title, const QString& text)>;
 
-    explicit LayerAssignment(Question ask) : ask(std::move(ask)) {}
+    LayerAssignment(UndoHistory& history, Question ask) : history(history), ask(std::move(ask)) {}
 
     // Assigns the unlocked shapes of the selection to slot `index` (0 to 31);
     // false when refused, with nothing changed and nothing recorded. An empty
@@ -31,6 +32,7 @@ private:
     bool assignToTool(int index, const QList<Shape*>& candidates);
     bool assignToAutomaticTabs(int index, const QList<Shape*>& candidates);
 
+    UndoHistory& history;
     // hook-given: by the layer panel, its own question
     Question ask;
 };

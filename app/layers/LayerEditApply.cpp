@@ -1,6 +1,5 @@
 #include "layers/LayerEditApply.h"
 
-#include "base/LaserEvent.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/DifferingFields.h"
 #include "document/ProjectDocument.h"
@@ -30,20 +29,21 @@ void markChanged(const QList<Shape*>& shapes)
         shape->MarkDirty();
 }
 
-void pushFieldCommands(CutSetting* layer, const CutSetting& copy, const QList<int>& differences)
+void pushFieldCommands(UndoHistory& history, CutSetting* layer, const CutSetting& copy, const QList<int>& differences)
 {
     for (int field : differences) {
         const UndoChangeCutSetting::Value value = UndoChangeCutSetting::fieldValue(copy, field, 0);
         std::visit(
             [&](const auto& v) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
-                    undoHistory().push(new UndoChangeCutSetting(layer, field, v, 0));
+                    history.push(new UndoChangeCutSetting(layer, field, v, 0));
             },
             value);
     }
 }
 
-void pushTabCommands(CutSetting* layer, const QList<int>& differences, const QList<Shape*>& shapes, bool liveTabs)
+void pushTabCommands(UndoHistory& history, CutSetting* layer, const QList<int>& differences,
+                     const QList<Shape*>& shapes, bool liveTabs)
 {
     if (liveTabs) {
         // The editor changed the shapes already, and its steps record that.
@@ -53,14 +53,15 @@ void pushTabCommands(CutSetting* layer, const QList<int>& differences, const QLi
     }
     if (differences.contains(CutField_ClearTabs))
         for (Shape* shape : shapes)
-            undoHistory().push(new UndoChangeTabs(shape, UndoChangeTabs::RemoveAllTabs, Point2(), false));
+            history.push(new UndoChangeTabs(shape, UndoChangeTabs::RemoveAllTabs, Point2(), false));
     if (differences.contains(CutField_ManualTabs))
-        undoHistory().push(new UndoChangeTabType(shapes, !layer->tabs.manualTabs));
+        history.push(new UndoChangeTabType(shapes, !layer->tabs.manualTabs));
     else if (differences.contains(CutField_TabValues))
         markChanged(shapes);
 }
 
-void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* document, bool liveTabs)
+void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* document, const LayerEditTarget& target,
+              bool liveTabs)
 {
     CutSetting copy(edited);
     const QList<int> differences = DifferingFields(*layer, copy);
@@ -70,15 +71,17 @@ void applyOne(CutSetting* layer, const CutSetting& edited, ProjectDocument* docu
     markChanged(shapes);
     if (needsWholeLayerReplacement(differences)) {
         copy.UpdateTabsEnabled();
-        undoHistory().push(new UndoReplaceCutSetting(layer, copy, false));
+        target.history.push(new UndoReplaceCutSetting(layer, copy, false));
     } else
-        pushFieldCommands(layer, copy, differences);
-    pushTabCommands(layer, differences, shapes, liveTabs);
+        pushFieldCommands(target.history, layer, copy, differences);
+    pushTabCommands(target.history, layer, differences, shapes, liveTabs);
     layer->Assign(copy);
-    if (differences.contains(CutField_SubLayerCount))
-        sendLaserEvent(LE_LayerListChanged);
-    else
-        sendLaserEventArg(LE_CutSettingChanged, layer);
+    if (differences.contains(CutField_SubLayerCount)) {
+        if (target.listChanged)
+            target.listChanged();
+    } else if (target.rowChanged) {
+        target.rowChanged(layer);
+    }
 }
 
 } // namespace
@@ -109,7 +112,7 @@ bool needsWholeLayerReplacement(const QList<int>& differences)
 }
 
 bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document,
-                       LiveTabSteps liveTabSteps)
+                       const LayerEditTarget& target, LiveTabSteps liveTabSteps)
 {
     const qsizetype count = std::min(layers.size(), edited.size());
     const bool liveTabs = !liveTabSteps.empty();
@@ -118,13 +121,13 @@ bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>
         anyDiffers = !DifferingFields(*layers[i], edited[i]).isEmpty();
     if (!anyDiffers)
         return false;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = target.history;
     history.beginGroup();
     history.setGroupName(QCoreApplication::translate("MainWindow", "Change cut settings"));
     for (std::unique_ptr<UndoNode>& step : liveTabSteps)
         history.push(step.release());
     for (qsizetype i = 0; i < count; ++i)
-        applyOne(layers[i], edited[i], document, liveTabs);
+        applyOne(layers[i], edited[i], document, target, liveTabs);
     history.endGroup();
     return true;
 }

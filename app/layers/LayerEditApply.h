@@ -4,8 +4,21 @@
 
 #include <QList>
 
+#include <functional>
+
 class CutSetting;
 class ProjectDocument;
+class UndoHistory;
+
+// Where an edit of the layers goes: the history that records the step, and
+// the layer list's refresh of all its rows or of one layer's row (either may
+// be empty).
+// hook-given: by the layer panel; the tests leave them empty
+struct LayerEditTarget {
+    UndoHistory& history;
+    std::function<void()> listChanged;
+    std::function<void(CutSetting* layer)> rowChanged;
+};
 
 // Records what the full layer editor changed: every layer is compared with
 // its edited copy, and the differences go into the undo history as one step
@@ -20,7 +33,7 @@ class ProjectDocument;
 // layer's row). Nothing is recorded when no layer differs.
 // Returns whether a step was recorded.
 bool applyEditedLayers(const QList<CutSetting*>& layers, const QList<CutSetting>& edited, ProjectDocument* document,
-                       LiveTabSteps liveTabSteps = {});
+                       const LayerEditTarget& target, LiveTabSteps liveTabSteps = {});
 
 // Whether a layer's differences (field ids) need the whole layer replaced.
 bool needsWholeLayerReplacement(const QList<int>& differences);

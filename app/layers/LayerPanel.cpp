@@ -22,7 +22,6 @@
 #include "widgets/QDragTreeWidget.h"
 #include "widgets/QNumEntry.h"
 
-#include "base/LaserEvent.h"
 #include "base/SeamRegistry.h"
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutSettingFields.h"
@@ -109,7 +108,7 @@ LayerPanel::LayerPanel(AppContext& context, const LayerPanelWidgets& widgets, co
     quickCuts->subLayerIndex = 0;
     applyDevice(); // no device yet; device selection repeats it for each machine
     followProject();
-    sendLaserEvent(LE_SelectedLayerChanged);
+    emit context.project().selectedLayerChanged();
 }
 
 LayerPanel::~LayerPanel()
@@ -130,7 +129,8 @@ void LayerPanel::createCutList()
     const Preferences* preferences = context.preferences();
     palette->setUp(!preferences || preferences->ShowPaletteLabels);
     setUndoPaletteLayerSetter([this](int index) { setCurrentLayerIndex(index); });
-    cutList = std::make_unique<CutListView>(w.tvCutSettings, [this](int index) { return palette->swatch(index); });
+    cutList = std::make_unique<CutListView>(context, w.tvCutSettings,
+                                            [this](int index) { return palette->swatch(index); });
     cutList->setUp();
     setCommandEnabled(formAction("actionSelect_layer_vectors"), false);
     setCommandEnabled(formAction("actionFlash_layer_shapes"), false);
@@ -138,7 +138,8 @@ void LayerPanel::createCutList()
 
 void LayerPanel::createQuickCuts(const QuickCutWidgets& quick, const bool* initializing)
 {
-    quickCuts = std::make_unique<QuickCutSettings>(quick, [this] { return selectedCutSetting(); }, initializing);
+    quickCuts =
+        std::make_unique<QuickCutSettings>(context, quick, [this] { return selectedCutSetting(); }, initializing);
     for (QAbstractSpinBox* box : std::initializer_list<QAbstractSpinBox*>{
              quick.sbSpeed, quick.sbMinPower, quick.sbMaxPower, quick.sbNumberOfPasses, quick.sbFrequency,
              quick.sbQPulseWidth, quick.sbMaterialHeight, quick.sbSupportHeight})
@@ -253,10 +254,7 @@ void LayerPanel::followProject()
         setCommandEnabled(formAction("actionSelect_layer_vectors"), selected != nullptr);
         setCommandEnabled(formAction("actionFlash_layer_shapes"), selected != nullptr);
     });
-    connect(project, &ProjectSession::cutSettingChanged, this, [this](CutSetting* layer) {
-        if (!quickCuts->intervalEditing)
-            updateCutListItem(layer);
-    });
+    connect(project, &ProjectSession::cutSettingChanged, this, &LayerPanel::followCutSetting);
     connect(project, &ProjectSession::selectLayerVectorsRequested, this, &LayerPanel::selectLayerVectors);
     connect(project, &ProjectSession::selectionChanged, this, &LayerPanel::updateCutTypeFromSelection);
     connect(project, &ProjectSession::projectReplaced, this, [this] {
@@ -286,7 +284,7 @@ void LayerPanel::updateCutList()
     quickCuts->subLayerIndex = 0;
     redrawQuickCutSettings();
     if (!selected)
-        sendLaserEvent(LE_SelectedLayerChanged);
+        emit context.project().selectedLayerChanged();
 }
 
 void LayerPanel::updateCutListItem(CutSetting* setting)
@@ -296,7 +294,14 @@ void LayerPanel::updateCutListItem(CutSetting* setting)
     if (setting && !setting->IsImage() && !setting->IsTool())
         updatePaletteToolTip(layerTableIndex(setting));
     redrawQuickCutSettings();
-    sendLaserEvent(LE_SelectedLayerChanged);
+    emit context.project().selectedLayerChanged();
+}
+
+void LayerPanel::followCutSetting(CutSetting* setting)
+{
+    // Left alone while the interval box records its own edit.
+    if (!quickCuts->intervalEditing)
+        updateCutListItem(setting);
 }
 
 void LayerPanel::resetCutList()
@@ -373,7 +378,8 @@ void LayerPanel::assignSelectionToLayer(int index)
 {
     if (palette->resetting() || index < 0)
         return;
-    LayerAssignment assignment([this](const QString& title, const QString& text) { return ask(title, text); });
+    LayerAssignment assignment(context.undo(),
+                               [this](const QString& title, const QString& text) { return ask(title, text); });
     if (!assignment.assign(index, context.selection().list.shapes)) {
         palette->restoreAfterRefusal(index);
         return;
@@ -475,7 +481,7 @@ void LayerPanel::layerMoved(int to)
 void LayerPanel::rowClicked()
 {
     if (shiftHeld())
-        sendLaserEvent(LE_SelectLayerVectors);
+        selectLayerVectors();
 }
 
 void LayerPanel::listSelectionChanged()
@@ -484,7 +490,7 @@ void LayerPanel::listSelectionChanged()
         return;
     quickCuts->subLayerIndex = 0;
     redrawQuickCutSettings();
-    sendLaserEvent(LE_SelectedLayerChanged);
+    emit context.project().selectedLayerChanged();
 }
 
 void LayerPanel::selectLayerVectors()
@@ -623,7 +629,8 @@ void LayerPanel::editLayers(const QModelIndex& index)
             current = int(layers.size());
         layers.append(layer);
     }
-    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, context.dialogParent());
+    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(
+        driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, context.dialogParent());
     if (question)
         editor->setQuestionHandler(
             [this](CutSettingEditorBase::QuestionKind, const QString& title, const QString& text) {
@@ -635,7 +642,9 @@ void LayerPanel::editLayers(const QModelIndex& index)
     for (CutSetting* layer : layers)
         layer->ResetAppliedTabs();
     if (accepted)
-        applyEditedLayers(layers, edited, context.document(), editor->takeLiveTabSteps());
+        applyEditedLayers(layers, edited, context.document(),
+                          {context.undo(), [this] { updateCutList(); }, [this](CutSetting* layer) { followCutSetting(layer); }},
+                          editor->takeLiveTabSteps());
 }
 
 void LayerPanel::redrawQuickCutSettings()

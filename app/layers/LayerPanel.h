@@ -106,6 +106,8 @@ public:
     // Puts the list in line with the layer tables and the use counts.
     void updateCutList();
     void updateCutListItem(CutSetting* setting);
+    // A layer's settings changed: its row and the quick settings show them.
+    void followCutSetting(CutSetting* setting);
     // Counts every layer unused again and rebuilds the list.
     void resetCutList();
     void selectFirstUsedCutSetting();

@@ -1,5 +1,8 @@
 #include "layers/QuickCutSettings.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/QNumEntry.h"
 
@@ -67,11 +70,6 @@ QString subLayerTitle(int position, const SubLayer& set)
     return QStringLiteral("%1 %2").arg(position + 1).arg(name);
 }
 
-void push(UndoNode* command)
-{
-    undoHistory().push(command);
-}
-
 } // namespace
 
 void showQuickValue(QDoubleSpinBox* box, double value)
@@ -87,11 +85,22 @@ bool quickValueEdited(const QDoubleSpinBox* box)
     return !shown.isValid() || std::abs(shown.toDouble() - box->value()) > minimalChange;
 }
 
-QuickCutSettings::QuickCutSettings(const QuickCutWidgets& widgets, SelectedLayer selected, const bool* initializing)
-    : w(widgets), selected(std::move(selected)), initializing(initializing)
+QuickCutSettings::QuickCutSettings(AppContext& context, const QuickCutWidgets& widgets, SelectedLayer selected,
+                                   const bool* initializing)
+    : context(context), w(widgets), selected(std::move(selected)), initializing(initializing)
 {
     typeIcons = {QIcon(QStringLiteral(":/res/icons/type_cut.png")), QIcon(QStringLiteral(":/res/icons/type_fill.png")),
                  QIcon(QStringLiteral(":/res/icons/type_offset_fill.png"))};
+}
+
+void QuickCutSettings::push(UndoNode* command) const
+{
+    context.undo().push(command);
+}
+
+const DisplayUnits& QuickCutSettings::units() const
+{
+    return context.machine().controlUnits();
 }
 
 CutSetting* QuickCutSettings::editable() const
@@ -212,7 +221,7 @@ void QuickCutSettings::showPowers(const SubLayer& p)
 
 void QuickCutSettings::showSpeed(const SubLayer& p, Protocol* driver, const UserDevice* device)
 {
-    const double factor = controlUnits().speedFactor;
+    const double factor = units().speedFactor;
     w.sbSpeed->setEnabled(!(driver && driver->SupportsDefaultSpeed() && p.defaultSpeed));
     double limit = w.sbSpeed->maximum() / factor;
     if (driver && driver->IsGalvo() && device && device->Settings.contains(QLatin1String("MaxSpeed")))
@@ -227,7 +236,7 @@ void QuickCutSettings::showInterval(const SubLayer& p)
     w.lblInterval->setEnabled(!line);
     if (line)
         return;
-    const int mode = controlUnits().mode;
+    const int mode = units().mode;
     if (mode == 4 || mode == 5)
         w.sbInterval->setValue(p.interval);
     else
@@ -316,7 +325,7 @@ void QuickCutSettings::laserEnabledChanged(int state, const UserDevice* device)
     if (!setting)
         return;
     const bool on = state != Qt::Unchecked;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
     history.beginGroup();
     const bool first = w.rbLaser1->isChecked();
     const bool second = w.rbLaser2->isChecked();
@@ -338,7 +347,7 @@ void QuickCutSettings::speedEdited()
     CutSetting* setting = editable();
     if (!setting || !quickValueEdited(w.sbSpeed))
         return;
-    const float speed = float(w.sbSpeed->value() / controlUnits().speedFactor);
+    const float speed = float(w.sbSpeed->value() / units().speedFactor);
     if (speed != shownSubLayer(*setting).speed)
         push(new UndoChangeCutSetting(setting, CutField_Speed, speed, subLayerIndex));
     w.sbSpeed->setProperty(shownValueProperty, w.sbSpeed->value());
@@ -425,7 +434,7 @@ void QuickCutSettings::intervalEdited()
     if (!(interval > 0.0f) || interval == shownSubLayer(*setting).interval)
         return;
     intervalEditing = true;
-    UndoHistory& history = undoHistory();
+    UndoHistory& history = context.undo();
     if (setting->IsImage()) {
         history.beginGroup();
         history.setGroupName(tr("Set scan interval"));
@@ -439,18 +448,19 @@ void QuickCutSettings::intervalEdited()
 
 void QuickCutSettings::materialHeightEdited()
 {
-    ProjectDocument* document = currentDocument();
+    ProjectDocument* document = context.document();
     if (*initializing || showingHeight || !document)
         return;
-    const float height = float(w.sbMaterialHeight->value() / controlUnits().distanceFactor);
+    const float height = float(w.sbMaterialHeight->value() / units().distanceFactor);
     if (height != document->MaterialHeight)
         push(new UndoEditMaterialHeight(height, document->MaterialHeight));
 }
 
 void QuickCutSettings::showMaterialHeight(double tolerance)
 {
-    const ProjectDocument* document = currentDocument();
-    const double shown = document ? double(document->MaterialHeight * designUnits().distanceFactor) : 0.0;
+    const ProjectDocument* document = context.document();
+    const double shown =
+        document ? double(document->MaterialHeight * context.project().designUnits().distanceFactor) : 0.0;
     if (std::abs(w.sbMaterialHeight->value() - shown) <= tolerance)
         return;
     showingHeight = true;
@@ -460,10 +470,10 @@ void QuickCutSettings::showMaterialHeight(double tolerance)
 
 void QuickCutSettings::supportHeightEdited()
 {
-    Preferences* preferences = globalPreferences();
+    Preferences* preferences = context.preferences();
     if (*initializing || !preferences)
         return;
-    preferences->setSupportHeight(float(w.sbSupportHeight->value() / controlUnits().distanceFactor));
+    preferences->setSupportHeight(float(w.sbSupportHeight->value() / units().distanceFactor));
 }
 
 void QuickCutSettings::applyDevice(bool galvo)

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+class AppContext;
 class CutSetting;
 class Protocol;
 class QCheckBox;
@@ -17,6 +18,8 @@ class QSpinBox;
 class QStackedWidget;
 class QTabBar;
 class QWidget;
+class UndoNode;
+struct DisplayUnits;
 struct SubLayer;
 struct UserDevice;
 
@@ -48,13 +51,15 @@ struct QuickCutWidgets {
 // frequency and pulse width of the selected layer's current parameter set,
 // the laser choice on two-laser machines and the tabs of a layer with several
 // parameter sets. Filling the boxes records nothing; each user edit of a box
-// is one undo step on its field.
+// is one undo step on its field in the context's history; the boxes show the
+// machine's control units.
 class QuickCutSettings
 {
 public:
     using SelectedLayer = std::function<CutSetting*()>;
 
-    QuickCutSettings(const QuickCutWidgets& widgets, SelectedLayer selected, const bool* initializing);
+    QuickCutSettings(AppContext& context, const QuickCutWidgets& widgets, SelectedLayer selected,
+                     const bool* initializing);
 
     // Fills the page from the selected layer.
     void redraw(Protocol* driver, const UserDevice* device);
@@ -89,6 +94,8 @@ public:
     bool showingHeight = false;   // set while the project's height is shown
 
 private:
+    void push(UndoNode* command) const;
+    const DisplayUnits& units() const; // the control units
     CutSetting* editable() const;
     SubLayer shownSubLayer(const CutSetting& setting) const;
     bool laser2Shown() const;
@@ -98,6 +105,7 @@ private:
     void showInterval(const SubLayer& p);
     void pushPower(bool max, float value);
 
+    AppContext& context;
     QuickCutWidgets w;
     // hook-given: by the layer panel
     SelectedLayer selected;

@@ -85,7 +85,7 @@ MachinePanel::MachinePanel(AppContext& context, Core_MachineControl& control, co
 void MachinePanel::createConsole(QWidget* windowWidget)
 {
     // The window docks it, hidden until a driver with a console is selected.
-    consoleWidget = new ConsoleWidget(windowWidget);
+    consoleWidget = new ConsoleWidget(context.machine(), windowWidget);
     connect(consoleWidget, &ConsoleWidget::verboseChanged, this, &MachinePanel::setProtocolVerbose);
     // A typed command shows in the console in order with the replies it gets.
     consoleWidget->setEcho([this](int level, const QString& text) {
@@ -453,7 +453,8 @@ void MachinePanel::disableOtherSpecialModes(SpecialMode mode)
     form.alignToTargets->setChecked(false);
     form.alignToTargetsNoScaling->setChecked(false);
     emit printAndCutDropped(mode != SpecialMode::Rotary);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void MachinePanel::clearAlignToTargets()
@@ -536,7 +537,7 @@ void MachinePanel::showLaserPositionClicked(bool on)
 
 void MachinePanel::openMachineSettings()
 {
-    MachineSettings editor(context.dialogParent());
+    MachineSettings editor(context.preferences(), context.dialogParent());
     editor.setDriver(context.machine().driver());
     editor.exec();
 }

@@ -36,9 +36,9 @@ struct CalibrationMemory {
     int units;
 };
 
-CalibrationMemory calibrationMemory()
+CalibrationMemory calibrationMemory(Preferences* prefs)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         return {&prefs->lastCalibrationAxis, &prefs->axisCalibrationValues, prefs->units()};
     static QString lastAxis = QStringLiteral("X");
     static QMap<QString, double> distances;
@@ -60,8 +60,9 @@ QDoubleSpinBox* distanceBox(QWidget* parent, const char* name, const QString& ti
 } // namespace
 
 CalibrateAxis::CalibrateAxis(const QMap<int, QVariant>& values, const QMap<QString, int>& axes,
-                             const QMap<QString, QString>& labels, Protocol* driver, QWidget* parent)
-    : QDialog(parent), values(values), axes(axes), labels(labels), driver(driver)
+                             const QMap<QString, QString>& labels, Protocol* driver, Preferences* prefs,
+                             QWidget* parent)
+    : QDialog(parent), values(values), axes(axes), labels(labels), driver(driver), prefs(prefs)
 {
     buildForm();
     fillAxes();
@@ -164,7 +165,7 @@ void CalibrateAxis::fillAxes()
         newSteps.insert(it.key(), stepValue(it.key()));
         measuredDistances.insert(it.key(), 0.0);
     }
-    const QString remembered = *calibrationMemory().lastAxis;
+    const QString remembered = *calibrationMemory(prefs).lastAxis;
     if (axes.contains(remembered))
         selectAxis(remembered);
     else if (!axes.isEmpty())
@@ -180,7 +181,7 @@ void CalibrateAxis::selectAxis(const QString& axis)
     }
     currentStep = stepValue(axis);
     updateChanges();
-    const CalibrationMemory memory = calibrationMemory();
+    const CalibrationMemory memory = calibrationMemory(prefs);
     const bool metric = memory.units == 0 || memory.units == 1;
     const bool zAxis = axis == QStringLiteral("Z");
     const double fallback = metric ? (zAxis ? 25.0 : 200.0) : (zAxis ? 1.0 : 8.0);
@@ -202,7 +203,7 @@ void CalibrateAxis::recalculate()
     const double ratio = requested / actual;
     const double step = driver && driver->StoresStepLength() ? currentStep / ratio : currentStep * ratio;
     newSteps.insert(currentAxis, step);
-    calibrationMemory().distances->insert(currentAxis, requested);
+    calibrationMemory(prefs).distances->insert(currentAxis, requested);
     updateChanges();
 }
 
@@ -266,7 +267,7 @@ bool CalibrateAxis::confirmSafeSteps(const QMap<int, QVariant>& writes)
 
 void CalibrateAxis::on_pbWrite_clicked()
 {
-    *calibrationMemory().lastAxis = currentAxis;
+    *calibrationMemory(prefs).lastAxis = currentAxis;
     const QMap<int, QVariant> writes = queuedWrites();
     if (writes.isEmpty() || !driver)
         return;
@@ -285,6 +286,6 @@ void CalibrateAxis::on_pbWrite_clicked()
 
 void CalibrateAxis::on_pbCancel_clicked()
 {
-    *calibrationMemory().lastAxis = currentAxis;
+    *calibrationMemory(prefs).lastAxis = currentAxis;
     reject();
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Preferences;
 class Protocol;
 class QComboBox;
 class QDoubleSpinBox;
@@ -29,9 +30,11 @@ class CalibrateAxis : public QDialog
 public:
     // values: setting id -> value; axes: axis name -> setting id of its step
     // value; labels: axis name -> that setting's label. A driver is needed:
-    // without one the dialog ends rejected when run.
+    // without one the dialog ends rejected when run. The last axis and distances
+    // are kept in prefs (none: in the dialog's own memory until the program ends).
     CalibrateAxis(const QMap<int, QVariant>& values, const QMap<QString, int>& axes,
-                  const QMap<QString, QString>& labels, Protocol* driver, QWidget* parent = nullptr);
+                  const QMap<QString, QString>& labels, Protocol* driver, Preferences* prefs,
+                  QWidget* parent = nullptr);
 
     void setBeforeWrite(std::function<bool()> hook) { beforeWrite = std::move(hook); }
 
@@ -58,6 +61,7 @@ private:
     QMap<QString, int> axes;
     QMap<QString, QString> labels;
     Protocol* driver;
+    Preferences* prefs;
     // hook-given: by the machine settings page; none writes at once
     std::function<bool()> beforeWrite;
 

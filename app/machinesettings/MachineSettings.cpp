@@ -58,7 +58,7 @@ int choicePosition(const MachineSettingRow& row, const QVariant& value)
 bool MachineSettings::vendorWarningPending() { return vendorWarning; }
 void MachineSettings::resetVendorWarning() { vendorWarning = true; }
 
-MachineSettings::MachineSettings(QWidget* parent) : QDialog(parent)
+MachineSettings::MachineSettings(Preferences* prefs, QWidget* parent) : QDialog(parent), prefs(prefs)
 {
     buildForm();
     connect(widget, &PropertyTree::valueChanged, this, &MachineSettings::valueChanged);
@@ -373,7 +373,7 @@ void MachineSettings::on_pbCalibrate_clicked()
                 labels.insert(it.key(), row.title);
         }
     }
-    CalibrateAxis calibrate(values, axes, labels, driver, this);
+    CalibrateAxis calibrate(values, axes, labels, driver, prefs, this);
     // The values as read are backed up before the new steps go out.
     calibrate.setBeforeWrite([this] { return backupControllerSettings(); });
     if (calibrate.exec() == QDialog::Accepted)
@@ -398,7 +398,6 @@ void MachineSettings::done(int result)
 
 void MachineSettings::storeGeometry()
 {
-    Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     const double ratio = devicePixelRatio();
@@ -410,7 +409,6 @@ void MachineSettings::storeGeometry()
 
 void MachineSettings::restoreGeometry()
 {
-    const Preferences* prefs = globalPreferences();
     if (!prefs || prefs->MachineSettingsSizeX <= 0.0f ||
         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier))
         return;

@@ -11,6 +11,7 @@
 
 class PropertyItem;
 class PropertyTree;
+class Preferences;
 class Protocol;
 class QDialogButtonBox;
 class QJsonObject;
@@ -32,7 +33,8 @@ class MachineSettings : public QDialog
 {
     Q_OBJECT
 public:
-    explicit MachineSettings(QWidget* parent = nullptr);
+    // The window's place and the last settings folder are kept in prefs (none: not kept).
+    explicit MachineSettings(Preferences* prefs, QWidget* parent = nullptr);
     ~MachineSettings() override;
 
     void setDriver(Protocol* protocol) { driver = protocol; }
@@ -79,6 +81,7 @@ private:
     void setStatus(const QString& text);
 
     Protocol* driver = nullptr;
+    Preferences* prefs;
     QList<MachineSettingRow> rows;
     QMap<int, QVariant> values;
     QMap<int, QVariant> valuesAsRead;

@@ -94,24 +94,23 @@ QString jsonTypeName(const QJsonValue& value)
     }
 }
 
-void rememberFolderOf(const QString& path)
+void rememberFolderOf(Preferences* prefs, const QString& path)
 {
-    if (Preferences* prefs = globalPreferences())
+    if (prefs)
         prefs->LastMachineSettingsPath = QFileInfo(path).absolutePath();
 }
 
-QString lastFolder()
+QString lastFolder(const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->LastMachineSettingsPath : QString();
 }
 
 // One ".qvset" file from the program's file dialog, starting in the last
 // settings folder; empty when cancelled.
-QString chooseSettingsFile(QWidget* parent, const QString& caption, FileDialogMode mode)
+QString chooseSettingsFile(QWidget* parent, const Preferences* prefs, const QString& caption, FileDialogMode mode)
 {
     const QString filter = QCoreApplication::translate("MachineSettings", "Machine Settings (*.%1)").arg(settingsExtension);
-    const QStringList paths = openFilesDialog(parent, caption, filter, lastFolder(), mode, QString(), settingsExtension);
+    const QStringList paths = openFilesDialog(parent, caption, filter, lastFolder(prefs), mode, QString(), settingsExtension);
     return paths.isEmpty() ? QString() : paths.first();
 }
 
@@ -143,7 +142,7 @@ bool MachineSettings::saveSettingsFile(const QString& path, bool rememberFolder,
         return false;
     }
     if (rememberFolder)
-        rememberFolderOf(path);
+        rememberFolderOf(prefs, path);
     return true;
 }
 
@@ -182,7 +181,7 @@ void MachineSettings::loadSettingsFile(const QString& path)
         lblStatus->setText(tr("The settings file is damaged and was not loaded"));
         return;
     }
-    rememberFolderOf(path);
+    rememberFolderOf(prefs, path);
     const QJsonObject top = document.object();
     const QString name = top.value(QStringLiteral("Name")).toVariant().toString();
     if (!driver || !top.contains(QStringLiteral("Name")) || name != driver->GetDeviceName()) {
@@ -262,14 +261,14 @@ void MachineSettings::applyLoadedEntry(const QJsonObject& entry, bool vendorAllo
 
 void MachineSettings::on_pbSave_clicked()
 {
-    const QString path = driver ? chooseSettingsFile(this, tr("Save Machine Settings"), SaveFile) : QString();
+    const QString path = driver ? chooseSettingsFile(this, prefs, tr("Save Machine Settings"), SaveFile) : QString();
     if (!path.isEmpty())
         saveSettingsFile(path, true, false);
 }
 
 void MachineSettings::on_pbLoad_clicked()
 {
-    const QString path = driver ? chooseSettingsFile(this, tr("Load Machine Settings"), OpenOneFile) : QString();
+    const QString path = driver ? chooseSettingsFile(this, prefs, tr("Load Machine Settings"), OpenOneFile) : QString();
     if (!path.isEmpty())
         loadSettingsFile(path);
 }

@@ -8,10 +8,10 @@
 
 #include <QMainWindow>
 
-CutLibraryWidget* createCutLibraryDock(QMainWindow& window, ProjectSession& project, QDockWidget* layerDock,
+CutLibraryWidget* createCutLibraryDock(QMainWindow& window, AppContext& context, QDockWidget* layerDock,
                                        DockVisibility& visibility, CutLibraryWidget::WindowLinks links)
 {
-    auto* dock = new CutLibraryWidget(&window, &project);
+    auto* dock = new CutLibraryWidget(context, &window);
     dock->setObjectName(QStringLiteral("cutLibraryDock"));
     dock->setWindowLinks(std::move(links));
     window.addDockWidget(Qt::RightDockWidgetArea, dock);

@@ -206,7 +206,7 @@ void MainWindow::createPanels()
     createMachinePanel();
     // Built before anything reads the device boxes; started with the project.
     createDeviceSelection();
-    cutLibraryDock = createCutLibraryDock(*this, *projectSession, ui->dwCuts, dockVisibility,
+    cutLibraryDock = createCutLibraryDock(*this, *this, ui->dwCuts, dockVisibility,
                                           {[this] { return layers ? layers->selectedCutSetting() : nullptr; },
                                            [this](const QString& text) { showStatusMessage(text, false); }});
     fillWindowMenu();
@@ -388,6 +388,10 @@ MainWindow::~MainWindow()
         setUndoSelection(nullptr);
     filesController.reset(); // with the project it owns
     machineSounds.reset();
+    // The Move panel stops a test fire through the machine session as it
+    // goes: before a session of the window's own goes with its members.
+    delete moveDock;
+    moveDock = nullptr;
     if (registeredWindow() == this) {
         registeredWindow() = nullptr;
         setDefaultDialogParent(nullptr);
@@ -431,8 +435,8 @@ void MainWindow::setUpIntervalEntry()
 // the current machine's record says.
 void MainWindow::createDocks()
 {
-    machineControl = new Core_MachineControl(this);
-    moveDock = new MoveLaserDock(machineControl, this);
+    machineControl = new Core_MachineControl(machine(), project(), this);
+    moveDock = new MoveLaserDock(*this, machineControl, this);
     moveDock->setObjectName(QStringLiteral("moveDock"));
     addDockWidget(Qt::RightDockWidgetArea, moveDock);
     tabifyDockWidget(ui->dwCuts, moveDock);

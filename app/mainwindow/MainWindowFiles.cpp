@@ -116,7 +116,7 @@ void MainWindow::main_first_shown()
 void MainWindow::runStartupChecks()
 {
     {
-        EULAViewer agreement(this);
+        EULAViewer agreement(preferences(), this);
         if (!agreement.alreadyAccepted() && agreement.exec() != QDialog::Accepted) {
             QCoreApplication::exit(0);
             return;

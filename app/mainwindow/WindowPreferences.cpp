@@ -348,7 +348,7 @@ bool WindowPreferences::savePreferences()
     Preferences* prefs = context.preferences();
     if (!prefs)
         return false;
-    storeDeviceLayerSettings(false);
+    storeDeviceLayerSettings(context.currentDevice(), prefs, false);
     prefs->setSupportHeight(float(ui.sbSupportHeight->value()) / context.machine().controlUnits().distanceFactor);
     prefs->LockAspect = ui.actionLock_Aspect->isChecked();
     host.anchorSelector()->getOrigin(prefs->AnchorH, prefs->AnchorV);
@@ -655,7 +655,7 @@ void WindowPreferences::showSettingsDialog()
     const bool highDpi = prefs->highDpiActive;
     const float fontSize = highDpi ? prefs->DisplayFontOffsetHDPI : prefs->DisplayFontHeight;
     {
-        SettingsDialog dialog;
+        SettingsDialog dialog(*prefs);
         dialog.setStyleSheet(host.hostWindow().styleSheet());
         host.execModal(dialog);
     }

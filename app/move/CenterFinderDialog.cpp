@@ -1,13 +1,13 @@
 #include "move/CenterFinderDialog.h"
 
 #include "move/Core_MachineControl.h"
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "messages/MessageBoxes.h"
 #include "ui_CenterFinderDialog.h"
 
 #include "base/DebugLogFlag.h"
-#include "base/LaserEvent.h"
 #include "cutsettings/LayerTables.h"
 #include "device/UserDevice.h"
 #include "device/WorkspaceExtents.h"
@@ -191,7 +191,8 @@ void CenterFinderDialog::showResult()
 void CenterFinderDialog::on_pbReset_clicked()
 {
     Reset();
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
     followValidPoints();
 }
 

@@ -1,9 +1,11 @@
 #include "move/Core_MachineControl.h"
 
-#include "AppStartupRecord.h"
-#include "base/LaserEvent.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
+
 #include "base/RenderPreferences.h"
 #include "device/UserDevice.h"
+#include "device/WorkspaceExtents.h"
 #include "laser/framework/DeviceSettingReads.h"
 #include "laser/framework/JogModifiers.h"
 #include "laser/framework/Protocol.h"
@@ -29,22 +31,24 @@ constexpr int stopFirePollMs = 20;
 // How often a firing beam's link is checked.
 constexpr int fireWatchMs = 250;
 
-ToolSettings& jogSettings() { return toolModel().settings(); }
-ToolState& headState() { return toolModel().state(); }
-
 void logLine(const char* text) { qDebug().noquote() << text; }
 
 } // namespace
 
-Core_MachineControl::Core_MachineControl(QWidget* parent)
-    : QObject(parent), modifierSource([] { return QGuiApplication::keyboardModifiers(); })
+Core_MachineControl::Core_MachineControl(MachineSession& machine, ProjectSession& project, QWidget* parent)
+    : QObject(parent), machine(machine), project(project),
+      modifierSource([] { return QGuiApplication::keyboardModifiers(); })
 {
     setObjectName(QStringLiteral("Core_MachineControl"));
 }
 
 Core_MachineControl::~Core_MachineControl() { logLine("destructing: Core Machine Control"); }
 
-Protocol* Core_MachineControl::driver() const { return currentProtocol(); }
+Protocol* Core_MachineControl::driver() const { return machine.driver(); }
+
+ToolSettings& Core_MachineControl::jogSettings() const { return machine.tools().settings(); }
+
+ToolState& Core_MachineControl::headState() const { return machine.tools().state(); }
 
 Protocol* Core_MachineControl::readyDriver() const
 {
@@ -196,17 +200,17 @@ bool Core_MachineControl::jogRelativeZ(float z)
 
 bool Core_MachineControl::SetLaserPosition(Point2& point)
 {
-    sendLaserEvent(LE_HeadMovedByProgram);
+    emit machine.headMovedByProgram();
     Protocol* p = driver();
     if (!p) {
         logLine("Cannot SetLaserPosition: No Protocol");
         return false;
     }
-    if (!currentDevice()) {
+    if (!machine.device()) {
         logLine("Cannot SetLaserPosition: No Device Definition");
         return false;
     }
-    const WorkspaceExtents& ws = workspaceExtents();
+    const WorkspaceExtents& ws = project.workspace();
     point.x = std::clamp(point.x, float(ws.originX), float(ws.originX + ws.activeSize.x));
     point.y = std::clamp(point.y, float(ws.originY), float(ws.originY + ws.activeSize.y));
     if (!p->JogXY(point.x, point.y, jogSettings().jogSpeedXY(), jogPower(), positionCoordinateMode())) {
@@ -322,7 +326,7 @@ void Core_MachineControl::stopLaserFire()
 int Core_MachineControl::positionCoordinateMode() const
 {
     Protocol* p = driver();
-    const UserDevice* d = currentDevice();
+    const UserDevice* d = machine.device();
     const bool machine = p && p->SupportsMachineCoordinates() && d &&
                          readSettingBool(d->Settings, QStringLiteral("UseMachineCoordinates"), false);
     return machine ? OriginMachine : OriginWork;
@@ -340,8 +344,8 @@ void Core_MachineControl::toggleLaserFire()
         return;
     }
     QByteArray text;
-    if (p->SupportsLaserFire() && currentDevice()) {
-        const float power = readSettingFloat(currentDevice()->Settings, QStringLiteral("LaserFire_Power"), 0.0f);
+    if (const UserDevice* device = machine.device(); p->SupportsLaserFire() && device) {
+        const float power = readSettingFloat(device->Settings, QStringLiteral("LaserFire_Power"), 0.0f);
         headState().setToolOn(true, this);
         headState().setToolPower(power, this);
         text = p->LaserOnCommand(power);

@@ -10,16 +10,22 @@
 #include <functional>
 #include <optional>
 
+class MachineSession;
+class ProjectSession;
 class Protocol;
 class QKeyEvent;
 class QWidget;
+class ToolSettings;
+class ToolState;
 struct UserDevice;
 
 // The one object through which the user interface moves and commands the
 // machine by hand: jogs (steps and press-and-hold), go-to, origin and finish
 // position, zero and home, test fire, tool, coolant and vacuum, focus and the
-// job overrides. It calls the current driver with the jog settings of the
-// machine-head model and keeps the head state in step. Refusals go to the
+// job overrides. It calls the machine session's driver with the jog settings
+// of its machine-head model and keeps the head state in step; the project's
+// workspace bounds a move to a point, which the machine session announces
+// (headMovedByProgram). Refusals go to the
 // debug log; only a zero move and a missing command text show a box.
 // GUI thread only.
 class Core_MachineControl : public QObject
@@ -31,8 +37,9 @@ public:
     static constexpr int minOverridePercent = 10;
     static constexpr int maxOverridePercent = 200;
 
-    // The parent is the window that hosts the boxes (the main window).
-    explicit Core_MachineControl(QWidget* parent = nullptr);
+    // The parent is the window that hosts the boxes (the main window); the
+    // sessions outlive the service.
+    Core_MachineControl(MachineSession& machine, ProjectSession& project, QWidget* parent = nullptr);
     ~Core_MachineControl() override;
 
     // Steps: dx, dy and dir are -1, 0 or +1 and scale the jog step.
@@ -152,6 +159,8 @@ private:
     enum class Output { Coolant, Vacuum };
 
     Protocol* driver() const;
+    ToolSettings& jogSettings() const;
+    ToolState& headState() const;
     // A driver that can take a command now (CanSend), else null.
     Protocol* readyDriver() const;
     QWidget* boxParent() const;
@@ -184,6 +193,8 @@ private:
     void watchFire();
     void timerEvent(QTimerEvent* event) override;
 
+    MachineSession& machine;
+    ProjectSession& project;
     int speedPercent = 100;
     int powerPercent = 100;
     QBasicTimer fireWatch;        // runs while the beam fires or an off is owed

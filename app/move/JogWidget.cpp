@@ -1,5 +1,7 @@
 #include "move/JogWidget.h"
 
+#include "context/MachineSession.h"
+
 #include "base/DisplayUnits.h"
 #include "move/Core_MachineControl.h"
 #include "machinehead/ToolModel.h"
@@ -12,7 +14,8 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-JogWidget::JogWidget(Core_MachineControl* machineControl, QWidget* parent) : QWidget(parent), control(machineControl)
+JogWidget::JogWidget(MachineSession& machine, Core_MachineControl* machineControl, QWidget* parent)
+    : QWidget(parent), machine(machine), control(machineControl)
 {
     yPos = makeButton(tr("Jog Y+"), ":/res/icons/arrow-141-up-128.png", &JogWidget::onYRearClicked);
     yNeg = makeButton(tr("Jog Y-"), ":/res/icons/arrow-203-down-128.png", &JogWidget::onYFrontClicked);
@@ -90,8 +93,8 @@ void JogWidget::buildLayout()
 
 void JogWidget::applyUnits()
 {
-    const DisplayUnits& units = controlUnits();
-    const ToolSettings& settings = toolModel().settings();
+    const DisplayUnits& units = machine.controlUnits();
+    const ToolSettings& settings = machine.tools().settings();
     setupDistanceSpinBox(units, distance, 0, 100, 1, 1);
     distance->setValue(settings.jogStepXY() * units.distanceFactor);
     setupDistanceSpinBox(units, zDistance, 0, 10, 1, 1);
@@ -105,13 +108,13 @@ void JogWidget::applyUnits()
 
 void JogWidget::jogXY(int dx, int dy)
 {
-    ToolSettings& settings = toolModel().settings();
+    ToolSettings& settings = machine.tools().settings();
     const float oldStep = settings.jogStepXY();
     // While the driver's default speed is asked for, the box's speed is not
     // used and the stored one is left alone.
     const bool defaultSpeed = settings.useDefaultSpeed();
     const float oldSpeed = settings.jogSpeedXY();
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = machine.controlUnits();
     const float mm = float(distance->value()) / units.distanceFactor;
     const float mmPerSecond = defaultSpeed ? 0.0f : float(speed->value()) / units.speedFactor;
     emit aboutToJog();
@@ -124,9 +127,9 @@ void JogWidget::jogXY(int dx, int dy)
 
 void JogWidget::jogZ(int dir)
 {
-    ToolSettings& settings = toolModel().settings();
+    ToolSettings& settings = machine.tools().settings();
     const float oldStep = settings.jogStepZ();
-    const float mm = float(zDistance->value()) / controlUnits().distanceFactor;
+    const float mm = float(zDistance->value()) / machine.controlUnits().distanceFactor;
     emit aboutToJog();
     if (control)
         control->jogRelativeZ(mm * float(dir));

@@ -3,19 +3,21 @@
 #include <QWidget>
 
 class Core_MachineControl;
+class MachineSession;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 
 // A compact jog pad for the camera set-up pages: X, Y and Z steps and Home
 // through the machine-control service, with its own step and speed boxes.
-// The pad borrows the shared jog settings for one move and puts the previous
-// values back, so it never changes the Move window's settings.
+// The pad borrows the machine session's jog settings for one move and puts
+// the previous values back, so it never changes the Move window's settings;
+// its boxes show the session's control units.
 class JogWidget : public QWidget
 {
     Q_OBJECT
 public:
-    JogWidget(Core_MachineControl* control, QWidget* parent = nullptr);
+    JogWidget(MachineSession& machine, Core_MachineControl* control, QWidget* parent = nullptr);
 
     QPushButton* yPosButton() const { return yPos; }
     QPushButton* yNegButton() const { return yNeg; }
@@ -49,6 +51,7 @@ private:
     void jogXY(int dx, int dy);
     void jogZ(int dir);
 
+    MachineSession& machine;
     Core_MachineControl* control;
     QPushButton* yPos;
     QPushButton* yNeg;

@@ -3,12 +3,14 @@
 #include "move/MoveLaserWidget.h"
 #include "ui_MoveLaserWidget.h"
 
+#include "context/AppContext.h"
 #include "prefs/Preferences.h"
 
 #include "laser/framework/Protocol.h"
 
-MoveLaserDock::MoveLaserDock(Core_MachineControl* control, QWidget* parent)
-    : QDockWidget(parent), widget(new MoveLaserWidget(control, this))
+MoveLaserDock::MoveLaserDock(AppContext& context, Core_MachineControl* control, QWidget* parent)
+    : QDockWidget(parent), context(context),
+      widget(new MoveLaserWidget(context.machine(), context.project(), control, this))
 {
     setObjectName(QStringLiteral("Move"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -26,7 +28,7 @@ void MoveLaserDock::retranslate()
 
 void MoveLaserDock::applyDevice(Protocol* driver, const UserDevice* device)
 {
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     widget->applyDevice(driver, device, prefs && prefs->SimpleMode);
     if (!driver)
         return;

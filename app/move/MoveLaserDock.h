@@ -2,17 +2,20 @@
 
 #include <QDockWidget>
 
+class AppContext;
 class Core_MachineControl;
 class MoveLaserWidget;
 class Protocol;
 struct UserDevice;
 
-// The "Move" dock: holds the one Move panel.
+// The "Move" dock: holds the one Move panel over the context's machine and
+// project; the context's preferences say whether the simple mode hides the
+// origin buttons.
 class MoveLaserDock : public QDockWidget
 {
     Q_OBJECT
 public:
-    MoveLaserDock(Core_MachineControl* control, QWidget* parent = nullptr);
+    MoveLaserDock(AppContext& context, Core_MachineControl* control, QWidget* parent = nullptr);
 
     MoveLaserWidget* panel() const { return widget; }
     void retranslate();
@@ -22,5 +25,6 @@ public:
     void applyDevice(Protocol* driver, const UserDevice* device);
 
 private:
+    AppContext& context;
     MoveLaserWidget* widget;
 };

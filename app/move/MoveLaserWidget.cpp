@@ -1,6 +1,9 @@
 #include "move/MoveLaserWidget.h"
 
 #include "AppStartupRecord.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
+#include "device/WorkspaceExtents.h"
 #include "base/DisplayUnits.h"
 #include "canvas/EditWindow.h"
 #include "device/UserDevice.h"
@@ -28,11 +31,6 @@ constexpr int positionIntervalMs = 500;
 constexpr double firePowerTolerance = 0.001;
 const QString firePowerKey = QStringLiteral("LaserFire_Power");
 
-ToolSettings& jogSettings() { return toolModel().settings(); }
-
-float distanceFactor() { return controlUnits().distanceFactor; }
-float speedFactor() { return controlUnits().speedFactor; }
-
 QString axisText(float value, bool queried, bool metric)
 {
     const QLocale locale;
@@ -47,8 +45,10 @@ QString savedPositionText(const StoredPosition& entry)
 }
 } // namespace
 
-MoveLaserWidget::MoveLaserWidget(Core_MachineControl* machineControl, QWidget* parent)
-    : ControlWidgetBase(parent), ui(std::make_unique<Ui::MoveLaserWidget>()), control(machineControl),
+MoveLaserWidget::MoveLaserWidget(MachineSession& machine, ProjectSession& project,
+                                 Core_MachineControl* machineControl, QWidget* parent)
+    : ControlWidgetBase(parent), ui(std::make_unique<Ui::MoveLaserWidget>()), machine(machine), project(project),
+      control(machineControl),
       markerHook([](float x, float y) {
           if (EditWindow* canvas = editWindow())
               canvas->setLaserMarker(x, y);
@@ -108,13 +108,17 @@ void MoveLaserWidget::initControls()
 
 // --- Settings and units ---
 
+ToolSettings& MoveLaserWidget::jogSettings() const { return machine.tools().settings(); }
+float MoveLaserWidget::distanceFactor() const { return machine.controlUnits().distanceFactor; }
+float MoveLaserWidget::speedFactor() const { return machine.controlUnits().speedFactor; }
+
 void MoveLaserWidget::updateControls(void* sender)
 {
     if (sender == this)
         updateJogButtons(jogSettings().continuousJog());
     else
         refreshFromToolSettings();
-    if (UserDevice* device = currentDevice())
+    if (UserDevice* device = machine.device())
         jogSettings().storeToDevice(*device);
 }
 
@@ -144,7 +148,7 @@ void MoveLaserWidget::refreshFromToolSettings()
 void MoveLaserWidget::refreshUnits()
 {
     QScopedValueRollback guard(updating, true);
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = machine.controlUnits();
     setupSpeedSpinBox(units, ui->sbJogSpeed, 0, 1000, 0.8333, 1);
     setupSpeedSpinBox(units, ui->sbJogZSpeed, 0, 100, 0.8333, 1);
     setupDistanceSpinBox(units, ui->sbJogDistance, 0, 10000, 10, 2);
@@ -170,7 +174,7 @@ void MoveLaserWidget::refreshUnits()
 
 void MoveLaserWidget::updateJogButtons(bool continuous)
 {
-    Protocol* p = currentProtocol();
+    Protocol* p = machine.driver();
     if (!p)
         return;
     const bool stepXY = p->CanJog();
@@ -272,12 +276,12 @@ void MoveLaserWidget::on_sbYCoord_valueChanged(double value)
 ToolPosition MoveLaserWidget::displayPosition() const
 {
     const int frame = control ? control->positionCoordinateMode() : int(OriginWork);
-    return toolModel().state().position(frame);
+    return machine.tools().state().position(frame);
 }
 
 void MoveLaserWidget::showPositionLabels(const ToolPosition& position, bool queried)
 {
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = machine.controlUnits();
     const bool metric = units.isMetric();
     struct Row {
         int axis;
@@ -359,11 +363,11 @@ void MoveLaserWidget::on_pbQueryPos_customContextMenuRequested(const QPoint&)
 ToolPosition MoveLaserWidget::clampedToWorkspace(const ToolPosition& target) const
 {
     const int frame = control ? control->positionCoordinateMode() : int(OriginWork);
-    const ToolState& state = toolModel().state();
+    const ToolState& state = machine.tools().state();
     ToolPosition work = state.convertPosition(target, frame, OriginWork);
     if (!work.has(ToolPosition::X) || !work.has(ToolPosition::Y))
         work = target; // no offset known: the frames coincide
-    const WorkspaceExtents& ws = workspaceExtents();
+    const WorkspaceExtents& ws = project.workspace();
     work.set(ToolPosition::X, std::clamp(work.value(ToolPosition::X), 0.0f, ws.activeSize.x));
     work.set(ToolPosition::Y, std::clamp(work.value(ToolPosition::Y), 0.0f, ws.activeSize.y));
     ToolPosition back = state.convertPosition(work, OriginWork, frame);
@@ -379,7 +383,7 @@ ToolPosition MoveLaserWidget::clampedToWorkspace(const ToolPosition& target) con
 
 void MoveLaserWidget::on_pbGoToPos_clicked()
 {
-    if (!currentProtocol() || !currentDevice() || !control) {
+    if (!machine.driver() || !machine.device() || !control) {
         qDebug().noquote() << "GoToPosition aborted. No protocol or device definition.";
         return;
     }
@@ -389,7 +393,7 @@ void MoveLaserWidget::on_pbGoToPos_clicked()
     typed.set(ToolPosition::Y, float(ui->sbYCoord->value()) / distanceFactor());
     // A typing slip must not drive the head into the frame.
     const ToolPosition target = clampedToWorkspace(typed);
-    jogSettings().setGotoPosition(toolModel().state().convertPosition(target, frame, OriginMachine), this);
+    jogSettings().setGotoPosition(machine.tools().state().convertPosition(target, frame, OriginMachine), this);
     control->GoToPos_clicked(target, frame);
 }
 
@@ -401,7 +405,7 @@ void MoveLaserWidget::fillSavedPositions()
     if (box->count() > 0 && current.canConvert<StoredPosition>())
         remembered = current.value<StoredPosition>().Name;
     box->clear();
-    if (const UserDevice* device = currentDevice()) {
+    if (const UserDevice* device = machine.device()) {
         for (const StoredPosition& entry : device->UserCoords)
             box->addItem(savedPositionText(entry), QVariant::fromValue(entry));
     }
@@ -417,8 +421,8 @@ void MoveLaserWidget::fillSavedPositions()
 
 void MoveLaserWidget::on_cbSavedPositions_activated(int index)
 {
-    const UserDevice* device = currentDevice();
-    if (!device || index < 0 || index >= device->UserCoords.size() || !currentProtocol() || !control)
+    const UserDevice* device = machine.device();
+    if (!device || index < 0 || index >= device->UserCoords.size() || !machine.driver() || !control)
         return;
     const StoredPosition entry = device->UserCoords.at(index);
     qDebug().noquote() << "Coordinate selected:" << entry.XPos << entry.YPos
@@ -437,7 +441,7 @@ void MoveLaserWidget::on_cbSavedPositions_activated(int index)
     ToolPosition go = displayPosition();
     go.set(ToolPosition::X, target.value(ToolPosition::X));
     go.set(ToolPosition::Y, target.value(ToolPosition::Y));
-    jogSettings().setGotoPosition(toolModel().state().convertPosition(go, frame, OriginMachine), this);
+    jogSettings().setGotoPosition(machine.tools().state().convertPosition(go, frame, OriginMachine), this);
     setMarker(target);
 }
 
@@ -446,13 +450,13 @@ void MoveLaserWidget::on_pbManagePositions_clicked()
     const ToolPosition here = displayPosition();
     if (!here.has(ToolPosition::X) || !here.has(ToolPosition::Y))
         return;
-    StoredCoordinatesEditor editor(this);
-    editor.device = currentDevice();
+    StoredCoordinatesEditor editor(machine.controlUnits(), this);
+    editor.device = machine.device();
     editor.currentX = here.value(ToolPosition::X);
     editor.currentY = here.value(ToolPosition::Y);
     if (here.has(ToolPosition::Z)) {
         editor.currentZ = here.value(ToolPosition::Z);
-        Protocol* p = currentProtocol();
+        Protocol* p = machine.driver();
         editor.hasZAxis = p && p->CanJogZ();
     }
     if (editor.exec() == QDialog::Accepted)
@@ -485,11 +489,11 @@ void MoveLaserWidget::fire(bool checked)
 {
     colourFireButton(checked);
     const float power = float(ui->sbFirePower->value());
-    if (UserDevice* device = currentDevice())
+    if (UserDevice* device = machine.device())
         device->Settings.insert(firePowerKey, double(power));
     jogSettings().setToolPower(power, this);
     jogSettings().setToolEnabled(checked, this);
-    const bool firing = toolModel().state().isToolOn();
+    const bool firing = machine.tools().state().isToolOn();
     if (checked && firing) {
         control->Fire_clicked(); // stop, then start at the new power
         control->Fire_clicked();
@@ -500,7 +504,7 @@ void MoveLaserWidget::fire(bool checked)
 
 void MoveLaserWidget::on_pbFire_clicked(bool checked)
 {
-    Protocol* p = currentProtocol();
+    Protocol* p = machine.driver();
     if (!p || p->IsBusy() || !p->IsConnected() || !control) {
         const QSignalBlocker blocker(ui->pbFire);
         ui->pbFire->setChecked(!checked);
@@ -511,7 +515,7 @@ void MoveLaserWidget::on_pbFire_clicked(bool checked)
 
 void MoveLaserWidget::applyFirePower()
 {
-    UserDevice* device = currentDevice();
+    UserDevice* device = machine.device();
     const double value = ui->sbFirePower->value();
     if (device) {
         const QJsonValue stored = device->Settings.value(firePowerKey);
@@ -535,7 +539,7 @@ void MoveLaserWidget::setFirePower(float percent)
 
 void MoveLaserWidget::stopFiring()
 {
-    if (!ui->pbFire->isChecked() && !toolModel().state().isToolOn())
+    if (!ui->pbFire->isChecked() && !machine.tools().state().isToolOn())
         return;
     if (control)
         control->stopTestFire();
@@ -600,7 +604,7 @@ void MoveLaserWidget::updatePowerPercentLabel()
 
 void MoveLaserWidget::updateOverrideButtons()
 {
-    Protocol* p = currentProtocol();
+    Protocol* p = machine.driver();
     const bool overrides = p && p->SupportsOverrides();
     for (QPushButton* b : {ui->pbSpeedAdd10, ui->pbSpeedAdd1, ui->pbSpeedReset, ui->pbSpeedSub1, ui->pbSpeedSub10,
                            ui->pbPowerAdd10, ui->pbPowerAdd1, ui->pbPowerReset, ui->pbPowerSub1, ui->pbPowerSub10})
@@ -611,7 +615,7 @@ void MoveLaserWidget::updateOverrideButtons()
 // percentage the machine does not run.
 void MoveLaserWidget::overrideSpeed(int code)
 {
-    if (!control || !currentProtocol() || !control->changeSpeedOverride(code))
+    if (!control || !machine.driver() || !control->changeSpeedOverride(code))
         return;
     speedPercent = control->speedOverridePercent();
     updateOverrideLabels();
@@ -619,7 +623,7 @@ void MoveLaserWidget::overrideSpeed(int code)
 
 void MoveLaserWidget::overridePower(int code)
 {
-    if (!control || !currentProtocol() || !control->changePowerOverride(code))
+    if (!control || !machine.driver() || !control->changePowerOverride(code))
         return;
     powerPercent = control->powerOverridePercent();
     updatePowerPercentLabel();

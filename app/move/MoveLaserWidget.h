@@ -10,6 +10,8 @@
 #include <memory>
 
 class Core_MachineControl;
+class MachineSession;
+class ProjectSession;
 class Protocol;
 struct UserDevice;
 class ToolSettings;
@@ -23,8 +25,9 @@ class MoveLaserWidget;
 // go-to a typed or saved position, origin, finish position, focus, test fire)
 // and an adjust page (speed and power overrides of a running job). Machine
 // actions go through the machine-control service; jog settings live in the
-// shared ToolSettings and positions come from ToolState, shown in the display
-// frame (machine or work coordinates) and the control units.
+// machine session's ToolSettings and positions come from its ToolState, shown
+// in the display frame (machine or work coordinates) and the control units; a
+// typed target stays on the project's workspace.
 class MoveLaserWidget : public ControlWidgetBase
 {
     Q_OBJECT
@@ -32,7 +35,9 @@ public:
     // Where the canvas's head marker goes (mm); the canvas's by default.
     using MarkerHook = std::function<void(float x, float y)>;
 
-    MoveLaserWidget(Core_MachineControl* control, QWidget* parent = nullptr);
+    // The sessions outlive the panel; the service may go first.
+    MoveLaserWidget(MachineSession& machine, ProjectSession& project, Core_MachineControl* control,
+                    QWidget* parent = nullptr);
     ~MoveLaserWidget() override;
 
     // One-time wiring once the machine-control service exists: buttons to its
@@ -104,6 +109,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    ToolSettings& jogSettings() const;
+    float distanceFactor() const;
+    float speedFactor() const;
     void showPane(int index);
     // A box's value (already in mm or mm/s) into the shared settings, unless
     // the panel is refilling its boxes.
@@ -124,6 +132,8 @@ private:
     void overridePower(int code);
 
     std::unique_ptr<Ui::MoveLaserWidget> ui;
+    MachineSession& machine;
+    ProjectSession& project;
     // The main window may delete the service before the dock.
     QPointer<Core_MachineControl> control;
     // hook-default: the canvas's laser marker

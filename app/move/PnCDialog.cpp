@@ -1,9 +1,9 @@
 #include "move/PnCDialog.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "move/Core_MachineControl.h"
 
-#include "base/LaserEvent.h"
 #include "geometry/Rect2.h"
 #include "job/PrintAndCutTargets.h"
 #include "shapes/Shape.h"
@@ -158,7 +158,8 @@ void PnCDialog::on_pbAlignOutputNoSC_clicked(bool)
 void PnCDialog::on_pbReset_clicked()
 {
     trigger(commands.reset);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
     updatePage();
 }
 

@@ -22,27 +22,27 @@ namespace {
 // Machine positions are often negative (controllers homed at the far corner).
 constexpr double coordinateLimit = 10000.0;
 
-QString coordinateText(float mm)
+QString coordinateText(const DisplayUnits& units, float mm)
 {
-    const DisplayUnits& units = controlUnits();
     return QLocale::system().toString(double(mm * units.distanceFactor), 'f', units.isMetric() ? 2 : 4);
 }
 
-QString positionText(const StoredPosition& entry)
+QString positionText(const DisplayUnits& units, const StoredPosition& entry)
 {
+    const QString x = coordinateText(units, entry.XPos);
+    const QString y = coordinateText(units, entry.YPos);
     if (entry.IncludeZ)
-        return QStringLiteral("X: %1, Y: %2, Z: %3")
-            .arg(coordinateText(entry.XPos), coordinateText(entry.YPos), coordinateText(entry.ZPos));
-    return QStringLiteral("X: %1, Y: %2").arg(coordinateText(entry.XPos), coordinateText(entry.YPos));
+        return QStringLiteral("X: %1, Y: %2, Z: %3").arg(x, y, coordinateText(units, entry.ZPos));
+    return QStringLiteral("X: %1, Y: %2").arg(x, y);
 }
 } // namespace
 
-StoredCoordinatesEditor::StoredCoordinatesEditor(QWidget* parent) : QDialog(parent)
+StoredCoordinatesEditor::StoredCoordinatesEditor(const DisplayUnits& units, QWidget* parent)
+    : QDialog(parent), units(units)
 {
     buildForm();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     grpEditInfo->setEnabled(false);
-    const DisplayUnits& units = controlUnits();
     for (QDoubleSpinBox* box : {sbXPos, sbYPos, sbZPos})
         setupDistanceSpinBox(units, box, -coordinateLimit, coordinateLimit, 1, 2);
     cbWorkpiece->hide();
@@ -138,21 +138,21 @@ void StoredCoordinatesEditor::addRow(const StoredPosition& entry)
 {
     auto* item = new QTreeWidgetItem(twList);
     item->setText(0, entry.Name);
-    item->setText(1, positionText(entry));
+    item->setText(1, positionText(units, entry));
 }
 
 void StoredCoordinatesEditor::refreshRow(int index)
 {
     if (QTreeWidgetItem* item = twList->topLevelItem(index)) {
         item->setText(0, entries[index].Name);
-        item->setText(1, positionText(entries[index]));
+        item->setText(1, positionText(units, entries[index]));
     }
 }
 
 void StoredCoordinatesEditor::showEntry(int index)
 {
     const StoredPosition& entry = entries[index];
-    const float factor = controlUnits().distanceFactor;
+    const float factor = units.distanceFactor;
     {
         QScopedValueRollback guard(updating, true);
         leName->setText(entry.Name);
@@ -236,17 +236,17 @@ void StoredCoordinatesEditor::on_leName_textChanged(const QString& text)
 
 void StoredCoordinatesEditor::on_sbXPos_valueChanged(double value)
 {
-    editEntry([&](StoredPosition& entry) { entry.XPos = float(value) / controlUnits().distanceFactor; });
+    editEntry([&](StoredPosition& entry) { entry.XPos = float(value) / units.distanceFactor; });
 }
 
 void StoredCoordinatesEditor::on_sbYPos_valueChanged(double value)
 {
-    editEntry([&](StoredPosition& entry) { entry.YPos = float(value) / controlUnits().distanceFactor; });
+    editEntry([&](StoredPosition& entry) { entry.YPos = float(value) / units.distanceFactor; });
 }
 
 void StoredCoordinatesEditor::on_sbZPos_valueChanged(double value)
 {
-    editEntry([&](StoredPosition& entry) { entry.ZPos = float(value) / controlUnits().distanceFactor; });
+    editEntry([&](StoredPosition& entry) { entry.ZPos = float(value) / units.distanceFactor; });
 }
 
 void StoredCoordinatesEditor::on_cbIncludeZ_stateChanged(int state)

@@ -15,17 +15,18 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
+struct DisplayUnits;
 struct UserDevice;
 
 // The saved-positions editor: add an entry at the head's position, rename,
 // correct, include Z, delete, sort and reorder by drag. It edits a copy of
 // the device's list; OK replaces the device's list, Cancel drops the copy.
-// Coordinates are shown in the control units.
+// Coordinates are shown in the control units it is given.
 class StoredCoordinatesEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit StoredCoordinatesEditor(QWidget* parent = nullptr);
+    explicit StoredCoordinatesEditor(const DisplayUnits& units, QWidget* parent = nullptr);
 
     // Set by the opener before the dialog is first shown.
     UserDevice* device = nullptr;
@@ -76,6 +77,7 @@ private:
     // entry is shown or the group is being filled.
     void editEntry(const std::function<void(StoredPosition&)>& change);
 
+    const DisplayUnits& units;
     QDragTreeWidget* twList;
     QGroupBox* grpEditInfo;
     QLineEdit* leName;

@@ -70,10 +70,8 @@ bool keepsOwnLayers(const UserDevice& device)
 
 } // namespace
 
-void storeDeviceLayerSettings(bool notify)
+void storeDeviceLayerSettings(UserDevice* device, const Preferences* prefs, bool notify)
 {
-    UserDevice* device = currentDevice();
-    const Preferences* prefs = globalPreferences();
     if (!device || !prefs || prefs->LoadDefaultCutLayers)
         return;
     if (keepsOwnLayers(*device)) {
@@ -84,16 +82,14 @@ void storeDeviceLayerSettings(bool notify)
         sendLaserEvent(LE_SettingsChanged);
 }
 
-void resetLayersForDevice()
+void resetLayersForDevice(const UserDevice* device, const Preferences* prefs)
 {
-    const Preferences* prefs = globalPreferences();
     if (!prefs)
         return;
     if (!prefs->LoadDefaultCutLayers) {
-        restoreDeviceLayers();
+        restoreDeviceLayers(device);
         return;
     }
-    const UserDevice* device = currentDevice();
     if (!device)
         return;
     applyStored(layerSettings(), bySlot(device->DefaultCutList), false, true);
@@ -101,9 +97,8 @@ void resetLayersForDevice()
     sendLaserEvent(LE_LayerListChanged);
 }
 
-void restoreDeviceLayers()
+void restoreDeviceLayers(const UserDevice* device)
 {
-    const UserDevice* device = currentDevice();
     if (!device)
         return;
     if (!keepsOwnLayers(*device) || (device->CutList.isEmpty() && device->ImageCutList.isEmpty())) {

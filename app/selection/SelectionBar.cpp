@@ -57,16 +57,15 @@ Point2 centreOf(const Rect2& r)
     return {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
 }
 
-Point2 mirrored(const Point2& p)
+Point2 mirrored(const Preferences* prefs, const Point2& p)
 {
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->mirrorPoint(p) : p;
 }
 
 // The point of the rectangle that the factors name (-1 low side, 0 middle, 1 high side).
-Point2 sidePoint(const Rect2& r, int hx, int vy)
+Point2 sidePoint(const Preferences* prefs, const Rect2& r, int hx, int vy)
 {
-    const Point2 offset = mirrored({r.w / 2.0f * float(hx), r.h / 2.0f * float(vy)});
+    const Point2 offset = mirrored(prefs, {r.w / 2.0f * float(hx), r.h / 2.0f * float(vy)});
     const Point2 centre = centreOf(r);
     return {centre.x + offset.x, centre.y + offset.y};
 }
@@ -351,12 +350,12 @@ void SelectionBar::moveToCornerOrCentre(int hx, int vy, bool laser)
     if (shapes.isEmpty())
         return;
     const Point2 area = context.project().workspace().activeSize;
-    const Point2 anchor = sidePoint(shapeListBounds(shapes), hx, vy);
+    const Point2 anchor = sidePoint(context.preferences(), shapeListBounds(shapes), hx, vy);
     if (laser || ctrlHeld()) {
         sendLaserTo(anchor);
         return;
     }
-    const Point2 target = sidePoint(Rect2(0.0f, 0.0f, area.x, area.y), hx, vy);
+    const Point2 target = sidePoint(context.preferences(), Rect2(0.0f, 0.0f, area.x, area.y), hx, vy);
     moveUnlockedSelectionBy({target.x - anchor.x, target.y - anchor.y});
 }
 
@@ -366,7 +365,7 @@ void SelectionBar::moveToSide(int hx, int vy, bool laser)
     if (shapes.isEmpty())
         return;
     const Point2 area = context.project().workspace().activeSize;
-    Point2 anchor = sidePoint(shapeListBounds(shapes), hx, vy);
+    Point2 anchor = sidePoint(context.preferences(), shapeListBounds(shapes), hx, vy);
     if (laser || ctrlHeld()) {
         // Along the side the laser keeps where it is.
         Point2 head;
@@ -379,7 +378,7 @@ void SelectionBar::moveToSide(int hx, int vy, bool laser)
         sendLaserTo(anchor);
         return;
     }
-    const Point2 target = sidePoint(Rect2(0.0f, 0.0f, area.x, area.y), hx, vy);
+    const Point2 target = sidePoint(context.preferences(), Rect2(0.0f, 0.0f, area.x, area.y), hx, vy);
     moveUnlockedSelectionBy({hx == 0 ? 0.0f : target.x - anchor.x, vy == 0 ? 0.0f : target.y - anchor.y});
 }
 

@@ -2,13 +2,13 @@
 
 #include "ui_CircleSelector.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
 #include "base/JsonValueHelpers.h"
-#include "base/LaserEvent.h"
 #include "device/UserDevice.h"
 #include "document/ProjectDocument.h"
 #include "shapes/EllipseShape.h"
@@ -141,5 +141,6 @@ void CircleSelector::selectCircles()
         if (s->parent)
             matchesInGroups.append(s);
     context.selection().setSelection(matches);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }

@@ -13,8 +13,9 @@ constexpr float MmPerSliderStep = 0.05f;
 } // namespace
 
 CloseShapesWidget::CloseShapesWidget(const QList<Shape*>& selection, ProjectDocument* document, UndoHistory& history,
-                                     QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CloseShapesWidget>()), document(document), preview(history)
+                                     const DisplayUnits& units, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CloseShapesWidget>()), document(document), units(units),
+      preview(history)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -57,7 +58,6 @@ void CloseShapesWidget::update()
 
 QString CloseShapesWidget::distanceText(float mm) const
 {
-    const DisplayUnits& units = designUnits();
     if (units.isMetric())
         return tr("%1 mm").arg(QLocale().toString(double(mm), 'f', 3));
     return tr("%1 in").arg(QLocale().toString(double(mm) * double(units.distanceFactor), 'f', 5));

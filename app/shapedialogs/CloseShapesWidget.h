@@ -9,6 +9,7 @@
 #include <memory>
 
 class ProjectDocument;
+struct DisplayUnits;
 
 namespace Ui {
 class CloseShapesWidget;
@@ -23,8 +24,9 @@ class CloseShapesWidget : public QDialog
 {
     Q_OBJECT
 public:
+    // Lengths are shown in the design units.
     CloseShapesWidget(const QList<Shape*>& selection, ProjectDocument* document, UndoHistory& history,
-                      QWidget* parent = nullptr);
+                      const DisplayUnits& units, QWidget* parent = nullptr);
     ~CloseShapesWidget() override;
 
     // Millimetres for a slider value: squared, so the low end is fine-grained
@@ -45,6 +47,7 @@ private:
 
     std::unique_ptr<Ui::CloseShapesWidget> ui;
     ProjectDocument* document;
+    const DisplayUnits& units;
     ShapeCloser job;
     PreviewStep preview;
 };

@@ -1,7 +1,9 @@
 #include "shapedialogs/CopyAlongPathDialog.h"
 #include "ui_CopyAlongPathDialog.h"
 
-#include "base/LaserEvent.h"
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+
 #include "document/ProjectDocument.h"
 #include "shapes/Shape.h"
 
@@ -9,9 +11,9 @@
 
 #include <utility>
 
-CopyAlongPathDialog::CopyAlongPathDialog(ProjectDocument* document, Shape* source, Shape* pathShape,
-                                         QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CopyAlongPathDialog>()), document(document), links(document),
+CopyAlongPathDialog::CopyAlongPathDialog(AppContext& context, Shape* source, Shape* pathShape, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::CopyAlongPathDialog>()), context(context), document(context.document()),
+      links(document),
       copier(source, pathShape)
 {
     ui->setupUi(this);
@@ -34,7 +36,8 @@ void CopyAlongPathDialog::reject()
 {
     removeCopiesFromDocument();
     copier.clearCopies();
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
     QDialog::reject();
 }
 
@@ -130,7 +133,8 @@ void CopyAlongPathDialog::recompute()
         for (Shape* copy : std::as_const(copier.copies))
             document->AddShape(copy, true);
     }
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 // The copies stay the copier's, which unlinks and deletes them on the next

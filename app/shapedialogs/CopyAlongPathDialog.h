@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AppContext;
 class ProjectDocument;
 class Shape;
 
@@ -26,7 +27,7 @@ class CopyAlongPathDialog : public QDialog
     Q_OBJECT
 public:
     // The source is copied along the outline of pathShape; neither is owned.
-    CopyAlongPathDialog(ProjectDocument* document, Shape* source, Shape* pathShape, QWidget* parent = nullptr);
+    CopyAlongPathDialog(AppContext& context, Shape* source, Shape* pathShape, QWidget* parent = nullptr);
     ~CopyAlongPathDialog() override;
 
     bool selectsResults() const { return selectResults; }
@@ -57,6 +58,7 @@ private:
     void removeCopiesFromDocument();
 
     std::unique_ptr<Ui::CopyAlongPathDialog> ui;
+    AppContext& context;
     ProjectDocument* document;
     DocumentLinks links; // the copies' links into the project
     PathCopier copier;

@@ -2,6 +2,7 @@
 
 #include "ui_GridArrayDialog.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
@@ -215,7 +216,8 @@ void GridArrayDialog::rebuild()
         }
     }
     showTotal(total);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void GridArrayDialog::showTotal(const Rect2& total)

@@ -1,6 +1,8 @@
 #include "shapedialogs/MeasureToolDialog.h"
 #include "ui_MeasureToolDialog.h"
 
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 
 #include "base/DebugLogFlag.h"
@@ -33,14 +35,8 @@ constexpr float MinCurveStep = 1.0f / 1024.0f;
 // Radii, scales and shear closer than this count as equal or none.
 constexpr float CircleTolerance = 1e-4f;
 
-bool metricDesignUnits()
+Point2 mirrored(const Preferences* prefs, const Point2& point)
 {
-    return designUnits().isMetric();
-}
-
-Point2 mirrored(const Point2& point)
-{
-    const Preferences* prefs = globalPreferences();
     return prefs ? prefs->mirrorPoint(point) : point;
 }
 
@@ -104,8 +100,8 @@ double measuredCurveLength(const Point2& p0, const Point2& c0, const Point2& c1,
     return sum;
 }
 
-MeasureToolDialog::MeasureToolDialog(QWidget* parent)
-    : QDialog(parent), ui(new Ui::MeasureToolDialog), metric(metricDesignUnits())
+MeasureToolDialog::MeasureToolDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), context(context), ui(new Ui::MeasureToolDialog), metric(metricDesignUnits())
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -271,7 +267,7 @@ void MeasureToolDialog::showDirection(const Point2& difference, double len)
         return;
     }
     // The angle as the machine sees it: a mirrored axis turns it over.
-    const Point2 m = mirrored(difference);
+    const Point2 m = mirrored(context.preferences(), difference);
     ui->lblAngle->setText(angleText(measureDegrees(std::atan2(double(m.y), double(m.x)))));
 }
 
@@ -290,6 +286,11 @@ QString MeasureToolDialog::pair(const Point2& mm) const
     return QStringLiteral("%1x, %2y").arg(length(mm.x), length(mm.y));
 }
 
+bool MeasureToolDialog::metricDesignUnits() const
+{
+    return context.project().designUnits().isMetric();
+}
+
 void MeasureToolDialog::showUnitsButton()
 {
     ui->pbUnits->setText(metric ? QStringLiteral("mm") : QStringLiteral("in"));
@@ -305,7 +306,7 @@ void MeasureToolDialog::on_pbUnits_clicked()
 
 void MeasureToolDialog::on_MeasureToolDialog_finished(int)
 {
-    if (Preferences* prefs = globalPreferences()) {
+    if (Preferences* prefs = context.preferences()) {
         prefs->MeasurePosX = float(pos().x());
         prefs->MeasurePosY = float(pos().y());
     }
@@ -316,7 +317,7 @@ void MeasureToolDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!firstShow)
         return;
-    const Preferences* prefs = globalPreferences();
+    const Preferences* prefs = context.preferences();
     const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
     if (prefs && !shift && prefs->MeasurePosX >= 0.0f) {
         if (debugLogFlag())

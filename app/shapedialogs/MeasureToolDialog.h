@@ -9,6 +9,7 @@
 namespace Ui {
 class MeasureToolDialog;
 }
+class AppContext;
 class PathShape;
 
 // The "Measurement" window beside the measure tool: the figures of the shape
@@ -19,7 +20,7 @@ class MeasureToolDialog : public QDialog, public MeasureReadout
 {
     Q_OBJECT
 public:
-    explicit MeasureToolDialog(QWidget* parent = nullptr);
+    explicit MeasureToolDialog(AppContext& context, QWidget* parent = nullptr);
     ~MeasureToolDialog() override;
 
     void setShape(Shape* shape) override;
@@ -48,7 +49,9 @@ private:
     QString lengthWithUnit(double mm) const;
     QString pair(const Point2& mm) const;
     void showUnitsButton();
+    bool metricDesignUnits() const;
 
+    AppContext& context;
     Ui::MeasureToolDialog* ui;
     int decimals = 0;
     Mode mode = Mode::Nothing;

@@ -2,13 +2,13 @@
 
 #include "ui_OffsetDialog.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
 #include "widgets/QNumEntry.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "base/UserQuestions.h"
 #include "document/ProjectDocument.h"
 #include "shapeops/PathOffsetter.h"
@@ -155,7 +155,8 @@ void OffsetDialog::Preview()
         preview2 = computePreview();
     }
     busy = false;
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void OffsetDialog::saveSettings()

@@ -1,6 +1,9 @@
 #include "shapedialogs/OptimizeShapesDialog.h"
 #include "ui_OptimizeShapesDialog.h"
 
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
+
 #include "base/DisplayUnits.h"
 #include "shapes/path/PathShape.h"
 #include "undo/UndoHistory.h"
@@ -27,8 +30,8 @@ void OptimizeShapesDialog::Counts::add(const PathShape& path)
         ++(prim.isBezier() ? curves : lines);
 }
 
-OptimizeShapesDialog::OptimizeShapesDialog(const QList<Shape*>& selection, ProjectDocument* document, QWidget* parent)
-    : QDialog(parent), ui(new Ui::OptimizeShapesDialog), document(document)
+OptimizeShapesDialog::OptimizeShapesDialog(AppContext& context, const QList<Shape*>& selection, QWidget* parent)
+    : QDialog(parent), ui(new Ui::OptimizeShapesDialog), context(context), document(context.document())
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -45,14 +48,14 @@ OptimizeShapesDialog::~OptimizeShapesDialog()
 {
     // Cancel, Escape and the close box give back the drawing as it was.
     if (result() != QDialog::Accepted && stepPushed)
-        undoHistory().undo();
+        context.undo().undo();
     delete ui;
 }
 
 void OptimizeShapesDialog::update()
 {
     if (stepPushed) {
-        undoHistory().undo();
+        context.undo().undo();
         stepPushed = false;
     }
     const float smoothing = sliderValue(ui->cbSmoothShapes, ui->hsSmoothDist, SmoothingPerStep);
@@ -68,7 +71,7 @@ void OptimizeShapesDialog::update()
 
 QString OptimizeShapesDialog::distanceText(float mm) const
 {
-    if (!designUnits().isMetric())
+    if (!context.project().designUnits().isMetric())
         return tr("%1 in").arg(QLocale().toString(double(mm) / OptimizeMmPerInch, 'f', 5));
     return tr("%1 mm").arg(QLocale().toString(double(mm), 'f', 3));
 }

@@ -7,6 +7,7 @@
 namespace Ui {
 class OptimizeShapesDialog;
 }
+class AppContext;
 class ProjectDocument;
 
 // "Optimize Shapes": smooths the selected path shapes and fits them to lines
@@ -17,7 +18,7 @@ class OptimizeShapesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    OptimizeShapesDialog(const QList<Shape*>& selection, ProjectDocument* document, QWidget* parent = nullptr);
+    OptimizeShapesDialog(AppContext& context, const QList<Shape*>& selection, QWidget* parent = nullptr);
     ~OptimizeShapesDialog() override;
 
     void update();
@@ -42,6 +43,7 @@ private:
     void showCounts();
 
     Ui::OptimizeShapesDialog* ui;
+    AppContext& context;
     ProjectDocument* document;
     ShapeOptimizer work;
     bool stepPushed = false;

@@ -2,6 +2,7 @@
 
 #include "ui_RadialArrayDialog.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
@@ -83,7 +84,8 @@ void RadialArrayDialog::rebuild()
     if (ProjectDocument* document = context.document())
         for (Shape* copy : std::as_const(array.copies))
             document->AddShape(copy, true);
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void RadialArrayDialog::removeCopies()

@@ -3,6 +3,7 @@
 #include "ui_ShapePropertiesWidget.h"
 
 #include "context/AppContext.h"
+#include "context/ProjectSession.h"
 
 #include "base/DisplayUnits.h"
 #include "shapes/GroupShape.h"
@@ -32,9 +33,9 @@ bool isFloatKind(int kind)
 }
 
 // A length row shows display units; the shapes keep millimetres.
-double displayFactor(int kind)
+double displayFactor(const DisplayUnits& units, int kind)
 {
-    return kind == PropertyLength ? double(designUnits().distanceFactor) : 1.0;
+    return kind == PropertyLength ? double(units.distanceFactor) : 1.0;
 }
 
 double propertyValue(const Shape& shape, int kind, int index)
@@ -276,7 +277,7 @@ void ShapePropertiesWidget::showValue(const Row& row, bool onlyWhenChanged)
             box->setValue(shown);
     } else if (auto* box = qobject_cast<QDoubleSpinBox*>(row.editor)) {
         box->setSpecialValueText(mixed ? tr("multi") : QString());
-        const double shown = mixed ? box->minimum() : value * displayFactor(row.kind);
+        const double shown = mixed ? box->minimum() : value * displayFactor(context.project().designUnits(), row.kind);
         if (!onlyWhenChanged || QString::number(box->value(), 'f', 2) != QString::number(shown, 'f', 2))
             box->setValue(shown);
     } else if (auto* box = qobject_cast<QCheckBox*>(row.editor)) {
@@ -308,7 +309,7 @@ void ShapePropertiesWidget::doubleSpinBox_valueChanged(double)
         auto* box = qobject_cast<QDoubleSpinBox*>(row.editor);
         if (!box || showsMulti(box, box->value(), box->minimum()))
             continue;
-        const double value = box->value() / displayFactor(row.kind);
+        const double value = box->value() / displayFactor(context.project().designUnits(), row.kind);
         const QString text = fourDecimals(value);
         const bool differs = anyShapeFails(shapes, [&](const Shape& shape) {
             return fourDecimals(propertyValue(shape, row.kind, row.index)) == text;

@@ -1,10 +1,12 @@
 #include "shapedialogs/SlotResizerDialog.h"
 #include "ui_SlotResizerDialog.h"
 
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
+#include "context/ProjectSession.h"
 #include "widgets/UnitSpinBoxes.h"
 
 #include "base/DisplayUnits.h"
-#include "base/LaserEvent.h"
 #include "base/ProgressReporter.h"
 #include "shapes/Shape.h"
 #include "undo/ResizeSlotsCommand.h"
@@ -33,8 +35,9 @@ constexpr int AnalyseSteps = 1000;
 
 } // namespace
 
-SlotResizerDialog::SlotResizerDialog(ProjectDocument* document, QWidget* parent)
-    : QDialog(parent), ui(new Ui::SlotResizerDialog), document(document)
+SlotResizerDialog::SlotResizerDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), context(context), ui(new Ui::SlotResizerDialog), document(context.document()),
+      unitFactor(context.project().designUnits().distanceFactor)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -59,12 +62,12 @@ SlotResizerDialog::~SlotResizerDialog()
 
 float SlotResizerDialog::factor() const
 {
-    return designUnits().distanceFactor;
+    return unitFactor;
 }
 
 void SlotResizerDialog::setUpBoxes()
 {
-    const DisplayUnits& units = designUnits();
+    const DisplayUnits& units = context.project().designUnits();
     for (QLabel* label : {ui->lblOldUnits, ui->lblNewUnits, ui->lblTolUnits})
         label->setText(units.unitAbbrev);
     if (units.isMetric()) {
@@ -128,7 +131,9 @@ void SlotResizerDialog::on_pbApply_clicked()
 void SlotResizerDialog::findAgain()
 {
     resizer.findSlots();
-    sendLaserEvent(LE_Repaint); // the canvas's slot tool draws the new matches
+    // the canvas's slot tool draws the new matches
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void SlotResizerDialog::on_sbOldSize_valueChanged(double value)

@@ -7,6 +7,7 @@
 namespace Ui {
 class SlotResizerDialog;
 }
+class AppContext;
 class ProjectDocument;
 
 // "Resize Slots": finds the slots (or tabs) of the old material thickness in
@@ -18,7 +19,7 @@ class SlotResizerDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SlotResizerDialog(ProjectDocument* document, QWidget* parent = nullptr);
+    explicit SlotResizerDialog(AppContext& context, QWidget* parent = nullptr);
     ~SlotResizerDialog() override;
 
     // Takes the paths and rectangles that are not locked, reports the rest
@@ -48,8 +49,12 @@ private:
     void findAgain();
 
     SlotResizer resizer;
+    AppContext& context;
     Ui::SlotResizerDialog* ui;
     ProjectDocument* document;
+    // The design units' factor the boxes were set up in; the dialog may be
+    // deleted after the window that lent the context.
+    const float unitFactor;
     QList<Shape*> sources;
     bool firstShow = true;
 };

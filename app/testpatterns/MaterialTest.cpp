@@ -411,11 +411,12 @@ void MaterialTest::on_pbStop_clicked()
 void MaterialTest::editCutSetting(CutSetting* setting, bool hideOutputAndDefaults)
 {
     CutSetting before(*setting);
+    const CutSettingEditorScope scope{sessions.machine().controlUnits(), sessions.preferences()};
     std::unique_ptr<CutSettingEditorBase> editor;
     if (galvo)
-        editor = std::make_unique<CutSettingEditGalvo>(this);
+        editor = std::make_unique<CutSettingEditGalvo>(scope, this);
     else
-        editor = std::make_unique<CutSettingEdit>(this);
+        editor = std::make_unique<CutSettingEdit>(scope, this);
     editor->hideOutputAndDefaults = hideOutputAndDefaults;
     editor->loadCutSetting(&before, driver);
     if (editor->exec() != QDialog::Accepted)

@@ -3,6 +3,8 @@
 #include "variablecontent/BarCodeContentText.h"
 #include "variablecontent/BarCodePayloads.h"
 
+#include "canvas/EditWindow.h"
+#include "context/AppContext.h"
 #include "prefs/Preferences.h"
 
 #include "base/LaserEvent.h"
@@ -38,7 +40,8 @@ bool mayRemoveShapes(int type)
 }
 } // namespace
 
-BarCodeWidget::BarCodeWidget(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::BarCodeWidget>())
+BarCodeWidget::BarCodeWidget(AppContext& context, QWidget* parent)
+    : QDialog(parent), context(context), ui(std::make_unique<Ui::BarCodeWidget>())
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -71,7 +74,7 @@ void BarCodeWidget::fillTypeList()
 void BarCodeWidget::setBarCodeShape(BarCodeShape* barcode)
 {
     shape = barcode;
-    document = currentDocument();
+    document = context.document();
     if (eventTarget)
         eventTarget->removeEventFilter(this);
     eventTarget = laserEventTarget();
@@ -91,7 +94,7 @@ bool BarCodeWidget::isChanged() const
 bool BarCodeWidget::documentHoldsShape() const
 {
     // Only addresses are compared: a barcode that left may already be freed.
-    const ProjectDocument* now = currentDocument();
+    const ProjectDocument* now = context.document();
     return shape && now && now == document && now->AllShapes(true).contains(shape);
 }
 
@@ -147,9 +150,10 @@ void BarCodeWidget::done(int result)
         shape->symbol = opening.symbol;
         shape->invalidateOwner();
         shape->invalidate();
-        sendLaserEvent(LE_Repaint);
+        if (EditWindow* view = context.canvas())
+            view->update();
     }
-    Preferences* prefs = globalPreferences();
+    Preferences* prefs = context.preferences();
     if (result == Accepted && prefs) {
         prefs->LastBarCode_EvalType = current.evalType;
         prefs->LastBarCode_VarOffset = current.variableOffset;
@@ -408,7 +412,8 @@ void BarCodeWidget::regenerate()
     ui->lblError->setVisible(!error.isEmpty());
     ui->lblEvaluatedText->setText(evaluatedContentHtml(QString::fromUtf8(shape->ResolveContent())));
     updatePreviewImage();
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void BarCodeWidget::updatePreviewImage()

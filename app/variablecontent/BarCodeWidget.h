@@ -11,6 +11,7 @@
 
 class QLabel;
 class QHBoxLayout;
+class AppContext;
 class ProjectDocument;
 struct ContactCard;
 struct WifiNetwork;
@@ -32,7 +33,7 @@ class BarCodeWidget : public QDialog
 public:
     enum Page : int { RawPage = 0, WifiPage = 1, ContactPage = 2 };
 
-    explicit BarCodeWidget(QWidget* parent = nullptr);
+    explicit BarCodeWidget(AppContext& context, QWidget* parent = nullptr);
     ~BarCodeWidget() override;
 
     // The barcode must be in the current document.
@@ -114,6 +115,7 @@ private:
     bool documentHoldsShape() const;
     void letGoOfShape();
 
+    AppContext& context;
     std::unique_ptr<Ui::BarCodeWidget> ui;
     BarCodeShape* shape = nullptr;
     const ProjectDocument* document = nullptr;

@@ -1,5 +1,6 @@
 #include "variablecontent/VariableTextWidget.h"
 
+#include "canvas/EditWindow.h"
 #include "context/AppContext.h"
 #include "context/ProjectSession.h"
 #include "prefs/Preferences.h"
@@ -158,7 +159,8 @@ void VariableTextWidget::showEvaluated(bool on)
     setEvaluateVariableText(on);
     if (ProjectDocument* document = context.document())
         document->UpdateVariableShapes();
-    sendLaserEvent(LE_Repaint);
+    if (EditWindow* view = context.canvas())
+        view->update();
 }
 
 void VariableTextWidget::on_pbTest_pressed()

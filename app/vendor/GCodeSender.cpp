@@ -1,12 +1,12 @@
 #include "vendor/GCodeSender.h"
 
+#include "context/MachineSession.h"
 #include "laser/framework/Protocol.h"
 
 #include <QString>
 
-void sendGCode(const QByteArray& bytes, bool machineFileForm, bool upload)
+void sendGCode(Protocol* driver, const QByteArray& bytes, bool machineFileForm, bool upload)
 {
-    Protocol* driver = currentProtocol();
     if (bytes.isEmpty() || !driver)
         return;
     if (upload)
@@ -15,7 +15,7 @@ void sendGCode(const QByteArray& bytes, bool machineFileForm, bool upload)
         driver->SendJob(bytes, machineFileForm ? 1 : 0, false);
 }
 
-GCodeSender currentDriverJobSender()
+GCodeSender currentDriverJobSender(MachineSession& machine)
 {
-    return [](const QByteArray& bytes) { sendGCode(bytes, true, false); };
+    return [&machine](const QByteArray& bytes) { sendGCode(machine.driver(), bytes, true, false); };
 }

@@ -1,5 +1,6 @@
 #include "vendor/Vexlar2TestFire.h"
 
+#include "context/MachineSession.h"
 #include "macros/MacroEditDialog.h"
 #include "macros/MacroSend.h"
 
@@ -42,8 +43,8 @@ QString readMacroText(const UserDevice* device, const QString& key)
 
 } // namespace
 
-Vexlar2TestFire::Vexlar2TestFire(QWidget* parent)
-    : QDialog(parent)
+Vexlar2TestFire::Vexlar2TestFire(MachineSession& machine, QWidget* parent)
+    : QDialog(parent), machine(machine)
 {
     setObjectName(QStringLiteral("Vexlar2TestFire"));
     setWindowTitle(tr("Dialog"));
@@ -110,7 +111,7 @@ QByteArray Vexlar2TestFire::fireCommand(float power)
 
 Protocol* Vexlar2TestFire::driver() const
 {
-    return protocol && protocol == currentProtocol() ? protocol : nullptr;
+    return protocol && protocol == machine.driver() ? protocol : nullptr;
 }
 
 void Vexlar2TestFire::fire(float power)

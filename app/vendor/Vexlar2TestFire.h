@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class MachineSession;
 class Protocol;
 class QDoubleSpinBox;
 class QPushButton;
@@ -21,7 +22,8 @@ class Vexlar2TestFire : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Vexlar2TestFire(QWidget* parent = nullptr);
+    // The dialog fires only while protocol is the machine's driver.
+    explicit Vexlar2TestFire(MachineSession& machine, QWidget* parent = nullptr);
     ~Vexlar2TestFire() override;
 
     // Set by the opener before exec; not owned.
@@ -49,13 +51,14 @@ private:
     // "fire off", once the driver is free for it (a short wait), answered
     // before returning with waitForAnswer.
     void sendFireOff(bool waitForAnswer);
-    // The driver while it is still the program's current one: a dialog left
+    // The driver while it is still the machine's current one: a dialog left
     // open over a device switch does not reach a driver that is gone.
     Protocol* driver() const;
     void refreshMacroLabels();
     void runMacro(int index);
     void editMacro(int index);
 
+    MachineSession& machine;
     QPushButton* pbFireLaser = nullptr;
     QDoubleSpinBox* sbLaserValue = nullptr;
     QPushButton* macroButtons[macroCount] = {};

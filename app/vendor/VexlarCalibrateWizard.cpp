@@ -4,6 +4,7 @@
 #include "vendor/VexlarEnterCalibratePage.h"
 #include "vendor/VexlarGuidePage.h"
 
+#include "context/MachineSession.h"
 #include "laser/framework/Protocol.h"
 
 #include <QAbstractButton>
@@ -143,8 +144,8 @@ void Vexlar2CalibrateWizard::on_Vexlar2CalibrateWizard_currentIdChanged(int id)
 
 // --- Vexlar Pro ---
 
-Vexlar3CalibrateWizard::Vexlar3CalibrateWizard(QWidget* parent)
-    : VexlarWatchingWizard(parent)
+Vexlar3CalibrateWizard::Vexlar3CalibrateWizard(MachineSession& machine, QWidget* parent)
+    : VexlarWatchingWizard(parent), machine(machine)
 {
     setObjectName(QStringLiteral("Vexlar3CalibrateWizard"));
     setWindowTitle(tr("Vexlar Pro Calibration"));
@@ -180,6 +181,6 @@ void Vexlar3CalibrateWizard::on_Vexlar3CalibrateWizard_currentIdChanged(int id)
         return;
     // The controller starts its stored focus check when the user presses its
     // function button.
-    if (Protocol* driver = currentProtocol())
+    if (Protocol* driver = machine.driver())
         driver->SendCommand(QByteArrayLiteral("M23 /system/focuscheck.bin\n"), false);
 }

@@ -47,7 +47,8 @@ class Vexlar3CalibrateWizard : public VexlarWatchingWizard
 public:
     enum PageId { ConnectPage, CardPage, FunctionButtonPage, EnterPage };
 
-    explicit Vexlar3CalibrateWizard(QWidget* parent = nullptr);
+    // The focus check is started on the machine's driver.
+    explicit Vexlar3CalibrateWizard(MachineSession& machine, QWidget* parent = nullptr);
 
     UserDevice* device = nullptr;
 
@@ -58,6 +59,7 @@ private:
     void on_Vexlar3CalibrateWizard_currentIdChanged(int id);
     void buildPages();
 
+    MachineSession& machine;
     QLabel* lblConnectStatus = nullptr;
 };
 

@@ -29,6 +29,7 @@ TextFontsController::TextFontsController(const Window& window)
     : parts(window)
     , options(new QTextOptions(window.textBar))
 {
+    options->setContext(parts.context);
     options->setEnabled(false);
     parts.textBar->addWidget(options);
     recentTimer.setSingleShot(true);

@@ -4,9 +4,9 @@
 
 #include "CoreGui/shapes/GroupFixtures.h"
 #include "DocumentSnapshot.h"
-#include "EventRecorder.h"
 #include "Screenshots.h"
 
+#include "context/ProjectSession.h"
 #include "cutlibrary/CutLibraryMergeWidget.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "dialogs/CutSettingEdit.h"
@@ -445,7 +445,12 @@ TEST_F(CutLibraryWidgetTest, ShiftDeleteRemovesWithoutAsking)
 {
     const QString path = openSampleLibrary();
     selectEntry(QStringLiteral("Photo"));
-    EventRecorder events;
+    // What the project's followers hear, in order.
+    QStringList told;
+    QObject listener;
+    ProjectSession& project = window->project();
+    QObject::connect(&project, &ProjectSession::shapesAddedRemoved, &listener, [&] { told << "shapes"; });
+    QObject::connect(&project, &ProjectSession::layerListChanged, &listener, [&] { told << "layers"; });
     {
         // Without Shift it asks; No keeps the entry, but linked layers are told anyway.
         MessageBoxDriver boxes({MessageBoxDriver::clickButton(QStringLiteral("&No"))});
@@ -454,7 +459,7 @@ TEST_F(CutLibraryWidgetTest, ShiftDeleteRemovesWithoutAsking)
         EXPECT_EQ(boxes.seen().first().title, "Delete Library Entry");
     }
     EXPECT_NE(entry(QStringLiteral("Birch/-1.0000/Photo")), nullptr);
-    EXPECT_EQ(events.codes(), (QVector<int>{LE_ShapesAddedRemoved, LE_LayerListChanged}));
+    EXPECT_EQ(told, (QStringList{"shapes", "layers"}));
     QTest::mouseClick(child<QPushButton>("pbDelete"), Qt::LeftButton, Qt::ShiftModifier);
     QTest::keyRelease(window.get(), Qt::Key_Shift, Qt::NoModifier);
     EXPECT_EQ(entry(QStringLiteral("Birch/-1.0000/Photo")), nullptr);

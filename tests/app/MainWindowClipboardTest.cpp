@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ShapesWindowFixture.h"
 
 #include "prefs/Preferences.h"
@@ -301,6 +302,7 @@ TEST_F(MainWindowClipboard, IllustratorDataPastesAsOneGroupOfItsShapes)
     ASSERT_TRUE(AITranslator().Export(shapes(), &exported));
     clearDrawing();
     AITranslator reference;
+    setUpAsTheProgram(reference);
     const std::unique_ptr<Shape> asImported(reference.Import(exported.data().constData(), exported.data().size()));
     ASSERT_NE(asImported, nullptr);
     const Rect2 importedBounds = asImported->Bounds();

@@ -132,7 +132,7 @@ TEST_F(MainWindowFiles, ModifiedProjectIsCopiedOnTheFirstDueTickAndSaveRemovesCo
 TEST_F(MainWindowFiles, StartUpOffersEachLeftCopyAndDropsItsRecordWhateverTheAnswer)
 {
     selectNewDevice();
-    prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer().fingerprint());
+    prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer(nullptr).fingerprint());
     const bool wasFirst = isFirstInstance();
     setFirstInstance(true);
     // The record of a run that has ended.
@@ -536,7 +536,7 @@ TEST_F(MainWindowCommandPort, ABindFailureIsShownInTheSettingsAndTheLog)
     EXPECT_FALSE(window->projectFiles().commandPort().isBound());
     EXPECT_EQ(log.messages().filter(where).size(), 1);
 
-    SettingsDialog settings(window.get());
+    SettingsDialog settings(*globalPreferences(), window.get());
     settings.show();
     auto* shown = settings.findChild<QLabel*>("lbCommandPortProblem");
     ASSERT_NE(shown, nullptr);

@@ -81,7 +81,7 @@ protected:
         });
         MessageBoxDriver driver(boxes);
         config.setViewMirror(false, false);
-        const bool moved = exportForNesting(config, documentShapes(), environment);
+        const bool moved = exportForNesting(config, documentShapes(), environment, undoHistory());
         setFileDialogRunner({});
         seen = driver.seen();
         return moved;
@@ -222,7 +222,7 @@ TEST_F(WebToolNestingTest, WithoutAToolAddressTheCommandSaysSo)
         return true;
     };
     MessageBoxDriver driver({MessageBoxDriver::key(Qt::Key_Return)});
-    EXPECT_FALSE(exportForNesting(config, documentShapes(), environment));
+    EXPECT_FALSE(exportForNesting(config, documentShapes(), environment, undoHistory()));
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_TRUE(driver.seen()[0].text.contains("NestingWebToolAddress"));
     EXPECT_TRUE(written.isEmpty()) << "nothing is written";

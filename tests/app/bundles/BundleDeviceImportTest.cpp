@@ -101,10 +101,10 @@ protected:
     {
         const ZipReader reader(bundleOf({{"device.qvdev", deviceFile(device)}}));
         ZipAction& item = deviceItem("device.qvdev");
-        const QString evaluated = evaluateDeviceItem(reader, item, {});
+        const QString evaluated = evaluateDeviceItem(reader, item, {}, prefs.get());
         if (status)
             *status = evaluated;
-        return importDeviceItem(reader, item, model.root());
+        return importDeviceItem(reader, item, model.root(), prefs.get());
     }
     QString corFiles() const { return home.documents() + "/Corvane/CorFiles"; }
     QStringList storedCorrections() const { return QDir(corFiles()).entryList(QDir::Files | QDir::Hidden); }
@@ -147,7 +147,7 @@ TEST_F(BundleDeviceImport, StatusesFollowTheUsersDeviceList)
     };
     for (const auto& c : cases) {
         ZipAction& item = deviceItem(c.entry);
-        EXPECT_EQ(evaluateDeviceItem(reader, item, {}), c.status) << c.entry;
+        EXPECT_EQ(evaluateDeviceItem(reader, item, {}, prefs.get()), c.status) << c.entry;
         EXPECT_EQ(item.values.contains("import-json"), QString(c.status) != "error") << c.entry;
         if (QString(c.status) != "error") {
             EXPECT_EQ(item.values.value("link-icon").toString(), "filetype:material-library") << c.entry;
@@ -185,7 +185,7 @@ TEST_F(BundleDeviceImport, IconsShowInTheTreeUnlessTheirTextIsTooLong)
     ZipAction& largeItem = deviceItem("large.qvdev");
     ZipAction& noneItem = deviceItem("none.qvdev");
     for (ZipAction* item : {&smallItem, &largeItem, &noneItem})
-        EXPECT_EQ(evaluateDeviceItem(reader, *item, {}), "merge");
+        EXPECT_EQ(evaluateDeviceItem(reader, *item, {}, prefs.get()), "merge");
     EXPECT_EQ(smallItem.values.value("icon-pixmap").value<QImage>().height(), 32);
     EXPECT_FALSE(largeItem.values.contains("icon-pixmap"));
     EXPECT_FALSE(noneItem.values.contains("icon-pixmap"));
@@ -203,7 +203,7 @@ TEST_F(BundleDeviceImport, AVendorBundlesDevicesCarryTheVendorsBranding)
     const ZipReader reader(bundleOf(
         {{"device.qvdev", deviceFile(record("Acme 1", "ACME000001", {{"DeviceIcon", device_import_test::noisePng(16)}}))}}));
     ZipAction& item = deviceItem("device.qvdev");
-    EXPECT_EQ(evaluateDeviceItem(reader, item, vendor), "merge");
+    EXPECT_EQ(evaluateDeviceItem(reader, item, vendor, prefs.get()), "merge");
     const QJsonObject settings = item.values.value("import-json").toJsonObject()["Settings"].toObject();
     EXPECT_FALSE(settings.contains("DeviceIcon"));
     const QJsonObject branding = settings["VendorInfo"].toObject();
@@ -216,7 +216,7 @@ TEST_F(BundleDeviceImport, AVendorBundlesDevicesCarryTheVendorsBranding)
     ZipAction& plain = deviceItem("device.qvdev");
     QJsonObject noPicture = vendor;
     noPicture.remove("device_png");
-    EXPECT_EQ(evaluateDeviceItem(reader, plain, noPicture), "merge");
+    EXPECT_EQ(evaluateDeviceItem(reader, plain, noPicture, prefs.get()), "merge");
     EXPECT_TRUE(plain.values.value("import-json").toJsonObject()["Settings"].toObject()["DeviceIcon"].isString());
 }
 
@@ -246,8 +246,8 @@ TEST_F(BundleDeviceImport, TheLibraryLinkIsTheImportedLibrarysDestination)
         item.values.insert("link-filename", c.linkFilename);
         if (c.linkChecked.isValid())
             item.values.insert("link-checked", c.linkChecked);
-        ASSERT_EQ(evaluateDeviceItem(reader, item, {}), "merge") << c.what;
-        EXPECT_EQ(importDeviceItem(reader, item, model.root()), ItemImportResult::Imported) << c.what;
+        ASSERT_EQ(evaluateDeviceItem(reader, item, {}, prefs.get()), "merge") << c.what;
+        EXPECT_EQ(importDeviceItem(reader, item, model.root(), prefs.get()), ItemImportResult::Imported) << c.what;
         EXPECT_EQ(prefs->DeviceList.last()->LastDevLibraryPath, c.expected) << c.what;
     }
 }
@@ -359,8 +359,8 @@ TEST_F(BundleDeviceImport, ACorrectionFileOverAMegabyteTravelsAsAnEntryOfItsOwn)
     EXPECT_LT(reader.entrySize(reader.entryIndex("GALVO00001.qvdev")), quint64(64 * 1024));
     EXPECT_EQ(reader.readEntry("GALVO00001.cor", bundle::fileEntryLimit), lens);
     ZipAction& item = deviceItem("GALVO00001.qvdev");
-    EXPECT_EQ(evaluateDeviceItem(reader, item, {}), "clone") << "compared with the file's bytes";
-    EXPECT_EQ(importDeviceItem(reader, item, model.root()), ItemImportResult::Imported);
+    EXPECT_EQ(evaluateDeviceItem(reader, item, {}, prefs.get()), "clone") << "compared with the file's bytes";
+    EXPECT_EQ(importDeviceItem(reader, item, model.root(), prefs.get()), ItemImportResult::Imported);
     ASSERT_EQ(prefs->DeviceList.size(), 2);
     EXPECT_FALSE(settingsOfLast().contains("CorrectionData"));
     EXPECT_FALSE(settingsOfLast().contains("CorrectionEntry"));
@@ -372,7 +372,7 @@ TEST_F(BundleDeviceImport, ACorrectionFileOverAMegabyteTravelsAsAnEntryOfItsOwn)
     for (const char* entry : {"missing.cor", "empty.cor"}) {
         const QJsonObject settings{{"CorrectionFile", "lens.cor"}, {"CorrectionEntry", entry}};
         const ZipReader broken(bundleOf({{"d.qvdev", deviceFile(record("G", "GALVO00002", settings))}, {"empty.cor", ""}}));
-        EXPECT_EQ(evaluateDeviceItem(broken, deviceItem("d.qvdev"), {}), "error") << entry;
+        EXPECT_EQ(evaluateDeviceItem(broken, deviceItem("d.qvdev"), {}, prefs.get()), "error") << entry;
     }
 }
 
@@ -387,14 +387,14 @@ TEST_F(BundleDeviceImport, AnEntryWithoutASingleRecordIsHandedOnWhole)
     ZipAction& noneItem = deviceItem("none.qvdev");
     ZipAction& brokenItem = deviceItem("broken.qvdev");
     for (ZipAction* item : {&twoItem, &noneItem, &brokenItem})
-        ASSERT_EQ(evaluateDeviceItem(reader, *item, {}), "error");
-    EXPECT_EQ(importDeviceItem(reader, twoItem, model.root()), ItemImportResult::Imported);
+        ASSERT_EQ(evaluateDeviceItem(reader, *item, {}, prefs.get()), "error");
+    EXPECT_EQ(importDeviceItem(reader, twoItem, model.root(), prefs.get()), ItemImportResult::Imported);
     ASSERT_EQ(prefs->DeviceList.size(), 3);
     EXPECT_EQ(prefs->DeviceList[1]->DisplayName, "A");
     EXPECT_EQ(prefs->DeviceList[2]->DisplayName, "Laser (1)");
     EXPECT_NE(prefs->DeviceList[2]->GUID, "LASER00001");
-    EXPECT_EQ(importDeviceItem(reader, noneItem, model.root()), ItemImportResult::Unchanged);
-    EXPECT_EQ(importDeviceItem(reader, brokenItem, model.root()), ItemImportResult::Failed);
+    EXPECT_EQ(importDeviceItem(reader, noneItem, model.root(), prefs.get()), ItemImportResult::Unchanged);
+    EXPECT_EQ(importDeviceItem(reader, brokenItem, model.root(), prefs.get()), ItemImportResult::Failed);
     EXPECT_EQ(prefs->DeviceList.size(), 3);
 }
 
@@ -411,8 +411,8 @@ TEST_F(BundleDeviceImport, HostileCorrectionNamesStayInTheirFolder)
     ASSERT_TRUE(reader.isOpen());
     for (const QString guid : {"CORDEV0001", "CORDEV0002", "CORDEV0003"}) {
         ZipAction& item = deviceItem(guid + ".qvdev");
-        ASSERT_EQ(evaluateDeviceItem(reader, item, {}), "merge") << guid.toStdString();
-        EXPECT_EQ(importDeviceItem(reader, item, model.root()), ItemImportResult::Imported) << guid.toStdString();
+        ASSERT_EQ(evaluateDeviceItem(reader, item, {}, prefs.get()), "merge") << guid.toStdString();
+        EXPECT_EQ(importDeviceItem(reader, item, model.root(), prefs.get()), ItemImportResult::Imported) << guid.toStdString();
     }
     QStringList names;
     for (const UserDevice* device : prefs->DeviceList)

@@ -90,7 +90,7 @@ protected:
 
     void open(bool vendorMode, UserDevice* focus = nullptr)
     {
-        dialog = std::make_unique<BundleExportDialog>(nullptr, vendorMode);
+        dialog = std::make_unique<BundleExportDialog>(nullptr, vendorMode, prefs.get());
         dialog->focusDevice = focus;
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));

@@ -111,7 +111,7 @@ protected:
     // Evaluates the item as the dialog does when it opens the bundle.
     QString evaluate(ZipAction& item)
     {
-        const QString status = evaluateBundleItem(*reader, *model, item, {});
+        const QString status = evaluateBundleItem(*reader, *model, item, {}, prefs.get());
         item.values.insert("status", status);
         return status;
     }

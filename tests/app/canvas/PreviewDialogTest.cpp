@@ -33,7 +33,7 @@ protected:
     {
         PreviewJobFixture::SetUp();
         ASSERT_TRUE(buildJob());
-        dialog = std::make_unique<PreviewDialog>(*cuts, origin);
+        dialog = std::make_unique<PreviewDialog>(context, *cuts, origin);
         dialog->resize(1000, 720);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -209,7 +209,7 @@ TEST_F(PreviewDialogTest, TheEstimateTakesTheRatesTheControllerGave)
     ASSERT_TRUE(ruida.driver.KnownMotionParams(known));
     Protocol* before = currentProtocol();
     setCurrentProtocol(&ruida.driver);
-    PreviewDialog slow(*cuts, origin);
+    PreviewDialog slow(context, *cuts, origin);
     slow.finishEstimate();
     setCurrentProtocol(before);
     dialog->finishEstimate();
@@ -272,7 +272,7 @@ TEST_F(PreviewDialogTest, SendAndSaveReportTheirActionsAndCloseReportsNone)
     for (const Case& c : {Case{"Send", PreviewDialog::SendJob, QDialog::Accepted},
                           Case{"Save", PreviewDialog::SaveJob, QDialog::Accepted},
                           Case{"Close", PreviewDialog::NoAction, QDialog::Rejected}}) {
-        dialog = std::make_unique<PreviewDialog>(*cuts, origin);
+        dialog = std::make_unique<PreviewDialog>(context, *cuts, origin);
         dialog->show();
         QTest::mouseClick(button(QString::fromLatin1(c.button)), Qt::LeftButton);
         EXPECT_EQ(dialog->result(), c.result) << c.button;
@@ -317,7 +317,7 @@ TEST_F(PreviewDialogTest, OptionsFollowAndUpdateThePreferences)
     prefs->PreviewShowTraversals = false;
     prefs->PreviewShadeByPower = true;
     prefs->PreviewInverted = true;
-    dialog = std::make_unique<PreviewDialog>(*cuts, origin);
+    dialog = std::make_unique<PreviewDialog>(context, *cuts, origin);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     EXPECT_FALSE(checkBox(QStringLiteral("Show Traversals"))->isChecked());
@@ -360,7 +360,7 @@ TEST_F(PreviewDialogTest, PlayRunsTheHeadToTheEndOfTheJob)
 TEST_F(PreviewDialogTest, AnEmptyJobOpensAndStartsFromTheBeginning)
 {
     CutBuilder empty;
-    dialog = std::make_unique<PreviewDialog>(empty, origin);
+    dialog = std::make_unique<PreviewDialog>(context, empty, origin);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     dialog->finishEstimate();
@@ -393,7 +393,7 @@ TEST_F(PreviewOnTheBed, ThePreviewOpensFittedToTheDrawnBedAndTheJob)
         shapes.clear();
         owned.clear();
         ASSERT_TRUE(buildJob());
-        PreviewDialog dialog(*cuts, origin);
+        PreviewDialog dialog(context, *cuts, origin);
         dialog.resize(1000, 720);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

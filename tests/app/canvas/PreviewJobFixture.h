@@ -3,8 +3,10 @@
 #include "CoreGui/image/ImageFixtures.h"
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "GlobalStateFixture.h"
+#include "app/context/FakeAppContext.h"
 #include "prefs/Preferences.h"
 #include "cutsettings/CutSetting.h"
+#include "device/UserDevice.h"
 #include "image/DitherMode.h"
 #include "job/CutBuilder.h"
 #include "shapes/BitmapShape.h"
@@ -41,6 +43,8 @@ protected:
         GlobalStateFixture::SetUp();
         prefs = std::make_unique<Preferences>();
         setGlobalPreferences(prefs.get());
+        // The preview estimates with the program's device, as the window's context lends it.
+        context.machineSession.setDeviceSource([] { return currentDevice(); });
         images.emplace();
         setUpLayer(lineRecord, lines, 0, CutType_Cut);
         lines.Params().speed = CutSpeed;
@@ -146,6 +150,8 @@ protected:
 
     const Point2 origin{5.0f, 5.0f};
     std::unique_ptr<Preferences> prefs;
+    // What the preview reads the device, driver, workspace and preferences from.
+    FakeAppContext context;
     std::optional<imagefix::CurrentDocument> images;
     LayerRecord lineRecord, fillRecord, imageRecord;
     CutSetting lines, fill, image;

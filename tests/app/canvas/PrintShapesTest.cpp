@@ -136,7 +136,7 @@ using PrintPreview = UndoFixture;
 // it prints nothing.
 TEST_F(PrintPreview, PrintCommandOpensThePreviewOfTheDrawing)
 {
-    EXPECT_FALSE(printDocument(nullptr, true)); // nothing to print
+    EXPECT_FALSE(printDocument(nullptr, &doc(), true)); // nothing to print
     undoHistory().push(new UndoCreateRect(&doc(), Point2(10, 10), Point2(20, 20), *layerColorAt(0), 0.0f));
     QString title;
     QTimer::singleShot(0, [&] {
@@ -145,7 +145,7 @@ TEST_F(PrintPreview, PrintCommandOpensThePreviewOfTheDrawing)
         title = preview->windowTitle();
         static_cast<QDialog*>(preview)->reject();
     });
-    EXPECT_FALSE(printDocument(nullptr, false));
+    EXPECT_FALSE(printDocument(nullptr, &doc(), false));
     EXPECT_EQ(title, QStringLiteral("Print your design"));
 }
 

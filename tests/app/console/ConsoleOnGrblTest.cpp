@@ -1,5 +1,6 @@
 #include "console/ConsoleLineEdit.h"
 #include "console/ConsoleWidget.h"
+#include "context/MachineSession.h"
 
 #include "app/machine/ConnectedMachine.h"
 
@@ -22,7 +23,8 @@ protected:
         QTest::keyClick(console.entry(), Qt::Key_Return);
     }
 
-    ConsoleWidget console;
+    MachineSession machine; // the program's, whose driver the test sets
+    ConsoleWidget console{machine};
 };
 
 TEST_F(ConsoleOnGrbl, PastedLinesGoOutOneCommandEachInOrder)

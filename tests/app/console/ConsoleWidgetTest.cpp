@@ -1,5 +1,6 @@
 #include "console/ConsoleLineEdit.h"
 #include "console/ConsoleWidget.h"
+#include "context/MachineSession.h"
 
 #include "GlobalStateFixture.h"
 #include "app/window/ScriptedWindowDriver.h"
@@ -24,7 +25,8 @@ protected:
         QTest::keyClick(console.entry(), Qt::Key_Return);
     }
 
-    ConsoleWidget console;
+    MachineSession machine; // the program's, whose driver the test sets
+    ConsoleWidget console{machine};
 };
 
 TEST_F(ConsoleWidgetTest, CompactViewKeepsTheQueryAndItsReplyOnOneLastLine)

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(AdjustImageDialogTest, CancelPutsTheOpeningValuesBackAndKeepsTheFormsValues)
 {
-    AdjustImageDialog dialog;
+    AdjustImageDialog dialog(globalPreferences());
     dialog.setBitmap(&bitmap);
     // What the controls wrote while the dialog was open.
     layer->dpi = 600.0f;
@@ -99,7 +99,7 @@ TEST_F(AdjustImageDialogTest, GammaFollowsTheSliderSteps)
         float gamma;
     } rows[] = {{0, 0.0f}, {20, 0.5f}, {40, 1.0f}, {44, 1.2f}, {60, 2.0f}, {80, 3.0f}};
     for (const auto& row : rows) {
-        AdjustImageDialog dialog;
+        AdjustImageDialog dialog(globalPreferences());
         dialog.setBitmap(&bitmap);
         child<QSlider>(dialog, "hsGamma")->setValue(row.position);
         dialog.accept();
@@ -121,7 +121,7 @@ TEST_F(AdjustImageDialogTest, OnlyTheUsersUnlinkDropsTheLink)
     };
     for (const auto& row : rows) {
         layer->LinkPath = row.path;
-        AdjustImageDialog dialog;
+        AdjustImageDialog dialog(globalPreferences());
         dialog.setBitmap(&bitmap);
         EXPECT_EQ(dialog.linked, row.path == QStringLiteral("Wood/Birch")) << row.name;
         EXPECT_EQ(child<QDoubleSpinBox>(dialog, "sbImgDPI")->isEnabled(), !dialog.linked) << row.name;
@@ -135,7 +135,7 @@ TEST_F(AdjustImageDialogTest, OnlyTheUsersUnlinkDropsTheLink)
 TEST_F(AdjustImageDialogTest, PlaceAndSizeGoToThePreferences)
 {
     EXPECT_EQ(projectPreferences().floatValue(QStringLiteral("AdjustImgSizeX")), -1.0f);
-    AdjustImageDialog dialog;
+    AdjustImageDialog dialog(globalPreferences());
     dialog.setBitmap(&bitmap);
     dialog.move(100, 50);
     dialog.resize(968, 674);

@@ -63,7 +63,7 @@ public:
 TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
 {
     EventRecorder events;
-    EULAViewer viewer;
+    EULAViewer viewer(prefs.get());
     EXPECT_FALSE(viewer.agreementText().isEmpty()) << "the agreement resource is built in";
     EXPECT_EQ(viewer.findChild<QTextBrowser*>("txtEULA")->toPlainText().isEmpty(), false);
     EXPECT_FALSE(viewer.alreadyAccepted());
@@ -77,7 +77,7 @@ TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
     EXPECT_EQ(events.codes(), QVector<int>{LE_SettingsChanged});
 
     // The same text on the next start: Ok alone.
-    EULAViewer next;
+    EULAViewer next(prefs.get());
     EXPECT_TRUE(next.alreadyAccepted());
     next.show();
     EXPECT_FALSE(button(next, QDialogButtonBox::Cancel)->isVisible());
@@ -87,7 +87,7 @@ TEST_F(AgreementTest, FreshPreferencesAskAndAcceptingStoresTheFingerprint)
 TEST_F(AgreementTest, RejectingLeavesThePreferencesAlone)
 {
     EventRecorder events;
-    EULAViewer viewer;
+    EULAViewer viewer(prefs.get());
     QTimer::singleShot(0, &viewer, [&] { QTest::keyClick(&viewer, Qt::Key_Escape); });
     EXPECT_EQ(viewer.exec(), QDialog::Rejected);
     EXPECT_TRUE(prefs->LastAcceptedEULA.isEmpty());
@@ -97,7 +97,7 @@ TEST_F(AgreementTest, RejectingLeavesThePreferencesAlone)
 TEST_F(AgreementTest, ChangedTextIsAskedAgain)
 {
     prefs->LastAcceptedEULA = QString::fromLatin1(textFingerprint(QStringLiteral("an older agreement")));
-    EULAViewer viewer;
+    EULAViewer viewer(prefs.get());
     EXPECT_FALSE(viewer.alreadyAccepted());
     EXPECT_FALSE(matchesFingerprint(QString(), textFingerprint(QString()))) << "an empty store never matches";
     // The fingerprint: Base64 of the MD5 of the UTF-8 bytes.
@@ -108,7 +108,7 @@ TEST_F(AgreementTest, SavingWritesTheTextAsUtf8)
 {
     const QString target = temp.filePath("agreement.html");
     answerSaveWith({target});
-    EULAViewer viewer;
+    EULAViewer viewer(prefs.get());
     QTest::mouseClick(viewer.findChild<QPushButton*>("pbSave"), Qt::LeftButton);
     EXPECT_EQ(questions, 1);
     QFile file(target);
@@ -118,7 +118,7 @@ TEST_F(AgreementTest, SavingWritesTheTextAsUtf8)
 
 TEST_F(AgreementTest, CancelledOrFailedSaveWritesNothingAndAFailureIsShown)
 {
-    EULAViewer viewer;
+    EULAViewer viewer(prefs.get());
     answerSaveWith({});
     viewer.findChild<QPushButton*>("pbSave")->click();
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
@@ -133,11 +133,11 @@ TEST_F(AgreementTest, CancelledOrFailedSaveWritesNothingAndAFailureIsShown)
 
 TEST_F(AgreementTest, CompatibilityNoticeIsAcknowledgedByItsFingerprint)
 {
-    CompatWarning fresh;
+    CompatWarning fresh(prefs.get());
     EXPECT_FALSE(fresh.acknowledged);
     EXPECT_EQ(fresh.fingerprint, textFingerprint(fresh.noticeText));
     prefs->CompatWarningHash = QString::fromLatin1(fresh.fingerprint);
-    CompatWarning again;
+    CompatWarning again(prefs.get());
     EXPECT_TRUE(again.acknowledged);
 }
 

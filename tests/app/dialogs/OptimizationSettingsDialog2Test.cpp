@@ -1,7 +1,6 @@
 #include "dialogs/OptimizationSettingsDialog2.h"
 
-#include "EventRecorder.h"
-#include "base/LaserEvent.h"
+#include "context/ProjectSession.h"
 #include "document/ProjectPreferences.h"
 #include "document/UIPrefs.h"
 
@@ -12,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,8 @@ protected:
     {
         child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
     }
+
+    ProjectSession project{SessionState::Own};
 };
 
 } // namespace
@@ -53,7 +55,7 @@ TEST_F(OptimizationDialogTest, LoadsOrderingFromTheProject)
     prefs.Optimize_ByLayer = 0;
     prefs.Optimize_ByGroup = 0;
     prefs.Optimize_ByPriority = -1;
-    OptimizationSettingsDialog2 dialog(prefs);
+    OptimizationSettingsDialog2 dialog(prefs, project);
     EXPECT_EQ(dialog.windowTitle(), "Cut Optimization Settings");
     EXPECT_EQ(items(dialog), (QStringList{"Order by Layer", "Order by Group"}));
     EXPECT_EQ(dialog.orderList(), (QList<qint32>{1, 0}));
@@ -65,7 +67,7 @@ TEST_F(OptimizationDialogTest, LoadsOrderingFromTheProject)
 TEST_F(OptimizationDialogTest, OrderButtonsAndRemove)
 {
     UIPrefs prefs; // layer, then priority
-    OptimizationSettingsDialog2 dialog(prefs);
+    OptimizationSettingsDialog2 dialog(prefs, project);
     click(dialog, "pbOrderByPriority");
     EXPECT_EQ(items(dialog), (QStringList{"Order by Priority", "Order by Layer"}));
     click(dialog, "pbOrderByGroup");
@@ -80,22 +82,22 @@ TEST_F(OptimizationDialogTest, OrderButtonsAndRemove)
     EXPECT_EQ(dialog.orderList(), (QList<qint32>{2, 0}));
     EXPECT_EQ(items(dialog), (QStringList{"Order by Priority", "Order by Group"}));
 
-    EventRecorder events;
+    QSignalSpy changes(&project, &ProjectSession::shapesAddedRemoved);
     accept(dialog);
     EXPECT_EQ(prefs.Optimize_ByPriority, 0);
     EXPECT_EQ(prefs.Optimize_ByGroup, 1);
     EXPECT_EQ(prefs.Optimize_ByLayer, -1);
-    EXPECT_EQ(events.codes(), QVector<int>{LE_ShapesAddedRemoved});
+    EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(OptimizationDialogTest, AcceptWithoutChangesSendsNothing)
 {
     UIPrefs prefs;
-    OptimizationSettingsDialog2 dialog(prefs);
+    OptimizationSettingsDialog2 dialog(prefs, project);
     child<QCheckBox>(dialog, "cbEnableOptimizing")->setChecked(false);
-    EventRecorder events;
+    QSignalSpy changes(&project, &ProjectSession::shapesAddedRemoved);
     accept(dialog);
-    EXPECT_TRUE(events.codes().isEmpty());
+    EXPECT_EQ(changes.count(), 0);
     EXPECT_FALSE(projectPreferences().boolValue("Optimize_OptimizeCuts"));
 }
 
@@ -104,7 +106,7 @@ TEST_F(OptimizationDialogTest, DependentControls)
     UIPrefs prefs;
     prefs.Optimize_ReduceTravel = false;
     prefs.Optimize_AllowReverse = false;
-    OptimizationSettingsDialog2 dialog(prefs);
+    OptimizationSettingsDialog2 dialog(prefs, project);
     auto* backlash = child<QCheckBox>(dialog, "cbHideBacklash");
     const char* forced[] = {"cbReduceTravel", "cbChooseBestStart", "cbChooseCorners", "cbChooseBestDirection"};
     backlash->setChecked(true);
@@ -133,7 +135,7 @@ TEST_F(OptimizationDialogTest, DependentControls)
 TEST_F(OptimizationDialogTest, DefaultsStoreAndReset)
 {
     UIPrefs prefs;
-    OptimizationSettingsDialog2 dialog(prefs);
+    OptimizationSettingsDialog2 dialog(prefs, project);
     child<QCheckBox>(dialog, "cbRemoveOverlaps")->setChecked(true);
     child<QDoubleSpinBox>(dialog, "sbOverlapDist")->setValue(0.5);
     child<QRadioButton>(dialog, "rbLeftToRight")->setChecked(true);
@@ -150,7 +152,7 @@ TEST_F(OptimizationDialogTest, DefaultsStoreAndReset)
     // Plain reset loads the stored defaults.
     UIPrefs other;
     other.Optimize_RemoveOverlaps = false;
-    OptimizationSettingsDialog2 second(other);
+    OptimizationSettingsDialog2 second(other, project);
     EXPECT_FALSE(child<QCheckBox>(second, "cbRemoveOverlaps")->isChecked());
     click(second, "pbResetToDefaults");
     EXPECT_TRUE(child<QCheckBox>(second, "cbRemoveOverlaps")->isChecked());

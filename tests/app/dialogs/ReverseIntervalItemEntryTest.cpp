@@ -36,7 +36,7 @@ using ReverseIntervalItemEntryTest = GlobalStateFixture;
 TEST_F(ReverseIntervalItemEntryTest, NewEntryInMillimetres)
 {
     designUnits().setMode(inchesPerMinute); // not the units of the machine panels
-    ReverseIntervalItemEntry dialog;
+    ReverseIntervalItemEntry dialog(controlUnits());
     dialog.show();
     const Boxes b = boxes(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Scan Offset Entry");
@@ -52,7 +52,7 @@ TEST_F(ReverseIntervalItemEntryTest, NewEntryInMillimetres)
 TEST_F(ReverseIntervalItemEntryTest, ShowsAndTakesDisplayUnits)
 {
     controlUnits().setMode(inchesPerMinute);
-    ReverseIntervalItemEntry dialog;
+    ReverseIntervalItemEntry dialog(controlUnits());
     dialog.entry = {100.0f, 0.254f, -2.54f};
     dialog.show();
     const Boxes b = boxes(dialog);
@@ -74,7 +74,7 @@ TEST_F(ReverseIntervalItemEntryTest, ShowsAndTakesDisplayUnits)
 TEST_F(ReverseIntervalItemEntryTest, LimitsInStoredUnits)
 {
     controlUnits().setMode(inchesPerMinute);
-    ReverseIntervalItemEntry dialog;
+    ReverseIntervalItemEntry dialog(controlUnits());
     dialog.show();
     const Boxes b = boxes(dialog);
     b.speed->setValue(1e9);
@@ -88,7 +88,7 @@ TEST_F(ReverseIntervalItemEntryTest, LimitsInStoredUnits)
 
 TEST_F(ReverseIntervalItemEntryTest, CancelKeepsEntry)
 {
-    ReverseIntervalItemEntry dialog;
+    ReverseIntervalItemEntry dialog(controlUnits());
     dialog.entry = {300.0f, 0.1f, 0.2f};
     dialog.show();
     boxes(dialog).speed->setValue(50.0);

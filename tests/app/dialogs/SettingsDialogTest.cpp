@@ -74,7 +74,7 @@ protected:
     SettingsDialog& open()
     {
         defaultUnits().setMode(prefs->defaultUnits());
-        dialog = std::make_unique<SettingsDialog>();
+        dialog = std::make_unique<SettingsDialog>(*prefs);
         dialog->show();
         return *dialog;
     }

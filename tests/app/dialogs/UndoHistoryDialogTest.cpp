@@ -68,7 +68,7 @@ public:
 TEST_F(UndoHistoryDialogTest, ListsUndoneStepsOldestFirstThenCurrentThenRedo)
 {
     buildHistory();
-    UndoHistoryDialog dialog;
+    UndoHistoryDialog dialog(undoHistory(), prefs.get());
     QListWidget* rows = list(dialog);
     ASSERT_EQ(rows->count(), 5);
     const int expected[] = {-3, -2, -1, 0, 1};
@@ -98,7 +98,7 @@ TEST_F(UndoHistoryDialogTest, EveryWayOfCancellingRestoresTheOpeningState)
     buildHistory();
     for (const auto& [name, cancel] : cancels) {
         SCOPED_TRACE(name);
-        UndoHistoryDialog dialog;
+        UndoHistoryDialog dialog(undoHistory(), prefs.get());
         const int result = runWith(dialog, [&, cancel = cancel] {
             list(dialog)->setCurrentRow(0);
             EXPECT_EQ(snap(), states[0]);
@@ -114,7 +114,7 @@ TEST_F(UndoHistoryDialogTest, OkAndDoubleClickKeepTheChosenPoint)
 {
     buildHistory();
     {
-        UndoHistoryDialog dialog;
+        UndoHistoryDialog dialog(undoHistory(), prefs.get());
         const int result = runWith(dialog, [&] {
             list(dialog)->setCurrentRow(1);
             button(dialog, QDialogButtonBox::Ok)->click();
@@ -123,7 +123,7 @@ TEST_F(UndoHistoryDialogTest, OkAndDoubleClickKeepTheChosenPoint)
         EXPECT_EQ(snap(), states[1]);
     }
     {
-        UndoHistoryDialog dialog; // now rows -1 .. 0 .. +3
+        UndoHistoryDialog dialog(undoHistory(), prefs.get()); // now rows -1 .. 0 .. +3
         QListWidget* rows = list(dialog);
         ASSERT_EQ(rows->count(), 5);
         QListWidgetItem* plusOne = rows->item(2);
@@ -144,7 +144,7 @@ TEST_F(UndoHistoryDialogTest, OkAndDoubleClickKeepTheChosenPoint)
 
 TEST_F(UndoHistoryDialogTest, EmptyHistoryListsOnlyTheCurrentState)
 {
-    UndoHistoryDialog dialog;
+    UndoHistoryDialog dialog(undoHistory(), prefs.get());
     ASSERT_EQ(list(dialog)->count(), 1);
     const DocumentSnapshot before = snap();
     list(dialog)->setCurrentRow(0);
@@ -155,7 +155,7 @@ TEST_F(UndoHistoryDialogTest, EmptyHistoryListsOnlyTheCurrentState)
 TEST_F(UndoHistoryDialogTest, StoresItsPlacementAndRestoresItOnTheNextShow)
 {
     {
-        UndoHistoryDialog dialog;
+        UndoHistoryDialog dialog(undoHistory(), prefs.get());
         dialog.show();
         dialog.move(100, 120);
         dialog.resize(410, 500);
@@ -168,14 +168,14 @@ TEST_F(UndoHistoryDialogTest, StoresItsPlacementAndRestoresItOnTheNextShow)
     ASSERT_TRUE(readJsonIntPair(prefs->Misc, QLatin1StringView("UndoHistoryWindowSize"), size));
     EXPECT_EQ(size, QSize(410, 500));
 
-    UndoHistoryDialog again;
+    UndoHistoryDialog again(undoHistory(), prefs.get());
     again.show();
     EXPECT_EQ(again.pos(), pos);
     EXPECT_EQ(again.size(), size);
 
     // A position on no screen is ignored.
     writeJsonIntPair(prefs->Misc, QLatin1StringView("UndoHistoryWindowPos"), QPoint(-50000, -50000));
-    UndoHistoryDialog offScreen;
+    UndoHistoryDialog offScreen(undoHistory(), prefs.get());
     offScreen.show();
     EXPECT_NE(offScreen.pos(), QPoint(-50000, -50000));
 }

@@ -58,7 +58,7 @@ public:
     {
         const QString file = folder + "/controller.qvset";
         writeTestFile(file, "{}");
-        editor = std::make_unique<MachineSettings>();
+        editor = std::make_unique<MachineSettings>(globalPreferences());
         return {file, [this, file] {
                     const bool saved = editor->saveSettingsFile(file, false, false);
                     if (!saved) {

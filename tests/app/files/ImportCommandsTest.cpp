@@ -311,12 +311,12 @@ TEST_F(ImportCommands, TheImageChooserOffersTheImageFilter)
 {
     prefs->LastImportPath = temp.path();
     answer({path("a.png")});
-    EXPECT_EQ(chooseImageFile(nullptr), path("a.png"));
+    EXPECT_EQ(chooseImageFile(nullptr, prefs.get()), path("a.png"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].filters, QStringList({"Image files (" + imageFilePatterns() + ")"}));
     EXPECT_EQ(requests[0].startFolder, temp.path());
     EXPECT_EQ(requests[0].mode, OpenOneFile);
-    EXPECT_EQ(chooseImageFile(nullptr), QString()) << "cancelled";
+    EXPECT_EQ(chooseImageFile(nullptr, prefs.get()), QString()) << "cancelled";
 }
 
 TEST_F(ImportCommands, ADxfDrawingIsImportedThroughItsRegisteredTranslator)

@@ -126,7 +126,7 @@ protected:
     std::unique_ptr<AutosaveKeeper> keeper;
     FakeAppContext context;
     ReadRecordingContext keeperContext;
-    Core_MachineControl control;
+    Core_MachineControl control{machineSession, projectSession};
     QList<QByteArray> steps;
     QList<QByteArray> trafficWhenCopied;
 };

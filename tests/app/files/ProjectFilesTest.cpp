@@ -35,6 +35,8 @@ protected:
         files->autosave().setFolders(path("appdata/autosave"), path("settings"));
         context.keeper = &files->autosave();
         context.openProject = currentDocument();
+        // The context lends the project the controller installed, as the window's does.
+        context.projectSession.setDocumentSource([] { return currentDocument(); });
     }
     void TearDown() override
     {
@@ -55,7 +57,8 @@ protected:
     QMenu fileMenu;
     QComboBox deviceList;
     ProjectFiles::Form form;
-    Core_MachineControl machineControl;
+    MachineSession machineSession;
+    Core_MachineControl machineControl{machineSession, context.project()};
     std::unique_ptr<ProjectFiles> files;
 };
 

@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "TestFiles.h"
+#include "app/context/FakeAppContext.h"
 #include "files/RecentMenus.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ protected:
         FilesFixture::SetUp();
         fileMenu = new QMenu("&File", &window);
         openAction = fileMenu->addAction("&Open");
-        menus = std::make_unique<RecentMenus>(fileMenu, openAction, &window,
+        menus = std::make_unique<RecentMenus>(context, fileMenu, openAction, &window,
                                               [this](const QString& file) { opened.append(file); });
     }
     void TearDown() override
@@ -46,6 +47,7 @@ protected:
     }
 
     QMainWindow window;
+    FakeAppContext context; // lends the installed preferences
     QMenu* fileMenu = nullptr;
     QAction* openAction = nullptr;
     std::unique_ptr<RecentMenus> menus;

@@ -237,17 +237,17 @@ TEST_F(SaveCommands, AnExportWithoutSelectionWritesEveryShapeThroughItsTranslato
 TEST_F(SaveCommands, AFailedBitmapWriteIsShown)
 {
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
-    EXPECT_FALSE(saveBitmapFile(nullptr, testPicture(), path("missing/folder/p.png")));
+    EXPECT_FALSE(saveBitmapFile(nullptr, prefs.get(), testPicture(), path("missing/folder/p.png")));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Save failed");
-    EXPECT_TRUE(saveBitmapFile(nullptr, testPicture(), path("p.bmp")));
+    EXPECT_TRUE(saveBitmapFile(nullptr, prefs.get(), testPicture(), path("p.bmp")));
     EXPECT_EQ(pixels(QImage(path("p.bmp"))), pixels(testPicture()));
 }
 
 TEST_F(SaveCommands, SaveBitmapAsksWithThePngSuffix)
 {
     answer({path("capture")}, 0);
-    EXPECT_TRUE(saveBitmapFile(nullptr, testPicture(), QString()));
+    EXPECT_TRUE(saveBitmapFile(nullptr, prefs.get(), testPicture(), QString()));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].caption, "Save bitmap");
     EXPECT_EQ(requests[0].filters, QStringList({"Bitmap files (*.png *.bmp)"}));
@@ -256,7 +256,7 @@ TEST_F(SaveCommands, SaveBitmapAsksWithThePngSuffix)
 
 TEST_F(SaveCommands, TheBackgroundCaptureIsSavedAsTheDeviceOutputsIt)
 {
-    EXPECT_FALSE(saveBackgroundCapture(nullptr, nullptr)) << "no capture: nothing happens";
+    EXPECT_FALSE(saveBackgroundCapture(nullptr, prefs.get(), nullptr)) << "no capture: nothing happens";
     EXPECT_TRUE(requests.isEmpty());
 
     BitmapShape* capture = addPicture();
@@ -268,7 +268,7 @@ TEST_F(SaveCommands, TheBackgroundCaptureIsSavedAsTheDeviceOutputsIt)
     for (const Case& c : cases) {
         setDeviceMirror(c.mirrorX, c.mirrorY);
         answer({path(c.file)});
-        ASSERT_TRUE(saveBackgroundCapture(nullptr, capture)) << c.file;
+        ASSERT_TRUE(saveBackgroundCapture(nullptr, prefs.get(), capture)) << c.file;
         const QImage expected = capture->ProcessedImage().mirrored(c.mirrorX, !c.mirrorY);
         EXPECT_EQ(pixels(QImage(path(c.file) + ".png")), pixels(expected)) << c.file;
     }

@@ -310,7 +310,7 @@ TEST_F(TextOptionsWindow, PreferencesDialogSetsTheShxFolderAndTheDefaultFont)
     file.write(shxfix::shapesFile());
     file.close();
 
-    SettingsDialog dialog(window.get());
+    SettingsDialog dialog(*globalPreferences(), window.get());
     dialog.show();
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {

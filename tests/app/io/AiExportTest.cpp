@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ArtExportFixture.h"
 #include "TestPaths.h"
 
@@ -51,6 +52,7 @@ protected:
     QByteArray exportAi(const QList<Shape*>& shapes)
     {
         AITranslator translator;
+        setUpAsTheProgram(translator);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         EXPECT_TRUE(translator.Export(shapes, &buffer));
@@ -116,6 +118,7 @@ TEST_F(AiExport, HeaderTrailerAndBoundingBoxes)
     EXPECT_TRUE(images.endsWith("%%EOF\n"));
 
     AITranslator translator;
+    setUpAsTheProgram(translator);
     QBuffer empty;
     empty.open(QIODevice::WriteOnly);
     EXPECT_FALSE(translator.Export({}, &empty));
@@ -142,6 +145,7 @@ TEST_F(AiExport, GhostscriptDrawsItInsideTheHiResBoundingBox)
                                bezierPath({50, 20}, {50, 60}, {90, 60}, {90, 20}, 1),
                                ellipse({40, 80}, {15, 10}, 2)};
     AITranslator translator;
+    setUpAsTheProgram(translator);
     const QString file = exportFile(translator, shapes, QStringLiteral("drawing.ai"));
     ASSERT_FALSE(file.isEmpty());
     QProcess gs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/io/TranslatorSetup.h"
 #include "ImportedShapes.h"
 #include "TestPaths.h"
 #include "PackedData.h"
@@ -197,6 +198,7 @@ protected:
     std::unique_ptr<AITranslator> translatorFor(const ImportLimits& importLimits = ImportLimits())
     {
         auto translator = std::make_unique<AITranslator>();
+        setUpAsTheProgram(*translator);
         translator->limits = importLimits;
         translator->pageChooser.ctrlHeld = [this] { return ctrlHeld; };
         translator->pageChooser.askPage = [this](int count) -> std::optional<int> {

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "AiImportFixture.h"
 #include "TestPaths.h"
 #include "ImportFuzz.h"
@@ -28,6 +29,7 @@ TEST_F(AiImportTest, DamagedIllustratorAndPdfFixtures)
         forEachImportFuzzCopy(bytes, [&](const QByteArray& copy) {
             std::unique_ptr<Translator> translator(
                 createTranslatorForExtension(QStringLiteral("pdf"), TranslatorImport));
+            setUpAsTheProgram(*translator);
             translator->limits = limits;
             translator->silentErrors = true;
             auto* ai = static_cast<AITranslator*>(translator.get());

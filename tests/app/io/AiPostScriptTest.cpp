@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "AiImportFixture.h"
 
 #include "CoreGui/shapes/path/PathFixtures.h"
@@ -267,6 +268,7 @@ TEST_F(AiPostScript, PendingPathsAreFreed)
     const int before = Shape::liveCount();
     {
         AITranslator translator;
+        setUpAsTheProgram(translator);
         translator.pendingPaths.append(new PathShape);
         translator.pendingPaths.append(new PathShape);
         EXPECT_EQ(Shape::liveCount(), before + 2);

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ArtExportFixture.h"
 
 #include "io/DxfPalette.h"
@@ -77,6 +78,7 @@ protected:
     {
         prefs->LastExportType = filter;
         DXFTranslator translator;
+        setUpAsTheProgram(translator);
         return exportFile(translator, shapes, name);
     }
 
@@ -353,6 +355,7 @@ TEST_F(DxfExport, OurImportReadsTheExportBackAtTheSameSize)
         const QByteArray dxf = readFile(exportDxf(shapes, filter, QStringLiteral("again.dxf")));
         prefs->DXFUnits = 0;
         DXFTranslator reader;
+        setUpAsTheProgram(reader);
         reader.silentErrors = true;
         const std::unique_ptr<Shape> imported(reader.Import(dxf.constData(), dxf.size()));
         ASSERT_NE(imported, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/io/TranslatorSetup.h"
 #include "app/PreferencesFixture.h"
 #include "TestPaths.h"
 
@@ -54,6 +55,7 @@ protected:
     std::unique_ptr<Shape> import(const QByteArray& dxf, const ImportLimits& limits = ImportLimits())
     {
         translator = std::make_unique<DXFTranslator>();
+        setUpAsTheProgram(*translator);
         translator->silentErrors = true;
         translator->limits = limits;
         return std::unique_ptr<Shape>(translator->Import(dxf.constData(), dxf.size()));

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ArtExportFixture.h"
 
 #include "io/AITranslator.h"
@@ -59,6 +60,7 @@ TEST_F(ExportWriteFailure, EveryWriterFailsOnADeviceThatFillsUp)
         SCOPED_TRACE(c.name);
         prefs->LastExportType = c.filter;
         const std::unique_ptr<Translator> translator(c.make());
+        setUpAsTheProgram(*translator);
 
         FailingDevice full(100);
         EXPECT_FALSE(translator->Export(shapes, &full));

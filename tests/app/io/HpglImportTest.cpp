@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ImportedShapes.h"
 #include "app/PreferencesFixture.h"
 
@@ -17,6 +18,7 @@ protected:
     std::unique_ptr<Shape> import(const QByteArray& text)
     {
         HPGLTranslator translator;
+        setUpAsTheProgram(translator);
         return std::unique_ptr<Shape>(translator.Import(text.constData(), text.size()));
     }
 

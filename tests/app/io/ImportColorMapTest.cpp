@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "io/ImportColorMap.h"
 
 #include "app/PreferencesFixture.h"
@@ -18,6 +19,12 @@ namespace {
 class ImportColorMapTest : public PreferencesFixture
 {
 protected:
+    void SetUp() override
+    {
+        PreferencesFixture::SetUp();
+        setUpAsTheProgram(map);
+    }
+
     // A new path registered in the colour; the test owns it.
     PathShape* add(const QColor& color)
     {
@@ -93,6 +100,7 @@ TEST_F(ImportColorMapTest, ASecondColourOnATakenLayerGetsAnother)
         SCOPED_TRACE(c.name);
         prefs->LooseColorMatch = c.loose;
         ImportColorMap colours;
+        setUpAsTheProgram(colours);
         PathShape first, second;
         colours.addShape(QColor(255, 0, 0), &first);
         colours.addShape(QColor(250, 5, 5), &second);
@@ -110,6 +118,7 @@ TEST_F(ImportColorMapTest, ToolLayersOnlyWhenAllowed)
         SCOPED_TRACE(allowed ? "allowed" : "not allowed");
         prefs->MatchToolLayerColors = allowed;
         ImportColorMap colours;
+        setUpAsTheProgram(colours);
         PathShape shape;
         colours.addShape(toolColour, &shape);
         colours.assignLayers();
@@ -186,6 +195,7 @@ TEST_F(ImportColorMapTest, RemovedShapesAreLeftAlone)
     EXPECT_EQ(merged->cutSetting, nullptr);
 
     ImportColorMap empty;
+    setUpAsTheProgram(empty);
     empty.assignLayers();
     EXPECT_TRUE(empty.entries().isEmpty());
 }

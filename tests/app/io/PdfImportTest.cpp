@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "AiImportFixture.h"
 #include "app/messages/ModalDialogDriver.h"
 
@@ -182,6 +183,7 @@ TEST_F(PdfImport, ThePageChooserPicksOneOfSeveralPages)
 TEST_F(PdfImport, TheProgramsChooserAsksWithThePageDialog)
 {
     AITranslator translator;
+    setUpAsTheProgram(translator);
     translator.pageChooser.ctrlHeld = [] { return false; };
     QString label;
     ModalDialogDriver driver({ModalDialogDriver::on<NumericEntryDialog>("page", [&](NumericEntryDialog& dialog) {

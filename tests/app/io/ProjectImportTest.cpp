@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "CoreGui/document/ProjectFileFixtures.h"
 #include "GlobalStateFixture.h"
 #include "ImportedShapes.h"
@@ -67,6 +68,8 @@ protected:
     static std::unique_ptr<Shape> import(const QString& extension, const QByteArray& bytes)
     {
         std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
+        if (translator)
+            setUpAsTheProgram(*translator);
         EXPECT_NE(translator, nullptr);
         if (!translator)
             return nullptr;

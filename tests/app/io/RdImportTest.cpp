@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ImportedShapes.h"
 #include "app/PreferencesFixture.h"
 
@@ -57,6 +58,7 @@ protected:
     {
         const QByteArray bytes = scrambled(plainJob, magic);
         RDTranslator translator;
+        setUpAsTheProgram(translator);
         return std::unique_ptr<Shape>(translator.Import(bytes.constData(), bytes.size()));
     }
 };
@@ -144,5 +146,6 @@ TEST_F(RdImportTest, NothingCutGivesNull)
         EXPECT_EQ(import(job(commands)), nullptr);
     }
     RDTranslator translator;
+    setUpAsTheProgram(translator);
     EXPECT_EQ(translator.Import("", 0), nullptr);
 }

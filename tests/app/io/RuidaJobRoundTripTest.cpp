@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ImportedShapes.h"
 #include "RuidaJobDecoder.h"
 #include "app/io/DspJobDrawing.h"
@@ -101,6 +102,7 @@ TEST_F(RuidaJobRoundTrip, TheRdFileDecodesTheSameAndImportsAsTheSameOutlines)
     expectOnTheDrawing(decoded);
 
     RDTranslator translator;
+    setUpAsTheProgram(translator);
     const std::unique_ptr<Shape> imported(translator.Import(bytes.constData(), bytes.size()));
     ASSERT_NE(imported, nullptr);
     QList<std::pair<Point2, Point2>> importedCuts;

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ImportFuzz.h"
 #include "TestPaths.h"
 #include "app/PreferencesFixture.h"
@@ -24,6 +25,8 @@ protected:
     static std::unique_ptr<Shape> importLimited(const QString& extension, const QByteArray& bytes)
     {
         std::unique_ptr<Translator> translator(createTranslatorForExtension(extension, TranslatorImport));
+        if (translator)
+            setUpAsTheProgram(*translator);
         EXPECT_NE(translator, nullptr);
         if (!translator)
             return nullptr;

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "ArtExportFixture.h"
 #include "InkCompare.h"
 
@@ -37,6 +38,7 @@ protected:
     QByteArray exportSvg(const QList<Shape*>& shapes, bool ids = false, bool keepFills = false)
     {
         SVGTranslator translator;
+        setUpAsTheProgram(translator);
         translator.writeIds = ids;
         translator.keepFillShapes = keepFills;
         QBuffer buffer;
@@ -65,6 +67,7 @@ TEST(CompactNumber, DropsTrailingZerosAndPoint)
 TEST_F(SvgExport, AnEmptyListWritesNothing)
 {
     SVGTranslator translator;
+    setUpAsTheProgram(translator);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     EXPECT_FALSE(translator.Export({}, &buffer));
@@ -216,6 +219,7 @@ TEST_F(SvgExport, XmllintAcceptsAndLibrsvgDrawsWhereWeDo)
         keep(pathfix::bezierCircle({30, 60}, 12), 2),
     };
     SVGTranslator translator;
+    setUpAsTheProgram(translator);
     const QString file = exportFile(translator, shapes, QStringLiteral("drawing.svg"));
     ASSERT_FALSE(file.isEmpty());
     run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "SvgImportFixture.h"
 #include "TestPaths.h"
 
@@ -23,6 +24,7 @@ protected:
     std::unique_ptr<Shape> importLimited(const QByteArray& document, const ImportLimits& limits = ImportLimits::reduced())
     {
         translator = std::make_unique<SVGTranslator>();
+        setUpAsTheProgram(*translator);
         translator->silentErrors = true;
         translator->limits = limits;
         return std::unique_ptr<Shape>(translator->Import(document.constData(), document.size()));
@@ -105,6 +107,7 @@ TEST_F(SvgHostile, DeepNestingIsRefusedBeforeTheDocumentIsBuilt)
                                 "<rect width=\"1\" height=\"1\" fill=\"red\"/>" + QByteArray("</g>").repeated(depth) + "</svg>";
     QString text;
     SVGTranslator reader;
+    setUpAsTheProgram(reader);
     setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
     std::unique_ptr<Shape> shape(reader.Import(document.constData(), document.size()));
     setCriticalMessageHandler({});
@@ -141,6 +144,7 @@ TEST_F(SvgHostile, AUseDoublingChainStopsAtTheShapeLimit)
     QString text;
     setCriticalMessageHandler([&](const QString&, const QString& m) { text = m; });
     translator = std::make_unique<SVGTranslator>();
+    setUpAsTheProgram(*translator);
     const QByteArray document = svg(kMillimetreRoot, doublingChain(30));
     const int before = Shape::liveCount();
     std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));
@@ -164,6 +168,7 @@ TEST_F(SvgHostile, AddressesAreNeverFetched)
                                         "<use xlink:href=\"" + address + "/c.svg#x\"/>"
                                         "<rect width=\"1\" height=\"1\" fill=\"red\"/>");
     translator = std::make_unique<SVGTranslator>();
+    setUpAsTheProgram(*translator);
     translator->silentErrors = true;
     translator->sourceFolder = temp.path();
     std::unique_ptr<Shape> shape(translator->Import(document.constData(), document.size()));

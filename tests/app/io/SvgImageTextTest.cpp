@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "SvgImportFixture.h"
 
 #include "cutsettings/CutSetting.h"
@@ -123,6 +124,7 @@ protected:
     int bitmapsFor(const QByteArray& href, bool withFolder)
     {
         translator = std::make_unique<SVGTranslator>();
+        setUpAsTheProgram(*translator);
         translator->silentErrors = true;
         if (withFolder)
             translator->sourceFolder = temp.filePath("art");

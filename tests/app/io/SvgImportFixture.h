@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/io/TranslatorSetup.h"
 #include "app/PreferencesFixture.h"
 #include "TestPaths.h"
 
@@ -20,6 +21,7 @@ protected:
     std::unique_ptr<Shape> import(const QByteArray& svg)
     {
         translator = std::make_unique<SVGTranslator>();
+        setUpAsTheProgram(*translator);
         translator->silentErrors = true;
         return std::unique_ptr<Shape>(translator->Import(svg.constData(), svg.size()));
     }

@@ -1,3 +1,4 @@
+#include "app/io/TranslatorSetup.h"
 #include "SvgImportFixture.h"
 
 #include "base/CriticalMessage.h"
@@ -192,6 +193,7 @@ TEST_F(SvgViewport, ARedefinedIdReplacesTheEntryWithoutLeaking)
 TEST_F(SvgViewport, MalformedXmlIsReportedAndGivesNothing)
 {
     SVGTranslator reader;
+    setUpAsTheProgram(reader);
     QString title;
     QString text;
     setCriticalMessageHandler([&](const QString& t, const QString& m) {

@@ -67,7 +67,7 @@ TEST_F(LayerEditApplyTest, SpeedAndPassesGiveTwoFieldCommandsInOneStep)
     const DocumentSnapshot before = snap();
     edited[1].Params().speed = 42.0f;
     edited[1].Params().numPasses = 3;
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     EXPECT_EQ(undoHistory().undoText(), QStringLiteral("Change cut settings"));
     const QList<UndoNode*> commands = newestCommands();
     EXPECT_EQ(commands.size(), 2);
@@ -91,7 +91,7 @@ TEST_F(LayerEditApplyTest, SevenFieldsReplaceTheWholeLayer)
     p.overcut = 0.2f;
     edited[0].globalRepeat = 2;
     ASSERT_EQ(DifferingFields(*layers[0], edited[0]).size(), 7);
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     const QList<UndoNode*> commands = newestCommands();
     ASSERT_EQ(commands.size(), 1);
     EXPECT_EQ(countOf<UndoReplaceCutSetting>(commands), 1);
@@ -105,7 +105,7 @@ TEST_F(LayerEditApplyTest, AFieldWithoutCommandReplacesTheLayer)
     const DocumentSnapshot before = snap();
     edited[0].Params().rampLength = 2.5f; // no field id of its own
     edited[1].Params().speed = 5.0f;
-    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc()));
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     const QList<UndoNode*> commands = newestCommands();
     EXPECT_EQ(countOf<UndoReplaceCutSetting>(commands), 1);
     EXPECT_EQ(countOf<UndoChangeCutSetting>(commands), 1);
@@ -134,9 +134,29 @@ TEST_F(LayerEditApplyTest, IdsWithoutACommandNeedTheWholeLayer)
         EXPECT_EQ(needsWholeLayerReplacement(c.ids), c.whole) << QDebug::toString(c.ids).toStdString();
 }
 
+// The layer list hears of every changed layer: a new parameter set count
+// rebuilds the whole list, any other change refreshes the layer's row.
+TEST_F(LayerEditApplyTest, TheListRefreshesTheRowOrTheWholeListOfEachChangedLayer)
+{
+    QList<CutSetting*> rows;
+    int lists = 0;
+    const LayerEditTarget target{undoHistory(), [&] { ++lists; }, [&](CutSetting* layer) { rows.append(layer); }};
+    edited[1].Params().speed = 42.0f;
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), target));
+    EXPECT_EQ(rows, QList<CutSetting*>{layers[1]});
+    EXPECT_EQ(lists, 0);
+
+    rows.clear();
+    edited[0].subLayers.append(edited[0].subLayers.constFirst());
+    ASSERT_TRUE(applyEditedLayers(layers, edited, &doc(), target));
+    EXPECT_EQ(layers[0]->subLayers.size(), 2);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(lists, 1);
+}
+
 TEST_F(LayerEditApplyTest, NoChangeRecordsNothing)
 {
-    EXPECT_FALSE(applyEditedLayers(layers, edited, &doc()));
+    EXPECT_FALSE(applyEditedLayers(layers, edited, &doc(), {undoHistory(), {}, {}}));
     EXPECT_FALSE(undoHistory().canUndo());
 }
 

@@ -3,6 +3,8 @@
 #include "AppStartupRecord.h"
 #include "FakeGcodeController.h"
 #include "WaitUntil.h"
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/gcode/Protocol_GRBL.h"
@@ -105,6 +107,9 @@ protected:
 
     FakeGcodeController fake;
     UserDevice record;
+    // The sessions over the program's state, as the window lends them.
+    MachineSession machineSession;
+    ProjectSession projectSession;
     Connection_Serial_Async serial;
     std::unique_ptr<Protocol_GRBL> driver;
 };

@@ -1,3 +1,5 @@
+#include "context/MachineSession.h"
+#include "context/ProjectSession.h"
 #include "AppStartupRecord.h"
 #include "app/messages/MessageBoxDriver.h"
 #include "device/UserDevice.h"
@@ -113,6 +115,9 @@ protected:
     ToolSettings& settings() { return toolModel().settings(); }
 
     UserDevice record;
+    // The sessions over the program's state, as the window lends them.
+    MachineSession machineSession;
+    ProjectSession projectSession;
 };
 
 } // namespace
@@ -229,7 +234,7 @@ TEST_F(MachineControlTable, EachRequestReachesTheDriverAsTheSettingsSay)
         settings().setJogSpeedZ(5.0f, nullptr);
         RecordingDriver driver;
         setCurrentProtocol(&driver);
-        Core_MachineControl control;
+        Core_MachineControl control(machineSession, projectSession);
         control.setModifierSource([] { return Qt::KeyboardModifiers(Qt::NoModifier); });
         if (c.setUp)
             c.setUp(driver, control);
@@ -246,7 +251,7 @@ TEST_F(MachineControlTable, ZeroDistanceShowsTheBoxAndSendsNothing)
 {
     RecordingDriver driver;
     setCurrentProtocol(&driver);
-    Core_MachineControl control;
+    Core_MachineControl control(machineSession, projectSession);
     settings().setJogStepXY(0.00005f, nullptr);
     MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Return)});
     EXPECT_FALSE(control.JogXY(1, 0, false));
@@ -259,7 +264,7 @@ TEST_F(MachineControlTable, ZeroingZMarksTheHeadHomed)
 {
     RecordingDriver driver;
     setCurrentProtocol(&driver);
-    Core_MachineControl control;
+    Core_MachineControl control(machineSession, projectSession);
     control.ZeroX_clicked();
     EXPECT_FALSE(toolModel().state().isHomed()) << "X says nothing about Z";
     driver.zeroOk = false;

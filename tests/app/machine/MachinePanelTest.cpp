@@ -71,7 +71,9 @@ protected:
 
     PathShape shape; // outlives the context's selection
     FakeAppContext context;
-    Core_MachineControl control;
+    // The program's machine, whose record the cases select, as the service reads it.
+    MachineSession machineSession;
+    Core_MachineControl control{machineSession, context.project()};
     QWidget window;
     LaserStatus laserStatus;
     QPushButton start, pause{QStringLiteral("Pause")}, focus, showLaserPosition, home;

@@ -5,6 +5,7 @@
 // and the macros hand their lines to a driver that records them.
 #include "console/ConsoleLineEdit.h"
 #include "console/ConsoleWidget.h"
+#include "context/MachineSession.h"
 #include "macros/MacroSend.h"
 
 #include "CoreGui/laser/gcode/GCodeJobFixture.h"
@@ -105,7 +106,8 @@ public:
     {
         RecordingGrbl driver;
         setCurrentProtocol(&driver);
-        ConsoleWidget widget;
+        MachineSession machine;
+        ConsoleWidget widget(machine);
         QString shown;
         widget.setEcho([&](int level, const QString& line) {
             if (level >= MsgError)

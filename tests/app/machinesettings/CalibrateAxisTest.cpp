@@ -126,7 +126,8 @@ TEST_F(AxisCalibration, ADriverThatRefusesTheWriteKeepsTheDialogOpen)
     // Disconnected GRBL driver: its write fails.
     Protocol_GRBL offline;
     QMap<int, QVariant> values{{100, 80.0}, {101, 80.0}};
-    CalibrateAxis dialog(values, {{"X", 100}, {"Y", 101}}, {{"X", "X steps"}, {"Y", "Y steps"}}, &offline);
+    CalibrateAxis dialog(values, {{"X", 100}, {"Y", 101}}, {{"X", "X steps"}, {"Y", "Y steps"}}, &offline,
+                         prefs.get());
     dialog.show();
     // Queue X, then Y: both lines are listed.
     enterAndWrite(dialog, 100.0, 100.0); // nothing queued: Write is disabled

@@ -51,7 +51,7 @@ protected:
     // Opens the editor on the current driver and waits for its first read.
     void openEditor(Protocol* protocol)
     {
-        editor = std::make_unique<MachineSettings>();
+        editor = std::make_unique<MachineSettings>(prefs.get());
         editor->setDriver(protocol);
         editor->show();
         editor->activateWindow();

@@ -21,7 +21,7 @@ protected:
     ToolSettings& settings() { return toolModel().settings(); }
 
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    Core_MachineControl control;
+    Core_MachineControl control{machineSession, projectSession};
 };
 
 } // namespace
@@ -155,7 +155,9 @@ TEST(MachineControlWithoutOverrides, MarlinKeepsThePercentages)
     resetAppStartupRecord();
     Protocol_Marlin marlin; // never connected: no overrides, no sending
     setCurrentProtocol(&marlin);
-    Core_MachineControl control;
+    MachineSession machineSession;
+    ProjectSession projectSession;
+    Core_MachineControl control(machineSession, projectSession);
     EXPECT_FALSE(control.changePowerOverride(Core_MachineControl::OverrideUp10));
     EXPECT_EQ(control.powerOverridePercent(), 100);
     setCurrentProtocol(nullptr);

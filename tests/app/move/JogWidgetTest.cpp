@@ -1,6 +1,7 @@
 #include "app/machine/ConnectedMachine.h"
 #include "move/Core_MachineControl.h"
 #include "move/JogWidget.h"
+#include "context/MachineSession.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -21,8 +22,8 @@ TEST_F(JogPad, MovesWithItsOwnStepAndRestoresTheSettings)
     settings().setJogSpeedXY(20.0f, nullptr);
     settings().setJogStepZ(1.0f, nullptr);
     settings().setJogSpeedZ(5.0f, nullptr);
-    Core_MachineControl control;
-    JogWidget pad(&control);
+    Core_MachineControl control(machineSession, projectSession);
+    JogWidget pad(machineSession, &control);
     pad.show();
     EXPECT_DOUBLE_EQ(pad.distanceBox()->value(), 5.0); // starts from the shared settings
     int announced = 0;
@@ -58,8 +59,8 @@ TEST_F(JogPad, DefaultSpeedLeavesTheStoredSpeedAlone)
     connectGrbl();
     settings().setJogSpeedXY(20.0f, nullptr);
     settings().setUseDefaultSpeed(true, nullptr);
-    Core_MachineControl control;
-    JogWidget pad(&control);
+    Core_MachineControl control(machineSession, projectSession);
+    JogWidget pad(machineSession, &control);
     pad.distanceBox()->setValue(10.0);
     pad.speedBox()->setValue(50.0);
     QTest::mouseClick(pad.xPosButton(), Qt::LeftButton);
@@ -73,8 +74,8 @@ TEST_F(JogPad, DefaultSpeedLeavesTheStoredSpeedAlone)
 TEST_F(JogPad, ZeroDistanceSendsNothingAndHomeAnnouncesFirst)
 {
     connectGrbl();
-    Core_MachineControl control;
-    JogWidget pad(&control);
+    Core_MachineControl control(machineSession, projectSession);
+    JogWidget pad(machineSession, &control);
     int announced = 0;
     QObject::connect(&pad, &JogWidget::aboutToJog, [&] { ++announced; });
     pad.distanceBox()->setValue(0.0);
@@ -92,7 +93,8 @@ TEST(JogPadUnits, InchBoxesSendMillimetres)
     resetAppStartupRecord();
     controlUnits().setMode(2);
     toolModel().settings().setJogStepXY(10.0f, nullptr);
-    JogWidget pad(nullptr);
+    MachineSession machineSession;
+    JogWidget pad(machineSession, nullptr);
     EXPECT_NEAR(pad.distanceBox()->maximum(), 100.0 / 25.4, 1e-3);
     EXPECT_EQ(pad.distanceBox()->decimals(), 3);
     EXPECT_NEAR(pad.distanceBox()->value(), 10.0 / 25.4, 1e-3);

@@ -1,3 +1,4 @@
+#include "app/context/FakeAppContext.h"
 #include "app/machine/ConnectedMachine.h"
 #include "Screenshots.h"
 #include "NextModalDialog.h"
@@ -41,8 +42,9 @@ protected:
     // The dock as the main window builds it, wired and shown.
     void openPanel()
     {
-        control = std::make_unique<Core_MachineControl>();
-        dock = std::make_unique<MoveLaserDock>(control.get());
+        context.machineSession.setDeviceSource({});
+        control = std::make_unique<Core_MachineControl>(context.machine(), context.project());
+        dock = std::make_unique<MoveLaserDock>(context, control.get());
         panel()->setMarkerHook([this](float x, float y) { marker = {x, y}; });
         panel()->initControls();
         panel()->refreshFromToolSettings();
@@ -67,6 +69,8 @@ protected:
         return commands().isEmpty();
     }
 
+    // The window's context, whose machine session lends the program's selected record.
+    FakeAppContext context;
     std::unique_ptr<Core_MachineControl> control;
     std::unique_ptr<MoveLaserDock> dock;
     QPointF marker{-1, -1};

@@ -35,7 +35,7 @@ protected:
     void open(QList<StoredPosition> list, float x = 0, float y = 0, float z = 0, bool zAxis = false)
     {
         device.UserCoords = std::move(list);
-        editor = std::make_unique<StoredCoordinatesEditor>();
+        editor = std::make_unique<StoredCoordinatesEditor>(controlUnits());
         editor->device = &device;
         editor->currentX = x;
         editor->currentY = y;

@@ -59,7 +59,7 @@ TEST_F(DeviceLayers, NewProjectTakesTheDeviceDefaultsIntoTheExistingEntries)
     imageLayerSettings()[5]->Params().speed = 99.0f;
     layerSettings()[toolSlot]->Params().speed = 7.0f;
 
-    resetLayersForDevice();
+    resetLayersForDevice(currentDevice(), globalPreferences());
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[3]->name, "Device cut");
@@ -78,10 +78,10 @@ TEST_F(DeviceLayers, WithoutADeviceNothingChanges)
 {
     prefs->LoadDefaultCutLayers = true;
     layerSettings()[5]->Params().speed = 99.0f;
-    resetLayersForDevice();
+    resetLayersForDevice(currentDevice(), globalPreferences());
     prefs->LoadDefaultCutLayers = false;
-    resetLayersForDevice();
-    storeDeviceLayerSettings(true);
+    resetLayersForDevice(currentDevice(), globalPreferences());
+    storeDeviceLayerSettings(currentDevice(), globalPreferences(), true);
     EXPECT_EQ(layerSettings()[5]->ConstParams().speed, 99.0f);
     EXPECT_TRUE(events.codes().isEmpty());
 }
@@ -93,7 +93,7 @@ TEST_F(DeviceLayers, OwnLayersOfTheDeviceAreStoredAndPutBackInPlace)
     device->Name = "JCZFiber";
     layerSettings()[2]->Params().speed = 55.0f;
 
-    storeDeviceLayerSettings(true);
+    storeDeviceLayerSettings(currentDevice(), globalPreferences(), true);
     ASSERT_EQ(device->CutList.size(), layerSettings().size());
     ASSERT_EQ(device->ImageCutList.size(), imageLayerSettings().size());
     EXPECT_NE(device->CutList[2].get(), layerSettings()[2]) << "the device keeps copies";
@@ -104,7 +104,7 @@ TEST_F(DeviceLayers, OwnLayersOfTheDeviceAreStoredAndPutBackInPlace)
     layerSettings()[2]->Params().speed = 1.0f;
     layerSettings()[4]->Params().speed = 2.0f;
     device->CutList = {device->CutList[2]};
-    resetLayersForDevice();
+    resetLayersForDevice(currentDevice(), globalPreferences());
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[2]->ConstParams().speed, 55.0f);
@@ -120,9 +120,9 @@ TEST_F(DeviceLayers, OtherDevicesGetTheTablesStoredInThePreferences)
     ASSERT_TRUE(prefs->save(prefsPath()));
     layerSettings()[4]->Params().speed = 1.0f;
 
-    storeDeviceLayerSettings(false);
+    storeDeviceLayerSettings(currentDevice(), globalPreferences(), false);
     EXPECT_TRUE(currentDevice()->CutList.isEmpty()) << "only JCZFiber devices keep their own layers";
-    restoreDeviceLayers();
+    restoreDeviceLayers(currentDevice());
 
     expectSameEntries();
     EXPECT_EQ(layerSettings()[4]->ConstParams().speed, 77.0f);

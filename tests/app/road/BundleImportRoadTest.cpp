@@ -173,7 +173,7 @@ protected:
         {
             ScriptedFileChoice files;
             files.answer = archive;
-            BundleExportDialog exporter(nullptr, false);
+            BundleExportDialog exporter(nullptr, false, &first);
             exporter.show();
             QTest::mouseClick(exporter.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);

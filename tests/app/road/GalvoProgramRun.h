@@ -49,7 +49,7 @@ protected:
         const QJsonObject device{{"Name", kind},       {"DisplayName", "Marker"}, {"Type", transport},
                                  {"GUID", guid},       {"Width", 110.0},          {"Height", 110.0},
                                  {"Settings", QJsonObject{}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer().fingerprint())},
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
                                 {"DeviceList", QJsonArray{device}},
                                 {"DefaultDevice", 0}};
         writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());

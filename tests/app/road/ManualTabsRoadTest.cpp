@@ -64,7 +64,7 @@ protected:
                                  {"Type", "Serial"},        {"GUID", "grbl-road-laser"},
                                  {"Width", 300.0},          {"Height", 200.0},
                                  {"Settings", QJsonObject{}}};
-        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer().fingerprint())},
+        const QJsonObject prefs{{"LastAcceptedEULA", QString::fromLatin1(EULAViewer(nullptr).fingerprint())},
                                 {"DeviceList", QJsonArray{device}},
                                 {"DefaultDevice", 0}};
         writeTestFile(home.filePath("settings/prefs.ini"), QJsonDocument(prefs).toJson());

@@ -118,7 +118,7 @@ TEST_F(ProgramFirstStart, AFreshStartShowsTheWindowAndAsksForTheAgreement)
 TEST_F(ProgramFirstStart, WithTheAgreementAcceptedItAsksForAMachine)
 {
     writeTestFile(home.filePath("settings/prefs.ini"),
-                  "{\"LastAcceptedEULA\": \"" + EULAViewer().fingerprint() + "\"}");
+                  "{\"LastAcceptedEULA\": \"" + EULAViewer(nullptr).fingerprint() + "\"}");
     start();
     EXPECT_TRUE(windowShows(QStringLiteral("Devices"))) << windowTree().toStdString();
     EXPECT_FALSE(windowTree().contains(QStringLiteral("End User License Agreement")));
@@ -146,7 +146,7 @@ TEST_F(ProgramFirstStart, ItsIconsComeFromItsIconPlugin)
 TEST_F(ProgramFirstStart, ClosedThroughItsWindowItEndsWellWithEitherCameraCapture)
 {
     const QString prefsFile = home.filePath("settings/prefs.ini");
-    writeTestFile(prefsFile, "{\"LastAcceptedEULA\": \"" + EULAViewer().fingerprint() +
+    writeTestFile(prefsFile, "{\"LastAcceptedEULA\": \"" + EULAViewer(nullptr).fingerprint() +
                                  "\", \"UseDefaultCameraCapture\": true}");
     for (const bool defaultCapture : {true, false}) {
         SCOPED_TRACE(defaultCapture);

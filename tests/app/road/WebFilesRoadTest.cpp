@@ -44,7 +44,7 @@ protected:
         appStartupRecord().settingsFolderCache = path(QStringLiteral("settings"));
         prefs->DocsResourcesServer = QString::fromLatin1(site.baseAddress()) + QStringLiteral("/");
         prefs->ReleaseFilesServer = QString::fromLatin1(site.baseAddress());
-        prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer().fingerprint());
+        prefs->LastAcceptedEULA = QString::fromLatin1(EULAViewer(nullptr).fingerprint());
         prefs->AutoCheckForUpdates = true;
         prefs->LastUpdateCheck = 0;
         selectNewDevice();

@@ -5,6 +5,7 @@
 #include "NextModalDialog.h"
 #include "Screenshots.h"
 
+#include "context/MachineSession.h"
 #include "macros/MacroEditDialog.h"
 #include "vendor/Vexlar2TestFire.h"
 
@@ -28,7 +29,7 @@ protected:
     {
         VendorMachine::SetUp();
         useDriver<Protocol_Vexlar2>();
-        dialog = std::make_unique<Vexlar2TestFire>();
+        dialog = std::make_unique<Vexlar2TestFire>(machine);
         dialog->protocol = driver.get();
         dialog->device = &record;
     }
@@ -54,6 +55,7 @@ protected:
         return fired;
     }
 
+    MachineSession machine; // the program's, whose driver the fixture connects
     std::unique_ptr<Vexlar2TestFire> dialog;
 };
 

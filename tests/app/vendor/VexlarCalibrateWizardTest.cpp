@@ -10,6 +10,8 @@
 #include "vendor/Vexlar2CalibrationJob.h"
 #include "vendor/VexlarCalibrateWizard.h"
 
+#include "context/MachineSession.h"
+
 #include "base/LaserEvent.h"
 #include "laser/gcode/Protocol_Vexlar2.h"
 #include "laser/gcode/Protocol_Vexlar3.h"
@@ -57,6 +59,9 @@ QList<QByteArray> calibrationCodeLines(const QByteArray& job)
 class VexlarCalibration : public VendorMachine
 {
 protected:
+    // The program's machine, whose driver the fixture connects.
+    MachineSession machine;
+
     template <class Wizard>
     QAbstractButton* next(Wizard& wizard) const
     {
@@ -141,7 +146,7 @@ TEST_F(VexlarCalibration, EnteringPageFourBurnsTheFocusTestForTheSupport)
         useDriver<Protocol_Vexlar2>();
         Vexlar2CalibrateWizard wizard([this](const QByteArray& bytes) {
             sent << bytes;
-            sendGCode(bytes, true, false);
+            sendGCode(currentProtocol(), bytes, true, false);
         });
         wizard.findChild<QComboBox*>("cbSupportHeight")->setCurrentIndex(c.support);
         wizard.show();
@@ -224,7 +229,7 @@ TEST_F(VexlarCalibration, TheEntryPageStartsFromTheStoredOffset)
 
     UserDevice stored;
     stored.Settings.insert("CalibrationZOffset", 1.5);
-    Vexlar3CalibrateWizard pro;
+    Vexlar3CalibrateWizard pro(machine);
     pro.device = &stored;
     pro.show();
     stepTo(pro, Vexlar3CalibrateWizard::EnterPage);
@@ -242,7 +247,7 @@ TEST_F(VexlarCalibration, EveryPageIsShown)
         stepTo(vexlar2, page);
         EXPECT_TRUE(saveScreenshot(vexlar2, QStringLiteral("vexlar2-calibration-%1").arg(page)));
     }
-    Vexlar3CalibrateWizard pro;
+    Vexlar3CalibrateWizard pro(machine);
     pro.device = &device;
     pro.show();
     for (int page = 0; page <= Vexlar3CalibrateWizard::EnterPage; ++page) {
@@ -255,7 +260,7 @@ TEST_F(VexlarCalibration, VexlarProStartsTheFocusCheckOnEveryEntryOfPageTwo)
 {
     useDriver<Protocol_Vexlar3>();
     UserDevice device;
-    Vexlar3CalibrateWizard wizard;
+    Vexlar3CalibrateWizard wizard(machine);
     wizard.device = &device;
     wizard.show();
     stepTo(wizard, Vexlar3CalibrateWizard::CardPage);

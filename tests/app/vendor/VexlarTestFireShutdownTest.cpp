@@ -44,10 +44,11 @@ TEST_F(VexlarTestFireWayOut, TheShutdownRoutineSwitchesARegisteredFireOffFirst)
 {
     useDriver<Protocol_Vexlar2>();
     FakeAppContext context;
-    Core_MachineControl control;
+    MachineSession machineSession; // the program's, whose driver the fixture sets
+    Core_MachineControl control(machineSession, context.project());
     LaserShutdown shutdown(context, control);
     {
-        Vexlar2TestFire dialog;
+        Vexlar2TestFire dialog(context.machine());
         dialog.protocol = driver.get();
         dialog.device = &record;
         shutdown.addBeamStop(&dialog, [&dialog] { dialog.switchFireOff(); });

@@ -55,7 +55,7 @@ protected:
     QDoubleSpinBox speed, support, material;
     QLabel speedLabel, intervalLabel, supportLabel, materialLabel;
     QNumEntry interval, radius;
-    MoveLaserWidget move{nullptr};
+    MoveLaserWidget move{context.machine(), context.project(), nullptr};
     bool initializing = false;
 };
 

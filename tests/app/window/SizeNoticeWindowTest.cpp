@@ -9,6 +9,7 @@
 #include "AppStartupRecord.h"
 #include "console/ConsoleLineEdit.h"
 #include "console/ConsoleWidget.h"
+#include "context/MachineSession.h"
 #include "files/LaserShutdown.h"
 #include "machine/MachinePanel.h"
 #include "messages/AlertBox.h"
@@ -85,7 +86,8 @@ protected:
     ScriptedWindowDriver driver;
     ReportingTravelHost host;
     DeviceNotices* notices = nullptr;
-    ConsoleWidget console;
+    MachineSession machine; // the program's, whose driver the test sets
+    ConsoleWidget console{machine};
 };
 
 TEST_F(SizeNoticeWindow, TypingGoesOnIntoTheConsoleAndEnterPressesNoNoticeButton)

@@ -3,6 +3,7 @@
 #include "app/PreferencesFixture.h"
 #include "app/window/ScriptedWindowDriver.h"
 #include "console/ConsoleWidget.h"
+#include "context/MachineSession.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,7 +42,8 @@ protected:
     QStringList consoleLines() const { return console.textView()->toPlainText().split(QLatin1Char('\n')); }
 
     WindowMessageRouter router;
-    ConsoleWidget console;
+    MachineSession machine; // the program's, whose driver the test sets
+    ConsoleWidget console{machine};
     QLabel status;
     ScriptedWindowDriver driver;
     int raised = 0;
