@@ -57,8 +57,8 @@ Transfer* Transfer::create(CommType type, TransferParamBase* param, BOARD_PROTOC
 int Transfer::getDeviceList(CommType type, std::map<std::string, DevPar>& devices, bool openDevices, uint16_t port)
 {
     std::lock_guard guard(m_mtxList);
-    (void)port;  // the card search over UDP brings its own listing
     switch (type) {
+    case CommType_UDP: return UdpTransfer::getDeviceList(devices, port);
     case CommType_USB: return UsbTransfer::getDeviceList(devices, openDevices);
     case CommType_Virtual: {
         DevPar card;
@@ -75,8 +75,11 @@ int Transfer::getDeviceList(CommType type, std::map<std::string, DevPar>& device
 int Transfer::getDeviceCount(CommType type, uint16_t port)
 {
     std::lock_guard guard(m_mtxList);
-    (void)port;
-    return type == CommType_USB ? UsbTransfer::getDeviceCount() : 0;
+    switch (type) {
+    case CommType_UDP: return UdpTransfer::getDeviceCount(port);
+    case CommType_USB: return UsbTransfer::getDeviceCount();
+    default: return 0;
+    }
 }
 
 void Transfer::setVirtual(bool on)

@@ -86,6 +86,7 @@ FakeCard::FakeCard(bool enlarge) : enlarge_(enlarge)
     if (listener_ < 0 || stranger_ < 0 || ::listen(listener_, 4) != 0)
         throw std::runtime_error("FakeCard: cannot open its sockets");
     tcpPort_ = localPort(listener_);
+    discovery_ = std::make_unique<FakeDiscovery>(address_);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -149,6 +150,11 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
         return {};
     if (raw_)
         payload = request;
+    if (std::vector<uint8_t> found; discoveryOn_ && !raw_ && discovery_->answer(payload, found)) {
+        if (!found.empty() && takeFault(wrongCode_))
+            found[0] ^= 0x5A;
+        return found.empty() ? found : CardFrame::encode(found, control, 0, false);
+    }
     const bool isCommand = raw_ || (control & 0x80);
     std::vector<uint8_t> reply;
     if (isCommand && board7On_ && !raw_) {

@@ -7,10 +7,12 @@
 // 0 and the scripted data (or answered as a protocol-7 board, board7()), data packets
 // acknowledged; every received packet is recorded.
 #include "fakecard/FakeBoard7.h"
+#include "fakecard/FakeDiscovery.h"
 #include "fakecard/FakeUsbBackend.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +48,13 @@ public:
     {
         board7On_ = true;
         return board7_;
+    }
+    // The answers to the search, bind and address requests: from the first call on, these
+    // requests get them (before the protocol-7 command set sees them).
+    FakeDiscovery& discovery()
+    {
+        discoveryOn_ = true;
+        return *discovery_;
     }
     // The data bytes a command reply carries from byte 4 on.
     void setReplyData(std::vector<uint8_t> data);
@@ -90,6 +99,8 @@ private:
     std::atomic<int> splitPauseMs_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;
+    std::unique_ptr<FakeDiscovery> discovery_;
+    std::atomic<bool> discoveryOn_ = false;
     std::atomic<bool> stop_ = false;
     mutable std::mutex lock_;
     std::vector<uint8_t> replyData_;
