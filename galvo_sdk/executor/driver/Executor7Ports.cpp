@@ -19,13 +19,6 @@ enum class PortCode : uint16_t {
 
 constexpr uint32_t kPortCount = 32;
 
-// Port words travel low byte first; offsets count payload bytes.
-void putLowFirst(OrvCmd& cmd, uint16_t offset, uint32_t value)
-{
-    for (uint16_t i = 0; i < 4; ++i)
-        cmd.setByte(static_cast<uint16_t>(offset + i), static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // Variable form; without the header, bytes 2-3 stay zero as the exchanged records want.
 std::unique_ptr<OrvCmd> portCmd(PortCode code, uint16_t totalLength, bool header = true)
 {
@@ -38,8 +31,8 @@ std::unique_ptr<OrvCmd> portCmd(PortCode code, uint16_t totalLength, bool header
 std::unique_ptr<OrvCmd> maskCmd(PortCode code, uint32_t mask, uint32_t levels)
 {
     auto cmd = portCmd(code, 12);
-    putLowFirst(*cmd, 0, mask);
-    putLowFirst(*cmd, 4, levels);
+    cmd->setDWordLowFirst(0, mask);
+    cmd->setDWordLowFirst(4, levels);
     return cmd;
 }
 
@@ -68,8 +61,8 @@ bool Executor7::setOutPortStateAll(uint32_t mask, uint32_t levels)
         levels = swapHalves(levels);
     }
     OrvCmd cmd(static_cast<uint16_t>(PortCode::OutputsNow), true);
-    putLowFirst(cmd, 0, mask);
-    putLowFirst(cmd, 4, levels);
+    cmd.setDWordLowFirst(0, mask);
+    cmd.setDWordLowFirst(4, levels);
     std::vector<uint8_t> reply;
     return exchange(cmd, reply);
 }
@@ -127,8 +120,8 @@ void Executor7::sendHardwareBlock(uint32_t input, bool on)
 void Executor7::sendMarkInport(uint32_t first, uint32_t second, uint16_t third, bool flag)
 {
     auto cmd = portCmd(PortCode::MarkInport, 16);
-    putLowFirst(*cmd, 0, first);
-    putLowFirst(*cmd, 4, second);
+    cmd->setDWordLowFirst(0, first);
+    cmd->setDWordLowFirst(4, second);
     cmd->setWord(8, third);
     cmd->setBit(10, 0, flag);
     queue(std::move(cmd));
@@ -145,7 +138,7 @@ bool Executor7::setGpiFilter(uint32_t input, uint32_t time)
     if (input >= kPortCount)
         return false;
     OrvCmd cmd(static_cast<uint16_t>(PortCode::InputFilter), true);
-    putLowFirst(cmd, 0, 1u << input);
+    cmd.setDWordLowFirst(0, 1u << input);
     cmd.setDWord(4, time);
     return exchangeAccepted(cmd);
 }

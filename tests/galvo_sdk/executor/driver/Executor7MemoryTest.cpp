@@ -9,22 +9,14 @@
 
 using kittest::DriverOnFakeCard;
 using Bytes = std::vector<uint8_t>;
+using kittest::exchanged;
+using kittest::slice;
 
 namespace {
 
 constexpr uint16_t kWrite = 0xAAD3, kPreRead = 0xAAD1, kRead = 0xAAD2;
 constexpr uint32_t kBase = 0x100;  // the fake card's user area
 
-std::vector<Bytes> exchanged(const kittest::FakeBoard7& board, uint16_t code)
-{
-    std::vector<Bytes> out;
-    const auto codes = board.commands();
-    const auto bytes = board.commandBytes();
-    for (size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] == code)
-            out.push_back(bytes[i]);
-    return out;
-}
 
 uint32_t at(const Bytes& b, size_t first, size_t count)
 {

@@ -6,22 +6,12 @@
 
 using kittest::DriverOnFakeCard;
 using Bytes = std::vector<uint8_t>;
+using kittest::exchanged;
+using kittest::slice;
 
 namespace {
 
-// The exchanged commands of one code, each as its bytes.
-std::vector<Bytes> exchanged(const kittest::FakeBoard7& board, uint16_t code)
-{
-    std::vector<Bytes> out;
-    const auto codes = board.commands();
-    const auto bytes = board.commandBytes();
-    for (size_t i = 0; i < codes.size(); ++i)
-        if (codes[i] == code)
-            out.push_back(bytes[i]);
-    return out;
-}
 
-Bytes slice(const Bytes& b, size_t first, size_t count) { return {b.begin() + long(first), b.begin() + long(first + count)}; }
 
 } // namespace
 

@@ -18,10 +18,13 @@ void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, size_t byt
 constexpr size_t kEepromSize = 8192;
 constexpr uint32_t kUserAreaBase = 0x100;
 constexpr size_t kEepromChunk = 32;
+constexpr size_t kFlashSize = 8u << 20;
+constexpr size_t kFlashSector = 4096;
+constexpr size_t kFlashPage = 256;
 
 } // namespace
 
-FakeBoard7::FakeBoard7() : eeprom_(kEepromSize, 0xFF)
+FakeBoard7::FakeBoard7() : eeprom_(kEepromSize, 0xFF), flash_(kFlashSize, 0)
 {
     std::vector<uint8_t> layout(8, 0);
     putBigEndian(layout, 0, kUserAreaBase, 4);
@@ -58,6 +61,42 @@ void FakeBoard7::setEeprom(uint16_t address, const std::vector<uint8_t>& bytes)
     std::lock_guard guard(lock_);
     std::copy_n(bytes.begin(), std::min(bytes.size(), eeprom_.size() - std::min<size_t>(address, eeprom_.size())),
                 eeprom_.begin() + address);
+}
+
+void FakeBoard7::setFlashBusyPolls(int polls)
+{
+    std::lock_guard guard(lock_);
+    flashBusyPolls_ = polls;
+}
+
+std::vector<uint8_t> FakeBoard7::flash(uint32_t address, size_t count) const
+{
+    std::lock_guard guard(lock_);
+    const size_t from = std::min<size_t>(address, flash_.size());
+    const size_t n = std::min(count, flash_.size() - from);
+    return {flash_.begin() + long(from), flash_.begin() + long(from + n)};
+}
+
+// Erase a sector (order 0x20 and a 24-bit address), write page n at (n - 1) x 256, tell the size.
+void FakeBoard7::answerFlash(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r)
+{
+    if (code == 0xAAA2) {
+        putBigEndian(r, 4, uint32_t(kFlashSize), 4);
+        return;
+    }
+    if (r[2] != 0)
+        return;
+    if (code == 0xAAA4 && payload.size() >= 8 && payload[4] == 0x20) {
+        const size_t at = size_t(payload[5]) << 16 | size_t(payload[6]) << 8 | payload[7];
+        if (at % kFlashSector == 0 && at + kFlashSector <= flash_.size())
+            std::fill_n(flash_.begin() + long(at), kFlashSector, 0xFF);
+    } else if (code == 0xAAA0 && payload.size() >= 8 + kFlashPage) {
+        const size_t number = size_t(payload[6]) << 8 | payload[7];
+        const size_t at = (number - 1) * kFlashPage;
+        if (number >= 1 && at + payload.size() - 8 <= flash_.size())
+            std::copy(payload.begin() + 8, payload.end(), flash_.begin() + long(at));
+    }
+    flashBusyLeft_ = flashBusyPolls_;
 }
 
 bool FakeBoard7::takeBusy(uint16_t code)
@@ -233,7 +272,9 @@ std::vector<uint8_t> FakeBoard7::baseState()
         running_ = false;
     std::vector<uint8_t> r(kReplySize, 0);
     r[4] = running_ ? runningState_ : doneState_;
-    r[5] = static_cast<uint8_t>(offline_ ? 1 : 0);
+    r[5] = static_cast<uint8_t>((offline_ ? 1 : 0) | (flashBusyLeft_ > 0 ? 2 : 0));
+    if (flashBusyLeft_ > 0)
+        --flashBusyLeft_;
     r[12] = static_cast<uint8_t>(!running_ && finishedBit_ ? 1 : 0);
     const uint32_t freeKB = freeKB_[std::min(freeReads_++, freeKB_.size() - 1)];
     putBigEndian(r, 13, freeKB, 3);
@@ -255,6 +296,11 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
     const uint8_t status = statusOf(code);
     r[2] = status;
     switch (code) {
+    case 0xAAA0:
+    case 0xAAA2:
+    case 0xAAA4:
+        answerFlash(code, payload, r);
+        break;
     case 0xAAD1:
     case 0xAAD2:
     case 0xAAD3:

@@ -46,6 +46,10 @@ public:
     // The simulated EEPROM (8 KiB; its layout record at 0 names the user area at 0x100).
     std::vector<uint8_t> eeprom() const;
     void setEeprom(uint16_t address, const std::vector<uint8_t>& bytes);
+    // The simulated 8 MiB offline flash: an erase or page write keeps it busy for this many state
+    // polls (the state reply's flash-busy bit); bytes read back from it.
+    void setFlashBusyPolls(int polls);
+    std::vector<uint8_t> flash(uint32_t address, size_t count) const;
 
     // Exchanged commands in arrival order, and each one's bytes.
     std::vector<uint16_t> commands() const;
@@ -66,6 +70,7 @@ private:
     std::vector<uint8_t> baseState();
     uint8_t statusOf(uint16_t code);
     bool takeBusy(uint16_t code);
+    void answerFlash(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r);
     void answerEeprom(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r);
 
     mutable std::mutex lock_;
@@ -73,6 +78,8 @@ private:
     std::map<uint16_t, std::vector<uint8_t>> statusSequence_;
     std::map<uint16_t, std::vector<bool>> busySequence_;
     std::vector<uint8_t> eeprom_;
+    std::vector<uint8_t> flash_;
+    int flashBusyPolls_ = 1, flashBusyLeft_ = 0;
     uint32_t readAt_ = 0, readLeft_ = 0;
     std::optional<std::pair<uint8_t, size_t>> nextChunk_;
     std::vector<int> modes_{2};

@@ -2,6 +2,8 @@
 
 #include "executor/driver/DevInfo.h"
 #include "executor/driver/DevState.h"
+#include "executor/driver/OfflineParam.h"
+#include "executor/calib/GalvoGridRecords.h"
 #include "executor/driver/OrvCmdList.h"
 #include "param/geometry/Point2dConcept.h"
 #include "param/records/ExtAxisParArray.h"
@@ -189,6 +191,30 @@ protected:
 public:
     virtual bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) = 0;
 
+    // Offline jobs stored in the card's flash (ExecutorOffline.cpp), and the grid correction table.
+    virtual bool getOfflineRamSize(uint32_t& size) = 0;
+    virtual void sendOfflineParam(std::vector<OfflineParam> entries) = 0;
+    virtual void sendOfflineBlock(uint16_t a, uint32_t b, bool flag) = 0;
+    virtual void sendOfflineStopIo(uint32_t, uint32_t) {}
+    virtual void sendOfflineWarnIo(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void sendSramBack() = 0;
+    virtual void setOfflineDocIndex(unsigned char index);
+    // Writes the offline list into the card's flash, sector by sector and page by page.
+    virtual bool offlineDownload(SdkError& error);
+    virtual bool setOfflineClearFile(uint32_t address) = 0;
+
+protected:
+    virtual void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) = 0;
+    virtual bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
+                                        uint16_t length) = 0;
+    virtual bool getOfflineCmdSize(uint32_t& size) = 0;
+
+public:
+    virtual SdkError sendGridCorrect(bool) { return SdkError::NotSupported; }
+    virtual SdkError sendGridCorrectCoeff(const GalvoGridCorCoeff&, int) { return SdkError::NotSupported; }
+    // Computes the galvo's table, loads it and switches the correction on only when all of it arrived.
+    virtual SdkError sendGridCorrectParam(const param::GalvoParam& galvo);
+
     // Command queue and flow control.
     virtual bool addCmd(OrvCmd* cmd);
     virtual bool exeCurCmd(bool wait);
@@ -251,6 +277,8 @@ private:
     bool readBoardMode();
     bool drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bool& failed);
     bool sendBindRequest(bool bind);
+    bool waitWhileFlashBusy();
+    bool writeOfflineImage(const std::vector<uint8_t>& image, SdkError& error);
     PointI deviceOf(const param::LmcParam& lmc, PointF point, const param::MarkCtrlData& mark) const;
     uint32_t positionAbs(const param::LmcParam& lmc, PointF point, uint16_t duration, uint16_t delay,
                          const param::MarkCtrlData& mark, bool mark_);

@@ -107,6 +107,18 @@ public:
     bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) override;
     bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) override;
 
+    // Offline jobs and the grid correction table (Executor7Offline.cpp).
+    bool getOfflineRamSize(uint32_t& size) override;
+    void sendOfflineParam(std::vector<OfflineParam> entries) override;
+    void sendOfflineBlock(uint16_t a, uint32_t b, bool flag) override;
+    void sendOfflineStopIo(uint32_t a, uint32_t b) override;
+    void sendOfflineWarnIo(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override;
+    void sendSramBack() override;
+    bool setOfflineClearFile(uint32_t address) override;
+    SdkError sendGridCorrect(bool on) override;
+    // Ends early with Interrupted when the driver is stopped or silenced during the upload.
+    SdkError sendGridCorrectCoeff(const GalvoGridCorCoeff& coeff, int type) override;
+
     // Operations of protocol-7 cards only.
     void sendDA1SISD(DASISDPara para);
     void sendDA2SISD(DASISDPara para);
@@ -162,6 +174,10 @@ public:
 protected:
     bool getDevType(BOARD_TYPE& type, BOARD_TYPE_SUB& subType, DevSysInfo& info) override;
     bool setEepromDataSize(uint32_t length, uint32_t crc) override;
+    void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) override;
+    bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
+                                uint16_t length) override;
+    bool getOfflineCmdSize(uint32_t& size) override;
     bool sendAxis_03A0(param::ExtAxisPar pair[2], const float pulses[2], const bool directions[2]);
 
 private:
