@@ -40,35 +40,33 @@ bool Executor::waitWhileFlashBusy()
     return true;
 }
 
+// One flash order: refused, or a flash that stays busy after it, ends the download.
+bool Executor::flashOrderDone(bool accepted, const char* order, SdkError& error)
+{
+    if (!accepted) {
+        utils::Logger(utils::LogLevel::Error, kDriverModule, "Executor::OfflineDownload %s fail", order);
+        error = SdkError::WriteFailed;
+        return false;
+    }
+    if (!waitWhileFlashBusy()) {
+        logDriverError("Executor::OfflineDownload flash busy too long");
+        error = SdkError::Timeout;
+        return false;
+    }
+    return true;
+}
+
 bool Executor::writeOfflineImage(const std::vector<uint8_t>& image, SdkError& error)
 {
     const auto pages = static_cast<uint16_t>((image.size() + kPageBytes - 1) / kPageBytes);
     for (uint16_t number = 1; number <= pages; ++number) {
         const uint32_t offset = kPageBytes * (number - 1u);
-        if (offset % kSectorBytes == 0) {
-            if (!setOfflineClearFile(offset)) {
-                logDriverError("Executor::OfflineDownload erase fail");
-                error = SdkError::WriteFailed;
-                return false;
-            }
-            if (!waitWhileFlashBusy()) {
-                logDriverError("Executor::OfflineDownload flash busy too long");
-                error = SdkError::Timeout;
-                return false;
-            }
-        }
+        if (offset % kSectorBytes == 0 && !flashOrderDone(setOfflineClearFile(offset), "erase", error))
+            return false;
         std::vector<uint8_t> page(kPageBytes, 0xFF);
         std::copy_n(image.begin() + offset, std::min<size_t>(kPageBytes, image.size() - offset), page.begin());
-        if (!setOfflineWriteOnePage(pages, number, offset, page.data(), kPageBytes)) {
-            logDriverError("Executor::OfflineDownload page write fail");
-            error = SdkError::WriteFailed;
+        if (!flashOrderDone(setOfflineWriteOnePage(pages, number, offset, page.data(), kPageBytes), "page write", error))
             return false;
-        }
-        if (!waitWhileFlashBusy()) {
-            logDriverError("Executor::OfflineDownload flash busy too long");
-            error = SdkError::Timeout;
-            return false;
-        }
     }
     return true;
 }

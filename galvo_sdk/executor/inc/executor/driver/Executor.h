@@ -278,6 +278,7 @@ private:
     bool drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bool& failed);
     bool sendBindRequest(bool bind);
     bool waitWhileFlashBusy();
+    bool flashOrderDone(bool accepted, const char* order, SdkError& error);
     bool writeOfflineImage(const std::vector<uint8_t>& image, SdkError& error);
     PointI deviceOf(const param::LmcParam& lmc, PointF point, const param::MarkCtrlData& mark) const;
     uint32_t positionAbs(const param::LmcParam& lmc, PointF point, uint16_t duration, uint16_t delay,
