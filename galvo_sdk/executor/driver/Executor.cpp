@@ -141,14 +141,17 @@ void Executor::setOfflineMode(bool on)
     offlineSramOffset = 0;
 }
 
-bool Executor::exchange(OrvCmd& cmd, std::vector<uint8_t>& reply, bool checkCmd, int capacity)
+bool Executor::exchange(OrvCmd& cmd, std::vector<uint8_t>& reply, bool checkCmd, int capacity, int* received)
 {
     reply.assign(static_cast<size_t>(capacity), 0);
     if (!transfer)
         return false;
     int replyLen = capacity;
     // The reply keeps its full zeroed capacity, so decoders read zeros past a short answer.
-    return transfer->writeAndReadCmd(cmd.data(), cmd.length(), reply.data(), replyLen, checkCmd);
+    const bool ok = transfer->writeAndReadCmd(cmd.data(), cmd.length(), reply.data(), replyLen, checkCmd);
+    if (received)
+        *received = replyLen;
+    return ok;
 }
 
 bool Executor::exchangeAccepted(OrvCmd& cmd, std::vector<uint8_t>* replyOut)

@@ -431,6 +431,17 @@ bool Executor::getOutPortState(unsigned& bits, bool refresh)
     return true;
 }
 
+bool Executor::setGpoPar(param::GpoPar gpo)
+{
+    return gpo.bEnable && setOutPortState(static_cast<uint32_t>(gpo.index), gpo.bLevel, gpo.outTime);
+}
+
+void Executor::sendGpoPar(param::GpoPar gpo)
+{
+    if (gpo.bEnable)
+        sendOutPortState(static_cast<uint32_t>(gpo.index), gpo.bLevel, gpo.outTime);
+}
+
 bool Executor::getLaserState(unsigned char& laser)
 {
     DevExtState state;

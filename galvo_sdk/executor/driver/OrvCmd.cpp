@@ -56,6 +56,14 @@ void OrvCmd::setInt24(uint16_t offset, uint32_t value) { putBigEndian(offset + 4
 
 void OrvCmd::setDWord(uint16_t offset, uint32_t value) { putBigEndian(offset + 4u, value, 4); }
 
+void OrvCmd::setDWordLowFirst(uint16_t offset, uint32_t value)
+{
+    if (data_.size() < offset + 8u)
+        return;
+    for (unsigned i = 0; i < 4; ++i)
+        data_[offset + 4u + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 void OrvCmd::setValue(uint16_t offset, const void* source, uint16_t count, bool keepOrder)
 {
     if (data_.size() < size_t(offset) + count + 4u)

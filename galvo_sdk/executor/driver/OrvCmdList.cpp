@@ -23,6 +23,12 @@ const OrvCmd& OrvCmdList::at(size_t index) const
     return *cmds_.at(index);
 }
 
+OrvCmd& OrvCmdList::at(size_t index)
+{
+    std::lock_guard guard(lock_);
+    return *cmds_.at(index);
+}
+
 size_t OrvCmdList::count() const
 {
     std::lock_guard guard(lock_);

@@ -141,6 +141,23 @@ inline uint32_t valueAt(const FakeBoard7::Record& record, size_t first, size_t c
     return value;
 }
 
+// The commands of one code that the card received, each as its bytes.
+inline std::vector<std::vector<uint8_t>> exchanged(const FakeBoard7& board, uint16_t code)
+{
+    std::vector<std::vector<uint8_t>> out;
+    const auto codes = board.commands();
+    const auto bytes = board.commandBytes();
+    for (size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == code)
+            out.push_back(bytes[i]);
+    return out;
+}
+
+inline std::vector<uint8_t> slice(const std::vector<uint8_t>& b, size_t first, size_t count)
+{
+    return {b.begin() + long(first), b.begin() + long(first + count)};
+}
+
 inline std::vector<uint8_t> payloadOf(const FakeBoard7::Record& record)
 {
     return {record.bytes.begin() + 4, record.bytes.end()};

@@ -15,7 +15,128 @@ void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, size_t byt
         r[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
 }
 
+constexpr size_t kEepromSize = 8192;
+constexpr uint32_t kUserAreaBase = 0x100;
+constexpr size_t kEepromChunk = 32;
+constexpr size_t kFlashSize = 8u << 20;
+constexpr size_t kFlashSector = 4096;
+constexpr size_t kFlashPage = 256;
+
 } // namespace
+
+FakeBoard7::FakeBoard7() : eeprom_(kEepromSize, 0xFF), flash_(kFlashSize, 0)
+{
+    std::vector<uint8_t> layout(8, 0);
+    putBigEndian(layout, 0, kUserAreaBase, 4);
+    putBigEndian(layout, 4, kEepromSize - 1, 4);
+    std::copy(layout.begin(), layout.end(), eeprom_.begin());
+}
+
+void FakeBoard7::setStatusSequence(uint16_t code, std::vector<uint8_t> statuses)
+{
+    std::lock_guard guard(lock_);
+    statusSequence_[code] = std::move(statuses);
+}
+
+void FakeBoard7::setBusySequence(uint16_t code, std::vector<bool> busy)
+{
+    std::lock_guard guard(lock_);
+    busySequence_[code] = std::move(busy);
+}
+
+void FakeBoard7::setNextReadChunk(uint8_t count, size_t replyLength)
+{
+    std::lock_guard guard(lock_);
+    nextChunk_ = std::make_pair(count, replyLength);
+}
+
+std::vector<uint8_t> FakeBoard7::eeprom() const
+{
+    std::lock_guard guard(lock_);
+    return eeprom_;
+}
+
+void FakeBoard7::setEeprom(uint16_t address, const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard guard(lock_);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), eeprom_.size() - std::min<size_t>(address, eeprom_.size())),
+                eeprom_.begin() + address);
+}
+
+void FakeBoard7::setFlashBusyPolls(int polls)
+{
+    std::lock_guard guard(lock_);
+    flashBusyPolls_ = polls;
+}
+
+std::vector<uint8_t> FakeBoard7::flash(uint32_t address, size_t count) const
+{
+    std::lock_guard guard(lock_);
+    const size_t from = std::min<size_t>(address, flash_.size());
+    const size_t n = std::min(count, flash_.size() - from);
+    return {flash_.begin() + long(from), flash_.begin() + long(from + n)};
+}
+
+// Erase a sector (order 0x20 and a 24-bit address), write page n at (n - 1) x 256, tell the size.
+void FakeBoard7::answerFlash(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r)
+{
+    if (code == 0xAAA2) {
+        putBigEndian(r, 4, uint32_t(kFlashSize), 4);
+        return;
+    }
+    if (r[2] != 0)
+        return;
+    if (code == 0xAAA4 && payload.size() >= 8 && payload[4] == 0x20) {
+        const size_t at = size_t(payload[5]) << 16 | size_t(payload[6]) << 8 | payload[7];
+        if (at % kFlashSector == 0 && at + kFlashSector <= flash_.size())
+            std::fill_n(flash_.begin() + long(at), kFlashSector, 0xFF);
+    } else if (code == 0xAAA0 && payload.size() >= 8 + kFlashPage) {
+        const size_t number = size_t(payload[6]) << 8 | payload[7];
+        const size_t at = (number - 1) * kFlashPage;
+        if (number >= 1 && at + payload.size() - 8 <= flash_.size())
+            std::copy(payload.begin() + 8, payload.end(), flash_.begin() + long(at));
+    }
+    flashBusyLeft_ = flashBusyPolls_;
+}
+
+bool FakeBoard7::takeBusy(uint16_t code)
+{
+    auto& sequence = busySequence_[code];
+    if (sequence.empty())
+        return false;
+    const bool busy = sequence.front();
+    sequence.erase(sequence.begin());
+    return busy;
+}
+
+// Write chunks store up to 32 bytes, the pre-read names a range and each read chunk answers the
+// next part of it, at most 32 bytes.
+void FakeBoard7::answerEeprom(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r)
+{
+    const uint32_t address = payload.size() > 5 ? uint32_t(payload[4] << 8 | payload[5]) : 0;
+    if (code == 0xAAD3) {
+        const size_t n = payload.size() > 6 ? size_t(payload[6]) + 1 : 0;
+        r[4] = takeBusy(code) ? 1 : 0;
+        if (r[4] == 0 && r[2] == 0 && payload.size() >= 8 + n && address + n <= eeprom_.size())
+            std::copy_n(payload.begin() + 8, n, eeprom_.begin() + address);
+    } else if (code == 0xAAD1) {
+        r[4] = takeBusy(code) ? 1 : 0;
+        if (r[4] == 0 && r[2] == 0 && payload.size() > 7) {
+            readAt_ = address;
+            readLeft_ = std::min<uint32_t>(uint32_t(payload[6] << 8 | payload[7]) + 1, uint32_t(eeprom_.size()) - address);
+        }
+    } else if (nextChunk_) {
+        r.resize(nextChunk_->second, 0);
+        r[4] = nextChunk_->first;
+        nextChunk_.reset();
+    } else if (r[2] == 0) {
+        const auto n = static_cast<uint8_t>(std::min<uint32_t>(kEepromChunk, readLeft_));
+        r[4] = n;
+        std::copy_n(eeprom_.begin() + readAt_, n, r.begin() + 6);
+        readAt_ += n;
+        readLeft_ -= n;
+    }
+}
 
 void FakeBoard7::setStatus(uint16_t code, uint8_t status)
 {
@@ -131,8 +252,14 @@ void FakeBoard7::clearLogs()
     statePolls_ = 0;
 }
 
-uint8_t FakeBoard7::statusOf(uint16_t code) const
+uint8_t FakeBoard7::statusOf(uint16_t code)
 {
+    auto& sequence = statusSequence_[code];
+    if (!sequence.empty()) {
+        const uint8_t status = sequence.front();
+        sequence.erase(sequence.begin());
+        return status;
+    }
     const auto found = status_.find(code);
     return found == status_.end() ? 0 : found->second;
 }
@@ -145,7 +272,9 @@ std::vector<uint8_t> FakeBoard7::baseState()
         running_ = false;
     std::vector<uint8_t> r(kReplySize, 0);
     r[4] = running_ ? runningState_ : doneState_;
-    r[5] = static_cast<uint8_t>(offline_ ? 1 : 0);
+    r[5] = static_cast<uint8_t>((offline_ ? 1 : 0) | (flashBusyLeft_ > 0 ? 2 : 0));
+    if (flashBusyLeft_ > 0)
+        --flashBusyLeft_;
     r[12] = static_cast<uint8_t>(!running_ && finishedBit_ ? 1 : 0);
     const uint32_t freeKB = freeKB_[std::min(freeReads_++, freeKB_.size() - 1)];
     putBigEndian(r, 13, freeKB, 3);
@@ -164,7 +293,19 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
     commands_.push_back(code);
     commandBytes_.push_back(payload);
     std::vector<uint8_t> r(kReplySize, 0);
+    const uint8_t status = statusOf(code);
+    r[2] = status;
     switch (code) {
+    case 0xAAA0:
+    case 0xAAA2:
+    case 0xAAA4:
+        answerFlash(code, payload, r);
+        break;
+    case 0xAAD1:
+    case 0xAAD2:
+    case 0xAAD3:
+        answerEeprom(code, payload, r);
+        break;
     case 0xAA05:
         r = baseState();
         break;
@@ -196,7 +337,7 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
     }
     r[0] = payload[0];
     r[1] = payload[1];
-    r[2] = statusOf(code);
+    r[2] = status;
     r[3] = 0;
     if (code == 0xFFF1) {
         const int mode = modes_[std::min(modeReads_++, modes_.size() - 1)];

@@ -14,6 +14,7 @@ namespace kittest {
 
 class FakeBoard7 {
 public:
+    FakeBoard7();
     // One record of a data packet: variable form by its length byte, fixed form 12 bytes.
     struct Record {
         uint16_t code = 0;
@@ -36,6 +37,19 @@ public:
     // Bytes 4 on of the extended-state reply.
     void setExtState(std::vector<uint8_t> fromByte4);
     void setHeartCounter(uint16_t counter);
+    // Successive status bytes of the code's replies (then the fixed status), and successive busy
+    // bits of its byte 4 (then clear); a busy or refused EEPROM write stores nothing.
+    void setStatusSequence(uint16_t code, std::vector<uint8_t> statuses);
+    void setBusySequence(uint16_t code, std::vector<bool> busy);
+    // The next EEPROM read chunk answers this count in a reply of this length.
+    void setNextReadChunk(uint8_t count, size_t replyLength);
+    // The simulated EEPROM (8 KiB; its layout record at 0 names the user area at 0x100).
+    std::vector<uint8_t> eeprom() const;
+    void setEeprom(uint16_t address, const std::vector<uint8_t>& bytes);
+    // The simulated 8 MiB offline flash: an erase or page write keeps it busy for this many state
+    // polls (the state reply's flash-busy bit); bytes read back from it.
+    void setFlashBusyPolls(int polls);
+    std::vector<uint8_t> flash(uint32_t address, size_t count) const;
 
     // Exchanged commands in arrival order, and each one's bytes.
     std::vector<uint16_t> commands() const;
@@ -54,10 +68,20 @@ public:
 
 private:
     std::vector<uint8_t> baseState();
-    uint8_t statusOf(uint16_t code) const;
+    uint8_t statusOf(uint16_t code);
+    bool takeBusy(uint16_t code);
+    void answerFlash(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r);
+    void answerEeprom(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r);
 
     mutable std::mutex lock_;
     std::map<uint16_t, uint8_t> status_;
+    std::map<uint16_t, std::vector<uint8_t>> statusSequence_;
+    std::map<uint16_t, std::vector<bool>> busySequence_;
+    std::vector<uint8_t> eeprom_;
+    std::vector<uint8_t> flash_;
+    int flashBusyPolls_ = 1, flashBusyLeft_ = 0;
+    uint32_t readAt_ = 0, readLeft_ = 0;
+    std::optional<std::pair<uint8_t, size_t>> nextChunk_;
     std::vector<int> modes_{2};
     size_t modeReads_ = 0;
     uint8_t codeHi_ = 0x10, codeLo_ = 0x01;

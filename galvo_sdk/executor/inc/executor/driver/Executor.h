@@ -2,9 +2,12 @@
 
 #include "executor/driver/DevInfo.h"
 #include "executor/driver/DevState.h"
+#include "executor/driver/OfflineParam.h"
+#include "executor/calib/GalvoGridRecords.h"
 #include "executor/driver/OrvCmdList.h"
 #include "param/geometry/Point2dConcept.h"
 #include "param/records/ExtAxisParArray.h"
+#include "param/records/GpoPar.h"
 #include "param/records/LaserParam.h"
 #include "param/records/LmcParam.h"
 #include "param/records/MarkCtrlData.h"
@@ -161,8 +164,56 @@ public:
     virtual bool sendReMarkStart() { return true; }
     virtual bool sendReMarkEnd() { return true; }
     virtual bool getInPortState(unsigned& bits, bool refresh);
+    virtual void sendMarkInport(uint32_t, uint32_t, uint16_t, bool) {}
     virtual bool getOutPortState(unsigned& bits, bool refresh);
+    // Outputs: masks and levels with bit n for port n; a pulse time of 0 sets the level for good.
+    virtual bool setGpoPar(param::GpoPar gpo);
+    virtual void sendGpoPar(param::GpoPar gpo);
+    virtual bool setOutPortStateAll(uint32_t mask, uint32_t levels) = 0;
+    virtual void sendOutPortStateAll(uint32_t mask, uint32_t levels) = 0;
+    virtual bool setOutPortState(uint32_t port, bool level, uint32_t pulseTime) = 0;
+    virtual void sendOutPortState(uint32_t port, bool level, uint32_t pulseTime) = 0;
     virtual bool getLaserState(unsigned char& state);
+    virtual void sendHardwareBlock(uint32_t input, bool on) = 0;
+    virtual bool setSoftTiggerMark() = 0;
+
+    // The card's EEPROM and the user data kept in it (header with length and CRC, then the data).
+    virtual bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) = 0;
+    virtual bool writeUserData(const uint8_t* data, uint32_t length) = 0;
+    virtual bool getUserDataSize(uint32_t& length) = 0;
+    virtual bool readUserData(uint8_t* out, uint32_t length) = 0;
+    virtual bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) = 0;
+    virtual bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) = 0;
+
+protected:
+    virtual bool setEepromDataSize(uint32_t length, uint32_t crc) = 0;
+
+public:
+    virtual bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) = 0;
+
+    // Offline jobs stored in the card's flash (ExecutorOffline.cpp), and the grid correction table.
+    virtual bool getOfflineRamSize(uint32_t& size) = 0;
+    virtual void sendOfflineParam(std::vector<OfflineParam> entries) = 0;
+    virtual void sendOfflineBlock(uint16_t a, uint32_t b, bool flag) = 0;
+    virtual void sendOfflineStopIo(uint32_t, uint32_t) {}
+    virtual void sendOfflineWarnIo(uint32_t, uint32_t, uint32_t, uint32_t) {}
+    virtual void sendSramBack() = 0;
+    virtual void setOfflineDocIndex(unsigned char index);
+    // Writes the offline list into the card's flash, sector by sector and page by page.
+    virtual bool offlineDownload(SdkError& error);
+    virtual bool setOfflineClearFile(uint32_t address) = 0;
+
+protected:
+    virtual void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) = 0;
+    virtual bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
+                                        uint16_t length) = 0;
+    virtual bool getOfflineCmdSize(uint32_t& size) = 0;
+
+public:
+    virtual SdkError sendGridCorrect(bool) { return SdkError::NotSupported; }
+    virtual SdkError sendGridCorrectCoeff(const GalvoGridCorCoeff&, int) { return SdkError::NotSupported; }
+    // Computes the galvo's table, loads it and switches the correction on only when all of it arrived.
+    virtual SdkError sendGridCorrectParam(const param::GalvoParam& galvo);
 
     // Command queue and flow control.
     virtual bool addCmd(OrvCmd* cmd);
@@ -182,8 +233,10 @@ protected:
     static uint16_t calcPower(const float map[11], float percent);
     static uint16_t calcCurrentPower(const float map[11], float current);
 
-    // One command exchanged at once; reply holds what came back (at least its capacity zeroed).
-    bool exchange(OrvCmd& cmd, std::vector<uint8_t>& reply, bool checkCmd = true, int capacity = 256);
+    // One command exchanged at once; reply holds what came back (at least its capacity zeroed),
+    // received (when given) the length the card answered.
+    bool exchange(OrvCmd& cmd, std::vector<uint8_t>& reply, bool checkCmd = true, int capacity = 256,
+                  int* received = nullptr);
     // Exchanged, and the card's status byte says accepted.
     bool exchangeAccepted(OrvCmd& cmd, std::vector<uint8_t>* replyOut = nullptr);
     bool queue(std::unique_ptr<OrvCmd> cmd) { return addCmd(cmd.release()); }
@@ -200,6 +253,11 @@ protected:
     std::vector<AxisState> axisStates;
     DevInfo devInfo;
     uint16_t lastMopaPulse = 0;
+    // The EEPROM's user area: its base, the EEPROM's size and the header last read.
+    uint32_t userDataBase = 0;
+    uint32_t eepromSize = 8192;
+    uint32_t userDataSize = 0;
+    uint32_t userDataCrc = 0;
     std::vector<uint32_t> offlineDocAddr;
     uint32_t offlineSramOffset = 0;
     OrvCmdList cmdList;
@@ -219,6 +277,9 @@ private:
     bool readBoardMode();
     bool drainChunk(const std::vector<uint8_t>& chunk, uint32_t length, bool& failed);
     bool sendBindRequest(bool bind);
+    bool waitWhileFlashBusy();
+    bool flashOrderDone(bool accepted, const char* order, SdkError& error);
+    bool writeOfflineImage(const std::vector<uint8_t>& image, SdkError& error);
     PointI deviceOf(const param::LmcParam& lmc, PointF point, const param::MarkCtrlData& mark) const;
     uint32_t positionAbs(const param::LmcParam& lmc, PointF point, uint16_t duration, uint16_t delay,
                          const param::MarkCtrlData& mark, bool mark_);

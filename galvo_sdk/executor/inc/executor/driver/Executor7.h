@@ -87,6 +87,38 @@ public:
     bool setDevOffline() override;
     bool setDevOnline() override;
 
+    // Outputs and inputs (Executor7Ports.cpp).
+    void sendMarkInport(uint32_t first, uint32_t second, uint16_t third, bool flag) override;
+    bool setGpoPar(param::GpoPar gpo) override;
+    void sendGpoPar(param::GpoPar gpo) override;
+    bool setOutPortStateAll(uint32_t mask, uint32_t levels) override;
+    void sendOutPortStateAll(uint32_t mask, uint32_t levels) override;
+    bool setOutPortState(uint32_t port, bool level, uint32_t pulseTime) override;
+    void sendOutPortState(uint32_t port, bool level, uint32_t pulseTime) override;
+    void sendHardwareBlock(uint32_t input, bool on) override;
+    bool setSoftTiggerMark() override;
+
+    // EEPROM and user data (Executor7Memory.cpp).
+    bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) override;
+    bool writeUserData(const uint8_t* data, uint32_t length) override;
+    bool getUserDataSize(uint32_t& length) override;
+    bool readUserData(uint8_t* out, uint32_t length) override;
+    bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) override;
+    bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) override;
+    bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) override;
+
+    // Offline jobs and the grid correction table (Executor7Offline.cpp).
+    bool getOfflineRamSize(uint32_t& size) override;
+    void sendOfflineParam(std::vector<OfflineParam> entries) override;
+    void sendOfflineBlock(uint16_t a, uint32_t b, bool flag) override;
+    void sendOfflineStopIo(uint32_t a, uint32_t b) override;
+    void sendOfflineWarnIo(uint32_t a, uint32_t b, uint32_t c, uint32_t d) override;
+    void sendSramBack() override;
+    bool setOfflineClearFile(uint32_t address) override;
+    SdkError sendGridCorrect(bool on) override;
+    // Ends early with Interrupted when the driver is stopped or silenced during the upload.
+    SdkError sendGridCorrectCoeff(const GalvoGridCorCoeff& coeff, int type) override;
+
     // Operations of protocol-7 cards only.
     void sendDA1SISD(DASISDPara para);
     void sendDA2SISD(DASISDPara para);
@@ -134,11 +166,18 @@ public:
     bool getAxisStatesEx(const std::vector<param::AxisSetting>& settings, std::vector<AxisState>& out, bool withPosition);
     int setDataTransmit(const uint8_t* data, uint16_t length, uint8_t channel, uint8_t* out, uint16_t outCapacity);
     bool setLedStatus(uint8_t status);
+    // The filter time of an input (0 .. 31).
+    bool setGpiFilter(uint32_t input, uint32_t time);
 
     float getGalvoScale() const { return galvoScale; }
 
 protected:
     bool getDevType(BOARD_TYPE& type, BOARD_TYPE_SUB& subType, DevSysInfo& info) override;
+    bool setEepromDataSize(uint32_t length, uint32_t crc) override;
+    void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) override;
+    bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
+                                uint16_t length) override;
+    bool getOfflineCmdSize(uint32_t& size) override;
     bool sendAxis_03A0(param::ExtAxisPar pair[2], const float pulses[2], const bool directions[2]);
 
 private:
@@ -149,6 +188,9 @@ private:
                            const param::GalvoParam& galvo);
     bool runControl(uint16_t word1);
     void sendLinkage(uint16_t code, const std::array<param::AxisMoveZeroParam, 4>& axes, bool withModes);
+    std::unique_ptr<OrvCmd> gpoCmd(const param::GpoPar& gpo, bool now) const;
+    bool preReadEeprom(uint16_t address, uint16_t length);
+    bool readEepromChunks(uint8_t* out, uint16_t length);
     bool sendPrecisePasses(param::ExtAxisPar pair[2], const float pulses[2], const bool directions[2], int axis);
 
     float galvoScale = 546.0f;  // galvo units per mm, from the last sendLenPara

@@ -38,6 +38,8 @@ public:
     void setWord(uint16_t offset, uint16_t value) { setWordAt(offset + 4u, value); }
     void setInt24(uint16_t offset, uint32_t value);
     void setDWord(uint16_t offset, uint32_t value);
+    // The few values the card reads low byte first (port masks, offline command values).
+    void setDWordLowFirst(uint16_t offset, uint32_t value);
     // count host-order bytes stored big-endian (reversed on a little-endian host) unless keepOrder.
     void setValue(uint16_t offset, const void* source, uint16_t count, bool keepOrder);
 

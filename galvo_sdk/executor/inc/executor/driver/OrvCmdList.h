@@ -23,6 +23,7 @@ public:
     uint32_t append(std::unique_ptr<OrvCmd> cmd);
     // Raises std::out_of_range past the end.
     const OrvCmd& at(size_t index) const;
+    OrvCmd& at(size_t index);
     size_t count() const;
     // Unlocked: the flush decision may see a total one record old.
     uint32_t byteCount() const { return byteCount_; }
