@@ -7,10 +7,13 @@
 // Each round sets its scene up again untimed where the frame needs a cold
 // state. The goal is 16 ms at ratio 1 and 25 ms at ratio 2.
 // Measured on 29 December 2026 (release build, 15 cores shared with other
-// builds, load average 21 to 24), ms at ratio 1 / 2: first frame after the
-// drawing arrives 120 / 117; first drag frame 148 / 174 (the picture of the
-// shapes that stay is painted then); release frame 32 / 39; full repaint
-// 30 / 38; zoom step 31 / 42. None meets the goal yet.
+// builds, load average 14 to 19: a heavily loaded machine), CPU ms at ratio
+// 1 / 2: first frame after the drawing arrives 103 / 106; first drag frame
+// 27 / 44 (the picture of the shapes that stay is painted then); release
+// frame 22 / 30; full repaint 21 / 32; zoom step 24 / 31. None meets the goal
+// yet; the first frame is mostly the building of 56,000 outlines.
+// (Earlier figures of 148 / 174 ms for the drag timed a scale of the whole
+// drawing: the file's one group reached the canvas as one shape.)
 #include "app/io/TranslatorSetup.h"
 #include "AppStartupRecord.h"
 #include "BenchApplication.h"
@@ -56,6 +59,9 @@ struct ScatterScene : CanvasScene {
         setUpAsTheProgram(translator);
         std::unique_ptr<Shape> drawing(translator.Import(scatterSvg().constData(), scatterSvg().size()));
         auto* group = drawing && drawing->GetType() == ShapeKind::Group ? static_cast<GroupShape*>(drawing.get()) : nullptr;
+        // The file's one <g> holds every shape: they become top-level shapes of their own.
+        while (group && group->children.count == 1 && static_cast<Shape*>(group->children.head)->GetType() == ShapeKind::Group)
+            group = static_cast<GroupShape*>(group->children.head);
         while (group && group->children.head) {
             auto* shape = static_cast<Shape*>(group->children.head);
             group->RemoveChild(shape, false);
@@ -63,6 +69,8 @@ struct ScatterScene : CanvasScene {
             document.AddShape(shape, true);
         }
         open();
+        if (int(document.shapes.count) != scatter::shapeCount(ScatterScale))
+            qFatal("The scatter drawing did not arrive as %d top-level shapes", scatter::shapeCount(ScatterScale));
     }
     // Selects the first shapes and presses the button on the first one's right-hand edge.
     QPointF pressOnSelection()

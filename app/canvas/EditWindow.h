@@ -193,6 +193,8 @@ private:
     // overlay and targets.
     void paintBackdrop(QPainter& painter, const CanvasSettings& settings);
     ShapeDrawing::Style shapeStyle(const CanvasSettings& settings) const;
+    // Lets the cached outlines go when removed shapes could outnumber the live ones.
+    void trimOutlineCache(ProjectDocument& doc);
     // While the user drags a top-level selection: paints the backdrop and
     // the unselected shapes from a picture kept for the drag, then the
     // moving selection over it. False (nothing painted) when no drag runs.
@@ -207,6 +209,7 @@ private:
     void followSession();
     mutable ViewTransform view; // reached through mapping()
     ShapeDrawing drawing;
+    int outlineCacheLimit = 0; // the cache size that makes the next paint count the shapes
     CanvasSnapper snapper;
     std::unique_ptr<UITool> tool;
     int currentToolId = 0;

@@ -34,11 +34,8 @@ void EditWindow::render(QPainter& painter)
 {
     const CanvasSettings settings = CanvasSettings::current();
     ProjectDocument* doc = document();
-    if (doc) {
-        // Outlines of removed shapes are let go once they could outnumber the live ones.
-        if (drawing.cachedOutlines() > 2 * doc->ShapeCount() + OutlineCacheSlack)
-            drawing.clear();
-    }
+    if (doc)
+        trimOutlineCache(*doc);
     if (!doc || !paintDragFrame(painter, settings, *doc)) {
         paintBackdrop(painter, settings);
         if (doc)
@@ -51,6 +48,18 @@ void EditWindow::render(QPainter& painter)
         paintDebug(painter);
     if (tool)
         tool->paint(painter);
+}
+
+void EditWindow::trimOutlineCache(ProjectDocument& doc)
+{
+    // Outlines of removed shapes are let go once they could outnumber the live
+    // ones. Counting the shapes walks the whole drawing, so it is done only
+    // when the cache has grown past the limit of the last count.
+    if (drawing.cachedOutlines() <= outlineCacheLimit)
+        return;
+    outlineCacheLimit = 2 * doc.ShapeCount() + OutlineCacheSlack;
+    if (drawing.cachedOutlines() > outlineCacheLimit)
+        drawing.clear();
 }
 
 void EditWindow::paintBackdrop(QPainter& painter, const CanvasSettings& settings)

@@ -56,25 +56,35 @@ struct ShapeDrawing::Pass {
     const Style& style;
 };
 
-void ShapeDrawing::draw(QPainter& painter, const MinList& topLevel, const QTransform& view, const QRectF& visible,
-                        const Style& style)
-{
-    QList<Shape*> shapes;
-    for (MinNode* n = topLevel.head; n; n = n->next)
-        shapes.append(static_cast<Shape*>(n));
-    drawList(painter, shapes, view, visible, style);
-}
-
-void ShapeDrawing::drawList(QPainter& painter, const QList<Shape*>& shapes, const QTransform& view,
-                            const QRectF& visible, const Style& style)
+template <typename Walk>
+void ShapeDrawing::drawEach(QPainter& painter, const QTransform& view, const QRectF& visible, const Style& style,
+                            Walk walk)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, style.antialias);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, style.antialias);
     Pass pass{painter, view, visible, std::hypot(view.m11(), view.m12()), style};
-    for (Shape* s : shapes)
-        drawShape(pass, s, nullptr);
+    walk([&](Shape* s) { drawShape(pass, s, nullptr); });
     painter.restore();
+}
+
+void ShapeDrawing::draw(QPainter& painter, const MinList& topLevel, const QTransform& view, const QRectF& visible,
+                        const Style& style)
+{
+    // Drawn as the list is walked: each shape is then read from memory once.
+    drawEach(painter, view, visible, style, [&](auto&& drawOne) {
+        for (MinNode* n = topLevel.head; n; n = n->next)
+            drawOne(static_cast<Shape*>(n));
+    });
+}
+
+void ShapeDrawing::drawList(QPainter& painter, const QList<Shape*>& shapes, const QTransform& view,
+                            const QRectF& visible, const Style& style)
+{
+    drawEach(painter, view, visible, style, [&](auto&& drawOne) {
+        for (Shape* s : shapes)
+            drawOne(s);
+    });
 }
 
 void ShapeDrawing::drawShape(Pass& pass, Shape* shape, const XForm* extra)

@@ -61,6 +61,9 @@ private:
     };
     struct Pass;
 
+    // One pass over the shapes `walk` hands to the drawing function it is given.
+    template <typename Walk>
+    void drawEach(QPainter& painter, const QTransform& view, const QRectF& visible, const Style& style, Walk walk);
     void drawShape(Pass& pass, Shape* shape, const XForm* extra);
     void drawArrayCopies(Pass& pass, Shape* array);
     void drawOutline(Pass& pass, Shape* shape, const QTransform& world);
