@@ -224,3 +224,37 @@ TEST(SliceMotor, TargetsSnapAndWrap)
         EXPECT_EQ(motor.wrap(w.in), w.out) << w.in;
     }
 }
+
+TEST(MarkSlicePlanner, WholeShapeOrderDependsOnTheVariant)
+{
+    SliceJob job;
+    Shape* right = job.path(80, 82);
+    Shape* left = job.path(50, 52);
+    struct Case {
+        const char* name;
+        bool linear, runWholeSlice;
+        QList<Shape*> order;
+        int firstTarget;
+    };
+    // Linear: 100 steps per mm; the slice of 80..82 is centred 26 mm from the field centre.
+    const QList<Case> cases{
+        {"rotary by shapes keeps the build order", false, false, {right, left}, 827},
+        {"rotary by slices sorts by centre", false, true, {left, right}, -127},
+        {"linear by shapes sorts by centre", true, false, {left, right}, -400},
+        {"linear by slices keeps the build order", true, true, {right, left}, 2600},
+    };
+    for (const Case& c : cases) {
+        GalvoRotaryConfig record = sliceRecord();
+        record.splitByShape = true;
+        record.runWholeSlice = c.runWholeSlice;
+        if (c.linear)
+            record.stepsPerUnit = 100;
+        const SliceMotor motor = c.linear ? SliceMotor::linear(record, 0) : SliceMotor::rotary(record, 0);
+        SlicePlan p;
+        p.slices = MarkSlicePlanner::plan(job.output, record, {sliceField, sliceField}, motor);
+        ASSERT_EQ(p.slices.size(), 2) << c.name;
+        EXPECT_EQ(p.slices[0].shapes.first(), c.order[0]) << c.name;
+        EXPECT_EQ(p.slices[1].shapes.first(), c.order[1]) << c.name;
+        EXPECT_EQ(p.slices[0].targetSteps, c.firstTarget) << c.name;
+    }
+}
