@@ -108,3 +108,20 @@ void writeExternalSplitKeys(QJsonObject& keys, int axis, const GalvoRotaryConfig
 {
     visitExternalSplitKeys(record, externalPrefixed(axis, keyWriter(keys)));
 }
+
+GalvoRotaryConfig loadGalvoRotaryRecord(const QJsonObject& keys)
+{
+    GalvoRotaryConfig record;
+    readGalvoRotaryKeys(keys, record);
+    readJsonValue(keys, QLatin1StringView("rotaryPort"), record.motor);
+    return record;
+}
+
+GalvoRotaryConfig loadExternalAxisRecord(const QJsonObject& keys, int axis)
+{
+    GalvoRotaryConfig record;
+    readExternalAxisKeys(keys, axis, record);
+    readExternalSplitKeys(keys, axis, record);
+    record.motor = axis;
+    return record;
+}

@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 
-struct GalvoRotaryConfig;
+#include "device/GalvoRotaryConfig.h"
 
 // The device keys of the galvo rotary and of the two external axes, shared by
 // every galvo driver and by the readers of those keys outside the drivers.
@@ -20,3 +20,9 @@ void readExternalAxisKeys(const QJsonObject& keys, int axis, GalvoRotaryConfig& 
 void writeExternalAxisKeys(QJsonObject& keys, int axis, const GalvoRotaryConfig& record);
 void readExternalSplitKeys(const QJsonObject& keys, int axis, GalvoRotaryConfig& record);
 void writeExternalSplitKeys(QJsonObject& keys, int axis, const GalvoRotaryConfig& record);
+
+// Loading as the run tools and the drivers load: the record's defaults, then
+// every key the device has. The rotary's port is read from "rotaryPort"; an
+// external axis's port is its number.
+GalvoRotaryConfig loadGalvoRotaryRecord(const QJsonObject& keys);
+GalvoRotaryConfig loadExternalAxisRecord(const QJsonObject& keys, int axis);

@@ -1,5 +1,7 @@
 #include "FakeGalvoDriver.h"
 
+#include "device/GalvoAxisKeys.h"
+
 #include "AppStartupRecord.h"
 #include "job/CutBuilder.h"
 
@@ -76,6 +78,42 @@ void FakeGalvoDriver::StartRedLightLoop()
     // Fed on every framing tick: logged once per outline handed over.
     if (calls.isEmpty() || calls.last().op != QLatin1String("StartRedLightLoop"))
         log(QStringLiteral("StartRedLightLoop"));
+}
+
+bool FakeGalvoDriver::LoadGalvoRotarySettings(GalvoRotaryConfig& config)
+{
+    config = loadGalvoRotaryRecord(device.Settings);
+    return true;
+}
+
+bool FakeGalvoDriver::SaveGalvoRotarySettings(const GalvoRotaryConfig& config)
+{
+    writeGalvoRotaryKeys(device.Settings, config);
+    device.Settings.insert(QStringLiteral("rotaryPort"), config.motor);
+    return true;
+}
+
+bool FakeGalvoDriver::MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative)
+{
+    log(QStringLiteral("MoveMotor"), {motor, startSpeed, maxSpeed, accelTimeMs, target, relative});
+    if (!motorAccepted)
+        return false;
+    // A relative move by nothing makes the present position the zero.
+    motorPosition = relative ? (target == 0 ? 0 : motorPosition + target) : target;
+    if (motorBusyMs > 0)
+        motorClock.start();
+    return true;
+}
+
+bool FakeGalvoDriver::ReadMotorPosition(int, int, int* position)
+{
+    *position = motorPosition;
+    return true;
+}
+
+bool FakeGalvoDriver::IsMotorBusy()
+{
+    return motorClock.isValid() && motorClock.elapsed() < motorBusyMs;
 }
 
 bool FakeGalvoDriver::Pause()

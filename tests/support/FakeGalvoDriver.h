@@ -58,6 +58,10 @@ public:
     int cylinderAxis = 0;
     float cylinderDiameter = 50.0f;
     float cylinderFocus = 100.0f;
+    // The rotary axis: where it stands, and how long it turns after a move.
+    int motorPosition = 0;
+    int motorBusyMs = 0;
+    bool motorAccepted = true;
     // The last outline and offset SetFramePath was given.
     FramePointList lastOutline;
     Point2 lastOffset;
@@ -83,6 +87,13 @@ public:
     void StartRedLightLoop() override;
     void StopMarking() override { log(QStringLiteral("StopMarking")); }
     void SignalMarkDone() override { log(QStringLiteral("SignalMarkDone")); }
+    // The rotary record lives in the device's keys, as a real galvo driver keeps it.
+    bool LoadGalvoRotarySettings(GalvoRotaryConfig& config) override;
+    bool SaveGalvoRotarySettings(const GalvoRotaryConfig& config) override;
+    bool MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative) override;
+    bool ReadMotorPosition(int motor, int timeoutMs, int* position) override;
+    bool IsMotorBusy() override;
+    void LoadRotaryDriveSettings() override { log(QStringLiteral("LoadRotaryDriveSettings")); }
     bool Pause() override;
     bool Resume() override;
     bool Stop() override;
@@ -98,4 +109,5 @@ private:
     void startJobBusy();
 
     QElapsedTimer jobClock;
+    QElapsedTimer motorClock;
 };

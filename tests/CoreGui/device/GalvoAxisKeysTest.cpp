@@ -54,3 +54,43 @@ TEST(GalvoAxisKeys, ExternalAxisKeysPerAxisAndMistypedKeysKeepTheField)
 }
 
 } // namespace
+
+TEST(GalvoAxisKeys, LoadingStartsFromTheDefaults)
+{
+    const GalvoRotaryConfig defaults;
+    struct Case {
+        const char* name;
+        QJsonObject keys;
+        int axis; // -1: the rotary keys, else that external axis
+        GalvoRotaryConfig expected;
+    };
+    GalvoRotaryConfig stepsOnly = defaults;
+    stepsOnly.stepsPerUnit = 8000;
+    GalvoRotaryConfig external = defaults;
+    external.stepsPerUnit = 400;
+    external.axis = 1;
+    external.splitSize = 12;
+    external.reverseDirection = true;
+    const QList<Case> cases{
+        {"only rotarySteps", {{"rotarySteps", 8000}}, -1, stepsOnly},
+        {"no keys", {}, -1, defaults},
+        {"external0_ keys", {{"external0_Steps", 400}, {"external0_Axis", 1}, {"external0_SplitSize", 12},
+                             {"external0_Reverse", true}, {"rotarySteps", 9}, {"external1_Steps", 7}}, 0, external},
+    };
+    for (const Case& c : cases) {
+        // A record loaded over a used one: nothing of the old values stays.
+        GalvoRotaryConfig loaded = unusualGalvoRotaryRecord();
+        loaded = c.axis < 0 ? loadGalvoRotaryRecord(c.keys) : loadExternalAxisRecord(c.keys, c.axis);
+        EXPECT_TRUE(loaded.sameProjectFields(c.expected)) << c.name;
+        EXPECT_EQ(loaded.motor, c.axis < 0 ? 0 : c.axis) << c.name;
+    }
+    EXPECT_EQ(defaults.stepsPerUnit, 5000.0f);
+    EXPECT_EQ(defaults.splitSize, 5.0f);
+    EXPECT_EQ(defaults.maxShapeSize, 20.0f);
+    EXPECT_EQ(defaults.outputCenter, -1.0f);
+    EXPECT_EQ(defaults.diameter, 50.0f);
+    EXPECT_EQ(defaults.objDiameter, 50.0f);
+    EXPECT_TRUE(defaults.isChuck);
+    EXPECT_TRUE(defaults.doReturn);
+    EXPECT_EQ(loadGalvoRotaryRecord({{"rotaryPort", 2}}).motor, 2);
+}
