@@ -109,13 +109,10 @@ bool Protocol_EZCad3::ShowTightFrame(const QList<Point2>& outline, const JobSett
     return true;
 }
 
-// An outline point in mm from the field centre: a point with negative x is
-// reached after a break.
+// An outline point in mm from the field centre.
 Point2 Protocol_EZCad3::framePoint(const Point2& p) const
 {
-    if (p.x >= 0.0f)
-        return {(p.x + frameShiftX) * galvo.redDotScaleX, (p.y + frameShiftY) * galvo.redDotScaleY};
-    return {(frameShiftX - p.x) * galvo.redDotScaleX, (frameShiftY - p.y) * galvo.redDotScaleY};
+    return {(p.x + frameShiftX) * galvo.redDotScaleX, (p.y + frameShiftY) * galvo.redDotScaleY};
 }
 
 void Protocol_EZCad3::StartRedLightLoop()
@@ -146,8 +143,8 @@ void Protocol_EZCad3::StartRedLightLoop()
                 frameCursor = i;
                 break;
             }
-            const Point2 g = fieldTransform.map(framePoint(framePath.at(i)));
-            if (framePath.at(i).x < 0.0f && blanking) {
+            const Point2 g = fieldTransform.map(framePoint(framePath.at(i).pos));
+            if (framePath.at(i).jump && blanking) {
                 if (debugLogFlag())
                     qDebug() << "TODO Protocol_EZCad3_Thread::AddIOPinOutput";
                 if (galvo.redLightJumpDelay > 0)

@@ -1,5 +1,7 @@
 #include "CoreGui/laser/galvo/Ez3BoardFixture.h"
 
+#include "job/FramePointList.h"
+
 #include <gtest/gtest.h>
 
 namespace ez3jobtest {
@@ -191,10 +193,14 @@ TEST(Ez3JobOutput, TheRedLightOutlineLoopsUntilStopped)
     Ez3BoardRun run(fibreKeys());
     ASSERT_TRUE(run.connectAndWaitReady());
     const int first = int(run.board->lists().size());
-    // A square in document mm, then a break to a point stored negated.
-    const QList<Point2> outline{{40, 40}, {60, 40}, {60, 60}, {40, 60}, {-45, -45}};
-    float offset[2] = {0.0f, 0.0f};
-    run.driver.SetFramePath(outline, offset, false);
+    // A square in document mm, then a break to a point jumped to.
+    FramePointList outline;
+    outline.traceTo({40, 40});
+    outline.traceTo({60, 40});
+    outline.traceTo({60, 60});
+    outline.traceTo({40, 60});
+    outline.jumpTo({45, 45});
+    run.driver.SetFramePath(outline, Point2(0.0f, 0.0f), false);
     for (int tick = 0; tick < 200 && run.board->lists().size() < first + 6; ++tick)
         run.driver.StartRedLightLoop();
     ASSERT_GE(run.board->lists().size(), first + 6) << "the outline keeps the board fed";
