@@ -4,6 +4,7 @@
 #include "modes/ModeList.h"
 #include "service/CameraCap.h"
 #include "sources/HTTPVisionDeviceSource.h"
+#include "workers/VisionWorker.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -231,6 +232,16 @@ void CalibratedStream::dropDevice()
     if (network && network->FindDevice(camera->id()) == camera)
         service.DestroyCamera(camera); // a network camera is the stream's own
     camera.reset();
+}
+
+bool CalibratedStream::deviceAvailable() const
+{
+    return camera && camera->worker() && camera->worker()->isAvailable();
+}
+
+QString CalibratedStream::deviceStateName() const
+{
+    return camera ? VisionDevice::stateName(int(camera->state())) : QString();
 }
 
 void CalibratedStream::connectDeviceSignals(const std::shared_ptr<VisionDevice>& dev)

@@ -116,6 +116,9 @@ protected:
     void clearMode();
     void dropSubscription(std::shared_ptr<VisionStreamer>& subscription);
     void dropDevice();
+    // The kinds' answers about the device they hold.
+    bool deviceAvailable() const;
+    QString deviceStateName() const;
     void connectDeviceSignals(const std::shared_ptr<VisionDevice>& device);
     void disconnectDeviceSignals();
 

@@ -123,16 +123,6 @@ void HttpStream::resumeStream()
     initVisionDevice(active, requestedRate, {});
 }
 
-bool HttpStream::isCameraAvailable() const
-{
-    return camera && camera->worker() && camera->worker()->isAvailable();
-}
-
-QString HttpStream::stateName() const
-{
-    return camera ? VisionDevice::stateName(int(camera->state())) : QString();
-}
-
 void HttpStream::setPollingInterval(float fps)
 {
     const int interval = pollingIntervalMs(fps);

@@ -24,8 +24,8 @@ public:
     void resumeStream() override;
     void createControl(const CameraTarget&) override {}
     std::shared_ptr<VisionDevice> device() const override { return camera; }
-    bool isCameraAvailable() const override;
-    QString stateName() const override;
+    bool isCameraAvailable() const override { return deviceAvailable(); }
+    QString stateName() const override { return deviceStateName(); }
     void setPollingInterval(float fps) override;
 
 private:

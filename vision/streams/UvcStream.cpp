@@ -170,16 +170,6 @@ void UvcStream::resumeStream()
     initVisionDevice(active, requestedRate, {}, {});
 }
 
-bool UvcStream::isCameraAvailable() const
-{
-    return camera && camera->worker() && camera->worker()->isAvailable();
-}
-
-QString UvcStream::stateName() const
-{
-    return camera ? VisionDevice::stateName(int(camera->state())) : QString();
-}
-
 void UvcStream::setPollingInterval(float fps)
 {
     if (subscription)
