@@ -121,3 +121,25 @@ TEST(HttpStream, KeylessTargetsShowTheirOwnCamera)
     EXPECT_EQ(firstUp.front().at(0).toSize(), QSize(160, 120));
     EXPECT_EQ(secondUp.front().at(0).toSize(), QSize(80, 64));
 }
+
+// The polling interval reaches the network worker: a snapshot camera is then
+// asked at most once per interval.
+TEST(HttpStream, PollingIntervalPacesTheNetworkWorker)
+{
+    FakeMjpegCamera camera;
+    camera.setSnapshot("/still.jpg", {});
+    UsbCameraRig rig{{}};
+    const CameraTarget target = networkTarget(camera.url("/still.jpg"), "paced");
+    auto stream = make(rig, target);
+    QSignalSpy established(stream.get(), &CalibratedStream::connectionEstablished);
+    stream->startStream(target, 10, {}, {});
+    ASSERT_TRUE(established.wait(UsbCameraRig::waitMs));
+    stream->setPollingInterval(2); // 500 ms
+    QTest::qWait(300); // let a request already under way finish
+    const int before = camera.requestCount("/still.jpg");
+    QTest::qWait(1600);
+    const QList<qint64> times = camera.requestTimes("/still.jpg").mid(before);
+    ASSERT_GE(times.size(), 2) << "the camera is still asked";
+    for (int i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 400) << "request " << i;
+}
