@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -143,7 +144,12 @@ public:
     }
     void setControlAuto(CameraControl control, bool on) override
     {
-        write(control, QStringLiteral("auto %1").arg(on ? 1 : 0), [on](ControlState& state) { state.autoOn = on; });
+        const double chosen = autoValueOf(control);
+        write(control, QStringLiteral("auto %1").arg(on ? 1 : 0), [on, chosen](ControlState& state) {
+            state.autoOn = on;
+            if (on && !std::isnan(chosen))
+                state.value = chosen; // the automatic mode picks its own value
+        });
     }
     void setControlValue(CameraControl control, double value) override
     {
@@ -151,6 +157,14 @@ public:
     }
 
 private:
+    double autoValueOf(CameraControl control) const
+    {
+        QMutexLocker lock(&shared->mutex);
+        for (const auto& camera : shared->cameras)
+            if (camera.id == id && camera.autoValues.contains(control))
+                return camera.autoValues.value(control);
+        return std::nan("");
+    }
     void write(CameraControl control, const QString& what, const std::function<void(ControlState&)>& change)
     {
         QMutexLocker lock(&shared->mutex);
@@ -220,7 +234,7 @@ private:
 FakeCaptureBackend::Camera FakeCaptureBackend::camera(const QString& id, const QString& name, const QString& mediaType,
                                                       QSize size, quint32 fps)
 {
-    return Camera{id, name, {CaptureFormatSizes{mediaType, {{size, {{1, fps}}}}}}, {}, false};
+    return Camera{id, name, {CaptureFormatSizes{mediaType, {{size, {{1, fps}}}}}}, {}, false, {}};
 }
 
 FakeCaptureBackend::FakeCaptureBackend() : shared(std::make_shared<Shared>()) {}

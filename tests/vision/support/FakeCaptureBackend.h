@@ -33,6 +33,7 @@ public:
         QList<CaptureFormatSizes> formats;
         QMap<CameraControl, ControlState> controls; // absent ones the camera lacks
         bool refuseStart = false;                   // the stream start fails (EBUSY)
+        QMap<CameraControl, double> autoValues;     // the value a control's automatic mode sets
     };
     // The bytes of frame number n of a mode, as the camera fills a buffer.
     using FrameMaker = std::function<QByteArray(const CaptureMode& mode, quint32 number)>;

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "base/Cancellable.h"
+#include "base/TaskQueue.h"
+#include "cameras/VisionDevice.h"
+#include "streams/CameraTarget.h"
+#include "streams/StreamConfig.h"
+#include "values/ModeInfo.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CameraCap;
+class CameraReproject;
+class ModeEntry;
+class ModeList;
+class VisionControl;
+
+namespace Vision {
+
+// The live connection between the stream player and one camera: it opens
+// the camera's device for a target, chooses the capture mode, subscribes to
+// its frames, confirms the connection on the first frame, holds the camera's
+// control set, and pauses, resumes and stops the capture. GUI thread only.
+//
+// Every start makes a new start token; pause and stop cancel it, and every
+// handler of that start (mode continuation, frames, end of subscription)
+// then does nothing. Handlers hold a guarded pointer to the stream, so none
+// keeps it alive and none reaches it once it is gone.
+class CalibratedStream : public QObject
+{
+    Q_OBJECT
+public:
+    using ModesCallback = std::function<void(QList<ModeInfo>, int)>;
+    using SizeCallback = std::function<void(QSize)>;
+    using ModeCallback = std::function<void(ModeList*, ModeEntry*, float)>;
+    using StreamerCallback = std::function<void(std::shared_ptr<VisionStreamer>)>;
+
+    CalibratedStream(CameraReproject* lensModel, CameraCap& service, QObject* parent = nullptr);
+    ~CalibratedStream() override;
+
+    // Set by the player; an empty one is skipped.
+    std::function<void(VisionFrame)> onFrame; // an empty frame clears the picture
+    std::function<void(QString, bool)> onConnectionState;
+    std::function<void()> onDisconnected;
+    std::function<void(bool)> onAvailableChanged;
+    std::function<void(int)> onDeviceStateChanged;
+    std::function<void(bool)> onStreamingChanged;
+
+    virtual void setTarget(const CameraTarget& target);
+    virtual void startStream(const CameraTarget& target, float rate, ModesCallback onModes, SizeCallback onSize) = 0;
+    virtual void stopStream() = 0;
+    virtual void pauseStream() = 0;
+    virtual void resumeStream() = 0;
+    virtual void createControl(const CameraTarget& target) = 0;
+    virtual std::shared_ptr<VisionDevice> device() const { return {}; }
+    virtual bool isCameraAvailable() const { return false; }
+    virtual QString stateName() const { return {}; }
+    virtual bool isDeviceStopped() const { return true; }
+    virtual void setPollingInterval(float fps);
+
+    // A second subscription to the device in the stream's mode choice, for
+    // single captures after skipFrames warm-up frames.
+    void DeviceStream(int skipFrames, int frameCount, float fps, StreamerCallback onStreamer,
+                      VisionDevice::FrameCallback onFrame, VisionDevice::StopCallback onFinished);
+    void killStream();
+
+    // The entry for a wanted size, format and rate: the first of that size
+    // (and format), else the largest of the format, else the largest of all;
+    // the rate nearest the wanted one (1 when none is wanted), 0 without entry.
+    static ModeEntry* chooseMode(const ModeList& modes, const std::optional<QSize>& resolution,
+                                 const std::optional<QString>& format, const std::optional<float>& fps, float* rate);
+    // 1000 / fps truncated above 0.1 per second, else 0.
+    static int pollingIntervalMs(float fps);
+
+    std::shared_ptr<VisionControl> control() const { return controlSet; }
+    bool isStreaming() const { return streaming; }
+    QSize frameSize() const { return firstFrameSize; }
+    ModeEntry* currentMode() const { return mode; }
+    float currentRate() const { return rate; }
+    const CameraTarget& target() const { return wanted; }
+    const CameraTarget& activeTarget() const { return active; }
+    const StreamConfig& config() const { return canvas; }
+    void setConfig(const StreamConfig& config);
+    CameraReproject* lensModel() const { return lens; }
+
+signals:
+    void controlEstablished();
+    void controlDestroyed();
+    void connectionEstablished(QSize resolution);
+
+protected:
+    void startDeviceMode(const CameraTarget& target, ModeCallback onMode);
+    void startDeviceMode(std::optional<QSize> resolution, std::optional<QString> format, std::optional<float> fps,
+                         ModeCallback onMode);
+    // The frame handler of every subscription: drops the frames of a
+    // cancelled start; the first frame confirms the connection.
+    void promiseFrame(const VisionFrame& frame, const Cancellable& token);
+    // Subscribes to entry at rate with the token's handlers; onEnded runs
+    // (token not cancelled) when the subscription ends by itself.
+    std::shared_ptr<VisionStreamer> subscribe(ModeEntry* entry, float rate, const Cancellable& token,
+                                              std::function<void()> onEnded);
+    // Records the chosen mode of a start.
+    void acceptMode(ModeEntry* entry, float accepted, const CameraTarget& target, float requested);
+    void initializeControls(std::shared_ptr<VisionControl> control);
+    void destroyControl();
+    // Translated in the context "camera connection state".
+    void setConnectionState(const char* text, bool connected = false);
+    void clearFrame();
+    void clearMode();
+    void dropSubscription(std::shared_ptr<VisionStreamer>& subscription);
+    void dropDevice();
+    // The kinds' answers about the device they hold.
+    bool deviceAvailable() const;
+    QString deviceStateName() const;
+    void connectDeviceSignals(const std::shared_ptr<VisionDevice>& device);
+    void disconnectDeviceSignals();
+
+    CameraCap& service;
+    CameraReproject* lens;
+    StreamConfig canvas;
+    std::array<double, 4> fillColour;
+    CameraTarget wanted;
+    bool streaming = false;
+    QSize firstFrameSize{0, 0};
+    CameraTarget active;
+    ModeEntry* mode = nullptr;
+    float rate = 0;
+    float requestedRate = 0;
+    Cancellable token;
+    double outputScale = 1.0;
+    TaskQueue queue;
+    std::shared_ptr<VisionControl> controlSet;
+    QList<QMetaObject::Connection> deviceConnections;
+    std::shared_ptr<VisionDevice> camera;
+};
+
+} // namespace Vision
