@@ -5,6 +5,7 @@
 #include "job/JobResumePoint.h"
 #include "laser/galvo/Ez3CommandList.h"
 #include "laser/galvo/GalvoDeviceSettings.h"
+#include "laser/galvo/GalvoLayerRefusal.h"
 #include "laser/galvo/GalvoOutputPaths.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/PathWalker.h"
@@ -54,15 +55,7 @@ QString ez3LayerRefusal(const CutSetting& setting, int laserType)
         return ez3Refusal("Layer %1 is a line layer in dot mode, which this board cannot mark yet. The job was not "
                           "started.")
             .arg(setting.name);
-    if (p.wobbleEnable && !(p.wobbleStep > 0.0f))
-        return ez3Refusal("Layer %1 has a wobble step of %2 mm, which must be above 0. The job was not started.")
-            .arg(setting.name)
-            .arg(p.wobbleStep);
-    if (laserType == kEz3QSwitchedFibre && !(p.frequency > 0))
-        return ez3Refusal("Layer %1 has a frequency of %2 Hz, which must be above 0. The job was not started.")
-            .arg(setting.name)
-            .arg(p.frequency);
-    return {};
+    return galvoLayerValueRefusal(setting, "ezc3_fiber_thread", {laserType == kEz3QSwitchedFibre, false});
 }
 
 float rampPower(const SubLayer& layer, float factor)

@@ -100,8 +100,9 @@ TEST(MarkSlicePlanner, FixedWidthSlicesAndOverlap)
             EXPECT_FALSE(s.shapes.isEmpty()) << c.name;
             EXPECT_EQ(s.shapes, s.ownedShapes) << "fixed-width pieces belong to the slice";
             EXPECT_NE(s.shapes.first(), job.output.first());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(s.start, p.slices[i - 1].end - c.overlap, 1e-4) << "starts the overlap before";
+            }
         }
     }
 }

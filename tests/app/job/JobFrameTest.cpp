@@ -104,8 +104,9 @@ TEST_F(JobFraming, ContinuousFramingTracesAgainWhileTheHeadStandsStill)
         qsizetype moves = -1;
         onNextModalDialog<FrameContinuous>([&](FrameContinuous& dialog) {
             title = dialog.windowTitle();
-            // Two frames' worth of moves, or the time that two would take.
-            QTest::qWaitFor([&] { return targets(commands()).size() >= 8; }, 2000);
+            // Two frames' worth of moves, or the time that two would take:
+            // the count is checked below either way.
+            (void)QTest::qWaitFor([&] { return targets(commands()).size() >= 8; }, 2000);
             moves = targets(commands()).size();
             dialog.accept();
         });

@@ -114,9 +114,11 @@ TEST_F(MaterialTestGalvo, FrameMovesTheCentresAndItsStartRunsTheGrid)
     click(*dialog, "pbFrame");
     ASSERT_TRUE(QTest::qWaitFor([&] { return started && marker.count("GenerateCuts") == 1; }))
         << marker.ops().join(' ').toStdString();
-    for (const FakeGalvoDriver::Call& call : marker.calls)
-        if (call.op == "GenerateCuts")
+    for (const FakeGalvoDriver::Call& call : marker.calls) {
+        if (call.op == "GenerateCuts") {
             EXPECT_GT(call.args.value(0).toInt(), 0) << "the grid's cells were output";
+        }
+    }
     EXPECT_EQ(value(*dialog, "sbXCenter"), x + 5.0) << "no move this time";
     EXPECT_EQ(DocumentSnapshot::take(*currentDocument(), nullptr), project);
 }
