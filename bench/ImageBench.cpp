@@ -7,6 +7,7 @@
 #include "cutsettings/CutSetting.h"
 #include "dialogs/AdjustImageDialog.h"
 #include "image/DitherMode.h"
+#include "prefs/Preferences.h"
 #include "shapeops/BitmapTracer.h"
 #include "shapeops/DeformMap.h"
 #include "shapeops/WarpMap.h"
@@ -172,7 +173,7 @@ void BM_AdjustImagePreviewStep(benchmark::State& state)
     layer.Params().interval = 0.1f;
     layer.dpi = 254.0f;
     shape->cutSetting = &layer;
-    AdjustImageDialog dialog;
+    AdjustImageDialog dialog(globalPreferences());
     dialog.setBitmap(shape.get());
     auto* contrast = dialog.findChild<QSlider*>(QStringLiteral("hsContrast"));
     int step = 0;
