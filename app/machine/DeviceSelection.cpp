@@ -6,9 +6,7 @@
 #include "device/UserDevice.h"
 #include "laser/framework/Protocol.h"
 #include "laser/framework/ProtocolDescriptor.h"
-#include "laser/galvo/Protocol_EZCad3.h"
-#include "laser/galvo/Protocol_JCZFiber.h"
-#include "laser/galvo/Protocol_KQWFiber.h"
+#include "laser/galvo/Protocol_Galvo.h"
 #include "laser/transport/ConnectionType.h"
 #include "laser/transport/Connection_HTTP_Sync.h"
 #include "laser/transport/Connection_TCP.h"
@@ -69,13 +67,9 @@ bool DeviceSelection::create(UserDevice* device)
         device->IsGalvo = newDriver->IsGalvo();
         newDriver->ApplySettings(device);
         deviceInitialised() = false;
-        // The JCZ, EZCad 3 and Kqw workers leave the end-of-job event to a run tool that drives a series.
-        if (auto* jcz = qobject_cast<Protocol_JCZFiber*>(newDriver.get()))
-            jcz->setRunToolFlag(&appStartupRecord().multiPartRun);
-        if (auto* ez3 = qobject_cast<Protocol_EZCad3*>(newDriver.get()))
-            ez3->setRunToolFlag(&appStartupRecord().multiPartRun);
-        if (auto* kqw = qobject_cast<Protocol_KQWFiber*>(newDriver.get()))
-            kqw->setRunToolFlag(&appStartupRecord().multiPartRun);
+        // The galvo workers leave the end-of-job event to a run tool that drives a series.
+        if (auto* galvo = qobject_cast<Protocol_Galvo*>(newDriver.get()))
+            galvo->setRunToolFlag(&appStartupRecord().multiPartRun);
     }
     std::unique_ptr<Connection> newTransport(transportFactory(device->ConnectionKind, device->AsyncSerial));
     if (!newDriver || !newTransport)

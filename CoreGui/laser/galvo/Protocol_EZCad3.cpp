@@ -40,11 +40,10 @@ void Protocol_EZCad3::stopThreads()
     worker.reset();
 }
 
-void Protocol_EZCad3::setRunToolFlag(const std::atomic<bool>* flag)
+void Protocol_EZCad3::runToolFlagChanged()
 {
-    runToolFlag = flag;
     if (worker)
-        worker->setRunToolFlag(flag);
+        worker->setRunToolFlag(runToolFlag);
 }
 
 QString Protocol_EZCad3::boardName() const

@@ -19,8 +19,6 @@ public:
 
     void stopThreads() override;
     Protocol_EZCad3_Thread* workerThread() const { return worker.get(); }
-    // Set while a galvo run tool drives a series of jobs.
-    void setRunToolFlag(const std::atomic<bool>* flag);
     QString boardName() const override;
 
     // --- Link ---
@@ -80,6 +78,7 @@ public:
     QString jobRefusal(CutBuilder& cuts) const;
 
 protected:
+    void runToolFlagChanged() override;
     void handOverSettings() override;
     void correctionRebuilt() override;
     void endRedLightLoop() override;
@@ -96,6 +95,5 @@ private:
     int zMotorIndex(int fallback) const;
 
     std::unique_ptr<Protocol_EZCad3_Thread> worker;
-    const std::atomic<bool>* runToolFlag = nullptr;
     bool moOn = false; // the current list has switched the master oscillator on
 };

@@ -10,6 +10,7 @@
 #include "laser/galvo/GalvoKind.h"
 #include "laser/galvo/GalvoLensCorrection.h"
 
+#include <atomic>
 #include <QList>
 
 // KQW's motor drive current, set before each axis move while in use.
@@ -93,6 +94,13 @@ public:
     bool GetSplitMarkMode(bool* enabled) override;
     bool SetSplitMarkMode(int mode) override;
     const GalvoDriveCurrent& driveCurrent() const { return drive; }
+    // Set while a galvo run tool drives a series of jobs: the worker then
+    // leaves the end-of-job event to the tool.
+    void setRunToolFlag(const std::atomic<bool>* flag)
+    {
+        runToolFlag = flag;
+        runToolFlagChanged();
+    }
 
 protected:
     explicit Protocol_Galvo(GalvoKind kind);
@@ -107,6 +115,8 @@ protected:
     virtual void correctionRebuilt() {}
     // Ends a running red-light loop before a new outline is taken.
     virtual void endRedLightLoop() { StopMarking(); }
+    // The drivers hand a new run-tool flag to their running worker.
+    virtual void runToolFlagChanged() {}
 
     void updateLensCorrection();
     void updateFieldTransform();
@@ -127,6 +137,7 @@ protected:
     float frameShiftY = 0.0f;
     int frameCursor = 0;
     bool redLightLoopActive = false;
+    const std::atomic<bool>* runToolFlag = nullptr;
 
     // Set by GenerateCuts when it started a job.
     bool lastJobStarted = false;

@@ -42,11 +42,10 @@ void Protocol_JCZFiber::stopThreads()
     worker.reset();
 }
 
-void Protocol_JCZFiber::setRunToolFlag(const std::atomic<bool>* flag)
+void Protocol_JCZFiber::runToolFlagChanged()
 {
-    runToolFlag = flag;
     if (worker)
-        worker->setRunToolFlag(flag);
+        worker->setRunToolFlag(runToolFlag);
 }
 
 void Protocol_JCZFiber::LoadConnectionSettings(Connection* transport)

@@ -27,8 +27,6 @@ public:
     Protocol_JCZFiber_Thread* workerThread() const { return worker.get(); }
     // The keyboard modifiers the Z jog scales by (the application's by default).
     void setModifierSource(std::function<Qt::KeyboardModifiers()> source) { modifiers = std::move(source); }
-    // Set while a galvo run tool drives a series of jobs.
-    void setRunToolFlag(const std::atomic<bool>* flag);
 
     // --- Link ---
     void LoadConnectionSettings(Connection* connection) override;
@@ -80,6 +78,7 @@ public:
     QString jobRefusal(CutBuilder& cuts) const;
 
 protected:
+    void runToolFlagChanged() override;
     void handOverSettings() override;
     void correctionRebuilt() override;
     void endRedLightLoop() override;
@@ -97,6 +96,5 @@ private:
     std::unique_ptr<Protocol_JCZFiber_Thread> worker;
     // hook-default: the application's keyboard modifiers
     std::function<Qt::KeyboardModifiers()> modifiers;
-    const std::atomic<bool>* runToolFlag = nullptr;
     float segmentPower = 0.0f; // the varying power of the last segment, kept from job to job
 };

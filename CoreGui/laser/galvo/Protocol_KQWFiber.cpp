@@ -107,11 +107,10 @@ void Protocol_KQWFiber::stopThreads()
     worker.reset();
 }
 
-void Protocol_KQWFiber::setRunToolFlag(const std::atomic<bool>* flag)
+void Protocol_KQWFiber::runToolFlagChanged()
 {
-    runToolFlag = flag;
     if (worker)
-        worker->setRunToolFlag(flag);
+        worker->setRunToolFlag(runToolFlag);
 }
 
 void Protocol_KQWFiber::setSearchClock(Clock clock)

@@ -33,8 +33,6 @@ public:
     Protocol_KQWFiber_Thread* workerThread() const { return worker.get(); }
     // The keyboard modifiers the Z jog scales by (the application's by default).
     void setModifierSource(std::function<Qt::KeyboardModifiers()> source) { modifiers = std::move(source); }
-    // Set while a galvo run tool drives a series of jobs.
-    void setRunToolFlag(const std::atomic<bool>* flag);
     // The clock of the process-wide limit on card searches; an empty one
     // restores the monotonic clock and starts the limit afresh.
     // hook-default: a monotonic clock
@@ -111,6 +109,7 @@ public:
     static void traceCall(const QString& line);
 
 private:
+    void runToolFlagChanged() override;
     friend class Protocol_KQWFiber_Thread;
     friend class KqwJobWriter;
 
@@ -138,5 +137,4 @@ private:
     std::unique_ptr<Protocol_KQWFiber_Thread> worker;
     // hook-default: the application's keyboard modifiers
     std::function<Qt::KeyboardModifiers()> modifiers;
-    const std::atomic<bool>* runToolFlag = nullptr;
 };
