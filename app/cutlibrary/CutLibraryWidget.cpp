@@ -303,8 +303,9 @@ void CutLibraryWidget::on_pbEditMat_clicked()
     if (!entry || entry->locked)
         return;
     Protocol* driver = context.machine().driver();
-    const std::unique_ptr<CutSettingEditorBase> editor =
-        makeCutSettingEditor(driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, this);
+    const CutSettingEditorScope scope{context.machine().controlUnits(), context.preferences(), context.canvas(),
+                                      context.currentDevice()};
+    const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(driver, scope, this);
     editor->hideOutputAndDefaults = true;
     editor->loadCutSetting(&entry->settings, driver);
     if (editor->exec() != QDialog::Accepted)

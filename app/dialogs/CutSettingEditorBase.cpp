@@ -1,6 +1,5 @@
 #include "dialogs/CutSettingEditorBase.h"
 
-#include "AppStartupRecord.h"
 #include "prefs/Preferences.h"
 #include "base/Core_Docs.h"
 #include "base/DisplayUnits.h"
@@ -34,6 +33,7 @@ CutSettingEditorBase::CutSettingEditorBase(const CutSettingEditorScope& scope, Q
     : QDialog(parent)
     , units(scope.units)
     , preferences(scope.prefs)
+    , device(scope.device)
     , tabPreview(this, units, scope.canvas)
     , updating(tabPreview.updating)
 {
@@ -201,7 +201,6 @@ bool CutSettingEditorBase::beginnerMode() const
 
 bool CutSettingEditorBase::deviceFlag(const QString& key) const
 {
-    const UserDevice* device = appStartupRecord().device;
     return device && readSettingBool(device->Settings, key, false);
 }
 
@@ -387,7 +386,6 @@ CutSettingList* CutSettingEditorBase::defaultList(UserDevice* device) const
 
 void CutSettingEditorBase::on_pbMakeDefault_clicked()
 {
-    UserDevice* device = appStartupRecord().device;
     if (!device)
         return;
     commitForm();
@@ -403,7 +401,6 @@ void CutSettingEditorBase::on_pbMakeDefault_clicked()
 
 void CutSettingEditorBase::on_pbMakeDefaultForAll_clicked()
 {
-    UserDevice* device = appStartupRecord().device;
     if (!device
         || !ask(QuestionKind::Question, tr("Make Default for All Layers"),
                 tr("Are you sure you want to make this the default for all layers on this device?")))
@@ -428,7 +425,7 @@ void CutSettingEditorBase::on_pbResetToDefault_clicked()
     const bool image = isImageLayer();
     const QString colourName = QString::asprintf("C%02d", colourIndex());
     std::shared_ptr<CutSetting> deviceEntry;
-    if (UserDevice* device = appStartupRecord().device) {
+    if (device) {
         for (const auto& entry : std::as_const(*defaultList(device))) {
             if (entry && entry->layer && entry->layer->index == colourIndex())
                 deviceEntry = entry;

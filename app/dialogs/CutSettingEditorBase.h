@@ -72,11 +72,14 @@ TabControls tabControlsOf(const Form& ui)
 
 // What a cut settings editor reads of the program: the control units its
 // boxes show, the preferences (their simple mode is the editor's beginner
-// mode; none: not) and the canvas its live tab changes repaint (none: nothing).
+// mode; none: not), the canvas its live tab changes repaint (none: nothing)
+// and the machine whose flags it reads and whose default layers its default
+// buttons change (none: no flags, the buttons do nothing).
 struct CutSettingEditorScope {
     const DisplayUnits& units;
     const Preferences* prefs = nullptr;
     QWidget* canvas = nullptr;
+    UserDevice* device = nullptr;
 };
 
 // What the gantry editor (CutSettingEdit) and the galvo editor
@@ -253,6 +256,7 @@ protected:
     // The control display units, in which lengths and speeds show.
     const DisplayUnits& units;
     const Preferences* preferences;
+    UserDevice* const device;
     CutSettingTabPreview tabPreview;
     // The form's updating flag, which the tab slots share.
     bool& updating;

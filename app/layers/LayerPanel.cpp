@@ -630,7 +630,8 @@ void LayerPanel::editLayers(const QModelIndex& index)
         layers.append(layer);
     }
     const std::unique_ptr<CutSettingEditorBase> editor = makeCutSettingEditor(
-        driver, {context.machine().controlUnits(), context.preferences(), context.canvas()}, context.dialogParent());
+        driver, {context.machine().controlUnits(), context.preferences(), context.canvas(), context.currentDevice()},
+        context.dialogParent());
     if (question)
         editor->setQuestionHandler(
             [this](CutSettingEditorBase::QuestionKind, const QString& title, const QString& text) {

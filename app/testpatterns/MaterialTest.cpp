@@ -411,7 +411,8 @@ void MaterialTest::on_pbStop_clicked()
 void MaterialTest::editCutSetting(CutSetting* setting, bool hideOutputAndDefaults)
 {
     CutSetting before(*setting);
-    const CutSettingEditorScope scope{sessions.machine().controlUnits(), sessions.preferences()};
+    const CutSettingEditorScope scope{sessions.machine().controlUnits(), sessions.preferences(), nullptr,
+                                      sessions.machine().device()};
     std::unique_ptr<CutSettingEditorBase> editor;
     if (galvo)
         editor = std::make_unique<CutSettingEditGalvo>(scope, this);

@@ -54,7 +54,7 @@ protected:
 
     void open(const QList<CutSetting*>& layers, int row = 0)
     {
-        dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+        dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
         dialog->loadLayers(layers, row, &galvo);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -231,7 +231,7 @@ TEST_F(CutSettingEditGalvoTest, TimingOverrideKeepsTypedValuesAndShowsDeviceDefa
 
 TEST_F(CutSettingEditGalvoTest, FormAsBuilt)
 {
-    dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+    dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
     EXPECT_TRUE(child<QLabel>("lblDitherDesc")->text().isEmpty()) << "no slot ran for the set-up selections";
     EXPECT_EQ(child<QStackedWidget>("swTypePane")->currentIndex(), 0);
     EXPECT_EQ(child<QStackedWidget>("swHalftoneOrDot")->currentIndex(), 0);
@@ -266,7 +266,7 @@ TEST_F(CutSettingEditGalvoTest, FormAsBuilt)
         bool isEmpty() const override { return false; }
     } shouting;
     QCoreApplication::installTranslator(&shouting);
-    dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+    dialog = std::make_unique<CutSettingEditGalvo>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
     QCoreApplication::removeTranslator(&shouting);
     EXPECT_EQ(child<QCheckBox>("cbWobble")->text(), QStringLiteral("Wobble"));
     EXPECT_EQ(child<QCheckBox>("cbWobble_Scan")->text(), QStringLiteral("Wobble"));

@@ -54,7 +54,7 @@ protected:
 
     void open(CutSetting* layer)
     {
-        dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+        dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
         dialog->loadLayers({layer}, 0, &grbl);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -338,7 +338,7 @@ TEST_F(CutSettingEditPreviewTest, StandAloneEditingLeavesTheShapesAlone)
     setCurrentDocument(&document);
     document.AddShape(square, true);
     QStringList questions;
-    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
     dialog->setQuestionHandler([&](CutSettingEdit::QuestionKind, const QString& title, const QString&) {
         questions << title;
         return true;

@@ -76,7 +76,7 @@ protected:
 
     void open(const QList<CutSetting*>& layers, int row, Protocol* driver)
     {
-        dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+        dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
         dialog->setQuestionHandler([this](CutSettingEdit::QuestionKind, const QString& title, const QString& text) {
             questions << title + QLatin1Char('|') + text;
             return answer;
@@ -438,7 +438,7 @@ TEST_F(CutSettingEditTest, LinkedLayerIsLockedUntilUnlinked)
     EXPECT_EQ(line->LinkPath, "Birch/3.0000/Cut");
 
     // Stand-alone editing never shows a link.
-    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
     dialog->loadCutSetting(line, &grbl);
     EXPECT_TRUE(child<QLabel>("lblLinkPath")->isHidden());
     EXPECT_TRUE(child(("sbSpeed"))->isEnabled());
@@ -483,7 +483,7 @@ TEST_F(CutSettingEditTest, StandAloneEditsOneSetting)
     CutSetting setting;
     setting.Params().speed = 40;
     const CutSetting before(setting);
-    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences()});
+    dialog = std::make_unique<CutSettingEdit>(CutSettingEditorScope{controlUnits(), globalPreferences(), nullptr, currentDevice()});
     dialog->hideOutputAndDefaults = true;
     dialog->loadCutSetting(&setting, &grbl);
     dialog->open();
