@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 QString buildScript()
 {
@@ -77,8 +79,14 @@ bool GrblSimulator::start(int timeoutMs)
     // its input with select() but reads it through stdio, whose buffer would
     // hold the rest of a chunk until more bytes arrive (a board's UART has
     // no such buffer): stdbuf makes its input unbuffered.
-    const QString firmware = QStringLiteral("stdbuf -i0 -o0 %1 -n -s /dev/null -b %2")
-                                 .arg(executable(), folder.filePath(QStringLiteral("blocks.txt")));
+    // Its timer and main loop are two threads that share the board's flags
+    // unguarded: when the main loop is starved long enough for the stepper to
+    // run dry, the stepper's "cycle stop" can be lost and the machine then
+    // reports Run at a standstill for ever. Where allowed (as root, as in CI),
+    // the simulator runs ahead of the other processes to keep that rare.
+    const QString priority = ::geteuid() == 0 ? QStringLiteral("nice -n -10 ") : QString();
+    const QString firmware = QStringLiteral("%1stdbuf -i0 -o0 %2 -n -s /dev/null -b %3")
+                                 .arg(priority, executable(), folder.filePath(QStringLiteral("blocks.txt")));
     socat->start(QStringLiteral("socat"),
                  {QStringLiteral("-x"), QStringLiteral("PTY,link=%1,raw,echo=0").arg(devicePath()),
                   QStringLiteral("EXEC:\"%1\",pty,raw,echo=0").arg(firmware)});
