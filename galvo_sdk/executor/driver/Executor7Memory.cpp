@@ -2,7 +2,7 @@
 
 #include "driver/CardUnits.h"
 #include "driver/ExecutorModule.h"
-#include "utils/algorithm/Crc.h"
+#include "driver/UserDataCheck.h"
 #include "utils/thread/Thread.h"
 
 #include <algorithm>
@@ -50,16 +50,6 @@ void putBigEndian(uint8_t* bytes, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<uint8_t>(value >> (8 * (3 - i)));
-}
-
-// The stored CRC: the CRC-32 text read back as a signed number that saturates, as the card's
-// other tools store it (every CRC from 0x80000000 on becomes 0x7FFFFFFF).
-uint32_t userDataCrcOf(const uint8_t* data, uint32_t length)
-{
-    const std::string text =
-        utils::algorithm::crc::crcHexString(reinterpret_cast<const char*>(data), length, utils::algorithm::crc::CRC32Algorithms::CRC32);
-    const long long value = std::strtoll(text.c_str(), nullptr, 16);
-    return static_cast<uint32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -204,7 +194,7 @@ bool Executor7::writeUserData(const uint8_t* data, uint32_t length)
 {
     if (!setEepromData(static_cast<uint16_t>(userDataBase + kDataOffset), data, static_cast<uint16_t>(length)))
         return false;
-    return setEepromDataSize(length, userDataCrcOf(data, length));
+    return setEepromDataSize(length, userDataCheckOf(data, length));
 }
 
 bool Executor7::readUserData(uint8_t* out, uint32_t length)
@@ -217,7 +207,7 @@ bool Executor7::readUserData(uint8_t* out, uint32_t length)
                         : getEepromData(base, out, static_cast<uint16_t>(length));
     if (!ok)
         return false;
-    if (userDataCrcOf(out, length) != userDataCrc) {
+    if (userDataCheckOf(out, length) != userDataCrc) {
         logDriverError("EEPROM read data crc fail");
         return false;
     }

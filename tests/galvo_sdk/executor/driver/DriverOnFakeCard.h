@@ -64,27 +64,34 @@ private:
     }
 };
 
+// The link to a fake card over the given kind; a USB card is plugged into a fake back end first.
+inline Transfer* linkTo(FakeCard& card, CommType type, BOARD_PROTOCOL protocol, std::unique_ptr<FakeUsbBackend>& usb,
+                        bool highSpeed = true)
+{
+    if (type == CommType_USB) {
+        usb = std::make_unique<FakeUsbBackend>();
+        usb->addDevice(card.usbDevice(0x04B4, 0x1004, highSpeed, "usb:3-4"));
+        UsbControlParam param;
+        param.devIndex = 0;
+        return Transfer::create(CommType_USB, &param, protocol);
+    }
+    if (type == CommType_TCP) {
+        TcpControlParam param;
+        param.ip = card.hostOrderAddress();
+        param.port = card.tcpPort();
+        return Transfer::create(CommType_TCP, &param, protocol);
+    }
+    UdpControlParam param;
+    param.cardIp = card.hostOrderAddress();
+    param.cardPort = card.udpPort();
+    param.timeout = 100;
+    return Transfer::create(CommType_UDP, &param, protocol);
+}
+
 struct DriverOnFakeCard {
     explicit DriverOnFakeCard(CommType type = CommType_UDP) : card(true), board(card.board7())
     {
-        if (type == CommType_USB) {
-            usb = std::make_unique<FakeUsbBackend>();
-            usb->addDevice(card.usbDevice(0x04B4, 0x1004, true, "usb:3-4"));
-            UsbControlParam param;
-            param.devIndex = 0;
-            link.reset(Transfer::create(CommType_USB, &param, BOARD_PROTOCOL_7));
-        } else if (type == CommType_TCP) {
-            TcpControlParam param;
-            param.ip = card.hostOrderAddress();
-            param.port = card.tcpPort();
-            link.reset(Transfer::create(CommType_TCP, &param, BOARD_PROTOCOL_7));
-        } else {
-            UdpControlParam param;
-            param.cardIp = card.hostOrderAddress();
-            param.cardPort = card.udpPort();
-            param.timeout = 100;
-            link.reset(Transfer::create(CommType_UDP, &param, BOARD_PROTOCOL_7));
-        }
+        link.reset(linkTo(card, type, BOARD_PROTOCOL_7, usb));
         driver.reset(static_cast<executor::Executor7*>(executor::Executor::create(BOARD_PROTOCOL_7)));
         driver->setTransfer(link.get());
     }
@@ -142,7 +149,8 @@ inline uint32_t valueAt(const FakeBoard7::Record& record, size_t first, size_t c
 }
 
 // The commands of one code that the card received, each as its bytes.
-inline std::vector<std::vector<uint8_t>> exchanged(const FakeBoard7& board, uint16_t code)
+template <typename Board>
+std::vector<std::vector<uint8_t>> exchanged(const Board& board, uint16_t code)
 {
     std::vector<std::vector<uint8_t>> out;
     const auto codes = board.commands();

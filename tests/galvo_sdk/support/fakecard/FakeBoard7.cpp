@@ -1,36 +1,21 @@
 #include "fakecard/FakeBoard7.h"
 
+#include "fakecard/FakeCardMemory.h"
+
 #include <algorithm>
 
 namespace kittest {
 
 namespace {
 
+using namespace fakememory;
+
 constexpr size_t kReplySize = 64;
 constexpr uint8_t kAppModeFlag = 0x04;  // byte 2 of the board-mode reply
 
-void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, size_t bytes)
-{
-    for (size_t i = 0; i < bytes; ++i)
-        r[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-}
-
-constexpr size_t kEepromSize = 8192;
-constexpr uint32_t kUserAreaBase = 0x100;
-constexpr size_t kEepromChunk = 32;
-constexpr size_t kFlashSize = 8u << 20;
-constexpr size_t kFlashSector = 4096;
-constexpr size_t kFlashPage = 256;
-
 } // namespace
 
-FakeBoard7::FakeBoard7() : eeprom_(kEepromSize, 0xFF), flash_(kFlashSize, 0)
-{
-    std::vector<uint8_t> layout(8, 0);
-    putBigEndian(layout, 0, kUserAreaBase, 4);
-    putBigEndian(layout, 4, kEepromSize - 1, 4);
-    std::copy(layout.begin(), layout.end(), eeprom_.begin());
-}
+FakeBoard7::FakeBoard7() : eeprom_(freshEeprom()), flash_(kFlashSize, 0) {}
 
 void FakeBoard7::setStatusSequence(uint16_t code, std::vector<uint8_t> statuses)
 {

@@ -87,7 +87,7 @@ public:
     virtual void sendDASignal(uint16_t percent, bool a, bool b) = 0;
     virtual void sendDA2Signal(uint16_t, bool, bool) {}
     virtual void sendMOPALaser(uint16_t pulseWidth) = 0;
-    virtual bool setSPIMode(bool) { return true; }
+    virtual bool setSPIMode(uint8_t) { return true; }
     virtual void sendLaserEffectTime(uint16_t) {}
     virtual void setPower(const param::LaserParam& laser, const param::PenParam& pen, int16_t power, uint16_t waitTime);
     virtual void sendPenPara(const param::LaserParam& laser, const param::PenParam& pen);
@@ -232,6 +232,13 @@ protected:
     // Map interpolation of the power calibration (11 values at 0, 10, ..., 100 %, or at 0 .. 10 units).
     static uint16_t calcPower(const float map[11], float percent);
     static uint16_t calcCurrentPower(const float map[11], float current);
+    // The power a rotary-move mark carries, and how the card applies it.
+    enum class RotPowerKind { Plain, Analogue, PulseTime };
+    struct RotPower {
+        RotPowerKind kind = RotPowerKind::Plain;
+        int32_t value = 0;
+    };
+    static RotPower rotaryPower(const param::PenParam& pen, const param::LaserParam& laser, float scale);
 
     // One command exchanged at once; reply holds what came back (at least its capacity zeroed),
     // received (when given) the length the card answered.
