@@ -47,6 +47,10 @@ struct TestAccess {
         BOARD_TYPE_SUB sub = -1;
         return driver.getDevType(type, sub, info);
     }
+    static bool readDevTypeInto(Executor& driver, BOARD_TYPE& type, BOARD_TYPE_SUB& sub, DevSysInfo& info)
+    {
+        return driver.getDevType(type, sub, info);
+    }
 };
 
 } // namespace executor::_impl
