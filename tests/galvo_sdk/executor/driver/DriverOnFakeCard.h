@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 namespace kittest {
@@ -164,6 +165,14 @@ std::vector<std::vector<uint8_t>> exchanged(const Board& board, uint16_t code)
 inline std::vector<uint8_t> slice(const std::vector<uint8_t>& b, size_t first, size_t count)
 {
     return {b.begin() + long(first), b.begin() + long(first + count)};
+}
+
+// n bytes counting up from the first.
+inline std::vector<uint8_t> counting(size_t n, uint8_t from = 1)
+{
+    std::vector<uint8_t> b(n);
+    std::iota(b.begin(), b.end(), from);
+    return b;
 }
 
 inline std::vector<uint8_t> payloadOf(const FakeBoard7::Record& record)

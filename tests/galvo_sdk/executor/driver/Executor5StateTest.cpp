@@ -96,7 +96,7 @@ TEST(Executor5StateTest, StateReplyIsDecoded)
         EXPECT_EQ(state.bOffline, c.offline) << int(c.state);
         EXPECT_TRUE(state.bConnected);
     }
-    d.board.setFreeCacheByte(255);
+    d.board.setFreeCache({255});
     d.board.setInPorts(0xA5);
     d.board.setMarkCount(0x1234);
     d.board.setAxisBits(0x0B);  // axis 0: bits 1-2 = 01; axis 1: bit 0 and bit 3

@@ -69,10 +69,11 @@ void FakeBoard5::setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneSt
     doneState_ = doneState;
 }
 
-void FakeBoard5::setFreeCacheByte(uint8_t quarterKB)
+void FakeBoard5::setFreeCache(std::vector<uint8_t> perPoll)
 {
     std::lock_guard guard(lock_);
-    freeCache_ = quarterKB;
+    freeCache_ = std::move(perPoll);
+    freeReads_ = 0;
 }
 
 void FakeBoard5::setInPorts(uint8_t bits)
@@ -228,7 +229,7 @@ void FakeBoard5::stateReply(std::vector<uint8_t>& r)
     if (flashBusyLeft_ > 0)
         --flashBusyLeft_;
     r[5] = inPorts_;
-    r[6] = freeCache_;
+    r[6] = freeCache_[std::min(freeReads_++, freeCache_.size() - 1)];
     r[8] = axisBits_;
     putBigEndian(r, 9, markCount_, 2);
 }

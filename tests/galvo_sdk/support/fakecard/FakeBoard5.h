@@ -40,7 +40,8 @@ public:
     void setSilent(uint16_t code, int count);
     // State polls after a data packet until the work is done; the state bytes while and after.
     void setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState);
-    void setFreeCacheByte(uint8_t quarterKB);
+    // Successive free-cache bytes (in 4 KiB), one a state poll; the last one stays.
+    void setFreeCache(std::vector<uint8_t> perPoll);
     void setInPorts(uint8_t bits);
     void setOutPorts(uint16_t bits);
     void setMarkCount(uint16_t count);
@@ -87,7 +88,9 @@ private:
     int pollsUntilDone_ = 1, pollsLeft_ = 0;
     uint8_t runningState_ = 0x08, doneState_ = 0x20;
     bool running_ = false, offline_ = false, countUnknown_ = false;
-    uint8_t freeCache_ = 255, inPorts_ = 0, axisBits_ = 0;
+    std::vector<uint8_t> freeCache_{255};
+    size_t freeReads_ = 0;
+    uint8_t inPorts_ = 0, axisBits_ = 0;
     uint16_t outPorts_ = 0, markCount_ = 0;
     std::vector<uint8_t> ext_;
     std::vector<uint8_t> eeprom_;
