@@ -167,6 +167,14 @@ inline std::vector<uint8_t> slice(const std::vector<uint8_t>& b, size_t first, s
     return {b.begin() + long(first), b.begin() + long(first + count)};
 }
 
+// A grid correction table of zero pairs.
+inline executor::GalvoGridCorCoeff zeroGrid(size_t pairs)
+{
+    executor::GalvoGridCorCoeff coeff;
+    coeff.coeffs.assign(pairs, param::PointF2d{0, 0});
+    return coeff;
+}
+
 // n bytes counting up from the first.
 inline std::vector<uint8_t> counting(size_t n, uint8_t from = 1)
 {

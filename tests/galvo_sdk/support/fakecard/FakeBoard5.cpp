@@ -55,10 +55,10 @@ void FakeBoard5::setStatusSequence(uint16_t code, std::vector<uint8_t> statuses)
     statusSequence_[code] = std::move(statuses);
 }
 
-void FakeBoard5::setSilent(uint16_t code, int count)
+void FakeBoard5::setSilent(uint16_t code, int count, int after)
 {
     std::lock_guard guard(lock_);
-    silent_[code] = count;
+    silent_[code] = {after, count};
 }
 
 void FakeBoard5::setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState)
@@ -212,9 +212,16 @@ uint8_t FakeBoard5::statusOf(uint16_t code)
 bool FakeBoard5::takeSilent(uint16_t code)
 {
     auto found = silent_.find(code);
-    if (found == silent_.end() || found->second <= 0)
+    if (found == silent_.end())
         return false;
-    --found->second;
+    auto& [answered, unanswered] = found->second;
+    if (answered > 0) {
+        --answered;
+        return false;
+    }
+    if (unanswered <= 0)
+        return false;
+    --unanswered;
     return true;
 }
 

@@ -36,8 +36,8 @@ public:
     // Byte 2 of the code's replies, one a reply, then the fixed value (0 unless set).
     void setStatus(uint16_t code, uint8_t status);
     void setStatusSequence(uint16_t code, std::vector<uint8_t> statuses);
-    // The next count commands of the code get no answer.
-    void setSilent(uint16_t code, int count);
+    // After the next `after` answered ones, count commands of the code get no answer.
+    void setSilent(uint16_t code, int count, int after = 0);
     // State polls after a data packet until the work is done; the state bytes while and after.
     void setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneState);
     // Successive free-cache bytes (in 4 KiB), one a state poll; the last one stays.
@@ -80,7 +80,7 @@ private:
     mutable std::mutex lock_;
     std::map<uint16_t, uint8_t> status_;
     std::map<uint16_t, std::vector<uint8_t>> statusSequence_;
-    std::map<uint16_t, int> silent_;
+    std::map<uint16_t, std::pair<int, int>> silent_;  // answered first, then unanswered
     std::map<uint16_t, AxisReply> axes_;
     uint8_t version_[4] = {5, 5, 95, 1};
     std::vector<uint16_t> modeWords_{0xAA55};
