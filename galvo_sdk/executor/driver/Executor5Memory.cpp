@@ -23,8 +23,6 @@ constexpr uint16_t kChunkBytes5 = 32;
 constexpr uint16_t kWriteRecordBytes5 = 38;
 constexpr unsigned kWriteDataAt5 = 6;
 constexpr unsigned kReadDataAt5 = 4;
-constexpr uint16_t kHeaderOffset5 = 32;  // the user-data header, from the user area's base
-constexpr uint16_t kDataOffset5 = 64;    // the user data itself
 constexpr int kWriteBusyLimit5 = 100;
 constexpr int kPreReadTries5 = 3;
 constexpr int kReadFailureLimit5 = 4;
@@ -33,11 +31,6 @@ constexpr uint32_t kChunkPauseMs5 = 18;
 constexpr uint32_t kBusyPauseMs5 = 10;
 
 bool busy5(const std::vector<uint8_t>& reply) { return (reply[2] & 1u) != 0; }
-
-uint32_t bigEndianAt5(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 } // namespace
 
@@ -143,49 +136,6 @@ bool Executor5::getEepromData(uint16_t address, uint8_t* out, uint16_t length)
     return length != 0 && readEepromChunks(out, length);
 }
 
-bool Executor5::getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress)
-{
-    uint8_t layout[kChunkBytes5] = {};
-    if (!getEepromData(0, layout, kChunkBytes5))
-        return false;
-    userDataBase = bigEndianAt5(layout);
-    dataAddress = userDataBase + kDataOffset5;
-    lastAddress = bigEndianAt5(layout + 4);
-    eepromSize = lastAddress + 1;
-    return true;
-}
-
-bool Executor5::getUserDataSize(uint32_t& length)
-{
-    uint8_t header[kChunkBytes5] = {};
-    if (!getEepromData(static_cast<uint16_t>(userDataBase + kHeaderOffset5), header, kChunkBytes5))
-        return false;
-    userDataSize = length = bigEndianAt5(header);
-    userDataCrc = bigEndianAt5(header + 4);
-    return true;
-}
-
-bool Executor5::setEepromDataSize(uint32_t length, uint32_t crc)
-{
-    uint8_t header[kChunkBytes5] = {};
-    for (int i = 0; i < 4; ++i) {
-        header[i] = static_cast<uint8_t>(length >> (24 - 8 * i));
-        header[4 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
-    }
-    return setEepromData(static_cast<uint16_t>(userDataBase + kHeaderOffset5), header, kChunkBytes5);
-}
-
-bool Executor5::writeUserData(const uint8_t* data, uint32_t length)
-{
-    if (length > UINT16_MAX) {
-        logDriverError("EEPROM write range too big");
-        return false;
-    }
-    if (!setEepromData(static_cast<uint16_t>(userDataBase + kDataOffset5), data, static_cast<uint16_t>(length)))
-        return false;
-    return setEepromDataSize(length, userDataCheckOf(data, length));
-}
-
 // A header without a check value (0) accepts what was read.
 bool Executor5::readUserData(uint8_t* out, uint32_t length)
 {
@@ -193,7 +143,7 @@ bool Executor5::readUserData(uint8_t* out, uint32_t length)
         logDriverError("EEPROM read range too max");
         return false;
     }
-    if (!getEepromData(static_cast<uint16_t>(userDataBase + kDataOffset5), out, static_cast<uint16_t>(length)))
+    if (!getEepromData(static_cast<uint16_t>(userDataBase + userarea::kDataOffset), out, static_cast<uint16_t>(length)))
         return false;
     if (userDataCrc != 0 && userDataCheckOf(out, length) != userDataCrc) {
         logDriverError("EEPROM read data crc fail");

@@ -10,6 +10,14 @@
 
 namespace executor {
 
+// The user area of a card's EEPROM, from its base: the header (length, check value, 24 zero
+// bytes), then the data.
+namespace userarea {
+inline constexpr uint16_t kHeaderOffset = 32;
+inline constexpr uint16_t kHeaderBytes = 32;
+inline constexpr uint16_t kDataOffset = 64;
+} // namespace userarea
+
 // The check value stored with the user data: the CRC-32 text read back as a signed number that
 // saturates, as the card's other tools store it (every CRC from 0x80000000 on becomes 0x7FFFFFFF).
 inline uint32_t userDataCheckOf(const uint8_t* data, uint32_t length)

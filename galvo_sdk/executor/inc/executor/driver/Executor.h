@@ -177,16 +177,17 @@ public:
     virtual void sendHardwareBlock(uint32_t input, bool on) = 0;
     virtual bool setSoftTiggerMark() = 0;
 
-    // The card's EEPROM and the user data kept in it (header with length and CRC, then the data).
-    virtual bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) = 0;
-    virtual bool writeUserData(const uint8_t* data, uint32_t length) = 0;
-    virtual bool getUserDataSize(uint32_t& length) = 0;
+    // The card's EEPROM and the user data kept in it (header with length and CRC, then the data);
+    // the user area's layout is the same on both boards (ExecutorUserData.cpp).
+    virtual bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress);
+    virtual bool writeUserData(const uint8_t* data, uint32_t length);
+    virtual bool getUserDataSize(uint32_t& length);
     virtual bool readUserData(uint8_t* out, uint32_t length) = 0;
     virtual bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) = 0;
     virtual bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) = 0;
 
 protected:
-    virtual bool setEepromDataSize(uint32_t length, uint32_t crc) = 0;
+    virtual bool setEepromDataSize(uint32_t length, uint32_t crc);
 
 public:
     virtual bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) = 0;

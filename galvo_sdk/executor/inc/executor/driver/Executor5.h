@@ -95,9 +95,6 @@ public:
     void sendOutPortState(uint32_t port, bool level, uint32_t pulseTime) override;
 
     // EEPROM and user data.
-    bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) override;
-    bool writeUserData(const uint8_t* data, uint32_t length) override;
-    bool getUserDataSize(uint32_t& length) override;
     bool readUserData(uint8_t* out, uint32_t length) override;
     bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) override;
     bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) override;
@@ -123,7 +120,6 @@ public:
 
 protected:
     bool getDevType(BOARD_TYPE& type, BOARD_TYPE_SUB& subType, DevSysInfo& info) override;
-    bool setEepromDataSize(uint32_t length, uint32_t crc) override;
     void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) override;
     bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
                                 uint16_t length) override;
