@@ -1,47 +1,22 @@
 #pragma once
 
-// A protocol-5 board driver on a fake card of its own: the card answers the protocol-5 command
-// set, bare over USB and TCP, framed over UDP; sleeps are recorded, not waited.
+// A protocol-5 board driver on a fake card of its own; sleeps are recorded, not waited.
 #include "executor/driver/DriverOnFakeCard.h"
 #include "executor/driver/Executor5.h"
 
 namespace kittest {
 
-struct Driver5OnFakeCard {
-    explicit Driver5OnFakeCard(CommType type = CommType_UDP, bool highSpeed = true) : card(false), board(card.board5())
-    {
-        link.reset(linkTo(card, type, BOARD_PROTOCOL_5, usb, highSpeed));
-        driver.reset(static_cast<executor::Executor5*>(executor::Executor::create(BOARD_PROTOCOL_5)));
-        driver->setTransfer(link.get());
-    }
+// Protocol 5: bare over USB and TCP, framed (not enlarged) over UDP.
+struct Protocol5 {
+    using Driver = executor::Executor5;
+    using Board = FakeBoard5;
+    static constexpr BOARD_PROTOCOL kProtocol = BOARD_PROTOCOL_5;
+    static constexpr bool kEnlarge = false;
+    static Board& boardOf(FakeCard& card) { return card.board5(); }
+};
 
-    SdkError start(bool goOnline = true) { return driver->init(DriverOnFakeCard::boundHere(), goOnline, false); }
-    // Started and running a job, with the start-up's commands forgotten.
-    void startJob()
-    {
-        start();
-        driver->setStartMark();
-        board.clearLogs();
-        SleepRecorder::clear();
-    }
-
-    // The records that the operation queued, as the card received them after a flush.
-    template <typename Operation>
-    std::vector<FakeBoard5::Record> sent(Operation operation)
-    {
-        board.clearLogs();
-        operation(*driver);
-        driver->exeCurCmd(false);
-        return board.records();
-    }
-
-    StartedKit kit;
-    SleepRecorder sleeps;
-    FakeCard card;
-    FakeBoard5& board;
-    std::unique_ptr<FakeUsbBackend> usb;
-    std::unique_ptr<Transfer> link;
-    std::unique_ptr<executor::Executor5> driver;
+struct Driver5OnFakeCard : OnFakeCard<Protocol5> {
+    using OnFakeCard::OnFakeCard;
 };
 
 // A big-endian value of a protocol-5 record by its own byte numbers.

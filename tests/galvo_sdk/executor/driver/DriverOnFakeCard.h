@@ -89,11 +89,17 @@ inline Transfer* linkTo(FakeCard& card, CommType type, BOARD_PROTOCOL protocol, 
     return Transfer::create(CommType_UDP, &param, protocol);
 }
 
-struct DriverOnFakeCard {
-    explicit DriverOnFakeCard(CommType type = CommType_UDP) : card(true), board(card.board7())
+// A board driver of one protocol on a fake card answering that protocol's command set.
+template <typename Protocol>
+struct OnFakeCard {
+    using Driver = typename Protocol::Driver;
+    using Board = typename Protocol::Board;
+
+    explicit OnFakeCard(CommType type = CommType_UDP, bool highSpeed = true)
+        : card(Protocol::kEnlarge), board(Protocol::boardOf(card))
     {
-        link.reset(linkTo(card, type, BOARD_PROTOCOL_7, usb));
-        driver.reset(static_cast<executor::Executor7*>(executor::Executor::create(BOARD_PROTOCOL_7)));
+        link.reset(linkTo(card, type, Protocol::kProtocol, usb, highSpeed));
+        driver.reset(static_cast<Driver*>(executor::Executor::create(Protocol::kProtocol)));
         driver->setTransfer(link.get());
     }
 
@@ -118,7 +124,7 @@ struct DriverOnFakeCard {
 
     // The records that the operation queued, as the card received them after a flush.
     template <typename Operation>
-    std::vector<FakeBoard7::Record> sent(Operation operation)
+    std::vector<typename Board::Record> sent(Operation operation)
     {
         board.clearLogs();
         operation(*driver);
@@ -129,10 +135,23 @@ struct DriverOnFakeCard {
     StartedKit kit;
     SleepRecorder sleeps;
     FakeCard card;
-    FakeBoard7& board;
+    Board& board;
     std::unique_ptr<FakeUsbBackend> usb;
     std::unique_ptr<Transfer> link;
-    std::unique_ptr<executor::Executor7> driver;
+    std::unique_ptr<Driver> driver;
+};
+
+// Protocol 7: framed and enlarged on every link.
+struct Protocol7 {
+    using Driver = executor::Executor7;
+    using Board = FakeBoard7;
+    static constexpr BOARD_PROTOCOL kProtocol = BOARD_PROTOCOL_7;
+    static constexpr bool kEnlarge = true;
+    static Board& boardOf(FakeCard& card) { return card.board7(); }
+};
+
+struct DriverOnFakeCard : OnFakeCard<Protocol7> {
+    using OnFakeCard::OnFakeCard;
 };
 
 // The bytes of a record from its byte 4 on.
