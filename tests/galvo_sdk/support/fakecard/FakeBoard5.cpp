@@ -23,8 +23,6 @@ uint32_t valueAt(const std::vector<uint8_t>& p, size_t at, size_t bytes)
 
 } // namespace
 
-FakeBoard5::FakeBoard5() : eeprom_(freshEeprom()), flash_(kFlashSize, 0) {}
-
 bool FakeBoard5::isControl(const std::vector<uint8_t>& payload)
 {
     return payload.size() >= 2 && (payload[0] == 0x01 || payload[0] == 0x16 || payload[0] == 0xF0);
@@ -41,18 +39,6 @@ void FakeBoard5::setModeWords(std::vector<uint16_t> words)
     std::lock_guard guard(lock_);
     modeWords_ = std::move(words);
     modeReads_ = 0;
-}
-
-void FakeBoard5::setStatus(uint16_t code, uint8_t status)
-{
-    std::lock_guard guard(lock_);
-    status_[code] = status;
-}
-
-void FakeBoard5::setStatusSequence(uint16_t code, std::vector<uint8_t> statuses)
-{
-    std::lock_guard guard(lock_);
-    statusSequence_[code] = std::move(statuses);
 }
 
 void FakeBoard5::setSilent(uint16_t code, int count, int after)
@@ -88,22 +74,10 @@ void FakeBoard5::setOutPorts(uint16_t bits)
     outPorts_ = bits;
 }
 
-void FakeBoard5::setMarkCount(uint16_t count)
-{
-    std::lock_guard guard(lock_);
-    markCount_ = count;
-}
-
 void FakeBoard5::setAxisBits(uint8_t bits)
 {
     std::lock_guard guard(lock_);
     axisBits_ = bits;
-}
-
-void FakeBoard5::setOffline(bool on)
-{
-    std::lock_guard guard(lock_);
-    offline_ = on;
 }
 
 void FakeBoard5::setResetCountUnknown(bool on)
@@ -122,91 +96,6 @@ void FakeBoard5::setExtReply(std::vector<uint8_t> fromByte2)
 {
     std::lock_guard guard(lock_);
     ext_ = std::move(fromByte2);
-}
-
-void FakeBoard5::setNextReadChunk(uint8_t count, size_t replyLength)
-{
-    std::lock_guard guard(lock_);
-    nextChunk_ = std::make_pair(count, replyLength);
-}
-
-std::vector<uint8_t> FakeBoard5::eeprom() const
-{
-    std::lock_guard guard(lock_);
-    return eeprom_;
-}
-
-void FakeBoard5::setEeprom(uint16_t address, const std::vector<uint8_t>& bytes)
-{
-    std::lock_guard guard(lock_);
-    const size_t from = std::min<size_t>(address, eeprom_.size());
-    std::copy_n(bytes.begin(), std::min(bytes.size(), eeprom_.size() - from), eeprom_.begin() + long(from));
-}
-
-void FakeBoard5::setFlashBusyPolls(int polls)
-{
-    std::lock_guard guard(lock_);
-    flashBusyPolls_ = polls;
-}
-
-std::vector<uint8_t> FakeBoard5::flash(uint32_t address, size_t count) const
-{
-    std::lock_guard guard(lock_);
-    const size_t from = std::min<size_t>(address, flash_.size());
-    const size_t n = std::min(count, flash_.size() - from);
-    return {flash_.begin() + long(from), flash_.begin() + long(from + n)};
-}
-
-std::vector<uint16_t> FakeBoard5::commands() const
-{
-    std::lock_guard guard(lock_);
-    return commands_;
-}
-
-std::vector<std::vector<uint8_t>> FakeBoard5::commandBytes() const
-{
-    std::lock_guard guard(lock_);
-    return commandBytes_;
-}
-
-std::vector<FakeBoard5::Record> FakeBoard5::records() const
-{
-    std::lock_guard guard(lock_);
-    return records_;
-}
-
-std::vector<size_t> FakeBoard5::packetLengths() const
-{
-    std::lock_guard guard(lock_);
-    return packets_;
-}
-
-int FakeBoard5::statePolls() const
-{
-    std::lock_guard guard(lock_);
-    return statePolls_;
-}
-
-void FakeBoard5::clearLogs()
-{
-    std::lock_guard guard(lock_);
-    commands_.clear();
-    commandBytes_.clear();
-    records_.clear();
-    packets_.clear();
-    statePolls_ = 0;
-}
-
-uint8_t FakeBoard5::statusOf(uint16_t code)
-{
-    auto& sequence = statusSequence_[code];
-    if (!sequence.empty()) {
-        const uint8_t status = sequence.front();
-        sequence.erase(sequence.begin());
-        return status;
-    }
-    const auto found = status_.find(code);
-    return found == status_.end() ? 0 : found->second;
 }
 
 bool FakeBoard5::takeSilent(uint16_t code)
@@ -286,8 +175,7 @@ std::vector<uint8_t> FakeBoard5::answerCommand(const std::vector<uint8_t>& paylo
         return {};
     std::lock_guard guard(lock_);
     const auto code = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
-    commands_.push_back(code);
-    commandBytes_.push_back(payload);
+    logCommand(code, payload);
     if (takeSilent(code))
         return {};
     std::vector<uint8_t> r(kRecordBytes, 0);

@@ -2,24 +2,18 @@
 
 // The protocol-5 command set of the tests' fake card: fixed 12-byte records, answered with the
 // command's code echoed and the board's data from byte 2 on; its EEPROM, its 8 MiB offline flash
-// and the records of its data packets. Byte 2 of a reply carries a scripted status where the
-// command has no data of its own. Shared by the card's serving thread and the test, so every
-// member locks.
+// and the records of its data packets. Byte 2 of a reply carries the scripted status (setStatus)
+// where the command has no data of its own; for the EEPROM it is the busy bit.
+#include "fakecard/FakeBoardBase.h"
+
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 namespace kittest {
 
-class FakeBoard5 {
+class FakeBoard5 : public FakeBoardBase {
 public:
-    FakeBoard5();
-    struct Record {
-        uint16_t code = 0;
-        std::vector<uint8_t> bytes;
-    };
     struct AxisReply {
         uint8_t status = 0;
         uint8_t flags = 0;
@@ -33,9 +27,6 @@ public:
     void setFpgaVersion(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
     // Successive words of the board-mode reply (bytes 10-11); the last one stays.
     void setModeWords(std::vector<uint16_t> words);
-    // Byte 2 of the code's replies, one a reply, then the fixed value (0 unless set).
-    void setStatus(uint16_t code, uint8_t status);
-    void setStatusSequence(uint16_t code, std::vector<uint8_t> statuses);
     // After the next `after` answered ones, count commands of the code get no answer.
     void setSilent(uint16_t code, int count, int after = 0);
     // State polls after a data packet until the work is done; the state bytes while and after.
@@ -44,65 +35,36 @@ public:
     void setFreeCache(std::vector<uint8_t> perPoll);
     void setInPorts(uint8_t bits);
     void setOutPorts(uint16_t bits);
-    void setMarkCount(uint16_t count);
     void setAxisBits(uint8_t bits);
-    void setOffline(bool on);
     // The count reset answers FF FF (a board without it).
     void setResetCountUnknown(bool on);
     void setAxisReply(uint16_t code, AxisReply reply);
     // Bytes 2 on of the extended-state reply.
     void setExtReply(std::vector<uint8_t> fromByte2);
-    // The next EEPROM read chunk answers this count in a reply of this length.
-    void setNextReadChunk(uint8_t count, size_t replyLength);
-    std::vector<uint8_t> eeprom() const;
-    void setEeprom(uint16_t address, const std::vector<uint8_t>& bytes);
-    void setFlashBusyPolls(int polls);
-    std::vector<uint8_t> flash(uint32_t address, size_t count) const;
-
-    std::vector<uint16_t> commands() const;
-    std::vector<std::vector<uint8_t>> commandBytes() const;
-    std::vector<Record> records() const;
-    std::vector<size_t> packetLengths() const;
-    int statePolls() const;
-    void clearLogs();
 
     // The card's reply to a command; empty for none.
     std::vector<uint8_t> answerCommand(const std::vector<uint8_t>& payload);
     void takeData(const std::vector<uint8_t>& payload);
 
 private:
-    uint8_t statusOf(uint16_t code);
     bool takeSilent(uint16_t code);
     void stateReply(std::vector<uint8_t>& r);
     void answerMemory(uint16_t code, const std::vector<uint8_t>& payload, std::vector<uint8_t>& r);
     void answerFlash(uint16_t code, const std::vector<uint8_t>& payload);
 
-    mutable std::mutex lock_;
-    std::map<uint16_t, uint8_t> status_;
-    std::map<uint16_t, std::vector<uint8_t>> statusSequence_;
     std::map<uint16_t, std::pair<int, int>> silent_;  // answered first, then unanswered
     std::map<uint16_t, AxisReply> axes_;
+    bool running_ = false, countUnknown_ = false;
+    uint16_t outPorts_ = 0;
     uint8_t version_[4] = {5, 5, 95, 1};
     std::vector<uint16_t> modeWords_{0xAA55};
     size_t modeReads_ = 0;
     int pollsUntilDone_ = 1, pollsLeft_ = 0;
     uint8_t runningState_ = 0x08, doneState_ = 0x20;
-    bool running_ = false, offline_ = false, countUnknown_ = false;
     std::vector<uint8_t> freeCache_{255};
     size_t freeReads_ = 0;
     uint8_t inPorts_ = 0, axisBits_ = 0;
-    uint16_t outPorts_ = 0, markCount_ = 0;
     std::vector<uint8_t> ext_;
-    std::vector<uint8_t> eeprom_;
-    uint32_t readAt_ = 0, readLeft_ = 0;
-    std::optional<std::pair<uint8_t, size_t>> nextChunk_;
-    std::vector<uint8_t> flash_;
-    int flashBusyPolls_ = 1, flashBusyLeft_ = 0;
-    int statePolls_ = 0;
-    std::vector<uint16_t> commands_;
-    std::vector<std::vector<uint8_t>> commandBytes_;
-    std::vector<Record> records_;
-    std::vector<size_t> packets_;
 };
 
 } // namespace kittest
