@@ -65,7 +65,7 @@ TEST(Executor5JobTest, UsbCardIsProbedStartedAndRunsAShortJob)
     EXPECT_GE(d.board.statePolls(), 2) << "the job was waited for";
 }
 
-// The same card over each link: bare over TCP, framed over UDP; every link carries the job.
+// The same card over each link, probed first: bare over TCP and USB, framed over UDP.
 TEST(Executor5JobTest, EveryLinkCarriesTheJob)
 {
     struct Case {
@@ -77,6 +77,9 @@ TEST(Executor5JobTest, EveryLinkCarriesTheJob)
     for (const Case& c : {Case{CommType_UDP, true, 1464, true}, Case{CommType_TCP, true, 65526, false},
                           Case{CommType_USB, false, 2880, false}}) {
         Driver5OnFakeCard d(c.type, c.highSpeed);
+        BOARD_PROTOCOL protocol = BOARD_PROTOCOL_7;
+        ASSERT_TRUE(Executor::getProtocol(d.link.get(), protocol)) << c.type;
+        EXPECT_EQ(protocol, BOARD_PROTOCOL_5) << c.type;
         ASSERT_EQ(d.start(), SdkError::Success) << c.type;
         EXPECT_EQ(d.driver->getPacketSize(), c.packet) << c.type;
         EXPECT_EQ(d.link->isHeadTail(), c.framed) << c.type;
