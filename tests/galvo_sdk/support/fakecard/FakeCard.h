@@ -4,8 +4,8 @@
 // sockets and a frame codec of its own. It listens on UDP port 2000 at the first free address of
 // 127.0.1.1-127.0.1.254 (parallel test processes each get their own) and on a TCP port of the
 // same address, and serves the fake USB back end's card devices. Commands are echoed with status
-// 0 and the scripted data (or answered as a protocol-7 board, board7()), data packets
-// acknowledged; every received packet is recorded.
+// 0 and the scripted data (or answered as a protocol-7 board, board7(), or a protocol-5 board,
+// board5()), data packets acknowledged; every received packet is recorded.
 #include "fakecard/FakeBoard5.h"
 #include "fakecard/FakeBoard7.h"
 #include "fakecard/FakeDiscovery.h"
