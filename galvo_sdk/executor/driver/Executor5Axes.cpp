@@ -28,7 +28,7 @@ enum class AxisCode5 : uint16_t {
 constexpr int kAxisCount5 = 4;
 constexpr float kLongestRamp5 = 0.255f;  // seconds; the ramp byte counts milliseconds
 
-uint16_t code(AxisCode5 c) { return static_cast<uint16_t>(c); }
+uint16_t axisCode5(AxisCode5 c) { return static_cast<uint16_t>(c); }
 
 bool homing5(const param::ExtAxisPar& axis) { return axis.moveType == param::AxisMoveType::Home; }
 
@@ -108,18 +108,18 @@ void Executor5::sendSpeed(uint16_t speedCode, const AxisPair& pair, bool zero)
     queue(std::move(cmd));
 }
 
-void Executor5::sendAxisPulse01(const AxisPair& pair, bool zero) { sendPulse(code(AxisCode5::Pulse01), pair, zero); }
+void Executor5::sendAxisPulse01(const AxisPair& pair, bool zero) { sendPulse(axisCode5(AxisCode5::Pulse01), pair, zero); }
 
-void Executor5::sendAxisPulse23(const AxisPair& pair, bool zero) { sendPulse(code(AxisCode5::Pulse23), pair, zero); }
+void Executor5::sendAxisPulse23(const AxisPair& pair, bool zero) { sendPulse(axisCode5(AxisCode5::Pulse23), pair, zero); }
 
-void Executor5::sendAxisSpeed01(const AxisPair& pair, bool zero) { sendSpeed(code(AxisCode5::Speed01), pair, zero); }
+void Executor5::sendAxisSpeed01(const AxisPair& pair, bool zero) { sendSpeed(axisCode5(AxisCode5::Speed01), pair, zero); }
 
-void Executor5::sendAxisSpeed23(const AxisPair& pair, bool zero) { sendSpeed(code(AxisCode5::Speed23), pair, zero); }
+void Executor5::sendAxisSpeed23(const AxisPair& pair, bool zero) { sendSpeed(axisCode5(AxisCode5::Speed23), pair, zero); }
 
 // The distance each axis needs to reach its run speed; none while zeroing.
 void Executor5::sendAxisRamp(const AxisPair& pair, bool zero)
 {
-    auto cmd = fixed::make(code(AxisCode5::Ramp));
+    auto cmd = fixed::make(axisCode5(AxisCode5::Ramp));
     for (unsigned i = 0; i < 2 && !zero; ++i) {
         const param::AxisRunData& run = pair.slot[i].runData;
         const float d = pulsesPerUnit5(pair.slot[i].setting) *
@@ -129,11 +129,11 @@ void Executor5::sendAxisRamp(const AxisPair& pair, bool zero)
     queue(std::move(cmd));
 }
 
-void Executor5::sendAxisStart() { queue(fixed::make(code(AxisCode5::Start))); }
+void Executor5::sendAxisStart() { queue(fixed::make(axisCode5(AxisCode5::Start))); }
 
 void Executor5::sendAxisPairSelect(bool second)
 {
-    auto cmd = fixed::make(code(AxisCode5::PairSelect));
+    auto cmd = fixed::make(axisCode5(AxisCode5::PairSelect));
     fixed::byte(*cmd, 2, second ? 1 : 0);
     queue(std::move(cmd));
 }
@@ -239,9 +239,9 @@ bool Executor5::sendAxisMovePulse(const param::ExtAxisParArray& axes, std::vecto
 void Executor5::sendMovePulse(AxisID axis, bool a, bool b, unsigned pulses, bool c, float startSpeed, float runSpeed,
                               uint16_t rampTime)
 {
-    auto pulse = fixed::make(code(AxisCode5::Pulse01));
-    auto speed = fixed::make(code(AxisCode5::Speed01));
-    auto ramp = fixed::make(code(AxisCode5::Ramp));
+    auto pulse = fixed::make(axisCode5(AxisCode5::Pulse01));
+    auto speed = fixed::make(axisCode5(AxisCode5::Speed01));
+    auto ramp = fixed::make(axisCode5(AxisCode5::Ramp));
     if (axis == 0 || axis == 1) {
         const auto i = static_cast<unsigned>(axis);
         fixed::dword(*pulse, 2 + 4 * i, pulses);
@@ -263,8 +263,8 @@ void Executor5::sendRotMoveMark(AxisID axis, unsigned pulses, bool a, bool useX,
                                 uint16_t word, bool sendPower, float scale, const param::PenParam& pen,
                                 const param::LaserParam& laser)
 {
-    auto move = fixed::make(code(AxisCode5::RotMove));
-    auto power = fixed::make(code(AxisCode5::RotPower));
+    auto move = fixed::make(axisCode5(AxisCode5::RotMove));
+    auto power = fixed::make(axisCode5(AxisCode5::RotPower));
     fixed::int24(*move, 2, value);
     fixed::word(*move, 5, word);
     fixed::bit(*move, 7, 0, !useX);
@@ -335,9 +335,9 @@ bool Executor5::getAxisStates(const std::vector<param::AxisSetting>& settings, s
     };
     bool result = false;
     if (wanted(0, 2))
-        result = queryAxisPair(code(AxisCode5::State01), 0, settings, withPosition) || result;
+        result = queryAxisPair(axisCode5(AxisCode5::State01), 0, settings, withPosition) || result;
     if (wanted(2, kAxisCount5))
-        result = queryAxisPair(code(AxisCode5::State23), 2, settings, withPosition) || result;
+        result = queryAxisPair(axisCode5(AxisCode5::State23), 2, settings, withPosition) || result;
     std::lock_guard guard(stateLock);
     out = axisStates;
     return result;

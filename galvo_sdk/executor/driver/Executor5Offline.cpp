@@ -36,7 +36,7 @@ constexpr uint32_t kPageCacheNeed5 = 65536;
 constexpr uint32_t kSmallRecordBytes5 = 12;
 constexpr uint32_t kLargeRecordBytes5 = 16;
 
-uint16_t code(OfflineCode5 c) { return static_cast<uint16_t>(c); }
+uint16_t offlineCode5(OfflineCode5 c) { return static_cast<uint16_t>(c); }
 
 // Entries e and f of one document-table record; addresses go in 16-bit units.
 void putDocPair5(OrvCmd& cmd, uint32_t addressE, uint32_t addressF)
@@ -59,7 +59,7 @@ void Executor5::sendOfflineParam(std::vector<OfflineParam> entries)
     for (size_t r = 0; r < kDocEntries5 / 2; ++r) {
         const OfflineParam& e = entries[2 * r];
         const OfflineParam& f = entries[2 * r + 1];
-        auto cmd = fixed::make(static_cast<uint16_t>(code(OfflineCode5::DocTable01) + r));
+        auto cmd = fixed::make(static_cast<uint16_t>(offlineCode5(OfflineCode5::DocTable01) + r));
         fixed::byte(*cmd, 2, e.docValue);
         fixed::byte(*cmd, 6, f.docValue);
         putDocPair5(*cmd, e.docAddress, f.docAddress);
@@ -72,16 +72,16 @@ void Executor5::sendOfflineParam(std::vector<OfflineParam> entries)
 
 void Executor5::modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table)
 {
-    if (!cmd || table.size() != kDocEntries5 || cmd->code() < code(OfflineCode5::DocTable01) ||
-        cmd->code() > code(OfflineCode5::DocTable67))
+    if (!cmd || table.size() != kDocEntries5 || cmd->code() < offlineCode5(OfflineCode5::DocTable01) ||
+        cmd->code() > offlineCode5(OfflineCode5::DocTable67))
         return;
-    const size_t r = cmd->code() - code(OfflineCode5::DocTable01);
+    const size_t r = cmd->code() - offlineCode5(OfflineCode5::DocTable01);
     putDocPair5(*cmd, table[2 * r], table[2 * r + 1]);
 }
 
 void Executor5::sendOfflineBlock(uint16_t a, uint32_t b, bool flag)
 {
-    auto cmd = fixed::make(code(OfflineCode5::Block));
+    auto cmd = fixed::make(offlineCode5(OfflineCode5::Block));
     fixed::word(*cmd, 2, a);
     fixed::byte(*cmd, 4, b);
     fixed::byte(*cmd, 5, flag ? 1 : 0);
@@ -90,7 +90,7 @@ void Executor5::sendOfflineBlock(uint16_t a, uint32_t b, bool flag)
 
 void Executor5::sendSramBack()
 {
-    auto cmd = fixed::make(code(OfflineCode5::SramBack));
+    auto cmd = fixed::make(offlineCode5(OfflineCode5::SramBack));
     fixed::int24(*cmd, 3, offlineSramOffset / 2);
     queue(std::move(cmd));
 }
@@ -99,7 +99,7 @@ bool Executor5::setOfflineClearFile(uint32_t address)
 {
     if (address % kSectorBytes != 0 || address > kLastSector5)
         return false;
-    OrvCmd cmd(code(OfflineCode5::EraseSector), true);
+    OrvCmd cmd(offlineCode5(OfflineCode5::EraseSector), true);
     fixed::byte(cmd, 2, kEraseOrder5);
     fixed::int24(cmd, 3, address);
     return exchangeNow(cmd);
@@ -109,7 +109,7 @@ bool Executor5::setOfflineWriteOnePage(uint16_t, uint16_t, uint32_t address, con
 {
     if (address % kPageBytes != 0 || length % kPageBytes != 0 || address > kLastPage5 || (length != 0 && !data))
         return false;
-    OrvCmd cmd(code(OfflineCode5::WritePage), false);
+    OrvCmd cmd(offlineCode5(OfflineCode5::WritePage), false);
     cmd.setDataLength(static_cast<uint16_t>(length + kPageDataAt5 - 4), false);
     fixed::byte(cmd, 2, kProgramOrder5);
     fixed::int24(cmd, 3, address);
@@ -128,7 +128,7 @@ bool Executor5::getOfflineCmdSize(uint32_t& size)
 
 SdkError Executor5::sendGridCorrect(bool on)
 {
-    auto cmd = fixed::make(code(OfflineCode5::GridOn));
+    auto cmd = fixed::make(offlineCode5(OfflineCode5::GridOn));
     fixed::bit(*cmd, 2, 0, on);
     queue(std::move(cmd));
     return SdkError::Success;
@@ -146,7 +146,7 @@ SdkError Executor5::sendGridCorrectCoeff(const GalvoGridCorCoeff& coeff, int typ
             if (!isEnable() || stopRun)
                 return SdkError::Interrupted;
             const param::PointF2d& pair = coeff.coeffs[size_t(row * grid::kSide + column)];
-            auto cmd = fixed::make(code(OfflineCode5::GridCoeff));
+            auto cmd = fixed::make(offlineCode5(OfflineCode5::GridCoeff));
             fixed::byte(*cmd, 2, static_cast<uint32_t>(column));
             fixed::byte(*cmd, 3, static_cast<uint32_t>(row));
             fixed::dword(*cmd, 4, grid::wireValue(pair.x, scale));
