@@ -47,6 +47,25 @@ struct TestAccess {
         BOARD_TYPE_SUB sub = -1;
         return driver.getDevType(type, sub, info);
     }
+    // The offline operations a driver keeps to itself.
+    static bool writeOnePage(Executor& driver, uint32_t address, const uint8_t* data, uint16_t length)
+    {
+        return driver.setOfflineWriteOnePage(1, 1, address, data, length);
+    }
+    static uint32_t offlineCmdSize(Executor& driver)
+    {
+        uint32_t size = 0;
+        driver.getOfflineCmdSize(size);
+        return size;
+    }
+    static void patchOfflineAddresses(Executor& driver, OrvCmd& cmd, std::vector<uint32_t> table)
+    {
+        driver.modifyOfflineAddr(&cmd, std::move(table));
+    }
+    static bool readDevTypeInto(Executor& driver, BOARD_TYPE& type, BOARD_TYPE_SUB& sub, DevSysInfo& info)
+    {
+        return driver.getDevType(type, sub, info);
+    }
 };
 
 } // namespace executor::_impl

@@ -1,6 +1,7 @@
 #include "executor/driver/Executor.h"
 
 #include "driver/ExecutorModule.h"
+#include "executor/driver/Executor5.h"
 #include "executor/driver/Executor7.h"
 #include "utils/thread/Thread.h"
 
@@ -18,7 +19,8 @@ constexpr uint32_t kModePauseMs = 1000;
 
 Executor* Executor::create(BOARD_PROTOCOL protocol)
 {
-    // The protocol-5 driver is not built yet: like any protocol without a driver, no driver.
+    if (protocol == BOARD_PROTOCOL_5)
+        return new Executor5();
     if (protocol == BOARD_PROTOCOL_7)
         return new Executor7();
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include "driver/CardUnits.h"
 #include "driver/ExecutorModule.h"
-#include "utils/algorithm/Crc.h"
+#include "driver/UserDataCheck.h"
 #include "utils/thread/Thread.h"
 
 #include <algorithm>
@@ -22,8 +22,6 @@ enum class MemoryCode : uint16_t {
 };
 
 constexpr uint16_t kChunkBytes = 32;
-constexpr uint16_t kHeaderOffset = 32;  // the user-data header, from the user area's base
-constexpr uint16_t kDataOffset = 64;    // the user data itself
 constexpr uint32_t kFirstReadPart = 4096;
 constexpr uint32_t kSecondPartOffset = 4160;
 constexpr int kWriteBusyLimit = 100;
@@ -39,27 +37,6 @@ OrvCmd memoryCmd(MemoryCode code, uint16_t totalLength)
     OrvCmd cmd(static_cast<uint16_t>(code), false);
     cmd.setDataLength(static_cast<uint16_t>(totalLength - 4), false);
     return cmd;
-}
-
-uint32_t bigEndianAt(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
-void putBigEndian(uint8_t* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * (3 - i)));
-}
-
-// The stored CRC: the CRC-32 text read back as a signed number that saturates, as the card's
-// other tools store it (every CRC from 0x80000000 on becomes 0x7FFFFFFF).
-uint32_t userDataCrcOf(const uint8_t* data, uint32_t length)
-{
-    const std::string text =
-        utils::algorithm::crc::crcHexString(reinterpret_cast<const char*>(data), length, utils::algorithm::crc::CRC32Algorithms::CRC32);
-    const long long value = std::strtoll(text.c_str(), nullptr, 16);
-    return static_cast<uint32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -170,46 +147,9 @@ bool Executor7::getEepromData(uint16_t address, uint8_t* out, uint16_t length)
     return readEepromChunks(out, length);
 }
 
-bool Executor7::getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress)
-{
-    uint8_t layout[kChunkBytes] = {};
-    if (!getEepromData(0, layout, kChunkBytes))
-        return false;
-    userDataBase = bigEndianAt(layout);
-    dataAddress = userDataBase + kDataOffset;
-    lastAddress = bigEndianAt(layout + 4);
-    eepromSize = lastAddress + 1;
-    return true;
-}
-
-bool Executor7::getUserDataSize(uint32_t& length)
-{
-    uint8_t header[kChunkBytes] = {};
-    if (!getEepromData(static_cast<uint16_t>(userDataBase + kHeaderOffset), header, kChunkBytes))
-        return false;
-    userDataSize = length = bigEndianAt(header);
-    userDataCrc = bigEndianAt(header + 4);
-    return true;
-}
-
-bool Executor7::setEepromDataSize(uint32_t length, uint32_t crc)
-{
-    uint8_t header[kChunkBytes] = {};
-    putBigEndian(header, length);
-    putBigEndian(header + 4, crc);
-    return setEepromData(static_cast<uint16_t>(userDataBase + kHeaderOffset), header, kChunkBytes);
-}
-
-bool Executor7::writeUserData(const uint8_t* data, uint32_t length)
-{
-    if (!setEepromData(static_cast<uint16_t>(userDataBase + kDataOffset), data, static_cast<uint16_t>(length)))
-        return false;
-    return setEepromDataSize(length, userDataCrcOf(data, length));
-}
-
 bool Executor7::readUserData(uint8_t* out, uint32_t length)
 {
-    const auto base = static_cast<uint16_t>(userDataBase + kDataOffset);
+    const auto base = static_cast<uint16_t>(userDataBase + userarea::kDataOffset);
     const bool ok = length > kFirstReadPart
                         ? getEepromData(base, out, kFirstReadPart) &&
                               getEepromData(static_cast<uint16_t>(userDataBase + kSecondPartOffset), out + kFirstReadPart,
@@ -217,7 +157,7 @@ bool Executor7::readUserData(uint8_t* out, uint32_t length)
                         : getEepromData(base, out, static_cast<uint16_t>(length));
     if (!ok)
         return false;
-    if (userDataCrcOf(out, length) != userDataCrc) {
+    if (userDataCheckOf(out, length) != userDataCrc) {
         logDriverError("EEPROM read data crc fail");
         return false;
     }

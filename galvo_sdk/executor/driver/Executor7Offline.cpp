@@ -2,6 +2,7 @@
 
 #include "driver/ExecutorModule.h"
 #include "driver/FlashGeometry.h"
+#include "driver/GridTable.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +33,7 @@ constexpr size_t kDocEntries = 8;
 constexpr uint32_t kLastPage = 0x7FFF00;
 constexpr uint32_t kLastSector = 0x7FF000;
 constexpr uint8_t kEraseOrder = 0x20;
-constexpr int kGridSide = 65;
+using grid::kSide;
 constexpr uint32_t kPageCacheNeed = 65536;
 
 std::unique_ptr<OrvCmd> offlineCmd(uint16_t code, uint16_t totalLength)
@@ -45,20 +46,6 @@ std::unique_ptr<OrvCmd> offlineCmd(uint16_t code, uint16_t totalLength)
 std::unique_ptr<OrvCmd> offlineCmd(OfflineCode code, uint16_t totalLength)
 {
     return offlineCmd(static_cast<uint16_t>(code), totalLength);
-}
-
-// A grid value: scaled, truncated and clamped in single precision, sent with its top bit inverted.
-uint32_t gridValue(float v, float scale, int32_t limit)
-{
-    const double scaled = std::trunc(scale * v);
-    int32_t value = 0;  // not a number
-    if (scaled >= double(limit))
-        value = limit;
-    else if (scaled <= double(INT32_MIN))
-        value = INT32_MIN;
-    else if (!std::isnan(scaled))
-        value = static_cast<int32_t>(scaled);
-    return static_cast<uint32_t>(value) + 0x80000000u;
 }
 
 } // namespace
@@ -175,22 +162,21 @@ SdkError Executor7::sendGridCorrect(bool on)
 
 SdkError Executor7::sendGridCorrectCoeff(const GalvoGridCorCoeff& coeff, int type)
 {
-    if (coeff.coeffs.size() != size_t(kGridSide * kGridSide)) {
+    if (coeff.coeffs.size() != size_t(kSide * kSide)) {
         utils::Logger(utils::LogLevel::Error, kDriverModule, "grid correct coeff size error:%d", int(coeff.coeffs.size()));
         return SdkError::InvalidArgument;
     }
-    const float scale = type == 1 ? 4096.0f : type == 2 ? 256.0f : 65536.0f;
-    const int32_t limit = type == 1 ? 0x7FFFF000 : type == 2 ? 0x7FFFFF00 : 0x7FFF0000;
-    for (int row = 0; row < kGridSide; ++row) {
-        for (int column = 0; column < kGridSide; ++column) {
+    const grid::Scale scale = grid::scaleOf(type);
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
             if (!isEnable() || stopRun)
                 return SdkError::Interrupted;
-            const param::PointF2d& pair = coeff.coeffs[size_t(row * kGridSide + column)];
+            const param::PointF2d& pair = coeff.coeffs[size_t(row * kSide + column)];
             auto cmd = offlineCmd(OfflineCode::GridCoeff, 14);
             cmd->setByte(0, static_cast<uint8_t>(column));
             cmd->setByte(1, static_cast<uint8_t>(row));
-            cmd->setDWord(2, gridValue(pair.x, scale, limit));
-            cmd->setDWord(6, gridValue(pair.y, scale, limit));
+            cmd->setDWord(2, grid::wireValue(pair.x, scale));
+            cmd->setDWord(6, grid::wireValue(pair.y, scale));
             queue(std::move(cmd));
         }
         exeCurCmd(false);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 namespace kittest {
@@ -64,28 +65,41 @@ private:
     }
 };
 
-struct DriverOnFakeCard {
-    explicit DriverOnFakeCard(CommType type = CommType_UDP) : card(true), board(card.board7())
+// The link to a fake card over the given kind; a USB card is plugged into a fake back end first.
+inline Transfer* linkTo(FakeCard& card, CommType type, BOARD_PROTOCOL protocol, std::unique_ptr<FakeUsbBackend>& usb,
+                        bool highSpeed = true)
+{
+    if (type == CommType_USB) {
+        usb = std::make_unique<FakeUsbBackend>();
+        usb->addDevice(card.usbDevice(0x04B4, 0x1004, highSpeed, "usb:3-4"));
+        UsbControlParam param;
+        param.devIndex = 0;
+        return Transfer::create(CommType_USB, &param, protocol);
+    }
+    if (type == CommType_TCP) {
+        TcpControlParam param;
+        param.ip = card.hostOrderAddress();
+        param.port = card.tcpPort();
+        return Transfer::create(CommType_TCP, &param, protocol);
+    }
+    UdpControlParam param;
+    param.cardIp = card.hostOrderAddress();
+    param.cardPort = card.udpPort();
+    param.timeout = 100;
+    return Transfer::create(CommType_UDP, &param, protocol);
+}
+
+// A board driver of one protocol on a fake card answering that protocol's command set.
+template <typename Protocol>
+struct OnFakeCard {
+    using Driver = typename Protocol::Driver;
+    using Board = typename Protocol::Board;
+
+    explicit OnFakeCard(CommType type = CommType_UDP, bool highSpeed = true)
+        : card(Protocol::kEnlarge), board(Protocol::boardOf(card))
     {
-        if (type == CommType_USB) {
-            usb = std::make_unique<FakeUsbBackend>();
-            usb->addDevice(card.usbDevice(0x04B4, 0x1004, true, "usb:3-4"));
-            UsbControlParam param;
-            param.devIndex = 0;
-            link.reset(Transfer::create(CommType_USB, &param, BOARD_PROTOCOL_7));
-        } else if (type == CommType_TCP) {
-            TcpControlParam param;
-            param.ip = card.hostOrderAddress();
-            param.port = card.tcpPort();
-            link.reset(Transfer::create(CommType_TCP, &param, BOARD_PROTOCOL_7));
-        } else {
-            UdpControlParam param;
-            param.cardIp = card.hostOrderAddress();
-            param.cardPort = card.udpPort();
-            param.timeout = 100;
-            link.reset(Transfer::create(CommType_UDP, &param, BOARD_PROTOCOL_7));
-        }
-        driver.reset(static_cast<executor::Executor7*>(executor::Executor::create(BOARD_PROTOCOL_7)));
+        link.reset(linkTo(card, type, Protocol::kProtocol, usb, highSpeed));
+        driver.reset(static_cast<Driver*>(executor::Executor::create(Protocol::kProtocol)));
         driver->setTransfer(link.get());
     }
 
@@ -110,7 +124,7 @@ struct DriverOnFakeCard {
 
     // The records that the operation queued, as the card received them after a flush.
     template <typename Operation>
-    std::vector<FakeBoard7::Record> sent(Operation operation)
+    std::vector<typename Board::Record> sent(Operation operation)
     {
         board.clearLogs();
         operation(*driver);
@@ -121,10 +135,23 @@ struct DriverOnFakeCard {
     StartedKit kit;
     SleepRecorder sleeps;
     FakeCard card;
-    FakeBoard7& board;
+    Board& board;
     std::unique_ptr<FakeUsbBackend> usb;
     std::unique_ptr<Transfer> link;
-    std::unique_ptr<executor::Executor7> driver;
+    std::unique_ptr<Driver> driver;
+};
+
+// Protocol 7: framed and enlarged on every link.
+struct Protocol7 {
+    using Driver = executor::Executor7;
+    using Board = FakeBoard7;
+    static constexpr BOARD_PROTOCOL kProtocol = BOARD_PROTOCOL_7;
+    static constexpr bool kEnlarge = true;
+    static Board& boardOf(FakeCard& card) { return card.board7(); }
+};
+
+struct DriverOnFakeCard : OnFakeCard<Protocol7> {
+    using OnFakeCard::OnFakeCard;
 };
 
 // The bytes of a record from its byte 4 on.
@@ -142,7 +169,8 @@ inline uint32_t valueAt(const FakeBoard7::Record& record, size_t first, size_t c
 }
 
 // The commands of one code that the card received, each as its bytes.
-inline std::vector<std::vector<uint8_t>> exchanged(const FakeBoard7& board, uint16_t code)
+template <typename Board>
+std::vector<std::vector<uint8_t>> exchanged(const Board& board, uint16_t code)
 {
     std::vector<std::vector<uint8_t>> out;
     const auto codes = board.commands();
@@ -156,6 +184,22 @@ inline std::vector<std::vector<uint8_t>> exchanged(const FakeBoard7& board, uint
 inline std::vector<uint8_t> slice(const std::vector<uint8_t>& b, size_t first, size_t count)
 {
     return {b.begin() + long(first), b.begin() + long(first + count)};
+}
+
+// A grid correction table of zero pairs.
+inline executor::GalvoGridCorCoeff zeroGrid(size_t pairs)
+{
+    executor::GalvoGridCorCoeff coeff;
+    coeff.coeffs.assign(pairs, param::PointF2d{0, 0});
+    return coeff;
+}
+
+// n bytes counting up from the first.
+inline std::vector<uint8_t> counting(size_t n, uint8_t from = 1)
+{
+    std::vector<uint8_t> b(n);
+    std::iota(b.begin(), b.end(), from);
+    return b;
 }
 
 inline std::vector<uint8_t> payloadOf(const FakeBoard7::Record& record)

@@ -49,3 +49,35 @@ TEST(Executor7JobTest, ShortJobArrivesRecordByRecord)
     }
     EXPECT_GE(d.board.statePolls(), 2) << "the job was waited for";
 }
+
+// Over USB a protocol-7 card is probed, started and sent a longer job in packets of 500 bytes.
+TEST(Executor7JobTest, UsbJobLeavesInPacketsOfFiveHundredBytes)
+{
+    DriverOnFakeCard d(CommType_USB);
+    BOARD_PROTOCOL protocol = BOARD_PROTOCOL_5;
+    ASSERT_TRUE(executor::Executor::getProtocol(d.link.get(), protocol));
+    EXPECT_EQ(protocol, BOARD_PROTOCOL_7);
+    EXPECT_TRUE(d.link->isHeadTail());
+    EXPECT_TRUE(d.link->isEnlarge());
+    ASSERT_EQ(d.start(), SdkError::Success);
+    EXPECT_EQ(d.driver->getPacketSize(), 500u);
+    d.driver->setStartMark();
+    d.board.clearLogs();
+    d.board.setRun(2, 2, 1, true);
+    constexpr int kLines = 80;
+    for (int i = 1; i <= kLines; ++i)
+        d.driver->sendLineToAbs({1000 * i, 2000}, 100, 0);
+    EXPECT_TRUE(d.driver->exeCurCmd(true));
+
+    const auto packets = d.board.packetLengths();
+    ASSERT_GE(packets.size(), 3u);
+    for (size_t length : packets)
+        EXPECT_LE(length, 500u);
+    const auto records = d.board.records();
+    ASSERT_EQ(records.size(), size_t(kLines));
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(records[size_t(i)].code, 0x0245) << i;
+        EXPECT_EQ(valueAt(records[size_t(i)], 8, 3), uint32_t(1000 * (i + 1))) << "in order, " << i;
+    }
+    EXPECT_GE(d.board.statePolls(), 2) << "the job was waited for";
+}

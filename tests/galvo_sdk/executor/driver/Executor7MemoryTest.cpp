@@ -31,12 +31,7 @@ uint32_t crcOf(const Bytes& b)
     return utils::algorithm::crc::crc(reinterpret_cast<const char*>(b.data()), b.size(), utils::algorithm::crc::CRC32Algorithms::CRC32);
 }
 
-Bytes counting(size_t n, uint8_t from = 1)
-{
-    Bytes b(n);
-    std::iota(b.begin(), b.end(), from);
-    return b;
-}
+using kittest::counting;
 
 // A driver started on its card, with the start-up's exchanges forgotten.
 struct Started : DriverOnFakeCard {

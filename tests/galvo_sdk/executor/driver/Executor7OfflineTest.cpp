@@ -32,14 +32,6 @@ struct OfflineJob : DriverOnFakeCard {
         kittest::SleepRecorder::clear();
     }
 };
-
-executor::GalvoGridCorCoeff table(size_t pairs)
-{
-    executor::GalvoGridCorCoeff coeff;
-    coeff.coeffs.assign(pairs, param::PointF2d{0, 0});
-    return coeff;
-}
-
 } // namespace
 
 TEST(Executor7OfflineTest, DocumentTableTakesEightEntries)
@@ -220,7 +212,7 @@ TEST(Executor7OfflineTest, GridTableValuesAndSize)
     for (const Case& c : cases) {
         DriverOnFakeCard d;
         d.startJob();
-        auto coeff = table(4225);
+        auto coeff = kittest::zeroGrid(4225);
         coeff.coeffs[66] = {c.x, c.y};
         SdkError result = SdkError::NotSupported;
         const auto records = d.sent([&](auto& e) { result = e.sendGridCorrectCoeff(coeff, c.type); });
@@ -237,7 +229,7 @@ TEST(Executor7OfflineTest, GridTableValuesAndSize)
     DriverOnFakeCard d;
     d.startJob();
     SdkError result = SdkError::Success;
-    EXPECT_TRUE(d.sent([&](auto& e) { result = e.sendGridCorrectCoeff(table(4224), 0); }).empty());
+    EXPECT_TRUE(d.sent([&](auto& e) { result = e.sendGridCorrectCoeff(kittest::zeroGrid(4224), 0); }).empty());
     EXPECT_EQ(result, SdkError::InvalidArgument);
 }
 

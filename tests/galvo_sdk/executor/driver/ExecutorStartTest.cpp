@@ -1,4 +1,4 @@
-#include "executor/driver/DriverOnFakeCard.h"
+#include "executor/driver/Driver5OnFakeCard.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ using executor::Executor;
 using kittest::DriverOnFakeCard;
 using kittest::SleepRecorder;
 
-TEST(ExecutorStartTest, DriversExistForProtocolSevenOnly)
+TEST(ExecutorStartTest, DriversExistForBothProtocols)
 {
     std::unique_ptr<Executor> seven(Executor::create(BOARD_PROTOCOL_7));
     ASSERT_TRUE(seven);
@@ -14,7 +14,12 @@ TEST(ExecutorStartTest, DriversExistForProtocolSevenOnly)
     EXPECT_TRUE(seven->isStopRun());
     EXPECT_FALSE(seven->isEnable());
     EXPECT_EQ(static_cast<executor::Executor7&>(*seven).getGalvoScale(), 546.0f);
-    EXPECT_EQ(Executor::create(BOARD_PROTOCOL_5), nullptr);  // its driver is not built yet
+    std::unique_ptr<Executor> five(Executor::create(BOARD_PROTOCOL_5));
+    ASSERT_TRUE(five);
+    EXPECT_EQ(five->getProtVer(), 5);
+    EXPECT_NE(dynamic_cast<executor::Executor5*>(five.get()), nullptr);
+    EXPECT_TRUE(five->isStopRun());
+    EXPECT_FALSE(five->isEnable());
     EXPECT_EQ(Executor::create(static_cast<BOARD_PROTOCOL>(2)), nullptr);
 }
 

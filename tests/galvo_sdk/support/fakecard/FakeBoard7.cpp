@@ -1,80 +1,24 @@
 #include "fakecard/FakeBoard7.h"
 
+#include "fakecard/FakeCardMemory.h"
+
 #include <algorithm>
 
 namespace kittest {
 
 namespace {
 
+using namespace fakememory;
+
 constexpr size_t kReplySize = 64;
 constexpr uint8_t kAppModeFlag = 0x04;  // byte 2 of the board-mode reply
 
-void putBigEndian(std::vector<uint8_t>& r, size_t at, uint32_t value, size_t bytes)
-{
-    for (size_t i = 0; i < bytes; ++i)
-        r[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-}
-
-constexpr size_t kEepromSize = 8192;
-constexpr uint32_t kUserAreaBase = 0x100;
-constexpr size_t kEepromChunk = 32;
-constexpr size_t kFlashSize = 8u << 20;
-constexpr size_t kFlashSector = 4096;
-constexpr size_t kFlashPage = 256;
-
 } // namespace
-
-FakeBoard7::FakeBoard7() : eeprom_(kEepromSize, 0xFF), flash_(kFlashSize, 0)
-{
-    std::vector<uint8_t> layout(8, 0);
-    putBigEndian(layout, 0, kUserAreaBase, 4);
-    putBigEndian(layout, 4, kEepromSize - 1, 4);
-    std::copy(layout.begin(), layout.end(), eeprom_.begin());
-}
-
-void FakeBoard7::setStatusSequence(uint16_t code, std::vector<uint8_t> statuses)
-{
-    std::lock_guard guard(lock_);
-    statusSequence_[code] = std::move(statuses);
-}
 
 void FakeBoard7::setBusySequence(uint16_t code, std::vector<bool> busy)
 {
     std::lock_guard guard(lock_);
     busySequence_[code] = std::move(busy);
-}
-
-void FakeBoard7::setNextReadChunk(uint8_t count, size_t replyLength)
-{
-    std::lock_guard guard(lock_);
-    nextChunk_ = std::make_pair(count, replyLength);
-}
-
-std::vector<uint8_t> FakeBoard7::eeprom() const
-{
-    std::lock_guard guard(lock_);
-    return eeprom_;
-}
-
-void FakeBoard7::setEeprom(uint16_t address, const std::vector<uint8_t>& bytes)
-{
-    std::lock_guard guard(lock_);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), eeprom_.size() - std::min<size_t>(address, eeprom_.size())),
-                eeprom_.begin() + address);
-}
-
-void FakeBoard7::setFlashBusyPolls(int polls)
-{
-    std::lock_guard guard(lock_);
-    flashBusyPolls_ = polls;
-}
-
-std::vector<uint8_t> FakeBoard7::flash(uint32_t address, size_t count) const
-{
-    std::lock_guard guard(lock_);
-    const size_t from = std::min<size_t>(address, flash_.size());
-    const size_t n = std::min(count, flash_.size() - from);
-    return {flash_.begin() + long(from), flash_.begin() + long(from + n)};
 }
 
 // Erase a sector (order 0x20 and a 24-bit address), write page n at (n - 1) x 256, tell the size.
@@ -138,12 +82,6 @@ void FakeBoard7::answerEeprom(uint16_t code, const std::vector<uint8_t>& payload
     }
 }
 
-void FakeBoard7::setStatus(uint16_t code, uint8_t status)
-{
-    std::lock_guard guard(lock_);
-    status_[code] = status;
-}
-
 void FakeBoard7::setModes(std::vector<int> modes)
 {
     std::lock_guard guard(lock_);
@@ -174,23 +112,11 @@ void FakeBoard7::setRun(int pollsUntilDone, uint8_t runningState, uint8_t doneSt
     finishedBit_ = finishedBit;
 }
 
-void FakeBoard7::setOffline(bool on)
-{
-    std::lock_guard guard(lock_);
-    offline_ = on;
-}
-
 void FakeBoard7::setPorts(uint32_t in, uint32_t out)
 {
     std::lock_guard guard(lock_);
     inPorts_ = in;
     outPorts_ = out;
-}
-
-void FakeBoard7::setMarkCount(uint16_t count)
-{
-    std::lock_guard guard(lock_);
-    markCount_ = count;
 }
 
 void FakeBoard7::setExtState(std::vector<uint8_t> fromByte4)
@@ -205,36 +131,6 @@ void FakeBoard7::setHeartCounter(uint16_t counter)
     heart_ = counter;
 }
 
-std::vector<uint16_t> FakeBoard7::commands() const
-{
-    std::lock_guard guard(lock_);
-    return commands_;
-}
-
-std::vector<std::vector<uint8_t>> FakeBoard7::commandBytes() const
-{
-    std::lock_guard guard(lock_);
-    return commandBytes_;
-}
-
-std::vector<FakeBoard7::Record> FakeBoard7::records() const
-{
-    std::lock_guard guard(lock_);
-    return records_;
-}
-
-std::vector<size_t> FakeBoard7::packetLengths() const
-{
-    std::lock_guard guard(lock_);
-    return packets_;
-}
-
-int FakeBoard7::statePolls() const
-{
-    std::lock_guard guard(lock_);
-    return statePolls_;
-}
-
 size_t FakeBoard7::commandsBeforeFirstPacket() const
 {
     std::lock_guard guard(lock_);
@@ -244,24 +140,8 @@ size_t FakeBoard7::commandsBeforeFirstPacket() const
 void FakeBoard7::clearLogs()
 {
     std::lock_guard guard(lock_);
-    commands_.clear();
-    commandBytes_.clear();
-    records_.clear();
-    packets_.clear();
+    clearLogsLocked();
     firstPacketAt_.reset();
-    statePolls_ = 0;
-}
-
-uint8_t FakeBoard7::statusOf(uint16_t code)
-{
-    auto& sequence = statusSequence_[code];
-    if (!sequence.empty()) {
-        const uint8_t status = sequence.front();
-        sequence.erase(sequence.begin());
-        return status;
-    }
-    const auto found = status_.find(code);
-    return found == status_.end() ? 0 : found->second;
 }
 
 // The state reply's data; each poll moves running work one step on.
@@ -290,8 +170,7 @@ std::vector<uint8_t> FakeBoard7::answerCommand(const std::vector<uint8_t>& paylo
         return {};
     std::lock_guard guard(lock_);
     const auto code = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
-    commands_.push_back(code);
-    commandBytes_.push_back(payload);
+    logCommand(code, payload);
     std::vector<uint8_t> r(kReplySize, 0);
     const uint8_t status = statusOf(code);
     r[2] = status;

@@ -132,7 +132,31 @@ bool FakeCard::takeFault(std::atomic<int>& counter)
     return left > 0;
 }
 
-std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
+// A protocol-5 board: bare records over USB and TCP, framed (not enlarged) over UDP.
+std::vector<uint8_t> FakeCard::answerBoard5(const std::vector<uint8_t>& request, Channel channel)
+{
+    std::vector<uint8_t> payload;
+    uint8_t control = 0x80;
+    const bool framed = CardFrame::decode(request, payload, control);
+    if (!framed)
+        payload = request;
+    const bool isCommand = framed ? (control & 0x80) != 0
+                                  : channel == Channel::Command || (channel == Channel::Unknown && FakeBoard5::isControl(payload));
+    std::vector<uint8_t> reply;
+    if (isCommand) {
+        reply = board5_.answerCommand(payload);
+        if (reply.empty())
+            return {};
+    } else {
+        board5_.takeData(payload);
+        reply.assign(12, 0xFB);
+    }
+    if (!framed)
+        return reply;
+    return CardFrame::encode(reply, uint8_t((control & 0x80) | (control & 0x0F)), 0, false);
+}
+
+std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request, Channel channel)
 {
     {
         std::lock_guard guard(lock_);
@@ -140,6 +164,8 @@ std::vector<uint8_t> FakeCard::answer(const std::vector<uint8_t>& request)
     }
     if (takeFault(drop_))
         return {};
+    if (board5On_)
+        return answerBoard5(request, channel);
     std::vector<uint8_t> payload;
     uint8_t control = 0x80;
     const bool framed = raw_ || CardFrame::decode(request, payload, control);
@@ -191,7 +217,9 @@ FakeUsbPlugged FakeCard::usbDevice(uint16_t vendor, uint16_t product, bool highS
 {
     FakeUsbPlugged plugged;
     plugged.info = {vendor, product, highSpeed, std::move(path)};
-    plugged.card = [this](const std::vector<uint8_t>& request) { return answer(request); };
+    plugged.card = [this](uint8_t endpoint, const std::vector<uint8_t>& request) {
+        return answer(request, endpoint == 0x06 ? Channel::Command : Channel::Data);
+    };
     return plugged;
 }
 

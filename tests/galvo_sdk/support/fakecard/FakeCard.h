@@ -4,8 +4,9 @@
 // sockets and a frame codec of its own. It listens on UDP port 2000 at the first free address of
 // 127.0.1.1-127.0.1.254 (parallel test processes each get their own) and on a TCP port of the
 // same address, and serves the fake USB back end's card devices. Commands are echoed with status
-// 0 and the scripted data (or answered as a protocol-7 board, board7()), data packets
-// acknowledged; every received packet is recorded.
+// 0 and the scripted data (or answered as a protocol-7 board, board7(), or a protocol-5 board,
+// board5()), data packets acknowledged; every received packet is recorded.
+#include "fakecard/FakeBoard5.h"
 #include "fakecard/FakeBoard7.h"
 #include "fakecard/FakeDiscovery.h"
 #include "fakecard/FakeUsbBackend.h"
@@ -49,6 +50,13 @@ public:
         board7On_ = true;
         return board7_;
     }
+    // The protocol-5 command set: from the first call on, commands (bare or framed) get its
+    // answers and data packets are taken apart into its fixed records.
+    FakeBoard5& board5()
+    {
+        board5On_ = true;
+        return board5_;
+    }
     // The answers to the search, bind and address requests: from the first call on, these
     // requests get them (before the protocol-7 command set sees them).
     FakeDiscovery& discovery()
@@ -77,14 +85,17 @@ public:
     // A USB device of the fake back end that this card serves.
     FakeUsbPlugged usbDevice(uint16_t vendor, uint16_t product, bool highSpeed, std::string path);
 
+    // Where a request arrived: a USB endpoint tells; a stream or datagram does not.
+    enum class Channel { Unknown, Command, Data };
     // Answers one request; empty for none.
-    std::vector<uint8_t> answer(const std::vector<uint8_t>& request);
+    std::vector<uint8_t> answer(const std::vector<uint8_t>& request, Channel channel = Channel::Unknown);
 
 private:
     void run();
     void serveUdp();
     void serveTcp();
     bool takeFault(std::atomic<int>& counter);
+    std::vector<uint8_t> answerBoard5(const std::vector<uint8_t>& request, Channel channel);
 
     std::string address_;
     int udp_ = -1;
@@ -99,6 +110,8 @@ private:
     std::atomic<int> splitPauseMs_ = 0;
     std::atomic<bool> board7On_ = false;
     FakeBoard7 board7_;
+    std::atomic<bool> board5On_ = false;
+    FakeBoard5 board5_;
     std::unique_ptr<FakeDiscovery> discovery_;
     std::atomic<bool> discoveryOn_ = false;
     std::atomic<bool> stop_ = false;

@@ -23,7 +23,7 @@ public:
             std::vector<uint8_t> bytes(data, data + length);
             record_->outs.emplace_back(endpoint, bytes);
             if (plugged_.card)
-                if (auto reply = plugged_.card(bytes); !reply.empty())
+                if (auto reply = plugged_.card(endpoint, bytes); !reply.empty())
                     record_->pendingIn[replyEndpoint(endpoint)].push_back(std::move(reply));
             transferred = length;
             return 0;

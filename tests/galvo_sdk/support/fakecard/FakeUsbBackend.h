@@ -26,8 +26,9 @@ struct FakeUsbRecord {
 struct FakeUsbPlugged {
     transfer::UsbDeviceInfo info;
     int openStatus = 0;  // a libusb code: 0 opens
-    // Turns one OUT transfer into the reply for the matching IN endpoint (empty: none).
-    std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> card;
+    // Turns one OUT transfer (endpoint and bytes) into the reply for the matching IN endpoint
+    // (empty: none).
+    std::function<std::vector<uint8_t>(uint8_t, const std::vector<uint8_t>&)> card;
 };
 
 class FakeUsbBackend {

@@ -87,7 +87,7 @@ public:
     virtual void sendDASignal(uint16_t percent, bool a, bool b) = 0;
     virtual void sendDA2Signal(uint16_t, bool, bool) {}
     virtual void sendMOPALaser(uint16_t pulseWidth) = 0;
-    virtual bool setSPIMode(bool) { return true; }
+    virtual bool setSPIMode(uint8_t) { return true; }
     virtual void sendLaserEffectTime(uint16_t) {}
     virtual void setPower(const param::LaserParam& laser, const param::PenParam& pen, int16_t power, uint16_t waitTime);
     virtual void sendPenPara(const param::LaserParam& laser, const param::PenParam& pen);
@@ -177,16 +177,17 @@ public:
     virtual void sendHardwareBlock(uint32_t input, bool on) = 0;
     virtual bool setSoftTiggerMark() = 0;
 
-    // The card's EEPROM and the user data kept in it (header with length and CRC, then the data).
-    virtual bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) = 0;
-    virtual bool writeUserData(const uint8_t* data, uint32_t length) = 0;
-    virtual bool getUserDataSize(uint32_t& length) = 0;
+    // The card's EEPROM and the user data kept in it (header with length and CRC, then the data);
+    // the user area's layout is the same on both boards (ExecutorUserData.cpp).
+    virtual bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress);
+    virtual bool writeUserData(const uint8_t* data, uint32_t length);
+    virtual bool getUserDataSize(uint32_t& length);
     virtual bool readUserData(uint8_t* out, uint32_t length) = 0;
     virtual bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) = 0;
     virtual bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) = 0;
 
 protected:
-    virtual bool setEepromDataSize(uint32_t length, uint32_t crc) = 0;
+    virtual bool setEepromDataSize(uint32_t length, uint32_t crc);
 
 public:
     virtual bool setAxisVoltage(AxisID axis, float v1, float v2, float v3, float v4) = 0;
@@ -232,6 +233,13 @@ protected:
     // Map interpolation of the power calibration (11 values at 0, 10, ..., 100 %, or at 0 .. 10 units).
     static uint16_t calcPower(const float map[11], float percent);
     static uint16_t calcCurrentPower(const float map[11], float current);
+    // The power a rotary-move mark carries, and how the card applies it.
+    enum class RotPowerKind { Plain, Analogue, PulseTime };
+    struct RotPower {
+        RotPowerKind kind = RotPowerKind::Plain;
+        int32_t value = 0;
+    };
+    static RotPower rotaryPower(const param::PenParam& pen, const param::LaserParam& laser, float scale);
 
     // One command exchanged at once; reply holds what came back (at least its capacity zeroed),
     // received (when given) the length the card answered.

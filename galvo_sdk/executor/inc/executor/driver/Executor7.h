@@ -99,9 +99,6 @@ public:
     bool setSoftTiggerMark() override;
 
     // EEPROM and user data (Executor7Memory.cpp).
-    bool getUserRamInfo(uint32_t& dataAddress, uint32_t& lastAddress) override;
-    bool writeUserData(const uint8_t* data, uint32_t length) override;
-    bool getUserDataSize(uint32_t& length) override;
     bool readUserData(uint8_t* out, uint32_t length) override;
     bool setEepromData(uint16_t address, const uint8_t* data, uint16_t length) override;
     bool getEepromData(uint16_t address, uint8_t* out, uint16_t length) override;
@@ -173,7 +170,6 @@ public:
 
 protected:
     bool getDevType(BOARD_TYPE& type, BOARD_TYPE_SUB& subType, DevSysInfo& info) override;
-    bool setEepromDataSize(uint32_t length, uint32_t crc) override;
     void modifyOfflineAddr(OrvCmd* cmd, std::vector<uint32_t> table) override;
     bool setOfflineWriteOnePage(uint16_t count, uint16_t number, uint32_t address, const uint8_t* data,
                                 uint16_t length) override;
