@@ -31,6 +31,18 @@
 // 36 chords a circle against 27 now). Under that load the optimised job
 // build took 0.071 to 0.076 s at 1x and 1.62 to 1.88 s at 16x (23 to 25
 // times); the tree alone 3.4 to 3.5 ms and 154 to 185 ms.
+// The tree with its line outlines copied side by side (PointChains), its
+// nodes in one block and the areas summed from the copies, measured on 29
+// December 2026 against the build before it, the two run in turn (release
+// build, load average 17 to 31), fastest round CPU at 1x / 4x / 16x: before
+// 3.8 to 6.8 / 33 / 210 to 256 ms, after 2.9 to 5.1 / 29 / 132 to 181 ms
+// (growth 35 to 46 times, from 48 to 55); every parent, every G-code
+// program and every RD file the same (digests). In the optimised job build
+// the tree took 139 to 154 ms at 16x (257 to 274 before); the build's own
+// figures, one round each, moved with the load more than with the change.
+// The rest of the tree's growth is the drawing's: at 16x the circles lie 16
+// times as dense on the same bed, so 96 times as many nest (250 / 23,974
+// parents) and each nesting is one full line containment test.
 // Run one benchmark per process for clean peaks, e.g.
 //   bench/CorvaneBench --benchmark_filter='BM_ScatterJobBuild/16/1/'
 // With CORVANE_BENCH_DIGESTS naming a file, each job's program must match the

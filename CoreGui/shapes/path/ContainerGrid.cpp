@@ -41,7 +41,9 @@ void ContainerGrid::build(std::vector<Entry> list)
     rows = std::clamp(int(std::ceil(area.h / side)), 1, maxSide);
     cellWidth = std::max(area.w / float(columns), 1e-6f);
     cellHeight = std::max(area.h / float(rows), 1e-6f);
-    std::stable_sort(entries.begin(), entries.end(), before);
+    // The containment tree files its outlines in this order already.
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
     // Counted, then filed in key order: each cell comes out sorted.
     starts.assign(size_t(columns) * size_t(rows) + 1, 0);
     std::vector<char> isWide(entries.size(), 0);

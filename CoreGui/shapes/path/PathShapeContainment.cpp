@@ -6,6 +6,7 @@
 #include "geometry/Intersections.h"
 #include "shapes/path/PolygonBands.h"
 #include "shapes/path/RayCount.h"
+#include "shapes/path/LineContainment.h"
 
 #include <QVarLengthArray>
 
@@ -20,14 +21,18 @@ using pathops::RayCount;
 namespace {
 
 constexpr float sideOffset = 0.001f; // how far beside a primitive the side tests look
-// Far above the rounding of a box's far edge (relative to the coordinates'
-// size, with a floor): a segment this far from the other path's box meets
-// none of its segments' boxes.
-constexpr float nearSegmentTolerance = 0.01f;
-constexpr float nearSegmentRelativeTolerance = 1e-5f;
-// The vertices of the inner path a line containment test counts: the
-// crossing test finds the rest.
-constexpr qsizetype testedVertices = 4;
+constexpr qsizetype testedVertices = pathops::containmentTestedVertices;
+
+// A path's primitives as the segments of a line outline (untransformed).
+struct PrimSegments {
+    const PathShape& path;
+    qsizetype size() const { return path.prims.size(); }
+    std::pair<Point2, Point2> operator[](qsizetype i) const
+    {
+        const PathPrim& prim = path.prims[i];
+        return {path.verts.at(prim.p0).pos(), path.verts.at(prim.p1).pos()};
+    }
+};
 
 // The count over every primitive, plus the segment that closes the path when
 // its last primitive does not end where the first starts, for each ray: one
@@ -103,65 +108,14 @@ bool primitivesCross(const CubicBezier& a, bool aCurve, const CubicBezier& b, bo
     return bezierIntersections(a, b, 0.01f, points, params);
 }
 
-// Whether the first `tested` vertices of other lie inside or on the path:
-// most tests end at the first, so it is counted alone, the rest together.
+// Whether the first `tested` vertices of other lie inside or on the path.
 bool firstVerticesInside(const PathShape& path, const PathShape& other, qsizetype tested, const PolygonBands* bands)
 {
-    if (bands && bands->ready()) {
-        for (qsizetype k = 0; k < tested; ++k) {
-            if (!bands->inside(other.verts[k].pos()))
-                return false;
-        }
-        return true;
-    }
-    if (tested == 0)
-        return true;
-    if (!countClosed(path, other.verts[0].pos(), XForm()).inside())
-        return false;
-    std::array<RayCount, testedVertices - 1> rest;
-    const std::span<RayCount> rays(rest.data(), size_t(tested - 1));
-    for (qsizetype k = 1; k < tested; ++k)
-        rays[size_t(k - 1)].pt = other.verts[k].pos();
-    countClosed(path, rays, XForm());
-    return std::all_of(rays.begin(), rays.end(), [](const RayCount& ray) { return ray.inside(); });
-}
-
-// Whether a line outline's segment crosses one of the other path's away from
-// their ends.
-bool crossesAny(const Point2& a0, const Point2& a1, const PathShape& other)
-{
-    const Rect2 ar(a0, a1);
-    for (const PathPrim& b : other.prims) {
-        const Point2 b0 = other.verts.at(b.p0).pos();
-        const Point2 b1 = other.verts.at(b.p1).pos();
-        Point2 hit;
-        if (!ar.intersects(Rect2(b0, b1)) || !segmentIntersection(a0, a1, b0, b1, hit))
-            continue;
-        const bool atEnd = squaredDistance(hit, a0) <= 1e-6f || squaredDistance(hit, a1) <= 1e-6f
-            || squaredDistance(hit, b0) <= 1e-6f || squaredDistance(hit, b1) <= 1e-6f;
-        if (!atEnd)
-            return true;
-    }
-    return false;
-}
-
-// Whether a segment of a line outline near the other's segments (otherEnds
-// is the box of their ends) crosses one of them away from their ends.
-bool crossesNear(const PathShape& path, const PathShape& other, const Rect2& otherEnds)
-{
-    // Only segments near the other can cross it: most of an enclosing
-    // outline is far from what it encloses.
-    const float tolerance = nearSegmentTolerance
-        + nearSegmentRelativeTolerance
-            * std::max({std::abs(otherEnds.x), std::abs(otherEnds.y), std::abs(otherEnds.x + otherEnds.w),
-                        std::abs(otherEnds.y + otherEnds.h)});
-    for (const PathPrim& a : path.prims) {
-        const Point2 a0 = path.verts.at(a.p0).pos();
-        const Point2 a1 = path.verts.at(a.p1).pos();
-        if (Rect2(a0, a1).intersects(otherEnds, tolerance) && crossesAny(a0, a1, other))
-            return true;
-    }
-    return false;
+    std::array<Point2, testedVertices> points;
+    for (qsizetype k = 0; k < tested; ++k)
+        points[size_t(k)] = other.verts[k].pos();
+    return pathops::pointsInside(std::span<const Point2>(points.data(), size_t(tested)), bands,
+                                 [&](std::span<RayCount> rays) { countClosed(path, rays, XForm()); });
 }
 
 } // namespace
@@ -220,7 +174,7 @@ bool PathShape::ContainsPolygonInBounds(const PathShape& other, bool quick, cons
     std::optional<Rect2>& ends = otherEnds ? *otherEnds : own;
     if (!ends)
         ends = other.PrimitiveEndBounds();
-    return !crossesNear(*this, other, *ends);
+    return !pathops::crossesNear(PrimSegments{*this}, PrimSegments{other}, *ends);
 }
 
 Rect2 PathShape::PrimitiveEndBounds() const

@@ -4,6 +4,7 @@
 #include "cutsettings/CutSetting.h"
 #include "shapes/path/PathShape.h"
 #include "shapes/path/ContainerGrid.h"
+#include "shapes/path/PointChains.h"
 #include "shapes/path/PolygonBands.h"
 
 #include <QDebug>
@@ -63,6 +64,33 @@ ContainerGrid containerGrid(const std::vector<int>& sorted, const std::vector<Re
     return grid;
 }
 
+// A path's lists are read through a chain of pointers (its list records,
+// their items): a pass over many paths asks for the records of a path a few
+// steps ahead and for the items of a nearer one, whose records are in by
+// then, so that it does not wait for each link in turn.
+void prefetchPathLists(const PathShape* recordsOf, const PathShape* itemsOf)
+{
+    if (recordsOf) {
+        __builtin_prefetch(&recordsOf->verts.items());
+        __builtin_prefetch(&recordsOf->prims.items());
+    }
+    if (itemsOf) {
+        __builtin_prefetch(itemsOf->verts.items().constData());
+        __builtin_prefetch(itemsOf->prims.items().constData());
+    }
+}
+
+// The same for the shapes a pass in input order reaches a few steps later.
+void prefetchPathsAhead(const QList<Shape*>& shapes, qsizetype j)
+{
+    auto pathAt = [&](qsizetype k) -> const PathShape* {
+        return k < shapes.size() && shapes[k]->GetType() == ShapeKind::Path ? shapes[k]->GetPath() : nullptr;
+    };
+    if (j + 12 < shapes.size())
+        __builtin_prefetch(shapes[j + 12]);
+    prefetchPathLists(pathAt(j + 8), pathAt(j + 4));
+}
+
 } // namespace
 
 PathTree::~PathTree()
@@ -72,8 +100,8 @@ PathTree::~PathTree()
 
 void PathTree::clear()
 {
-    qDeleteAll(nodes);
     nodes.clear();
+    storage.clear();
     index.clear();
     builtFrom.clear();
     built = false;
@@ -162,7 +190,6 @@ bool PathTree::removeNode(PathTreeNode* node)
     unlink(node);
     nodes.removeOne(node);
     index.remove(node->shape);
-    delete node;
     return true;
 }
 
@@ -199,7 +226,8 @@ PathTree::NodeRules PathTree::rulesOf(const PathTreeNode& node) const
     return rules;
 }
 
-bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, std::optional<Rect2>& innerEnds, bool perLayer,
+bool PathTree::acceptsContainer(NodeRules& lr, int candidate, const NodeRules& orr, const TreeQuery& query,
+                                const PointChains& chains, std::optional<Rect2>& innerEnds, bool perLayer,
                                 bool skipFlagged, bool allowSameSetting) const
 {
     if (!(lr.size > orr.size))
@@ -221,29 +249,46 @@ bool PathTree::acceptsContainer(NodeRules& lr, const NodeRules& orr, std::option
             lr.bands = std::make_unique<PolygonBands>();
             lr.bands->build(*lr.path);
         }
+        if (chains.has(candidate) && chains.has(query.id))
+            return PointChains::contains(chains.chain(candidate), chains.chain(query.id), query.firstPoints(),
+                                         vertexOnlyTest, lr.bands.get(), innerEnds);
         return lr.path->ContainsPolygonInBounds(*orr.path, vertexOnlyTest, lr.bands.get(), &innerEnds);
     }
     return lr.path->ContainsShape(*orr.path);
 }
 
-// The paths of the queries lie all over memory and are read through a chain
-// of pointers (the rules, the path, its lists, their items): each link is
-// asked for a few queries ahead, so that a query's first test does not wait
-// for them one after another.
-void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules, size_t q)
+// The paths of the queries lie all over memory: a copied outline is asked
+// for a few queries ahead; a path that has none is read through a chain of
+// pointers (the rules, the path, its lists, their items), each link asked
+// for a few queries ahead, so that a query's first test does not wait for
+// them one after another.
+void PathTree::prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
+                                  const PointChains& chains, size_t q)
 {
-    auto pathAt = [&](size_t k) { return k < queries.size() ? rules[size_t(queries[k].id)].path : nullptr; };
+    auto pathAt = [&](size_t k) {
+        return k < queries.size() && queries[k].firstCount == 0 ? rules[size_t(queries[k].id)].path : nullptr;
+    };
     if (q + 16 < queries.size())
         __builtin_prefetch(&rules[size_t(queries[q + 16].id)]);
+    if (q + 8 < queries.size() && queries[q + 8].firstCount > 0)
+        __builtin_prefetch(chains.pointAt(queries[q + 8].chain));
     if (const PathShape* p = pathAt(q + 12))
         __builtin_prefetch(p);
-    if (const PathShape* p = pathAt(q + 8)) {
-        __builtin_prefetch(&p->verts.items());
-        __builtin_prefetch(&p->prims.items());
-    }
-    if (const PathShape* p = pathAt(q + 4)) {
-        __builtin_prefetch(p->verts.items().constData());
-        __builtin_prefetch(p->prims.items().constData());
+    prefetchPathLists(pathAt(q + 8), pathAt(q + 4));
+}
+
+void PathTree::makeNodes(const QList<Shape*>& shapes)
+{
+    storage.push_back(std::make_unique<PathTreeNode[]>(size_t(shapes.size())));
+    PathTreeNode* block = storage.back().get();
+    nodes.reserve(nodes.size() + shapes.size());
+    index.reserve(index.size() + shapes.size());
+    for (int j = 0; j < shapes.size(); ++j) {
+        PathTreeNode* node = block + j;
+        node->index = j;
+        node->shape = shapes[j];
+        nodes.append(node);
+        index.insert(node->shape, node);
     }
 }
 
@@ -265,12 +310,19 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
     std::vector<Rect2> boxes(size_t(shapes.size()));
     std::vector<NodeRules> rules(size_t(shapes.size()));
     std::vector<char> containers(size_t(shapes.size()), 0);
+    // Line outlines copied side by side, with each path's first vertices,
+    // for the tests; and the record of the inputs, for rebuild.
+    PointChains chains;
+    chains.reset(int(shapes.size()));
+    std::vector<TreeQuery> queryOf(size_t(shapes.size()));
+    QList<NodeInputs> inputs;
+    inputs.reserve(shapes.size());
+    makeNodes(shapes);
     for (int j = 0; j < shapes.size(); ++j) {
-        auto* node = new PathTreeNode;
-        node->index = j;
-        node->shape = shapes[j];
-        nodes.append(node);
-        index.insert(node->shape, node);
+        prefetchPathsAhead(shapes, j);
+        PathTreeNode* node = nodes[j];
+        if (!skipNesting)
+            inputs.append(inputsOf(node->shape));
         if (!hasTreePath(node->shape))
             continue;
         PathShape* path = node->shape->GetPath();
@@ -279,9 +331,13 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         path->treeIndex = j;
         node->path = path;
         node->closed = path->IsClosed();
-        node->simple = node->shape->GetType() != ShapeKind::Bitmap && path->IsAllLines()
-            && node->shape->GetWorldTransform().isIdentity();
-        node->area = path->SignedArea();
+        // A line outline is copied first: the copy's reads bring the path in,
+        // and its area is summed from the copy.
+        const bool mayBeSimple =
+            node->shape->GetType() != ShapeKind::Bitmap && node->shape->GetWorldTransform().isIdentity();
+        const bool copied = !skipNesting && mayBeSimple && chains.add(j, *path);
+        node->simple = copied || (mayBeSimple && path->IsAllLines());
+        node->area = copied ? PointChains::signedArea(chains.chain(j), node->closed) : path->SignedArea();
         sorted.push_back(j);
         sizes[size_t(j)] = std::fabs(node->area);
         if (skipNesting)
@@ -289,6 +345,16 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         boxes[size_t(j)] = path->Bounds();
         rules[size_t(j)] = rulesOf(*node);
         containers[size_t(j)] = mayContain(*node, includeOpen);
+        TreeQuery& query = queryOf[size_t(j)];
+        query.box = boxes[size_t(j)];
+        query.size = sizes[size_t(j)];
+        query.id = j;
+        if (copied) {
+            query.chain = chains.offset(j);
+            query.firstCount = int(std::min(qsizetype(query.first.size()), path->verts.size()));
+            for (int k = 0; k < query.firstCount; ++k)
+                query.first[size_t(k)] = path->verts[k].pos();
+        }
     }
 
     if (!skipNesting) {
@@ -299,13 +365,19 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         // outlines they test stay in the cache; the children are linked in
         // the order of area all the same. What a query reads of its path is
         // copied into the query, in that order.
+        // Sorted as (cell, place in area order) keys, then copied once.
+        std::vector<quint64> order(sorted.size());
+        for (size_t m = 0; m < sorted.size(); ++m)
+            order[m] = quint64(quint32(grid.cellOf(boxes[size_t(sorted[m])]))) << 32 | quint64(m);
+        std::sort(order.begin(), order.end());
         std::vector<TreeQuery> queries(sorted.size());
-        for (size_t m = 0; m < sorted.size(); ++m) {
-            const int id = sorted[m];
-            queries[m] = {boxes[size_t(id)], sizes[size_t(id)], grid.cellOf(boxes[size_t(id)]), int(m), id};
+        for (size_t k = 0; k < order.size(); ++k) {
+            const auto m = quint32(order[k]);
+            TreeQuery& query = queries[k];
+            query = queryOf[size_t(sorted[m])];
+            query.cell = int(order[k] >> 32);
+            query.sorted = int(m);
         }
-        std::stable_sort(queries.begin(), queries.end(),
-                         [](const TreeQuery& a, const TreeQuery& b) { return a.cell < b.cell; });
         std::vector<int> parentOf(size_t(sorted.size()), -1);
         qint64 lastProgress = -1000;
         bool cancelled = false;
@@ -319,13 +391,14 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
                     break;
                 }
             }
-            prefetchQueryPaths(queries, rules, q);
+            prefetchQueryPaths(queries, rules, chains, q);
             // The smallest accepted container; among equal areas the first in the input.
             const NodeRules& inner = rules[size_t(query.id)];
             std::optional<Rect2> innerEnds;
             parentOf[size_t(query.sorted)] = grid.findFirst(query.box, query.size, [&](int id) {
                 return id != query.id
-                    && acceptsContainer(rules[size_t(id)], inner, innerEnds, perLayer, skipFlagged, allowSameSetting);
+                    && acceptsContainer(rules[size_t(id)], id, inner, query, chains, innerEnds, perLayer, skipFlagged,
+                                        allowSameSetting);
             });
         }
         for (size_t m = 0; m < sorted.size(); ++m) {
@@ -343,9 +416,7 @@ void PathTree::build(const QList<Shape*>& shapes, bool perLayer, bool skipFlagge
         builtSkipFlagged = skipFlagged;
         builtAllowSameSetting = allowSameSetting;
         builtNesting = nestingSettings;
-        builtFrom.reserve(shapes.size());
-        for (const Shape* shape : shapes)
-            builtFrom.append(inputsOf(shape));
+        builtFrom = std::move(inputs);
         if (logTiming && timer.elapsed() >= 1)
             qDebug() << "PathTree build:" << timer.elapsed();
     }

@@ -6,12 +6,15 @@
 #include <QList>
 #include <QSet>
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class CutSetting;
 class PathShape;
+class PointChains;
 class PolygonBands;
 class ProgressReporter;
 class Shape;
@@ -79,7 +82,7 @@ public:
     // setting without allowSameSetting (set by the job builder).
     QSet<const CutSetting*> nestingSettings;
 
-    QList<PathTreeNode*> nodes; // owned, in input order
+    QList<PathTreeNode*> nodes; // in input order; their storage is the tree's until it is cleared
 
 private:
     // What a containment test of a node reads besides its path's geometry.
@@ -122,8 +125,6 @@ private:
     // Whether the candidate may enclose the inner path, from their rules
     // alone until the geometry is tested: the nodes are not read. innerEnds
     // keeps the inner path's PrimitiveEndBounds between the tests of one query.
-    bool acceptsContainer(NodeRules& candidateRules, const NodeRules& innerRules, std::optional<Rect2>& innerEnds,
-                          bool perLayer, bool skipFlagged, bool allowSameSetting) const;
     // One path's search for its container, with what it reads of the path.
     struct TreeQuery {
         Rect2 box;
@@ -131,10 +132,25 @@ private:
         int cell = 0;      // the grid cell the search reads
         int sorted = 0;    // its place in area order
         int id = 0;        // its node's index
+        // The path's first vertices, which a line containment test counts.
+        std::array<Point2, 4> first{};
+        int firstCount = 0; // none when the path has no copied outline
+        qsizetype chain = 0; // where its copied outline begins
+        std::span<const Point2> firstPoints() const { return {first.data(), size_t(firstCount)}; }
     };
-    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules, size_t q);
+    bool acceptsContainer(NodeRules& candidateRules, int candidate, const NodeRules& innerRules, const TreeQuery& query,
+                          const PointChains& chains, std::optional<Rect2>& innerEnds, bool perLayer, bool skipFlagged,
+                          bool allowSameSetting) const;
+    static void prefetchQueryPaths(const std::vector<TreeQuery>& queries, const std::vector<NodeRules>& rules,
+                                   const PointChains& chains, size_t q);
+    // Gives the shapes their nodes, in one block.
+    void makeNodes(const QList<Shape*>& shapes);
     static void prefetchContainers(const std::vector<int>& ids, const std::vector<NodeRules>& rules);
     QHash<const Shape*, PathTreeNode*> index;
+    // Where the nodes live: a block per build or copy, so that a pass over
+    // the nodes of a large drawing reads neighbouring memory. A removed node
+    // stays in its block until the tree is cleared.
+    std::vector<std::unique_ptr<PathTreeNode[]>> storage;
     // The build's inputs, for rebuild; edited is set by every change of the
     // hierarchy after it.
     QList<NodeInputs> builtFrom;

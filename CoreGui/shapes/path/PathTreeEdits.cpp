@@ -12,8 +12,11 @@ PathTree::PathTree(const PathTree& other)
 {
     std::map<const PathTreeNode*, PathTreeNode*> copyOf;
     nodes.reserve(other.nodes.size());
+    storage.push_back(std::make_unique<PathTreeNode[]>(size_t(other.nodes.size())));
+    PathTreeNode* block = storage.back().get();
     for (const PathTreeNode* n : other.nodes) {
-        auto* c = new PathTreeNode(*n);
+        PathTreeNode* c = block++;
+        *c = *n;
         nodes.append(c);
         copyOf[n] = c;
     }

@@ -1,5 +1,6 @@
 #include "CoreGui/shapes/path/PathFixtures.h"
 #include "shapes/path/PathShape.h"
+#include "shapes/path/PointChains.h"
 #include "shapes/path/PolygonBands.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,19 @@ TEST(PathContainment, PolygonTestCountsFirstVerticesAndFindsCrossings)
         ASSERT_TRUE(ends.has_value()) << c.name;
         EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false, nullptr, &ends), c.full) << c.name;
         EXPECT_EQ(outer->ContainsPolygonInBounds(*inner, false, &bands, &ends), c.full) << c.name;
+        // The same answers from copies of the two outlines.
+        PointChains chains;
+        chains.reset(2);
+        ASSERT_TRUE(chains.add(0, *outer) && chains.add(1, *inner)) << c.name;
+        const QList<Point2> first = c.inner.mid(0, 4);
+        for (const PolygonBands* withBands : std::initializer_list<const PolygonBands*>{nullptr, &bands}) {
+            for (const bool quick : {true, false}) {
+                std::optional<Rect2> copiedEnds;
+                EXPECT_EQ(PointChains::contains(chains.chain(0), chains.chain(1), first, quick, withBands, copiedEnds),
+                          quick ? c.quick : c.full)
+                    << c.name;
+            }
+        }
     }
 }
 

@@ -1,0 +1,114 @@
+#include "shapes/path/PointChains.h"
+
+#include "shapes/path/LineContainment.h"
+#include "shapes/path/PathShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The segments between a chain's neighbouring points.
+struct ChainSegments {
+    std::span<const Point2> points;
+    qsizetype size() const { return points.empty() ? 0 : qsizetype(points.size()) - 1; }
+    std::pair<Point2, Point2> operator[](qsizetype i) const { return {points[size_t(i)], points[size_t(i) + 1]}; }
+};
+
+// The same point bit for bit: a copy must compute exactly as the path does.
+bool samePoint(const Point2& a, const Point2& b)
+{
+    return std::memcmp(&a, &b, sizeof(Point2)) == 0;
+}
+
+// The even-odd counts over the chain's segments and the one that closes it.
+void countChain(std::span<const Point2> chain, std::span<pathops::RayCount> rays)
+{
+    for (size_t i = 1; i < chain.size(); ++i) {
+        for (pathops::RayCount& ray : rays)
+            ray.add(chain[i - 1], chain[i]);
+    }
+    if (chain.empty() || chain.back() == chain.front())
+        return;
+    for (pathops::RayCount& ray : rays)
+        ray.add(chain.back(), chain.front());
+}
+
+} // namespace
+
+void PointChains::reset(int count)
+{
+    points.clear();
+    runs.assign(size_t(count), Run{});
+}
+
+bool PointChains::add(int id, const PathShape& path)
+{
+    const QList<PathPrim>& prims = path.prims.items();
+    const QList<PathVert>& verts = path.verts.items();
+    if (prims.isEmpty())
+        return false;
+    const qsizetype begin = qsizetype(points.size());
+    points.push_back(verts[prims.constFirst().p0].pos());
+    bool finite = true;
+    for (qsizetype i = 0; i < prims.size(); ++i) {
+        const PathPrim& prim = prims[i];
+        if (prim.isBezier() || (i > 0 && prim.p0 != prims[i - 1].p1
+                                && !samePoint(verts[prim.p0].pos(), verts[prims[i - 1].p1].pos()))) {
+            points.resize(size_t(begin));
+            return false;
+        }
+        const Point2 p = verts[prim.p1].pos();
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        points.push_back(p);
+    }
+    // The path's count maps its points by the identity, which turns an
+    // infinite coordinate into NaN: such a path keeps its own test.
+    const Point2 start = points[size_t(begin)];
+    if (!finite || !std::isfinite(start.x) || !std::isfinite(start.y)) {
+        points.resize(size_t(begin));
+        return false;
+    }
+    runs[size_t(id)] = {begin, qsizetype(points.size()) - begin};
+    return true;
+}
+
+float PointChains::signedArea(std::span<const Point2> chain, bool closed)
+{
+    // The sums of PathShape::SignedArea in its order: one a primitive, then
+    // the closing segment of a path whose primitives do not close it.
+    if (chain.size() < 3)
+        return 0.0f;
+    float sum = 0.0f;
+    for (size_t i = 1; i < chain.size(); ++i)
+        sum += cross(chain[i - 1], chain[i]);
+    if (!closed)
+        sum += cross(chain.back(), chain.front());
+    return sum * 0.5f;
+}
+
+bool PointChains::contains(std::span<const Point2> outline, std::span<const Point2> inner,
+                           std::span<const Point2> innerFirst, bool quick, const PolygonBands* bands,
+                           std::optional<Rect2>& innerEnds)
+{
+    if (!pathops::pointsInside(innerFirst, bands,
+                               [&](std::span<pathops::RayCount> rays) { countChain(outline, rays); }))
+        return false;
+    if (quick)
+        return true;
+    if (!innerEnds) {
+        // The box of the primitives' ends from their extremes: it may differ
+        // from PathShape::PrimitiveEndBounds by the rounding of a grown box,
+        // which the crossing test's tolerance is far above, so the same
+        // segments pass its filter and give the same answer.
+        Point2 low = inner.front();
+        Point2 high = low;
+        for (const Point2& p : inner) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        innerEnds = Rect2(low, high);
+    }
+    return !pathops::crossesNear(ChainSegments{outline}, ChainSegments{inner}, *innerEnds);
+}
