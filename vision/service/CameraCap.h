@@ -58,7 +58,8 @@ public:
     // The store that outlives every Init/Shutdown cycle (null: the service's own).
     void setStatisticsStore(statistics::TimeStatistics* store);
 
-    // What new streams take of the program's look (the defaults without a source).
+    // What new streams take of the program's look.
+    // hook-default: StreamAppearance's defaults (light background, 20 fps, no theme colour)
     void setStreamAppearanceSource(StreamAppearanceSource source) { appearance = std::move(source); }
     StreamAppearance streamAppearance() const { return appearance ? appearance() : StreamAppearance(); }
 

@@ -43,6 +43,8 @@ public:
                 events.append("placeholder " + frame->text);
             } else if (frame) {
                 ++live; // not kept: a held frame keeps the camera's buffer
+            } else {
+                ++empty;
             }
         });
     }
@@ -76,7 +78,10 @@ public:
         placeholders.clear();
         placeholderSizes.clear();
         live = 0;
+        empty = 0;
     }
+    // Nothing at all was emitted.
+    bool silent() const { return events.isEmpty() && live == 0 && empty == 0; }
 
     QObject receiver;
     QList<int> states;
@@ -84,6 +89,7 @@ public:
     QStringList placeholders;
     QList<QSize> placeholderSizes;
     int live = 0;
+    int empty = 0;
     Vision::StreamState lastStream;
 };
 

@@ -51,8 +51,38 @@ protected:
         GlobalStateFixture::TearDown();
     }
 
+    // A scripted USB camera on the service, its device on the test's clock
+    // (now), answering start and stop by itself; the worker.
+    ScriptedVisionWorker* scriptedCamera(const QString& id)
+    {
+        service.setUsbSourceFactory([](UsbCapture) { return new FakeVisionDeviceSource("WinRT"); });
+        service.Init();
+        auto* source = static_cast<FakeVisionDeviceSource*>(service.platformSource());
+        source->plugIn(id, id)->setClock([this] { return now; });
+        ScriptedVisionWorker* worker = source->worker(id);
+        worker->modes().addMode(0, QSize(8, 8), "NV12", 30, true);
+        worker->setAnswersStart(true);
+        worker->setAnswersStop(true);
+        return worker;
+    }
+    // Requests the scripted camera and connects it with its first frame.
+    bool connectScripted(StreamPlayer& player, ScriptedVisionWorker* worker, const QString& id)
+    {
+        player.requestSourceChange(usbTarget(id));
+        if (!QTest::qWaitFor([&] { return worker->calls().contains("startMode 0"); }, playerWaitMs))
+            return false;
+        now += 100; // past the subscription's first due time
+        worker->sendFrame(0, 1);
+        return QTest::qWaitFor([&] { return player.state() == ConnectionState::Connected; }, playerWaitMs);
+    }
+    FakeVisionDeviceSource* scriptedSource() const
+    {
+        return static_cast<FakeVisionDeviceSource*>(service.platformSource());
+    }
+
     UserDevice device;
     CameraCap service;
+    qint64 now = 1000000;
 };
 
 } // namespace
@@ -128,26 +158,12 @@ TEST_F(StreamPlayerCamera, PreviewRatesAndTheirEvents)
 
 TEST_F(StreamPlayerCamera, FullRatePassesEveryFrameThenThePreviewRateAgain)
 {
-    service.setUsbSourceFactory([](UsbCapture) { return new FakeVisionDeviceSource("WinRT"); });
-    service.Init();
-    auto* source = static_cast<FakeVisionDeviceSource*>(service.platformSource());
-    const auto camera = source->plugIn("usb-scripted", "Scripted");
-    ScriptedVisionWorker* worker = source->worker("usb-scripted");
-    worker->modes().addMode(0, QSize(8, 8), "NV12", 30, true);
-    worker->setAnswersStart(true);
-    worker->setAnswersStop(true);
-    qint64 now = 1000000;
-    camera->setClock([&now] { return now; });
+    ScriptedVisionWorker* worker = scriptedCamera("usb-scripted");
     {
         StreamPlayer player(service, nullptr);
         player.setCamera(usbRecord());
         PlayerWatch watch(player);
-        player.requestSourceChange(usbTarget("usb-scripted"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return worker->calls().contains("startMode 0"); }, 3000))
-            << worker->calls().join(", ").toStdString();
-        now += 100; // past the subscription's first due time
-        worker->sendFrame(0, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == ConnectionState::Connected; }, playerWaitMs));
+        ASSERT_TRUE(connectScripted(player, worker, "usb-scripted"));
         player.setPreviewMode(true); // 2 frames a second: 500 ms apart
         auto framesAt = [&](std::initializer_list<qint64> times) {
             const int before = watch.live;
@@ -237,21 +253,8 @@ TEST_F(StreamPlayerCamera, StatusAnswersWhileDisconnectedOrWaiting)
     EXPECT_FALSE(player.isDeviceAvailable());
 
     // Waiting with an empty target id: the last device id answers.
-    service.setUsbSourceFactory([](UsbCapture) { return new FakeVisionDeviceSource("WinRT"); });
-    service.Init();
-    auto* source = static_cast<FakeVisionDeviceSource*>(service.platformSource());
-    const auto camera = source->plugIn("usb-front", "Front");
-    ScriptedVisionWorker* worker = source->worker("usb-front");
-    worker->modes().addMode(0, QSize(8, 8), "NV12", 30, true);
-    worker->setAnswersStart(true);
-    worker->setAnswersStop(true);
-    qint64 now = 1000000;
-    camera->setClock([&now] { return now; });
-    player.requestSourceChange(usbTarget("usb-front"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->calls().contains("startMode 0"); }, playerWaitMs));
-    now += 100;
-    worker->sendFrame(0, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == ConnectionState::Connected; }, playerWaitMs));
+    ScriptedVisionWorker* worker = scriptedCamera("usb-front");
+    ASSERT_TRUE(connectScripted(player, worker, "usb-front"));
     EXPECT_EQ(player.connectionAlertState(), 0);
     player.requestDisconnect();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == ConnectionState::Disconnected; }, playerWaitMs));
@@ -260,7 +263,7 @@ TEST_F(StreamPlayerCamera, StatusAnswersWhileDisconnectedOrWaiting)
     EXPECT_EQ(player.connectionAlertState(), 1);
     EXPECT_EQ(player.connectionStateText(), "Waiting for device...");
     EXPECT_TRUE(player.isDeviceAvailable()) << "the last device, usb-front";
-    source->unplug("usb-front");
+    scriptedSource()->unplug("usb-front");
     EXPECT_FALSE(player.isDeviceAvailable());
     player.shutdownAndWait(5000);
     service.Shutdown();

@@ -81,9 +81,7 @@ TEST(StreamPlayerNetwork, ShutdownOfANetworkStreamReturnsAtOnceAndSilently)
     player.setCamera(usbRecord());
     player.requestSourceChange(networkTarget(server.url("/live")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == ConnectionState::Connected; }, playerWaitMs));
-    QSignalSpy changed(&player, &StreamPlayer::stateChanged);
-    QSignalSpy streamStates(&player, &StreamPlayer::streamStateChanged);
-    QSignalSpy frames(&player, &StreamPlayer::visionFrameReady);
+    PlayerWatch watch(player);
     QElapsedTimer clock;
     clock.start();
     player.shutdownAndWait(5000);
@@ -91,5 +89,5 @@ TEST(StreamPlayerNetwork, ShutdownOfANetworkStreamReturnsAtOnceAndSilently)
     EXPECT_FALSE(player.stream());
     EXPECT_EQ(player.state(), ConnectionState::Disconnected);
     QTest::qWait(50);
-    EXPECT_EQ(changed.count() + streamStates.count() + frames.count(), 0);
+    EXPECT_TRUE(watch.silent()) << watch.events.join(", ").toStdString();
 }

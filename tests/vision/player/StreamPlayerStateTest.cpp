@@ -336,9 +336,7 @@ TEST(StreamPlayerStates, ShutdownOfAWorkerThatNeverStopsTimesOutQuietly)
         ASSERT_TRUE(player.stream());
         QPointer<CalibratedStream> stream = player.stream();
         MessageCapture messages;
-        QSignalSpy changed(&player, &StreamPlayer::stateChanged);
-        QSignalSpy streamStates(&player, &StreamPlayer::streamStateChanged);
-        QSignalSpy frames(&player, &StreamPlayer::visionFrameReady);
+        PlayerWatch watch(player);
         QElapsedTimer clock;
         clock.start();
         player.shutdownAndWait(200);
@@ -349,7 +347,7 @@ TEST(StreamPlayerStates, ShutdownOfAWorkerThatNeverStopsTimesOutQuietly)
         EXPECT_EQ(player.state(), ConnectionState::Disconnected);
         EXPECT_FALSE(player.currentTarget().isValid());
         QTest::qWait(50);
-        EXPECT_EQ(changed.count() + streamStates.count() + frames.count(), 0) << "a shutdown emits nothing";
+        EXPECT_TRUE(watch.silent()) << "a shutdown emits nothing";
     }
     service.Shutdown();
 }
