@@ -51,6 +51,7 @@ class CalibratedStream;
 class StreamPlayer : public QObject, public StreamInfo
 {
     Q_OBJECT
+    Q_INTERFACES(Vision::StreamInfo)
 public:
     using FrameRequest = std::function<void(VisionFrame)>;
     using Done = std::function<void()>;

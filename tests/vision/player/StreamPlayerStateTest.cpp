@@ -308,6 +308,17 @@ TEST(StreamPlayerStates, TheModeCheckRetriesOnceThenTakesWhatTheCameraDelivers)
     EXPECT_EQ(player.availableModes().at(player.selectedModeIndex()).resolution, QSize(1280, 720));
 }
 
+TEST(StreamPlayerStates, TheMetaObjectCastFindsBothParts)
+{
+    CameraCap service;
+    StreamPlayer player(service, nullptr);
+    QObject* object = &player;
+    EXPECT_EQ(object->qt_metacast("Vision::StreamPlayer"), static_cast<void*>(&player));
+    EXPECT_EQ(qobject_cast<StreamInfo*>(object), static_cast<StreamInfo*>(&player));
+    QObject plain;
+    EXPECT_EQ(qobject_cast<StreamInfo*>(&plain), nullptr);
+}
+
 TEST(StreamPlayerStates, RatesCompareRelatively)
 {
     struct Case {
