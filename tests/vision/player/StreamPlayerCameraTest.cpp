@@ -32,6 +32,7 @@ std::shared_ptr<UserDeviceCameraCalibration> calibration(const QString& name, bo
     record->setCameraSize(QSize(64, 48));
     record->setCameraMatrix({100, 0, 0, 0, 100, 0, 32, 24, 1});
     record->setDistortionMatrix(valid ? QList<double>{0.1, 0.01, 0, 0, 0} : QList<double>{0.1});
+    record->updateValid();
     return record;
 }
 
@@ -351,4 +352,46 @@ TEST_F(StreamPlayerCamera, RestoreWithTheSameSourceKeepsTheConnection)
     for (const QString& write : writes)
         EXPECT_TRUE(write.startsWith("zoom")) << write.toStdString();
     EXPECT_TRUE(writes.contains("zoom value 220")) << writes.join(", ").toStdString();
+}
+
+TEST_F(StreamPlayerCamera, ConnectingAppliesTheSelectedAlignment)
+{
+    ScriptedVisionWorker* worker = scriptedCamera("usb-front");
+    auto aligned = std::make_shared<UserDeviceCameraAlignment>();
+    readCameraAlignmentJson(*aligned, QJsonObject{{"AlignmentName", "Bed"},
+                                                  {"MountType", "head"},
+                                                  {"CalibrationName", "Lens"},
+                                                  {"ImageProjection", QJsonArray{1, 0, 0, 0, 1, 0, 0, 0, 1}},
+                                                  {"ImageSizeX", 8},
+                                                  {"ImageSizeY", 8},
+                                                  {"ImageDPM", 1000}});
+    ASSERT_TRUE(aligned->valid);
+    auto record = usbRecord("usb-front");
+    record->ImageAlignments = {aligned};
+    record->LensCalibrations = {calibration("Lens")};
+    record->setSelectedAlignmentName("Bed");
+    record->setSelectedCalibrationName("Lens");
+    {
+        StreamPlayer player(service, nullptr);
+        player.setCamera(record);
+        EXPECT_TRUE(player.hasSelectedAlignment());
+        EXPECT_TRUE(player.isCalibrated());
+        EXPECT_FALSE(player.isReadyForOverlay()) << "not connected";
+        EXPECT_FALSE(player.getCurrentAlignment());
+        ASSERT_TRUE(connectScripted(player, worker, "usb-front"));
+        EXPECT_EQ(player.getCurrentAlignment(), aligned);
+        EXPECT_EQ(player.alignmentKind(), MountHead);
+        ASSERT_TRUE(player.stream());
+        EXPECT_EQ(player.stream()->alignment(), aligned);
+        EXPECT_EQ(player.stream()->alignmentKind(), MountHead);
+        EXPECT_TRUE(player.isReadyForOverlay());
+
+        player.clearAlignment();
+        EXPECT_FALSE(player.getCurrentAlignment());
+        EXPECT_EQ(player.alignmentKind(), 1);
+        EXPECT_FALSE(player.stream()->alignment());
+        EXPECT_EQ(player.stream()->alignmentKind(), MountHead) << "the stream keeps its mount type";
+        player.shutdownAndWait(5000);
+    }
+    service.Shutdown();
 }
