@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
@@ -40,6 +41,26 @@ void registerPlayerTypes()
     qRegisterMetaType<Vision::CalibrationState>("Vision::CalibrationState");
     qRegisterMetaType<Vision::AlignmentState>("Vision::AlignmentState");
     qRegisterMetaType<QList<Vision::ModeInfo>>("QList<Vision::ModeInfo>");
+}
+
+constexpr int smallestPlaceholderFont = 28;
+
+// Twice the height over 15 pixels, at least 28; smaller (not below 28) while
+// a word would be wider than the picture.
+QFont placeholderFont(const QString& text, QSize pixels)
+{
+    QFont font;
+    int size = std::max(smallestPlaceholderFont, 2 * pixels.height() / 15);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (;; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : words)
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        if (widest < pixels.width() || size <= smallestPlaceholderFont)
+            return font;
+    }
 }
 
 } // namespace
@@ -75,12 +96,10 @@ QPixmap StreamPlayer::makePlaceholderPixmap(const QString& text, QSize size, dou
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        QFont font;
-        const int pixelSize = 2 * pixels.height() / 15;
-        font.setPixelSize(pixelSize <= 28 ? 28 : pixelSize);
-        painter.setFont(font);
+        painter.setFont(placeholderFont(text, pixels));
         painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(0, 0), pixels), Qt::AlignCenter, text);
+        // A text wider than the picture goes on more lines rather than being cut off.
+        painter.drawText(QRect(QPoint(0, 0), pixels), Qt::AlignCenter | Qt::TextWordWrap, text);
     }
     pixmap.setDevicePixelRatio(pixelRatio);
     return pixmap;

@@ -41,6 +41,8 @@ TEST(PlayerPictures, PlaceholdersAreWhiteTextCentredOnBlack)
         const QRect area = lightArea(image);
         ASSERT_FALSE(area.isEmpty()) << text.toStdString();
         EXPECT_GE(area.height(), 18) << "a 28 px font at least";
+        EXPECT_GT(area.left(), 0) << text.toStdString() << ": the whole text fits";
+        EXPECT_LT(area.right(), 255) << text.toStdString();
         EXPECT_NEAR(area.center().x(), 128, 8) << text.toStdString();
         EXPECT_NEAR(area.center().y(), 128, 10) << text.toStdString();
         QLabel label;
