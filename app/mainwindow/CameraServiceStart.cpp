@@ -1,6 +1,9 @@
 #include "mainwindow/CameraServiceStart.h"
 
+#include "context/AppContext.h"
 #include "dialogs/ProgramStatistics.h"
+#include "prefs/Preferences.h"
+#include "theme/Core_Theme.h"
 
 #include "base/DebugLogFlag.h"
 #include "service/CameraCap.h"
@@ -18,7 +21,22 @@ void restartCameraService(bool useDefaultCapture)
         qDebug("Camera library initialized");
 }
 
+void installCameraStreamLook(const AppContext& context)
+{
+    cameraService().setStreamAppearanceSource([&context] {
+        StreamAppearance look;
+        if (const Preferences* prefs = context.preferences()) {
+            look.darkBackground = prefs->DarkBackground;
+            look.cameraModeFps = prefs->CameraModeFps;
+        }
+        look.themeColour = appTheme().workspaceColor(WorkspaceColorRole::GridMajor);
+        return look;
+    });
+}
+
 void shutdownCameraService()
 {
-    cameraService().Shutdown();
+    CameraCap& service = cameraService();
+    service.setStreamAppearanceSource({});
+    service.Shutdown();
 }

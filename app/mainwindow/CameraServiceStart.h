@@ -1,5 +1,7 @@
 #pragma once
 
+class AppContext;
+
 // The camera service as the main window runs it. Its own file, the one of the
 // program that includes the camera library's headers.
 
@@ -7,5 +9,8 @@
 // cameras when useDefaultCapture, else the system's media capture), gives it
 // the program's statistics store and starts it again.
 void restartCameraService(bool useDefaultCapture);
-// Stops the sources and joins their threads.
+// New camera streams take the context's preferences ("DarkBackground",
+// "CameraModeFps") and the theme's major grid colour, read as each stream is made.
+void installCameraStreamLook(const AppContext& context);
+// Stops the sources and joins their threads, and forgets the look.
 void shutdownCameraService();

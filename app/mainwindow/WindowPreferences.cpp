@@ -159,6 +159,7 @@ void WindowPreferences::loadPreferences(bool skipLoad)
     }
     // The capture choice takes effect here, at start-up and on every reload.
     restartCameraService(prefs->UseDefaultCameraCapture);
+    installCameraStreamLook(context);
     emit preferencesApplied();
     if (debugLogFlag())
         qDebug("Preferences loaded");

@@ -66,6 +66,8 @@ public:
     State state() const { return current; }
     static QString stateName(int state);
     ModeList* modes() const { return modeList; }
+    // Some mode has a subscription.
+    bool hasSubscriptions() const { return !subscribers.isEmpty(); }
     VisionWorker* worker() const { return captureWorker; }
     const QString& id() const { return deviceId; }
     const QString& name() const { return deviceName; }

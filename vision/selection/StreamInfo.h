@@ -3,6 +3,7 @@
 #include "selection/StreamEntries.h"
 
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QString>
 
@@ -90,3 +91,6 @@ protected:
 QString alignmentEntryName(const UserDeviceCameraAlignment& alignment);
 
 } // namespace Vision
+
+// The stream player's meta-object cast answers "StreamInfo" with this part.
+Q_DECLARE_INTERFACE(Vision::StreamInfo, "StreamInfo")

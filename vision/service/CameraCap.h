@@ -4,6 +4,7 @@
 #include "base/TaskQueue.h"
 #include "cameras/VisionDevice.h"
 #include "service/QVCamInfo.h"
+#include "service/StreamAppearance.h"
 #include "sources/UsbSourceFactory.h"
 #include "sources/VisionSourceList.h"
 #include "values/VisionCameraSettings.h"
@@ -56,6 +57,11 @@ public:
     void setUsbSourceFactory(UsbSourceFactory factory);
     // The store that outlives every Init/Shutdown cycle (null: the service's own).
     void setStatisticsStore(statistics::TimeStatistics* store);
+
+    // What new streams take of the program's look.
+    // hook-default: StreamAppearance's defaults (light background, 20 fps, no theme colour)
+    void setStreamAppearanceSource(StreamAppearanceSource source) { appearance = std::move(source); }
+    StreamAppearance streamAppearance() const { return appearance ? appearance() : StreamAppearance(); }
 
     // Builds the sources and has each refresh its list (parent is not used).
     void Init(QWidget* parent = nullptr);
@@ -120,6 +126,7 @@ private:
     TaskQueue previewQueue;
     VisionDeviceSource* usbSource = nullptr;
     HTTPVisionDeviceSource* httpSource = nullptr;
+    StreamAppearanceSource appearance;
 };
 
 // The program's camera service, made on first use (after the application

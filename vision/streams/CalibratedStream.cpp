@@ -1,6 +1,8 @@
 #include "streams/CalibratedStream.h"
 
 #include "controls/VisionControl.h"
+#include "device/UserDeviceCamera.h"
+#include "device/UserDeviceCameraAlignment.h"
 #include "modes/ModeList.h"
 #include "service/CameraCap.h"
 #include "sources/HTTPVisionDeviceSource.h"
@@ -42,6 +44,19 @@ void CalibratedStream::setConfig(const StreamConfig& config)
 }
 
 void CalibratedStream::setPollingInterval(float) {}
+
+void CalibratedStream::setAlignment(std::shared_ptr<UserDeviceCameraAlignment> record, int kind)
+{
+    alignmentRecord = std::move(record);
+    mountKind = kind;
+    qDebug().noquote() << "CalibratedStream: Alignment set, IsAligned:" << (alignmentRecord && alignmentRecord->valid);
+}
+
+void CalibratedStream::clearAlignment()
+{
+    alignmentRecord.reset();
+    qDebug().noquote() << "CalibratedStream: Alignment cleared";
+}
 
 int CalibratedStream::pollingIntervalMs(float fps)
 {
@@ -134,7 +149,7 @@ void CalibratedStream::promiseFrame(const VisionFrame& frame, const Cancellable&
         firstFrameSize = size;
         setConnectionState("Connected",
                            true);
-        qDebug().noquote() << "[CalibratedStream] initializeControls for" << wanted.id;
+        qDebug().noquote() << "[CalibratedStream] initializeControls for" << cameraUrlForLog(wanted.id);
         destroyControl();
         createControl(wanted);
         if (controlSet)

@@ -21,6 +21,7 @@ class CameraReproject;
 class ModeEntry;
 class ModeList;
 class VisionControl;
+struct UserDeviceCameraAlignment;
 
 namespace Vision {
 
@@ -89,6 +90,14 @@ public:
     const StreamConfig& config() const { return canvas; }
     void setConfig(const StreamConfig& config);
     CameraReproject* lensModel() const { return lens; }
+    double scale() const { return outputScale; }
+    void setOutputScale(double scale) { outputScale = scale; }
+    // The alignment the processing applies, with its mount type (1 overhead, 2 head).
+    void setAlignment(std::shared_ptr<UserDeviceCameraAlignment> record, int kind);
+    // Drops the record; the mount type stays.
+    void clearAlignment();
+    const std::shared_ptr<UserDeviceCameraAlignment>& alignment() const { return alignmentRecord; }
+    int alignmentKind() const { return mountKind; }
 
 signals:
     void controlEstablished();
@@ -139,6 +148,8 @@ protected:
     std::shared_ptr<VisionControl> controlSet;
     QList<QMetaObject::Connection> deviceConnections;
     std::shared_ptr<VisionDevice> camera;
+    std::shared_ptr<UserDeviceCameraAlignment> alignmentRecord;
+    int mountKind = 1;
 };
 
 } // namespace Vision

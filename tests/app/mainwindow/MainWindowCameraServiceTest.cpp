@@ -5,10 +5,12 @@
 
 #include "dialogs/ProgramStatistics.h"
 #include "mainwindow/MainWindow.h"
+#include "theme/Core_Theme.h"
 
 #include "base/LaserEvent.h"
 #include "base/TimeStatisticsReciever.h"
 #include "cameras/VisionDevice.h"
+#include "player/StreamPlayer.h"
 #include "service/CameraCap.h"
 #include "sources/HTTPVisionDeviceSource.h"
 
@@ -95,3 +97,23 @@ TEST_F(MainWindowCameraService, ANetworkCamerasBandwidthReachesTheProgramsStatis
 }
 
 } // namespace
+
+TEST_F(MainWindowCameraService, NewCameraStreamsTakeThePreferencesAndTheTheme)
+{
+    prefs->DarkBackground = true;
+    prefs->CameraModeFps = 7;
+    window = std::make_unique<MainWindow>();
+    const StreamAppearance look = cameraService().streamAppearance();
+    EXPECT_TRUE(look.darkBackground);
+    EXPECT_FLOAT_EQ(look.cameraModeFps, 7);
+    EXPECT_EQ(look.themeColour, appTheme().workspaceColor(WorkspaceColorRole::GridMajor));
+    const Vision::StreamConfig config = Vision::StreamPlayer::createStreamConfig();
+    EXPECT_EQ(config.background, (std::array<double, 4>{72, 72, 72, 255}));
+    EXPECT_FLOAT_EQ(config.cameraModeRate, 7);
+
+    prefs->DarkBackground = false;
+    EXPECT_EQ(Vision::StreamPlayer::createStreamConfig().background, (std::array<double, 4>{248, 248, 248, 255}))
+        << "read as each stream is made";
+    window.reset();
+    EXPECT_FALSE(cameraService().streamAppearance().themeColour.isValid()) << "the window's look goes with it";
+}
