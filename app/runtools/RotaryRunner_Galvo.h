@@ -112,6 +112,9 @@ private:
     // The run (RotaryRunner_GalvoRun.cpp), one state a tick.
     void runStep();
     void stepBegin();
+    // The move and mark steps wait for an idle controller, and a stop asked
+    // for meanwhile ends the run there: false when the step waits or ended.
+    bool readyForSliceStep();
     void stepMoveToSlice();
     void stepWaitForAxis();
     void stepMarkSlice();

@@ -69,16 +69,23 @@ void RotaryRunner_Galvo::stepBegin()
     state = RunState::MoveToSlice;
 }
 
-void RotaryRunner_Galvo::stepMoveToSlice()
+bool RotaryRunner_Galvo::readyForSliceStep()
 {
     updateElapsed();
     if (job.driver->IsBusy())
-        return;
+        return false;
     if (stopRequested) {
         stopRequested = false;
         state = RunState::Finish;
-        return;
+        return false;
     }
+    return true;
+}
+
+void RotaryRunner_Galvo::stepMoveToSlice()
+{
+    if (!readyForSliceStep())
+        return;
     const MarkSlice& slice = slices[sliceIndex];
     if (slice.targetSteps == currentSteps) {
         state = RunState::MarkSlice;
@@ -106,14 +113,8 @@ void RotaryRunner_Galvo::stepWaitForAxis()
 
 void RotaryRunner_Galvo::stepMarkSlice()
 {
-    updateElapsed();
-    if (job.driver->IsBusy())
+    if (!readyForSliceStep())
         return;
-    if (stopRequested) {
-        stopRequested = false;
-        state = RunState::Finish;
-        return;
-    }
     MarkSlice& slice = slices[sliceIndex];
     const bool refused = !slice.shapes.isEmpty() && !outputSlice(slice);
     if (refused) {

@@ -55,6 +55,31 @@ TEST_F(RotaryRunnerControls, PausingFreezesTheElapsedTimeAndStopEndsWithoutTurni
     EXPECT_FALSE(appStartupRecord().multiPartRun);
 }
 
+TEST_F(RotaryRunnerControls, PauseWaitsForARunAndAnOpenDoorKeepsTheRunPaused)
+{
+    build({50, 70});
+    open();
+    click("pbPause");
+    tick();
+    EXPECT_TRUE(marker.calls.isEmpty()) << marker.ops().join(' ').toStdString();
+    EXPECT_EQ(button("pbPause")->text(), "Pause");
+    marker.jobBusyMs = 60000;
+    click("pbStart");
+    ASSERT_TRUE(outputs(1));
+    click("pbPause");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button("pbPause")->text() == "Resume"; }, 2000));
+    marker.doorOpen = true;
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("OK")});
+    click("pbPause");
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Cannot start with door open");
+    EXPECT_EQ(button("pbPause")->text(), "Resume");
+    EXPECT_EQ(marker.count("Resume"), 0);
+    marker.doorOpen = false;
+    click("pbStop");
+    ASSERT_TRUE(runEnds());
+}
+
 TEST_F(RotaryRunnerControls, AnOpenDoorRefusesTheStart)
 {
     build({50});
