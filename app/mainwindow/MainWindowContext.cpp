@@ -5,11 +5,11 @@
 #include "artlibrary/ArtBrowser.h"
 #include "commands/WindowHotkeys.h"
 #include "cutlibrary/CutLibraryWidget.h"
+#include "job/JobRoad.h"
 #include "mainwindow/WindowPreferences.h"
 #include "machine/MachinePanel.h"
 #include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
-#include "job/JobRoad.h"
 #include "runtools/RotaryRunner_Galvo.h"
 
 #include "window/CanvasToolWindow.h"

@@ -67,6 +67,29 @@ TEST_F(RotaryRun, EachSliceTurnsThenMarksCentredThenTheRunClosesAndTurnsBack)
     EXPECT_EQ(text("lblPosition"), QString("Pos: %1mm").arg(200.0 / 5000 * 3.1415927 * 50, 0, 'f', 3));
 }
 
+TEST_F(RotaryRun, TheOutputCentreIsShownAsStoredAndEverySliceIsMarkedThere)
+{
+    struct Case {
+        double stored;  // "rotaryOutputCenter"
+        double shown;   // sbOutputCenter
+        double originX; // of the slice centred on the field
+    };
+    build({50});
+    for (const Case& c : {Case{-1, 55, 55}, Case{40, 40, 70}, Case{70, 70, 40}}) {
+        SCOPED_TRACE(c.stored);
+        marker.device.Settings.insert("rotaryOutputCenter", c.stored);
+        marker.calls.clear();
+        open();
+        EXPECT_DOUBLE_EQ(box("sbOutputCenter")->value(), c.shown);
+        click("pbStart");
+        ASSERT_TRUE(runEnds());
+        ASSERT_GE(marker.calls.size(), 1);
+        EXPECT_EQ(marker.calls[0].op, "OutputCuts");
+        EXPECT_NEAR(marker.calls[0].args[2].toDouble(), c.originX, 1e-4);
+        runner.reset();
+    }
+}
+
 TEST_F(RotaryRun, WithoutTheTurnBackTheRunEndsWhereTheLastSliceWasMarked)
 {
     marker.device.Settings.insert("rotaryReturnToStart", false);
