@@ -8,8 +8,10 @@
 
 class ArtLibrary;
 class AutosaveKeeper;
+class CutBuilder;
 class EditWindow;
 class HotkeySet;
+class JobRoad;
 class LaserShutdown;
 class MachineSession;
 class Preferences;
@@ -18,6 +20,7 @@ class ProjectSession;
 class QDialog;
 class QString;
 class QWidget;
+class Shape;
 class ShapeListSelection;
 class UndoHistory;
 struct UserDevice;
@@ -82,6 +85,14 @@ public:
     {
         (void)dialog, (void)keep, (void)closed;
         return false;
+    }
+    // A galvo job with rotary marking on: the road has built it into cuts
+    // from shapes, and the rotary marking run tool, which the window opens
+    // modally over itself, turns the rotary and marks it slice by slice.
+    // Nothing happens in a context without a window.
+    virtual void runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
+    {
+        (void)road, (void)cuts, (void)shapes;
     }
     // The managed preference profiles changed: the window lists them again.
     virtual void profilesChanged() {}

@@ -535,6 +535,13 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePrimitive = startAtPoint;
     }
     estimateTime(cuts, *driver, *device);
+    if (driver->IsGalvo() && settings.rotaryEnabled) {
+        // The run tool turns the rotary and sends the slices itself: nothing
+        // goes out here, and the job counts as not delivered by the road.
+        busy = true;
+        context.runRotaryMarking(*this, cuts, shapes);
+        return false;
+    }
     busy = true;
     QByteArray data;
     QElapsedTimer timer;

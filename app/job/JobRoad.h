@@ -82,6 +82,11 @@ public:
     // the build kept in it, then the driver generates (a galvo marks) it.
     bool generateBuiltJob(CutBuilder& cuts);
 
+    // The end-of-job step of variable text: with auto-advance on and variable
+    // shapes on output layers, the sequence moves on (a run tool that marks
+    // a job itself runs it after a completed run).
+    void advanceVariableText() const;
+
     // The window's "Cut Selected Graphics" box; null when the road has none.
     QCheckBox* cutSelectedBox() const { return ui.cutSelected; }
     // The Start From mode of the laser dock's box; absolute coordinates when empty.
@@ -117,7 +122,6 @@ private:
     bool preview(CutBuilder& cuts, const Point2& origin, QList<Shape*> shapes, const Rect2& bounds,
                  const JobRequest& job);
     void logJob(const QString& sentFile) const;
-    void advanceVariableText() const;
 
     AppContext& context;
     Widgets ui;

@@ -94,6 +94,7 @@ public:
     void selectTool(ToolId tool) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;
+    void runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes) override;
     void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;

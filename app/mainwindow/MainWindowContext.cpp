@@ -5,10 +5,12 @@
 #include "artlibrary/ArtBrowser.h"
 #include "commands/WindowHotkeys.h"
 #include "cutlibrary/CutLibraryWidget.h"
+#include "job/JobRoad.h"
 #include "mainwindow/WindowPreferences.h"
 #include "machine/MachinePanel.h"
 #include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
+#include "runtools/RotaryRunner_Galvo.h"
 
 #include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
@@ -48,6 +50,17 @@ bool MainWindow::showToolWindow(QDialog* dialog, bool keepLaserDock, std::functi
 bool MainWindow::showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed)
 {
     return toolWindows->showBesideCanvas(dialog, keep, std::move(closed));
+}
+
+// The galvo triggers of the machine poll wait while the run tool is open.
+void MainWindow::runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
+{
+    const RotaryRunner_Galvo::Job job{machine().driver(), machine().device(), &cuts, shapes, road.jobOriginMarkerXform};
+    RotaryRunner_Galvo runner(road, job, this);
+    const bool wasModal = machinePanel->inModalDialog;
+    machinePanel->inModalDialog = true;
+    runner.exec();
+    machinePanel->inModalDialog = wasModal;
 }
 
 void MainWindow::profilesChanged()
