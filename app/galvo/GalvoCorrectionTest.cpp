@@ -64,11 +64,16 @@ void GalvoCorrectionTest::buildForm()
     grid->addWidget(lblImage, 0, 0, 12, 1);
     grid->setColumnStretch(0, 1);
     const PreviewBox specs[] = {
-        {"sbField", "Field", 0, 500, 5, 2, 110, "mm"},     {"sbSize", "Size", 0, 500, 5, 2, 80, "mm"},
-        {"sbXScale", "X Scale", 0, 200, 1, 2, 100, ""},    {"sbXBulge", "X Bulge", 0.875, 1.125, 0.005, 3, 1, ""},
-        {"sbXTrap", "X Trapezoid", 0.875, 1.125, 0.005, 3, 1, ""}, {"sbXSkew", "X Skew", 0.875, 1.125, 0.005, 3, 1, ""},
-        {"sbYScale", "Y Scale", 0, 200, 1, 2, 100, ""},    {"sbYBulge", "Y Bulge", 0.875, 1.125, 0.005, 3, 1, ""},
-        {"sbYTrap", "Y Trapezoid", 0.875, 1.125, 0.005, 3, 1, ""}, {"sbYSkew", "Y Skew", 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbField", QT_TR_NOOP("Field"), 0, 500, 5, 2, 110, "mm"},
+        {"sbSize", QT_TR_NOOP("Size"), 0, 500, 5, 2, 80, "mm"},
+        {"sbXScale", QT_TR_NOOP("X Scale"), 0, 200, 1, 2, 100, ""},
+        {"sbXBulge", QT_TR_NOOP("X Bulge"), 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbXTrap", QT_TR_NOOP("X Trapezoid"), 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbXSkew", QT_TR_NOOP("X Skew"), 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbYScale", QT_TR_NOOP("Y Scale"), 0, 200, 1, 2, 100, ""},
+        {"sbYBulge", QT_TR_NOOP("Y Bulge"), 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbYTrap", QT_TR_NOOP("Y Trapezoid"), 0.875, 1.125, 0.005, 3, 1, ""},
+        {"sbYSkew", QT_TR_NOOP("Y Skew"), 0.875, 1.125, 0.005, 3, 1, ""},
     };
     QDoubleSpinBox** boxes[] = {&sbField, &sbSize,   &sbXScale, &sbXBulge, &sbXTrap,
                                 &sbXSkew, &sbYScale, &sbYBulge, &sbYTrap,  &sbYSkew};

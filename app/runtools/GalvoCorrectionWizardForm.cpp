@@ -234,9 +234,9 @@ QWizardPage* GalvoCorrectionWizard::resultsPage()
         const char* names[5];
     };
     const Galvo galvos[2] = {
-        {"Galvo 1:", "X axis", {&lblG1Axis, &lblG1Scale, &lblG1Bulge, &lblG1Trapezoid},
+        {QT_TR_NOOP("Galvo 1:"), QT_TR_NOOP("X axis"), {&lblG1Axis, &lblG1Scale, &lblG1Bulge, &lblG1Trapezoid},
          {"lblG1Axis", "lblG1Scale", "lblG1Bulge", "lblG1Trapezoid", "lblG1Skew"}},
-        {"Galvo 2:", "Y axis", {&lblG2Axis, &lblG2Scale, &lblG2Bulge, &lblG2Trapezoid},
+        {QT_TR_NOOP("Galvo 2:"), QT_TR_NOOP("Y axis"), {&lblG2Axis, &lblG2Scale, &lblG2Bulge, &lblG2Trapezoid},
          {"lblG2Axis", "lblG2Scale", "lblG2Bulge", "lblG2Trapezoid", "lblG2Skew"}},
     };
     for (const Galvo& galvo : galvos) {
