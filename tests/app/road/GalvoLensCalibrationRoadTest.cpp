@@ -68,6 +68,7 @@ TEST_F(GalvoLensCalibrationRoad, NinePointCorrectionOpensTheWizardAndEscapeKeeps
     QProcess info;
     QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
     display.insert("DISPLAY", xvfb.name());
+    display.insert("LC_ALL", "C.UTF-8"); // the title holds a dash outside ASCII
     info.setProcessEnvironment(display);
     info.start("xwininfo", {"-id", wizard});
     ASSERT_TRUE(info.waitForFinished(10000));
