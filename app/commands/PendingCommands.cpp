@@ -24,13 +24,9 @@ QList<CommandRow> pendingCommands()
         {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
-        // Commands of the Calibrate Galvo Lens menu.
-        // Galvo: the lens correction needs a galvo driver.
-        {"action9_Point_Correction", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.
         // Cameras: no camera to choose or test a lens with.
         {"actionCamera_Chooser", nullptr, nullptr, nullptr, false},
-        {"actionLens_Correction_Test", nullptr, nullptr, nullptr, false},
         // Commands of the Main tool bar.
         // Cameras: no camera image to capture.
         {"actionCapture_Camera_Image", nullptr, nullptr, "UpdateCameraOverlay", false},

@@ -332,6 +332,13 @@ void FrameAdvanced::setFrameMode(int mode)
     selectActiveOutline();
 }
 
+void FrameAdvanced::frameToolLayersOnly()
+{
+    rememberToolsOnly = false;
+    cbToolLayersOnly->setChecked(true);
+    selectActiveOutline();
+}
+
 void FrameAdvanced::rebuildFrame()
 {
     if (inputShapes.isEmpty())

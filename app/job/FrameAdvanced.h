@@ -48,6 +48,9 @@ public:
     void startFraming();
     // 1 Bounds, 2 Hull, 3 Contour; any other value is Bounds.
     void setFrameMode(int mode);
+    // Traces only the tool-layer outlines for this run, without making that
+    // the user's remembered choice.
+    void frameToolLayersOnly();
     // A keyboard change: the move is added to the nudge, scale and rotation
     // replace the current ones. A move that would take the outline off the
     // work area changes nothing.

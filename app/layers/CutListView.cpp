@@ -7,7 +7,7 @@
 #include "layers/CutComboBox.h"
 #include "layers/CutSettingTreeItem.h"
 #include "layers/LayerOrder.h"
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 
 #include "base/DisplayUnits.h"
 #include "cutsettings/CutSetting.h"

@@ -1,6 +1,6 @@
 #include "layers/LayerOrder.h"
 
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/CutType.h"

@@ -14,7 +14,7 @@
 #include "layers/LayerEditApply.h"
 #include "layers/LayerOrder.h"
 #include "layers/LayerPalette.h"
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 #include "layers/PaletteFile.h"
 #include "messages/MessageBoxes.h"
 #include "prefs/Preferences.h"

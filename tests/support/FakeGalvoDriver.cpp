@@ -145,9 +145,11 @@ void FakeGalvoDriver::startJobBusy()
         jobClock.start();
 }
 
-bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings&, QByteArray&, bool toFile)
+bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArray&, bool toFile)
 {
     log(QStringLiteral("GenerateCuts"), {cuts.output.size(), toFile});
+    if (onGenerateCuts)
+        onGenerateCuts(cuts, job);
     startJobBusy();
     return true;
 }

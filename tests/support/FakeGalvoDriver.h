@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QVariantList>
 
+#include <functional>
+
 // A galvo marker's driver for the dialogs, panels and run tools that ask it
 // what the device can do and drive its red pointer and its runs: the galvo
 // flag, busy, pause, the start and frame inputs and the door come from
@@ -62,6 +64,8 @@ public:
     int motorPosition = 0;
     int motorBusyMs = 0;
     bool motorAccepted = true;
+    // Called inside GenerateCuts with the job it was handed (the plan as built).
+    std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
     // The last outline and offset SetFramePath was given.
     FramePointList lastOutline;
     Point2 lastOffset;
@@ -86,6 +90,8 @@ public:
     void ResetFramePath() override { log(QStringLiteral("ResetFramePath")); }
     void StartRedLightLoop() override;
     void StopMarking() override { log(QStringLiteral("StopMarking")); }
+    void ResetFieldCorrection() override { log(QStringLiteral("ResetFieldCorrection")); }
+    void LoadDeviceSettings() override { log(QStringLiteral("LoadDeviceSettings")); }
     void SignalMarkDone() override { log(QStringLiteral("SignalMarkDone")); }
     // The rotary record lives in the device's keys, as a real galvo driver keeps it.
     bool LoadGalvoRotarySettings(GalvoRotaryConfig& config) override;

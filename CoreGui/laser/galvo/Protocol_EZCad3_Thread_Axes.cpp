@@ -2,6 +2,7 @@
 #include "laser/galvo/Protocol_EZCad3_Thread.h"
 
 #include "base/DebugLogFlag.h"
+#include "laser/framework/ProtocolMsgCallback.h"
 
 #include <QCoreApplication>
 #include <QDebug>

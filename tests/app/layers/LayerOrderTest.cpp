@@ -1,7 +1,7 @@
 #include "CoreGui/undo/UndoFixture.h"
 
 #include "layers/LayerOrder.h"
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 
 #include "cutsettings/CutType.h"
 #include "shapes/BitmapShape.h"

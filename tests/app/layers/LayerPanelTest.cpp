@@ -3,7 +3,7 @@
 #include "app/PreferencesFixture.h"
 #include "app/context/FakeAppContext.h"
 #include "layers/CutSettingTreeItem.h"
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 #include "ui_MainWindow.h"
 
 #include "CoreGui/shapes/GroupFixtures.h"

@@ -1,4 +1,4 @@
-#include "layers/LayerUse.h"
+#include "document/LayerUse.h"
 
 #include "cutsettings/CutSetting.h"
 #include "cutsettings/LayerTables.h"
