@@ -115,7 +115,7 @@ TEST_F(OrvForeignCardTest, ABoardBoundElsewhereIsInitialisedAgain)
     ASSERT_EQ(api.init_dll(), 0);
     ASSERT_EQ(api.eth_set_search_cards_timeout(100), 0);
     ASSERT_EQ(search(), 1);
-    EXPECT_EQ(api.eth_assign_card(0, 3), 0x500002);
+    EXPECT_EQ(api.eth_assign_card(0, 3), 0x500002);  // an error line: logged at the normal level
     EXPECT_TRUE(logged("acquireCard EXECUTOR_NOT_BINDME"));
     EXPECT_EQ(api.acquire_card(3), 0x500002);
     EXPECT_EQ(api.select_card(3), 0x500002);

@@ -81,10 +81,11 @@ protected:
         card.discovery().set(reply);
     }
     int32_t search() { return api.eth_search_cards(networkAddress("127.0.0.1"), networkAddress(card.address())); }
-    // Started, the card found, assigned under the number and selected.
-    void startWithCard(int32_t cardNo = 0)
+    // Started (with the library's debug lines logged, or as the program starts it), the card
+    // found, assigned under the number and selected.
+    void startWithCard(int32_t cardNo = 0, bool debugLines = true)
     {
-        ASSERT_EQ(api.init_dll(), 0);
+        ASSERT_EQ(debugLines ? api.init_dll_d() : api.init_dll(), 0);
         ASSERT_EQ(api.eth_set_search_cards_timeout(100), 0);
         ASSERT_EQ(search(), 1);
         ASSERT_EQ(api.eth_assign_card(0, cardNo), 0);

@@ -15,7 +15,7 @@ class OrvRoadTest : public OrvNetworkCard {};
 // pen's off delay on the last piece.
 TEST_F(OrvRoadTest, AListArrivesAsJumpAndLineRecords)
 {
-    startWithCard();
+    startWithCard(0, false);
     ASSERT_EQ(api.set_start_list(1), 0);
     ASSERT_EQ(api.set_mark_speed(1000), 0);
     ASSERT_EQ(api.jump_abs(0, 0), 0);
