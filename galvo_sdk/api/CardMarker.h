@@ -88,6 +88,8 @@ public:
         change(m_lmcParam, currentPen(), m_markCtrlData);
     }
     void setHome(PointF home);
+    // The laser source settings (CardMarkerSource.cpp), under the parameter lock.
+    void setLaserMode(int32_t mode, bool redLight);
     // Waits for a running list, then jumps there at once.
     SdkError gotoXy(PointF target);
 
@@ -102,6 +104,11 @@ private:
     void dispatch(ListEntry& entry);
     // The laser source and port kinds (CardMarkerSource.cpp); other kinds do nothing.
     void dispatchSource(const ListEntry& entry);
+    void laserOn(uint32_t period);
+    void sendLaserMode(int32_t mode, bool redLight);
+    void sendPower(uint8_t power);
+    void sendPwm(float frequency, float width, uint16_t mopaPulse);
+    void sendAnalogue(int32_t index, int32_t value);
     void endOfList();
     void finishRun();
 

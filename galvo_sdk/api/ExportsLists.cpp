@@ -25,17 +25,6 @@ int32_t onList(int32_t cardNo, int32_t listNo, Body body)
     });
 }
 
-template <typename Body>
-int32_t onMarker(int32_t cardNo, Body body)
-{
-    return forward([&](OrvMark& r) { return r.onMarker(uint32_t(cardNo), kNoMarker, body); });
-}
-
-int32_t appendEntry(int32_t cardNo, const ListEntry& entry, int32_t units)
-{
-    return forward([&](OrvMark& r) { return r.append(uint32_t(cardNo), entry, units); });
-}
-
 SdkError startAt(CardMarker& m, uint32_t list, int32_t pos)
 {
     return m.setStartListPos(list, uint32_t(pos));
@@ -82,25 +71,25 @@ int32_t n_load_list(int32_t cardNo, int32_t listNo, int32_t pos)
 int32_t load_sub(int32_t index) { return n_load_sub(orv::plainCard(), index); }
 int32_t n_load_sub(int32_t cardNo, int32_t index)
 {
-    return onMarker(cardNo, [&](CardMarker& m) { return m.loadSub(uint32_t(index)); });
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) { return m.loadSub(uint32_t(index)); });
 }
 
 int32_t sub_call(int32_t index) { return n_sub_call(orv::plainCard(), index); }
 int32_t n_sub_call(int32_t cardNo, int32_t index)
 {
-    return appendEntry(cardNo, ListEntry::of(EntryKind::SubCall).put(0, uint32_t(index)), 1);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::SubCall).put(0, uint32_t(index)), 1);
 }
 
 int32_t load_char(int32_t ch) { return n_load_char(orv::plainCard(), ch); }
 int32_t n_load_char(int32_t cardNo, int32_t ch)
 {
-    return onMarker(cardNo, [&](CardMarker& m) { return m.loadChar(uint32_t(ch)); });
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) { return m.loadChar(uint32_t(ch)); });
 }
 
 int32_t list_return() { return n_list_return(orv::plainCard()); }
 int32_t n_list_return(int32_t cardNo)
 {
-    return onMarker(cardNo, [](CardMarker& m) { return m.listReturn(); });
+    return orv::onMarkerOf(cardNo, [](CardMarker& m) { return m.listReturn(); });
 }
 
 int32_t set_input_pointer(int32_t pos) { return n_set_input_pointer(orv::plainCard(), pos); }
@@ -128,7 +117,7 @@ uint32_t n_get_input_pointer(int32_t cardNo)
 int32_t get_list_pointer(int32_t* listNo, int32_t* pos) { return n_get_list_pointer(orv::plainCard(), listNo, pos); }
 int32_t n_get_list_pointer(int32_t cardNo, int32_t* listNo, int32_t* pos)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         if (listNo)
             *listNo = m.listNo() + 1;
         if (pos)
@@ -157,7 +146,7 @@ int32_t n_execute_list_2(int32_t cardNo) { return n_execute_list(cardNo, 2); }
 int32_t execute_at_pointer(int32_t pos) { return n_execute_at_pointer(orv::plainCard(), pos); }
 int32_t n_execute_at_pointer(int32_t cardNo, int32_t pos)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         return m.listNo() < 0 ? SdkError::OutOfRange : executeAt(m, uint32_t(m.listNo()), pos);
     });
 }
@@ -167,7 +156,7 @@ int32_t n_auto_change(int32_t cardNo) { return n_auto_change_pos(cardNo, 0); }
 int32_t auto_change_pos(int32_t pos) { return n_auto_change_pos(orv::plainCard(), pos); }
 int32_t n_auto_change_pos(int32_t cardNo, int32_t pos)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         m.autoChangePos(pos);
         return SdkError::Success;
     });
@@ -177,7 +166,7 @@ namespace {
 
 int32_t setLoop(int32_t cardNo, bool on)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         orv::line().write(on ? "startLoop" : "quitLoop");
         m.setLoop(on);
         return SdkError::Success;
@@ -194,7 +183,7 @@ int32_t n_quit_loop(int32_t cardNo) { return setLoop(cardNo, false); }
 int32_t pause_list() { return n_pause_list(orv::plainCard()); }
 int32_t n_pause_list(int32_t cardNo)
 {
-    return onMarker(cardNo, [](CardMarker& m) { return m.pause(); });
+    return orv::onMarkerOf(cardNo, [](CardMarker& m) { return m.pause(); });
 }
 int32_t stop_list() { return n_pause_list(orv::plainCard()); }
 int32_t n_stop_list(int32_t cardNo) { return n_pause_list(cardNo); }
@@ -202,19 +191,19 @@ int32_t n_stop_list(int32_t cardNo) { return n_pause_list(cardNo); }
 int32_t restart_list() { return n_restart_list(orv::plainCard()); }
 int32_t n_restart_list(int32_t cardNo)
 {
-    return onMarker(cardNo, [](CardMarker& m) { return m.restart(); });
+    return orv::onMarkerOf(cardNo, [](CardMarker& m) { return m.restart(); });
 }
 
 int32_t stop_execution() { return n_stop_execution(orv::plainCard()); }
 int32_t n_stop_execution(int32_t cardNo)
 {
-    return onMarker(cardNo, [](CardMarker& m) { return m.stopExecution(); });
+    return orv::onMarkerOf(cardNo, [](CardMarker& m) { return m.stopExecution(); });
 }
 
 int32_t read_status(int32_t* status) { return n_read_status(orv::plainCard(), status); }
 int32_t n_read_status(int32_t cardNo, int32_t* status)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         if (!m.hasDriver())
             return SdkError::NotInitialised;
         if (status)
@@ -226,7 +215,7 @@ int32_t n_read_status(int32_t cardNo, int32_t* status)
 int32_t get_status(int32_t* status, int32_t* executedBytes) { return n_get_status(orv::plainCard(), status, executedBytes); }
 int32_t n_get_status(int32_t cardNo, int32_t* status, int32_t* executedBytes)
 {
-    return onMarker(cardNo, [&](CardMarker& m) {
+    return orv::onMarkerOf(cardNo, [&](CardMarker& m) {
         uint32_t word = 0;
         int32_t bytes = 0;
         const SdkError result = m.getStatus(word, bytes);
@@ -241,25 +230,46 @@ int32_t n_get_status(int32_t cardNo, int32_t* status, int32_t* executedBytes)
 int32_t long_delay(int32_t value) { return n_long_delay(orv::plainCard(), value); }
 int32_t n_long_delay(int32_t cardNo, int32_t value)
 {
-    return appendEntry(cardNo, ListEntry::of(EntryKind::LongDelay).put(0, uint32_t(value)), 1);
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().printf("longDelay cardNo=%d pos=%d", int(cardNo), int(value));
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::LongDelay).put(0, uint32_t(value)), 1);
 }
 
 int32_t list_nop() { return n_list_nop(orv::plainCard()); }
-int32_t n_list_nop(int32_t cardNo) { return appendEntry(cardNo, ListEntry::of(EntryKind::Nop), 1); }
+int32_t n_list_nop(int32_t cardNo)
+{
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().write("listNop cardNo=").write(cardNo);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::Nop), 1, false);
+}
 
 int32_t list_repeat() { return n_list_repeat(orv::plainCard()); }
-int32_t n_list_repeat(int32_t cardNo) { return appendEntry(cardNo, ListEntry::of(EntryKind::ListRepeat), 0); }
+int32_t n_list_repeat(int32_t cardNo)
+{
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().write("listRepeat cardNo=").write(cardNo);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::ListRepeat), 0, false);
+}
 
 int32_t list_until(int32_t count) { return n_list_until(orv::plainCard(), count); }
 int32_t n_list_until(int32_t cardNo, int32_t count)
 {
-    return appendEntry(cardNo, ListEntry::of(EntryKind::ListUntil).put(0, uint32_t(count)), 0);
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().write("listUntil cardNo=").write(cardNo).write(" number=").write(count);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::ListUntil).put(0, uint32_t(count)), 0, false);
 }
 
 int32_t list_jump_pos(int32_t pos) { return n_list_jump_pos(orv::plainCard(), pos); }
 int32_t n_list_jump_pos(int32_t cardNo, int32_t pos)
 {
-    return appendEntry(cardNo, ListEntry::of(EntryKind::ListJump).put(0, pos), 0);
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().write("listJumpPos cardNo=").write(cardNo).write(" pos=").write(pos);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::ListJump).put(0, pos), 0, false);
 }
 int32_t set_list_jump(int32_t pos) { return n_list_jump_pos(orv::plainCard(), pos); }
 int32_t n_set_list_jump(int32_t cardNo, int32_t pos) { return n_list_jump_pos(cardNo, pos); }
@@ -267,5 +277,8 @@ int32_t n_set_list_jump(int32_t cardNo, int32_t pos) { return n_list_jump_pos(ca
 int32_t list_jump_rel(int32_t offset) { return n_list_jump_rel(orv::plainCard(), offset); }
 int32_t n_list_jump_rel(int32_t cardNo, int32_t offset)
 {
-    return appendEntry(cardNo, ListEntry::of(EntryKind::ListJumpRel).put(0, offset), 0);
+    if (!orv::started())
+        return int32_t(SdkError::NotInitialised);
+    orv::line().write("listJumpRel cardNo=").write(cardNo).write(" pos=").write(offset);
+    return orv::appendTo(cardNo, ListEntry::of(EntryKind::ListJumpRel).put(0, offset), 0, false);
 }

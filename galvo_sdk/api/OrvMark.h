@@ -48,10 +48,11 @@ public:
         });
     }
 
-    // Appends to the card's open list (0x230004 without a marker record or an open list).
-    SdkError append(uint32_t card, const ListEntry& entry, int32_t units) const
+    // Appends to the card's open list (0x230004 without a marker record or an open list); with
+    // the card check, an unknown card gives 0x220000 first.
+    SdkError append(uint32_t card, const ListEntry& entry, int32_t units, bool checkCard = true) const
     {
-        if (!known(card))
+        if (checkCard && !known(card))
             return SdkError::OutOfRange;
         const std::shared_ptr<CardMarker> held = marker(card);
         return held ? held->append(entry, units) : SdkError::NotOpen;

@@ -163,7 +163,35 @@ namespace kittest {
     X(set_axis_voltage) \
     X(n_set_axis_voltage) \
     X(get_axis_status) \
-    X(n_get_axis_status)
+    X(n_get_axis_status) \
+    X(set_laser_mode) \
+    X(n_set_laser_mode) \
+    X(set_laser_control) \
+    X(n_set_laser_control) \
+    X(set_laser_pulses) \
+    X(n_set_laser_pulses) \
+    X(set_laser_power) \
+    X(n_set_laser_power) \
+    X(enable_laser) \
+    X(n_enable_laser) \
+    X(disable_laser) \
+    X(n_disable_laser) \
+    X(laser_on_list) \
+    X(n_laser_on_list) \
+    X(write_io_port_mask) \
+    X(n_write_io_port_mask) \
+    X(write_io_port_mask_list) \
+    X(n_write_io_port_mask_list) \
+    X(read_io_port) \
+    X(n_read_io_port) \
+    X(write_da_x_list) \
+    X(n_write_da_x_list) \
+    X(load_correction_file) \
+    X(n_load_correction_file) \
+    X(set_manual_correction_params) \
+    X(n_set_manual_correction_params) \
+    X(set_scanahead_params) \
+    X(n_set_scanahead_params)
 
 struct OrvApi {
 #define ORV_API_POINTER(name) decltype(&::name) name = nullptr;

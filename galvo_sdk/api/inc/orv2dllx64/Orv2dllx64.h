@@ -175,6 +175,43 @@ ORV_EXPORT int32_t n_set_axis_voltage(int32_t cardNo, int32_t axis, float v1, fl
 ORV_EXPORT int32_t get_axis_status(int32_t* status, int32_t* pos0, int32_t* pos1);
 ORV_EXPORT int32_t n_get_axis_status(int32_t cardNo, int32_t* status, int32_t* pos0, int32_t* pos1);
 
+// Laser source, ports and analogue outputs.
+ORV_EXPORT int32_t set_laser_mode(int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t n_set_laser_mode(int32_t cardNo, int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t set_laser_control(uint8_t bEnable);
+ORV_EXPORT int32_t n_set_laser_control(int32_t cardNo, uint8_t bEnable);
+ORV_EXPORT int32_t set_laser_pulses(double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t n_set_laser_pulses(int32_t cardNo, double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t set_laser_power(uint8_t power);
+ORV_EXPORT int32_t n_set_laser_power(int32_t cardNo, uint8_t power);
+ORV_EXPORT int32_t enable_laser(int32_t value);
+ORV_EXPORT int32_t n_enable_laser(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t disable_laser(int32_t value);
+ORV_EXPORT int32_t n_disable_laser(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t laser_on_list(int32_t period);
+ORV_EXPORT int32_t n_laser_on_list(int32_t cardNo, int32_t period);
+ORV_EXPORT int32_t write_io_port_mask(uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t n_write_io_port_mask(int32_t cardNo, uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t write_io_port_mask_list(uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t n_write_io_port_mask_list(int32_t cardNo, uint32_t value, uint32_t mask);
+ORV_EXPORT uint32_t read_io_port(void);  // the input port word; 0xFFFF when unreadable
+ORV_EXPORT uint32_t n_read_io_port(int32_t cardNo);
+ORV_EXPORT int32_t write_da_x_list(int32_t index, int32_t value);
+ORV_EXPORT int32_t n_write_da_x_list(int32_t cardNo, int32_t index, int32_t value);
+
+// The head's correction and placement.
+ORV_EXPORT int32_t load_correction_file(const char* path, int32_t type);  // 1 when the file is refused
+ORV_EXPORT int32_t n_load_correction_file(int32_t cardNo, const char* path, int32_t type);
+ORV_EXPORT int32_t set_manual_correction_params(double scaleX, double scaleY, double bucketX, double bucketY,
+                                                double prrlX, double prrlY, double trapeX, double trapeY);
+ORV_EXPORT int32_t n_set_manual_correction_params(int32_t cardNo, double scaleX, double scaleY, double bucketX,
+                                                  double bucketY, double prrlX, double prrlY, double trapeX,
+                                                  double trapeY);
+ORV_EXPORT int32_t set_scanahead_params(double galvoSize, uint8_t xyFlip, uint8_t xInvert, uint8_t yInvert,
+                                        double rotateAngle, double offsetX, double offsetY);
+ORV_EXPORT int32_t n_set_scanahead_params(int32_t cardNo, double galvoSize, uint8_t xyFlip, uint8_t xInvert,
+                                          uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+
 #ifdef __cplusplus
 }
 #endif
