@@ -178,6 +178,7 @@ SdkError openSecondary(std::map<uint32_t, CommandList>& lists, uint32_t number)
 
 SdkError CardMarker::loadSub(uint32_t index)
 {
+    std::lock_guard guard(m_paramMutex);
     const SdkError result = openSecondary(m_subs, index);
     if (result == SdkError::Success) {
         m_subOpen = true;
@@ -189,6 +190,7 @@ SdkError CardMarker::loadSub(uint32_t index)
 
 SdkError CardMarker::loadChar(uint32_t code)
 {
+    std::lock_guard guard(m_paramMutex);
     const SdkError result = openSecondary(m_chars, code);
     if (result == SdkError::Success) {
         m_charOpen = true;
@@ -200,6 +202,7 @@ SdkError CardMarker::loadChar(uint32_t code)
 
 SdkError CardMarker::listReturn()
 {
+    std::lock_guard guard(m_paramMutex);
     if (m_charOpen) {
         m_chars[m_charNo].open = false;
         m_charOpen = false;
@@ -214,6 +217,12 @@ SdkError CardMarker::listReturn()
 
 CommandList* CardMarker::openList()
 {
+    std::lock_guard guard(m_paramMutex);
+    return findOpenList();
+}
+
+CommandList* CardMarker::findOpenList()
+{
     if (m_charOpen)
         return &m_chars[m_charNo];
     if (m_subOpen)
@@ -225,10 +234,12 @@ CommandList* CardMarker::openList()
 
 SdkError CardMarker::append(const ListEntry& entry, int32_t units)
 {
-    CommandList* list = openList();
+    std::unique_lock guard(m_paramMutex);
+    CommandList* list = findOpenList();
     if (!list)
         return SdkError::NotOpen;
     list->entries.push_back(entry);
+    guard.unlock();
     if (units == 0)
         return SdkError::Success;
     if (!m_executor)
@@ -239,9 +250,10 @@ SdkError CardMarker::append(const ListEntry& entry, int32_t units)
 
 SdkError CardMarker::setEndOfList()
 {
-    if (!m_listOpen && !m_subOpen && !m_charOpen)
+    std::lock_guard guard(m_paramMutex);
+    CommandList* list = findOpenList();
+    if (!list)
         return SdkError::NotOpen;
-    CommandList* list = openList();
     const size_t before = list->entries.size();
     list->entries.push_back(ListEntry::of(EntryKind::EndOfList));
     list->open = false;

@@ -95,6 +95,9 @@ public:
 
 private:
     param::PenParam& currentPen();
+    // openList without the parameter lock, which guards the subroutine and character tables: the
+    // worker copies a subroutine while the host may be loading another.
+    CommandList* findOpenList();
     CommandList* mainList(uint32_t list);
 
     // The worker (CardMarkerWorker.cpp).
