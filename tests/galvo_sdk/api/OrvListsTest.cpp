@@ -6,15 +6,7 @@ using namespace kittest;
 
 namespace {
 
-class OrvListsTest : public OrvNetworkCard {
-protected:
-    int32_t status()
-    {
-        int32_t word = -1;
-        EXPECT_EQ(api.read_status(&word), 0);
-        return word;
-    }
-};
+class OrvListsTest : public OrvNetworkCard {};
 
 TEST_F(OrvListsTest, AListRunsOnceAndThenEmpty)
 {

@@ -92,14 +92,18 @@ protected:
         ASSERT_EQ(api.select_card(cardNo), 0);
         board.clearLogs();
     }
+    // The selected card's list status word.
+    int32_t status()
+    {
+        int32_t word = -1;
+        EXPECT_EQ(api.read_status(&word), 0);
+        return word;
+    }
     // Runs list 1 and waits until the worker has finished it.
     void runList1()
     {
         ASSERT_EQ(api.execute_list(1), 0);
-        EXPECT_TRUE(waitFor([&] {
-            int32_t status = -1;
-            return api.read_status(&status) == 0 && (status & 0x100) == 0;
-        }));
+        EXPECT_TRUE(waitFor([&] { return (status() & 0x100) == 0; }));
     }
     std::vector<FakeBoard7::Record> recordsOf(uint16_t code) const
     {

@@ -12,12 +12,6 @@ namespace {
 // The worker's runs as the card receives them.
 class OrvWorkerTest : public OrvNetworkCard {
 protected:
-    int32_t status()
-    {
-        int32_t word = -1;
-        EXPECT_EQ(api.read_status(&word), 0);
-        return word;
-    }
     bool idle()
     {
         return waitFor([&] { return (status() & 0x300) == 0; });
