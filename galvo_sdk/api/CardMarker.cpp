@@ -43,7 +43,6 @@ param::PenParam& CardMarker::currentPen()
 
 uint32_t CardMarker::startWorker(const std::shared_ptr<CardMarker>& self)
 {
-    std::lock_guard guard(m_mutex);
     m_stop = false;
     m_worker = std::make_shared<utils::ThreadMaker<void>>([self] { self->executeListCore(); });
     m_worker->start();

@@ -30,6 +30,12 @@ uint16_t moveTime(double distance, float speed)
     return uint16_t(std::clamp(std::trunc(distance * 1000000.0 / double(speed)), 1.0, kMaxTime));
 }
 
+// A delay as the board's 16 bits take it; nothing outside them is meant.
+uint16_t boardDelay(double delay)
+{
+    return uint16_t(std::clamp(delay, 0.0, kMaxTime));
+}
+
 } // namespace
 
 CardMarker::PointI CardMarker::deviceOf(PointF point) const
@@ -53,12 +59,13 @@ uint16_t CardMarker::jumpDelay(float distance)
 {
     const param::PenParam& pen = currentPen();
     const double d = double(distance);
-    double delay = pen.jumpMaxDelay;
+    const double shortest = pen.jumpMinDelay, longest = pen.jumpMaxDelay;
+    double delay = longest;
     if (pen.jumpMaxDist > 0 && double(pen.jumpMaxDist) >= d)
-        delay = std::trunc(pen.jumpMinDelay + double(pen.jumpMaxDelay - pen.jumpMinDelay) * d / double(pen.jumpMaxDist));
+        delay = std::trunc(shortest + (longest - shortest) * d / double(pen.jumpMaxDist));
     else if (pen.jumpMaxDist <= 0 && d <= 0)
-        delay = pen.jumpMinDelay;
-    return uint16_t(std::clamp(delay, 0.0, kMaxTime));
+        delay = shortest;
+    return boardDelay(delay);
 }
 
 SdkError CardMarker::jumpTo(PointF target)
@@ -135,15 +142,15 @@ void CardMarker::markAlong(std::vector<param::MPointF2d> path)
     m_executedBytes += m_h;
     const param::PenParam& pen = currentPen();
     for (size_t i = 1; i < path.size(); ++i) {
-        int32_t delay = pen.cornerDelay;
+        double delay = pen.cornerDelay;
         if (i == path.size() - 1) {
             delay = pen.shutDelay;
         } else if (pen.bChangeCornerDelay) {
             const float a = utils::_impl::radianOf3Point(m_curPos.x, m_curPos.y, path[i].x, path[i].y, path[i + 1].x,
                                                          path[i + 1].y);
-            delay = int32_t(std::trunc((1.0 - std::cos(M_PI - double(a))) * pen.cornerDelay + 0.5));
+            delay = std::trunc((1.0 - std::cos(M_PI - double(a))) * pen.cornerDelay + 0.5);
         }
-        lineTo({path[i].x, path[i].y}, uint16_t(delay));
+        lineTo({path[i].x, path[i].y}, boardDelay(delay));
         m_executedBytes += m_h;
     }
 }
@@ -163,7 +170,7 @@ void CardMarker::jumpAlong(std::vector<param::MPointF2d> path)
     const float d = distanceOf(m_curPos.x, m_curPos.y, last.x, last.y);
     const auto time = uint16_t(jumpTime(d) / (path.size() - 1));
     for (size_t k = 1; k < path.size(); ++k) {
-        const uint16_t delay = k == path.size() - 1 ? uint16_t(std::clamp(currentPen().shutDelay, 0, 65535)) : 0;
+        const uint16_t delay = k == path.size() - 1 ? boardDelay(currentPen().shutDelay) : 0;
         jumpTo({path[k].x, path[k].y}, time, delay);
         m_executedBytes += m_h;
     }

@@ -4,6 +4,7 @@
 #include "param/records/AxisSetting.h"
 #include "utils/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,12 @@ namespace orv {
 namespace {
 
 constexpr int32_t kLastAxis = 3;
+constexpr int32_t kMaxPieces = 1 << 24;  // the estimate of one move stays a count, however far
+
+bool finite(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
 
 const char* moveFormat(MotionCommands::Move kind)
 {
@@ -36,7 +43,7 @@ int32_t piecesOf(float distance, float maxLength)
         return 0;
     if (!(maxLength > 0))
         return 1;
-    return int32_t(std::ceil(distance / maxLength));
+    return int32_t(std::min(std::ceil(double(distance) / double(maxLength)), double(kMaxPieces)));
 }
 
 } // namespace
@@ -46,6 +53,8 @@ SdkError MotionCommands::move(OrvMark& reg, uint32_t card, Move kind, float x, f
     line().printf(moveFormat(kind), int(card), double(x), double(y));
     if (!reg.known(card))
         return SdkError::OutOfRange;
+    if (!finite(x, y))
+        return SdkError::InvalidArgument;
     const std::shared_ptr<CardMarker> held = reg.marker(card);
     CommandList* list = held ? held->openList() : nullptr;
     if (!list)
@@ -192,6 +201,8 @@ SdkError MotionCommands::homePosition(OrvMark& reg, uint32_t card, double x, dou
     line().printf("homePosition cardNo=%d X=%.2f, Y=%.2f", int(card), x, y);
     if (!reg.known(card))
         return SdkError::OutOfRange;
+    if (!finite(float(x), float(y)))
+        return SdkError::InvalidArgument;
     if (const std::shared_ptr<CardMarker> held = reg.marker(card))
         held->setHome({float(x), float(y)});
     return SdkError::Success;
@@ -199,7 +210,9 @@ SdkError MotionCommands::homePosition(OrvMark& reg, uint32_t card, double x, dou
 
 SdkError MotionCommands::gotoXy(OrvMark& reg, uint32_t card, double x, double y)
 {
-    return reg.onDriver(card, [&](CardMarker& m) { return m.gotoXy({float(x), float(y)}); });
+    return reg.onDriver(card, [&](CardMarker& m) {
+        return finite(float(x), float(y)) ? m.gotoXy({float(x), float(y)}) : SdkError::InvalidArgument;
+    });
 }
 
 SdkError MotionCommands::axisMove(OrvMark& reg, uint32_t card, int32_t axis, double pulses, uint8_t negative,

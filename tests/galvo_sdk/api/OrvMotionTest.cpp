@@ -70,6 +70,12 @@ TEST_F(OrvMotionTest, InputPointerCountsPiecesOfTheLongestMark)
     EXPECT_EQ(api.get_input_pointer(), 54u) << "no length, no pieces";
     ASSERT_EQ(api.set_mark_speed(100), 0);
     EXPECT_EQ(api.get_input_pointer(), 54u);
+    // Positions that are no numbers, or none in single precision, are refused.
+    EXPECT_EQ(api.mark_abs(std::nan(""), 0), kBadArgument);
+    EXPECT_EQ(api.jump_rel(0, 1e300), kBadArgument);
+    EXPECT_EQ(api.goto_xy(INFINITY, 0), kBadArgument);
+    EXPECT_EQ(api.home_position(0, -1e300), kBadArgument);
+    EXPECT_EQ(api.get_input_pointer(), 54u);
 }
 
 TEST_F(OrvMotionTest, OffsetScaleAndAngleOfHeadAndAimingBeam)
