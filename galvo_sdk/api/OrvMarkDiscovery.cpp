@@ -42,7 +42,7 @@ int OrvMark::countCards(int commType) const
 {
     int count = 0;
     for (const auto& [card, dev] : m_cards)
-        count += (commType == CommType_UDP ? dev.commType == CommType_UDP : dev.commType != CommType_UDP) ? 1 : 0;
+        count += dev.commType == commType ? 1 : 0;
     return count;
 }
 
