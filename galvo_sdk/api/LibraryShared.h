@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -9,8 +8,8 @@ namespace orv {
 // The host's callback at the start (phase 0) and end (phase 1) of every list run.
 using DebugCallback = void (*)(void* userData, int32_t cardNo, int32_t phase);
 
-// What every card's worker shares: the debug callback with its user data, stored by the start,
-// and the lead distance of sky writing. Owned by the registry, held by each marker.
+// What every card's worker shares: the debug callback with its user data, stored by the start.
+// Owned by the registry, held by each marker.
 class LibraryShared {
 public:
     void setDebugCallback(DebugCallback callback, void* userData)
@@ -31,8 +30,6 @@ public:
         if (callback)
             callback(userData, cardNo, phase);
     }
-
-    std::atomic<float> leadDistance = 0.0F;  // mm
 
 private:
     mutable std::mutex lock_;
