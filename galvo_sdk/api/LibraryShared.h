@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace orv {
+
+// The host's callback at the start (phase 0) and end (phase 1) of every list run.
+using DebugCallback = void (*)(void* userData, int32_t cardNo, int32_t phase);
+
+// What every card's worker shares: the debug callback with its user data, stored by the start.
+// Owned by the registry, held by each marker.
+class LibraryShared {
+public:
+    void setDebugCallback(DebugCallback callback, void* userData)
+    {
+        std::lock_guard guard(lock_);
+        callback_ = callback;
+        userData_ = userData;
+    }
+    void callDebug(int32_t cardNo, int32_t phase) const
+    {
+        DebugCallback callback = nullptr;
+        void* userData = nullptr;
+        {
+            std::lock_guard guard(lock_);
+            callback = callback_;
+            userData = userData_;
+        }
+        if (callback)
+            callback(userData, cardNo, phase);
+    }
+
+private:
+    mutable std::mutex lock_;
+    DebugCallback callback_ = nullptr;
+    void* userData_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,217 @@
+#pragma once
+
+// The list-command library's C interface. Every function answers an error code (0 success)
+// unless noted; the plain forms act on the selected card, the n_ forms on their first argument.
+// List numbers are 1 and 2; positions are millimetres, speeds mm/s, delays microseconds.
+#include <stdint.h>
+
+#define ORV_EXPORT __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef void (*OrvDebugCallback)(void* userData, int32_t cardNo, int32_t phase);
+
+// Start, cards and card discovery.
+ORV_EXPORT int32_t init_dll(void);
+ORV_EXPORT int32_t init_dll_d(void);
+ORV_EXPORT int32_t init_dll_debug(int32_t debug, void* userData, OrvDebugCallback callback);
+ORV_EXPORT int32_t free_dll(void);
+ORV_EXPORT int32_t get_last_error(void);
+ORV_EXPORT int32_t n_get_last_error(int32_t cardNo);
+ORV_EXPORT int32_t reset_error(int32_t code);
+ORV_EXPORT int32_t n_reset_error(int32_t cardNo, int32_t code);
+ORV_EXPORT int32_t count_cards(void);  // a count
+ORV_EXPORT int32_t search_cards(void); // a count
+ORV_EXPORT int32_t assign_card(int32_t index, int32_t cardNo);
+ORV_EXPORT int32_t assign_card_android(int32_t handle, int32_t cardNo);
+ORV_EXPORT int32_t remove_card(int32_t cardNo);
+ORV_EXPORT int32_t get_serial_number(char* buffer, int32_t size);
+ORV_EXPORT int32_t n_get_serial_number(int32_t cardNo, char* buffer, int32_t size);
+ORV_EXPORT int32_t acquire_card(int32_t cardNo);
+ORV_EXPORT int32_t release_card(int32_t cardNo);
+ORV_EXPORT int32_t select_card(int32_t cardNo);
+ORV_EXPORT int32_t eth_set_search_cards_timeout(int32_t timeoutMs);
+ORV_EXPORT int32_t eth_count_cards(void);                          // a count
+ORV_EXPORT int32_t eth_search_cards(int32_t hostIp, int32_t targetIp); // a count; network byte order
+ORV_EXPORT int32_t eth_search_cards_range(int32_t first, int32_t last); // a count
+ORV_EXPORT uint32_t eth_get_ip(int32_t cardNo);
+ORV_EXPORT uint32_t eth_get_ip_search(int32_t index);
+ORV_EXPORT int32_t eth_set_static_ip(int32_t ip, int32_t mask, int32_t gateway);
+ORV_EXPORT int32_t n_eth_set_static_ip(int32_t cardNo, int32_t ip, int32_t mask, int32_t gateway);
+ORV_EXPORT int32_t eth_get_static_ip(int32_t* ip, int32_t* mask, int32_t* gateway);
+ORV_EXPORT int32_t n_eth_get_static_ip(int32_t cardNo, int32_t* ip, int32_t* mask, int32_t* gateway);
+ORV_EXPORT int32_t eth_assign_card_ip(int32_t ip, int32_t cardNo);
+ORV_EXPORT int32_t eth_assign_card(int32_t index, int32_t cardNo);
+ORV_EXPORT int32_t eth_remove_card(int32_t cardNo);
+
+// Command lists and their execution.
+ORV_EXPORT int32_t set_start_list(int32_t listNo);
+ORV_EXPORT int32_t n_set_start_list(int32_t cardNo, int32_t listNo);
+ORV_EXPORT int32_t set_start_list_pos(int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t n_set_start_list_pos(int32_t cardNo, int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t set_start_list_1(void);
+ORV_EXPORT int32_t n_set_start_list_1(int32_t cardNo);
+ORV_EXPORT int32_t set_start_list_2(void);
+ORV_EXPORT int32_t n_set_start_list_2(int32_t cardNo);
+ORV_EXPORT int32_t set_end_of_list(void);
+ORV_EXPORT int32_t n_set_end_of_list(int32_t cardNo);
+ORV_EXPORT int32_t load_list(int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t n_load_list(int32_t cardNo, int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t load_sub(int32_t index);
+ORV_EXPORT int32_t n_load_sub(int32_t cardNo, int32_t index);
+ORV_EXPORT int32_t sub_call(int32_t index);
+ORV_EXPORT int32_t n_sub_call(int32_t cardNo, int32_t index);
+ORV_EXPORT int32_t load_char(int32_t ch);
+ORV_EXPORT int32_t n_load_char(int32_t cardNo, int32_t ch);
+ORV_EXPORT int32_t list_return(void);
+ORV_EXPORT int32_t n_list_return(int32_t cardNo);
+ORV_EXPORT int32_t set_input_pointer(int32_t pos);
+ORV_EXPORT int32_t n_set_input_pointer(int32_t cardNo, int32_t pos);
+ORV_EXPORT uint32_t get_input_pointer(void);
+ORV_EXPORT uint32_t n_get_input_pointer(int32_t cardNo);
+ORV_EXPORT int32_t get_list_pointer(int32_t* listNo, int32_t* pos);
+ORV_EXPORT int32_t n_get_list_pointer(int32_t cardNo, int32_t* listNo, int32_t* pos);
+ORV_EXPORT int32_t execute_list(int32_t listNo);
+ORV_EXPORT int32_t n_execute_list(int32_t cardNo, int32_t listNo);
+ORV_EXPORT int32_t execute_list_pos(int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t n_execute_list_pos(int32_t cardNo, int32_t listNo, int32_t pos);
+ORV_EXPORT int32_t execute_list_1(void);
+ORV_EXPORT int32_t n_execute_list_1(int32_t cardNo);
+ORV_EXPORT int32_t execute_list_2(void);
+ORV_EXPORT int32_t n_execute_list_2(int32_t cardNo);
+ORV_EXPORT int32_t execute_at_pointer(int32_t pos);
+ORV_EXPORT int32_t n_execute_at_pointer(int32_t cardNo, int32_t pos);
+ORV_EXPORT int32_t auto_change(void);
+ORV_EXPORT int32_t n_auto_change(int32_t cardNo);
+ORV_EXPORT int32_t auto_change_pos(int32_t pos);
+ORV_EXPORT int32_t n_auto_change_pos(int32_t cardNo, int32_t pos);
+ORV_EXPORT int32_t start_loop(void);
+ORV_EXPORT int32_t n_start_loop(int32_t cardNo);
+ORV_EXPORT int32_t quit_loop(void);
+ORV_EXPORT int32_t n_quit_loop(int32_t cardNo);
+ORV_EXPORT int32_t pause_list(void);
+ORV_EXPORT int32_t n_pause_list(int32_t cardNo);
+ORV_EXPORT int32_t stop_list(void);
+ORV_EXPORT int32_t n_stop_list(int32_t cardNo);
+ORV_EXPORT int32_t restart_list(void);
+ORV_EXPORT int32_t n_restart_list(int32_t cardNo);
+ORV_EXPORT int32_t stop_execution(void);
+ORV_EXPORT int32_t n_stop_execution(int32_t cardNo);
+ORV_EXPORT int32_t read_status(int32_t* status);
+ORV_EXPORT int32_t n_read_status(int32_t cardNo, int32_t* status);
+ORV_EXPORT int32_t get_status(int32_t* status, int32_t* executedBytes);
+ORV_EXPORT int32_t n_get_status(int32_t cardNo, int32_t* status, int32_t* executedBytes);
+ORV_EXPORT int32_t long_delay(int32_t value);
+ORV_EXPORT int32_t n_long_delay(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t list_nop(void);
+ORV_EXPORT int32_t n_list_nop(int32_t cardNo);
+ORV_EXPORT int32_t list_repeat(void);
+ORV_EXPORT int32_t n_list_repeat(int32_t cardNo);
+ORV_EXPORT int32_t list_until(int32_t count);
+ORV_EXPORT int32_t n_list_until(int32_t cardNo, int32_t count);
+ORV_EXPORT int32_t list_jump_pos(int32_t pos);
+ORV_EXPORT int32_t n_list_jump_pos(int32_t cardNo, int32_t pos);
+ORV_EXPORT int32_t set_list_jump(int32_t pos);
+ORV_EXPORT int32_t n_set_list_jump(int32_t cardNo, int32_t pos);
+ORV_EXPORT int32_t list_jump_rel(int32_t offset);
+ORV_EXPORT int32_t n_list_jump_rel(int32_t cardNo, int32_t offset);
+
+// Motion, speeds, delays and transforms.
+ORV_EXPORT int32_t mark_abs(double x, double y);
+ORV_EXPORT int32_t n_mark_abs(int32_t cardNo, double x, double y);
+ORV_EXPORT int32_t mark_rel(double dx, double dy);
+ORV_EXPORT int32_t n_mark_rel(int32_t cardNo, double dx, double dy);
+ORV_EXPORT int32_t jump_abs(double x, double y);
+ORV_EXPORT int32_t n_jump_abs(int32_t cardNo, double x, double y);
+ORV_EXPORT int32_t jump_rel(double dx, double dy);
+ORV_EXPORT int32_t n_jump_rel(int32_t cardNo, double dx, double dy);
+ORV_EXPORT int32_t set_mark_speed(double speed);
+ORV_EXPORT int32_t n_set_mark_speed(int32_t cardNo, double speed);
+ORV_EXPORT int32_t set_jump_speed(double speed);
+ORV_EXPORT int32_t n_set_jump_speed(int32_t cardNo, double speed);
+ORV_EXPORT int32_t set_mark_speed_ctrl(double speed);
+ORV_EXPORT int32_t n_set_mark_speed_ctrl(int32_t cardNo, double speed);
+ORV_EXPORT int32_t set_jump_speed_ctrl(double speed);
+ORV_EXPORT int32_t n_set_jump_speed_ctrl(int32_t cardNo, double speed);
+ORV_EXPORT int32_t set_laser_delays(int32_t laserOnDelay, int32_t laserOffDelay);
+ORV_EXPORT int32_t n_set_laser_delays(int32_t cardNo, int32_t laserOnDelay, int32_t laserOffDelay);
+ORV_EXPORT int32_t set_scanner_delays(int32_t mark, int32_t polygon);
+ORV_EXPORT int32_t n_set_scanner_delays(int32_t cardNo, int32_t mark, int32_t polygon);
+ORV_EXPORT int32_t set_delay_mode(uint8_t varPoly, int32_t minJumpDelay, int32_t maxJumpDelay, double jumpLengthLimit);
+ORV_EXPORT int32_t n_set_delay_mode(int32_t cardNo, uint8_t varPoly, int32_t minJumpDelay, int32_t maxJumpDelay,
+                                    double jumpLengthLimit);
+ORV_EXPORT int32_t set_offset(int32_t target, double x, double y);
+ORV_EXPORT int32_t n_set_offset(int32_t cardNo, int32_t target, double x, double y);
+ORV_EXPORT int32_t set_offset_list(int32_t target, double x, double y);
+ORV_EXPORT int32_t n_set_offset_list(int32_t cardNo, int32_t target, double x, double y);
+ORV_EXPORT int32_t set_scale(int32_t target, double x, double y);
+ORV_EXPORT int32_t n_set_scale(int32_t cardNo, int32_t target, double x, double y);
+ORV_EXPORT int32_t set_scale_list(int32_t target, double x, double y);
+ORV_EXPORT int32_t n_set_scale_list(int32_t cardNo, int32_t target, double x, double y);
+ORV_EXPORT int32_t set_angle(int32_t target, double angle);
+ORV_EXPORT int32_t n_set_angle(int32_t cardNo, int32_t target, double angle);
+ORV_EXPORT int32_t set_angle_list(int32_t target, double angle);
+ORV_EXPORT int32_t n_set_angle_list(int32_t cardNo, int32_t target, double angle);
+ORV_EXPORT int32_t home_position(double x, double y);
+ORV_EXPORT int32_t n_home_position(int32_t cardNo, double x, double y);
+ORV_EXPORT int32_t goto_xy(double x, double y);
+ORV_EXPORT int32_t n_goto_xy(int32_t cardNo, double x, double y);
+ORV_EXPORT int32_t set_axis_move(int32_t axis, double pulses, uint8_t negative, double speed1, double speed2,
+                                 uint16_t rampTime);
+ORV_EXPORT int32_t n_set_axis_move(int32_t cardNo, int32_t axis, double pulses, uint8_t negative, double speed1,
+                                   double speed2, uint16_t rampTime);
+ORV_EXPORT int32_t set_axis_tozero(int32_t axis, double pulses, uint8_t negative, double speed1, double speed2,
+                                   uint16_t rampTime, uint8_t zeroOption);
+ORV_EXPORT int32_t n_set_axis_tozero(int32_t cardNo, int32_t axis, double pulses, uint8_t negative, double speed1,
+                                     double speed2, uint16_t rampTime, uint8_t zeroOption);
+ORV_EXPORT int32_t set_axis_rotmark(int32_t axis, int32_t param1, uint8_t flag1, uint8_t flag2, uint8_t flag3, double x,
+                                    double y, int32_t param2, uint16_t param3);
+ORV_EXPORT int32_t n_set_axis_rotmark(int32_t cardNo, int32_t axis, int32_t param1, uint8_t flag1, uint8_t flag2,
+                                      uint8_t flag3, double x, double y, int32_t param2, uint16_t param3);
+ORV_EXPORT int32_t set_axis_voltage(int32_t axis, float v1, float v2, float v3, float v4);
+ORV_EXPORT int32_t n_set_axis_voltage(int32_t cardNo, int32_t axis, float v1, float v2, float v3, float v4);
+ORV_EXPORT int32_t get_axis_status(int32_t* status, int32_t* pos0, int32_t* pos1);
+ORV_EXPORT int32_t n_get_axis_status(int32_t cardNo, int32_t* status, int32_t* pos0, int32_t* pos1);
+
+// Laser source, ports and analogue outputs.
+ORV_EXPORT int32_t set_laser_mode(int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t n_set_laser_mode(int32_t cardNo, int32_t mode, uint8_t bRedLight);
+ORV_EXPORT int32_t set_laser_control(uint8_t bEnable);
+ORV_EXPORT int32_t n_set_laser_control(int32_t cardNo, uint8_t bEnable);
+ORV_EXPORT int32_t set_laser_pulses(double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t n_set_laser_pulses(int32_t cardNo, double period, double pulseLength, uint16_t mopaPulse);
+ORV_EXPORT int32_t set_laser_power(uint8_t power);
+ORV_EXPORT int32_t n_set_laser_power(int32_t cardNo, uint8_t power);
+ORV_EXPORT int32_t enable_laser(int32_t value);
+ORV_EXPORT int32_t n_enable_laser(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t disable_laser(int32_t value);
+ORV_EXPORT int32_t n_disable_laser(int32_t cardNo, int32_t value);
+ORV_EXPORT int32_t laser_on_list(int32_t period);
+ORV_EXPORT int32_t n_laser_on_list(int32_t cardNo, int32_t period);
+ORV_EXPORT int32_t write_io_port_mask(uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t n_write_io_port_mask(int32_t cardNo, uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t write_io_port_mask_list(uint32_t value, uint32_t mask);
+ORV_EXPORT int32_t n_write_io_port_mask_list(int32_t cardNo, uint32_t value, uint32_t mask);
+ORV_EXPORT uint32_t read_io_port(void);  // the input port word; 0xFFFF when unreadable
+ORV_EXPORT uint32_t n_read_io_port(int32_t cardNo);
+ORV_EXPORT int32_t write_da_x_list(int32_t index, int32_t value);
+ORV_EXPORT int32_t n_write_da_x_list(int32_t cardNo, int32_t index, int32_t value);
+
+// The head's correction and placement.
+ORV_EXPORT int32_t load_correction_file(const char* path, int32_t type);  // 1 when the file is refused
+ORV_EXPORT int32_t n_load_correction_file(int32_t cardNo, const char* path, int32_t type);
+ORV_EXPORT int32_t set_manual_correction_params(double scaleX, double scaleY, double bucketX, double bucketY,
+                                                double prrlX, double prrlY, double trapeX, double trapeY);
+ORV_EXPORT int32_t n_set_manual_correction_params(int32_t cardNo, double scaleX, double scaleY, double bucketX,
+                                                  double bucketY, double prrlX, double prrlY, double trapeX,
+                                                  double trapeY);
+ORV_EXPORT int32_t set_scanahead_params(double galvoSize, uint8_t xyFlip, uint8_t xInvert, uint8_t yInvert,
+                                        double rotateAngle, double offsetX, double offsetY);
+ORV_EXPORT int32_t n_set_scanahead_params(int32_t cardNo, double galvoSize, uint8_t xyFlip, uint8_t xInvert,
+                                          uint8_t yInvert, double rotateAngle, double offsetX, double offsetY);
+
+#ifdef __cplusplus
+}
+#endif
