@@ -4,6 +4,7 @@
 
 #include "artlibrary/ArtBrowser.h"
 #include "commands/WindowHotkeys.h"
+#include "context/MachineSession.h"
 #include "cutlibrary/CutLibraryWidget.h"
 #include "job/JobRoad.h"
 #include "mainwindow/WindowPreferences.h"
