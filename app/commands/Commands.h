@@ -26,6 +26,7 @@ QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
 QList<CommandRow> discoveryCommands();
 QList<CommandRow> testPatternCommands();
+QList<CommandRow> runToolCommands();
 QList<CommandRow> vendorCommands();
 QList<CommandRow> artLibraryCommands();
 // Commands a feature controller connects itself; the table keeps their

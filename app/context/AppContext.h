@@ -8,6 +8,7 @@
 
 class ArtLibrary;
 class AutosaveKeeper;
+class CutBuilder;
 class EditWindow;
 class HotkeySet;
 class LaserShutdown;
@@ -18,10 +19,16 @@ class ProjectSession;
 class QDialog;
 class QString;
 class QWidget;
+class Shape;
 class ShapeListSelection;
 class UndoHistory;
+class XForm;
 struct UserDevice;
 enum ToolId : int; // canvas/ToolId.h
+
+// The galvo run tools that mark a built job in slices while an extra axis
+// moves the work piece: a rotary, or a linear axis (split marking).
+enum class MarkingRunnerKind { Rotary, Split };
 
 // What the window lends the program's features: the sessions (the open
 // project, the selected machine, the preferences), the selection and view,
@@ -115,4 +122,14 @@ public:
     // The preferences' material libraries changed: the material library dock
     // lists them again.
     virtual void materialLibrariesChanged() {}
+    // A galvo job of the kind marks slice by slice: the window runs that
+    // marking runner modally over the built job, the shapes it was built from
+    // and its output transform, with the current driver and device. False,
+    // with nothing run, where there is no such runner.
+    virtual bool runMarkingRunner(MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
+                                  const XForm& transform)
+    {
+        (void)kind, (void)builder, (void)shapes, (void)transform;
+        return false;
+    }
 };

@@ -534,6 +534,12 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePass = startAtPass;
         settings.resumePrimitive = startAtPoint;
     }
+    // A galvo job marked in slices goes to its run tool, which sends it itself.
+    if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
+        const MarkingRunnerKind kind = settings.rotaryEnabled ? MarkingRunnerKind::Rotary : MarkingRunnerKind::Split;
+        if (context.runMarkingRunner(kind, cuts, shapes, jobOriginMarkerXform))
+            return false;
+    }
     estimateTime(cuts, *driver, *device);
     busy = true;
     QByteArray data;

@@ -9,6 +9,7 @@
 #include "machine/MachinePanel.h"
 #include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
+#include "runtools/MarkingRunners.h"
 
 #include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
@@ -87,4 +88,10 @@ void MainWindow::materialLibrariesChanged()
 {
     if (auto* libraries = cutLibraryDock)
         libraries->refreshLibraryList();
+}
+
+bool MainWindow::runMarkingRunner(MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
+                                  const XForm& transform)
+{
+    return ::runMarkingRunner(*this, kind, builder, shapes, transform);
 }

@@ -62,6 +62,10 @@ public:
     int motorPosition = 0;
     int motorBusyMs = 0;
     bool motorAccepted = true;
+    // Split marking: whether the driver offers it, and whether its split
+    // settings can be read (the axis record always can).
+    bool splitMarkingSupported = false;
+    bool splitSettingsReadable = true;
     // The last outline and offset SetFramePath was given.
     FramePointList lastOutline;
     Point2 lastOffset;
@@ -94,6 +98,12 @@ public:
     bool ReadMotorPosition(int motor, int timeoutMs, int* position) override;
     bool IsMotorBusy() override;
     void LoadRotaryDriveSettings() override { log(QStringLiteral("LoadRotaryDriveSettings")); }
+    // External axes 0 and 1 and their split settings live in the device's keys.
+    bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index) override;
+    bool SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index) override;
+    bool LoadSplitMarkSettings(GalvoRotaryConfig& settings, int index) override;
+    bool SaveSplitMarkSettings(const GalvoRotaryConfig& settings, int index) override;
+    bool SupportsSplitMarking() override { return splitMarkingSupported; }
     bool Pause() override;
     bool Resume() override;
     bool Stop() override;
