@@ -152,6 +152,7 @@ protected:
 
 private:
     void runStep();
+    bool readyForStep();
     void stepMove();
     void stepOutput();
     void stepWaitSlice();

@@ -242,16 +242,25 @@ void MarkingRunner_Galvo::finishRun()
     setRunnerRunFlag(false);
 }
 
-void MarkingRunner_Galvo::stepMove()
+// The common head of the move and output steps: waits while the driver
+// works and ends the run on a pending stop; true to go on.
+bool MarkingRunner_Galvo::readyForStep()
 {
     updateElapsed();
     if (driver->IsBusy())
-        return;
+        return false;
     if (stopRequested) {
         stopRequested = false;
         runState = RunState::Finish;
-        return;
+        return false;
     }
+    return true;
+}
+
+void MarkingRunner_Galvo::stepMove()
+{
+    if (!readyForStep())
+        return;
     if (sliceIndex >= slices.size()) {
         runState = RunState::WaitSlice; // an empty plan closes at once
         return;
@@ -311,14 +320,8 @@ void MarkingRunner_Galvo::outputSlice(MarkSlice& slice)
 
 void MarkingRunner_Galvo::stepOutput()
 {
-    updateElapsed();
-    if (driver->IsBusy())
+    if (!readyForStep())
         return;
-    if (stopRequested) {
-        stopRequested = false;
-        runState = RunState::Finish;
-        return;
-    }
     if (sliceIndex + 1 >= slices.size())
         setRunnerRunFlag(false); // the last slice ends the driver's job
     MarkSlice& slice = slices[sliceIndex];
