@@ -43,6 +43,9 @@ RepeatMarking_Galvo::RepeatMarking_Galvo(AppContext& context, Protocol* driver, 
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     // The external axis set-up dialog is not part of the program yet.
     ui->pbSetup->setEnabled(false);
+    // Without the window's job road there is nothing to mark or frame.
+    ui->pbStart->setEnabled(road != nullptr);
+    ui->pbFrame->setEnabled(frame != nullptr);
     const Preferences* prefs = context.preferences();
     if (prefs && prefs->NoStartKeyboardFocus)
         ui->pbStart->setFocusPolicy(Qt::NoFocus);

@@ -80,6 +80,7 @@ private:
     void stepReturn();
     void endRun();
     void finish();
+    void finishKeepingStatus();
     bool servePauseRequest();
     void showPaused(bool on);
     void pollInputs();

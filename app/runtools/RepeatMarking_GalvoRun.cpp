@@ -76,14 +76,19 @@ void RepeatMarking_Galvo::endRun()
 
 void RepeatMarking_Galvo::finish()
 {
+    finishKeepingStatus();
+    ui->lblStatus->clear();
+}
+
+void RepeatMarking_Galvo::finishKeepingStatus()
+{
     if (QPushButton* close = ui->buttonBox->button(QDialogButtonBox::Close))
         close->setEnabled(true);
     if (runTimerId != 0)
         killTimer(runTimerId);
     runTimerId = 0;
     pauseRequested = false;
-    ui->lblStatus->clear();
-    ui->pbStart->setEnabled(true);
+    ui->pbStart->setEnabled(road != nullptr);
     setRepeatRunFlag(false);
 }
 
@@ -139,8 +144,14 @@ void RepeatMarking_Galvo::stepRunJob()
     if (runIndex + 1 == count)
         setRepeatRunFlag(false); // the last run ends with the driver's own end of job
     runState = RunState::WaitRun;
-    if (road)
-        road->runJob(JobRoad::Run, nullptr, QString());
+    // A job the road refused (a bounds check, a declined checklist) ends the
+    // series: the run is not counted as marked.
+    if (!road || !road->runJob(JobRoad::Run, nullptr, QString())) {
+        ui->lblStatus->setText(tr("Run %0 of %1 did not start").arg(runIndex + 1).arg(count));
+        setRepeatRunFlag(false);
+        endRun();
+        finishKeepingStatus();
+    }
 }
 
 void RepeatMarking_Galvo::stepWaitRun()

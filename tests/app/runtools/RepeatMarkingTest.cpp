@@ -271,3 +271,16 @@ TEST_F(RepeatMarking, FrameOpensLiveFramingWhoseStartStartsTheSeries)
     EXPECT_EQ(marker.count("GenerateCuts"), 2);
     EXPECT_EQ(box("sbCompleted")->value(), 2);
 }
+
+TEST_F(RepeatMarking, AJobTheRoadRefusesEndsTheSeriesUncounted)
+{
+    layerSettings()[0]->doOutput = false; // nothing left to output
+    MessageBoxDriver boxes({MessageBoxDriver::clickButton("OK")});
+    open();
+    run();
+    EXPECT_EQ(marker.count("GenerateCuts"), 0);
+    EXPECT_EQ(box("sbCompleted")->value(), 0);
+    EXPECT_EQ(text(*dialog, "lblStatus"), "Run 1 of 4 did not start");
+    EXPECT_FALSE(appStartupRecord().multiPartRun.load());
+    EXPECT_TRUE(child<QPushButton>(*dialog, "pbStart")->isEnabled());
+}
