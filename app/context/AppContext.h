@@ -21,8 +21,8 @@ class QString;
 class QWidget;
 class Shape;
 class ShapeListSelection;
+class JobRoad;
 class UndoHistory;
-class XForm;
 struct UserDevice;
 enum ToolId : int; // canvas/ToolId.h
 
@@ -122,14 +122,13 @@ public:
     // The preferences' material libraries changed: the material library dock
     // lists them again.
     virtual void materialLibrariesChanged() {}
-    // A galvo job of the kind marks slice by slice: the window runs that
-    // marking runner modally over the built job, the shapes it was built from
-    // and its output transform, with the current driver and device. False,
-    // with nothing run, where there is no such runner.
-    virtual bool runMarkingRunner(MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
-                                  const XForm& transform)
+    // A galvo job of the kind marks slice by slice: the road has built it
+    // into cuts from shapes, and the window runs that marking runner modally
+    // over it (with the road's output transform, the current driver and
+    // device). False, with nothing run, where there is no such runner.
+    virtual bool runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
     {
-        (void)kind, (void)builder, (void)shapes, (void)transform;
+        (void)kind, (void)road, (void)cuts, (void)shapes;
         return false;
     }
 };

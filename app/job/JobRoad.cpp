@@ -537,7 +537,7 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
     // A galvo job marked in slices goes to its run tool, which sends it itself.
     if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
         const MarkingRunnerKind kind = settings.rotaryEnabled ? MarkingRunnerKind::Rotary : MarkingRunnerKind::Split;
-        if (context.runMarkingRunner(kind, cuts, shapes, jobOriginMarkerXform))
+        if (context.runMarkingRunner(kind, *this, cuts, shapes))
             return false;
     }
     estimateTime(cuts, *driver, *device);

@@ -104,8 +104,8 @@ public:
     bool savePreferences() override;
     void artLibraryLoaded(ArtLibrary* library) override;
     void materialLibrariesChanged() override;
-    bool runMarkingRunner(MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
-                          const XForm& transform) override;
+    bool runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts,
+                          const QList<Shape*>& shapes) override;
 
     // The project files, for the desktop's and a later start's files to open.
     ProjectFiles& projectFiles() const { return *filesController; }

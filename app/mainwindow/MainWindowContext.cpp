@@ -90,8 +90,7 @@ void MainWindow::materialLibrariesChanged()
         libraries->refreshLibraryList();
 }
 
-bool MainWindow::runMarkingRunner(MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
-                                  const XForm& transform)
+bool MainWindow::runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
 {
-    return ::runMarkingRunner(*this, kind, builder, shapes, transform);
+    return ::runMarkingRunner(*this, kind, road, cuts, shapes);
 }

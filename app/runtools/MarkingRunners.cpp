@@ -1,15 +1,17 @@
 #include "runtools/MarkingRunners.h"
 
 #include "context/MachineSession.h"
+#include "job/JobRoad.h"
 #include "runtools/SplitMarkRunner_Galvo.h"
 
-bool runMarkingRunner(AppContext& context, MarkingRunnerKind kind, CutBuilder& builder, const QList<Shape*>& shapes,
-                      const XForm& transform)
+bool runMarkingRunner(AppContext& context, MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts,
+                      const QList<Shape*>& shapes)
 {
     Protocol* driver = context.machine().driver();
     if (!driver || kind != MarkingRunnerKind::Split)
         return false;
-    SplitMarkRunner_Galvo runner({&context, driver, context.currentDevice(), &builder, shapes, transform}, context.dialogParent());
+    SplitMarkRunner_Galvo runner({&context, driver, context.currentDevice(), &cuts, shapes, road.jobOriginMarkerXform},
+                                 context.dialogParent());
     runner.exec();
     return true;
 }
