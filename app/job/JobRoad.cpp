@@ -160,6 +160,14 @@ Rect2 JobRoad::workRect(Protocol& driver) const
         work.y = -unbounded;
         work.h = 2.0f * unbounded;
     }
+    // Split marking moves the work piece along the split axis of external axis 0.
+    bool split = false;
+    if (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split) {
+        const UserDevice* device = context.currentDevice();
+        const int axis = device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0;
+        (axis == 1 ? work.y : work.x) = -unbounded;
+        (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
+    }
     return work;
 }
 

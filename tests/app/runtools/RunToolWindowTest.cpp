@@ -63,3 +63,26 @@ TEST_F(RunToolWindow, StartWithSplitMarkingOpensTheSplitRunner)
     EXPECT_EQ(planned, 0);
     EXPECT_EQ(marker.count("GenerateCuts"), 0);
 }
+
+// The table carries the job under the field: a job longer than the field is
+// within bounds along the split axis, not across it.
+TEST_F(RunToolWindow, SplitMarkingUnboundsOnlyTheSplitAxis)
+{
+    marker.splitMarkingSupported = true;
+    marker.splitMarking = true;
+    marker.device.Settings.insert("external0_Steps", 80.0);
+    addPath(pathfix::polyline({{3, 50}, {303, 50}, {303, 60}, {3, 60}}, true));
+    MessageBoxDriver boxes({MessageBoxDriver::key(Qt::Key_Escape)});
+    bool opened = false;
+    onNextModalDialog<SplitMarkRunner_Galvo>([&](SplitMarkRunner_Galvo& runner) {
+        opened = true;
+        runner.reject();
+    });
+    road().confirmStart();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes.seen().isEmpty());
+
+    marker.device.Settings.insert("external0_Axis", 1);
+    EXPECT_FALSE(road().workRect(marker).contains(Rect2(3, 50, 300, 10), 0.0f));
+    EXPECT_TRUE(road().workRect(marker).contains(Rect2(50, 3, 10, 300), 0.0f));
+}
