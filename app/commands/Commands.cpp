@@ -20,6 +20,7 @@ QList<CommandRow> windowCommands()
     rows += deviceCommands();
     rows += discoveryCommands();
     rows += testPatternCommands();
+    rows += runToolCommands();
     rows += vendorCommands();
     rows += artLibraryCommands();
     rows += runToolCommands();

@@ -26,6 +26,7 @@ QList<CommandRow> programCommands();
 QList<CommandRow> deviceCommands();
 QList<CommandRow> discoveryCommands();
 QList<CommandRow> testPatternCommands();
+QList<CommandRow> runToolCommands();
 QList<CommandRow> vendorCommands();
 QList<CommandRow> artLibraryCommands();
 QList<CommandRow> runToolCommands();

@@ -19,9 +19,8 @@ QList<CommandRow> pendingCommands()
         // The rotary set-up and auto-feed dialogs are not built yet (gantry and galvo alike).
         {"actionRotary_Setup", nullptr, nullptr, "RotarySetup", false},
         {"actionFeeder_Setup", nullptr, nullptr, nullptr, false},
-        // Galvo: cylinder projection and repeated marking are galvo marking modes.
+        // Galvo: cylinder projection is a galvo marking mode.
         {"actionCylinderProject", nullptr, nullptr, nullptr, false},
-        {"actionRepeat_Marking", nullptr, nullptr, nullptr, false},
         // Taper Warp: only a summary describes its warp, too little to build it from.
         {"actionTaper_Warp", nullptr, nullptr, nullptr, false},
         // Commands of the Help menu.

@@ -22,9 +22,14 @@ class QString;
 class QWidget;
 class Shape;
 class ShapeListSelection;
+class JobRoad;
 class UndoHistory;
 struct UserDevice;
 enum ToolId : int; // canvas/ToolId.h
+
+// The galvo run tools that mark a built job in slices while an extra axis
+// moves the work piece: a rotary, or a linear axis (split marking).
+enum class MarkingRunnerKind { Rotary, Split };
 
 // What the window lends the program's features: the sessions (the open
 // project, the selected machine, the preferences), the selection and view,
@@ -86,14 +91,6 @@ public:
         (void)dialog, (void)keep, (void)closed;
         return false;
     }
-    // A galvo job with rotary marking on: the road has built it into cuts
-    // from shapes, and the rotary marking run tool, which the window opens
-    // modally over itself, turns the rotary and marks it slice by slice.
-    // Nothing happens in a context without a window.
-    virtual void runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
-    {
-        (void)road, (void)cuts, (void)shapes;
-    }
     // The managed preference profiles changed: the window lists them again.
     virtual void profilesChanged() {}
     // Something the commands' states depend on changed outside the project
@@ -126,4 +123,13 @@ public:
     // The preferences' material libraries changed: the material library dock
     // lists them again.
     virtual void materialLibrariesChanged() {}
+    // A galvo job of the kind marks slice by slice: the road has built it
+    // into cuts from shapes, and the window runs that marking runner modally
+    // over it (with the road's output transform, the current driver and
+    // device). False, with nothing run, where there is no such runner.
+    virtual bool runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
+    {
+        (void)kind, (void)road, (void)cuts, (void)shapes;
+        return false;
+    }
 };

@@ -160,6 +160,14 @@ Rect2 JobRoad::workRect(Protocol& driver) const
         work.y = -unbounded;
         work.h = 2.0f * unbounded;
     }
+    // Split marking moves the work piece along the split axis of external axis 0.
+    bool split = false;
+    if (driver.SupportsSplitMarking() && driver.GetSplitMarkMode(&split) && split) {
+        const UserDevice* device = context.currentDevice();
+        const int axis = device ? readJsonOr(device->Settings, "external0_Axis"_L1, 0) : 0;
+        (axis == 1 ? work.y : work.x) = -unbounded;
+        (axis == 1 ? work.h : work.w) = 2.0f * unbounded;
+    }
     return work;
 }
 
@@ -535,12 +543,15 @@ bool JobRoad::processJob(QList<Shape*> shapes, const Rect2& bounds, const JobReq
         settings.resumePrimitive = startAtPoint;
     }
     estimateTime(cuts, *driver, *device);
-    if (driver->IsGalvo() && settings.rotaryEnabled) {
-        // The run tool turns the rotary and sends the slices itself: nothing
-        // goes out here, and the job counts as not delivered by the road.
+    if (driver->IsGalvo() && (settings.rotaryEnabled || settings.splitMarking)) {
+        // A galvo job marked in slices goes to its run tool, which moves the
+        // axis and sends the slices itself: nothing goes out here, and the
+        // job counts as not delivered by the road.
+        const MarkingRunnerKind kind = settings.rotaryEnabled ? MarkingRunnerKind::Rotary : MarkingRunnerKind::Split;
         busy = true;
-        context.runRotaryMarking(*this, cuts, shapes);
-        return false;
+        if (context.runMarkingRunner(kind, *this, cuts, shapes))
+            return false;
+        busy = false;
     }
     busy = true;
     QByteArray data;

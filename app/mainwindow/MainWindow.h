@@ -94,7 +94,6 @@ public:
     void selectTool(ToolId tool) override;
     bool showToolWindow(QDialog* dialog, bool keepLaserDock, std::function<void(int)> closed) override;
     bool showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& keep, std::function<void(int)> closed) override;
-    void runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes) override;
     void profilesChanged() override;
     void commandStatesChanged() override { updateEditActions(); }
     void deviceSettingsChanged() override;
@@ -105,6 +104,8 @@ public:
     bool savePreferences() override;
     void artLibraryLoaded(ArtLibrary* library) override;
     void materialLibrariesChanged() override;
+    bool runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts,
+                          const QList<Shape*>& shapes) override;
 
     // The project files, for the desktop's and a later start's files to open.
     ProjectFiles& projectFiles() const { return *filesController; }

@@ -11,7 +11,7 @@
 #include "machine/MachinePanel.h"
 #include "prefs/Preferences.h"
 #include "profiles/ProgramCopies.h"
-#include "runtools/RotaryRunner_Galvo.h"
+#include "runtools/MarkingRunners.h"
 
 #include "window/CanvasToolWindow.h"
 #include "window/CurrentTool.h"
@@ -53,17 +53,6 @@ bool MainWindow::showToolWindowKeeping(QDialog* dialog, const QList<QWidget*>& k
     return toolWindows->showBesideCanvas(dialog, keep, std::move(closed));
 }
 
-// The galvo triggers of the machine poll wait while the run tool is open.
-void MainWindow::runRotaryMarking(JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
-{
-    const RotaryRunner_Galvo::Job job{machine().driver(), machine().device(), &cuts, shapes, road.jobOriginMarkerXform};
-    RotaryRunner_Galvo runner(road, job, this);
-    const bool wasModal = machinePanel->inModalDialog;
-    machinePanel->inModalDialog = true;
-    runner.exec();
-    machinePanel->inModalDialog = wasModal;
-}
-
 void MainWindow::profilesChanged()
 {
     programCopies->buildProfilesMenu();
@@ -101,4 +90,14 @@ void MainWindow::materialLibrariesChanged()
 {
     if (auto* libraries = cutLibraryDock)
         libraries->refreshLibraryList();
+}
+
+// The galvo triggers of the machine poll wait while a run tool is open.
+bool MainWindow::runMarkingRunner(MarkingRunnerKind kind, JobRoad& road, CutBuilder& cuts, const QList<Shape*>& shapes)
+{
+    const bool wasModal = machinePanel->inModalDialog;
+    machinePanel->inModalDialog = true;
+    const bool ran = ::runMarkingRunner(*this, kind, road, cuts, shapes);
+    machinePanel->inModalDialog = wasModal;
+    return ran;
 }

@@ -4,6 +4,7 @@
 
 #include "AppStartupRecord.h"
 #include "job/CutBuilder.h"
+#include "job/JobSettings.h"
 
 namespace {
 
@@ -93,6 +94,37 @@ bool FakeGalvoDriver::SaveGalvoRotarySettings(const GalvoRotaryConfig& config)
     return true;
 }
 
+bool FakeGalvoDriver::LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index)
+{
+    if (index != 0 && index != 1)
+        return false;
+    readExternalAxisKeys(device.Settings, index, settings);
+    settings.motor = index;
+    return true;
+}
+
+bool FakeGalvoDriver::SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index)
+{
+    log(QStringLiteral("SaveExternalAxisSettings"), {index});
+    writeExternalAxisKeys(device.Settings, index, settings);
+    return index == 0 || index == 1;
+}
+
+bool FakeGalvoDriver::LoadSplitMarkSettings(GalvoRotaryConfig& settings, int index)
+{
+    if (!splitSettingsReadable || (index != 0 && index != 1))
+        return false;
+    readExternalSplitKeys(device.Settings, index, settings);
+    return true;
+}
+
+bool FakeGalvoDriver::SaveSplitMarkSettings(const GalvoRotaryConfig& settings, int index)
+{
+    log(QStringLiteral("SaveSplitMarkSettings"), {index});
+    writeExternalSplitKeys(device.Settings, index, settings);
+    return index == 0 || index == 1;
+}
+
 bool FakeGalvoDriver::MoveMotor(int motor, int startSpeed, int maxSpeed, int accelTimeMs, int target, bool relative)
 {
     log(QStringLiteral("MoveMotor"), {motor, startSpeed, maxSpeed, accelTimeMs, target, relative});
@@ -154,9 +186,10 @@ bool FakeGalvoDriver::GenerateCuts(CutBuilder& cuts, JobSettings& job, QByteArra
     return true;
 }
 
-bool FakeGalvoDriver::OutputCuts(CutBuilder& cuts, JobSettings&, QByteArray&, bool toFile, const Point2& fieldOrigin)
+bool FakeGalvoDriver::OutputCuts(CutBuilder& cuts, JobSettings& job, QByteArray&, bool toFile,
+                                 const Point2& fieldOrigin)
 {
-    log(QStringLiteral("OutputCuts"), {cuts.output.size(), toFile, fieldOrigin.x, fieldOrigin.y});
+    log(QStringLiteral("OutputCuts"), {cuts.output.size(), toFile, fieldOrigin.x, fieldOrigin.y, job.rotaryEnabled});
     startJobBusy();
     return true;
 }

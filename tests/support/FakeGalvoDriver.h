@@ -66,6 +66,10 @@ public:
     bool motorAccepted = true;
     // Called inside GenerateCuts with the job it was handed (the plan as built).
     std::function<void(CutBuilder&, JobSettings&)> onGenerateCuts;
+    // Split marking: whether the driver offers it, and whether its split
+    // settings can be read (the axis record always can).
+    bool splitMarkingSupported = false;
+    bool splitSettingsReadable = true;
     // The last outline and offset SetFramePath was given.
     FramePointList lastOutline;
     Point2 lastOffset;
@@ -100,6 +104,12 @@ public:
     bool ReadMotorPosition(int motor, int timeoutMs, int* position) override;
     bool IsMotorBusy() override;
     void LoadRotaryDriveSettings() override { log(QStringLiteral("LoadRotaryDriveSettings")); }
+    // External axes 0 and 1 and their split settings live in the device's keys.
+    bool LoadExternalAxisSettings(GalvoRotaryConfig& settings, int index) override;
+    bool SaveExternalAxisSettings(const GalvoRotaryConfig& settings, int index) override;
+    bool LoadSplitMarkSettings(GalvoRotaryConfig& settings, int index) override;
+    bool SaveSplitMarkSettings(const GalvoRotaryConfig& settings, int index) override;
+    bool SupportsSplitMarking() override { return splitMarkingSupported; }
     bool Pause() override;
     bool Resume() override;
     bool Stop() override;
