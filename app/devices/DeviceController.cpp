@@ -138,7 +138,8 @@ void DeviceController::on_pbRescan_clicked()
 void DeviceController::openDeviceManagement()
 {
     // The dialog edits the device records: the current layers go into the device's first.
-    storeDeviceLayerSettings(context.currentDevice(), context.preferences(), true);
+    if (storeDeviceLayerSettings(context.currentDevice(), context.preferences()))
+        emit context.machine().deviceChanged();
     DevicesDialog devices(context.dialogParent(), deviceWizardFactory(), &context);
     devices.exec();
 }

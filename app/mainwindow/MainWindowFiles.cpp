@@ -202,7 +202,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     filesController->acceptClose();
-    steps.storeDockStates();
+    steps.storeDockStates(machine().device());
     event->accept();
 }
 

@@ -1,5 +1,7 @@
 #include "window/DeviceNotices.h"
 
+#include "context/AppContext.h"
+#include "context/MachineSession.h"
 #include "prefs/Preferences.h"
 #include "messages/AlertBox.h"
 #include "messages/AlertIcons.h"
@@ -94,7 +96,10 @@ std::optional<QSizeF> ProgramNoticeHost::travel() const
     return DeviceNotices::reportedTravel(currentProtocol());
 }
 
-DeviceNotices::DeviceNotices(DeviceNoticeHost& host, QObject* parent) : QObject(parent), noticeHost(&host) {}
+DeviceNotices::DeviceNotices(AppContext& context, DeviceNoticeHost& host, QObject* parent)
+    : QObject(parent), context(context), noticeHost(&host)
+{
+}
 
 DeviceNoticeHost& DeviceNotices::programHost()
 {
@@ -127,7 +132,7 @@ void DeviceNotices::askForHelp(const QString& title, const QString& text, const 
     if (answer == HelpYes) {
         noticeHost->openDocs(docsKey);
     } else if (answer == HelpNeverAgain) {
-        if (Preferences* prefs = globalPreferences())
+        if (Preferences* prefs = context.preferences())
             prefs->*helper = false;
     }
 }
@@ -159,7 +164,7 @@ void DeviceNotices::ShowMachineSizeMismatch()
 {
     UserDevice* device = appStartupRecord().device;
     const std::optional<QSizeF> reported = noticeHost->travel();
-    if (!currentProtocol() || !device || !reported || sizeNoticeOpen)
+    if (!context.machine().driver() || !device || !reported || sizeNoticeOpen)
         return;
     // Ignore turned the checks off for this device: a listing read for
     // another reason (the laser-mode check of a job) does not bring it back.
@@ -168,7 +173,7 @@ void DeviceNotices::ShowMachineSizeMismatch()
     QSizeF travel = *reported;
     if (readSettingBool(device->Settings, QStringLiteral("SwapXYOutput"), false))
         travel.transpose();
-    const DisplayUnits& units = controlUnits();
+    const DisplayUnits& units = context.machine().controlUnits();
     const float f = units.distanceFactor;
     const QString title = QObject::tr("Device Size Mismatch");
     const QString text =

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AppContext;
 class Preferences;
 class Protocol;
 struct UserDevice;
@@ -79,8 +80,9 @@ class DeviceNotices : public QObject
 {
     Q_OBJECT
 public:
-    // The host lives as long as the notices.
-    explicit DeviceNotices(DeviceNoticeHost& host, QObject* parent = nullptr);
+    // The host and the context (the machine, its units and the preferences
+    // the notices read) live as long as the notices.
+    DeviceNotices(AppContext& context, DeviceNoticeHost& host, QObject* parent = nullptr);
 
     // The program's own host (a ProgramNoticeHost).
     static DeviceNoticeHost& programHost();
@@ -116,6 +118,7 @@ private:
     void offerIgnore(UserDevice& device);
     void takeSizeAnswer(int answer, const QSizeF& travel, bool usable);
 
+    AppContext& context;
     DeviceNoticeHost* noticeHost; // never null
     bool sizeNoticeOpen = false;
 };
