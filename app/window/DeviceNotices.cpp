@@ -85,15 +85,15 @@ bool ProgramNoticeHost::openDocs(const QString& key)
     return !programEnding() && Core_Docs::openDocs(key);
 }
 
-int ProgramNoticeHost::startFromMode() const
+int ProgramNoticeHost::startFromMode(const AppContext& context) const
 {
-    const ProjectDocument* project = currentDocument();
+    const ProjectDocument* project = context.document();
     return project ? project->uiPrefs.cutOrigin() : JobSettings::AbsoluteCoords;
 }
 
-std::optional<QSizeF> ProgramNoticeHost::travel() const
+std::optional<QSizeF> ProgramNoticeHost::travel(const AppContext& context) const
 {
-    return DeviceNotices::reportedTravel(currentProtocol());
+    return DeviceNotices::reportedTravel(context.machine().driver());
 }
 
 DeviceNotices::DeviceNotices(AppContext& context, DeviceNoticeHost& host, QObject* parent)
@@ -139,7 +139,7 @@ void DeviceNotices::askForHelp(const QString& title, const QString& text, const 
 
 void DeviceNotices::ShowAlarm2Help()
 {
-    if (noticeHost->startFromMode() == JobSettings::AbsoluteCoords)
+    if (noticeHost->startFromMode(context) == JobSettings::AbsoluteCoords)
         return;
     askForHelp(tr("ALARM:2 - Common user error"),
                tr("ALARM:2 is a GRBL error that means you have tried to send your laser\n"
@@ -163,7 +163,7 @@ void DeviceNotices::ShowConnectionLostHelp()
 void DeviceNotices::ShowMachineSizeMismatch()
 {
     UserDevice* device = appStartupRecord().device;
-    const std::optional<QSizeF> reported = noticeHost->travel();
+    const std::optional<QSizeF> reported = noticeHost->travel(context);
     if (!context.machine().driver() || !device || !reported || sizeNoticeOpen)
         return;
     // Ignore turned the checks off for this device: a listing read for

@@ -73,8 +73,8 @@ protected:
         pages << key;
         return true;
     }
-    int startFromMode() const override { return startFrom; }
-    std::optional<QSizeF> travel() const override { return reportedTravel; }
+    int startFromMode(const AppContext&) const override { return startFrom; }
+    std::optional<QSizeF> travel(const AppContext&) const override { return reportedTravel; }
 
     void TearDown() override
     {
