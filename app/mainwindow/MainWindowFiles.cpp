@@ -124,7 +124,7 @@ void MainWindow::runStartupChecks()
     }
     Preferences* prefs = preferences();
     if (prefs && prefs->DeviceList.isEmpty()) {
-        DevicesDialog devices(this, deviceWizardFactory(), this);
+        DevicesDialog devices(machine(), *prefs, this, deviceWizardFactory(), this);
         devices.exec();
     }
     if (prefs && prefs->DeviceList.isEmpty()) {
