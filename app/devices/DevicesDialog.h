@@ -44,8 +44,9 @@ public:
     // list; prefs: the record whose device list the dialog edits. context:
     // the window a bundle import works for (not owned); without one, bundles
     // are not offered. All outlive the dialog.
-    DevicesDialog(MachineSession& machine, Preferences& prefs, QWidget* parent = nullptr,
-                  DeviceWizardFactory wizards = deviceWizardFactory(), AppContext* context = nullptr);
+    DevicesDialog(MachineSession& machine, Preferences& prefs,
+                  QWidget* parent = nullptr, DeviceWizardFactory wizards = deviceWizardFactory(),
+                  AppContext* context = nullptr);
     ~DevicesDialog() override;
 
     // The working list, in order (for the tests and the discovery flow).

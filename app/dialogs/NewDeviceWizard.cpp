@@ -120,17 +120,11 @@ void NewDeviceWizard::setProgram(const ProjectSession& project, const MachineSes
     importPage->setPreferences(record);
 }
 
-QString NewDeviceWizard::newDeviceGuid() const
-{
-    return prefs ? prefs->makeUniqueId() : Preferences().makeUniqueId();
-}
-
 // The connected GRBL-family controller's homing cycle as its listing
 // reported it ($22); nothing when none is connected or none was read.
 std::optional<bool> NewDeviceWizard::connectedFirmwareHoming() const
 {
-    Protocol* driver = machine ? machine->driver() : nullptr;
-    auto* gcode = qobject_cast<Protocol_GCode_Base*>(driver);
+    auto* gcode = qobject_cast<Protocol_GCode_Base*>(machine ? machine->driver() : nullptr);
     if (!gcode || !gcode->IsConnected() || !gcode->IsGrblDialect() || !gcode->streamThread())
         return std::nullopt;
     return gcode->streamThread()->grblHomingCycle();
@@ -700,7 +694,7 @@ void NewDeviceWizard::on_NewDeviceWizard_accepted()
         settings.insert(QStringLiteral("ControlUnits"), mode);
     }
     if (definition.path != originalTemplatePath)
-        definition.guid = newDeviceGuid();
+        definition.guid = prefs ? prefs->makeUniqueId() : Preferences().makeUniqueId();
 }
 
 void NewDeviceWizard::on_cbAutoHome_clicked(bool checked)

@@ -108,7 +108,6 @@ private slots:
 
 private:
     std::optional<bool> connectedFirmwareHoming() const;
-    QString newDeviceGuid() const;
     // Page entry actions.
     void fillDeviceList();
     void enterCommPage();
